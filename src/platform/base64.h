@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glimra {
+
+// Standard alphabet with padding, as every file and clipboard format of the application writes it.
+std::string base64Encode(const QByteArray& bytes);
+
+// Strict: only the standard alphabet, length a multiple of four, padding only at the end.
+// Anything else gives nothing rather than a silently shortened result.
+std::optional<QByteArray> base64Decode(std::string_view text);
+
+}  // namespace glimra

@@ -1,0 +1,103 @@
+#include "platform/clock.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+namespace glimra {
+
+Clock& Clock::system() {
+  static SystemClock clock;
+  return clock;
+}
+
+SleepAwaiter Clock::sleep(Duration delay, CancelToken cancel) {
+  return SleepAwaiter(*this, delay, std::move(cancel));
+}
+
+SystemClock::SystemClock(QObject* parent) : QObject(parent) {}
+
+SystemClock::~SystemClock() = default;
+
+Clock::TimePoint SystemClock::now() const { return std::chrono::steady_clock::now(); }
+
+Clock::TimerId SystemClock::schedule(Duration delay, std::function<void()> fire) {
+  const TimerId id = nextId_++;
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  timer->setTimerType(Qt::PreciseTimer);
+  connect(timer, &QTimer::timeout, this, [this, id, fire = std::move(fire)] {
+    stop(id);
+    fire();
+  });
+  timers_.emplace(id, timer);
+  timer->start(std::max(delay, Duration::zero()));
+  return id;
+}
+
+void SystemClock::stop(TimerId id) {
+  const auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  it->second->stop();
+  it->second->deleteLater();
+  timers_.erase(it);
+}
+
+// Shared with the timer and cancel callbacks, which may outlive the awaiter when the
+// awaiting coroutine is destroyed first; `handle` is cleared then, so nothing resumes.
+struct SleepAwaiter::State {
+  std::coroutine_handle<> handle;
+  Clock::TimerId timer = 0;
+  int cancelCallback = 0;
+  bool completed = false;
+};
+
+SleepAwaiter::SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel)
+    : clock_(&clock), delay_(delay), cancel_(std::move(cancel)), state_(std::make_shared<State>()) {}
+
+SleepAwaiter::~SleepAwaiter() {
+  if (!state_) return;  // moved from
+  state_->handle = nullptr;
+  if (state_->timer != 0) clock_->stop(state_->timer);
+  if (state_->cancelCallback != 0) cancel_.removeCallback(state_->cancelCallback);
+}
+
+bool SleepAwaiter::await_ready() const {
+  if (cancel_.isCancelled()) return true;
+  if (delay_ <= Clock::Duration::zero()) {
+    state_->completed = true;
+    return true;
+  }
+  return false;
+}
+
+void SleepAwaiter::await_suspend(std::coroutine_handle<> handle) {
+  state_->handle = handle;
+  const std::weak_ptr<State> weak = state_;
+  state_->timer = clock_->schedule(delay_, [weak] {
+    const auto state = weak.lock();
+    if (!state || !state->handle) return;
+    state->timer = 0;
+    state->completed = true;
+    std::exchange(state->handle, nullptr).resume();
+  });
+  // Resumed from the clock rather than inside cancel(), so whoever cancels finishes its own
+  // work before the sleeping coroutine runs on.
+  Clock* clock = clock_;
+  state_->cancelCallback = cancel_.onCancel([weak, clock] {
+    const auto state = weak.lock();
+    if (!state || !state->handle) return;
+    state->cancelCallback = 0;
+    if (state->timer != 0) clock->stop(std::exchange(state->timer, 0));
+    state->timer = clock->schedule(Clock::Duration::zero(), [weak] {
+      const auto later = weak.lock();
+      if (!later || !later->handle) return;
+      later->timer = 0;
+      std::exchange(later->handle, nullptr).resume();
+    });
+  });
+}
+
+bool SleepAwaiter::await_resume() const { return state_->completed; }
+
+}  // namespace glimra

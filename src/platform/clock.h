@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/cancel_token.h"
+
+class QTimer;
+
+namespace glimra {
+
+class SleepAwaiter;
+
+// Every wait and timeout of the application goes through a Clock, so tests can run a
+// 2 s retry or a 1 s poll in virtual time. Timers fire on the main thread.
+class Clock {
+ public:
+  using Duration = std::chrono::milliseconds;
+  using TimePoint = std::chrono::steady_clock::time_point;
+  using TimerId = std::uint64_t;
+
+  virtual ~Clock() = default;
+
+  // The real clock of the process.
+  static Clock& system();
+
+  virtual TimePoint now() const = 0;
+
+  // Calls `fire` once, `delay` from now, unless stopped first.
+  virtual TimerId schedule(Duration delay, std::function<void()> fire) = 0;
+  virtual void stop(TimerId id) = 0;
+
+  // `co_await clock.sleep(d, token)`: resumes after `d`, or soon after `token` is
+  // cancelled; gives true when the whole delay passed.
+  SleepAwaiter sleep(Duration delay, CancelToken cancel = CancelToken());
+};
+
+// The real clock: Qt timers on the thread that schedules.
+class SystemClock final : public QObject, public Clock {
+  Q_OBJECT
+
+ public:
+  explicit SystemClock(QObject* parent = nullptr);
+  ~SystemClock() override;
+
+  TimePoint now() const override;
+  TimerId schedule(Duration delay, std::function<void()> fire) override;
+  void stop(TimerId id) override;
+
+ private:
+  std::map<TimerId, QTimer*> timers_;
+  TimerId nextId_ = 1;
+};
+
+class SleepAwaiter {
+ public:
+  SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel);
+  SleepAwaiter(SleepAwaiter&& other) noexcept = default;
+  SleepAwaiter& operator=(SleepAwaiter&&) = delete;
+  ~SleepAwaiter();
+
+  bool await_ready() const;
+  void await_suspend(std::coroutine_handle<> handle);
+  bool await_resume() const;
+
+ private:
+  struct State;
+
+  Clock* clock_;
+  Clock::Duration delay_;
+  CancelToken cancel_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace glimra

@@ -1,0 +1,229 @@
+#pragma once
+
+// Checked JSON coding over nlohmann-json.
+//
+// Readers take `json::Value` (parsed input) and never trust it: a key of the wrong JSON
+// type, a fraction where an integer belongs, an enumeration text outside its list, bad
+// base64, a malformed UUID or a non-finite number fails the decode with a DecodeError
+// whose message names the key path ("placements[2].sizeHeight: expected a number").
+// Absent and null both mean absent; keys a reader does not ask for are ignored.
+//
+// Writers build `json::Ordered` values, so compact output keeps declaration order; files
+// are written pretty-printed with sorted keys.
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uuid.h"
+
+namespace glimra::json {
+
+using Value = nlohmann::json;
+using Ordered = nlohmann::ordered_json;
+
+class DecodeError : public std::runtime_error {
+ public:
+  DecodeError(std::string path, std::string reason);
+
+  const std::string& path() const { return path_; }
+  const std::string& reason() const { return reason_; }
+
+  // The same failure seen from the enclosing object or array.
+  DecodeError underKey(std::string_view key) const;
+  DecodeError underIndex(std::size_t index) const;
+
+ private:
+  std::string path_;
+  std::string reason_;
+};
+
+// Codec<T>::decode(const Value&) -> T and Codec<T>::encode(const T&) -> Ordered.
+// Value types code themselves through `static T fromJson(const Value&)` and
+// `Ordered toJson() const`; enumerations through an EnumTexts specialisation.
+template <class T, class Enable = void>
+struct Codec;
+
+template <class T>
+T decode(const Value& value) {
+  return Codec<T>::decode(value);
+}
+
+template <class T>
+Ordered encode(const T& value) {
+  return Codec<T>::encode(value);
+}
+
+// Text forms of an enumeration, specialised beside the enumeration:
+//   template <> struct EnumTexts<MediaType> {
+//     static constexpr std::array<EnumText<MediaType>, 3> all{{...}};
+//   };
+template <class E>
+struct EnumText {
+  std::string_view text;
+  E value;
+};
+template <class E>
+struct EnumTexts;
+
+template <class E>
+std::string_view enumText(E value) {
+  for (const auto& entry : EnumTexts<E>::all) {
+    if (entry.value == value) return entry.text;
+  }
+  return {};
+}
+
+template <class E>
+std::optional<E> enumFromText(std::string_view text) {
+  for (const auto& entry : EnumTexts<E>::all) {
+    if (entry.text == text) return entry.value;
+  }
+  return std::nullopt;
+}
+
+// Reads the keys of one JSON object.
+class ObjectReader {
+ public:
+  // Throws DecodeError when `value` is not an object.
+  explicit ObjectReader(const Value& value);
+
+  // The value under `key` when it is present and not null.
+  const Value* find(std::string_view key) const;
+  bool has(std::string_view key) const { return find(key) != nullptr; }
+
+  template <class T>
+  T required(std::string_view key) const {
+    const Value* value = find(key);
+    if (value == nullptr) throw DecodeError(std::string(key), "missing");
+    return decodeUnder<T>(key, *value);
+  }
+
+  template <class T>
+  std::optional<T> optional(std::string_view key) const {
+    const Value* value = find(key);
+    if (value == nullptr) return std::nullopt;
+    return decodeUnder<T>(key, *value);
+  }
+
+  template <class T>
+  T optionalOr(std::string_view key, T fallback) const {
+    const Value* value = find(key);
+    if (value == nullptr) return fallback;
+    return decodeUnder<T>(key, *value);
+  }
+
+ private:
+  template <class T>
+  static T decodeUnder(std::string_view key, const Value& value) {
+    try {
+      return Codec<T>::decode(value);
+    } catch (const DecodeError& error) {
+      throw error.underKey(key);
+    }
+  }
+
+  const Value& object_;
+};
+
+// Parses JSON text; throws DecodeError for malformed text or nesting deeper than 256 levels.
+Value parse(std::string_view text);
+
+// Compact, keys in the order the writer added them (clipboard, user defaults).
+std::string writeCompact(const Ordered& value);
+
+// Two-space indentation, keys sorted at every level (files).
+std::string writePretty(const Ordered& value);
+
+// ---- codecs of the basic types ----
+
+template <>
+struct Codec<bool> {
+  static bool decode(const Value& value);
+  static Ordered encode(bool value) { return value; }
+};
+
+template <>
+struct Codec<double> {
+  static double decode(const Value& value);
+  static Ordered encode(double value) { return value; }
+};
+
+template <>
+struct Codec<std::int64_t> {
+  static std::int64_t decode(const Value& value);
+  static Ordered encode(std::int64_t value) { return value; }
+};
+
+template <>
+struct Codec<int> {
+  static int decode(const Value& value);
+  static Ordered encode(int value) { return value; }
+};
+
+template <>
+struct Codec<std::string> {
+  static std::string decode(const Value& value);
+  static Ordered encode(const std::string& value) { return value; }
+};
+
+template <>
+struct Codec<Uuid> {
+  static Uuid decode(const Value& value);
+  static Ordered encode(const Uuid& value) { return value.text(); }
+};
+
+// Bytes travel as standard base64 text.
+template <>
+struct Codec<QByteArray> {
+  static QByteArray decode(const Value& value);
+  static Ordered encode(const QByteArray& value);
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static std::vector<T> decode(const Value& value) {
+    if (!value.is_array()) throw DecodeError({}, "expected an array");
+    std::vector<T> result;
+    result.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      try {
+        result.push_back(Codec<T>::decode(value[i]));
+      } catch (const DecodeError& error) {
+        throw error.underIndex(i);
+      }
+    }
+    return result;
+  }
+  static Ordered encode(const std::vector<T>& values) {
+    Ordered array = Ordered::array();
+    for (const auto& value : values) array.push_back(Codec<T>::encode(value));
+    return array;
+  }
+};
+
+template <class T>
+struct Codec<T, std::void_t<decltype(EnumTexts<T>::all)>> {
+  static T decode(const Value& value) {
+    if (!value.is_string()) throw DecodeError({}, "expected a text");
+    const auto& text = value.get_ref<const std::string&>();
+    if (auto result = enumFromText<T>(text)) return *result;
+    throw DecodeError({}, "unknown value \"" + text + "\"");
+  }
+  static Ordered encode(T value) { return std::string(enumText(value)); }
+};
+
+template <class T>
+struct Codec<T, std::void_t<decltype(T::fromJson(std::declval<const Value&>())),
+                            decltype(std::declval<const T&>().toJson())>> {
+  static T decode(const Value& value) { return T::fromJson(value); }
+  static Ordered encode(const T& value) { return value.toJson(); }
+};
+
+}  // namespace glimra::json

@@ -1,0 +1,114 @@
+#include "platform/undo_manager.h"
+
+#include <QTimer>
+#include <utility>
+
+namespace glimra {
+
+UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
+
+UndoManager::~UndoManager() = default;
+
+void UndoManager::registerUndo(Action inverse) {
+  if (openGroups_.empty()) {
+    // Group by event: everything registered before control returns to the loop is one step.
+    beginGrouping();
+    eventGroupOpen_ = true;
+    QTimer::singleShot(0, this, &UndoManager::closeEventGroup);
+  }
+  openGroups_.back().actions.push_back(std::move(inverse));
+}
+
+void UndoManager::setActionName(const QString& name) {
+  if (!openGroups_.empty()) {
+    openGroups_.front().name = name;
+  } else if (!undoStack_.empty()) {
+    undoStack_.back().name = name;
+  }
+  emit changed();
+}
+
+void UndoManager::beginGrouping() { openGroups_.push_back(Group{}); }
+
+void UndoManager::endGrouping() {
+  if (openGroups_.empty()) return;
+  Group group = std::move(openGroups_.back());
+  openGroups_.pop_back();
+  if (!openGroups_.empty()) {
+    // A nested group folds into its parent; the outermost name wins unless it has none.
+    auto& parent = openGroups_.back();
+    for (auto& action : group.actions) parent.actions.push_back(std::move(action));
+    if (parent.name.isEmpty()) parent.name = group.name;
+    return;
+  }
+  finishGroup(std::move(group));
+}
+
+void UndoManager::finishGroup(Group group) {
+  if (group.actions.empty()) return;
+  undoStack_.push_back(std::move(group));
+  redoStack_.clear();
+  emit changed();
+}
+
+void UndoManager::closeEventGroup() {
+  if (!eventGroupOpen_) return;
+  eventGroupOpen_ = false;
+  while (!openGroups_.empty()) endGrouping();
+}
+
+bool UndoManager::canUndo() const {
+  if (!undoStack_.empty()) return true;
+  return !openGroups_.empty() && !openGroups_.front().actions.empty();
+}
+
+QString UndoManager::undoActionName() const {
+  if (!openGroups_.empty() && !openGroups_.front().actions.empty()) return openGroups_.front().name;
+  return undoStack_.empty() ? QString() : undoStack_.back().name;
+}
+
+QString UndoManager::redoActionName() const {
+  return redoStack_.empty() ? QString() : redoStack_.back().name;
+}
+
+void UndoManager::undo() {
+  closeEventGroup();
+  while (!openGroups_.empty()) endGrouping();
+  runGroup(undoStack_, redoStack_, undoing_);
+}
+
+void UndoManager::redo() {
+  closeEventGroup();
+  runGroup(redoStack_, undoStack_, redoing_);
+}
+
+void UndoManager::runGroup(std::vector<Group>& from, std::vector<Group>& to, bool& flag) {
+  if (from.empty() || undoing_ || redoing_) return;
+  Group group = std::move(from.back());
+  from.pop_back();
+
+  // The inverses run last-registered first, into a group of their own that becomes the
+  // opposite step. It keeps the undone step's name unless a handler names it anew.
+  flag = true;
+  auto outerGroups = std::exchange(openGroups_, {});
+  beginGrouping();
+  openGroups_.front().name = group.name;
+  for (auto it = group.actions.rbegin(); it != group.actions.rend(); ++it) (*it)();
+  while (openGroups_.size() > 1) endGrouping();
+  Group recorded = std::move(openGroups_.front());
+  openGroups_ = std::move(outerGroups);
+  flag = false;
+
+  if (!recorded.actions.empty()) to.push_back(std::move(recorded));
+  emit changed();
+}
+
+void UndoManager::removeAllActions() {
+  undoStack_.clear();
+  redoStack_.clear();
+  openGroups_.clear();
+  eventGroupOpen_ = false;
+  emit changed();
+}
+
+}  // namespace glimra

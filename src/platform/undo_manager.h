@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace glimra {
+
+// A classic undo manager. An edit registers its inverse as a closure and names the action;
+// what runs during an undo registers the redo, and what runs during a redo registers the
+// undo again. All registrations of one user event form one step: a group opens on the
+// first registration and closes when control returns to the event loop. A longer gesture
+// (a slider drag) brackets itself with beginGrouping()/endGrouping().
+class UndoManager : public QObject {
+  Q_OBJECT
+
+ public:
+  using Action = std::function<void()>;
+
+  explicit UndoManager(QObject* parent = nullptr);
+  ~UndoManager() override;
+
+  void registerUndo(Action inverse);
+  // Names the step being recorded (or, while undoing, the redo being recorded).
+  void setActionName(const QString& name);
+
+  void beginGrouping();
+  void endGrouping();
+  int groupingLevel() const { return static_cast<int>(openGroups_.size()); }
+
+  bool canUndo() const;
+  bool canRedo() const { return !redoStack_.empty(); }
+  QString undoActionName() const;
+  QString redoActionName() const;
+  bool isUndoing() const { return undoing_; }
+  bool isRedoing() const { return redoing_; }
+
+  void undo();
+  void redo();
+  void removeAllActions();
+
+ signals:
+  // The stacks or action names changed: menus refresh their titles and enabled state.
+  void changed();
+
+ private:
+  struct Group {
+    std::vector<Action> actions;
+    QString name;
+  };
+
+  void closeEventGroup();
+  void runGroup(std::vector<Group>& from, std::vector<Group>& to, bool& flag);
+  void finishGroup(Group group);
+
+  std::vector<Group> undoStack_;
+  std::vector<Group> redoStack_;
+  std::vector<Group> openGroups_;
+  bool eventGroupOpen_ = false;
+  bool undoing_ = false;
+  bool redoing_ = false;
+};
+
+}  // namespace glimra

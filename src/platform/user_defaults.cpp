@@ -1,0 +1,136 @@
+#include "platform/user_defaults.h"
+
+#include <QFile>
+
+#include "platform/app_paths.h"
+#include "platform/base64.h"
+#include "platform/file_io.h"
+#include "platform/line_logger.h"
+
+namespace glimra {
+namespace {
+
+// JSON has no byte strings: bytes are kept as a one-key object holding base64 text.
+constexpr std::string_view kBytesKey = "$base64";
+
+json::Value loadValues(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return json::Value::object();
+  try {
+    json::Value values = json::parse(file.readAll().toStdString());
+    if (values.is_object()) return values;
+  } catch (const json::DecodeError& error) {
+    logLine("[Glimra] Ignoring unreadable settings file: " + std::string(error.what()));
+  }
+  return json::Value::object();
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent)
+    : QObject(parent), filePath_(std::move(filePath)), values_(loadValues(filePath_)) {}
+
+UserDefaults::~UserDefaults() = default;
+
+UserDefaults& UserDefaults::standard() {
+  static UserDefaults instance(applicationConfigDirectory() + QStringLiteral("/defaults.json"));
+  return instance;
+}
+
+void UserDefaults::registerDefaults(const json::Value& defaults) {
+  if (!defaults.is_object()) return;
+  for (const auto& [key, value] : defaults.items()) registered_[key] = value;
+}
+
+std::optional<json::Value> UserDefaults::object(std::string_view key) const {
+  if (const auto it = values_.find(key); it != values_.end()) return *it;
+  if (const auto it = registered_.find(key); it != registered_.end()) return *it;
+  return std::nullopt;
+}
+
+std::optional<bool> UserDefaults::boolean(std::string_view key) const {
+  const auto value = object(key);
+  if (!value) return std::nullopt;
+  if (value->is_boolean()) return value->get<bool>();
+  if (value->is_number()) return value->get<double>() != 0;
+  return std::nullopt;
+}
+
+std::optional<double> UserDefaults::number(std::string_view key) const {
+  const auto value = object(key);
+  if (!value) return std::nullopt;
+  if (value->is_number()) return value->get<double>();
+  if (value->is_boolean()) return value->get<bool>() ? 1.0 : 0.0;
+  return std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::text(std::string_view key) const {
+  const auto value = object(key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::optional<QByteArray> UserDefaults::bytes(std::string_view key) const {
+  const auto value = object(key);
+  if (!value || !value->is_object() || value->size() != 1) return std::nullopt;
+  const auto it = value->find(kBytesKey);
+  if (it == value->end() || !it->is_string()) return std::nullopt;
+  return base64Decode(it->get_ref<const std::string&>());
+}
+
+std::optional<json::Value> UserDefaults::list(std::string_view key) const {
+  auto value = object(key);
+  if (!value || !value->is_array()) return std::nullopt;
+  return value;
+}
+
+std::optional<json::Value> UserDefaults::map(std::string_view key) const {
+  auto value = object(key);
+  if (!value || !value->is_object() || bytes(key)) return std::nullopt;
+  return value;
+}
+
+void UserDefaults::setBool(std::string_view key, bool value) { store(key, value); }
+
+void UserDefaults::setNumber(std::string_view key, double value) { store(key, value); }
+
+void UserDefaults::setText(std::string_view key, std::string_view value) {
+  store(key, std::string(value));
+}
+
+void UserDefaults::setBytes(std::string_view key, const QByteArray& value) {
+  store(key, json::Value{{std::string(kBytesKey), base64Encode(value)}});
+}
+
+void UserDefaults::setValue(std::string_view key, json::Value value) {
+  if (value.is_null()) {
+    remove(key);
+    return;
+  }
+  store(key, std::move(value));
+}
+
+void UserDefaults::remove(std::string_view key) {
+  if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  save();
+  emit changed(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+}
+
+void UserDefaults::store(std::string_view key, json::Value value) {
+  values_[std::string(key)] = std::move(value);
+  save();
+  emit changed(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+}
+
+void UserDefaults::save() const {
+  // A setting that cannot be saved must not take the application down; it stays in
+  // memory for this run and the failure is logged.
+  try {
+    writeFileAtomically(filePath_, QByteArray::fromStdString(values_.dump(
+                                       -1, ' ', false, json::Value::error_handler_t::replace)));
+  } catch (const FileError& error) {
+    logLine(std::string("[Glimra] ") + error.what());
+  }
+}
+
+}  // namespace glimra

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <utility>
+
+namespace glimra {
+
+// A serialised worker: one thread that runs one job at a time, in order. A coroutine on
+// the main thread does `co_await pool.run(fn)` and resumes on the main thread with fn's
+// result; an exception thrown by fn is thrown again at the co_await.
+class WorkerPool {
+ public:
+  explicit WorkerPool(const QString& name) {
+    pool_.setMaxThreadCount(1);
+    pool_.setObjectName(name);
+  }
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool() { pool_.waitForDone(); }
+
+  template <class Fn>
+  QCoro::Task<std::invoke_result_t<Fn>> run(Fn fn) {
+    using Result = std::invoke_result_t<Fn>;
+    if constexpr (std::is_void_v<Result>) {
+      std::exception_ptr error = co_await QtConcurrent::run(&pool_, [fn = std::move(fn)]() mutable {
+        try {
+          fn();
+          return std::exception_ptr();
+        } catch (...) {
+          return std::current_exception();
+        }
+      });
+      if (error) std::rethrow_exception(error);
+    } else {
+      auto outcome = co_await QtConcurrent::run(&pool_, [fn = std::move(fn)]() mutable {
+        std::pair<std::optional<Result>, std::exception_ptr> result;
+        try {
+          result.first.emplace(fn());
+        } catch (...) {
+          result.second = std::current_exception();
+        }
+        return result;
+      });
+      if (outcome.second) std::rethrow_exception(outcome.second);
+      co_return std::move(*outcome.first);
+    }
+  }
+
+  void waitForDone() { pool_.waitForDone(); }
+
+ private:
+  QThreadPool pool_;
+};
+
+}  // namespace glimra

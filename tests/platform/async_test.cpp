@@ -1,0 +1,98 @@
+#include <QThread>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include "platform/clock.h"
+#include "platform/worker_pool.h"
+#include "support/virtual_clock.h"
+
+namespace glimra {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::VirtualClock;
+
+// Drives a coroutine to its end on the test's event loop.
+template <class T>
+T runToEnd(QCoro::Task<T> task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+TEST(WorkerPool, RunsOffTheMainThreadAndResumesOnIt) {
+  WorkerPool pool("test");
+  QThread* const main = QThread::currentThread();
+  auto task = [&]() -> QCoro::Task<bool> {
+    QThread* worker = co_await pool.run([] { return QThread::currentThread(); });
+    co_return worker != main && QThread::currentThread() == main;
+  };
+  EXPECT_TRUE(runToEnd(task()));
+}
+
+TEST(WorkerPool, KeepsOrderAndRethrowsAtTheAwait) {
+  WorkerPool pool("test");
+  std::vector<int> order;
+  auto task = [&]() -> QCoro::Task<std::string> {
+    auto first = pool.run([&] { order.push_back(1); });
+    auto second = pool.run([&] { order.push_back(2); });
+    co_await std::move(first);
+    co_await std::move(second);
+    try {
+      co_await pool.run([]() -> int { throw std::runtime_error("trace failed"); });
+    } catch (const std::runtime_error& error) {
+      co_return error.what();
+    }
+    co_return "no error";
+  };
+  EXPECT_EQ(runToEnd(task()), "trace failed");
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(Clock, SleepsInVirtualTime) {
+  VirtualClock clock;
+  std::vector<std::string> events;
+  auto poller = [&]() -> QCoro::Task<void> {
+    for (int i = 0; i < 3; ++i) {
+      co_await clock.sleep(1s);
+      events.push_back("poll " + std::to_string(i));
+    }
+  };
+  auto task = poller();
+  clock.advance(999ms);
+  EXPECT_TRUE(events.empty());
+  clock.advance(1ms);
+  EXPECT_EQ(events.size(), 1u);
+  clock.advance(5s);
+  EXPECT_EQ(events.size(), 3u);
+  EXPECT_TRUE(task.isReady());
+}
+
+TEST(Clock, CancelWakesASleepEarlyButNotInsideCancel) {
+  VirtualClock clock;
+  CancelToken token;
+  std::optional<bool> finished;
+  auto sleeper = [&]() -> QCoro::Task<void> { finished = co_await clock.sleep(2s, token); };
+  auto task = sleeper();
+  clock.advance(500ms);
+  token.cancel();
+  EXPECT_FALSE(finished);  // resumes from the clock, after cancel() returned
+  clock.settle();
+  EXPECT_EQ(finished, false);
+  EXPECT_EQ(clock.pendingTimers(), 0u);
+
+  std::optional<bool> already;
+  auto late = [&]() -> QCoro::Task<void> { already = co_await clock.sleep(1s, token); };
+  auto lateTask = late();
+  EXPECT_EQ(already, false);  // a cancelled token does not sleep at all
+}
+
+TEST(Clock, SystemClockSleepsForReal) {
+  auto task = []() -> QCoro::Task<bool> {
+    const auto start = Clock::system().now();
+    const bool whole = co_await Clock::system().sleep(20ms);
+    co_return whole && Clock::system().now() - start >= 20ms;
+  };
+  EXPECT_TRUE(runToEnd(task()));
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,104 @@
+#include "platform/json.h"
+
+#include <gtest/gtest.h>
+
+namespace glimra::json {
+namespace {
+
+enum class Shade { light, dark };
+
+}  // namespace
+
+template <>
+struct EnumTexts<Shade> {
+  static constexpr std::array<EnumText<Shade>, 2> all{{{"light", Shade::light}, {"dark", Shade::dark}}};
+};
+
+namespace {
+
+struct Item {
+  std::int64_t count = 0;
+  std::optional<Shade> shade;
+
+  static Item fromJson(const Value& value) {
+    const ObjectReader object(value);
+    return Item{object.required<std::int64_t>("count"), object.optional<Shade>("shade")};
+  }
+  Ordered toJson() const {
+    Ordered out = {{"count", count}};
+    if (shade) out["shade"] = encode(*shade);
+    return out;
+  }
+};
+
+std::string decodeFailure(const std::string& text) {
+  try {
+    const Value value = parse(text);
+    const ObjectReader object(value);
+    (void)object.required<std::vector<Item>>("items");
+    (void)object.optional<Uuid>("id");
+    (void)object.optional<QByteArray>("data");
+    (void)object.optional<double>("ratio");
+    return "decoded";
+  } catch (const DecodeError& error) {
+    return error.what();
+  }
+}
+
+TEST(Json, DecodeFailuresNameTheKeyPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"items": []})", "decoded"},
+      {R"({"items": [{"count": 2.0}], "id": null, "data": null})", "decoded"},
+      {R"({})", "items: missing"},
+      {R"({"items": {}})", "items: expected an array"},
+      {R"({"items": [{"count": 1}, {"count": 1.5}]})", "items[1].count: expected an integer"},
+      {R"({"items": [{"count": "3"}]})", "items[0].count: expected an integer"},
+      {R"({"items": [{"count": 18446744073709551615}]})", "items[0].count: integer out of range"},
+      {R"({"items": [{"count": 1, "shade": "Dark"}]})", R"(items[0].shade: unknown value "Dark")"},
+      {R"({"items": [5]})", "items[0]: expected an object"},
+      {R"({"items": [], "id": "not-a-uuid"})", "id: malformed UUID"},
+      {R"({"items": [], "id": "0f8fad5b-d9cb-469f-a165-70867728950e"})", "decoded"},
+      {R"({"items": [], "data": "abc"})", "data: invalid base64"},
+      {R"({"items": [], "data": "YWJj"})", "decoded"},
+      {R"({"items": [], "ratio": 1e400})",
+       "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
+      {R"({"items": [], "ratio": true})", "ratio: expected a number"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(decodeFailure(text), expected) << text;
+}
+
+TEST(Json, AbsentAndNullAreTheSame) {
+  const Value value = parse(R"({"a": null})");
+  const ObjectReader object(value);
+  EXPECT_FALSE(object.has("a"));
+  EXPECT_FALSE(object.has("b"));
+  EXPECT_EQ(object.optionalOr<double>("a", 7), 7);
+  EXPECT_FALSE(object.optional<std::string>("b"));
+}
+
+TEST(Json, CompactKeepsDeclarationOrderAndPrettySortsKeys) {
+  Ordered value = {{"zeta", 1}, {"alpha", Ordered{{"y", true}, {"b", "text"}}}, {"mid", 2.5}};
+  EXPECT_EQ(writeCompact(value), R"({"zeta":1,"alpha":{"y":true,"b":"text"},"mid":2.5})");
+  EXPECT_EQ(writePretty(value),
+            "{\n  \"alpha\": {\n    \"b\": \"text\",\n    \"y\": true\n  },\n  \"mid\": 2.5,\n  \"zeta\": 1\n}");
+}
+
+TEST(Json, RoundTripThroughSelfCodingTypes) {
+  const std::vector<Item> items{{3, Shade::dark}, {-4, std::nullopt}};
+  const std::string text = writeCompact(encode(items));
+  EXPECT_EQ(text, R"([{"count":3,"shade":"dark"},{"count":-4}])");
+  const auto back = decode<std::vector<Item>>(parse(text));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].shade, Shade::dark);
+  EXPECT_EQ(back[1].count, -4);
+}
+
+TEST(Json, RefusesMalformedAndDeeplyNestedText) {
+  EXPECT_THROW(parse("{\"a\": "), DecodeError);
+  EXPECT_THROW(parse(""), DecodeError);
+  EXPECT_THROW(parse(std::string(100000, '[') + std::string(100000, ']')), DecodeError);
+  EXPECT_NO_THROW(parse(std::string(200, '[') + std::string(200, ']')));
+}
+
+}  // namespace
+}  // namespace glimra::json

@@ -1,0 +1,52 @@
+#include "platform/line_logger.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace glimra {
+namespace {
+
+std::string lineOf(int thread) {
+  return "[Glimra USB] thread " + std::to_string(thread) + " " + std::string(3000, 'a' + thread);
+}
+
+TEST(LineLogger, LinesFromManyThreadsNeverInterleave) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/out.txt";
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "w");
+  ASSERT_NE(file, nullptr);
+  dup2(fileno(file), STDOUT_FILENO);
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) logLine(lineOf(t));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::fclose(file);
+
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  int lines = 0;
+  while (!out.atEnd()) {
+    const QByteArray line = out.readLine().chopped(1);
+    const int thread = line.mid(20, 1).toInt();
+    EXPECT_EQ(line.toStdString(), lineOf(thread)) << "a line was broken by another";
+    ++lines;
+  }
+  EXPECT_EQ(lines, 8 * 200);
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,119 @@
+#include "platform/undo_manager.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace glimra {
+namespace {
+
+// A tiny document edited the way application state edits: set a value and register the
+// setter of the old value as the inverse.
+struct Counter {
+  UndoManager* undo = nullptr;
+  int value = 0;
+
+  void set(int newValue, const QString& name = "Change") {
+    const int old = value;
+    value = newValue;
+    if (undo == nullptr) return;
+    undo->registerUndo([this, old] { set(old); });
+    if (!undo->isUndoing() && !undo->isRedoing()) undo->setActionName(name);
+  }
+};
+
+void endEvent() { QCoreApplication::processEvents(); }
+
+TEST(UndoManager, UndoRedoChainsKeepNames) {
+  UndoManager undo;
+  Counter counter{&undo};
+  counter.set(1, "Move");
+  endEvent();
+  counter.set(2, "Resize");
+  endEvent();
+  EXPECT_EQ(undo.undoActionName(), "Resize");
+
+  undo.undo();
+  EXPECT_EQ(counter.value, 1);
+  EXPECT_EQ(undo.redoActionName(), "Resize");
+  EXPECT_EQ(undo.undoActionName(), "Move");
+  undo.undo();
+  EXPECT_EQ(counter.value, 0);
+  EXPECT_FALSE(undo.canUndo());
+  undo.redo();
+  undo.redo();
+  EXPECT_EQ(counter.value, 2);
+  EXPECT_FALSE(undo.canRedo());
+  undo.undo();
+  EXPECT_EQ(counter.value, 1);
+
+  counter.set(5, "Delete");  // a new edit drops what could be redone
+  endEvent();
+  EXPECT_FALSE(undo.canRedo());
+  undo.undo();
+  EXPECT_EQ(counter.value, 1);
+}
+
+TEST(UndoManager, OneEventOrOneExplicitGroupIsOneStep) {
+  UndoManager undo;
+  Counter a{&undo}, b{&undo};
+  a.set(1);
+  b.set(1);
+  a.set(2, "Paste");
+  endEvent();
+  undo.undo();
+  EXPECT_EQ(a.value, 0);
+  EXPECT_EQ(b.value, 0);
+  undo.redo();
+  EXPECT_EQ(a.value, 2);
+  EXPECT_EQ(b.value, 1);
+
+  // A slider drag spans many events but is one step.
+  undo.beginGrouping();
+  for (int v = 3; v <= 9; ++v) {
+    a.set(v, "Change Cut Margin");
+    endEvent();
+  }
+  undo.endGrouping();
+  endEvent();
+  EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
+  undo.undo();
+  EXPECT_EQ(a.value, 2);
+}
+
+TEST(UndoManager, AnUndoThatRegistersNothingLeavesNoRedo) {
+  UndoManager undo;
+  int calls = 0;
+  undo.registerUndo([&calls] { ++calls; });
+  undo.setActionName("Forget");
+  endEvent();
+  undo.undo();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(undo.canRedo());
+  EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(UndoManager, UndoClosesTheOpenEventGroupFirst) {
+  UndoManager undo;
+  Counter counter{&undo};
+  counter.set(4, "Move");  // same event as the undo: nothing has returned to the loop yet
+  undo.undo();
+  EXPECT_EQ(counter.value, 0);
+  EXPECT_TRUE(undo.canRedo());
+}
+
+TEST(UndoManager, RemoveAllActionsForgetsEverything) {
+  UndoManager undo;
+  Counter counter{&undo};
+  counter.set(1);
+  endEvent();
+  counter.set(2);
+  endEvent();
+  undo.undo();
+  undo.removeAllActions();
+  EXPECT_FALSE(undo.canUndo());
+  EXPECT_FALSE(undo.canRedo());
+  EXPECT_TRUE(undo.undoActionName().isEmpty());
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,82 @@
+#include "platform/user_defaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/file_io.h"
+
+namespace glimra {
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path() const { return dir.path() + "/Glimra/defaults.json"; }
+};
+
+TEST_F(UserDefaultsTest, TypedReadersFallBackOnOtherKinds) {
+  UserDefaults defaults(path());
+  defaults.setText("margin", "wide");
+  defaults.setNumber("count", 3);
+  defaults.setBool("flag", true);
+  defaults.setBytes("blob", QByteArray("\x01\x02", 2));
+  defaults.setValue("list", json::Value::array({1, 2}));
+  defaults.setValue("map", json::Value{{"a", 1}});
+
+  EXPECT_EQ(defaults.number("margin"), std::nullopt);
+  EXPECT_EQ(defaults.text("margin"), "wide");
+  EXPECT_EQ(defaults.number("count"), 3.0);
+  EXPECT_EQ(defaults.text("count"), std::nullopt);
+  EXPECT_EQ(defaults.boolean("flag"), true);
+  EXPECT_EQ(defaults.number("flag"), 1.0);
+  EXPECT_EQ(defaults.bytes("blob"), QByteArray("\x01\x02", 2));
+  EXPECT_EQ(defaults.map("blob"), std::nullopt);
+  EXPECT_EQ(defaults.list("list"), json::Value::array({1, 2}));
+  EXPECT_EQ(defaults.list("map"), std::nullopt);
+  EXPECT_EQ(defaults.map("map"), (json::Value{{"a", 1}}));
+  EXPECT_EQ(defaults.number("absent"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsStandInUntilSetAndAfterRemoval) {
+  UserDefaults defaults(path());
+  defaults.registerDefaults({{"defaultCutMarginMM", 1.5}});
+  EXPECT_EQ(defaults.number("defaultCutMarginMM"), 1.5);
+  defaults.setNumber("defaultCutMarginMM", 3);
+  EXPECT_EQ(defaults.number("defaultCutMarginMM"), 3.0);
+  defaults.remove("defaultCutMarginMM");
+  EXPECT_EQ(defaults.number("defaultCutMarginMM"), 1.5);
+  defaults.setValue("defaultCutMarginMM", nullptr);
+  EXPECT_EQ(defaults.number("defaultCutMarginMM"), 1.5);
+}
+
+TEST_F(UserDefaultsTest, PersistsCompactAndSurvivesACorruptFile) {
+  {
+    UserDefaults defaults(path());
+    defaults.registerDefaults({{"registered", true}});
+    defaults.setText("name", "Glimra");
+  }
+  EXPECT_EQ(readFile(path()), R"({"name":"Glimra"})");
+  EXPECT_EQ(UserDefaults(path()).text("name"), "Glimra");
+
+  writeFileAtomically(path(), "{not json");
+  UserDefaults recovered(path());
+  EXPECT_EQ(recovered.text("name"), std::nullopt);
+  recovered.setBool("fresh", true);
+  EXPECT_EQ(UserDefaults(path()).boolean("fresh"), true);
+}
+
+TEST_F(UserDefaultsTest, AnnouncesEveryAssignmentOfItsKey) {
+  UserDefaults defaults(path());
+  QSignalSpy spy(&defaults, &UserDefaults::changed);
+  defaults.setNumber("a", 1);
+  defaults.setNumber("a", 1);
+  defaults.remove("b");
+  ASSERT_EQ(spy.count(), 3);
+  EXPECT_EQ(spy[0][0].toString(), "a");
+  EXPECT_EQ(spy[1][0].toString(), "a");
+  EXPECT_EQ(spy[2][0].toString(), "b");
+}
+
+}  // namespace
+}  // namespace glimra
