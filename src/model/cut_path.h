@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/geometry_types.h"
+#include "platform/json.h"
+
+class QPainterPath;
+
+namespace glimra {
+
+struct Placement;
+
+// One anchor of a cut path. Handles are absolute positions in the same coordinates as the
+// anchor; a node without handles is a corner.
+struct CutNode {
+  Point point;
+  std::optional<Point> inHandle;   // second control point of the segment arriving here
+  std::optional<Point> outHandle;  // first control point of the segment leaving here
+
+  static CutNode fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const CutNode&, const CutNode&) = default;
+};
+
+// The cubic from one node to the next: a straight line when neither handle is present.
+struct CubicSegment {
+  Point start;
+  Point control1;
+  Point control2;
+  Point end;
+  bool isStraight = false;
+};
+
+struct Subpath {
+  std::vector<CutNode> nodes;
+  bool isClosed = false;
+
+  // Corner nodes through `points`, in order.
+  static Subpath fromPoints(const std::vector<Point>& points, bool isClosed);
+
+  // A subpath of fewer than two nodes has no segment and is never drawn or measured; a
+  // closed one has one more segment, from its last node back to its first.
+  std::size_t segmentCount() const;
+  CubicSegment segment(std::size_t index) const;
+
+  static Subpath fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const Subpath&, const Subpath&) = default;
+};
+
+// The address of one node: the node editor's selection key.
+struct NodeID {
+  int subpath = 0;
+  int node = 0;
+
+  static NodeID fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const NodeID&, const NodeID&) = default;
+  friend auto operator<=>(const NodeID&, const NodeID&) = default;
+};
+
+// Every cut outline: subpaths of cubic Bezier nodes, normally in the sticker's unit box
+// ((0, 0) top-left, (1, 1) bottom-right, y down; points may lie outside it).
+struct CutPath {
+  std::vector<Subpath> subpaths;
+
+  // One closed subpath through (0, 0), (1, 0), (1, 1), (0, 1): the outline of a layer
+  // whose shape has not been found.
+  static const CutPath& unitRectangle();
+
+  bool isEmpty() const;
+  std::vector<CutNode> allNodes() const;
+  std::size_t nodeCount() const;
+  std::vector<Point> allPoints() const;
+  std::vector<std::pair<NodeID, CutNode>> enumeratedNodes() const;
+  std::optional<CutNode> node(NodeID id) const;
+  bool hasSameTopology(const CutPath& other) const;
+
+  // Moves the anchor and its handles together; an address out of range changes nothing.
+  void moveNode(NodeID id, Point to);
+
+  // The box of the segments' control polygons with the path laid in a box of `size`
+  // centred on the origin. No node at all: that whole box. Nodes but nothing drawable:
+  // the null rectangle.
+  Rect bounds(Size size) const;
+
+  // The path as placed on the sheet, in sheet points, for drawing and hit-testing.
+  QPainterPath painterPath(const Placement& placement) const;
+
+  static CutPath fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const CutPath&, const CutPath&) = default;
+};
+
+}  // namespace glimra
+
+template <>
+struct std::hash<glimra::NodeID> {
+  std::size_t operator()(const glimra::NodeID& id) const noexcept;
+};
+template <>
+struct std::hash<glimra::CutNode> {
+  std::size_t operator()(const glimra::CutNode& node) const noexcept;
+};
+template <>
+struct std::hash<glimra::Subpath> {
+  std::size_t operator()(const glimra::Subpath& subpath) const noexcept;
+};
+template <>
+struct std::hash<glimra::CutPath> {
+  std::size_t operator()(const glimra::CutPath& path) const noexcept;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/json.h"
+
+namespace glimra {
+
+// A placement's request for a peel tab: a small tongue grown out of the perforated
+// outline so the sticker can be lifted off its backing.
+struct PeelTab {
+  static constexpr double kMinRadiusMM = 2;
+  static constexpr double kMaxRadiusMM = 10;
+  static constexpr double kMaxLateralOffsetMM = 250;
+
+  bool enabled = true;
+  double radiusMM = 6;         // tab size, 2...10
+  double lateralOffsetMM = 0;  // shift along the outline in node order, -250...250
+
+  static PeelTab fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const PeelTab&, const PeelTab&) = default;
+};
+
+}  // namespace glimra
+
+template <>
+struct std::hash<glimra::PeelTab> {
+  std::size_t operator()(const glimra::PeelTab& tab) const noexcept;
+};
