@@ -48,6 +48,20 @@ struct Subpath {
   std::size_t segmentCount() const;
   CubicSegment segment(std::size_t index) const;
 
+  // A closed subpath through a traced polygon: corners (under 115 degrees) stay sharp, the
+  // rest get tangent handles. Empty for no points; a last point equal to the first is
+  // dropped.
+  static std::vector<Subpath> smoothBezier(const std::vector<Point>& polygon);
+
+  // The node at `index` with a symmetric pair of handles along the chord of its neighbours,
+  // about as long as the handles it had.
+  CutNode autoSmoothedNode(std::size_t index) const;
+
+  // The polyline through the subpath, curves subdivided until their control points lie
+  // within `tolerance` of the chord. A closed polyline never repeats its first point. Any
+  // non-finite coordinate gives an empty polyline.
+  std::vector<Point> flattened(double tolerance) const;
+
   static Subpath fromJson(const json::Value& value);
   json::Ordered toJson() const;
 
@@ -93,6 +107,27 @@ struct CutPath {
 
   // The path as placed on the sheet, in sheet points, for drawing and hit-testing.
   QPainterPath painterPath(const Placement& placement) const;
+
+  // Geometry in a length unit of the caller's choosing: the path is scaled by `size`
+  // (normally the placed size in millimetres), worked on, and scaled back, so a radius or a
+  // margin is the same length in x and y however the sticker is stretched.
+
+  // Corners between two straight segments become circular-looking arcs of `radius`.
+  CutPath roundingCorners(double radius, Size size) const;
+
+  // Every subpath replaced by its outline grown (positive) or shrunk (negative) by
+  // `distance`, as corner nodes, whatever the direction of its nodes. Nothing when no
+  // subpath survives.
+  std::optional<CutPath> offset(double distance, Size size) const;
+
+  // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.
+  CutPath smoothed() const;
+
+  // Every node of every closed subpath of three or more nodes gets automatic handles.
+  CutPath autoSmoothAll() const;
+
+  // One polyline per subpath, in order, empty ones included.
+  std::vector<std::vector<Point>> flattenedSubpaths(double tolerance) const;
 
   static CutPath fromJson(const json::Value& value);
   json::Ordered toJson() const;

@@ -19,7 +19,26 @@ struct Point {
   friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
   friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
   friend Point operator*(Point a, double s) { return {a.x * s, a.y * s}; }
+  friend Point operator/(Point a, double s) { return {a.x / s, a.y / s}; }
 };
+
+inline double dot(Point a, Point b) {
+  return a.x * b.x + a.y * b.y;
+}
+// The z component of the 3-D cross product: positive when b turns anticlockwise from a
+// in a y-up frame.
+inline double cross(Point a, Point b) {
+  return a.x * b.y - a.y * b.x;
+}
+inline double length(Point a) {
+  return std::sqrt(a.x * a.x + a.y * a.y);
+}
+inline double distance(Point a, Point b) {
+  return length(b - a);
+}
+inline bool isFinite(Point a) {
+  return std::isfinite(a.x) && std::isfinite(a.y);
+}
 
 struct Size {
   double width = 0;
@@ -52,7 +71,15 @@ struct Rect {
 
 template <>
 struct std::hash<glimra::Point> {
-  std::size_t operator()(const glimra::Point& p) const noexcept { return glimra::hashValues(p.x, p.y); }
+  std::size_t operator()(const glimra::Point& p) const noexcept {
+    return glimra::hashValues(p.x, p.y);
+  }
+};
+template <>
+struct std::hash<glimra::Size> {
+  std::size_t operator()(const glimra::Size& s) const noexcept {
+    return glimra::hashValues(s.width, s.height);
+  }
 };
 
 namespace glimra::json {

@@ -1,0 +1,32 @@
+#include <cmath>
+
+#include "model/cut_path.h"
+#include "model/polygon_offset.h"
+
+namespace glimra {
+namespace {
+
+// In normalised coordinates: the flattened outline strays at most 0.0015 of the sticker's
+// width and height from the curve.
+constexpr double kFlatteningTolerance = 0.0015;
+
+}  // namespace
+
+std::optional<CutPath> CutPath::offset(double distance, Size size) const {
+  if (!(std::abs(distance) > 1e-9) || !(size.width > 0) || !(size.height > 0)) return *this;
+  CutPath result;
+  for (const Subpath& subpath : subpaths) {
+    if (subpath.nodes.size() < 2) continue;
+    std::vector<Point> polyline = subpath.flattened(kFlatteningTolerance);
+    if (polyline.size() < 3) continue;
+    for (Point& p : polyline) p = {p.x * size.width, p.y * size.height};
+    std::vector<Point> grown = PolygonOffset::offset(polyline, distance);
+    if (grown.size() < 3) continue;
+    for (Point& p : grown) p = {p.x / size.width, p.y / size.height};
+    result.subpaths.push_back(Subpath::fromPoints(grown, subpath.isClosed));
+  }
+  if (result.subpaths.empty()) return std::nullopt;
+  return result;
+}
+
+}  // namespace glimra

@@ -1,0 +1,189 @@
+#include "model/polygon_offset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/segment_grid.h"
+
+namespace glimra::PolygonOffset {
+namespace {
+
+constexpr int kMaxSimplificationPasses = 8;
+
+struct OffsetEdge {
+  Point a;
+  Point b;
+};
+
+bool allFinite(const std::vector<Point>& points) {
+  return std::all_of(points.begin(), points.end(), [](Point p) { return isFinite(p); });
+}
+
+std::vector<OffsetEdge> shiftedEdges(const std::vector<Point>& ring, double distance) {
+  const std::size_t n = ring.size();
+  std::vector<OffsetEdge> edges;
+  edges.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point a = ring[k];
+    const Point b = ring[(k + 1) % n];
+    const Point e = b - a;
+    const double len = length(e);
+    if (!(len > 1e-9)) {
+      edges.push_back({a, b});
+      continue;
+    }
+    const Point shift = Point{e.y, -e.x} / len * distance;
+    edges.push_back({a + shift, b + shift});
+  }
+  return edges;
+}
+
+// Where two consecutive shifted edges meet, held within four distances of the vertex so a
+// sharp spike does not run far out.
+Point join(const OffsetEdge& previous, const OffsetEdge& current, Point vertex, double limit) {
+  const Point u = previous.b - previous.a;
+  const Point v = current.b - current.a;
+  Point x;
+  if (std::abs(cross(u, v)) < 1e-9) {
+    x = (previous.b + current.a) * 0.5;
+  } else {
+    const Point a = previous.a, b = previous.b, c = current.a, d = current.b;
+    const double t = cross(a - c, c - d) / cross(a - b, c - d);
+    x = a + u * t;
+  }
+  const Point reach = x - vertex;
+  const double len = length(reach);
+  if (len > limit) x = vertex + reach * (limit / len);
+  return x;
+}
+
+// Drops points where the ring turns back on itself after a step too small to see.
+std::vector<Point> withoutReversalSpikes(const std::vector<Point>& raw) {
+  const std::size_t n = raw.size();
+  std::vector<Point> kept;
+  kept.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point f = raw[(k + n - 1) % n];
+    const Point g = raw[k];
+    const Point h = raw[(k + 1) % n];
+    const bool turnsBack = dot(g - f, h - g) < 0;
+    const bool tinyStep = std::min(distance(f, g), distance(g, h)) < 1e-6;
+    if (turnsBack && tinyStep && distance(f, h) > 1e-6) continue;
+    kept.push_back(g);
+  }
+  return kept;
+}
+
+// A shrink larger than the outline can take makes edges pass each other and leaves a ring
+// that is inverted, turned round or outside the input. Such a ring is refused. Only half
+// the vertices must keep the full distance, because the mitre limit legitimately pulls
+// sharp tips closer.
+bool isPlausibleShrink(const std::vector<Point>& result, const std::vector<Point>& input,
+                       double distance, double threshold) {
+  const double resultArea = signedArea(result);
+  const double inputArea = signedArea(input);
+  if ((resultArea > 0 && inputArea < 0) || (resultArea < 0 && inputArea > 0)) return false;
+  if (std::abs(resultArea) < threshold * threshold) return false;
+  const SegmentGrid grid(input);
+  const double clearance = std::abs(distance) - threshold;
+  std::size_t clear = 0;
+  for (const Point& p : result) {
+    if (!grid.containsEvenOdd(p)) return false;
+    if (!grid.hasEdgeCloserThan(p, clearance)) ++clear;
+  }
+  return clear >= (result.size() + 1) / 2;
+}
+
+// A vertex that adds nothing: on a nearly straight run within `threshold` of its
+// neighbours' chord, or a tiny step on a gentle turn.
+bool isNeedless(Point d, Point e, Point c, double threshold) {
+  const double h = distance(e, d);
+  const double m = distance(c, e);
+  const double o = distance(c, d);
+  if (!(h > 1e-6) || !(m > 1e-6) || !(o > 1e-6)) return true;
+  const double cosTurn = dot(c - e, e - d) / (h * m);
+  const double deviation = std::abs(cross(c - d, e - d)) / o;
+  if (cosTurn > 0.985 && deviation <= threshold) return true;
+  return cosTurn >= 0.85 && std::min(h, m) <= 0.35 * threshold && deviation <= 0.75 * threshold;
+}
+
+}  // namespace
+
+double signedArea(const std::vector<Point>& points) {
+  const std::size_t n = points.size();
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point p = points[i];
+    const Point q = points[(i + 1) % n];
+    sum += (q.x - p.x) * (q.y + p.y);
+  }
+  return 0.5 * sum;
+}
+
+std::vector<Point> deduplicated(const std::vector<Point>& points) {
+  if (points.size() < 2) return points;
+  std::vector<Point> kept{points.front()};
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (!(distance(points[i], kept.back()) < 1e-6)) kept.push_back(points[i]);
+  }
+  if (kept.size() > 1 && distance(kept.back(), kept.front()) < 1e-6) kept.pop_back();
+  return kept;
+}
+
+std::vector<Point> simplified(const std::vector<Point>& points, double threshold) {
+  std::vector<Point> ring = deduplicated(points);
+  if (ring.size() < 4) return ring;
+  for (int pass = 0; pass < kMaxSimplificationPasses; ++pass) {
+    const std::size_t n = ring.size();
+    // Each vertex is judged against its neighbours as they were when the pass began, so
+    // two neighbours must never both go in one pass: on a finely sampled curve every
+    // vertex qualifies and the whole ring would vanish at once.
+    std::vector<bool> removed(n, false);
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0 && removed[i - 1]) continue;
+      if (i == n - 1 && removed[0]) continue;
+      removed[i] = isNeedless(ring[(i + n - 1) % n], ring[i], ring[(i + 1) % n], threshold);
+      any = any || removed[i];
+    }
+    if (!any) return ring;
+    std::vector<Point> kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!removed[i]) kept.push_back(ring[i]);
+    }
+    ring = deduplicated(kept);
+    if (ring.size() <= 3) return ring;
+  }
+  return ring;
+}
+
+std::vector<Point> offset(const std::vector<Point>& points, double distance) {
+  if (points.size() < 3) return {};
+  if (std::abs(distance) < 1e-9) return points;
+  if (!std::isfinite(distance) || !allFinite(points)) return {};
+  // A repeated point would make a zero-length edge whose join cuts its corner off.
+  std::vector<Point> ring = deduplicated(points);
+  if (ring.size() < 3) return {};
+  // In the working order the normal (e.y, -e.x) of every edge points out of the polygon.
+  const bool reversed = signedArea(ring) > 0;
+  if (reversed) std::reverse(ring.begin(), ring.end());
+
+  const std::size_t n = ring.size();
+  const std::vector<OffsetEdge> edges = shiftedEdges(ring, distance);
+  const double limit = 4 * std::abs(distance);
+  std::vector<Point> raw;
+  raw.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    raw.push_back(join(edges[(k + n - 1) % n], edges[k], ring[k], limit));
+
+  const double threshold = std::min(0.12, std::max(0.025, 0.02 * std::abs(distance)));
+  std::vector<Point> result =
+      simplified(removingSelfIntersections(withoutReversalSpikes(raw)), threshold);
+  if (result.size() < 3) return {};
+  if (distance < 0 && !isPlausibleShrink(result, ring, distance, threshold)) return {};
+  if (reversed) std::reverse(result.begin(), result.end());
+  return result;
+}
+
+}  // namespace glimra::PolygonOffset

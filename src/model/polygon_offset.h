@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "model/geometry_types.h"
+
+namespace glimra {
+
+// Grows or shrinks a closed polygon by a signed distance and cleans the result so that it
+// can be cut: the core of a sticker's cut margin. Polygons are closed rings (the last point
+// connects back to the first) in millimetres, so the fixed thresholds below are
+// millimetres too.
+namespace PolygonOffset {
+
+// The crossing of the edge from points[first] to points[first + 1] with the edge from
+// points[second] to the point after it.
+struct SelfIntersection {
+  std::size_t first = 0;
+  std::size_t second = 0;
+  Point point;
+};
+
+// The offset ring in the input's direction of travel: positive distances move every edge
+// outwards, negative ones inwards. Empty when nothing usable remains, including when a
+// shrink is larger than the polygon can take; non-finite input gives nothing.
+std::vector<Point> offset(const std::vector<Point>& points, double distance);
+
+// Half the sum of (x1 - x0) * (y1 + y0) over every edge: negative for (0, 0), (1, 0),
+// (1, 1), (0, 1).
+double signedArea(const std::vector<Point>& points);
+
+// Without points closer than 1e-6 to the last one kept, nor a last point that closes onto
+// the first.
+std::vector<Point> deduplicated(const std::vector<Point>& points);
+
+// The first crossing of two non-adjacent edges, in the order of the first edge and then of
+// the second.
+std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& points);
+
+// Splits the ring at each crossing and keeps the larger loop, until no crossing remains
+// (at most 64 splits).
+std::vector<Point> removingSelfIntersections(const std::vector<Point>& points);
+
+// Without vertices that lie within `threshold` of a nearly straight run, or that make a
+// tiny step on a gentle turn.
+std::vector<Point> simplified(const std::vector<Point>& points, double threshold);
+
+}  // namespace PolygonOffset
+}  // namespace glimra

@@ -1,0 +1,127 @@
+#include "model/segment_grid.h"
+
+#include <cmath>
+
+namespace glimra {
+namespace {
+
+// An edge over more cells than this is cheaper to offer to every query than to file.
+constexpr long kMaxCellsPerEdge = 64;
+
+Rect edgeBox(Point a, Point b, double margin) {
+  const double minX = std::min(a.x, b.x) - margin;
+  const double minY = std::min(a.y, b.y) - margin;
+  return {minX, minY, std::max(a.x, b.x) + margin - minX, std::max(a.y, b.y) + margin - minY};
+}
+
+double pointSegmentDistance(Point p, Point a, Point b) {
+  const Point ab = b - a;
+  const double lengthSquared = dot(ab, ab);
+  if (lengthSquared <= 0) return distance(p, a);
+  const double t = std::clamp(dot(p - a, ab) / lengthSquared, 0.0, 1.0);
+  return distance(p, a + ab * t);
+}
+
+}  // namespace
+
+SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
+  const std::size_t n = ring_.size();
+  if (n == 0) {
+    cellStart_.assign(2, 0);
+    return;
+  }
+  double minX = ring_[0].x, maxX = minX, minY = ring_[0].y, maxY = minY;
+  for (const Point& p : ring_) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const double width = maxX - minX;
+  const double height = maxY - minY;
+  const double extent = std::max({width, height, 1e-9});
+  // About one cell per edge; a thin ring is cut into at most n cells along its length.
+  const double count = static_cast<double>(n);
+  cellSize_ = std::max({std::sqrt(width * height / count), extent / count, 1e-9});
+  margin_ = 1e-6 * extent;
+  originX_ = minX - margin_;
+  originY_ = minY - margin_;
+  columns_ = static_cast<int>(std::min(count, std::floor((width + 2 * margin_) / cellSize_))) + 1;
+  rows_ = static_cast<int>(std::min(count, std::floor((height + 2 * margin_) / cellSize_))) + 1;
+
+  const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
+  edgeCells_.resize(n);
+  std::vector<std::size_t> counts(cells + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const CellRange range = rangeOf(edgeBox(ring_[k], ring_[(k + 1) % n], margin_));
+    edgeCells_[k] = range;
+    const long span =
+        static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1);
+    if (span > kMaxCellsPerEdge) {
+      largeEdges_.push_back(k);
+      continue;
+    }
+    for (int row = range.row0; row <= range.row1; ++row) {
+      for (int column = range.column0; column <= range.column1; ++column) {
+        ++counts[static_cast<std::size_t>(row) * columns_ + column];
+      }
+    }
+  }
+  cellStart_.assign(cells + 1, 0);
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] = cellStart_[c] + counts[c];
+  cellEdges_.resize(cellStart_[cells]);
+  std::vector<std::size_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (std::size_t k = 0; k < n; ++k) {
+    const CellRange& range = edgeCells_[k];
+    const long span =
+        static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1);
+    if (span > kMaxCellsPerEdge) continue;
+    for (int row = range.row0; row <= range.row1; ++row) {
+      for (int column = range.column0; column <= range.column1; ++column) {
+        cellEdges_[fill[static_cast<std::size_t>(row) * columns_ + column]++] = k;
+      }
+    }
+  }
+}
+
+int SegmentGrid::columnOf(double x) const {
+  const double column = std::floor((x - originX_) / cellSize_);
+  if (!(column >= 0)) return 0;  // also NaN
+  return static_cast<int>(std::min(column, static_cast<double>(columns_ - 1)));
+}
+
+int SegmentGrid::rowOf(double y) const {
+  const double row = std::floor((y - originY_) / cellSize_);
+  if (!(row >= 0)) return 0;  // also NaN
+  return static_cast<int>(std::min(row, static_cast<double>(rows_ - 1)));
+}
+
+SegmentGrid::CellRange SegmentGrid::rangeOf(const Rect& box) const {
+  return {columnOf(box.minX()), rowOf(box.minY()), columnOf(box.maxX()), rowOf(box.maxY())};
+}
+
+bool SegmentGrid::containsEvenOdd(Point p) const {
+  const std::size_t n = ring_.size();
+  bool inside = false;
+  // Every edge that can cross the horizontal line through p lies in p's row of cells.
+  const Rect row{originX_, p.y, columns_ * cellSize_, 0};
+  forEachEdgeNear(row, [&](std::size_t k) {
+    const Point a = ring_[(k + 1) % n];
+    const Point b = ring_[k];
+    if ((p.y < a.y) != (p.y < b.y) && p.x < (p.y - a.y) * (b.x - a.x) / (b.y - a.y) + a.x) {
+      inside = !inside;
+    }
+  });
+  return inside;
+}
+
+bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
+  const std::size_t n = ring_.size();
+  bool found = false;
+  forEachEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
+    if (!found && pointSegmentDistance(p, ring_[k], ring_[(k + 1) % n]) < radius) found = true;
+  });
+  return found;
+}
+
+}  // namespace glimra

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "geometry_test_support.h"
+#include "model/cut_path.h"
+
+namespace glimra {
+namespace {
+
+CutNode corner(double x, double y) {
+  return {{x, y}, std::nullopt, std::nullopt};
+}
+
+TEST(CornerRounding, UnitRectangleCornersBecomeArcsOfTheRadius) {
+  const CutPath rounded = CutPath::unitRectangle().roundingCorners(2, {40, 20});
+  ASSERT_EQ(rounded.subpaths.size(), 1u);
+  const Subpath& s = rounded.subpaths[0];
+  ASSERT_EQ(s.nodes.size(), 8u);
+  EXPECT_TRUE(s.isClosed);
+  const double handle = 4.0 / 3.0 * std::tan(std::numbers::pi / 8) * 2;
+  // Corner (0, 0): towards the previous corner (0, 1), then towards the next (1, 0).
+  EXPECT_NEAR(s.nodes[0].point.x, 0, 1e-12);
+  EXPECT_NEAR(s.nodes[0].point.y, 2.0 / 20, 1e-12);
+  EXPECT_FALSE(s.nodes[0].inHandle);
+  EXPECT_NEAR(s.nodes[0].outHandle->y, (2 - handle) / 20, 1e-12);
+  EXPECT_NEAR(s.nodes[1].point.x, 2.0 / 40, 1e-12);
+  EXPECT_NEAR(s.nodes[1].inHandle->x, (2 - handle) / 40, 1e-12);
+  EXPECT_FALSE(s.nodes[1].outHandle);
+}
+
+TEST(CornerRounding, LargeRadiusStopsShortOfTheMiddleOfTheEdge) {
+  const CutPath rounded = CutPath::unitRectangle().roundingCorners(100, {10, 10});
+  ASSERT_EQ(rounded.subpaths[0].nodes.size(), 8u);
+  EXPECT_NEAR(rounded.subpaths[0].nodes[1].point.x, 0.49, 1e-12);
+  EXPECT_NEAR(rounded.subpaths[0].nodes[2].point.x, 0.51, 1e-12);
+}
+
+TEST(CornerRounding, OnlyCornersBetweenStraightSegmentsAreRounded) {
+  // Node 1 has a handle; node 2's neighbour faces it with one; an open path's ends stay.
+  CutPath path{{Subpath{{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)}, false}}};
+  path.subpaths[0].nodes[1].outHandle = Point{1, 0.5};
+  const CutPath rounded = path.roundingCorners(0.1, {10, 10});
+  EXPECT_EQ(rounded, path);
+  const CutPath twoNodes{{Subpath{{corner(0, 0), corner(1, 0)}, true}}};
+  EXPECT_EQ(twoNodes.roundingCorners(1, {10, 10}), twoNodes);
+  EXPECT_EQ(CutPath::unitRectangle().roundingCorners(1e-10, {10, 10}), CutPath::unitRectangle());
+  EXPECT_EQ(CutPath::unitRectangle().roundingCorners(1, {0, 10}), CutPath::unitRectangle());
+}
+
+TEST(CutPathOffset, GrowsSquaresOutwardWhateverTheirDirection) {
+  const CutPath forward = CutPath::unitRectangle();
+  const CutPath backward{{Subpath::fromPoints({{0, 1}, {1, 1}, {1, 0}, {0, 0}}, true)}};
+  for (const CutPath& path : {forward, backward}) {
+    const auto grown = path.offset(1, {10, 20});
+    ASSERT_TRUE(grown);
+    const Rect box = grown->bounds({10, 20});
+    EXPECT_NEAR(box.width, 12, 1e-9);
+    EXPECT_NEAR(box.height, 22, 1e-9);
+    EXPECT_EQ(grown->subpaths[0].nodes.size(), 4u);
+  }
+}
+
+TEST(CutPathOffset, DegenerateInputs) {
+  EXPECT_EQ(CutPath::unitRectangle().offset(1e-10, {10, 10}), CutPath::unitRectangle());
+  EXPECT_FALSE(CutPath{}.offset(1, {10, 10}));
+  EXPECT_FALSE((CutPath{{Subpath::fromPoints({{0.5, 0.5}}, true)}}.offset(1, {10, 10})));
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(CutPath::unitRectangle().offset(1, {inf, 10}));
+  const CutPath broken{{Subpath::fromPoints({{0, 0}, {std::nan(""), 0}, {1, 1}}, true)}};
+  EXPECT_FALSE(broken.offset(1, {10, 10}));
+}
+
+TEST(CutPathOffset, KeepsOpenSubpathsOpenAndDropsTooSmallOnes) {
+  const CutPath path{{Subpath::fromPoints({{0, 0}, {1, 0}, {1, 1}}, false),
+                      Subpath::fromPoints({{0.4, 0.4}, {0.45, 0.4}, {0.45, 0.45}}, true)}};
+  const auto shrunk = path.offset(-1, {10, 10});
+  ASSERT_TRUE(shrunk);
+  ASSERT_EQ(shrunk->subpaths.size(), 1u);
+  EXPECT_FALSE(shrunk->subpaths[0].isClosed);
+}
+
+TEST(Smoothing, CornersStaySharpAndRoundPolygonsGetHandles) {
+  const auto square = Subpath::smoothBezier({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+  ASSERT_EQ(square.size(), 1u);
+  ASSERT_EQ(square[0].nodes.size(), 4u);
+  for (const CutNode& node : square[0].nodes) EXPECT_TRUE(!node.inHandle && !node.outHandle);
+
+  const auto dodecagon = Subpath::smoothBezier(testing::circlePoints({0, 0}, 1, 12));
+  ASSERT_EQ(dodecagon[0].nodes.size(), 12u);
+  for (const CutNode& node : dodecagon[0].nodes) EXPECT_TRUE(node.inHandle && node.outHandle);
+
+  EXPECT_TRUE(Subpath::smoothBezier({}).empty());
+  const auto two = Subpath::smoothBezier({{0, 0}, {1, 1}});
+  ASSERT_EQ(two.size(), 1u);
+  EXPECT_EQ(two[0], Subpath::fromPoints({{0, 0}, {1, 1}}, true));
+}
+
+TEST(Smoothing, NeighboursOfASharpVertexOnlyGetTheHandleFacingAway) {
+  std::vector<Point> points = testing::circlePoints({0, 0}, 10, 16);
+  points[0] = {30, 0};  // a spike among smooth vertices
+  const Subpath s = Subpath::smoothBezier(points)[0];
+  EXPECT_FALSE(s.nodes[0].inHandle || s.nodes[0].outHandle);
+  EXPECT_TRUE(s.nodes[1].outHandle && !s.nodes[1].inHandle);
+  EXPECT_TRUE(s.nodes[15].inHandle && !s.nodes[15].outHandle);
+  // Handles never reach beyond 0.4 of their edge.
+  for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+    const Point next = s.nodes[(i + 1) % 16].point;
+    if (s.nodes[i].outHandle) {
+      EXPECT_LE(distance(*s.nodes[i].outHandle, s.nodes[i].point),
+                0.4 * distance(next, s.nodes[i].point) + 1e-12);
+    }
+  }
+}
+
+TEST(Smoothing, SmoothedRebuildsClosedSubpathsOnly) {
+  const CutPath open{{Subpath::fromPoints({{0, 0}, {1, 0}, {1, 1}}, false)}};
+  EXPECT_EQ(open.smoothed(), open);
+  EXPECT_EQ(CutPath::unitRectangle().smoothed(), CutPath::unitRectangle());
+}
+
+TEST(AutoSmooth, GivesSymmetricHandlesAlongTheNeighboursChord) {
+  const CutPath smooth = CutPath::unitRectangle().autoSmoothAll();
+  const CutNode& node = smooth.subpaths[0].nodes[0];  // neighbours (0, 1) and (1, 0)
+  const double handle = 1 * 0.16;  // no handles before: 0.08, raised to the 0.16 minimum
+  const Point u = Point{1, -1} / std::sqrt(2.0);
+  EXPECT_NEAR(node.outHandle->x, (u * handle).x, 1e-12);
+  EXPECT_NEAR(node.inHandle->y, -(u * handle).y, 1e-12);
+
+  const CutPath open{{Subpath::fromPoints({{0, 0}, {1, 0}, {1, 1}}, false)}};
+  EXPECT_EQ(open.autoSmoothAll(), open);
+  // Coinciding neighbours: no direction, so no handles.
+  Subpath pinched{{corner(0, 0), corner(1, 0), corner(0, 0), corner(-1, 0)}, true};
+  pinched.nodes[1].inHandle = Point{0.5, 0.5};
+  EXPECT_FALSE(pinched.autoSmoothedNode(1).inHandle);
+}
+
+TEST(Flattening, StraightSidesGiveTheirCornersOnly) {
+  EXPECT_EQ(CutPath::unitRectangle().subpaths[0].flattened(0.0015),
+            (std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  EXPECT_TRUE(Subpath{}.flattened(0.1).empty());
+  EXPECT_EQ(Subpath::fromPoints({{2, 3}}, true).flattened(0.1), (std::vector<Point>{{2, 3}}));
+}
+
+TEST(Flattening, CurvesStayWithinToleranceAndFinerMeansMore) {
+  Subpath arc{{corner(0, 0), corner(1, 0)}, false};
+  arc.nodes[0].outHandle = Point{0.3, 0.001};
+  arc.nodes[1].inHandle = Point{0.7, 0.001};
+  EXPECT_EQ(arc.flattened(0.01).size(), 2u);  // flat enough already
+
+  arc.nodes[0].outHandle = Point{0, 0.5};
+  arc.nodes[1].inHandle = Point{1, 0.5};
+  std::size_t previous = 0;
+  for (const double tolerance : {0.1, 0.05, 0.01, 0.001, 0.0001}) {
+    const std::size_t count = arc.flattened(tolerance).size();
+    EXPECT_GE(count, previous) << tolerance;
+    previous = count;
+  }
+}
+
+TEST(Flattening, HostileToleranceAndCoordinatesStayBounded) {
+  Subpath arc{{corner(0, 0), corner(1, 0)}, true};
+  arc.nodes[0].outHandle = Point{0, 1};
+  arc.nodes[1].inHandle = Point{1, 1};
+  EXPECT_LE(arc.flattened(0).size(), (std::size_t{1} << 16) + 2);
+  EXPECT_LE(arc.flattened(std::nan("")).size(), (std::size_t{1} << 16) + 2);
+  arc.nodes[1].inHandle = Point{std::numeric_limits<double>::infinity(), 1};
+  EXPECT_TRUE(arc.flattened(0.001).empty());
+  EXPECT_EQ((CutPath{{arc, Subpath{}}}.flattenedSubpaths(0.01).size()), 2u);
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,181 @@
+#include "model/polygon_offset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "geometry_test_support.h"
+
+namespace glimra {
+namespace {
+
+using testing::circlePoints;
+using testing::starPoints;
+using Ring = std::vector<Point>;
+
+void expectRing(const Ring& actual, const Ring& expected, double tolerance = 1e-9) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << "point " << i;
+    EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << "point " << i;
+  }
+}
+
+// The largest distance of any vertex or edge midpoint from the circle of `radius`.
+double worstRadialError(const Ring& ring, Point centre, double radius) {
+  double worst = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Point a = ring[i];
+    const Point mid = (a + ring[(i + 1) % ring.size()]) * 0.5;
+    worst = std::max(
+        {worst, std::abs(distance(a, centre) - radius), std::abs(distance(mid, centre) - radius)});
+  }
+  return worst;
+}
+
+const Ring kSquare10{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const Ring kSquare2{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+
+TEST(PolygonOffset, SquaresGrowAndShrinkInTheirOwnDirection) {
+  expectRing(PolygonOffset::offset(kSquare10, 1), {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+  Ring reversed(kSquare10.rbegin(), kSquare10.rend());
+  expectRing(PolygonOffset::offset(reversed, 1), {{-1, 11}, {11, 11}, {11, -1}, {-1, -1}});
+  expectRing(PolygonOffset::offset(kSquare10, -1), {{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+  expectRing(PolygonOffset::offset(kSquare2, -0.5),
+             {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}});
+}
+
+TEST(PolygonOffset, TrivialInputs) {
+  EXPECT_TRUE(PolygonOffset::offset({{0, 0}, {1, 1}}, 1).empty());
+  EXPECT_EQ(PolygonOffset::offset(kSquare10, 5e-10), kSquare10);
+  EXPECT_LT(PolygonOffset::signedArea({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), 0);
+  EXPECT_EQ(PolygonOffset::signedArea({}), 0);
+}
+
+TEST(PolygonOffset, NonFiniteInputGivesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(PolygonOffset::offset({{0, 0}, {nan, 0}, {1, 1}}, 1).empty());
+  EXPECT_TRUE(PolygonOffset::offset({{0, 0}, {inf, 0}, {1, 1}}, 1).empty());
+  EXPECT_TRUE(PolygonOffset::offset(kSquare10, inf).empty());
+}
+
+TEST(PolygonOffset, RepeatedPointsChangeNothing) {
+  const Ring doubled{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 10}, {0, 0}};
+  expectRing(PolygonOffset::offset(doubled, 1), PolygonOffset::offset(kSquare10, 1));
+  expectRing(PolygonOffset::offset(doubled, -1), PolygonOffset::offset(kSquare10, -1));
+}
+
+TEST(PolygonOffset, ShrinkingPastTheOutlineGivesNothing) {
+  for (const double d : {-1.01, -1.5, -5.0}) {
+    EXPECT_TRUE(PolygonOffset::offset(kSquare2, d).empty()) << d;
+  }
+  const Ring circle = circlePoints({0, 0}, 5, 360);
+  const Ring shrunk = PolygonOffset::offset(circle, -3);
+  ASSERT_GE(shrunk.size(), 3u);
+  EXPECT_LT(worstRadialError(shrunk, {0, 0}, 2), 0.05);
+  EXPECT_TRUE(PolygonOffset::offset(circle, -5.5).empty());
+}
+
+TEST(PolygonOffset, StarWithSharpTipsKeepsItsRingWhenShrunk) {
+  // The mitre limit pulls the tips closer than the distance; the inner vertices keep it.
+  const Ring star = starPoints({0, 0}, 25, 5, 21);
+  const Ring shrunk = PolygonOffset::offset(star, -1);
+  EXPECT_GE(shrunk.size(), 10u);
+}
+
+TEST(PolygonOffset, FinelySampledCirclesKeepTheirMargin) {
+  struct Case {
+    double radius;
+    int count;
+    double distance;
+  };
+  for (const Case& c :
+       {Case{25, 600, 1.5}, Case{25, 600, -1.5}, Case{5, 600, 2}, Case{5, 120, 2}}) {
+    const Ring grown = PolygonOffset::offset(circlePoints({30, 30}, c.radius, c.count), c.distance);
+    ASSERT_GE(grown.size(), 3u) << c.radius << " " << c.distance;
+    const double threshold = std::min(0.12, std::max(0.025, 0.02 * std::abs(c.distance)));
+    EXPECT_LE(worstRadialError(grown, {30, 30}, c.radius + c.distance), 2 * threshold)
+        << c.radius << " " << c.distance;
+    EXPECT_LT(grown.size(), static_cast<std::size_t>(c.count));
+  }
+}
+
+TEST(PolygonOffset, SharpSpikeIsHeldAtFourDistances) {
+  // A 2-degree spike whose tip is at (100, 0).
+  const Ring spike{{0, -1.75}, {100, 0}, {0, 1.75}};
+  const Ring grown = PolygonOffset::offset(spike, 1);
+  ASSERT_FALSE(grown.empty());
+  double farthest = 0;
+  for (const Point& p : grown) farthest = std::max(farthest, p.x);
+  EXPECT_NEAR(farthest, 104, 1e-9);
+}
+
+TEST(PolygonOffset, SimplificationThinsNearlyStraightRuns) {
+  // Threshold 0.025 at distance 1: 0.02 off the chord goes, 0.03 stays.
+  const Ring slight{{0, 0}, {5, 0.02}, {10, 0}, {10, 10}, {0, 10}};
+  EXPECT_EQ(PolygonOffset::simplified(slight, 0.025).size(), 4u);
+  const Ring kink{{0, 0}, {5, 0.03}, {10, 0}, {10, 10}, {0, 10}};
+  EXPECT_EQ(PolygonOffset::simplified(kink, 0.025).size(), 5u);
+}
+
+TEST(PolygonOffset, FigureEightKeepsTheLargerLobe) {
+  // Lobe right of the crossing is 4 x 4, the left one 2 x 2.
+  const Ring eight{{-2, -1}, {4, 2}, {4, -2}, {-2, 1}};
+  const Ring clean = PolygonOffset::removingSelfIntersections(eight);
+  ASSERT_EQ(clean.size(), 3u);
+  for (const Point& p : clean) EXPECT_GE(p.x, 0 - 1e-9);
+  // Equal lobes: the one after the first crossing edge.
+  const Ring even{{-2, -2}, {2, 2}, {2, -2}, {-2, 2}};
+  const auto hit = PolygonOffset::firstSelfIntersection(even);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->first, 0u);
+  EXPECT_EQ(hit->second, 2u);
+  const Ring kept = PolygonOffset::removingSelfIntersections(even);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[1], (Point{2, 2}));
+}
+
+// The plain quadratic search the grid must agree with, pair for pair.
+std::optional<PolygonOffset::SelfIntersection> bruteForceFirstCrossing(const Ring& p) {
+  const std::size_t n = p.size();
+  if (n <= 3) return std::nullopt;
+  for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t j = i; j < n; ++j) {
+      if (j == i || (j + 1) % n == i - 1) continue;
+      const Point r = p[i] - p[i - 1];
+      const Point s = p[(j + 1) % n] - p[j];
+      const double c = cross(r, s);
+      if (std::abs(c) < 1e-9) continue;
+      const double t = cross(p[j] - p[i - 1], s) / c;
+      const double u = cross(p[j] - p[i - 1], r) / c;
+      if (t > 1e-6 && t < 0.999999 && u > 1e-6 && u < 0.999999) {
+        return PolygonOffset::SelfIntersection{i - 1, j, p[i - 1] + r * t};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(PolygonOffset, GridSearchFindsTheSameFirstCrossingAsThePlainSearch) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(-1, 1);
+  for (int round = 0; round < 200; ++round) {
+    const int count = 4 + round % 60;
+    Ring ring = circlePoints({0, 0}, 10, count);
+    const double amount = round % 3 == 0 ? 12 : 3;  // some rings cross themselves a lot
+    for (Point& p : ring) p = p + Point{jitter(random), jitter(random)} * amount;
+    const auto expected = bruteForceFirstCrossing(ring);
+    const auto actual = PolygonOffset::firstSelfIntersection(ring);
+    ASSERT_EQ(actual.has_value(), expected.has_value()) << round;
+    if (!expected) continue;
+    EXPECT_EQ(actual->first, expected->first) << round;
+    EXPECT_EQ(actual->second, expected->second) << round;
+    EXPECT_EQ(actual->point, expected->point) << round;
+  }
+}
+
+}  // namespace
+}  // namespace glimra
