@@ -58,7 +58,11 @@ DecodeError DecodeError::underKey(std::string_view key) const {
 }
 
 DecodeError DecodeError::underIndex(std::size_t index) const {
-  return DecodeError(joinPath("[" + std::to_string(index) + "]", path_), reason_);
+  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict on "[" + std::string&&.
+  std::string step = "[";
+  step += std::to_string(index);
+  step += ']';
+  return DecodeError(joinPath(step, path_), reason_);
 }
 
 ObjectReader::ObjectReader(const Value& value) : object_(value) {
