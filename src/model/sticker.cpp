@@ -1,0 +1,135 @@
+#include "model/sticker.h"
+
+#include <algorithm>
+
+#include "platform/hashing.h"
+
+namespace glimra {
+namespace {
+
+double boxArea(const CutPath& path) {
+  const Rect box = path.bounds({1, 1});
+  return box.width * box.height;
+}
+
+// The id of the layer with the largest box among those `accepts` lets through; the first
+// wins a tie.
+template <class Accepts>
+std::optional<Uuid> largestLayer(const std::vector<StickerCutLayer>& layers, Accepts accepts) {
+  std::optional<Uuid> chosen;
+  double chosenArea = 0;
+  for (const StickerCutLayer& layer : layers) {
+    if (!accepts(layer)) continue;
+    const double area = boxArea(layer.effectivePath());
+    if (!chosen || area > chosenArea) {
+      chosen = layer.id;
+      chosenArea = area;
+    }
+  }
+  return chosen;
+}
+
+bool canCarryPeelTab(const StickerCutLayer& layer) {
+  return layer.perfCut && layer.effectivePath().subpaths.size() == 1;
+}
+
+}  // namespace
+
+std::vector<StickerCutLayer> Sticker::visibleCutLayers() const {
+  std::vector<StickerCutLayer> visible;
+  std::copy_if(cutLayers.begin(), cutLayers.end(), std::back_inserter(visible),
+               [](const StickerCutLayer& layer) { return layer.visible; });
+  return visible;
+}
+
+std::optional<Uuid> Sticker::peelTabLayerID(std::optional<Uuid> preferred) const {
+  const std::vector<StickerCutLayer> visible = visibleCutLayers();
+  if (preferred) {
+    const bool qualifies =
+        std::any_of(visible.begin(), visible.end(), [&](const StickerCutLayer& layer) {
+          return layer.id == *preferred && canCarryPeelTab(layer);
+        });
+    return qualifies ? preferred : std::nullopt;
+  }
+  return largestLayer(visible, canCarryPeelTab);
+}
+
+std::optional<Uuid> Sticker::outermostPerfCutLayerID() const {
+  return largestLayer(visibleCutLayers(),
+                      [](const StickerCutLayer& layer) { return layer.perfCut; });
+}
+
+std::vector<CutPath> Sticker::resolvedVisibleLayerPaths(Size sizeMM) const {
+  std::vector<CutPath> paths;
+  for (const StickerCutLayer& layer : visibleCutLayers())
+    paths.push_back(layer.resolvedPath(sizeMM));
+  return paths;
+}
+
+std::optional<Rect> Sticker::resolvedCutNodeBounds(Size sizeMM) const {
+  const bool sized = sizeMM.width > 0 && sizeMM.height > 0;
+  std::vector<Point> points;
+  for (const StickerCutLayer& layer : visibleCutLayers()) {
+    const CutPath path = sized ? layer.resolvedPath(sizeMM) : layer.path;
+    for (const CutNode& node : path.allNodes()) {
+      points.push_back(node.point);
+      if (node.inHandle) points.push_back(*node.inHandle);
+      if (node.outHandle) points.push_back(*node.outHandle);
+    }
+  }
+  if (points.empty()) return std::nullopt;
+  const auto [minX, maxX] =
+      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
+  const auto [minY, maxY] =
+      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
+  const Rect box{minX->x, minY->y, maxX->x - minX->x, maxY->y - minY->y};
+  if (!(box.width > 0) || !(box.height > 0)) return std::nullopt;
+  return box;
+}
+
+bool Sticker::hasCustomCutPath() const {
+  return std::any_of(cutLayers.begin(), cutLayers.end(), [](const StickerCutLayer& layer) {
+    return layer.visible && layer.path != CutPath::unitRectangle();
+  });
+}
+
+std::size_t Sticker::visibleSubpathCount() const {
+  std::size_t count = 0;
+  for (const StickerCutLayer& layer : cutLayers) {
+    if (layer.visible) count += layer.path.subpaths.size();
+  }
+  return count;
+}
+
+bool Sticker::firstVisibleLayerIsUnitRectangle() const {
+  const auto first = std::find_if(cutLayers.begin(), cutLayers.end(),
+                                  [](const StickerCutLayer& layer) { return layer.visible; });
+  return first != cutLayers.end() && first->path == CutPath::unitRectangle();
+}
+
+std::vector<CutPath> Sticker::rasterClipPaths(Size sizeMM) const {
+  std::vector<CutPath> clips;
+  for (CutPath& resolved : resolvedVisibleLayerPaths(sizeMM)) {
+    auto grown = resolved.offset(1, sizeMM);
+    clips.push_back(grown ? std::move(*grown) : std::move(resolved));
+  }
+  return clips;
+}
+
+}  // namespace glimra
+
+std::size_t std::hash<glimra::Sticker>::operator()(const glimra::Sticker& s) const noexcept {
+  const auto text = [](const std::optional<std::string>& t) {
+    return t.value_or(std::string("\x01"));
+  };
+  std::size_t layers = s.cutLayers.size();
+  for (const auto& layer : s.cutLayers)
+    layers = glimra::hashValues(layers, std::hash<glimra::StickerCutLayer>{}(layer));
+  const std::size_t size =
+      s.preferredPlacementSize ? std::hash<glimra::Size>{}(*s.preferredPlacementSize) : 0x27d4eb2f;
+  const std::size_t merged =
+      s.mergedOutlinePath ? std::hash<glimra::CutPath>{}(*s.mergedOutlinePath) : 0x2545f491;
+  return glimra::hashValues(s.id, s.name, text(s.fileURL), text(s.thumbnailURL), layers, size,
+                            text(s.sourceFileName), text(s.sourceFileHash), s.mergeSingleOutline,
+                            merged, s.cropRasterToCutLine, s.isPlaceholder);
+}

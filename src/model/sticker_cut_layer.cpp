@@ -1,0 +1,85 @@
+#include "model/sticker_cut_layer.h"
+
+#include <cmath>
+
+#include "model/sheet_settings.h"
+#include "platform/hashing.h"
+
+namespace glimra {
+
+std::string_view StickerCutLayer::displayName(Kind kind) {
+  switch (kind) {
+    case Kind::imageTrace:
+      return "Img Trace";
+    case Kind::svg:
+      return "SVG";
+    case Kind::rectangle:
+      return "Rect";
+    case Kind::ellipse:
+      return "Ellipse";
+  }
+  return {};
+}
+
+// The same setting, fallback and clamp as a new sheet's margin.
+double StickerCutLayer::defaultCutMarginMM() {
+  return SheetSettings::defaultCutMarginMM();
+}
+
+const CutPath& StickerCutLayer::effectivePath() const {
+  if (mergeSingleOutline && mergedOutlinePath) return *mergedOutlinePath;
+  return path;
+}
+
+CutPath StickerCutLayer::resolvedPath(Size sizeMM) const {
+  CutPath resolved = effectivePath();
+  if (std::abs(cornerRadiusMM) > 1e-9) resolved = resolved.roundingCorners(cornerRadiusMM, sizeMM);
+  if (std::abs(cutMarginMM) > 1e-9) {
+    if (auto grown = resolved.offset(cutMarginMM, sizeMM)) resolved = std::move(*grown);
+  }
+  return resolved;
+}
+
+StickerCutLayer StickerCutLayer::fromJson(const json::Value& value) {
+  const json::ObjectReader object(value);
+  StickerCutLayer layer;
+  layer.id = object.optional<Uuid>("id").value_or(Uuid::random());
+  layer.name = object.optionalOr<std::string>("name", "Cut Layer");
+  layer.path = object.required<CutPath>("path");
+  layer.visible = object.optionalOr<bool>("visible", true);
+  layer.perfCut = object.optionalOr<bool>("perfCut", false);
+  layer.cutMarginMM = object.optionalOr<double>("cutMarginMM", defaultCutMarginMM());
+  layer.appliesCutMargin = object.optionalOr<bool>("appliesCutMargin", false);
+  layer.cornerRadiusMM = object.optionalOr<double>("cornerRadiusMM", 0);
+  layer.kind = object.optionalOr<Kind>("kind", Kind::rectangle);
+  layer.mergeSingleOutline = object.optionalOr<bool>("mergeSingleOutline", false);
+  layer.mergedOutlinePath = object.optional<CutPath>("mergedOutlinePath");
+  return layer;
+}
+
+json::Ordered StickerCutLayer::toJson() const {
+  json::Ordered out;
+  out["id"] = json::encode(id);
+  out["name"] = name;
+  out["path"] = path.toJson();
+  out["visible"] = visible;
+  out["perfCut"] = perfCut;
+  out["cutMarginMM"] = cutMarginMM;
+  out["appliesCutMargin"] = appliesCutMargin;
+  out["cornerRadiusMM"] = cornerRadiusMM;
+  out["kind"] = json::encode(kind);
+  out["mergeSingleOutline"] = mergeSingleOutline;
+  if (mergedOutlinePath) out["mergedOutlinePath"] = mergedOutlinePath->toJson();
+  return out;
+}
+
+}  // namespace glimra
+
+std::size_t std::hash<glimra::StickerCutLayer>::operator()(
+    const glimra::StickerCutLayer& l) const noexcept {
+  const std::size_t merged =
+      l.mergedOutlinePath ? std::hash<glimra::CutPath>{}(*l.mergedOutlinePath) : 0x2545f491;
+  return glimra::hashValues(l.id, l.name, std::hash<glimra::CutPath>{}(l.path), l.visible,
+                            l.perfCut, l.cutMarginMM, l.appliesCutMargin, l.cornerRadiusMM,
+                            static_cast<int>(l.kind), l.mergeSingleOutline, merged);
+}

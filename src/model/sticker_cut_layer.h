@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/cut_path.h"
+#include "platform/json.h"
+#include "platform/uuid.h"
+
+namespace glimra {
+
+// One outline of a sticker in its unit box, with its own cut style, margin and rounding.
+struct StickerCutLayer {
+  // What kind of outline the layer holds. Listed in this order wherever all are offered.
+  enum class Kind { imageTrace, svg, rectangle, ellipse };
+
+  Uuid id;
+  std::string name;
+  CutPath path;
+  bool visible = true;            // hidden layers are not cut
+  bool perfCut = false;           // perforation instead of kiss cut
+  double cutMarginMM = 0;         // signed: positive grows the outline
+  bool appliesCutMargin = false;  // the inspector's switch; the margin applies regardless
+  double cornerRadiusMM = 0;      // sharp corners rounded before the margin; 0 keeps them
+  Kind kind = Kind::rectangle;
+  bool mergeSingleOutline = false;
+  std::optional<CutPath> mergedOutlinePath;
+
+  // "Img Trace", "SVG", "Rect", "Ellipse".
+  static std::string_view displayName(Kind kind);
+
+  // The new-layer default margin, read from the user's settings on every call.
+  static double defaultCutMarginMM();
+
+  // The merged outline when the layer is cut as one and has it, else `path`.
+  const CutPath& effectivePath() const;
+
+  // The effective path with its corners rounded and its margin applied, for a sticker placed
+  // at `sizeMM`. When the margin leaves nothing, the rounded path stays.
+  CutPath resolvedPath(Size sizeMM) const;
+
+  // Absent keys take the defaults at the time of decoding; only "path" is required.
+  static StickerCutLayer fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const StickerCutLayer&, const StickerCutLayer&) = default;
+};
+
+}  // namespace glimra
+
+template <>
+struct glimra::json::EnumTexts<glimra::StickerCutLayer::Kind> {
+  static constexpr std::array<EnumText<StickerCutLayer::Kind>, 4> all{{
+      {"imageTrace", StickerCutLayer::Kind::imageTrace},
+      {"svg", StickerCutLayer::Kind::svg},
+      {"rectangle", StickerCutLayer::Kind::rectangle},
+      {"ellipse", StickerCutLayer::Kind::ellipse},
+  }};
+};
+
+template <>
+struct std::hash<glimra::StickerCutLayer> {
+  std::size_t operator()(const glimra::StickerCutLayer& layer) const noexcept;
+};
