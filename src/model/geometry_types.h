@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "platform/hashing.h"
@@ -38,6 +39,15 @@ inline double distance(Point a, Point b) {
 }
 inline bool isFinite(Point a) {
   return std::isfinite(a.x) && std::isfinite(a.y);
+}
+
+// Neighbours in a closed ring of n points, without a division (hot loops walk rings of
+// thousands of points many times).
+inline std::size_t ringNext(std::size_t i, std::size_t n) {
+  return i + 1 == n ? 0 : i + 1;
+}
+inline std::size_t ringPrevious(std::size_t i, std::size_t n) {
+  return i == 0 ? n - 1 : i - 1;
 }
 
 struct Size {

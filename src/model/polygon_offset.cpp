@@ -25,7 +25,7 @@ std::vector<OffsetEdge> shiftedEdges(const std::vector<Point>& ring, double dist
   edges.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
     const Point a = ring[k];
-    const Point b = ring[(k + 1) % n];
+    const Point b = ring[ringNext(k, n)];
     const Point e = b - a;
     const double len = length(e);
     if (!(len > 1e-9)) {
@@ -63,9 +63,9 @@ std::vector<Point> withoutReversalSpikes(const std::vector<Point>& raw) {
   std::vector<Point> kept;
   kept.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const Point f = raw[(k + n - 1) % n];
+    const Point f = raw[ringPrevious(k, n)];
     const Point g = raw[k];
-    const Point h = raw[(k + 1) % n];
+    const Point h = raw[ringNext(k, n)];
     const bool turnsBack = dot(g - f, h - g) < 0;
     const bool tinyStep = std::min(distance(f, g), distance(g, h)) < 1e-6;
     if (turnsBack && tinyStep && distance(f, h) > 1e-6) continue;
@@ -114,19 +114,27 @@ double signedArea(const std::vector<Point>& points) {
   double sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Point p = points[i];
-    const Point q = points[(i + 1) % n];
+    const Point q = points[ringNext(i, n)];
     sum += (q.x - p.x) * (q.y + p.y);
   }
   return 0.5 * sum;
 }
 
-std::vector<Point> deduplicated(const std::vector<Point>& points) {
-  if (points.size() < 2) return points;
-  std::vector<Point> kept{points.front()};
+std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points) {
+  std::vector<std::size_t> kept;
+  if (points.empty()) return kept;
+  kept.push_back(0);
   for (std::size_t i = 1; i < points.size(); ++i) {
-    if (!(distance(points[i], kept.back()) < 1e-6)) kept.push_back(points[i]);
+    if (!(distance(points[i], points[kept.back()]) < 1e-6)) kept.push_back(i);
   }
-  if (kept.size() > 1 && distance(kept.back(), kept.front()) < 1e-6) kept.pop_back();
+  if (kept.size() > 1 && distance(points[kept.back()], points[kept.front()]) < 1e-6)
+    kept.pop_back();
+  return kept;
+}
+
+std::vector<Point> deduplicated(const std::vector<Point>& points) {
+  std::vector<Point> kept;
+  for (const std::size_t i : deduplicatedIndices(points)) kept.push_back(points[i]);
   return kept;
 }
 
@@ -143,7 +151,7 @@ std::vector<Point> simplified(const std::vector<Point>& points, double threshold
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0 && removed[i - 1]) continue;
       if (i == n - 1 && removed[0]) continue;
-      removed[i] = isNeedless(ring[(i + n - 1) % n], ring[i], ring[(i + 1) % n], threshold);
+      removed[i] = isNeedless(ring[ringPrevious(i, n)], ring[i], ring[ringNext(i, n)], threshold);
       any = any || removed[i];
     }
     if (!any) return ring;
@@ -175,7 +183,7 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance) {
   std::vector<Point> raw;
   raw.reserve(n);
   for (std::size_t k = 0; k < n; ++k)
-    raw.push_back(join(edges[(k + n - 1) % n], edges[k], ring[k], limit));
+    raw.push_back(join(edges[ringPrevious(k, n)], edges[k], ring[k], limit));
 
   const double threshold = std::min(0.12, std::max(0.025, 0.02 * std::abs(distance)));
   std::vector<Point> result =

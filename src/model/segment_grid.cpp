@@ -53,7 +53,7 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   edgeCells_.resize(n);
   std::vector<std::size_t> counts(cells + 1, 0);
   for (std::size_t k = 0; k < n; ++k) {
-    const CellRange range = rangeOf(edgeBox(ring_[k], ring_[(k + 1) % n], margin_));
+    const CellRange range = rangeOf(edgeBox(ring_[k], ring_[ringNext(k, n)], margin_));
     edgeCells_[k] = range;
     const long span =
         static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1);
@@ -106,7 +106,7 @@ bool SegmentGrid::containsEvenOdd(Point p) const {
   // Every edge that can cross the horizontal line through p lies in p's row of cells.
   const Rect row{originX_, p.y, columns_ * cellSize_, 0};
   forEachEdgeNear(row, [&](std::size_t k) {
-    const Point a = ring_[(k + 1) % n];
+    const Point a = ring_[ringNext(k, n)];
     const Point b = ring_[k];
     if ((p.y < a.y) != (p.y < b.y) && p.x < (p.y - a.y) * (b.x - a.x) / (b.y - a.y) + a.x) {
       inside = !inside;
@@ -119,7 +119,7 @@ bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   const std::size_t n = ring_.size();
   bool found = false;
   forEachEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
-    if (!found && pointSegmentDistance(p, ring_[k], ring_[(k + 1) % n]) < radius) found = true;
+    if (!found && pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius) found = true;
   });
   return found;
 }

@@ -159,22 +159,77 @@ std::optional<PolygonOffset::SelfIntersection> bruteForceFirstCrossing(const Rin
   return std::nullopt;
 }
 
-TEST(PolygonOffset, GridSearchFindsTheSameFirstCrossingAsThePlainSearch) {
+// The splitting as plainly written: a full search for the first crossing after every split.
+Ring plainRemovingSelfIntersections(const Ring& points) {
+  Ring current = PolygonOffset::deduplicated(points);
+  if (current.size() < 3) return {};
+  for (int split = 0; split < 64; ++split) {
+    const auto hit = bruteForceFirstCrossing(current);
+    if (!hit) return current;
+    const std::size_t n = current.size();
+    Ring first{hit->point}, second{hit->point};
+    for (std::size_t k = hit->first + 1; k <= hit->second; ++k) first.push_back(current[k]);
+    for (std::size_t k = (hit->second + 1) % n;; k = (k + 1) % n) {
+      second.push_back(current[k]);
+      if (k == hit->first) break;
+    }
+    first = PolygonOffset::deduplicated(first);
+    second = PolygonOffset::deduplicated(second);
+    const Ring& kept =
+        std::abs(PolygonOffset::signedArea(first)) >= std::abs(PolygonOffset::signedArea(second))
+            ? first
+            : second;
+    if (kept.size() < 3 || kept.size() == n) return current;
+    current = PolygonOffset::deduplicated(kept);
+  }
+  return current;
+}
+
+// Rings that cross themselves a little, a lot (past the 64-split cap), and on a coarse
+// lattice where crossings fall on vertices and edges overlap.
+std::vector<Ring> tangledRings() {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> jitter(-1, 1);
-  for (int round = 0; round < 200; ++round) {
-    const int count = 4 + round % 60;
+  std::uniform_int_distribution<int> lattice(0, 6);
+  std::vector<Ring> rings;
+  for (int round = 0; round < 300; ++round) {
+    const int count = 4 + round % 90;
     Ring ring = circlePoints({0, 0}, 10, count);
-    const double amount = round % 3 == 0 ? 12 : 3;  // some rings cross themselves a lot
-    for (Point& p : ring) p = p + Point{jitter(random), jitter(random)} * amount;
+    if (round % 5 == 4) {
+      for (Point& p : ring) p = {double(lattice(random)), double(lattice(random))};
+    } else {
+      const double amount = round % 3 == 0 ? 12 : 3;
+      for (Point& p : ring) p = p + Point{jitter(random), jitter(random)} * amount;
+    }
+    rings.push_back(ring);
+  }
+  // A circle with a hundred small curls: one loop goes per split, so the cap is reached.
+  Ring curly;
+  for (int i = 0; i < 2000; ++i) {
+    const double t = 2 * std::numbers::pi * i / 2000;
+    curly.push_back(
+        {50 * std::cos(t) + 3 * std::cos(100 * t), 50 * std::sin(t) + 3 * std::sin(100 * t)});
+  }
+  rings.push_back(curly);
+  return rings;
+}
+
+TEST(PolygonOffset, FastCrossingSearchAgreesWithThePlainSearch) {
+  int beyondCap = 0;
+  for (const Ring& ring : tangledRings()) {
     const auto expected = bruteForceFirstCrossing(ring);
     const auto actual = PolygonOffset::firstSelfIntersection(ring);
-    ASSERT_EQ(actual.has_value(), expected.has_value()) << round;
-    if (!expected) continue;
-    EXPECT_EQ(actual->first, expected->first) << round;
-    EXPECT_EQ(actual->second, expected->second) << round;
-    EXPECT_EQ(actual->point, expected->point) << round;
+    ASSERT_EQ(actual.has_value(), expected.has_value());
+    if (expected) {
+      EXPECT_EQ(actual->first, expected->first);
+      EXPECT_EQ(actual->second, expected->second);
+      EXPECT_EQ(actual->point, expected->point);
+    }
+    const Ring plain = plainRemovingSelfIntersections(ring);
+    EXPECT_EQ(PolygonOffset::removingSelfIntersections(ring), plain) << ring.size();
+    if (bruteForceFirstCrossing(plain)) ++beyondCap;
   }
+  EXPECT_GT(beyondCap, 0);  // some rings still cross after 64 splits
 }
 
 }  // namespace
