@@ -108,6 +108,10 @@ struct CutPath {
   // The path as placed on the sheet, in sheet points, for drawing and hit-testing.
   QPainterPath painterPath(const Placement& placement) const;
 
+  // The tolerance, in unit-box coordinates, at which outlines are flattened for the offset
+  // and the peel tab: the polyline strays at most 0.0015 of the width and of the height.
+  static constexpr double kOutlineFlatteningTolerance = 0.0015;
+
   // Geometry in a length unit of the caller's choosing: the path is scaled by `size`
   // (normally the placed size in millimetres), worked on, and scaled back, so a radius or a
   // margin is the same length in x and y however the sticker is stretched.

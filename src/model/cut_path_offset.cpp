@@ -4,20 +4,13 @@
 #include "model/polygon_offset.h"
 
 namespace glimra {
-namespace {
-
-// In normalised coordinates: the flattened outline strays at most 0.0015 of the sticker's
-// width and height from the curve.
-constexpr double kFlatteningTolerance = 0.0015;
-
-}  // namespace
 
 std::optional<CutPath> CutPath::offset(double distance, Size size) const {
   if (!(std::abs(distance) > 1e-9) || !(size.width > 0) || !(size.height > 0)) return *this;
   CutPath result;
   for (const Subpath& subpath : subpaths) {
     if (subpath.nodes.size() < 2) continue;
-    std::vector<Point> polyline = subpath.flattened(kFlatteningTolerance);
+    std::vector<Point> polyline = subpath.flattened(kOutlineFlatteningTolerance);
     if (polyline.size() < 3) continue;
     for (Point& p : polyline) p = {p.x * size.width, p.y * size.height};
     std::vector<Point> grown = PolygonOffset::offset(polyline, distance);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "platform/hashing.h"
 #include "platform/json.h"
@@ -67,6 +69,18 @@ struct Rect {
   static Rect null() {
     constexpr double inf = std::numeric_limits<double>::infinity();
     return {inf, inf, 0, 0};
+  }
+  // The smallest rectangle holding every point; the null rectangle for none.
+  static Rect enclosing(const std::vector<Point>& points) {
+    if (points.empty()) return null();
+    double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (const Point& p : points) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
   }
   bool isNull() const { return std::isinf(x) || std::isinf(y); }
   double minX() const { return x; }

@@ -14,15 +14,7 @@ OutlineRing::OutlineRing(std::vector<Point> points) : grid_(points) {
     lengths_.push_back(distance(points[i], points[(i + 1) % n]));
     perimeter_ += lengths_.back();
   }
-  if (n == 0) return;
-  double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-  for (const Point& p : points) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  bounds_ = {minX, minY, maxX - minX, maxY - minY};
+  bounds_ = Rect::enclosing(points);
 }
 
 double OutlineRing::wrapped(double s) const {

@@ -8,8 +8,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kFlatteningTolerance = 0.0015;
-
 // The closed subpath of more than two nodes with the largest box; the first on ties.
 const Subpath* largestClosedSubpath(const CutPath& outline, Size size) {
   const Subpath* chosen = nullptr;
@@ -28,7 +26,7 @@ const Subpath* largestClosedSubpath(const CutPath& outline, Size size) {
 
 // The subpath flattened into millimetres, without a last point that closes onto the first.
 std::vector<Point> ringPoints(const Subpath& subpath, Size size) {
-  std::vector<Point> points = subpath.flattened(kFlatteningTolerance);
+  std::vector<Point> points = subpath.flattened(CutPath::kOutlineFlatteningTolerance);
   for (Point& p : points) p = {p.x * size.width, p.y * size.height};
   if (points.size() > 3 && distance(points.back(), points.front()) < 0.01) points.pop_back();
   return points;

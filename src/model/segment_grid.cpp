@@ -30,22 +30,23 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
     cellStart_.assign(2, 0);
     return;
   }
-  double minX = ring_[0].x, maxX = minX, minY = ring_[0].y, maxY = minY;
-  for (const Point& p : ring_) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
+  const Rect bounds = Rect::enclosing(ring_);
+  const double width = bounds.width;
+  const double height = bounds.height;
+  // Points the callers promised finite are not trusted to size the grid: one cell then.
+  if (!std::isfinite(width) || !std::isfinite(height)) {
+    edgeCells_.assign(n, CellRange{0, 0, 0, 0});
+    cellStart_ = {0, n};
+    for (std::size_t k = 0; k < n; ++k) cellEdges_.push_back(k);
+    return;
   }
-  const double width = maxX - minX;
-  const double height = maxY - minY;
   const double extent = std::max({width, height, 1e-9});
   // About one cell per edge; a thin ring is cut into at most n cells along its length.
   const double count = static_cast<double>(n);
   cellSize_ = std::max({std::sqrt(width * height / count), extent / count, 1e-9});
   margin_ = 1e-6 * extent;
-  originX_ = minX - margin_;
-  originY_ = minY - margin_;
+  originX_ = bounds.minX() - margin_;
+  originY_ = bounds.minY() - margin_;
   columns_ = static_cast<int>(std::min(count, std::floor((width + 2 * margin_) / cellSize_))) + 1;
   rows_ = static_cast<int>(std::min(count, std::floor((height + 2 * margin_) / cellSize_))) + 1;
 

@@ -78,11 +78,7 @@ std::optional<Rect> Sticker::resolvedCutNodeBounds(Size sizeMM) const {
     }
   }
   if (points.empty()) return std::nullopt;
-  const auto [minX, maxX] =
-      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x; });
-  const auto [minY, maxY] =
-      std::minmax_element(points.begin(), points.end(), [](Point a, Point b) { return a.y < b.y; });
-  const Rect box{minX->x, minY->y, maxX->x - minX->x, maxY->y - minY->y};
+  const Rect box = Rect::enclosing(points);
   if (!(box.width > 0) || !(box.height > 0)) return std::nullopt;
   return box;
 }
