@@ -2,7 +2,8 @@
 
 function(glimra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror)
+                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror
+                                           -Wno-missing-field-initializers)
 endfunction()
 
 # glimra_library(<name> LINKS <targets...>): a library from every .cpp in the calling folder.

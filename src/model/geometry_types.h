@@ -52,7 +52,9 @@ struct Rect {
 
 template <>
 struct std::hash<glimra::Point> {
-  std::size_t operator()(const glimra::Point& p) const noexcept { return glimra::hashValues(p.x, p.y); }
+  std::size_t operator()(const glimra::Point& p) const noexcept {
+    return glimra::hashValues(p.x, p.y);
+  }
 };
 
 namespace glimra::json {

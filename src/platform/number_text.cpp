@@ -1,10 +1,10 @@
 #include "platform/number_text.h"
 
+#include <locale.h>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 namespace glimra {
 namespace {

@@ -1,6 +1,6 @@
-#include <QThread>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <QThread>
 
 #include "platform/clock.h"
 #include "platform/worker_pool.h"
@@ -23,7 +23,7 @@ TEST(WorkerPool, RunsOffTheMainThreadAndResumesOnIt) {
   QThread* const main = QThread::currentThread();
   auto task = [&]() -> QCoro::Task<bool> {
     QThread* worker = co_await pool.run([] { return QThread::currentThread(); });
-    co_return worker != main && QThread::currentThread() == main;
+    co_return worker != main&& QThread::currentThread() == main;
   };
   EXPECT_TRUE(runToEnd(task()));
 }
@@ -89,7 +89,7 @@ TEST(Clock, SystemClockSleepsForReal) {
   auto task = []() -> QCoro::Task<bool> {
     const auto start = Clock::system().now();
     const bool whole = co_await Clock::system().sleep(20ms);
-    co_return whole && Clock::system().now() - start >= 20ms;
+    co_return whole&& Clock::system().now() - start >= 20ms;
   };
   EXPECT_TRUE(runToEnd(task()));
 }

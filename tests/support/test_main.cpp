@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // Every test program runs with its own empty configuration and data folders, so the
 // user's real settings and library are never read or touched.
