@@ -24,7 +24,7 @@ TEST(NumberText, ParsesOnlyWholeTokens) {
       {"1,5", std::nullopt},
       {"", std::nullopt},
       {"-", std::nullopt},
-      {"1.5 ", std::nullopt},
+      {"1.5 ", std::nullopt}, {" 1.5", std::nullopt}, {"\t2", std::nullopt},
       {"nan", std::nullopt},
       {"inf", std::nullopt},
       {"1e400", std::nullopt},
