@@ -15,16 +15,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string lowered(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -117,13 +107,13 @@ class SVGDocumentWalker {
 
   static bool isHidden(const SVGAttributes& attributes) {
     if (const auto it = attributes.find("display");
-        it != attributes.end() && trimmed(it->second) == "none")
+        it != attributes.end() && trimSVGWhitespace(it->second) == "none")
       return true;
     const auto style = attributes.find("style");
     if (style == attributes.end()) return false;
     std::string compact;
     for (const char c : style->second) {
-      if (!isSpace(c))
+      if (!isSVGWhitespace(c))
         compact.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return compact.find("display:none") != std::string::npos;
@@ -272,13 +262,13 @@ AffineTransform parseSVGTransform(std::string_view text) {
   AffineTransform result;
   std::size_t i = 0;
   for (;;) {
-    while (i < text.size() && (isSpace(text[i]) || text[i] == ',')) ++i;
+    while (i < text.size() && (isSVGWhitespace(text[i]) || text[i] == ',')) ++i;
     if (i >= text.size()) return result;
     const std::size_t nameStart = i;
     while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
     if (i == nameStart) return result;
     const std::string name = lowered(text.substr(nameStart, i - nameStart));
-    while (i < text.size() && isSpace(text[i])) ++i;
+    while (i < text.size() && isSVGWhitespace(text[i])) ++i;
     if (i >= text.size() || text[i] != '(') return result;
     const std::size_t close = text.find(')', i + 1);
     const std::string_view args = text.substr(
@@ -291,7 +281,7 @@ AffineTransform parseSVGTransform(std::string_view text) {
 
 std::optional<double> parseSVGLength(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  const std::string value = lowered(trimmed(*text));
+  const std::string value = lowered(trimSVGWhitespace(*text));
   static constexpr std::array<std::pair<std::string_view, double>, 6> units{{
       {"px", 1},
       {"pt", 1.3333333333333333},
@@ -303,7 +293,7 @@ std::optional<double> parseSVGLength(std::optional<std::string_view> text) {
   for (const auto& [suffix, factor] : units) {
     if (value.size() >= suffix.size() &&
         value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      const auto number = parseNumber(trimmed(dropSuffix(2, value)));
+      const auto number = parseNumber(trimSVGWhitespace(dropSuffix(2, value)));
       if (!number) return std::nullopt;
       return *number * factor;
     }

@@ -19,7 +19,7 @@ bool isPathSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
 }
 bool isListSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ',';
+  return isSVGWhitespace(c) || c == ',';
 }
 
 // Splits number tokens the way path data and number lists share: a sign starts a new
@@ -57,15 +57,6 @@ void splitNumbers(std::string_view text, IsSeparator isSeparator, IsCommand isCo
     }
   }
   end();
-}
-
-std::string_view trimmed(std::string_view text) {
-  const auto isSpace = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  };
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 std::optional<std::string_view> attribute(const SVGAttributes& attributes, std::string_view name) {
@@ -404,6 +395,16 @@ Subpath ellipseSubpath(Point c, double rx, double ry) {
 
 }  // namespace
 
+bool isSVGWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trimSVGWhitespace(std::string_view text) {
+  while (!text.empty() && isSVGWhitespace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSVGWhitespace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::vector<std::string_view> tokenizeSVGPathData(std::string_view text) {
   std::vector<std::string_view> tokens;
   splitNumbers(text, isPathSeparator, isCommandLetter,
@@ -423,7 +424,7 @@ std::vector<double> parseSVGNumberList(std::string_view text) {
 
 std::optional<double> parseSVGNumber(const std::optional<std::string_view>& attribute) {
   if (!attribute) return std::nullopt;
-  std::string_view text = trimmed(*attribute);
+  std::string_view text = trimSVGWhitespace(*attribute);
   while (!text.empty() &&
          (std::isalpha(static_cast<unsigned char>(text.back())) || text.back() == '%')) {
     text.remove_suffix(1);
