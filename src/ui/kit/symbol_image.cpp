@@ -27,11 +27,25 @@ QImage symbolImage(const QString& name, qreal size, const QColor& color, qreal d
   const int side = static_cast<int>(std::ceil(size * devicePixelRatio));
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  QPainter painter(&image);
-  renderer.render(&painter, QRectF(0, 0, side, side));
-  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  painter.fillRect(image.rect(), color);
-  painter.end();
+  {
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+  }
+  // Symbols are drawn in black with white details; the details become holes, so a filled
+  // symbol keeps its inner marks in any colour.
+  const QRgb tint = color.rgba();
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) {
+      const QRgb pixel = line[x];
+      const int alpha = qAlpha(pixel);
+      if (alpha == 0) continue;
+      // Premultiplied: a black pixel has red 0, a white one red equal to its alpha.
+      const int ink = alpha - qRed(pixel);
+      const int coverage = ink * qAlpha(tint) / 255;
+      line[x] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), coverage));
+    }
+  }
   image.setDevicePixelRatio(devicePixelRatio);
   return image;
 }
