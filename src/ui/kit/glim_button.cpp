@@ -1,11 +1,11 @@
 #include "ui/kit/glim_button.h"
 
-#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/hover_repaint.h"
 
 namespace glimra {
 namespace {
@@ -21,13 +21,13 @@ GlimButton::GlimButton(const QString& text, GlimControlWidth width, const GlimCo
     : QAbstractButton(parent), style_(style), prominent_(prominent) {
   setText(text);
   setFont(chromeFont());
-  setCursor(Qt::ArrowCursor);
+  repaintOnHover(*this);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   width.apply(*this);
 }
 
 GlimButtonChrome GlimButton::chrome() const {
-  return {style_, prominent_, hovered_, isEnabled()};
+  return {style_, prominent_, isHovered(), isEnabled()};
 }
 
 QSize GlimButton::sizeHint() const {
@@ -79,18 +79,6 @@ void GlimButton::paintEvent(QPaintEvent*) {
     paintTrailing(painter, QRectF(content.right(), content.top(), trailing, content.height()),
                   textColor);
   }
-}
-
-void GlimButton::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
-  hovered_ = true;
-  update();
-}
-
-void GlimButton::leaveEvent(QEvent* event) {
-  QAbstractButton::leaveEvent(event);
-  hovered_ = false;
-  update();
 }
 
 }  // namespace glimra

@@ -18,7 +18,8 @@ class GlimButton : public QAbstractButton {
 
   const GlimControlStyle& style() const { return style_; }
   bool prominent() const { return prominent_; }
-  bool isHovered() const { return hovered_; }
+  // Qt tracks the pointer; the widget repaints when it enters and leaves.
+  bool isHovered() const { return underMouse(); }
   GlimButtonChrome chrome() const;
 
   QSize sizeHint() const override;
@@ -26,8 +27,6 @@ class GlimButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   // Room kept at the trailing edge for what a subclass draws there.
   virtual qreal trailingSpace() const { return 0; }
   virtual void paintTrailing(QPainter&, const QRectF&, const QColor&) const {}
@@ -35,7 +34,6 @@ class GlimButton : public QAbstractButton {
  private:
   GlimControlStyle style_;
   bool prominent_;
-  bool hovered_ = false;
 };
 
 }  // namespace glimra

@@ -2,12 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QEnterEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/glim_labeled_control.h"
+#include "ui/kit/hover_repaint.h"
 #include "ui/kit/soft_shadow.h"
 #include "ui/kit/spring_animation.h"
 
@@ -61,6 +61,7 @@ GlimSwitch::GlimSwitch(const GlimControlStyle& style, bool animatesChanges, QWid
   }();
   Q_UNUSED(factoryInstalled);
   setCheckable(true);
+  repaintOnHover(*this);
   setFixedSize(44, 24);
 }
 
@@ -100,9 +101,9 @@ void GlimSwitch::paintEvent(QPaintEvent*) {
   const double progress = std::clamp(knob_->value(), 0.0, 1.0);
 
   QColor on = style_.tint.resolved(appearance);
-  on.setAlphaF(on.alphaF() * (hovered_ ? 0.98f : 0.88f));
+  on.setAlphaF(on.alphaF() * (isHovered() ? 0.98f : 0.88f));
   QColor off = style_.track.resolved(appearance);
-  off.setAlphaF(off.alphaF() * (hovered_ ? 0.94f : 0.78f));
+  off.setAlphaF(off.alphaF() * (isHovered() ? 0.94f : 0.78f));
   const QColor trackColor = mix(off, on, progress);
 
   const GlassShape track = GlassShape::capsule(QRectF(rect()));
@@ -117,21 +118,9 @@ void GlimSwitch::paintEvent(QPaintEvent*) {
   tintShadow.setAlphaF(tintShadow.alphaF() * 0.35f);
   paintSoftShadow(painter, knob.path(), mix(QColor(0, 0, 0, 41), tintShadow, progress), 4,
                   QPointF(0, 1));
-  const QColor knobFill(255, 255, 255, hovered_ ? 61 : 41);
+  const QColor knobFill(255, 255, 255, isHovered() ? 61 : 41);
   const QPainterPath knobPath = knob.path();
   paintGlass(painter, knob, appearance, [&](QPainter& p) { p.fillPath(knobPath, knobFill); });
-}
-
-void GlimSwitch::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
-  hovered_ = true;
-  update();
-}
-
-void GlimSwitch::leaveEvent(QEvent* event) {
-  QAbstractButton::leaveEvent(event);
-  hovered_ = false;
-  update();
 }
 
 GlimToggle::GlimToggle(bool isOn, const std::optional<QString>& label,

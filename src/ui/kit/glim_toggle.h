@@ -19,7 +19,8 @@ class GlimSwitch : public QAbstractButton {
  public:
   GlimSwitch(const GlimControlStyle& style, bool animatesChanges, QWidget* parent = nullptr);
 
-  bool isHovered() const { return hovered_; }
+  // Qt tracks the pointer; the widget repaints when it enters and leaves.
+  bool isHovered() const { return underMouse(); }
   // Where the knob is: 0 at the leading end (off), 1 at the trailing end (on).
   double knobProgress() const;
   // Centre of the knob in the switch's coordinates.
@@ -30,15 +31,12 @@ class GlimSwitch : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void checkStateSet() override;
   void nextCheckState() override;
 
  private:
   GlimControlStyle style_;
   bool animatesChanges_;
-  bool hovered_ = false;
   SpringAnimation* knob_;
 };
 

@@ -60,6 +60,14 @@ TEST(Button, DisabledButtonDoesNothing) {
   EXPECT_EQ(button.width(), 90);
 }
 
+TEST(Button, PointerOverTheButtonGivesTheHoverLook) {
+  GlimButton button("Print", GlimControlWidth::fixed(90), GlimControlStyle::magenta(), false);
+  button.show();
+  EXPECT_FALSE(button.chrome().isHovered);
+  QTest::mouseMove(&button, QPoint(10, 10));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button.chrome().isHovered; }, 1000));
+}
+
 TEST(Button, MenuButtonOpensItsMenu) {
   GlimMenuButton button("Add", GlimControlWidth::flexible(), GlimControlStyle::green(), false);
   button.menu()->addAction("Trace");
