@@ -89,7 +89,10 @@ GlimPopupView::GlimPopupView(const PopupConfig& config, QWidget* parent, Clock& 
     auto* button = new GlimButton(action.label, GlimControlWidth::flexible(),
                                   tinted(Color::cmyCyan()), false, this);
     const QUrl url = action.url;
-    connect(button, &QAbstractButton::clicked, this, [this, url] { emit openUrlRequested(url); });
+    // Actions come from the network like the body: only secure web links leave the popup.
+    connect(button, &QAbstractButton::clicked, this, [this, url] {
+      if (isOpenableLink(url)) emit openUrlRequested(url);
+    });
     buttons->addWidget(button);
     actionButtons_.push_back(button);
   }

@@ -191,6 +191,18 @@ TEST(Popup, TwoPopupsLiveAndCloseIndependently) {
   EXPECT_EQ(second, 1);
 }
 
+TEST(Popup, LinkButtonsOpenOnlySecureWebLinks) {
+  testing::VirtualClock clock;
+  PopupConfig config = announcement();
+  config.actions = {{"Local", QUrl("file:///etc/passwd")}, {"Web", QUrl("https://example.com")}};
+  GlimPopupView view(config, nullptr, clock);
+  QSignalSpy opened(&view, &GlimPopupView::openUrlRequested);
+  view.actionButtons().at(0)->click();
+  view.actionButtons().at(1)->click();
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl("https://example.com"));
+}
+
 TEST(Popup, HeaderOnlyWithATitle) {
   testing::VirtualClock clock;
   PopupConfig config = announcement();
