@@ -96,3 +96,21 @@ TEST(Clock, SystemClockSleepsForReal) {
 
 }  // namespace
 }  // namespace glimra
+
+namespace glimra {
+namespace {
+
+// A lambda with captures handed to a coroutine inside a co_await must be destroyed once.
+// Some compilers destroy such temporaries twice; this catches a build with one of them.
+TEST(WorkerPool, CapturedValuesSurviveTheAwait) {
+  WorkerPool pool("test");
+  const auto value = std::make_shared<int>(7);
+  auto add = [&](int n) -> QCoro::Task<int> {
+    co_return co_await pool.run([value, n] { return *value + n; });
+  };
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(runToEnd(add(i)), 7 + i);
+  EXPECT_EQ(value.use_count(), 1);
+}
+
+}  // namespace
+}  // namespace glimra
