@@ -2,7 +2,8 @@
 
 function(glimra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror)
+                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror
+                                           -Wno-missing-field-initializers)
 endfunction()
 
 # glimra_library(<name> LINKS <targets...>): a library from every .cpp in the calling folder.
@@ -16,11 +17,12 @@ function(glimra_library name)
 endfunction()
 
 # glimra_test(<name> LINKS <targets...>): a GoogleTest program from every .cpp in the calling folder;
-# each test case runs as its own CTest entry, so state never leaks between cases.
+# each test case runs as its own CTest entry, so state never leaks between cases. The shared
+# test main is compiled into each program: one that links Qt Widgets gets a QApplication.
 function(glimra_test name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE glimra_test_support ${ARG_LINKS})
   glimra_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -64,7 +64,9 @@ NodeID NodeID::fromJson(const json::Value& value) {
   return {object.required<int>("subpath"), object.required<int>("node")};
 }
 
-json::Ordered NodeID::toJson() const { return {{"subpath", subpath}, {"node", node}}; }
+json::Ordered NodeID::toJson() const {
+  return {{"subpath", subpath}, {"node", node}};
+}
 
 const CutPath& CutPath::unitRectangle() {
   static const CutPath rectangle{{Subpath::fromPoints({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true)}};
@@ -79,7 +81,8 @@ bool CutPath::isEmpty() const {
 std::vector<CutNode> CutPath::allNodes() const {
   std::vector<CutNode> nodes;
   nodes.reserve(nodeCount());
-  for (const auto& subpath : subpaths) nodes.insert(nodes.end(), subpath.nodes.begin(), subpath.nodes.end());
+  for (const auto& subpath : subpaths)
+    nodes.insert(nodes.end(), subpath.nodes.begin(), subpath.nodes.end());
   return nodes;
 }
 
@@ -115,8 +118,9 @@ std::optional<CutNode> CutPath::node(NodeID id) const {
 }
 
 bool CutPath::hasSameTopology(const CutPath& other) const {
-  return std::equal(subpaths.begin(), subpaths.end(), other.subpaths.begin(), other.subpaths.end(),
-                    [](const Subpath& a, const Subpath& b) { return a.nodes.size() == b.nodes.size(); });
+  return std::equal(
+      subpaths.begin(), subpaths.end(), other.subpaths.begin(), other.subpaths.end(),
+      [](const Subpath& a, const Subpath& b) { return a.nodes.size() == b.nodes.size(); });
 }
 
 void CutPath::moveNode(NodeID id, Point to) {
@@ -183,7 +187,9 @@ CutPath CutPath::fromJson(const json::Value& value) {
   return {object.optionalOr<std::vector<Subpath>>("subpaths", {})};
 }
 
-json::Ordered CutPath::toJson() const { return {{"subpaths", json::encode(subpaths)}}; }
+json::Ordered CutPath::toJson() const {
+  return {{"subpaths", json::encode(subpaths)}};
+}
 
 }  // namespace glimra
 
@@ -201,12 +207,14 @@ std::size_t std::hash<glimra::CutNode>::operator()(const glimra::CutNode& node) 
 
 std::size_t std::hash<glimra::Subpath>::operator()(const glimra::Subpath& subpath) const noexcept {
   std::size_t seed = glimra::hashValues(subpath.isClosed, subpath.nodes.size());
-  for (const auto& node : subpath.nodes) seed = glimra::hashValues(seed, std::hash<glimra::CutNode>{}(node));
+  for (const auto& node : subpath.nodes)
+    seed = glimra::hashValues(seed, std::hash<glimra::CutNode>{}(node));
   return seed;
 }
 
 std::size_t std::hash<glimra::CutPath>::operator()(const glimra::CutPath& path) const noexcept {
   std::size_t seed = path.subpaths.size();
-  for (const auto& subpath : path.subpaths) seed = glimra::hashValues(seed, std::hash<glimra::Subpath>{}(subpath));
+  for (const auto& subpath : path.subpaths)
+    seed = glimra::hashValues(seed, std::hash<glimra::Subpath>{}(subpath));
   return seed;
 }

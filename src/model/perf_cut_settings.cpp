@@ -6,7 +6,8 @@
 namespace glimra {
 
 PerfCutSettings PerfCutSettings::makeDefault() {
-  return {false, SheetSettings::defaultPerfCutPressure(), SheetSettings::defaultPerfCutDashSpacingMM(),
+  return {false, SheetSettings::defaultPerfCutPressure(),
+          SheetSettings::defaultPerfCutDashSpacingMM(),
           SheetSettings::defaultPerfCutDashLengthMM()};
 }
 

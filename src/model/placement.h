@@ -15,9 +15,9 @@ namespace glimra {
 struct Placement {
   Uuid id;
   Uuid stickerID;
-  Point position;      // centre of the box
-  Size size;           // before rotation
-  double rotation = 0; // radians; positive turns clockwise on the sheet
+  Point position;             // centre of the box
+  Size size;                  // before rotation
+  double rotation = 0;        // radians; positive turns clockwise on the sheet
   std::int64_t quantity = 1;  // the print side counts values below 1 as 1
   bool visible = true;
   std::optional<PeelTab> peelTab;

@@ -15,7 +15,9 @@ double numberDefault(std::string_view key, double fallback) {
   return UserDefaults::standard().number(key).value_or(fallback);
 }
 
-double atLeastZero(double value) { return value >= 0 ? value : 0; }
+double atLeastZero(double value) {
+  return value >= 0 ? value : 0;
+}
 
 // JSON has no nested optional: "background" carries the image, the colour sits at the top.
 void readBackground(const json::ObjectReader& object, SheetSettings& settings) {
@@ -94,7 +96,8 @@ SheetSettings SheetSettings::fromJson(const json::Value& value) {
   s.cutMarginMM = object.optionalOr<double>("cutMarginMM", defaultCutMarginMM());
   s.stickerGapMM = object.optionalOr<double>("stickerGapMM", defaultStickerGapMM());
   s.leftMarginMM = object.optionalOr<double>("leftMarginMM", defaultLeftMarginMM());
-  s.sheetCopies = std::clamp<std::int64_t>(object.optionalOr<std::int64_t>("sheetCopies", 1), 1, 99);
+  s.sheetCopies =
+      std::clamp<std::int64_t>(object.optionalOr<std::int64_t>("sheetCopies", 1), 1, 99);
   s.perfCut = object.optional<PerfCutSettings>("perfCut").value_or(PerfCutSettings::makeDefault());
   s.packAllowsRotation = object.optionalOr<bool>("packAllowsRotation", defaultPackAllowsRotation());
   s.packMaxStickerSizeMM =
@@ -130,23 +133,32 @@ json::Ordered SheetSettings::toJson() const {
   out["customSupportsCut"] = customSupportsCut;
   json::Ordered background;
   background["color"] = backgroundColorHex.value_or("#FFFFFF");
-  if (backgroundImageFileExtension) background["imageFileExtension"] = *backgroundImageFileExtension;
+  if (backgroundImageFileExtension)
+    background["imageFileExtension"] = *backgroundImageFileExtension;
   if (backgroundImageData) background["imageData"] = json::encode(*backgroundImageData);
   out["background"] = std::move(background);
   return out;
 }
 
-double SheetSettings::defaultKissCutPressure() { return numberDefault("defaultKissCutPressure", 42); }
+double SheetSettings::defaultKissCutPressure() {
+  return numberDefault("defaultKissCutPressure", 42);
+}
 
 double SheetSettings::defaultCutMarginMM() {
   return std::clamp(numberDefault("defaultCutMarginMM", 1.5), -10.0, 10.0);
 }
 
-double SheetSettings::defaultStickerGapMM() { return numberDefault("defaultStickerGapMM", 2); }
+double SheetSettings::defaultStickerGapMM() {
+  return numberDefault("defaultStickerGapMM", 2);
+}
 
-double SheetSettings::defaultLeftMarginMM() { return numberDefault("defaultLeftMarginMM", 2); }
+double SheetSettings::defaultLeftMarginMM() {
+  return numberDefault("defaultLeftMarginMM", 2);
+}
 
-double SheetSettings::defaultPerfCutPressure() { return numberDefault("defaultPerfCutPressure", 53); }
+double SheetSettings::defaultPerfCutPressure() {
+  return numberDefault("defaultPerfCutPressure", 53);
+}
 
 double SheetSettings::defaultPerfCutDashSpacingMM() {
   return numberDefault("defaultPerfCutDashSpacingMM", 0.05);
@@ -166,8 +178,11 @@ double SheetSettings::defaultPackMaxStickerSizeMM() {
 
 }  // namespace glimra
 
-std::size_t std::hash<glimra::SheetSettings>::operator()(const glimra::SheetSettings& s) const noexcept {
-  const auto text = [](const std::optional<std::string>& t) { return t.value_or(std::string("\x01")); };
+std::size_t std::hash<glimra::SheetSettings>::operator()(
+    const glimra::SheetSettings& s) const noexcept {
+  const auto text = [](const std::optional<std::string>& t) {
+    return t.value_or(std::string("\x01"));
+  };
   return glimra::hashValues(
       static_cast<int>(s.mediaType), s.knifePressure, s.cutMarginMM, s.stickerGapMM, s.leftMarginMM,
       s.sheetCopies, std::hash<glimra::PerfCutSettings>{}(s.perfCut), s.packAllowsRotation,

@@ -19,8 +19,8 @@ struct SheetSettings {
   MediaType mediaType = MediaType::printAndCut;
   double knifePressure = 0;  // kiss cuts
   double cutMarginMM = 0;
-  double stickerGapMM = 0;  // kept between stickers by automatic packing
-  double leftMarginMM = 0;  // kept inside the sheet's edges by automatic packing
+  double stickerGapMM = 0;       // kept between stickers by automatic packing
+  double leftMarginMM = 0;       // kept inside the sheet's edges by automatic packing
   std::int64_t sheetCopies = 1;  // 1...99
   PerfCutSettings perfCut;
   bool packAllowsRotation = true;

@@ -21,7 +21,9 @@ void CancelToken::cancel() const {
   for (auto& [id, callback] : callbacks) callback();
 }
 
-bool CancelToken::isCancelled() const { return state_->cancelled.load(); }
+bool CancelToken::isCancelled() const {
+  return state_->cancelled.load();
+}
 
 int CancelToken::onCancel(std::function<void()> callback) const {
   if (isCancelled()) {
@@ -33,6 +35,8 @@ int CancelToken::onCancel(std::function<void()> callback) const {
   return id;
 }
 
-void CancelToken::removeCallback(int id) const { state_->callbacks.erase(id); }
+void CancelToken::removeCallback(int id) const {
+  state_->callbacks.erase(id);
+}
 
 }  // namespace glimra

@@ -19,7 +19,9 @@ SystemClock::SystemClock(QObject* parent) : QObject(parent) {}
 
 SystemClock::~SystemClock() = default;
 
-Clock::TimePoint SystemClock::now() const { return std::chrono::steady_clock::now(); }
+Clock::TimePoint SystemClock::now() const {
+  return std::chrono::steady_clock::now();
+}
 
 Clock::TimerId SystemClock::schedule(Duration delay, std::function<void()> fire) {
   const TimerId id = nextId_++;
@@ -53,7 +55,10 @@ struct SleepAwaiter::State {
 };
 
 SleepAwaiter::SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel)
-    : clock_(&clock), delay_(delay), cancel_(std::move(cancel)), state_(std::make_shared<State>()) {}
+    : clock_(&clock),
+      delay_(delay),
+      cancel_(std::move(cancel)),
+      state_(std::make_shared<State>()) {}
 
 SleepAwaiter::~SleepAwaiter() {
   if (!state_) return;  // moved from
@@ -98,6 +103,8 @@ void SleepAwaiter::await_suspend(std::coroutine_handle<> handle) {
   });
 }
 
-bool SleepAwaiter::await_resume() const { return state_->completed; }
+bool SleepAwaiter::await_resume() const {
+  return state_->completed;
+}
 
 }  // namespace glimra

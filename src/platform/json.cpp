@@ -51,18 +51,19 @@ Value sorted(const Ordered& value) {
 }  // namespace
 
 DecodeError::DecodeError(std::string path, std::string reason)
-    : std::runtime_error(describe(path, reason)), path_(std::move(path)), reason_(std::move(reason)) {}
+    : std::runtime_error(describe(path, reason)),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
 
 DecodeError DecodeError::underKey(std::string_view key) const {
   return DecodeError(joinPath(key, path_), reason_);
 }
 
 DecodeError DecodeError::underIndex(std::size_t index) const {
-  // Built by appending: GCC 12 at -O3 reports a false -Wrestrict on "[" + std::string&&.
-  std::string step = "[";
-  step += std::to_string(index);
-  step += ']';
-  return DecodeError(joinPath(step, path_), reason_);
+  std::string head = "[";
+  head += std::to_string(index);
+  head += ']';
+  return DecodeError(joinPath(head, path_), reason_);
 }
 
 ObjectReader::ObjectReader(const Value& value) : object_(value) {
@@ -155,6 +156,8 @@ QByteArray Codec<QByteArray>::decode(const Value& value) {
   throw DecodeError({}, "invalid base64");
 }
 
-Ordered Codec<QByteArray>::encode(const QByteArray& value) { return base64Encode(value); }
+Ordered Codec<QByteArray>::encode(const QByteArray& value) {
+  return base64Encode(value);
+}
 
 }  // namespace glimra::json

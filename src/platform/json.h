@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -47,7 +48,7 @@ class DecodeError : public std::runtime_error {
 // Codec<T>::decode(const Value&) -> T and Codec<T>::encode(const T&) -> Ordered.
 // Value types code themselves through `static T fromJson(const Value&)` and
 // `Ordered toJson() const`; enumerations through an EnumTexts specialisation.
-template <class T, class Enable = void>
+template <class T>
 struct Codec;
 
 template <class T>
@@ -209,7 +210,18 @@ struct Codec<std::vector<T>> {
 };
 
 template <class T>
-struct Codec<T, std::void_t<decltype(EnumTexts<T>::all)>> {
+concept HasEnumTexts = requires {
+  EnumTexts<T>::all;
+};
+
+template <class T>
+concept SelfCoding = requires(const Value& value, const T& t) {
+  { T::fromJson(value) } -> std::same_as<T>;
+  { t.toJson() } -> std::same_as<Ordered>;
+};
+
+template <HasEnumTexts T>
+struct Codec<T> {
   static T decode(const Value& value) {
     if (!value.is_string()) throw DecodeError({}, "expected a text");
     const auto& text = value.get_ref<const std::string&>();
@@ -219,9 +231,8 @@ struct Codec<T, std::void_t<decltype(EnumTexts<T>::all)>> {
   static Ordered encode(T value) { return std::string(enumText(value)); }
 };
 
-template <class T>
-struct Codec<T, std::void_t<decltype(T::fromJson(std::declval<const Value&>())),
-                            decltype(std::declval<const T&>().toJson())>> {
+template <SelfCoding T>
+struct Codec<T> {
   static T decode(const Value& value) { return T::fromJson(value); }
   static Ordered encode(const T& value) { return value.toJson(); }
 };

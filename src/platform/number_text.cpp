@@ -1,10 +1,11 @@
 #include "platform/number_text.h"
 
+#include <locale.h>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 namespace glimra {
 namespace {
@@ -18,7 +19,8 @@ locale_t cLocale() {
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view token) {
-  if (token.empty()) return std::nullopt;
+  // strtod would skip leading white space; a token with it is not a number here.
+  if (token.empty() || std::isspace(static_cast<unsigned char>(token.front()))) return std::nullopt;
   // strtod needs a terminated buffer; short tokens stay on the stack.
   std::array<char, 64> small{};
   std::string large;

@@ -10,8 +10,9 @@ namespace glimra {
 // the process runs in. Never use printf, strtod or streams for data: Qt sets the process
 // locale at start and they would read and write decimal commas.
 
-// Parses like strtod in the C locale, but only when the whole token is the number.
-// Non-finite results (overflow, "inf", "nan") give nothing.
+// Parses like strtod in the C locale, but only when the whole token is the number: no
+// white space around it, nothing after it. Non-finite results (overflow, "inf", "nan")
+// give nothing.
 std::optional<double> parseNumber(std::string_view token);
 
 // Fixed-point text with `decimals` digits after a full stop ("-0.50" for -0.5 and 2).

@@ -28,7 +28,9 @@ void UndoManager::setActionName(const QString& name) {
   emit changed();
 }
 
-void UndoManager::beginGrouping() { openGroups_.push_back(Group{}); }
+void UndoManager::beginGrouping() {
+  openGroups_.push_back(Group{});
+}
 
 void UndoManager::endGrouping() {
   if (openGroups_.empty()) return;

@@ -90,9 +90,13 @@ std::optional<json::Value> UserDefaults::map(std::string_view key) const {
   return value;
 }
 
-void UserDefaults::setBool(std::string_view key, bool value) { store(key, value); }
+void UserDefaults::setBool(std::string_view key, bool value) {
+  store(key, value);
+}
 
-void UserDefaults::setNumber(std::string_view key, double value) { store(key, value); }
+void UserDefaults::setNumber(std::string_view key, double value) {
+  store(key, value);
+}
 
 void UserDefaults::setText(std::string_view key, std::string_view value) {
   store(key, std::string(value));

@@ -12,7 +12,9 @@ int hexValue(char c) {
   return -1;
 }
 
-constexpr bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+constexpr bool isDashPosition(std::size_t i) {
+  return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 }  // namespace
 
@@ -55,7 +57,9 @@ std::string Uuid::text() const {
   return out;
 }
 
-bool Uuid::isNil() const { return *this == Uuid{}; }
+bool Uuid::isNil() const {
+  return *this == Uuid{};
+}
 
 }  // namespace glimra
 

@@ -1,6 +1,6 @@
-#include <QThread>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <QThread>
 
 #include "platform/clock.h"
 #include "platform/worker_pool.h"
@@ -23,7 +23,7 @@ TEST(WorkerPool, RunsOffTheMainThreadAndResumesOnIt) {
   QThread* const main = QThread::currentThread();
   auto task = [&]() -> QCoro::Task<bool> {
     QThread* worker = co_await pool.run([] { return QThread::currentThread(); });
-    co_return worker != main && QThread::currentThread() == main;
+    co_return worker != main&& QThread::currentThread() == main;
   };
   EXPECT_TRUE(runToEnd(task()));
 }
@@ -89,9 +89,27 @@ TEST(Clock, SystemClockSleepsForReal) {
   auto task = []() -> QCoro::Task<bool> {
     const auto start = Clock::system().now();
     const bool whole = co_await Clock::system().sleep(20ms);
-    co_return whole && Clock::system().now() - start >= 20ms;
+    co_return whole&& Clock::system().now() - start >= 20ms;
   };
   EXPECT_TRUE(runToEnd(task()));
+}
+
+}  // namespace
+}  // namespace glimra
+
+namespace glimra {
+namespace {
+
+// A lambda with captures handed to a coroutine inside a co_await must be destroyed once.
+// Some compilers destroy such temporaries twice; this catches a build with one of them.
+TEST(WorkerPool, CapturedValuesSurviveTheAwait) {
+  WorkerPool pool("test");
+  const auto value = std::make_shared<int>(7);
+  auto add = [&](int n) -> QCoro::Task<int> {
+    co_return co_await pool.run([value, n] { return *value + n; });
+  };
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(runToEnd(add(i)), 7 + i);
+  EXPECT_EQ(value.use_count(), 1);
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ TEST(Uuid, ParsesOnlyTheHyphenatedForm) {
   EXPECT_EQ(id->text(), "65165165-1000-4000-8000-000000000651");
   EXPECT_EQ(Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e")->text(),
             "0F8FAD5B-D9CB-469F-A165-70867728950E");
-  for (const char* bad : {"", "0f8fad5bd9cb469fa16570867728950e", "{0f8fad5b-d9cb-469f-a165-70867728950e}",
-                          "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5b-d9cb-469f-a165-70867728950g",
-                          "0f8fad5b-d9cb-469f-a1650-7867728950e", "0f8fad5b d9cb 469f a165 70867728950e"}) {
+  for (const char* bad :
+       {"", "0f8fad5bd9cb469fa16570867728950e", "{0f8fad5b-d9cb-469f-a165-70867728950e}",
+        "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5b-d9cb-469f-a165-70867728950g",
+        "0f8fad5b-d9cb-469f-a1650-7867728950e", "0f8fad5b d9cb 469f a165 70867728950e"}) {
     EXPECT_FALSE(Uuid::parse(bad)) << bad;
   }
 }

@@ -11,7 +11,8 @@ enum class Shade { light, dark };
 
 template <>
 struct EnumTexts<Shade> {
-  static constexpr std::array<EnumText<Shade>, 2> all{{{"light", Shade::light}, {"dark", Shade::dark}}};
+  static constexpr std::array<EnumText<Shade>, 2> all{
+      {{"light", Shade::light}, {"dark", Shade::dark}}};
 };
 
 namespace {
@@ -80,7 +81,8 @@ TEST(Json, CompactKeepsDeclarationOrderAndPrettySortsKeys) {
   Ordered value = {{"zeta", 1}, {"alpha", Ordered{{"y", true}, {"b", "text"}}}, {"mid", 2.5}};
   EXPECT_EQ(writeCompact(value), R"({"zeta":1,"alpha":{"y":true,"b":"text"},"mid":2.5})");
   EXPECT_EQ(writePretty(value),
-            "{\n  \"alpha\": {\n    \"b\": \"text\",\n    \"y\": true\n  },\n  \"mid\": 2.5,\n  \"zeta\": 1\n}");
+            "{\n  \"alpha\": {\n    \"b\": \"text\",\n    \"y\": true\n  },\n  \"mid\": 2.5,\n  "
+            "\"zeta\": 1\n}");
 }
 
 TEST(Json, RoundTripThroughSelfCodingTypes) {

@@ -1,8 +1,8 @@
 #include "platform/number_text.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
@@ -12,11 +12,23 @@ namespace {
 
 TEST(NumberText, ParsesOnlyWholeTokens) {
   const std::pair<std::string, std::optional<double>> cases[] = {
-      {"1.5", 1.5},        {"-0.25", -0.25},    {"+3", 3.0},        {".5", 0.5},
-      {"5.", 5.0},         {"1e3", 1000.0},     {"2.5E-2", 0.025},  {"0x10", 16.0},
-      {"10px", std::nullopt}, {"1,5", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
-      {"1.5 ", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-      {"1e400", std::nullopt}, {std::string(100, '1'), 1.1111111111111111e99},
+      {"1.5", 1.5},
+      {"-0.25", -0.25},
+      {"+3", 3.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e3", 1000.0},
+      {"2.5E-2", 0.025},
+      {"0x10", 16.0},
+      {"10px", std::nullopt},
+      {"1,5", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1.5 ", std::nullopt}, {" 1.5", std::nullopt}, {"\t2", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"1e400", std::nullopt},
+      {std::string(100, '1'), 1.1111111111111111e99},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(parseNumber(text), expected) << text;
 }

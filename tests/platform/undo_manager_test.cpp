@@ -1,7 +1,7 @@
 #include "platform/undo_manager.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace glimra {
 namespace {
@@ -21,7 +21,9 @@ struct Counter {
   }
 };
 
-void endEvent() { QCoreApplication::processEvents(); }
+void endEvent() {
+  QCoreApplication::processEvents();
+}
 
 TEST(UndoManager, UndoRedoChainsKeepNames) {
   UndoManager undo;

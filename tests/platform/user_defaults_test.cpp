@@ -1,8 +1,8 @@
 #include "platform/user_defaults.h"
 
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "platform/file_io.h"
 

@@ -1,6 +1,15 @@
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+// Qt defines QT_WIDGETS_LIB in every program that links Qt Widgets; those need a
+// QApplication, the others stay on the lighter QCoreApplication.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 // Every test program runs with its own empty configuration and data folders, so the
 // user's real settings and library are never read or touched.
@@ -10,8 +19,10 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Web views run as root in CI, where Chromium refuses its sandbox.
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
   testing::InitGoogleTest(&argc, argv);
-  QCoreApplication app(argc, argv);
+  TestApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,177 @@
+#include "ui/kit/branded_web_view.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace glimra {
+namespace {
+
+using namespace std::chrono_literals;
+
+QUrl withoutFragment(const QUrl& url) {
+  return url.adjusted(QUrl::RemoveFragment);
+}
+
+// Keeps the page to the application's own files: nothing is fetched from the network or
+// from the disk, so a message cannot pull in outside content or report its reading.
+class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme != QLatin1String("qrc") && scheme != QLatin1String("data")) info.block(true);
+  }
+};
+
+// The page stays where it is: every navigation but the load of its own page is refused,
+// and a clicked link goes to the browser instead.
+class BrandedPage : public QWebEnginePage {
+ public:
+  BrandedPage(QWebEngineProfile* profile, BrandedWebView* view)
+      : QWebEnginePage(profile, view), view_(view) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    if (isMainFrame && withoutFragment(url) == withoutFragment(view_->pageUrl())) return true;
+    if (type == NavigationTypeLinkClicked && isOpenableLink(url)) emit view_->openUrl(url);
+    return false;
+  }
+
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+ private:
+  BrandedWebView* view_;
+};
+
+// The object the page reaches as `bridge` over the web channel.
+class PageBridge : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PageBridge(BrandedWebView* view) : QObject(view), view_(view) {}
+
+  Q_INVOKABLE void openExternal(const QString& url) { view_->openExternalFromPage(url); }
+
+ private:
+  BrandedWebView* view_;
+};
+
+}  // namespace
+
+QString popupRenderScript(const PopupBody& body) {
+  const QString function = body.kind == PopupBody::Kind::markdown
+                               ? QStringLiteral("renderAnnouncement")
+                               : QStringLiteral("renderText");
+  const QByteArray json = QJsonDocument(QJsonArray{body.text}).toJson(QJsonDocument::Compact);
+  return function + u'(' + QString::fromUtf8(json) + QStringLiteral("[0])");
+}
+
+std::optional<qreal> popupBodyHeight(const QVariant& measured, qreal maxHeight) {
+  bool isNumber = false;
+  const double height = measured.toDouble(&isNumber);
+  const auto type = measured.typeId();
+  const bool numeric = type == QMetaType::Double || type == QMetaType::Int ||
+                       type == QMetaType::LongLong || type == QMetaType::UInt ||
+                       type == QMetaType::ULongLong;
+  if (!numeric || !isNumber || !std::isfinite(height)) return std::nullopt;
+  return std::min(maxHeight, std::max<qreal>(80, height));
+}
+
+bool isOpenableLink(const QUrl& url) {
+  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+QUrl announcementPageUrl() {
+  for (const char* path : {":/Announcement/announcement.html", ":/announcement.html"}) {
+    if (QFile::exists(QString::fromLatin1(path))) {
+      return QUrl(QStringLiteral("qrc") + QString::fromLatin1(path));
+    }
+  }
+  return {};
+}
+
+BrandedWebView::BrandedWebView(PopupBody body, qreal maxHeight, QWidget* parent, Clock& clock,
+                               QUrl pageUrl)
+    : QWebEngineView(parent),
+      body_(std::move(body)),
+      maxHeight_(maxHeight),
+      clock_(clock),
+      pageUrl_(std::move(pageUrl)) {
+  // A private, off-the-record profile: no cookies, cache or storage outlive the popup.
+  auto* profile = new QWebEngineProfile(this);
+  profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
+  auto* page = new BrandedPage(profile, this);
+  QWebEngineSettings* settings = page->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  auto* channel = new QWebChannel(page);
+  channel->registerObject(QStringLiteral("bridge"), new PageBridge(this));
+  page->setWebChannel(channel);
+  connect(page, &QWebEnginePage::newWindowRequested, this,
+          [this](QWebEngineNewWindowRequest& request) {
+            if (isOpenableLink(request.requestedUrl())) emit openUrl(request.requestedUrl());
+          });
+  setPage(page);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    if (ok) render();
+  });
+  if (!pageUrl_.isEmpty()) page->load(pageUrl_);
+}
+
+BrandedWebView::~BrandedWebView() {
+  if (remeasure_) clock_.stop(*remeasure_);
+}
+
+void BrandedWebView::openExternalFromPage(const QString& url) {
+  // Only our own page speaks over the bridge; anything else it might have become is ignored.
+  if (withoutFragment(page()->url()) != withoutFragment(pageUrl_)) return;
+  const QUrl parsed(url, QUrl::StrictMode);
+  if (isOpenableLink(parsed)) emit openUrl(parsed);
+}
+
+void BrandedWebView::render() {
+  QPointer<BrandedWebView> self(this);
+  page()->runJavaScript(popupRenderScript(body_), [self](const QVariant&) {
+    if (!self) return;
+    self->measureHeight();
+    if (self->remeasure_) self->clock_.stop(*self->remeasure_);
+    // Fonts and late layout can still change the height; look once more a moment later.
+    self->remeasure_ = self->clock_.schedule(350ms, [self] {
+      if (!self) return;
+      self->remeasure_.reset();
+      self->measureHeight();
+    });
+  });
+}
+
+void BrandedWebView::measureHeight() {
+  QPointer<BrandedWebView> self(this);
+  page()->runJavaScript(QStringLiteral("Math.ceil(document.body.scrollHeight)"),
+                        [self](const QVariant& result) {
+                          if (!self) return;
+                          if (const auto height = popupBodyHeight(result, self->maxHeight_)) {
+                            emit self->heightMeasured(*height);
+                          }
+                          if (self->measuredOnce_) return;
+                          self->measuredOnce_ = true;
+                          emit self->measured();
+                        });
+}
+
+}  // namespace glimra
+
+#include "branded_web_view.moc"

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/kit/glim_control_style.h"
+#include "ui/kit/glim_control_width.h"
+
+namespace glimra {
+
+class GlimLabeledControl;
+
+// The segment row inside GlimPicker: one equal-width segment per option, a click selects.
+class GlimSegmentRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Content = std::function<QString(const QVariant& option, bool selected)>;
+  using SelectedTint = std::function<Color(const QVariant& option)>;
+
+  GlimSegmentRow(QVariant selection, std::vector<QVariant> options, const GlimControlStyle& style,
+                 SelectedTint selectedTint, Content content, QWidget* parent = nullptr);
+
+  const QVariant& selection() const { return selection_; }
+  void setSelection(const QVariant& selection);
+  std::optional<int> hoveredIndex() const { return hovered_; }
+
+  // A segment is selected when its option equals the selection: none when the selection
+  // is not among the options, several when an option repeats.
+  bool isSelected(int index) const;
+  Color accent(int index) const;
+  QRectF segmentRect(int index) const;
+  int segmentAt(QPointF point) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ signals:
+  void selectionEdited(const QVariant& selection);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  void setHovered(std::optional<int> index);
+
+  QVariant selection_;
+  std::vector<QVariant> options_;
+  GlimControlStyle style_;
+  SelectedTint selectedTint_;
+  Content content_;
+  std::optional<int> hovered_;
+};
+
+// A segmented choice among options in a labelled row. `selectionEdited` reports the user's
+// clicks; `setSelection` takes the value from the model without reporting it back.
+class GlimPicker : public QWidget {
+  Q_OBJECT
+
+ public:
+  GlimPicker(QVariant selection, std::vector<QVariant> options, const std::optional<QString>& label,
+             const std::optional<QString>& trailingText, GlimControlWidth width,
+             const GlimControlStyle& style, GlimSegmentRow::SelectedTint selectedTint,
+             GlimSegmentRow::Content content, QWidget* parent = nullptr);
+
+  const QVariant& selection() const { return segments_->selection(); }
+  void setSelection(const QVariant& selection) { segments_->setSelection(selection); }
+  GlimSegmentRow* segments() const { return segments_; }
+
+ signals:
+  void selectionEdited(const QVariant& selection);
+
+ private:
+  GlimSegmentRow* segments_;
+};
+
+}  // namespace glimra

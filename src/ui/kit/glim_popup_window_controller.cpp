@@ -1,0 +1,172 @@
+#include "ui/kit/glim_popup_window_controller.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+#include "ui/kit/glim_popup_view.h"
+
+namespace glimra {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::unique_ptr<GlimPopupWindowController>>& openList() {
+  static std::vector<std::unique_ptr<GlimPopupWindowController>> controllers;
+  return controllers;
+}
+
+QWidget* frontWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->isWindow() && !qobject_cast<QDialog*>(widget)) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GlimPopupWindowController* GlimPopupWindowController::open(PopupConfig config,
+                                                           std::function<void()> onDismiss,
+                                                           Clock& clock, UrlOpener openUrl) {
+  std::unique_ptr<GlimPopupWindowController> controller(new GlimPopupWindowController(
+      std::move(config), std::move(onDismiss), clock, std::move(openUrl)));
+  GlimPopupWindowController* result = controller.get();
+  openList().push_back(std::move(controller));
+  result->show();
+  return result;
+}
+
+std::vector<GlimPopupWindowController*> GlimPopupWindowController::openControllers() {
+  std::vector<GlimPopupWindowController*> result;
+  for (const auto& controller : openList()) result.push_back(controller.get());
+  return result;
+}
+
+GlimPopupWindowController::UrlOpener GlimPopupWindowController::desktopUrlOpener() {
+  return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+GlimPopupWindowController::GlimPopupWindowController(PopupConfig config,
+                                                     std::function<void()> onDismiss, Clock& clock,
+                                                     UrlOpener openUrl)
+    : config_(std::move(config)),
+      onDismiss_(std::move(onDismiss)),
+      clock_(clock),
+      openUrl_(std::move(openUrl)) {}
+
+GlimPopupWindowController::~GlimPopupWindowController() {
+  if (fallback_) clock_.stop(*fallback_);
+  if (window_) window_->deleteLater();
+}
+
+void GlimPopupWindowController::show() {
+  if (QWidget* parent = frontWindow()) parentFrame_ = parent->frameGeometry();
+
+  auto* panel = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  panel->setWindowTitle(config_.windowTitle);
+  panel->setAttribute(Qt::WA_ShowWithoutActivating);
+  panel->setWindowOpacity(0);
+  view_ = new GlimPopupView(config_, panel, clock_);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  // The panel takes the view's size and follows it as the body is measured.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  QPalette background = panel->palette();
+  background.setColor(QPalette::Window, popupBackgroundColor().resolved(appearanceOf(background)));
+  panel->setPalette(background);
+  window_ = panel;
+
+  connect(view_, &GlimPopupView::dismissRequested, panel, &QDialog::close);
+  connect(view_, &GlimPopupView::contentSized, this, &GlimPopupWindowController::reveal);
+  connect(view_, &GlimPopupView::openUrlRequested, this,
+          [this](const QUrl& url) { openUrl_(url); });
+  // Escape, the close button and the primary button all end in `finished`.
+  connect(panel, &QDialog::finished, this, &GlimPopupWindowController::finalize);
+
+  panel->show();
+  // A body that never reports its height is shown anyway.
+  fallback_ = clock_.schedule(1200ms, [this] {
+    fallback_.reset();
+    reveal();
+  });
+}
+
+void GlimPopupWindowController::reveal() {
+  if (revealed_ || !window_) return;
+  revealed_ = true;
+  window_->adjustSize();
+  const QSize size = window_->size();
+  QPoint topLeft;
+  if (parentFrame_) {
+    topLeft = parentFrame_->center() - QPoint(size.width() / 2, size.height() / 2);
+  } else if (const QScreen* screen = window_->screen()) {
+    topLeft = screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+  }
+  window_->move(topLeft);
+  window_->setWindowOpacity(1);
+  window_->raise();
+  window_->activateWindow();
+}
+
+void GlimPopupWindowController::finalize() {
+  if (finalized_) return;
+  finalized_ = true;
+  if (fallback_) {
+    clock_.stop(*fallback_);
+    fallback_.reset();
+  }
+  // The panel is still inside its own close handling: let it go once that returns.
+  if (window_) window_->deleteLater();
+  window_ = nullptr;
+  if (onDismiss_) onDismiss_();
+  auto& list = openList();
+  const auto found = std::find_if(list.begin(), list.end(), [this](const auto& controller) {
+    return controller.get() == this;
+  });
+  if (found == list.end()) return;
+  found->release();
+  list.erase(found);
+  deleteLater();
+}
+
+GlimPopupWindowController* showBundleDocument(const QString& title, const QString& resource,
+                                              const QString& extension, qreal width, bool plain) {
+  QFile file(QStringLiteral(":/") + resource + u'.' + extension);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder.decode(file.readAll());
+  if (decoder.hasError()) return nullptr;
+  PopupConfig config{title,
+                     std::nullopt,
+                     Color::cmyCyan(),
+                     std::nullopt,
+                     plain ? PopupBody::plain(text) : PopupBody::markdown(text),
+                     QStringLiteral("Close"),
+                     {},
+                     width,
+                     620};
+  return GlimPopupWindowController::open(std::move(config), [] {});
+}
+
+GlimPopupWindowController* showMarkdownDocument(const QString& title, const QString& resource,
+                                                qreal width) {
+  return showBundleDocument(title, resource, QStringLiteral("md"), width, false);
+}
+
+GlimPopupWindowController* showTextDocument(const QString& title, const QString& resource,
+                                            qreal width) {
+  return showBundleDocument(title, resource, QStringLiteral("txt"), width, true);
+}
+
+}  // namespace glimra

@@ -1,0 +1,61 @@
+#include "ui/kit/slider_math.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+
+#include "platform/number_text.h"
+
+namespace glimra {
+
+double ValueRange::clamp(double value) const {
+  if (value <= lower) return lower;
+  if (value > upper) return upper;
+  return value;
+}
+
+qreal GlimSliderGeometry::thumbWidth(bool dragging, bool hovered) {
+  return dragging ? 34 : hovered ? 28 : 20;
+}
+
+qreal GlimSliderGeometry::usableWidth(qreal width) {
+  return std::max<qreal>(width - 20, 1);
+}
+
+double GlimSliderGeometry::fraction(double value, ValueRange range) {
+  if (!(range.lower < range.upper)) return 0;
+  return (range.clamp(value) - range.lower) / (range.upper - range.lower);
+}
+
+QPointF GlimSliderGeometry::thumbCentre(double value, ValueRange range, qreal width) {
+  return {10 + fraction(value, range) * usableWidth(width), height / 2};
+}
+
+double GlimSliderGeometry::valueAt(qreal x, qreal width, ValueRange range) {
+  const double f = std::clamp((x - 10) / usableWidth(width), 0.0, 1.0);
+  return range.lower + (range.upper - range.lower) * f;
+}
+
+std::optional<double> readTypedNumber(QStringView text) {
+  static const QRegularExpression decimal(
+      QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+  static const QRegularExpression infinity(QStringLiteral(R"(^[+-]?(inf|infinity)$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const bool negative = text.startsWith(u'-');
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  if (infinity.match(text).hasMatch()) return negative ? -inf : inf;
+  if (!decimal.match(text).hasMatch()) return std::nullopt;
+  // Syntax is checked; the only way left to fail is a magnitude too large to hold.
+  if (const auto value = parseNumber(text.toString().toStdString())) return value;
+  return negative ? -inf : inf;
+}
+
+QString formatSliderValue(const QString& format, double value) {
+  static const QRegularExpression oneConversion(
+      QStringLiteral(R"(^(?:[^%]|%%)*%[-+ #0]*\d*(?:\.\d+)?[fFeEgG](?:[^%]|%%)*$)"));
+  const QString& safe = oneConversion.match(format).hasMatch() ? format : QStringLiteral("%g");
+  // QString::asprintf formats numbers in the C locale, whatever the process locale is.
+  return QString::asprintf(safe.toUtf8().constData(), value);
+}
+
+}  // namespace glimra

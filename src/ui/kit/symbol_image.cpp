@@ -1,0 +1,75 @@
+#include "ui/kit/symbol_image.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace glimra {
+namespace {
+
+QString symbolPath(const QString& name) {
+  return QStringLiteral(":/symbols/") + name + QStringLiteral(".svg");
+}
+
+}  // namespace
+
+bool hasSymbol(const QString& name) {
+  // Names come from code, but keep them to one path segment all the same.
+  if (name.isEmpty() || name.contains(u'/')) return false;
+  return QFile::exists(symbolPath(name));
+}
+
+QImage symbolImage(const QString& name, qreal size, const QColor& color, qreal devicePixelRatio) {
+  if (!hasSymbol(name) || !(size > 0) || size > 1024) return {};
+  QSvgRenderer renderer(symbolPath(name));
+  if (!renderer.isValid()) return {};
+  const int side = static_cast<int>(std::ceil(size * devicePixelRatio));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+  }
+  // Symbols are drawn in black with white details; the details become holes, so a filled
+  // symbol keeps its inner marks in any colour.
+  const QRgb tint = color.rgba();
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) {
+      const QRgb pixel = line[x];
+      const int alpha = qAlpha(pixel);
+      if (alpha == 0) continue;
+      // Premultiplied: a black pixel has red 0, a white one red equal to its alpha.
+      const int ink = alpha - qRed(pixel);
+      const int coverage = ink * qAlpha(tint) / 255;
+      line[x] = qPremultiply(qRgba(qRed(tint), qGreen(tint), qBlue(tint), coverage));
+    }
+  }
+  image.setDevicePixelRatio(devicePixelRatio);
+  return image;
+}
+
+QIcon symbolIcon(const QString& name) {
+  if (!hasSymbol(name)) return {};
+  return QIcon(symbolPath(name));
+}
+
+SymbolView::SymbolView(const QString& name, qreal size, Color color, QWidget* parent)
+    : QWidget(parent), name_(name), size_(size), color_(std::move(color)) {
+  setFixedSize(sizeHint());
+}
+
+QSize SymbolView::sizeHint() const {
+  const int side = static_cast<int>(std::ceil(size_));
+  return {side, side};
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QImage image =
+      symbolImage(name_, size_, color_.resolved(appearanceOf(*this)), devicePixelRatioF());
+  if (!image.isNull()) painter.drawImage(QPointF(0, 0), image);
+}
+
+}  // namespace glimra

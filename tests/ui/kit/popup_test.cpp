@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include "support/virtual_clock.h"
+#include "ui/kit/branded_web_view.h"
+#include "ui/kit/glim_button.h"
+#include "ui/kit/glim_popup_view.h"
+#include "ui/kit/glim_popup_window_controller.h"
+
+namespace glimra {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs script in the view's page and waits for its result.
+QVariant evaluate(BrandedWebView& view, const QString& script) {
+  QVariant result;
+  bool done = false;
+  view.page()->runJavaScript(script, [&](const QVariant& value) {
+    result = value;
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
+  return result;
+}
+
+TEST(Popup, LimitsTheMeasuredBodyHeight) {
+  EXPECT_EQ(popupBodyHeight(50, 460), 80);
+  EXPECT_EQ(popupBodyHeight(200, 460), 200);
+  EXPECT_EQ(popupBodyHeight(1000.0, 460), 460);
+  EXPECT_EQ(popupBodyHeight(QVariant("300"), 460), std::nullopt);
+  EXPECT_EQ(popupBodyHeight(QVariant(), 460), std::nullopt);
+}
+
+TEST(Popup, OpensOnlySecureWebLinks) {
+  EXPECT_TRUE(isOpenableLink(QUrl("https://example.com/news")));
+  for (const char* url : {"http://example.com", "javascript:alert(1)", "file:///etc/passwd",
+                          "mailto:a@example.com", "https://", "qrc:/Announcement/x.html", ""}) {
+    EXPECT_FALSE(isOpenableLink(QUrl(url))) << url;
+  }
+}
+
+TEST(Popup, HandsAnyTextToThePageAsText) {
+  EXPECT_EQ(popupRenderScript(PopupBody::plain("a")), "renderText([\"a\"][0])");
+  EXPECT_TRUE(popupRenderScript(PopupBody::markdown("a")).startsWith("renderAnnouncement("));
+
+  testing::VirtualClock clock;
+  const QString hostile =
+      "quote \" backslash \\ line\nbreak </script><img src=x onerror=alert(1)>"
+      "<b>bold</b> \u2028 end";
+  BrandedWebView view(PopupBody::plain(hostile), 460, nullptr, clock);
+  ASSERT_FALSE(view.pageUrl().isEmpty());
+  QSignalSpy measured(&view, &BrandedWebView::measured);
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
+  EXPECT_EQ(evaluate(view, "document.getElementById('content').textContent").toString(), hostile);
+  EXPECT_EQ(evaluate(view, "document.querySelectorAll('#content img, #content b').length").toInt(),
+            0);
+}
+
+TEST(Popup, RendersMarkdownWithoutMarkupFromTheText) {
+  testing::VirtualClock clock;
+  BrandedWebView view(
+      PopupBody::markdown("# News\n\nA **bold** [link](https://example.com) <i>raw</i>\n\n- one"),
+      460, nullptr, clock);
+  QSignalSpy measured(&view, &BrandedWebView::measured);
+  QSignalSpy heights(&view, &BrandedWebView::heightMeasured);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
+  EXPECT_EQ(evaluate(view, "document.querySelector('#content h1').textContent").toString(), "News");
+  EXPECT_EQ(
+      evaluate(view, "document.querySelectorAll('#content strong, #content li').length").toInt(),
+      2);
+  EXPECT_EQ(evaluate(view, "document.querySelectorAll('#content i').length").toInt(), 0);
+  ASSERT_GE(heights.count(), 1);
+  EXPECT_GE(heights.at(0).at(0).toDouble(), 80);
+  // The page is measured again a moment later.
+  clock.advance(350ms);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heights.count() >= 2; }, 5000));
+}
+
+TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
+  testing::VirtualClock clock;
+  BrandedWebView view(PopupBody::plain("x"), 460, nullptr, clock);
+  QSignalSpy measured(&view, &BrandedWebView::measured);
+  QSignalSpy opened(&view, &BrandedWebView::openUrl);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
+
+  evaluate(view,
+           "openExternal('javascript:alert(1)'); openExternal('http://example.com');"
+           "openExternal('https://example.com/post'); 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000));
+  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl("https://example.com/post"));
+
+  // A clicked link goes to the browser; the view itself never leaves its page.
+  evaluate(view,
+           "const a = document.createElement('a'); a.href = 'https://example.com/clicked';"
+           "document.body.appendChild(a); a.click(); 1");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() > 1; }, 5000));
+  EXPECT_EQ(opened.last().at(0).toUrl(), QUrl("https://example.com/clicked"));
+  evaluate(view, "location.href = 'http://example.com/away'; 1");
+  QTest::qWait(300);
+  EXPECT_EQ(view.page()->url(), view.pageUrl());
+  EXPECT_EQ(evaluate(view, "typeof renderText").toString(), "function");
+  EXPECT_EQ(opened.count(), 2);
+}
+
+PopupConfig announcement() {
+  return {"Glimra",
+          QString("info.circle.fill"),
+          Color::cmyCyan(),
+          QString("New version"),
+          PopupBody::markdown("Hello"),
+          "Dismiss",
+          {{"Read more", QUrl("https://example.com/more")}},
+          560,
+          460};
+}
+
+TEST(Popup, RevealsOnceMeasuredAndDismissesOnceHoweverClosed) {
+  enum class Close { primary, escape, closeButton };
+  for (const Close how : {Close::primary, Close::escape, Close::closeButton}) {
+    testing::VirtualClock clock;
+    int dismissed = 0;
+    std::vector<QUrl> opened;
+    auto* controller = GlimPopupWindowController::open(
+        announcement(), [&] { ++dismissed; }, clock,
+        [&](const QUrl& url) { opened.push_back(url); });
+    QPointer<QDialog> window = controller->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowOpacity(), 0.0);
+    EXPECT_EQ(GlimPopupWindowController::openControllers().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isRevealed(); }, 15000));
+    EXPECT_EQ(window->windowOpacity(), 1.0);
+    EXPECT_EQ(window->width(), 560);
+    EXPECT_EQ(window->windowTitle(), "Glimra");
+
+    // A link button opens its URL and leaves the popup open.
+    controller->view()->actionButtons().at(0)->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("https://example.com/more"));
+    EXPECT_EQ(dismissed, 0);
+
+    switch (how) {
+      case Close::primary:
+        controller->view()->primaryButton()->click();
+        break;
+      case Close::escape:
+        QTest::keyClick(controller->view(), Qt::Key_Escape);
+        break;
+      case Close::closeButton:
+        window->close();
+        break;
+    }
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(GlimPopupWindowController::openControllers().empty());
+    QTest::qWait(10);
+    EXPECT_FALSE(window);
+  }
+}
+
+TEST(Popup, FallsBackToRevealingAfterAWhile) {
+  testing::VirtualClock clock;
+  auto* controller = GlimPopupWindowController::open(
+      announcement(), [] {}, clock, [](const QUrl&) {});
+  // Without waiting for the page, the fallback reveals the popup at 1.2 s.
+  clock.advance(1200ms);
+  EXPECT_TRUE(controller->isRevealed());
+  controller->window()->close();
+}
+
+TEST(Popup, TwoPopupsLiveAndCloseIndependently) {
+  testing::VirtualClock clock;
+  int first = 0;
+  int second = 0;
+  auto* a = GlimPopupWindowController::open(
+      announcement(), [&] { ++first; }, clock, [](const QUrl&) {});
+  auto* b = GlimPopupWindowController::open(
+      announcement(), [&] { ++second; }, clock, [](const QUrl&) {});
+  EXPECT_EQ(GlimPopupWindowController::openControllers().size(), 2u);
+  a->window()->close();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(GlimPopupWindowController::openControllers(), std::vector{b});
+  b->window()->close();
+  EXPECT_EQ(second, 1);
+}
+
+TEST(Popup, LinkButtonsOpenOnlySecureWebLinks) {
+  testing::VirtualClock clock;
+  PopupConfig config = announcement();
+  config.actions = {{"Local", QUrl("file:///etc/passwd")}, {"Web", QUrl("https://example.com")}};
+  GlimPopupView view(config, nullptr, clock);
+  QSignalSpy opened(&view, &GlimPopupView::openUrlRequested);
+  view.actionButtons().at(0)->click();
+  view.actionButtons().at(1)->click();
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl("https://example.com"));
+}
+
+TEST(Popup, HeaderOnlyWithATitle) {
+  testing::VirtualClock clock;
+  PopupConfig config = announcement();
+  config.headerTitle.reset();
+  GlimPopupView bare(config, nullptr, clock);
+  EXPECT_EQ(bare.header(), nullptr);
+  EXPECT_EQ(bare.bodyHeight(), 140);
+  GlimPopupView titled(announcement(), nullptr, clock);
+  EXPECT_NE(titled.header(), nullptr);
+}
+
+TEST(Popup, MissingBundleDocumentShowsNothing) {
+  EXPECT_EQ(showMarkdownDocument("Licence", "NoSuchDocument", 680), nullptr);
+  EXPECT_TRUE(GlimPopupWindowController::openControllers().empty());
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <limits>
+
+#include "ui/kit/glim_slider.h"
+#include "ui/kit/inspector_slider.h"
+#include "ui/kit/native_slider.h"
+#include "ui/kit/themed_label.h"
+
+namespace glimra {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST(SliderMath, ReadsOnlyWholePosixNumbers) {
+  const std::pair<QString, std::optional<double>> cases[] = {
+      {"1.5", 1.5},           {"-2", -2.0},           {"+.5", 0.5},           {"3.", 3.0},
+      {"1e2", 100.0},         {"inf", inf},           {"-Infinity", -inf},    {"1e999", inf},
+      {"1,5", std::nullopt},  {" 1.5", std::nullopt}, {"1.5 ", std::nullopt}, {"nan", std::nullopt},
+      {"0x10", std::nullopt}, {"", std::nullopt},     {"abc", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(readTypedNumber(text), expected) << text.toStdString();
+  }
+}
+
+TEST(SliderMath, FormatsWithAFullStopAndRefusesUnsafeFormats) {
+  EXPECT_EQ(formatSliderValue("%.1f", 2.26), "2.3");
+  EXPECT_EQ(formatSliderValue("%.0f%%", 40.0), "40%");
+  EXPECT_EQ(formatSliderValue("%.2f mm", 1.0), "1.00 mm");
+  // Formats that would read a second argument or a string fall back to %g.
+  EXPECT_EQ(formatSliderValue("%s", 1.5), "1.5");
+  EXPECT_EQ(formatSliderValue("%f %f", 1.5), "1.5");
+  EXPECT_EQ(formatSliderValue("%n", 1.5), "1.5");
+}
+
+TEST(SliderMath, PlacesTheThumbAndReadsThePointer) {
+  const ValueRange range{0, 10};
+  EXPECT_EQ(GlimSliderGeometry::thumbCentre(0, range, 120).x(), 10);
+  EXPECT_EQ(GlimSliderGeometry::thumbCentre(10, range, 120).x(), 110);
+  // Outside the range the thumb sits at the nearer end.
+  EXPECT_EQ(GlimSliderGeometry::thumbCentre(-5, range, 120).x(), 10);
+  EXPECT_EQ(GlimSliderGeometry::thumbCentre(50, range, 120).x(), 110);
+  EXPECT_EQ(GlimSliderGeometry::fraction(3, ValueRange{2, 2}), 0);
+  EXPECT_EQ(GlimSliderGeometry::usableWidth(15), 1);
+  EXPECT_EQ(GlimSliderGeometry::valueAt(60, 120, range), 5);
+  EXPECT_EQ(GlimSliderGeometry::valueAt(-30, 120, range), 0);
+  EXPECT_EQ(GlimSliderGeometry::valueAt(500, 120, range), 10);
+  EXPECT_EQ(GlimSliderGeometry::valueAt(80, 120, ValueRange{2, 2}), 2);
+  EXPECT_EQ(GlimSliderGeometry::thumbWidth(true, true), 34);
+  EXPECT_EQ(GlimSliderGeometry::thumbWidth(false, true), 28);
+  EXPECT_EQ(GlimSliderGeometry::thumbWidth(false, false), 20);
+}
+
+TEST(GlimSlider, APressWithoutMovementSetsTheValue) {
+  GlimSlider slider(2, ValueRange{0, 10}, QString("Zoom"), std::nullopt,
+                    GlimControlWidth::fixed(120), GlimControlStyle::magenta(), false);
+  QSignalSpy values(&slider, &GlimSlider::valueEdited);
+  QSignalSpy editing(&slider, &GlimSlider::editingChanged);
+  slider.show();
+  GlimSliderTrack* track = slider.track();
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(track->width(), 120);
+  QTest::mousePress(track, Qt::LeftButton, {}, QPoint(119, 12));
+  EXPECT_EQ(slider.value(), 10);
+  EXPECT_TRUE(track->isDragging());
+  QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(119, 12));
+  EXPECT_FALSE(track->isDragging());
+  ASSERT_EQ(editing.count(), 2);
+  EXPECT_EQ(editing.at(0).at(0).toBool(), true);
+  EXPECT_EQ(editing.at(1).at(0).toBool(), false);
+  EXPECT_EQ(values.count(), 1);
+
+  // A value from the model is kept as it is, even outside the range.
+  slider.setValue(42);
+  EXPECT_EQ(slider.value(), 42);
+  EXPECT_EQ(values.count(), 1);
+}
+
+TEST(GlimSlider, NativeControlSitsInTheSameRow) {
+  GlimSlider slider(0.5, ValueRange{0, 1}, std::nullopt, QString("50%"),
+                    GlimControlWidth::fixed(100), GlimControlStyle::green(), true);
+  EXPECT_EQ(slider.track(), nullptr);
+  ASSERT_NE(slider.nativeSlider(), nullptr);
+  EXPECT_EQ(slider.nativeSlider()->height(), 24);
+  EXPECT_DOUBLE_EQ(slider.value(), 0.5);
+}
+
+struct InspectorSliderTest : ::testing::Test {
+  InspectorSlider slider{1.0, ValueRange{0, 5}, "mm", "%.1f", Color::cmyMagenta()};
+  QSignalSpy values{&slider, &InspectorSlider::valueEdited};
+  QSignalSpy editing{&slider, &InspectorSlider::editingChanged};
+
+  void SetUp() override {
+    slider.show();
+    QApplication::setActiveWindow(&slider);
+  }
+
+  void type(const QString& text) {
+    QTest::mouseClick(slider.valueBox(), Qt::LeftButton);
+    ASSERT_TRUE(slider.isEditing());
+    slider.field()->selectAll();
+    QTest::keyClicks(slider.field(), text);
+  }
+};
+
+TEST_F(InspectorSliderTest, ClampsATypedValueOnReturn) {
+  type("9");
+  QTest::keyClick(slider.field(), Qt::Key_Return);
+  EXPECT_FALSE(slider.isEditing());
+  EXPECT_EQ(slider.value(), 5);
+  EXPECT_EQ(slider.valueBox()->text(), "5.0");
+  EXPECT_EQ(values.count(), 1);
+  EXPECT_EQ(editing.count(), 0);
+}
+
+TEST_F(InspectorSliderTest, UnreadableTextKeepsTheValue) {
+  type("1,5");
+  QTest::keyClick(slider.field(), Qt::Key_Return);
+  EXPECT_EQ(slider.value(), 1.0);
+  EXPECT_EQ(slider.editText(), "1.0");
+  EXPECT_EQ(values.count(), 0);
+}
+
+TEST_F(InspectorSliderTest, SubmittingUntouchedRoundsToTheFormat) {
+  slider.setValue(1.26);
+  QTest::mouseClick(slider.valueBox(), Qt::LeftButton);
+  QTest::keyClick(slider.field(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(slider.value(), 1.3);
+}
+
+TEST_F(InspectorSliderTest, TypedTextSurvivesOutsideChangesUntilFocusLeaves) {
+  type("3");
+  slider.setValue(2);
+  EXPECT_EQ(slider.editText(), "3");
+  // A drag of the slider reads the field before it reports the drag.
+  emit slider.slider()->sliderPressed();
+  EXPECT_FALSE(slider.isEditing());
+  EXPECT_EQ(slider.value(), 3);
+  ASSERT_EQ(editing.count(), 1);
+  EXPECT_EQ(editing.at(0).at(0).toBool(), true);
+}
+
+TEST(InspectorSlider, WithoutAUnitShowsNoUnitText) {
+  InspectorSlider slider(1, ValueRange{0, 2}, "", "%.2f", Color::cmyMagenta());
+  EXPECT_EQ(slider.unitLabel(), nullptr);
+  EXPECT_EQ(slider.valueBox()->text(), "1.00");
+}
+
+}  // namespace
+}  // namespace glimra
