@@ -50,10 +50,6 @@ std::optional<AffineTransform> transformItem(const std::string& name,
   return std::nullopt;
 }
 
-bool isFinite(Point p) {
-  return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 // Applies `map` to every anchor and handle; false when a result is not finite.
 template <class Map>
 bool mapSubpath(Subpath& subpath, Map map) {

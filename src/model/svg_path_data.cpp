@@ -80,10 +80,6 @@ double vectorAngle(Point u, Point v) {
   return u.x * v.y - u.y * v.x < 0 ? -angle : angle;
 }
 
-bool isFinite(Point p) {
-  return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 // Reads the arguments of path commands. A position may sit inside a token: arc flags are
 // one character each, and minified files write them without separators ("0110").
 class ArgumentReader {
