@@ -21,20 +21,21 @@ std::string describe(const std::string& path, const std::string& reason) {
 }
 
 // Files are written with sorted keys: rebuilding as the map-backed type sorts every level.
-Value sorted(const Ordered& value) {
+// Strings are moved, not copied: documents carry megabytes of base64 image data.
+Value sorted(Ordered& value) {
   switch (value.type()) {
     case Ordered::value_t::object: {
       Value object = Value::object();
-      for (const auto& [key, item] : value.items()) object[key] = sorted(item);
+      for (auto it = value.begin(); it != value.end(); ++it) object[it.key()] = sorted(it.value());
       return object;
     }
     case Ordered::value_t::array: {
       Value array = Value::array();
-      for (const auto& item : value) array.push_back(sorted(item));
+      for (auto& item : value) array.push_back(sorted(item));
       return array;
     }
     case Ordered::value_t::string:
-      return value.get_ref<const std::string&>();
+      return std::move(value.get_ref<std::string&>());
     case Ordered::value_t::boolean:
       return value.get<bool>();
     case Ordered::value_t::number_integer:
@@ -92,7 +93,7 @@ std::string writeCompact(const Ordered& value) {
   return value.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-std::string writePretty(const Ordered& value) {
+std::string writePretty(Ordered value) {
   return sorted(value).dump(2, ' ', false, Value::error_handler_t::replace);
 }
 

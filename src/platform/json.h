@@ -139,8 +139,9 @@ Value parse(std::string_view text);
 // Compact, keys in the order the writer added them (clipboard, user defaults).
 std::string writeCompact(const Ordered& value);
 
-// Two-space indentation, keys sorted at every level (files).
-std::string writePretty(const Ordered& value);
+// Two-space indentation, keys sorted at every level (files). Takes the value by value so a
+// caller that hands it over (large documents) never holds two copies of its strings.
+std::string writePretty(Ordered value);
 
 // ---- codecs of the basic types ----
 
