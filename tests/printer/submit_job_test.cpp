@@ -86,7 +86,7 @@ TEST_F(SubmitJob, PrintOnlyOverBluetoothConfirmsAndEndsAfterTwoIdleCycles) {
   EXPECT_EQ(events.back(), (SidecarCLIEvent{"done", "done", 1.0, "Complete", "42"}));
 }
 
-TEST_F(SubmitJob, CombinedRequestOverBluetoothCarriesItsSpecType) {
+TEST_F(SubmitJob, CombinedRequestOverBluetoothMarksItsDialect) {
   connect(true);
   printer->script({PrinterFrame::busy(3030, jobRecord(9))});
   EXPECT_EQ(submit(request(false)).value, "42");
