@@ -1,0 +1,112 @@
+#include "render/plt_svg_reader.h"
+
+#include <QXmlStreamReader>
+#include <optional>
+#include <string>
+
+#include "platform/number_text.h"
+#include "render/plt_error.h"
+
+namespace glimra::PLTEncoder {
+namespace {
+
+constexpr double kDefaultHeightMM = 177.8;
+constexpr double kPointsToMM = 25.4 / 72;
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string_view trimSpacesAndTabs(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// A number that fills the whole text; only spaces and tabs were trimmed, so any other
+// blank left in front makes it no number.
+std::optional<double> readNumber(std::string_view text) {
+  if (!text.empty() && std::string_view("\n\r\f\v").find(text.front()) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return parseNumber(text);
+}
+
+std::optional<std::string> attribute(const QXmlStreamAttributes& attributes,
+                                     QLatin1StringView name) {
+  for (const auto& entry : attributes) {
+    if (entry.qualifiedName() == name) return entry.value().toString().toStdString();
+  }
+  return std::nullopt;
+}
+
+std::string asciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+struct PathCollector {
+  ParsedSVG result;
+  double coordToMM = 1;
+
+  void startElement(const QXmlStreamReader& reader) {
+    const auto name = reader.qualifiedName();
+    const auto attributes = reader.attributes();
+    if (attributes.isEmpty()) return;
+    if (name == QLatin1StringView("svg")) {
+      const auto height = attribute(attributes, QLatin1StringView("height"));
+      if (!height) return;
+      result.sheetHeightMM = parseLengthMM(*height);
+      coordToMM = endsWith(*height, "pt") ? kPointsToMM : 1;
+    } else if (name == QLatin1StringView("path")) {
+      const auto d = attribute(attributes, QLatin1StringView("d"));
+      const auto stroke = attribute(attributes, QLatin1StringView("stroke"));
+      if (!d || !stroke) return;
+      SVGPath path;
+      path.isPerf = asciiLower(*stroke) == "#ff8800";
+      for (auto& polyline : parsePathData(*d)) {
+        if (polyline.size() > 1) path.subPaths.push_back(std::move(polyline));
+      }
+      if (!path.subPaths.empty()) result.paths.push_back(std::move(path));
+    }
+  }
+};
+
+}  // namespace
+
+double parseLengthMM(std::string_view text) {
+  if (endsWith(text, "mm")) {
+    return readNumber(trimSpacesAndTabs(text.substr(0, text.size() - 2)))
+        .value_or(kDefaultHeightMM);
+  }
+  if (endsWith(text, "pt")) {
+    const auto points = readNumber(trimSpacesAndTabs(text.substr(0, text.size() - 2)));
+    // A seven-inch sheet, computed in inches as a height in points would have been.
+    if (!points) return 7 * 25.4;
+    return *points * 25.4 / 72;
+  }
+  return readNumber(trimSpacesAndTabs(text)).value_or(kDefaultHeightMM);
+}
+
+ParsedSVG parseSVG(const QByteArray& svg) {
+  QXmlStreamReader reader(svg);
+  reader.setNamespaceProcessing(false);
+  PathCollector collector;
+  while (!reader.atEnd()) {
+    if (reader.readNext() == QXmlStreamReader::StartElement) collector.startElement(reader);
+  }
+  if (reader.hasError()) throw PLTError::parseError(reader.errorString().toStdString());
+  if (collector.coordToMM != 1) {
+    for (auto& path : collector.result.paths) {
+      for (auto& polyline : path.subPaths) {
+        for (auto& point : polyline) point = point * collector.coordToMM;
+      }
+    }
+  }
+  return std::move(collector.result);
+}
+
+}  // namespace glimra::PLTEncoder

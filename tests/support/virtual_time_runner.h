@@ -1,0 +1,60 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/virtual_clock.h"
+
+namespace glimra::testing {
+
+// How a coroutine ended: its value, or the text of what it threw.
+template <class T>
+struct Outcome {
+  std::optional<T> value;
+  std::optional<std::string> error;
+  bool finished = false;
+};
+
+template <>
+struct Outcome<void> {
+  std::optional<std::string> error;
+  bool finished = false;
+};
+
+namespace detail {
+
+template <class T>
+QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::move(task);
+    } else {
+      outcome->value = co_await std::move(task);
+    }
+  } catch (const std::exception& error) {
+    outcome->error = error.what();
+  }
+  outcome->finished = true;
+}
+
+}  // namespace detail
+
+// Moves virtual time on in small steps until the task ends or `limit` has passed.
+template <class T>
+Outcome<T> runInVirtualTime(VirtualClock& clock, QCoro::Task<T> task,
+                            Clock::Duration limit = std::chrono::minutes(10)) {
+  constexpr Clock::Duration step = std::chrono::milliseconds(100);
+  // Shared, so a task still running at the limit writes into memory that stays alive.
+  const auto outcome = std::make_shared<Outcome<T>>();
+  auto collecting = detail::collect(std::move(task), outcome);
+  clock.settle();
+  for (Clock::Duration passed{0}; !outcome->finished && passed < limit; passed += step) {
+    clock.advance(step);
+  }
+  return *outcome;
+}
+
+}  // namespace glimra::testing
