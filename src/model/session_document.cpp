@@ -1,0 +1,56 @@
+#include "model/session_document.h"
+
+#include <unordered_set>
+
+#include "platform/json_file.h"
+
+namespace glimra {
+
+SessionDocument SessionDocument::build(const Uuid& documentID, const std::vector<Placement>& placements,
+                                       const SheetSettings& settings, const std::vector<StickerGroup>& groups,
+                                       const QByteArray& previewPNGData) {
+  std::unordered_set<Uuid> used;
+  for (const Placement& placement : placements) used.insert(placement.stickerID);
+  SessionDocument document;
+  document.documentID = documentID;
+  document.placements = placements;
+  document.settings = settings;
+  for (const StickerGroup& group : groups) {
+    for (const Sticker& sticker : group.stickers) {
+      if (used.contains(sticker.id)) document.stickers.push_back(SessionStickerAsset::fromSticker(sticker));
+    }
+  }
+  document.previewPNGData = previewPNGData;
+  return document;
+}
+
+void SessionDocument::write(const QString& path) const { writeJsonFile(path, toJson()); }
+
+SessionDocument SessionDocument::read(const QString& path) { return fromJson(readJsonFile(path)); }
+
+SessionDocument SessionDocument::fromJson(const json::Value& value) {
+  const json::ObjectReader object(value);
+  SessionDocument document;
+  document.schemaVersion = object.required<std::int64_t>("schemaVersion");
+  document.documentID = object.required<Uuid>("documentID");
+  document.placements = object.required<std::vector<Placement>>("placements");
+  document.settings = object.required<SheetSettings>("settings");
+  document.stickers = object.required<std::vector<SessionStickerAsset>>("stickers");
+  document.previewPNGData = object.required<QByteArray>("previewPNGData");
+  document.isTemplate = object.optionalOr<bool>("isTemplate", false);
+  document.layoutLocked = object.optionalOr<bool>("layoutLocked", false);
+  return document;
+}
+
+json::Ordered SessionDocument::toJson() const {
+  return {{"schemaVersion", schemaVersion},
+          {"documentID", documentID.text()},
+          {"placements", json::encode(placements)},
+          {"settings", settings.toJson()},
+          {"stickers", json::encode(stickers)},
+          {"previewPNGData", json::encode(previewPNGData)},
+          {"isTemplate", isTemplate},
+          {"layoutLocked", layoutLocked}};
+}
+
+}  // namespace glimra

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "model/placement.h"
+#include "model/session_sticker_asset.h"
+#include "model/sheet_settings.h"
+#include "model/sticker_group.h"
+#include "platform/json.h"
+#include "platform/uuid.h"
+
+namespace glimra {
+
+// A saved layout or template: one self-contained JSON file with the placements, the sheet,
+// every sticker a placement uses (image and thumbnail embedded) and a preview of the sheet.
+struct SessionDocument {
+  static constexpr std::int64_t kSchemaVersion = 4;
+
+  std::int64_t schemaVersion = kSchemaVersion;  // no reader checks it
+  Uuid documentID;
+  std::vector<Placement> placements;
+  SheetSettings settings;
+  std::vector<SessionStickerAsset> stickers;
+  QByteArray previewPNGData;
+  bool isTemplate = false;
+  bool layoutLocked = false;
+
+  // Embeds every sticker of the groups that a placement (visible or not) uses, in group
+  // order; a sticker in two groups is embedded twice. Never fails.
+  static SessionDocument build(const Uuid& documentID, const std::vector<Placement>& placements,
+                               const SheetSettings& settings, const std::vector<StickerGroup>& groups,
+                               const QByteArray& previewPNGData);
+
+  // Pretty-printed with sorted keys, written atomically. Throws FileError.
+  void write(const QString& path) const;
+  // Throws FileError or json::DecodeError naming what is wrong.
+  static SessionDocument read(const QString& path);
+
+  static SessionDocument fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+};
+
+}  // namespace glimra

@@ -1,0 +1,212 @@
+#include "model/session_sticker_asset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "model/sticker_packages_folder.h"
+#include "model/svg_import.h"
+#include "platform/file_io.h"
+#include "platform/hashing.h"
+#include "platform/sha256.h"
+
+namespace glimra {
+namespace {
+
+std::optional<QByteArray> readWhole(const std::optional<std::string>& path) {
+  if (!path) return std::nullopt;
+  try {
+    return readFile(QString::fromStdString(*path));
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> lastComponent(const std::optional<std::string>& path) {
+  if (!path) return std::nullopt;
+  return QFileInfo(QString::fromStdString(*path)).fileName().toStdString();
+}
+
+bool isSafeExtension(const std::string& extension) {
+  if (extension.empty() || extension.size() > 10) return false;
+  return std::all_of(extension.begin(), extension.end(), [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// Writes `bytes` as `<stem>.<extension>` in `folder`, reusing a file that already holds the
+// same bytes (a second materialisation in one run) and never overwriting a different one.
+QString writeOnce(const QDir& folder, const QString& stem, const QString& extension, const QByteArray& bytes) {
+  for (int attempt = 0;; ++attempt) {
+    const QString name = attempt == 0 ? stem : stem + QStringLiteral("-%1").arg(attempt);
+    const QString path = folder.filePath(name + QLatin1Char('.') + extension);
+    if (!QFileInfo::exists(path)) {
+      writeFileAtomically(path, bytes);
+      return path;
+    }
+    QFile existing(path);
+    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
+      return path;
+    }
+  }
+}
+
+}  // namespace
+
+void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers, const std::optional<bool>& merge,
+                              const std::optional<CutPath>& outline) {
+  if (merge != true || !outline) return;
+  for (auto& layer : layers) {
+    if (layer.kind != StickerCutLayer::Kind::imageTrace && layer.kind != StickerCutLayer::Kind::svg) continue;
+    layer.mergeSingleOutline = true;
+    layer.mergedOutlinePath = outline;
+    return;
+  }
+}
+
+SessionStickerAsset SessionStickerAsset::fromSticker(const Sticker& sticker) {
+  SessionStickerAsset asset;
+  asset.id = sticker.id;
+  asset.name = sticker.name;
+  asset.imageData = readWhole(sticker.fileURL);
+  asset.originalFileName = lastComponent(sticker.fileURL);
+  asset.sourceFileName = sticker.sourceFileName ? sticker.sourceFileName : asset.originalFileName;
+  if (sticker.sourceFileHash) {
+    asset.sourceFileHash = sticker.sourceFileHash;
+  } else if (asset.imageData) {
+    asset.sourceFileHash = sha256Hex(*asset.imageData);
+  }
+  if (sticker.fileURL) {
+    const QString suffix = QFileInfo(QString::fromStdString(*sticker.fileURL)).suffix();
+    if (!suffix.isEmpty()) asset.imageFileExtension = suffix.toStdString();
+  }
+  asset.thumbnailData = readWhole(sticker.thumbnailURL);
+  if (!sticker.cutLayers.empty()) asset.cutLayers = sticker.cutLayers;
+  if (sticker.preferredPlacementSize) {
+    asset.preferredPlacementWidth = sticker.preferredPlacementSize->width;
+    asset.preferredPlacementHeight = sticker.preferredPlacementSize->height;
+  }
+  if (sticker.mergeSingleOutline) asset.mergeSingleOutline = true;
+  asset.mergedOutlinePath = sticker.mergedOutlinePath;
+  if (sticker.cropRasterToCutLine) asset.cropRasterToCutLine = true;
+  return asset;
+}
+
+std::string SessionStickerAsset::safeFileExtension() const {
+  if (imageFileExtension && !imageFileExtension->empty()) {
+    return isSafeExtension(*imageFileExtension) ? *imageFileExtension : "png";
+  }
+  if (originalFileName) {
+    const std::string suffix = QFileInfo(QString::fromStdString(*originalFileName)).suffix().toStdString();
+    if (isSafeExtension(suffix)) return suffix;
+  }
+  return "png";
+}
+
+Sticker SessionStickerAsset::materializeSticker() const {
+  const QDir folder(stickerPackagesDirectory());
+  const QString extension = QString::fromStdString(safeFileExtension());
+  const QString stem = QString::fromStdString(id.text());
+
+  Sticker sticker;
+  sticker.id = id;
+  sticker.name = name;
+  if (imageData) sticker.fileURL = writeOnce(folder, stem, extension, *imageData).toStdString();
+  if (thumbnailData) sticker.thumbnailURL = writeOnce(folder, stem + "-thumb", extension, *thumbnailData).toStdString();
+  sticker.cutLayers = cutLayers.value_or(std::vector<StickerCutLayer>{});
+
+  if (extension.toLower() == QLatin1String("svg") && sticker.fileURL && imageData) {
+    if (const auto imported = importSVGCutPath(*imageData)) {
+      const CutPath path{*imported};
+      if (sticker.cutLayers.empty()) {
+        StickerCutLayer layer;
+        layer.id = Uuid::random();
+        layer.name = "Cut 1";
+        layer.path = path;
+        layer.cutMarginMM = 0;
+        layer.appliesCutMargin = true;
+        layer.kind = StickerCutLayer::Kind::svg;
+        sticker.cutLayers.push_back(std::move(layer));
+      } else {
+        for (auto& layer : sticker.cutLayers) {
+          if (layer.kind != StickerCutLayer::Kind::svg || layer.path != CutPath::unitRectangle()) continue;
+          layer.path = path;
+          layer.appliesCutMargin = true;
+          break;
+        }
+      }
+    }
+  }
+  applyStickerLevelOutline(sticker.cutLayers, mergeSingleOutline, mergedOutlinePath);
+
+  if (preferredPlacementWidth && preferredPlacementHeight && *preferredPlacementWidth > 0 &&
+      *preferredPlacementHeight > 0) {
+    sticker.preferredPlacementSize = Size{*preferredPlacementWidth, *preferredPlacementHeight};
+  }
+  sticker.sourceFileName = sourceFileName ? sourceFileName : lastComponent(sticker.fileURL);
+  sticker.sourceFileHash = sourceFileHash;
+  sticker.cropRasterToCutLine = cropRasterToCutLine == true;
+  return sticker;
+}
+
+SessionStickerAsset SessionStickerAsset::fromJson(const json::Value& value) {
+  const json::ObjectReader object(value);
+  SessionStickerAsset asset;
+  asset.id = object.required<Uuid>("id");
+  asset.name = object.required<std::string>("name");
+  asset.originalFileName = object.optional<std::string>("originalFileName");
+  asset.sourceFileName = object.optional<std::string>("sourceFileName");
+  asset.sourceFileHash = object.optional<std::string>("sourceFileHash");
+  asset.imageFileExtension = object.optional<std::string>("imageFileExtension");
+  asset.imageData = object.optional<QByteArray>("imageData");
+  asset.thumbnailData = object.optional<QByteArray>("thumbnailData");
+  asset.cutLayers = object.optional<std::vector<StickerCutLayer>>("cutLayers");
+  asset.preferredPlacementWidth = object.optional<double>("preferredPlacementWidth");
+  asset.preferredPlacementHeight = object.optional<double>("preferredPlacementHeight");
+  asset.mergeSingleOutline = object.optional<bool>("mergeSingleOutline");
+  asset.mergedOutlinePath = object.optional<CutPath>("mergedOutlinePath");
+  asset.cropRasterToCutLine = object.optional<bool>("cropRasterToCutLine");
+  asset.isPlaceholder = object.optional<bool>("isPlaceholder");
+  return asset;
+}
+
+json::Ordered SessionStickerAsset::toJson() const {
+  json::Ordered out;
+  out["id"] = id.text();
+  out["name"] = name;
+  const auto put = [&out](const char* key, const auto& field) {
+    if (field) out[key] = json::encode(*field);
+  };
+  put("originalFileName", originalFileName);
+  put("sourceFileName", sourceFileName);
+  put("sourceFileHash", sourceFileHash);
+  put("imageFileExtension", imageFileExtension);
+  put("imageData", imageData);
+  put("thumbnailData", thumbnailData);
+  put("cutLayers", cutLayers);
+  put("preferredPlacementWidth", preferredPlacementWidth);
+  put("preferredPlacementHeight", preferredPlacementHeight);
+  put("mergeSingleOutline", mergeSingleOutline);
+  put("mergedOutlinePath", mergedOutlinePath);
+  put("cropRasterToCutLine", cropRasterToCutLine);
+  put("isPlaceholder", isPlaceholder);
+  return out;
+}
+
+}  // namespace glimra
+
+std::size_t std::hash<glimra::SessionStickerAsset>::operator()(const glimra::SessionStickerAsset& a) const noexcept {
+  const auto text = [](const std::optional<std::string>& t) { return t ? std::hash<std::string>{}(*t) : 1u; };
+  const auto bytes = [](const std::optional<QByteArray>& b) { return b ? qHash(*b) : 1u; };
+  std::size_t layers = a.cutLayers ? a.cutLayers->size() + 2 : 1;
+  if (a.cutLayers) {
+    for (const auto& layer : *a.cutLayers) layers = glimra::hashValues(layers, std::hash<glimra::StickerCutLayer>{}(layer));
+  }
+  return glimra::hashValues(a.id, a.name, text(a.originalFileName), text(a.sourceFileName), text(a.sourceFileHash),
+                            text(a.imageFileExtension), bytes(a.imageData), bytes(a.thumbnailData), layers,
+                            a.preferredPlacementWidth.value_or(-1), a.preferredPlacementHeight.value_or(-1),
+                            a.mergeSingleOutline.value_or(false) + 2 * a.mergeSingleOutline.has_value(),
+                            a.mergedOutlinePath ? std::hash<glimra::CutPath>{}(*a.mergedOutlinePath) : 1u,
+                            a.cropRasterToCutLine.value_or(false) + 2 * a.cropRasterToCutLine.has_value(),
+                            a.isPlaceholder.value_or(false) + 2 * a.isPlaceholder.has_value());
+}

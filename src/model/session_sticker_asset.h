@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/cut_path.h"
+#include "model/sticker.h"
+#include "model/sticker_cut_layer.h"
+#include "platform/json.h"
+#include "platform/uuid.h"
+
+namespace glimra {
+
+// A library sticker with its files replaced by their bytes, so documents and packages can
+// travel without the library they came from.
+struct SessionStickerAsset {
+  Uuid id;
+  std::string name;
+  std::optional<std::string> originalFileName;  // last path component of the image file
+  std::optional<std::string> sourceFileName;
+  std::optional<std::string> sourceFileHash;
+  std::optional<std::string> imageFileExtension;  // case kept, no dot
+  std::optional<QByteArray> imageData;
+  std::optional<QByteArray> thumbnailData;
+  std::optional<std::vector<StickerCutLayer>> cutLayers;
+  std::optional<double> preferredPlacementWidth;  // sheet points
+  std::optional<double> preferredPlacementHeight;
+  std::optional<bool> mergeSingleOutline;  // written only when true
+  std::optional<CutPath> mergedOutlinePath;
+  std::optional<bool> cropRasterToCutLine;  // written only when true
+  std::optional<bool> isPlaceholder;
+
+  // Reads the sticker's image and thumbnail files; a file that cannot be read leaves its
+  // bytes absent. Never fails.
+  static SessionStickerAsset fromSticker(const Sticker& sticker);
+
+  // Writes the image and thumbnail into the sticker-packages folder and gives the library
+  // sticker that points at them. Throws FileError.
+  Sticker materializeSticker() const;
+
+  // The extension used for the materialised files: the asset's own or its original file
+  // name's when it is 1 to 10 ASCII letters or digits, else "png". Outside input never
+  // shapes a path beyond that.
+  std::string safeFileExtension() const;
+
+  static SessionStickerAsset fromJson(const json::Value& value);
+  json::Ordered toJson() const;
+
+  friend bool operator==(const SessionStickerAsset&, const SessionStickerAsset&) = default;
+};
+
+// Moves a sticker-level single outline onto the first traced or SVG layer (replacing what
+// that layer had); dropped when there is none. Older documents and packages carry it there.
+void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers, const std::optional<bool>& merge,
+                              const std::optional<CutPath>& outline);
+
+}  // namespace glimra
+
+template <>
+struct std::hash<glimra::SessionStickerAsset> {
+  std::size_t operator()(const glimra::SessionStickerAsset& asset) const noexcept;
+};

@@ -1,0 +1,126 @@
+#include "model/session_document.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/file_io.h"
+#include "platform/json_file.h"
+#include "platform/sha256.h"
+
+namespace glimra {
+namespace {
+
+class SessionDocumentTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+
+  std::string file(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    writeFileAtomically(path, bytes);
+    return path.toStdString();
+  }
+
+  Sticker sticker(const std::string& name, std::optional<std::string> fileURL) {
+    Sticker s;
+    s.id = Uuid::random();
+    s.name = name;
+    s.fileURL = std::move(fileURL);
+    return s;
+  }
+
+  static Placement placementOf(const Sticker& s, bool visible = true) {
+    Placement p;
+    p.id = Uuid::random();
+    p.stickerID = s.id;
+    p.size = {96, 96};
+    p.visible = visible;
+    return p;
+  }
+};
+
+TEST_F(SessionDocumentTest, BuildEmbedsEveryUsedStickerInGroupOrder) {
+  const Sticker a = sticker("a", file("a.PNG", "image a"));
+  const Sticker b = sticker("b", file("b", "image b"));
+  Sticker c = sticker("c", dir.filePath("missing.png").toStdString());
+  c.sourceFileHash = "stored";
+  const Sticker unused = sticker("unused", std::nullopt);
+  const std::vector<StickerGroup> groups{{Uuid::random(), "One", StickerGroup::Kind::local, {a, b, unused}},
+                                         {Uuid::random(), "Two", StickerGroup::Kind::local, {a, c}}};
+  const auto document = SessionDocument::build(
+      Uuid::random(), {placementOf(a), placementOf(a), placementOf(b, false), placementOf(c)},
+      SheetSettings::makeDefault(), groups, "png");
+
+  ASSERT_EQ(document.stickers.size(), 4u);  // a twice (two groups), b although hidden, c
+  EXPECT_EQ(document.stickers[0].name, "a");
+  EXPECT_EQ(document.stickers[0].imageFileExtension, "PNG");
+  EXPECT_EQ(document.stickers[0].sourceFileHash, sha256Hex("image a"));
+  EXPECT_EQ(document.stickers[1].imageFileExtension, std::nullopt);
+  EXPECT_EQ(document.stickers[1].originalFileName, "b");
+  EXPECT_EQ(document.stickers[3].name, "c");
+  EXPECT_FALSE(document.stickers[3].imageData);
+  EXPECT_EQ(document.stickers[3].sourceFileHash, "stored");
+
+  const json::Ordered asset = document.stickers[1].toJson();
+  for (const char* key : {"cutLayers", "mergeSingleOutline", "cropRasterToCutLine", "isPlaceholder", "thumbnailData"}) {
+    EXPECT_FALSE(asset.contains(key)) << key;
+  }
+}
+
+TEST_F(SessionDocumentTest, WritesSortedAndReadsBack) {
+  Sticker a = sticker("a", file("a.png", QByteArray("\x89PNG\x00\x01", 6)));
+  a.cutLayers.push_back(StickerCutLayer{});
+  a.cutLayers[0].path = CutPath::unitRectangle();
+  a.cropRasterToCutLine = true;
+  auto document = SessionDocument::build(Uuid::random(), {placementOf(a)}, SheetSettings::makeDefault(),
+                                         {{Uuid::random(), "g", StickerGroup::Kind::local, {a}}}, "preview");
+  document.layoutLocked = true;
+  const QString path = dir.filePath("sheet.glimra");
+  document.write(path);
+
+  const QByteArray text = readFile(path);
+  EXPECT_TRUE(text.startsWith("{\n  \"documentID\""));
+  const SessionDocument back = SessionDocument::read(path);
+  EXPECT_EQ(back.documentID, document.documentID);
+  EXPECT_EQ(back.placements, document.placements);
+  EXPECT_EQ(back.settings, document.settings);
+  EXPECT_EQ(back.stickers, document.stickers);
+  EXPECT_EQ(back.previewPNGData, "preview");
+  EXPECT_TRUE(back.layoutLocked);
+  EXPECT_FALSE(back.isTemplate);
+}
+
+TEST_F(SessionDocumentTest, ReadingFailsWithAMessageNamingTheFault) {
+  const std::string base = R"("documentID":"0F8FAD5B-D9CB-469F-A165-70867728950E","placements":[],"settings":{},)"
+                           R"("stickers":[],"previewPNGData":"")";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"schemaVersion\":99," + base + "}", ""},
+      {"{" + base + "}", "schemaVersion: missing"},
+      {R"({"schemaVersion":4,"documentID":"x","placements":[],"settings":{},"stickers":[],"previewPNGData":""})",
+       "documentID: malformed UUID"},
+      {"{\"schemaVersion\":4," + base + ",\"isTemplate\":\"yes\"}", "isTemplate: expected true or false"},
+      {"{\"schemaVersion\":4," + std::string(base).replace(base.find("\"stickers\":[]"), 13, "\"stickers\":[{}]") + "}",
+       "stickers[0].id: missing"},
+      {"not json", "bad.glimra is not valid JSON"},
+  };
+  for (const auto& [text, message] : cases) {
+    const QString path = QString::fromStdString(file("bad.glimra", QByteArray::fromStdString(text)));
+    try {
+      const SessionDocument document = SessionDocument::read(path);
+      EXPECT_EQ(message, "") << text;
+      EXPECT_FALSE(document.isTemplate);
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what()).substr(0, message.size()), message) << text;
+      EXPECT_FALSE(message.empty()) << error.what();
+    }
+  }
+  // A file past the cap is refused before it is read into memory.
+  QFile big(dir.filePath("big.glimra"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(kMaxJsonFileBytes + 1));
+  big.close();
+  EXPECT_THROW(SessionDocument::read(big.fileName()), FileError);
+}
+
+}  // namespace
+}  // namespace glimra
