@@ -1,0 +1,26 @@
+#include "printer/ble_backend.h"
+#include "printer/qt_ble_peripheral_port.h"
+#include "printer/qt_ble_scan_source.h"
+
+namespace glimra {
+namespace {
+
+class QtBLEBackend final : public BLEBackend {
+ public:
+  std::unique_ptr<BLEPeripheralPort> makePeripheralPort(
+      BLEPeripheralPort::Listener& listener) override {
+    return std::make_unique<QtBLEPeripheralPort>(listener);
+  }
+  std::unique_ptr<BLEScanSource> makeScanSource(BLEScanSource::Listener& listener) override {
+    return std::make_unique<QtBLEScanSource>(listener);
+  }
+};
+
+}  // namespace
+
+BLEBackend& BLEBackend::system() {
+  static QtBLEBackend backend;
+  return backend;
+}
+
+}  // namespace glimra

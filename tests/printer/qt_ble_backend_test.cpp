@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "ble_link_harness.h"
+#include "printer/qt_ble_radio.h"
+#include "printer/revodu_ble_continuous_scanner.h"
+#include "printer/revodu_ble_scanner.h"
+
+namespace glimra::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The build machines have no Bluetooth adapter, so the Qt backend can only be seen
+// refusing; what it does with a radio is for a machine that has one.
+class QtBLEBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (adapterStateOf(QBluetoothLocalDevice()) != BLEAdapterState::unsupported) {
+      GTEST_SKIP() << "this machine has a Bluetooth adapter";
+    }
+  }
+  BLELink link;
+};
+
+TEST_F(QtBLEBackendTest, WithoutAnAdapterOpeningAndScanningGiveUpAtOnce) {
+  VirtualClock& clock = link.clock;
+  const auto opened = link.run(
+      RevOduBLETransport::open(std::string("AA:BB:CC:DD:EE:FF"), BLEBackend::system(), clock));
+  EXPECT_EQ(opened.error, "Failed to open printer: Bluetooth unavailable (state 2)");
+
+  RevOduBLEScanner scanner(BLEBackend::system(), clock, RevOduBLESerialCache::shared(), {});
+  const auto found = start(scanner.scan(15s, 20s));
+  clock.settle();
+  ASSERT_TRUE(found->value);
+  EXPECT_TRUE(found->value->empty());
+
+  RevOduBLEContinuousScanner continuous;
+  std::optional<std::vector<RevOduBLEDevice>> reported;
+  continuous.onUpdate = [&reported](const auto& devices) { reported = devices; };
+  continuous.start();
+  clock.settle();
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(reported->empty());
+
+  const auto serial =
+      link.run(RevOduBLETransport::serialNumber("AA:BB:CC:DD:EE:FF", BLEBackend::system(), clock));
+  ASSERT_TRUE(serial.value);
+  EXPECT_EQ(*serial.value, std::nullopt);
+}
+
+TEST_F(QtBLEBackendTest, UuidTexts) {
+  EXPECT_EQ(uuidText(QBluetoothUuid(quint16{0xFF02})), "FF02");
+  EXPECT_EQ(uuidText(QBluetoothUuid(QStringLiteral("{6e400001-b5a3-f393-e0a9-e50e24dcca9e}"))),
+            "6E400001-B5A3-F393-E0A9-E50E24DCCA9E");
+}
+
+}  // namespace
+}  // namespace glimra::testing
