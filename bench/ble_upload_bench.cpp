@@ -64,11 +64,6 @@ QCoro::Task<bool> upload(RevOduBLETransport& link, const QByteArray& file) {
 }
 
 void BM_BLEUpload1MiB(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "glimra_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-
   InstantBackend backend;
   const auto link = runToEnd(RevOduBLETransport::open(std::string("AA:BB:CC:DD:EE:01"), backend));
   const QByteArray file(1 << 20, 'x');

@@ -21,7 +21,9 @@ long long statusKiB(const char* field) {
   return 0;
 }
 
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // 50 stickers with 2 MB images that do not compress, as photos do not.
 SessionDocument largeDocument() {
@@ -34,7 +36,8 @@ SessionDocument largeDocument() {
     asset.name = "Photo " + std::to_string(i);
     asset.imageFileExtension = "jpg";
     QByteArray image(2 << 20, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(image.data()), image.size() / 4);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(image.data()),
+                                          image.size() / 4);
     asset.imageData = image;
     asset.cutLayers = std::vector<StickerCutLayer>(1);
     asset.cutLayers->front().path = CutPath::unitRectangle();
