@@ -1,18 +1,59 @@
 #include "platform/base64.h"
 
+#include <array>
+
 namespace glimra {
+namespace {
+
+constexpr std::array<std::int8_t, 256> decodeTable() {
+  std::array<std::int8_t, 256> table{};
+  table.fill(-1);
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+  return table;
+}
+
+constexpr auto kDecode = decodeTable();
+
+}  // namespace
 
 std::string base64Encode(const QByteArray& bytes) {
   return bytes.toBase64(QByteArray::Base64Encoding).toStdString();
 }
 
+// Hand-written rather than Qt's: documents carry hundreds of megabytes of base64, and this
+// takes four characters at a time while checking every one.
 std::optional<QByteArray> base64Decode(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
-  const auto input = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
-  auto result = QByteArray::fromBase64Encoding(
-      input, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-  if (!result) return std::nullopt;
-  return std::move(*result);
+  if (text.empty()) return QByteArray();
+  std::size_t padding = 0;
+  if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  QByteArray out(static_cast<qsizetype>(text.size() / 4 * 3 - padding), Qt::Uninitialized);
+  auto* target = reinterpret_cast<unsigned char*>(out.data());
+  const auto* source = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t fullQuads = text.size() / 4 - (padding > 0 ? 1 : 0);
+  for (std::size_t q = 0; q < fullQuads; ++q, source += 4, target += 3) {
+    const int a = kDecode[source[0]], b = kDecode[source[1]], c = kDecode[source[2]],
+              d = kDecode[source[3]];
+    if ((a | b | c | d) < 0) return std::nullopt;
+    const unsigned bits = static_cast<unsigned>(a) << 18 | static_cast<unsigned>(b) << 12 |
+                          static_cast<unsigned>(c) << 6 | static_cast<unsigned>(d);
+    target[0] = static_cast<unsigned char>(bits >> 16);
+    target[1] = static_cast<unsigned char>(bits >> 8);
+    target[2] = static_cast<unsigned char>(bits);
+  }
+  if (padding == 0) return out;
+  // The last quad: "xx==" carries one byte, "xxx=" two.
+  const int a = kDecode[source[0]], b = kDecode[source[1]];
+  const int c = padding == 1 ? kDecode[source[2]] : 0;
+  if ((a | b | c) < 0) return std::nullopt;
+  const unsigned bits = static_cast<unsigned>(a) << 18 | static_cast<unsigned>(b) << 12 |
+                        static_cast<unsigned>(c) << 6;
+  target[0] = static_cast<unsigned char>(bits >> 16);
+  if (padding == 1) target[1] = static_cast<unsigned char>(bits >> 8);
+  return out;
 }
 
 }  // namespace glimra

@@ -17,13 +17,20 @@ std::string describe(const QString& path, const QString& what, const QString& re
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  writeFileAtomically(path, [&bytes](QIODevice& file) { file.write(bytes); });
+}
+
+void writeFileAtomically(const QString& path,
+                         const std::function<void(QIODevice& file)>& writeContent) {
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath())) {
     throw FileError(describe(path, "save", QStringLiteral("the folder cannot be created")));
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) throw FileError(describe(path, "save", file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
+  writeContent(file);
+  // QSaveFile remembers a failed write and refuses to commit it.
+  if (!file.commit()) {
     throw FileError(describe(path, "save", file.errorString()));
   }
 }

@@ -1,9 +1,11 @@
 #include "platform/json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/base64.h"
+#include "platform/json_parser.h"
 
 namespace glimra::json {
 namespace {
@@ -49,6 +51,88 @@ Value sorted(Ordered& value) {
   }
 }
 
+// Writes text exactly as the library's dump(2) does, but in pieces and with a fast path for
+// long plain strings (base64 image data), which the library would escape byte by byte.
+class PrettyWriter {
+ public:
+  explicit PrettyWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) {}
+  ~PrettyWriter() { flush(); }
+
+  void write(const Value& value, int level) {
+    switch (value.type()) {
+      case Value::value_t::object:
+        writeContainer(value, level, '{', '}', true);
+        return;
+      case Value::value_t::array:
+        writeContainer(value, level, '[', ']', false);
+        return;
+      case Value::value_t::string:
+        writeString(value.get_ref<const std::string&>());
+        return;
+      default:
+        buffer_ += value.dump();
+        flushIfLarge();
+    }
+  }
+
+ private:
+  void writeContainer(const Value& value, int level, char open, char close, bool withKeys) {
+    if (value.empty()) {
+      buffer_ += open;
+      buffer_ += close;
+      return;
+    }
+    buffer_ += open;
+    bool first = true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      buffer_ += first ? "\n" : ",\n";
+      first = false;
+      buffer_.append(static_cast<std::size_t>(2 * (level + 1)), ' ');
+      if (withKeys) {
+        writeString(it.key());
+        buffer_ += ": ";
+      }
+      write(it.value(), level + 1);
+    }
+    buffer_ += '\n';
+    buffer_.append(static_cast<std::size_t>(2 * level), ' ');
+    buffer_ += close;
+  }
+
+  void writeString(const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+      return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!plain) {
+      buffer_ += Value(text).dump(-1, ' ', false, Value::error_handler_t::replace);
+      flushIfLarge();
+      return;
+    }
+    buffer_ += '"';
+    if (text.size() > kChunk) {
+      flush();
+      sink_(text);
+    } else {
+      buffer_ += text;
+    }
+    buffer_ += '"';
+    flushIfLarge();
+  }
+
+  void flushIfLarge() {
+    if (buffer_.size() >= kChunk) flush();
+  }
+  void flush() {
+    if (buffer_.empty()) return;
+    sink_(buffer_);
+    buffer_.clear();
+  }
+
+  static constexpr std::size_t kChunk = 1 << 16;
+  const std::function<void(std::string_view)>& sink_;
+  std::string buffer_;
+};
+
 }  // namespace
 
 DecodeError::DecodeError(std::string path, std::string reason)
@@ -78,15 +162,7 @@ const Value* ObjectReader::find(std::string_view key) const {
 }
 
 Value parse(std::string_view text) {
-  const Value::parser_callback_t limitDepth = [](int depth, Value::parse_event_t, Value&) {
-    if (depth > kMaxDepth) throw DecodeError({}, "nested too deeply");
-    return true;
-  };
-  try {
-    return Value::parse(text.begin(), text.end(), limitDepth);
-  } catch (const Value::exception& error) {
-    throw DecodeError({}, std::string("not valid JSON (") + error.what() + ")");
-  }
+  return parseFast(text, kMaxDepth);
 }
 
 std::string writeCompact(const Ordered& value) {
@@ -94,7 +170,15 @@ std::string writeCompact(const Ordered& value) {
 }
 
 std::string writePretty(Ordered value) {
-  return sorted(value).dump(2, ' ', false, Value::error_handler_t::replace);
+  std::string text;
+  writePretty(std::move(value), [&text](std::string_view piece) { text.append(piece); });
+  return text;
+}
+
+void writePretty(Ordered value, const std::function<void(std::string_view)>& sink) {
+  const Value sortedValue = sorted(value);
+  value = nullptr;  // its strings were moved out; let the rest go before writing
+  PrettyWriter(sink).write(sortedValue, 0);
 }
 
 bool Codec<bool>::decode(const Value& value) {

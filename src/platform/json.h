@@ -15,6 +15,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -142,6 +143,10 @@ std::string writeCompact(const Ordered& value);
 // Two-space indentation, keys sorted at every level (files). Takes the value by value so a
 // caller that hands it over (large documents) never holds two copies of its strings.
 std::string writePretty(Ordered value);
+
+// The same text, handed to `sink` in pieces: files of hundreds of megabytes of embedded
+// images are written without building the whole text first.
+void writePretty(Ordered value, const std::function<void(std::string_view)>& sink);
 
 // ---- codecs of the basic types ----
 

@@ -1,23 +1,46 @@
 #include "platform/json_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/file_io.h"
 
 namespace glimra {
+namespace {
 
-void writeJsonFile(const QString& path, json::Ordered value) {
-  const std::string text = json::writePretty(std::move(value));
-  writeFileAtomically(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-json::Value readJsonFile(const QString& path, qint64 maxBytes) {
-  const QByteArray bytes = readFile(path, maxBytes);
+json::Value parseNamed(const QString& path, std::string_view text) {
   try {
-    return json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return json::parse(text);
   } catch (const json::DecodeError& error) {
     throw json::DecodeError({}, QFileInfo(path).fileName().toStdString() + " is " + error.reason());
   }
+}
+
+std::string_view viewOf(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+void writeJsonFile(const QString& path, json::Ordered value) {
+  writeFileAtomically(path, [&value](QIODevice& file) {
+    json::writePretty(std::move(value), [&file](std::string_view piece) {
+      file.write(piece.data(), static_cast<qint64>(piece.size()));
+    });
+  });
+}
+
+json::Value readJsonFile(const QString& path, qint64 maxBytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) {
+    return parseNamed(path, viewOf(readFile(path, maxBytes)));  // throws the right message
+  }
+  // Mapped rather than read: the text is scanned once, so copying it first is waste. The
+  // mapping ends when the file closes.
+  const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+  if (mapped == nullptr) return parseNamed(path, viewOf(file.readAll()));
+  return parseNamed(path,
+                    {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size())});
 }
 
 }  // namespace glimra

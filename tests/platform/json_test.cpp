@@ -85,6 +85,19 @@ TEST(Json, CompactKeepsDeclarationOrderAndPrettySortsKeys) {
             "\"zeta\": 1\n}");
 }
 
+TEST(Json, PrettyTextMatchesTheLibrarysLayout) {
+  const Ordered value = {
+      {"b", Ordered::array({1, -2.5, 1e300, true, nullptr, Ordered::object(), Ordered::array()})},
+      {"a", "plain"},
+      {"quote\"key", "tab\there \u00e9\u4e2d \x01 back\\slash"},
+      {"long", std::string(200000, 'Q')},
+      {"nested", {{"z", {{"y", Ordered::array({"x"})}}}}}};
+  EXPECT_EQ(writePretty(value), Value::parse(writeCompact(value)).dump(2));
+  std::string pieces;
+  writePretty(value, [&](std::string_view piece) { pieces.append(piece); });
+  EXPECT_EQ(pieces, writePretty(value));
+}
+
 TEST(Json, RoundTripThroughSelfCodingTypes) {
   const std::vector<Item> items{{3, Shade::dark}, {-4, std::nullopt}};
   const std::string text = writeCompact(encode(items));
@@ -100,6 +113,66 @@ TEST(Json, RefusesMalformedAndDeeplyNestedText) {
   EXPECT_THROW(parse(""), DecodeError);
   EXPECT_THROW(parse(std::string(100000, '[') + std::string(100000, ']')), DecodeError);
   EXPECT_NO_THROW(parse(std::string(200, '[') + std::string(200, ']')));
+}
+
+}  // namespace
+}  // namespace glimra::json
+
+namespace glimra::json {
+namespace {
+
+// The fast reader must agree with the library's on every input: same value or both refuse.
+TEST(Json, FastReaderAgreesWithTheLibrary) {
+  const char* inputs[] = {
+      R"({"a":1,"a":2})",
+      R"([0, -0, 1.0, 1e5, -2.5E-3, 18446744073709551615, 9223372036854775808, -9223372036854775808])",
+      R"(["tab\there", "\u00e9\u4e2d", "\ud83d\ude00", "quote\"", "back\\slash", "\/"])",
+      "[\"caf\xc3\xa9\"]",
+      "[\"\xff\"]",
+      "[\"raw\tcontrol\"]",
+      "[01]",
+      "[-]",
+      "[1.]",
+      "[.5]",
+      "[+1]",
+      "[1e]",
+      " \n\t[ true , false , null ] \r\n",
+      "[tru]",
+      "[nul]",
+      "{\"a\" 1}",
+      "{\"a\":1,}",
+      "[1,]",
+      "[1 2]",
+      "{1:2}",
+      "\"just a string\"",
+      "42",
+      "",
+      "[\"\\u12\"]",
+      "[\"\\x\"]",
+      "[\"unterminated]",
+      "[123456789012345678901234567890]",
+      "[-123456789012345678]",
+      "[1e400]",
+      "{} []",
+  };
+  for (const char* input : inputs) {
+    const std::string_view text(input);
+    std::optional<Value> expected;
+    try {
+      expected = Value::parse(text);
+    } catch (const Value::exception&) {
+    }
+    std::optional<Value> actual;
+    try {
+      actual = parse(text);
+    } catch (const DecodeError&) {
+    }
+    EXPECT_EQ(actual.has_value(), expected.has_value()) << input;
+    if (actual && expected) {
+      EXPECT_EQ(*actual, *expected) << input;
+      EXPECT_EQ(actual->dump(), expected->dump()) << input;
+    }
+  }
 }
 
 }  // namespace
