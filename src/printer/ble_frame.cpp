@@ -49,12 +49,40 @@ qsizetype endAt(const QByteArray& buffer, qsizetype position, qsizetype fallback
   return position < buffer.size() && buffer[position] == kMarker ? position : fallback;
 }
 
+// Follows JSON text byte by byte and tells which bytes stand outside strings, where brackets
+// count.
+class JsonStringState {
+ public:
+  // True when `c` is structural: outside any string and not its opening quote.
+  bool structural(char c) {
+    if (inString_) {
+      if (escaped_) {
+        escaped_ = false;
+      } else if (c == '\\') {
+        escaped_ = true;
+      } else if (c == '"') {
+        inString_ = false;
+      }
+      return false;
+    }
+    if (c == '"') {
+      inString_ = true;
+      return false;
+    }
+    return true;
+  }
+  bool inString() const { return inString_; }
+
+ private:
+  bool inString_ = false;
+  bool escaped_ = false;
+};
+
 // The first complete JSON object at or after `from`, by bracket depth outside strings.
 std::optional<std::pair<qsizetype, qsizetype>> scanForObject(const QByteArray& b, qsizetype from) {
   qsizetype start = -1;
   int depth = 0;
-  bool inString = false;
-  bool escaped = false;
+  JsonStringState strings;
   for (qsizetype i = from; i < b.size(); ++i) {
     const char c = b[i];
     if (start < 0) {
@@ -64,19 +92,8 @@ std::optional<std::pair<qsizetype, qsizetype>> scanForObject(const QByteArray& b
       }
       continue;
     }
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{') {
+    if (!strings.structural(c)) continue;
+    if (c == '{') {
       ++depth;
     } else if (c == '}') {
       --depth;
@@ -103,29 +120,17 @@ bool isUseful(const nlohmann::json& value) {
 std::optional<QByteArray> closeRepairedJSON(const std::string& prefix, std::int64_t expectedID) {
   if (prefix.empty() || prefix.back() == ',' || prefix.back() == ':') return std::nullopt;
   std::vector<char> open;
-  bool inString = false;
-  bool escaped = false;
+  JsonStringState strings;
   for (const char c : prefix) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
+    if (!strings.structural(c)) continue;
+    if (c == '[' || c == '{') {
       open.push_back(c);
     } else if (c == ']' || c == '}') {
       if (open.empty() || open.back() != (c == ']' ? '[' : '{')) return std::nullopt;
       open.pop_back();
     }
   }
-  if (inString) return std::nullopt;
+  if (strings.inString()) return std::nullopt;
   std::string closed = prefix;
   for (auto it = open.rbegin(); it != open.rend(); ++it) closed.push_back(*it == '[' ? ']' : '}');
 

@@ -10,30 +10,9 @@
 #include "fake_ble_backend.h"
 #include "printer/revodu_ble_transport.h"
 #include "support/virtual_clock.h"
+#include "support/virtual_time_runner.h"
 
 namespace glimra::testing {
-
-// Where a started task has got to: its value, or the text of its failure.
-template <class T>
-struct Outcome {
-  std::optional<T> value;
-  std::optional<std::string> error;
-  bool done() const { return value || error; }
-};
-
-// Starts a task that runs on by itself as the clock advances.
-template <class T>
-std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
-  auto outcome = std::make_shared<Outcome<T>>();
-  [](QCoro::Task<T> running, std::shared_ptr<Outcome<T>> into) -> QCoro::Task<void> {
-    try {
-      into->value = co_await std::move(running);
-    } catch (const std::exception& error) {
-      into->error = error.what();
-    }
-  }(std::move(task), outcome);
-  return outcome;
-}
 
 inline QCoro::Task<bool> finished(QCoro::Task<void> task) {
   co_await std::move(task);
@@ -54,7 +33,7 @@ struct BLELink {
   template <class T>
   Outcome<T> run(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
     const auto outcome = start(std::move(task));
-    for (auto waited = std::chrono::milliseconds::zero(); !outcome->done() && waited < limit;
+    for (auto waited = std::chrono::milliseconds::zero(); !outcome->finished && waited < limit;
          waited += std::chrono::milliseconds(10)) {
       clock.advance(std::chrono::milliseconds(10));
     }

@@ -128,7 +128,7 @@ TEST(BLEDiscovery, OneShotScanReportsOnceAfterItsTime) {
     RevOduBLEScanner scanner(f.ble, f.clock, f.cache, f.lookups.function());
     if (c.at2s) f.clock.schedule(2s, [&f, &c] { f.ble.changeState(*c.at2s); });
     const auto found = start(scanner.scan(15s, 20s));
-    while (!found->done() && f.clock.now().time_since_epoch() < 30s) f.clock.advance(100ms);
+    while (!found->finished && f.clock.now().time_since_epoch() < 30s) f.clock.advance(100ms);
     ASSERT_TRUE(found->value);
     EXPECT_EQ(f.clock.now().time_since_epoch(), c.reportedAt);
     ASSERT_EQ(found->value->size(), c.found);

@@ -184,7 +184,7 @@ TEST(BLETransport, TimeoutsRunFromTheirOwnCommand) {
   link.ble.printer = nullptr;
   const auto second = start(link.transport->sendCommand("b", {}));
   link.clock.advance(7s);
-  EXPECT_FALSE(second->done());
+  EXPECT_FALSE(second->finished);
   link.ble.notify(
       replyFrame("{\"id\":" + std::to_string(idOf(link.ble.writes.back())) + ",\"result\":2}"));
   link.clock.settle();

@@ -42,14 +42,21 @@ QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outco
 
 }  // namespace detail
 
+// Starts a task that runs on by itself as the clock advances; the outcome fills in when it
+// ends. Shared, so a task still running when the caller gives up writes into live memory.
+template <class T>
+std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
+  auto outcome = std::make_shared<Outcome<T>>();
+  detail::collect(std::move(task), outcome);
+  return outcome;
+}
+
 // Moves virtual time on in small steps until the task ends or `limit` has passed.
 template <class T>
 Outcome<T> runInVirtualTime(VirtualClock& clock, QCoro::Task<T> task,
                             Clock::Duration limit = std::chrono::minutes(10)) {
   constexpr Clock::Duration step = std::chrono::milliseconds(100);
-  // Shared, so a task still running at the limit writes into memory that stays alive.
-  const auto outcome = std::make_shared<Outcome<T>>();
-  auto collecting = detail::collect(std::move(task), outcome);
+  const auto outcome = start(std::move(task));
   clock.settle();
   for (Clock::Duration passed{0}; !outcome->finished && passed < limit; passed += step) {
     clock.advance(step);
