@@ -1,0 +1,216 @@
+#include "geometry/placement_cut_resolver.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "geometry/resolved_cuts_cache_store.h"
+#include "platform/number_text.h"
+
+namespace glimra::PlacementCutResolver {
+namespace {
+
+constexpr std::string_view kChordName = "Peel Tab Chord";
+constexpr double kPointsPerInch = 96;
+constexpr double kMMPerInch = 25.4;
+
+const char* boolText(bool value) {
+  return value ? "true" : "false";
+}
+
+// Every coordinate as the hexadecimal of its bits: exact, quick to write, and any change of
+// a point, a handle, a handle's presence or a closed flag changes the text.
+void appendPath(std::string& out, const CutPath& path) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  const auto number = [&](double value) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    char text[16];
+    for (int i = 15; i >= 0; --i, bits >>= 4) text[i] = kDigits[bits & 0xf];
+    out.append(text, sizeof text);
+  };
+  const auto point = [&](Point p) {
+    number(p.x);
+    number(p.y);
+  };
+  for (const Subpath& subpath : path.subpaths) {
+    out += subpath.isClosed ? "[c" : "[o";
+    for (const CutNode& node : subpath.nodes) {
+      out += ' ';
+      point(node.point);
+      if (node.inHandle) {
+        out += 'i';
+        point(*node.inHandle);
+      }
+      if (node.outHandle) {
+        out += 'o';
+        point(*node.outHandle);
+      }
+    }
+    out += ']';
+  }
+}
+
+// The candidates' choice on already resolved outlines, one per layer.
+std::optional<Uuid> chooseTabLayer(const std::vector<StickerCutLayer>& layers,
+                                   const std::vector<CutPath>& resolved,
+                                   std::optional<Uuid> preferred, Size sizeMM) {
+  std::optional<Uuid> best;
+  double bestArea = 0;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (!layers[i].perfCut || resolved[i].subpaths.size() != 1) continue;
+    if (preferred) {
+      if (layers[i].id == *preferred) return preferred;
+      continue;
+    }
+    const Rect box = resolved[i].bounds(sizeMM);
+    const double area = box.width * box.height;
+    if (!best || area > bestArea) {
+      best = layers[i].id;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+bool hasEnabledTab(const Placement& placement) {
+  return placement.peelTab && placement.peelTab->enabled;
+}
+
+bool largeEnoughForTab(Size sizeMM) {
+  return sizeMM.width > 1 && sizeMM.height > 1;
+}
+
+}  // namespace
+
+Size sizeMM(const Placement& placement) {
+  return {placement.size.width * kMMPerInch / kPointsPerInch,
+          placement.size.height * kMMPerInch / kPointsPerInch};
+}
+
+std::vector<StickerCutLayer> effectiveCutLayers(const Sticker& sticker) {
+  std::vector<StickerCutLayer> layers = sticker.visibleCutLayers();
+  for (StickerCutLayer& layer : layers) {
+    if (layer.mergeSingleOutline && layer.mergedOutlinePath) layer.path = *layer.mergedOutlinePath;
+  }
+  return layers;
+}
+
+std::optional<Uuid> peelTabLayerID(const std::vector<StickerCutLayer>& layers,
+                                   std::optional<Uuid> preferred, Size sizeMM) {
+  std::vector<CutPath> resolved;
+  resolved.reserve(layers.size());
+  for (const StickerCutLayer& layer : layers) resolved.push_back(layer.resolvedPath(sizeMM));
+  return chooseTabLayer(layers, resolved, preferred, sizeMM);
+}
+
+std::string layerSignature(const StickerCutLayer& layer) {
+  std::string out = layer.id.text();
+  out += '|';
+  out += layer.name;
+  out += "|visible=";
+  out += boolText(layer.visible);
+  out += "|perf=";
+  out += boolText(layer.perfCut);
+  out += "|margin=";
+  out += formatFixed(layer.cutMarginMM, 3);
+  out += "|radius=";
+  out += formatFixed(layer.cornerRadiusMM, 3);
+  out += "|kind=";
+  out += json::enumText(layer.kind);
+  out += "|single=";
+  out += boolText(layer.mergeSingleOutline);
+  out += '|';
+  if (layer.mergedOutlinePath) {
+    appendPath(out, *layer.mergedOutlinePath);
+  } else {
+    out += "none";
+  }
+  out += '|';
+  appendPath(out, layer.path);
+  return out;
+}
+
+CacheKey cacheKey(const Placement& placement, const Sticker& /*sticker*/,
+                  const std::vector<StickerCutLayer>& layers) {
+  std::string signature;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (i > 0) signature += ';';
+    signature += layerSignature(layers[i]);
+  }
+  const std::optional<PeelTab>& tab = placement.peelTab;
+  return {
+      .placementID = placement.id.text(),
+      .placementWidth = placement.size.width,
+      .placementHeight = placement.size.height,
+      .resolvedLayerSignature = signature,
+      .outermostPerfID = placement.peelTabLayerID ? placement.peelTabLayerID->text() : "raw",
+      .tabEnabled = hasEnabledTab(placement),
+      .tabRadiusMM = tab ? tab->radiusMM : 0,
+      .tabLateralOffsetMM = tab ? tab->lateralOffsetMM : 0,
+      .singleOutlineSignature = std::move(signature),
+  };
+}
+
+std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {
+  const Size size = sizeMM(placement);
+  const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
+  CacheKey key = cacheKey(placement, sticker, layers);
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+  if (auto cached = store.cuts(key)) return std::move(*cached);
+
+  std::vector<CutPath> resolved;
+  resolved.reserve(layers.size());
+  for (const StickerCutLayer& layer : layers) resolved.push_back(layer.resolvedPath(size));
+
+  // The choice only matters when a tab can be built, so it is skipped otherwise.
+  std::optional<Uuid> tabLayer;
+  if (hasEnabledTab(placement) && largeEnoughForTab(size)) {
+    tabLayer = chooseTabLayer(layers, resolved, placement.peelTabLayerID, size);
+  }
+
+  std::vector<ResolvedPlacementCut> cuts;
+  std::optional<ResolvedPeelTab> tabGeometry;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const StickerCutLayer& layer = layers[i];
+    if (tabLayer && layer.id == *tabLayer) {
+      auto tab = PeelTab::resolve(resolved[i], size, placement.peelTab->radiusMM,
+                                  placement.peelTab->lateralOffsetMM);
+      if (tab) {
+        cuts.push_back({true, tab->perfPath, layer.id, layer.name});
+        cuts.push_back({false, tab->kissChord, std::nullopt, std::string(kChordName)});
+        tabGeometry = std::move(tab);
+        continue;
+      }
+    }
+    cuts.push_back({layer.perfCut, std::move(resolved[i]), layer.id, layer.name});
+  }
+
+  store.store({std::move(key), cuts, std::move(tabGeometry)});
+  return cuts;
+}
+
+std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker) {
+  if (!hasEnabledTab(placement)) return std::nullopt;
+  const Size size = sizeMM(placement);
+  if (!largeEnoughForTab(size)) return std::nullopt;
+
+  const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
+  const CacheKey key = cacheKey(placement, sticker, layers);
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+  if (auto cached = store.tabGeometry(key)) return cached;
+
+  const std::optional<Uuid> tabLayer = peelTabLayerID(layers, placement.peelTabLayerID, size);
+  if (!tabLayer) return std::nullopt;
+  const auto layer = std::find_if(layers.begin(), layers.end(),
+                                  [&](const StickerCutLayer& l) { return l.id == *tabLayer; });
+  if (layer == layers.end()) return std::nullopt;
+
+  std::optional<ResolvedPeelTab> tab =
+      PeelTab::resolve(layer->resolvedPath(size), size, placement.peelTab->radiusMM,
+                       placement.peelTab->lateralOffsetMM);
+  store.setTabGeometry(tab, key);
+  return tab;
+}
+
+}  // namespace glimra::PlacementCutResolver

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/placement_cut_cache_key.h"
+#include "geometry/resolved_placement_cut.h"
+#include "model/geometry_types.h"
+#include "model/placement.h"
+#include "model/resolved_peel_tab.h"
+#include "model/sticker.h"
+#include "model/sticker_cut_layer.h"
+
+// The cuts the cutter makes for one placement of a sticker: every visible layer's effective
+// outline with its corners rounded and its margin applied at the placement's size, and where
+// the placement has a peel tab, the tab's perforated outline and kiss chord in place of the
+// tab layer's own cut. Answers are kept in ResolvedCutsCacheStore, so asking again for an
+// unchanged placement and sticker (moved or turned or not) costs a lookup.
+namespace glimra::PlacementCutResolver {
+
+// Never fails; a sticker without visible cut layers has none.
+std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker);
+
+// The geometry of the placement's enabled peel tab; nothing when there is no tab, the
+// placement is 1 mm or smaller on a side, or no layer can carry it.
+std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker);
+
+// The building blocks, for callers that need one step.
+
+// The placed size in millimetres: sheet points at 96 per inch.
+Size sizeMM(const Placement& placement);
+
+// The visible layers in order, a single-outline layer with its merged outline as its path.
+std::vector<StickerCutLayer> effectiveCutLayers(const Sticker& sticker);
+
+// The perforation layer that carries the peel tab: among the layers whose resolved outline
+// at `sizeMM` is one subpath, the preferred one (no other when it does not qualify), else
+// the one with the largest box (the first of equals).
+std::optional<Uuid> peelTabLayerID(const std::vector<StickerCutLayer>& layers,
+                                   std::optional<Uuid> preferred, Size sizeMM);
+
+// Text that changes whenever anything that shapes the layer's cut changes. Margins and
+// radii count to the thousandth of a millimetre.
+std::string layerSignature(const StickerCutLayer& layer);
+
+CacheKey cacheKey(const Placement& placement, const Sticker& sticker,
+                  const std::vector<StickerCutLayer>& layers);
+
+}  // namespace glimra::PlacementCutResolver

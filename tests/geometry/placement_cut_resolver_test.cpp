@@ -1,0 +1,270 @@
+#include "geometry/placement_cut_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../model/geometry_test_support.h"
+#include "geometry/resolved_cuts_cache_store.h"
+
+namespace glimra {
+namespace {
+
+namespace resolver = PlacementCutResolver;
+
+StickerCutLayer layer(std::string name, CutPath path, bool perfCut, double marginMM = 0) {
+  StickerCutLayer l;
+  l.id = Uuid::random();
+  l.name = std::move(name);
+  l.path = std::move(path);
+  l.perfCut = perfCut;
+  l.cutMarginMM = marginMM;
+  return l;
+}
+
+CutPath inset(double by) {
+  return testing::polygonPath({{by, by}, {1 - by, by}, {1 - by, 1 - by}, {by, 1 - by}});
+}
+
+// 40 x 40 mm, with a peel tab unless told otherwise.
+Placement placementOf(const Sticker& sticker, bool withTab = true) {
+  Placement p;
+  p.id = Uuid::random();
+  p.stickerID = sticker.id;
+  p.position = {200, 300};
+  p.size = {40 * 96 / 25.4, 40 * 96 / 25.4};
+  if (withTab) p.peelTab = PeelTab{};
+  return p;
+}
+
+// Kiss-cut artwork outline inside a perforated outer outline, with a second kiss layer.
+Sticker layeredSticker() {
+  Sticker s;
+  s.id = Uuid::random();
+  s.cutLayers = {layer("Art", inset(0.2), false), layer("Outer", CutPath::unitRectangle(), true),
+                 layer("Hole", inset(0.4), false)};
+  return s;
+}
+
+TEST(PlacementCutResolver, TabReplacesTheTabLayerInPlaceAndIsStoredWithTheCuts) {
+  const Sticker sticker = layeredSticker();
+  const Placement placement = placementOf(sticker);
+  const auto cuts = resolver::resolvedCuts(placement, sticker);
+
+  const Size sizeMM = resolver::sizeMM(placement);
+  const auto tab = PeelTab::resolve(CutPath::unitRectangle(), sizeMM, 6, 0);
+  ASSERT_TRUE(tab);
+  const std::vector<ResolvedPlacementCut> expected{
+      {false, inset(0.2), sticker.cutLayers[0].id, "Art"},
+      {true, tab->perfPath, sticker.cutLayers[1].id, "Outer"},
+      {false, tab->kissChord, std::nullopt, "Peel Tab Chord"},
+      {false, inset(0.4), sticker.cutLayers[2].id, "Hole"}};
+  EXPECT_EQ(cuts, expected);
+
+  const auto key = resolver::cacheKey(placement, sticker, resolver::effectiveCutLayers(sticker));
+  const auto entry = ResolvedCutsCacheStore::shared().entry(key);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->tabGeometry, tab);
+  EXPECT_EQ(resolver::resolvedPeelTab(placement, sticker), tab);
+}
+
+TEST(PlacementCutResolver, NoTabWhereItCannotGo) {
+  Sticker sticker = layeredSticker();
+  Sticker twoOutlines = sticker;
+  twoOutlines.cutLayers[1].path.subpaths.push_back(inset(0.45).subpaths[0]);
+  Placement tiny = placementOf(sticker);
+  tiny.size = {3.7, 40};  // just under 1 mm wide
+  Placement preferKiss = placementOf(sticker);
+  preferKiss.peelTabLayerID = sticker.cutLayers[0].id;
+  Placement disabled = placementOf(sticker);
+  disabled.peelTab->enabled = false;
+  const Placement plain = placementOf(sticker);
+
+  const struct {
+    const char* name;
+    const Sticker& sticker;
+    const Placement& placement;
+  } cases[] = {{"1 mm or narrower", sticker, tiny},
+               {"preferred layer is a kiss cut", sticker, preferKiss},
+               {"only perforation layer has two outlines", twoOutlines, plain},
+               {"tab switched off", sticker, disabled}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(resolver::resolvedPeelTab(c.placement, c.sticker));
+    const auto cuts = resolver::resolvedCuts(c.placement, c.sticker);
+    ASSERT_EQ(cuts.size(), 3u);
+    EXPECT_EQ(cuts[1].name, "Outer");
+    EXPECT_EQ(cuts[1].path, c.sticker.cutLayers[1].resolvedPath(resolver::sizeMM(c.placement)));
+  }
+}
+
+TEST(PlacementCutResolver, TabLayerChoice) {
+  const Size size{40, 40};
+  std::vector<StickerCutLayer> layers{layer("Kiss", CutPath::unitRectangle(), false),
+                                      layer("A", inset(0.1), true), layer("B", inset(0.1), true),
+                                      layer("Small", inset(0.3), true)};
+  // Equal boxes: the first wins; a margin that grows a later layer makes it the largest.
+  EXPECT_EQ(resolver::peelTabLayerID(layers, std::nullopt, size), layers[1].id);
+  layers[3].cutMarginMM = 10;
+  EXPECT_EQ(resolver::peelTabLayerID(layers, std::nullopt, size), layers[3].id);
+  // A preferred layer is taken when it qualifies, and nothing else when it does not.
+  EXPECT_EQ(resolver::peelTabLayerID(layers, layers[2].id, size), layers[2].id);
+  EXPECT_FALSE(resolver::peelTabLayerID(layers, layers[0].id, size));
+  EXPECT_FALSE(resolver::peelTabLayerID(layers, Uuid::random(), size));
+  EXPECT_FALSE(resolver::peelTabLayerID({layers[0]}, std::nullopt, size));
+}
+
+TEST(PlacementCutResolver, HiddenLayersGiveNoCutsAndThatIsStored) {
+  Sticker sticker = layeredSticker();
+  for (StickerCutLayer& l : sticker.cutLayers) l.visible = false;
+  const Placement placement = placementOf(sticker);
+  EXPECT_TRUE(resolver::resolvedCuts(placement, sticker).empty());
+  const auto entry = ResolvedCutsCacheStore::shared().entry(
+      resolver::cacheKey(placement, sticker, resolver::effectiveCutLayers(sticker)));
+  ASSERT_TRUE(entry);
+  ASSERT_TRUE(entry->cuts);
+  EXPECT_TRUE(entry->cuts->empty());
+}
+
+TEST(PlacementCutResolver, MergedOutlineIsTheLayersPathAndAVanishingMarginKeepsTheRounding) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  StickerCutLayer merged = layer("Merged", CutPath::unitRectangle(), false, -30);
+  merged.mergeSingleOutline = true;
+  merged.mergedOutlinePath = inset(0.1);
+  merged.cornerRadiusMM = 3;
+  sticker.cutLayers = {merged};
+  const Placement placement = placementOf(sticker, false);
+
+  const auto layers = resolver::effectiveCutLayers(sticker);
+  ASSERT_EQ(layers.size(), 1u);
+  EXPECT_EQ(layers[0].path, inset(0.1));
+  const auto cuts = resolver::resolvedCuts(placement, sticker);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_EQ(cuts[0].path, inset(0.1).roundingCorners(3, resolver::sizeMM(placement)));
+}
+
+TEST(PlacementCutResolver, KeyOfAPlacementWithoutTab) {
+  const Sticker sticker = layeredSticker();
+  Placement placement = placementOf(sticker, false);
+  const auto layers = resolver::effectiveCutLayers(sticker);
+  auto key = resolver::cacheKey(placement, sticker, layers);
+  EXPECT_EQ(key.placementID, placement.id.text());
+  EXPECT_EQ(key.outermostPerfID, "raw");
+  EXPECT_FALSE(key.tabEnabled);
+  EXPECT_EQ(key.tabRadiusMM, 0);
+  EXPECT_EQ(key.tabLateralOffsetMM, 0);
+  EXPECT_EQ(key.singleOutlineSignature, key.resolvedLayerSignature);
+  EXPECT_EQ(key.resolvedLayerSignature, resolver::layerSignature(layers[0]) + ";" +
+                                            resolver::layerSignature(layers[1]) + ";" +
+                                            resolver::layerSignature(layers[2]));
+
+  // Moving or turning keeps the key; resizing does not.
+  placement.position = {10, 10};
+  placement.rotation = 1;
+  EXPECT_EQ(resolver::cacheKey(placement, sticker, layers), key);
+  placement.size.width += 1;
+  EXPECT_NE(resolver::cacheKey(placement, sticker, layers), key);
+}
+
+TEST(PlacementCutResolver, SignatureFollowsEveryShapingChange) {
+  StickerCutLayer base = layer("Cut 1", testing::circlePath(), true, 1.0001);
+  base.kind = StickerCutLayer::Kind::imageTrace;
+  const std::string signature = resolver::layerSignature(base);
+  EXPECT_EQ(
+      signature.rfind(base.id.text() + "|Cut 1|visible=true|perf=true|margin=1.000|radius=0.000|"
+                                       "kind=imageTrace|single=false|",
+                      0),
+      0u);
+
+  const auto changed = [&](auto edit) {
+    StickerCutLayer l = base;
+    edit(l);
+    return resolver::layerSignature(l) != signature;
+  };
+  EXPECT_FALSE(changed([](StickerCutLayer& l) { l.cutMarginMM = 1.0004; }));
+  EXPECT_FALSE(changed([](StickerCutLayer& l) { l.appliesCutMargin = true; }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.cutMarginMM = 1.002; }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.cornerRadiusMM = 0.5; }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.path.subpaths[0].nodes[2].point.x += 1e-12; }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.path.subpaths[0].nodes[1].inHandle.reset(); }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.path.subpaths[0].isClosed = false; }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.mergedOutlinePath = CutPath{}; }));
+  EXPECT_TRUE(changed([](StickerCutLayer& l) { l.mergeSingleOutline = true; }));
+}
+
+TEST(PlacementCutResolver, AnswersFromTheStoreForAnUnchangedKey) {
+  Sticker sticker = layeredSticker();
+  sticker.cutLayers[0].cutMarginMM = 1.0001;
+  Placement placement = placementOf(sticker);
+  const auto first = resolver::resolvedCuts(placement, sticker);
+  const std::size_t entries = ResolvedCutsCacheStore::shared().entryCount();
+
+  // A margin that prints alike and a moved, turned placement get the stored cuts, although
+  // computing afresh would give a (slightly) different outline.
+  sticker.cutLayers[0].cutMarginMM = 1.0004;
+  placement.position = {0, 0};
+  placement.rotation = 2;
+  const auto second = resolver::resolvedCuts(placement, sticker);
+  EXPECT_EQ(second, first);
+  EXPECT_NE(second[0].path, sticker.cutLayers[0].resolvedPath(resolver::sizeMM(placement)));
+  EXPECT_EQ(ResolvedCutsCacheStore::shared().entryCount(), entries);
+}
+
+TEST(PlacementCutResolver, TabAloneLeavesTheCutsToBeComputed) {
+  const Sticker sticker = layeredSticker();
+  const Placement placement = placementOf(sticker);
+  const auto key = resolver::cacheKey(placement, sticker, resolver::effectiveCutLayers(sticker));
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+
+  const auto tab = resolver::resolvedPeelTab(placement, sticker);
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(store.entry(key));
+  EXPECT_FALSE(store.entry(key)->cuts);
+  EXPECT_EQ(store.entry(key)->tabGeometry, tab);
+
+  const auto cuts = resolver::resolvedCuts(placement, sticker);
+  ASSERT_EQ(cuts.size(), 4u);
+  EXPECT_EQ(store.entry(key)->cuts, cuts);
+  EXPECT_EQ(store.entry(key)->tabGeometry, tab);
+}
+
+TEST(PlacementCutResolver, TheFortyFirstKeyTrimsTheStoreToTwentyFour) {
+  const Sticker sticker = layeredSticker();
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+  // Whatever the store holds, new keys reach a trim within 41 stores; 24 entries remain.
+  std::size_t before = store.entryCount();
+  for (int i = 0; i < 41; ++i) {
+    resolver::resolvedCuts(placementOf(sticker, false), sticker);
+    const std::size_t now = store.entryCount();
+    if (now < before) break;
+    before = now;
+  }
+  ASSERT_EQ(store.entryCount(), 24u);
+  for (int i = 0; i < 16; ++i) resolver::resolvedCuts(placementOf(sticker, false), sticker);
+  EXPECT_EQ(store.entryCount(), 40u);
+  resolver::resolvedPeelTab(placementOf(sticker), sticker);
+  EXPECT_EQ(store.entryCount(), 24u);
+}
+
+TEST(PlacementCutResolver, ThreadsShareTheStore) {
+  const Sticker sticker = layeredSticker();
+  const Placement shared = placementOf(sticker);
+  const auto expected = resolver::resolvedCuts(placementOf(sticker), sticker);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        const Placement placement = i % 3 == 0 ? shared : placementOf(sticker);
+        if (resolver::resolvedCuts(placement, sticker).size() != expected.size()) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+  EXPECT_LE(ResolvedCutsCacheStore::shared().entryCount(), 40u);
+}
+
+}  // namespace
+}  // namespace glimra
