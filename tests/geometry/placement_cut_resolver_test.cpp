@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "../model/geometry_test_support.h"
+#include "support/geometry_test_support.h"
 #include "geometry/resolved_cuts_cache_store.h"
 
 namespace glimra {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "geometry_test_support.h"
+#include "support/geometry_test_support.h"
 #include "model/cut_path.h"
 
 namespace glimra {

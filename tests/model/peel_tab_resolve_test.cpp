@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry_test_support.h"
+#include "support/geometry_test_support.h"
 #include "model/peel_tab.h"
 
 namespace glimra {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry_test_support.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra {
 namespace {

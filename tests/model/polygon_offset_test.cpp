@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "geometry_test_support.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra {
 namespace {
