@@ -1,12 +1,9 @@
-#include <libheif/heif.h>
-
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
+#include "model/heif_image.h"
 #include "model/sticker.h"
 
 namespace glimra {
@@ -24,39 +21,13 @@ Size rounded(Size size) {
   return {std::round(size.width), std::round(size.height)};
 }
 
-bool isHeif(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = file.read(64);
-  return heif_check_filetype(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                             static_cast<int>(head.size())) == heif_filetype_yes_supported;
-}
-
-// The primary image's stored size, read from the container's boxes without decoding.
-std::optional<Size> heifPixelSize(const QString& path) {
-  const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                            &heif_context_free);
-  if (!context) return std::nullopt;
-  const QByteArray name = QFile::encodeName(path);
-  if (heif_context_read_from_file(context.get(), name.constData(), nullptr).code != heif_error_Ok) {
-    return std::nullopt;
-  }
-  heif_image_handle* raw = nullptr;
-  if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok)
-    return std::nullopt;
-  const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
-      raw, &heif_image_handle_release);
-  return Size{static_cast<double>(heif_image_handle_get_ispe_width(handle.get())),
-              static_cast<double>(heif_image_handle_get_ispe_height(handle.get()))};
-}
-
 // The size the file's header states, without decoding the pixels.
 std::optional<Size> headerPixelSize(const QString& path) {
   QImageReader reader(path);
   const QSize size = reader.size();
   if (size.isValid())
     return Size{static_cast<double>(size.width()), static_cast<double>(size.height())};
-  if (isHeif(path)) return heifPixelSize(path);
+  if (HeifImage::isHeif(path)) return HeifImage::pixelSize(path);
   return std::nullopt;
 }
 

@@ -1,0 +1,132 @@
+#include "geometry/auto_tracer.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+
+namespace glimra {
+namespace {
+
+// The light pixels of `image` (grey above the middle) as a 0/255 matrix, shrunk so that
+// its longer side is at most `maximumDimension`, with a dark frame of one pixel so shapes
+// that touch the image's edge still get a closed outer boundary.
+cv::Mat framedBinary(const QImage& image, int maximumDimension) {
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  if (grey.isNull()) return {};
+  const cv::Mat source(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
+                       static_cast<std::size_t>(grey.bytesPerLine()));
+  cv::Mat working = source;
+  const int longer = std::max(grey.width(), grey.height());
+  if (maximumDimension > 0 && longer > maximumDimension) {
+    const double scale = static_cast<double>(maximumDimension) / longer;
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(grey.width() * scale))),
+                        std::max(1, static_cast<int>(std::lround(grey.height() * scale))));
+    cv::resize(source, working, size, 0, 0, cv::INTER_AREA);
+  }
+  cv::Mat framed;
+  cv::copyMakeBorder(working, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+  cv::threshold(framed, framed, 127, 255, cv::THRESH_BINARY);
+  return framed;
+}
+
+// Outer boundaries only: holes in a shape are never cut.
+std::vector<TracedContour> outerContours(const cv::Mat& framed) {
+  std::vector<std::vector<cv::Point>> found;
+  cv::findContours(framed, found, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  const double width = framed.cols - 2;
+  const double height = framed.rows - 2;
+  std::vector<TracedContour> contours;
+  contours.reserve(found.size());
+  for (const auto& points : found) {
+    TracedContour contour;
+    contour.normalizedPoints.reserve(points.size());
+    // Pixel centres, less the frame.
+    for (const cv::Point& p : points) {
+      contour.normalizedPoints.push_back({(p.x - 0.5) / width, (p.y - 0.5) / height});
+    }
+    if (!contour.normalizedPoints.empty()) {
+      const auto [minX, maxX] =
+          std::minmax_element(contour.normalizedPoints.begin(), contour.normalizedPoints.end(),
+                              [](const Point& a, const Point& b) { return a.x < b.x; });
+      const auto [minY, maxY] =
+          std::minmax_element(contour.normalizedPoints.begin(), contour.normalizedPoints.end(),
+                              [](const Point& a, const Point& b) { return a.y < b.y; });
+      contour.area = std::max(0.0, maxX->x - minX->x) * std::max(0.0, maxY->y - minY->y);
+    }
+    contours.push_back(std::move(contour));
+  }
+  return contours;
+}
+
+}  // namespace
+
+AutoTracer& AutoTracer::shared() {
+  static AutoTracer instance;
+  return instance;
+}
+
+QCoro::Task<CutPath> AutoTracer::traceContours(QImage image, int maximumImageDimension,
+                                               double minimumArea, double relativeArea) {
+  co_return co_await run(
+      [image = std::move(image), maximumImageDimension, minimumArea, relativeArea] {
+        return contourPath(image, maximumImageDimension, minimumArea, relativeArea);
+      });
+}
+
+CutPath AutoTracer::contourPath(const QImage& image, int maximumImageDimension, double minimumArea,
+                                double relativeArea) {
+  if (image.isNull()) return CutPath::unitRectangle();
+  std::vector<TracedContour> contours;
+  try {
+    const cv::Mat framed = framedBinary(image, maximumImageDimension);
+    if (framed.empty()) return CutPath::unitRectangle();
+    contours = outerContours(framed);
+  } catch (const cv::Exception&) {
+    return CutPath::unitRectangle();
+  } catch (const std::bad_alloc&) {
+    return CutPath::unitRectangle();
+  }
+  if (contours.empty()) return CutPath::unitRectangle();
+
+  sortContoursByArea(contours);
+  const double threshold = std::max(minimumArea, relativeArea * contours.front().area);
+  CutPath path;
+  for (const TracedContour& contour : contours) {
+    if (!(contour.area >= threshold)) continue;
+    const std::vector<Point> polygon = approximatePolygon(contour, kPolygonEpsilon);
+    if (polygon.size() < 3) continue;
+    std::vector<Subpath> smoothed = Subpath::smoothBezier(polygon);
+    if (!smoothed.empty()) path.subpaths.push_back(std::move(smoothed.front()));
+  }
+  if (path.subpaths.empty()) return CutPath::unitRectangle();
+  return path;
+}
+
+void AutoTracer::sortContoursByArea(std::vector<TracedContour>& contours) {
+  std::stable_sort(contours.begin(), contours.end(),
+                   [](const TracedContour& a, const TracedContour& b) { return a.area > b.area; });
+}
+
+std::vector<Point> AutoTracer::approximatePolygon(const TracedContour& contour, float epsilon) {
+  try {
+    std::vector<cv::Point2f> points;
+    points.reserve(contour.normalizedPoints.size());
+    for (const Point& p : contour.normalizedPoints) {
+      points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+    }
+    std::vector<cv::Point2f> simplified;
+    cv::approxPolyDP(points, simplified, epsilon, true);
+    std::vector<Point> polygon;
+    polygon.reserve(simplified.size());
+    for (const cv::Point2f& p : simplified) polygon.push_back({p.x, p.y});
+    return polygon;
+  } catch (const cv::Exception&) {
+    return contour.normalizedPoints;
+  }
+}
+
+}  // namespace glimra
