@@ -174,7 +174,8 @@ QCoro::Task<void> PrintController::refreshDiagnostics(std::optional<DiscoveredDe
     };
     if (const auto serial = value("serial-number"); serial && !serial->empty()) {
       applyDiagnosticsSerial(*serial, device);
-      identifier = read->values.at("serial-number");
+      // Shown trimmed: a serial padded with a line break would break the row.
+      identifier = *serial;
     }
     addRow(snapshot.identity, "Model", value("model"));
     const auto serialRow = value("serial-number");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,11 +19,31 @@
 
 namespace glimra::testing {
 
-// The USB bus as a test lays it out: printers attached, and the link each one opens to.
+// Links a test can open: each open makes a new scripted printer, set up by the test. A
+// second open while an earlier link is still open fails, as a second claim of the same USB
+// printer does on Linux.
+struct FakePort {
+  std::function<void(FakePrinter&)> setup;
+  std::vector<std::shared_ptr<FakePrinter>> opened;
+};
+
+inline std::shared_ptr<FakePrinter> openPort(FakePort& port, Clock& clock, bool ble) {
+  for (const auto& link : port.opened) {
+    if (!link->closed()) throw PrintTransportError::openFailed("Interface 2: Resource busy");
+  }
+  auto link = std::make_shared<FakePrinter>(clock, ble);
+  if (port.setup) port.setup(*link);
+  port.opened.push_back(link);
+  return link;
+}
+
+// The USB bus as a test lays it out: printers attached, and their ports by exact serial.
 class FakeUsbSource final : public UsbPrinterSource {
  public:
+  explicit FakeUsbSource(Clock& clock) : clock_(clock) {}
+
   std::vector<UsbPrinterInfo> printers;
-  std::map<std::string, std::shared_ptr<FakePrinter>> links;  // by exact serial
+  std::map<std::string, FakePort> ports;
   std::vector<std::string> opened;
   bool hotplug = true;
   std::function<void()> attached;
@@ -37,10 +58,13 @@ class FakeUsbSource final : public UsbPrinterSource {
   }
   QCoro::Task<std::shared_ptr<PrintTransport>> open(std::string serial) override {
     opened.push_back(serial);
-    const auto it = links.find(serial);
-    if (it == links.end()) throw PrintTransportError::deviceNotFound();
-    co_return it->second;
+    const auto it = ports.find(serial);
+    if (it == ports.end()) throw PrintTransportError::deviceNotFound();
+    co_return openPort(it->second, clock_, false);
   }
+
+ private:
+  Clock& clock_;
 };
 
 // The Bluetooth LE side: a scanner the test reports through, serial lookups that take one
@@ -54,7 +78,7 @@ class FakeBLESource final : public BLEPrinterSource {
   int restarts = 0;
   std::map<std::string, std::string> serials;  // what a lookup answers, by identifier
   std::vector<std::string> lookups;
-  std::map<std::string, std::shared_ptr<FakePrinter>> links;
+  std::map<std::string, FakePort> ports;  // by peripheral identifier
 
   void report(const std::vector<RevOduBLEDevice>& devices) { update(devices); }
 
@@ -71,9 +95,9 @@ class FakeBLESource final : public BLEPrinterSource {
     co_return it->second;
   }
   QCoro::Task<std::shared_ptr<PrintTransport>> open(std::string id) override {
-    const auto it = links.find(id);
-    if (it == links.end()) throw PrintTransportError::openFailed("no peripheral " + id);
-    co_return it->second;
+    const auto it = ports.find(id);
+    if (it == ports.end()) throw PrintTransportError::openFailed("no peripheral " + id);
+    co_return openPort(it->second, clock_, true);
   }
 
  private:
@@ -90,7 +114,7 @@ class ControllerFixture {
   std::unique_ptr<PrintController> controller = makeController();
 
   std::unique_ptr<PrintController> makeController() {
-    auto usbSource = std::make_unique<FakeUsbSource>();
+    auto usbSource = std::make_unique<FakeUsbSource>(clock);
     auto bleSource = std::make_unique<FakeBLESource>(clock);
     usb = usbSource.get();
     ble = bleSource.get();
@@ -98,19 +122,12 @@ class ControllerFixture {
                                              clock);
   }
 
-  std::shared_ptr<FakePrinter> attachUsb(const std::string& serial,
-                                         const std::string& name = "RevOdu S1") {
+  FakePort& attachUsb(const std::string& serial, const std::string& name = "RevOdu S1") {
     usb->printers.push_back({serial, name});
-    auto printer = std::make_shared<FakePrinter>(clock, false);
-    usb->links[serial] = printer;
-    return printer;
+    return usb->ports[serial];
   }
 
-  std::shared_ptr<FakePrinter> inReachBle(const std::string& id) {
-    auto printer = std::make_shared<FakePrinter>(clock, true);
-    ble->links[id] = printer;
-    return printer;
-  }
+  FakePort& inReachBle(const std::string& id) { return ble->ports[id]; }
 
   std::vector<std::string> listedIDs() const {
     std::vector<std::string> ids;

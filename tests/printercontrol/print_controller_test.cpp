@@ -9,6 +9,7 @@ namespace glimra {
 namespace {
 
 using testing::ControllerFixture;
+using testing::FakePort;
 using testing::runInVirtualTime;
 using Transport = DiscoveredDevice::Transport;
 
@@ -46,8 +47,8 @@ TEST_F(PrintControllerTest, RefreshListsUsbPrintersAndLeavesIdleForGood) {
 }
 
 TEST_F(PrintControllerTest, TransportOpensTheWantedLinkAndChangesNothing) {
-  const auto usbPrinter = attachUsb("SN0001111");
-  const auto blePrinter = inReachBle("AA:BB:CC:DD:EE:01");
+  const FakePort& usbPort = attachUsb("SN0001111");
+  const FakePort& blePort = inReachBle("AA:BB:CC:DD:EE:01");
   startUp();
   ble->report({{"AA:BB:CC:DD:EE:01", "RevOdu S1", "SN0002222"}});
   const auto before = controller->discoveredDevices();
@@ -56,8 +57,10 @@ TEST_F(PrintControllerTest, TransportOpensTheWantedLinkAndChangesNothing) {
 
   const auto viaUsb = runInVirtualTime(clock, controller->transport(before[0]));
   const auto viaBle = runInVirtualTime(clock, controller->transport(before[1]));
-  EXPECT_EQ(viaUsb.value, usbPrinter);
-  EXPECT_EQ(viaBle.value, blePrinter);
+  ASSERT_EQ(usbPort.opened.size(), 1U);
+  ASSERT_EQ(blePort.opened.size(), 1U);
+  EXPECT_EQ(viaUsb.value, usbPort.opened[0]);
+  EXPECT_EQ(viaBle.value, blePort.opened[0]);
   DiscoveredDevice gone = before[1];
   gone.endpointID = "AA:BB:CC:DD:EE:99";
   EXPECT_EQ(runInVirtualTime(clock, controller->transport(gone)).error,
