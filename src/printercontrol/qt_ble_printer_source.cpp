@@ -10,7 +10,10 @@ QtBLEPrinterSource::~QtBLEPrinterSource() = default;
 
 void QtBLEPrinterSource::startScanner(Update update) {
   if (scanner_) return;
-  scanner_ = std::make_unique<RevOduBLEContinuousScanner>();
+  // Without a lookup of its own the scanner lists serials from the cache only: the controller
+  // learns the missing ones, so a printer never gets two serial connections at once.
+  scanner_ = std::make_unique<RevOduBLEContinuousScanner>(
+      BLEBackend::system(), Clock::system(), RevOduBLESerialCache::shared(), BLESerialLookup{});
   scanner_->onUpdate = std::move(update);
   scanner_->start();
 }
