@@ -195,3 +195,20 @@ TEST_F(PrintControllerTest, OverrideNamesAPrinterOnEitherLink) {
 
 }  // namespace
 }  // namespace glimra
+
+namespace glimra {
+namespace {
+
+// The production controller on a machine without printers: libusb lists nothing, with or
+// without hot-plug support. The Bluetooth scan is left off; it needs an adapter.
+TEST(ProductionPrintControllerTest, StartsWithoutPrinters) {
+  PrintController controller;
+  controller.startUSBMonitoring();
+  controller.refreshDevices();
+  EXPECT_TRUE(controller.discoveredDevices().empty());
+  EXPECT_EQ(controller.status(), PrintController::Status::disconnected());
+  EXPECT_EQ(controller.selectedDiagnosticsDeviceID(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace glimra
