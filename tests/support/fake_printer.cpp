@@ -147,6 +147,9 @@ QCoro::Task<json::Value> FakePrinter::sendCommand(std::string method, json::Valu
 json::Value FakePrinter::reply(const Command& command) {
   const std::string& method = command.method;
   const json::Value& envelope = command.envelope;
+  if (answer) {
+    if (auto body = answer(command)) return withID(envelope, std::move(*body));
+  }
   if (method == "get-prop") {
     const PrinterFrame& frame = *cycleFrame_;
     return withID(envelope,

@@ -94,6 +94,9 @@ class FakePrinter final : public PrintTransport {
   Clock::Duration timeoutAfter = std::chrono::seconds(8);
   std::function<void(const Command&)> onCommand;  // runs when a command arrives
   std::function<void(double)> onChunk;            // runs when a chunk has arrived
+  // Answers a command in place of the script when it gives a reply (without its "id"), so
+  // tests can send property replies of any shape. Faults on cue still come first.
+  std::function<std::optional<json::Value>(const Command&)> answer;
 
  private:
   json::Value reply(const Command& command);
