@@ -84,27 +84,27 @@ std::optional<RasterLayout> rasterLayout(const std::vector<CutPath>& paths, doub
 }
 
 cv::Mat fillOutlineRaster(const std::vector<CutPath>& paths, const RasterLayout& layout) {
-  QImage image(layout.pixelWidth, layout.pixelHeight, QImage::Format_Grayscale8);
+  // The painter draws straight into the matrix; its rows are padded to the 4-byte
+  // alignment the image needs.
+  const int stride = (layout.pixelWidth + 3) / 4 * 4;
+  cv::Mat padded(layout.pixelHeight, stride, CV_8UC1, cv::Scalar(0));
+  QImage image(padded.data, layout.pixelWidth, layout.pixelHeight, stride,
+               QImage::Format_Grayscale8);
   if (image.isNull()) return {};
-  image.fill(0);
-  {
-    QPainter painter(&image);
-    if (!painter.isActive()) return {};
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Unit box to pixels, rows from the top: the box's top edge is the raster's top row.
-    painter.scale(layout.pixelWidth / layout.extent.width,
-                  layout.pixelHeight / layout.extent.height);
-    painter.translate(-layout.origin.x, -layout.origin.y);
-    for (const CutPath& path : paths) {
-      for (const Subpath& subpath : path.subpaths) {
-        if (subpath.nodes.size() < 2) continue;
-        painter.fillPath(painterSubpath(subpath), Qt::white);
-      }
+  QPainter painter(&image);
+  if (!painter.isActive()) return {};
+  painter.setRenderHint(QPainter::Antialiasing);
+  // Unit box to pixels, rows from the top: the box's top edge is the raster's top row.
+  painter.scale(layout.pixelWidth / layout.extent.width, layout.pixelHeight / layout.extent.height);
+  painter.translate(-layout.origin.x, -layout.origin.y);
+  for (const CutPath& path : paths) {
+    for (const Subpath& subpath : path.subpaths) {
+      if (subpath.nodes.size() < 2) continue;
+      painter.fillPath(painterSubpath(subpath), Qt::white);
     }
   }
-  const cv::Mat view(image.height(), image.width(), CV_8UC1, image.bits(),
-                     static_cast<std::size_t>(image.bytesPerLine()));
-  return view.clone();
+  painter.end();
+  return padded.colRange(0, layout.pixelWidth);
 }
 
 }  // namespace glimra
