@@ -4,12 +4,19 @@
 #include <cmath>
 #include <vector>
 
+#include <opencv2/imgproc.hpp>
+
 namespace glimra {
 namespace {
 
-// Half-widths of the disc's rows: offsets (dx, dy) with |dx| <= halfWidths[|dy|] lie inside.
+// A disc as a stack of rows: offsets (dx, dy) with |dx| <= halfWidths[|dy|] lie inside.
+struct Disc {
+  double squaredRadius = 0;
+  std::vector<int> halfWidths;
+};
+
 // Radii beyond the raster reach no farther than the raster.
-std::vector<int> discHalfWidths(double radius, int width, int height) {
+Disc discOf(double radius, int width, int height) {
   const double r = std::min(radius, std::hypot(width, height) + 1);
   const double squared = r * r;
   const int rows = std::min(static_cast<int>(std::floor(r)), height);
@@ -21,13 +28,38 @@ std::vector<int> discHalfWidths(double radius, int width, int height) {
     while (w > 0 && double(w) * w > rest) --w;
     halfWidths.push_back(std::min(w, width));
   }
-  return halfWidths;
+  return {squared, halfWidths};
+}
+
+// Work, in widened runs, beyond which a distance transform is cheaper: about that many
+// passes over the pixels.
+constexpr double kRunWorkPerPixel = 8;
+
+// The same dilation through the exact Euclidean distance to the nearest run pixel; its cost
+// does not grow with the radius or the number of runs.
+RowRuns dilatedByDistance(const RowRuns& runs, const Disc& disc, int width) {
+  const int height = static_cast<int>(runs.size());
+  const cv::Mat clear = paintRuns(runs, {width, height}) == 0;
+  cv::Mat distance;
+  cv::distanceTransform(clear, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+  // Squared distances are whole numbers; rounding the float square recovers them, so the
+  // disc's rim is decided exactly.
+  cv::Mat squared;
+  cv::multiply(distance, distance, squared);
+  const cv::Mat inside = squared <= std::floor(disc.squaredRadius) + 0.5;
+  return rowRuns(inside);
 }
 
 // The runs of every pixel within the disc of some run.
-RowRuns dilatedRuns(const RowRuns& runs, const std::vector<int>& halfWidths, int width) {
+RowRuns dilatedRuns(const RowRuns& runs, const Disc& disc, int width) {
+  const auto& halfWidths = disc.halfWidths;
   const int height = static_cast<int>(runs.size());
   const int reach = static_cast<int>(halfWidths.size()) - 1;
+  double runCount = 0;
+  for (const auto& row : runs) runCount += static_cast<double>(row.size());
+  if (runCount * (2 * reach + 1) > kRunWorkPerPixel * width * height) {
+    return dilatedByDistance(runs, disc, width);
+  }
   RowRuns out(runs.size());
   std::vector<Run> widened;
   for (int y = 0; y < height; ++y) {
@@ -70,21 +102,21 @@ RowRuns complementRuns(const RowRuns& runs, int width) {
 
 // Erosion is the complement of the dilation of the clear pixels (with nothing beyond the
 // edge).
-RowRuns erodedRuns(const RowRuns& runs, const std::vector<int>& halfWidths, int width) {
-  return complementRuns(dilatedRuns(complementRuns(runs, width), halfWidths, width), width);
+RowRuns erodedRuns(const RowRuns& runs, const Disc& disc, int width) {
+  return complementRuns(dilatedRuns(complementRuns(runs, width), disc, width), width);
 }
 
 }  // namespace
 
 cv::Mat dilateWithDisc(const cv::Mat& raster, double radius) {
   return paintRuns(
-      dilatedRuns(rowRuns(raster), discHalfWidths(radius, raster.cols, raster.rows), raster.cols),
+      dilatedRuns(rowRuns(raster), discOf(radius, raster.cols, raster.rows), raster.cols),
       raster.size());
 }
 
 cv::Mat erodeWithDisc(const cv::Mat& raster, double radius) {
   return paintRuns(
-      erodedRuns(rowRuns(raster), discHalfWidths(radius, raster.cols, raster.rows), raster.cols),
+      erodedRuns(rowRuns(raster), discOf(radius, raster.cols, raster.rows), raster.cols),
       raster.size());
 }
 
@@ -95,8 +127,8 @@ cv::Mat closeWithDisc(const cv::Mat& raster, double radius) {
 
 RowRuns closeRunsWithDisc(const RowRuns& runs, int width, double radius) {
   if (!(radius >= 1)) return runs;
-  const auto halfWidths = discHalfWidths(radius, width, static_cast<int>(runs.size()));
-  return erodedRuns(dilatedRuns(runs, halfWidths, width), halfWidths, width);
+  const Disc disc = discOf(radius, width, static_cast<int>(runs.size()));
+  return erodedRuns(dilatedRuns(runs, disc, width), disc, width);
 }
 
 }  // namespace glimra

@@ -53,7 +53,7 @@ bool sameMask(const cv::Mat& a, const cv::Mat& b) {
 
 TEST(DiscClosing, DilationAndErosionMatchTheDiscDefinitionUpToTheEdges) {
   // Integral radii (whose disc rim lands on pixels), fractional ones, and one wider than
-  // the raster.
+  // the raster, which on this noise is past the point where runs give way to distances.
   for (const double radius : {1.0, 1.5, 2.0, 3.7, 5.0, 17.25, 60.0}) {
     for (const unsigned seed : {1U, 2U}) {
       SCOPED_TRACE(testing::Message() << "radius " << radius << " seed " << seed);
