@@ -10,6 +10,7 @@
 #include "geometry/gap_bridging.h"
 #include "geometry/outline_raster.h"
 #include "geometry/outline_union.h"
+#include "geometry/raster_outlines.h"
 #include "model/cut_path.h"
 
 namespace glimra {
@@ -79,6 +80,16 @@ void bridgeRaster(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bridgeGaps(stages.raster, stages.distance));
 }
 BENCHMARK(bridgeRaster)->Unit(benchmark::kMillisecond);
+
+void traceBridgedRaster(benchmark::State& state) {
+  const MergeStages stages;
+  const cv::Mat bridged = bridgeGaps(stages.raster, stages.distance);
+  const int longest = std::max(bridged.cols, bridged.rows);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(traceRasterOutlines(bridged, {longest, 1e-6, 1e-5}));
+  }
+}
+BENCHMARK(traceBridgedRaster)->Unit(benchmark::kMillisecond);
 
 void dropSpecks(benchmark::State& state) {
   const MergeStages stages;

@@ -60,29 +60,32 @@ RowRuns dilatedRuns(const RowRuns& runs, const Disc& disc, int width) {
   if (runCount * (2 * reach + 1) > kRunWorkPerPixel * width * height) {
     return dilatedByDistance(runs, disc, width);
   }
+  // Output rows are independent: bands of them go to OpenCV's worker threads.
   RowRuns out(runs.size());
-  std::vector<Run> widened;
-  for (int y = 0; y < height; ++y) {
-    widened.clear();
-    for (int dy = std::max(-reach, -y); dy <= reach && y + dy < height; ++dy) {
-      const int w = halfWidths[static_cast<std::size_t>(std::abs(dy))];
-      for (const Run& run : runs[static_cast<std::size_t>(y + dy)]) {
-        widened.push_back({std::max(0, run.begin - w), std::min(width, run.end + w)});
+  cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& band) {
+    std::vector<Run> widened;
+    for (int y = band.start; y < band.end; ++y) {
+      widened.clear();
+      for (int dy = std::max(-reach, -y); dy <= reach && y + dy < height; ++dy) {
+        const int w = halfWidths[static_cast<std::size_t>(std::abs(dy))];
+        for (const Run& run : runs[static_cast<std::size_t>(y + dy)]) {
+          widened.push_back({std::max(0, run.begin - w), std::min(width, run.end + w)});
+        }
+      }
+      if (widened.empty()) continue;
+      std::sort(widened.begin(), widened.end(),
+                [](const Run& a, const Run& b) { return a.begin < b.begin; });
+      auto& merged = out[static_cast<std::size_t>(y)];
+      merged.push_back(widened.front());
+      for (const Run& run : widened) {
+        if (run.begin <= merged.back().end) {
+          merged.back().end = std::max(merged.back().end, run.end);
+        } else {
+          merged.push_back(run);
+        }
       }
     }
-    if (widened.empty()) continue;
-    std::sort(widened.begin(), widened.end(),
-              [](const Run& a, const Run& b) { return a.begin < b.begin; });
-    auto& merged = out[static_cast<std::size_t>(y)];
-    merged.push_back(widened.front());
-    for (const Run& run : widened) {
-      if (run.begin <= merged.back().end) {
-        merged.back().end = std::max(merged.back().end, run.end);
-      } else {
-        merged.push_back(run);
-      }
-    }
-  }
+  });
   return out;
 }
 
