@@ -80,11 +80,15 @@ TEST(OutlineRaster, FillsSubpathsOneByOneSoHolesAndOverlapsMerge) {
   EXPECT_EQ(cv::countNonZero(top.rowRange(300, 600)), 0);
 }
 
-TEST(OutlineUnion, RefusesWhatItCannotRasterise) {
+TEST(OutlineUnion, RefusesWhatItCannotRasteriseAndSurvivesAbsurdInput) {
   EXPECT_FALSE(traceOutline({}, 1, 1, 0));
   EXPECT_FALSE(traceOutline({CutPath{}, CutPath{{Subpath{}}}}, 1, 1, 0.045));
   EXPECT_FALSE(traceOutline({circle({0.5, 0.5}, 0.4)}, 1, 1, std::nan("")));
   EXPECT_FALSE(traceOutline({square({0, 0}, {INFINITY, 1})}, 1, 1, 0));
+  // Coordinates and factors far beyond any real layout still give an answer, on a raster
+  // of bounded size and in bounded time.
+  EXPECT_TRUE(traceOutline({square({0, 0}, {1e300, 1})}, 1e300, 1e-300, 0.045));
+  EXPECT_TRUE(traceOutline({circle({0.3, 0.3}, 0.1), circle({0.7, 0.7}, 0.1)}, 1, 1, 1e9));
 }
 
 TEST(OutlineUnion, NothingTracedGivesTheWholeRasterRegion) {
