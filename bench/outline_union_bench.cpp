@@ -77,13 +77,19 @@ BENCHMARK(fillRaster)->Unit(benchmark::kMillisecond);
 
 void bridgeRaster(benchmark::State& state) {
   const MergeStages stages;
-  for (auto _ : state) benchmark::DoNotOptimize(bridgeGaps(stages.raster, stages.distance));
+  cv::Mat work;
+  for (auto _ : state) {
+    stages.raster.copyTo(work);
+    bridgeGaps(work, stages.distance);
+    benchmark::DoNotOptimize(work.data);
+  }
 }
 BENCHMARK(bridgeRaster)->Unit(benchmark::kMillisecond);
 
 void traceBridgedRaster(benchmark::State& state) {
   const MergeStages stages;
-  const cv::Mat bridged = bridgeGaps(stages.raster, stages.distance);
+  cv::Mat bridged = stages.raster.clone();
+  bridgeGaps(bridged, stages.distance);
   const int longest = std::max(bridged.cols, bridged.rows);
   for (auto _ : state) {
     benchmark::DoNotOptimize(traceRasterOutlines(bridged, {longest, 1e-6, 1e-5}));

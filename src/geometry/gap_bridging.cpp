@@ -128,8 +128,8 @@ cv::Mat dropSmallRegions(const cv::Mat& raster, double fraction) {
   return paintRuns(withoutSmallRegions(rowRuns(raster), fraction), raster.size());
 }
 
-cv::Mat bridgeGaps(const cv::Mat& raster, double distance) {
-  if (raster.cols <= 1 || raster.rows <= 1) return raster.clone();
+void bridgeGaps(cv::Mat& raster, double distance) {
+  if (raster.cols <= 1 || raster.rows <= 1) return;
   const RowRuns runs = withoutSmallRegions(rowRuns(raster), kSpeckFraction);
 
   std::vector<Span> rows(runs.size());
@@ -146,7 +146,7 @@ cv::Mat bridgeGaps(const cv::Mat& raster, double distance) {
     }
   }
   if (std::all_of(rows.begin(), rows.end(), [](const Span& s) { return s.isEmpty(); })) {
-    return raster.clone();
+    return;
   }
 
   const int longest = std::max(raster.cols, raster.rows);
@@ -181,8 +181,7 @@ cv::Mat bridgeGaps(const cv::Mat& raster, double distance) {
       inside = covered;
     }
   }
-  return paintRuns(closeRunsWithDisc(filled, raster.cols, std::max(1.0, 0.12 * distance)),
-                   raster.size());
+  paintRuns(closeRunsWithDisc(filled, raster.cols, std::max(1.0, 0.12 * distance)), raster);
 }
 
 }  // namespace glimra

@@ -14,8 +14,9 @@ namespace glimra {
 //   span of the set rows (columns) within reach g = round(0.7 x distance), at least 2, so
 //   shapes fewer than about 2g empty rows or columns apart join too;
 // - the result is closed with a disc of radius max(1, 0.12 x distance).
-// A raster of one row or column, or one with nothing set, comes back unchanged.
-cv::Mat bridgeGaps(const cv::Mat& raster, double distance);
+// Works in place; the result is 0 or 255. A raster of one row or column, or one with
+// nothing set, is left unchanged.
+void bridgeGaps(cv::Mat& raster, double distance);
 
 // The raster with its set regions (8-connected) smaller than `fraction` of the largest
 // region's pixel count cleared; 0 or 255 per pixel.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <opencv2/imgproc.hpp>
+
 #include "geometry/gap_bridging.h"
 #include "geometry/outline_raster.h"
 #include "geometry/raster_outlines.h"
@@ -61,10 +63,9 @@ std::optional<CutPath> traceOutline(const std::vector<CutPath>& paths, double wi
   if (raster.empty()) return std::nullopt;
 
   const int longest = std::max(layout->pixelWidth, layout->pixelHeight);
-  if (factor > 0) {
-    cv::Mat bridged = bridgeGaps(raster, factor * longest);
-    if (!bridged.empty()) raster = std::move(bridged);
-  }
+  // The painter's soft edges count as set from half coverage on.
+  cv::threshold(raster, raster, 127, 255, cv::THRESH_BINARY);
+  if (factor > 0) bridgeGaps(raster, factor * longest);
   const CutPath traced = traceRasterOutlines(raster, {longest, 1e-6, 1e-5});
   CutPath mapped = mappedToRegion(traced, *layout);
   if (factor > 0) return largestSubpath(mapped);

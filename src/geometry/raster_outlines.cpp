@@ -17,16 +17,12 @@ struct Contour {
 
 cv::Mat analysedRaster(const cv::Mat& raster, int maximumDimension) {
   const int longest = std::max(raster.cols, raster.rows);
-  if (maximumDimension <= 0 || longest <= maximumDimension) {
-    cv::Mat binary;
-    cv::threshold(raster, binary, 127, 255, cv::THRESH_BINARY);
-    return binary;
-  }
+  if (maximumDimension <= 0 || longest <= maximumDimension) return raster;
   const double scale = static_cast<double>(maximumDimension) / longest;
   const cv::Size size(std::max(1, cvRound(raster.cols * scale)),
                       std::max(1, cvRound(raster.rows * scale)));
   cv::Mat small;
-  cv::resize(raster, small, size, 0, 0, cv::INTER_AREA);
+  cv::resize(raster != 0, small, size, 0, 0, cv::INTER_AREA);
   return small >= 128;
 }
 

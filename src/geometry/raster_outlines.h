@@ -15,7 +15,7 @@ struct OutlineSelection {
   double relativeArea = 0;
 };
 
-// The outer outlines of the set area (128 or more) of an 8-bit grey raster, as smooth closed
+// The outer outlines of the set area (every pixel not 0) of an 8-bit grey raster, as smooth closed
 // subpaths in the raster's unit square (x from the left, y from the top), largest first.
 // Each contour is simplified within 0.0045 of the unit square before smoothing. Nothing
 // found gives the unit rectangle.

@@ -23,14 +23,19 @@ RowRuns rowRuns(const cv::Mat& raster, bool inverted) {
 }
 
 cv::Mat paintRuns(const RowRuns& runs, cv::Size size) {
-  cv::Mat raster(size, CV_8UC1, cv::Scalar(0));
-  for (int y = 0; y < size.height && y < static_cast<int>(runs.size()); ++y) {
+  cv::Mat raster(size, CV_8UC1);
+  paintRuns(runs, raster);
+  return raster;
+}
+
+void paintRuns(const RowRuns& runs, cv::Mat& raster) {
+  raster.setTo(0);
+  for (int y = 0; y < raster.rows && y < static_cast<int>(runs.size()); ++y) {
     for (const Run& run : runs[static_cast<std::size_t>(y)]) {
       std::memset(raster.ptr<std::uint8_t>(y) + run.begin, 255,
                   static_cast<std::size_t>(run.end - run.begin));
     }
   }
-  return raster;
 }
 
 }  // namespace glimra

@@ -24,4 +24,8 @@ RowRuns rowRuns(const cv::Mat& raster, bool inverted = false);
 // A raster of `size` with the runs at 255 and everything else 0.
 cv::Mat paintRuns(const RowRuns& runs, cv::Size size);
 
+// The same into an existing 8-bit raster of the runs' size, reusing its memory (on large
+// rasters a fresh buffer costs more in page faults than the painting).
+void paintRuns(const RowRuns& runs, cv::Mat& raster);
+
 }  // namespace glimra
