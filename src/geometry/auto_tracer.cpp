@@ -90,8 +90,12 @@ CutPath AutoTracer::contourPath(const QImage& image, int maximumImageDimension, 
   } catch (const std::bad_alloc&) {
     return CutPath::unitRectangle();
   }
-  if (contours.empty()) return CutPath::unitRectangle();
+  return pathFromContours(std::move(contours), minimumArea, relativeArea);
+}
 
+CutPath AutoTracer::pathFromContours(std::vector<TracedContour> contours, double minimumArea,
+                                     double relativeArea) {
+  if (contours.empty()) return CutPath::unitRectangle();
   sortContoursByArea(contours);
   const double threshold = std::max(minimumArea, relativeArea * contours.front().area);
   CutPath path;

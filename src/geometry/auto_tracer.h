@@ -63,6 +63,12 @@ class AutoTracer {
   static CutPath contourPath(const QImage& image, int maximumImageDimension, double minimumArea,
                              double relativeArea);
 
+  // The path of traced contours: largest first, those whose box is under `minimumArea` or
+  // `relativeArea` of the largest left out, each simplified and smoothed into one closed
+  // subpath. The unit rectangle when none is kept. Shared by every tracer of a raster.
+  static CutPath pathFromContours(std::vector<TracedContour> contours, double minimumArea,
+                                  double relativeArea);
+
   // Largest area first; equal areas keep their order.
   static void sortContoursByArea(std::vector<TracedContour>& contours);
 
