@@ -12,6 +12,36 @@
 
 namespace glimra {
 
+// Runs `fn` on a thread of `pool`; the awaiting coroutine resumes on its own thread with fn's
+// result, and an exception thrown by fn is thrown again at the co_await.
+template <class Fn>
+QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
+  using Result = std::invoke_result_t<Fn>;
+  if constexpr (std::is_void_v<Result>) {
+    std::exception_ptr error = co_await QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+      try {
+        fn();
+        return std::exception_ptr();
+      } catch (...) {
+        return std::current_exception();
+      }
+    });
+    if (error) std::rethrow_exception(error);
+  } else {
+    auto outcome = co_await QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+      std::pair<std::optional<Result>, std::exception_ptr> result;
+      try {
+        result.first.emplace(fn());
+      } catch (...) {
+        result.second = std::current_exception();
+      }
+      return result;
+    });
+    if (outcome.second) std::rethrow_exception(outcome.second);
+    co_return std::move(*outcome.first);
+  }
+}
+
 // A serialised worker: one thread that runs one job at a time, in order. A coroutine on
 // the main thread does `co_await pool.run(fn)` and resumes on the main thread with fn's
 // result; an exception thrown by fn is thrown again at the co_await.
@@ -27,30 +57,7 @@ class WorkerPool {
 
   template <class Fn>
   QCoro::Task<std::invoke_result_t<Fn>> run(Fn fn) {
-    using Result = std::invoke_result_t<Fn>;
-    if constexpr (std::is_void_v<Result>) {
-      std::exception_ptr error = co_await QtConcurrent::run(&pool_, [fn = std::move(fn)]() mutable {
-        try {
-          fn();
-          return std::exception_ptr();
-        } catch (...) {
-          return std::current_exception();
-        }
-      });
-      if (error) std::rethrow_exception(error);
-    } else {
-      auto outcome = co_await QtConcurrent::run(&pool_, [fn = std::move(fn)]() mutable {
-        std::pair<std::optional<Result>, std::exception_ptr> result;
-        try {
-          result.first.emplace(fn());
-        } catch (...) {
-          result.second = std::current_exception();
-        }
-        return result;
-      });
-      if (outcome.second) std::rethrow_exception(outcome.second);
-      co_return std::move(*outcome.first);
-    }
+    return runOn(pool_, std::move(fn));
   }
 
   void waitForDone() { pool_.waitForDone(); }

@@ -1,0 +1,153 @@
+#include "geometry/background_filler.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/auto_tracer.h"
+#include "platform/file_io.h"
+
+namespace glimra {
+namespace {
+
+const char* failureText(BackgroundFiller::Failure::Kind kind) {
+  switch (kind) {
+    case BackgroundFiller::Failure::Kind::loadFailed:
+      return "Could not read the source image.";
+    case BackgroundFiller::Failure::Kind::contextFailed:
+      return "Could not create drawing context.";
+    case BackgroundFiller::Failure::Kind::writeFailed:
+      return "Could not write the processed image.";
+  }
+  return "";
+}
+
+// The path in image pixels (y down), moved by the canvas's left and top growth.
+QPainterPath pixelPath(const CutPath& path, int width, int height, double left, double top) {
+  QPainterPath result;
+  result.setFillRule(Qt::OddEvenFill);
+  const auto map = [&](Point p) { return QPointF(p.x * width + left, p.y * height + top); };
+  for (const Subpath& subpath : path.subpaths) {
+    if (subpath.nodes.empty()) continue;
+    result.moveTo(map(subpath.nodes.front().point));
+    for (std::size_t i = 0; i < subpath.segmentCount(); ++i) {
+      const CubicSegment s = subpath.segment(i);
+      result.cubicTo(map(s.control1), map(s.control2), map(s.end));
+    }
+    if (subpath.isClosed) result.closeSubpath();
+  }
+  return result;
+}
+
+int growth(double overhang) {
+  const double pixels = std::ceil(overhang);
+  return pixels >= 1 ? static_cast<int>(pixels) : 0;
+}
+
+}  // namespace
+
+BackgroundFiller::Failure::Failure(Kind kind)
+    : std::runtime_error(failureText(kind)), kind_(kind) {}
+
+bool writePNGFile(const QImage& image, const QString& path) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+  try {
+    writeFileAtomically(path, bytes);
+  } catch (const FileError&) {
+    return false;
+  }
+  return true;
+}
+
+std::optional<QImage> BackgroundFiller::loadImage(const QString& path) {
+  QImageReader reader(path);
+  // Vector images have no pixel size of their own; the rest are read as they are.
+  const QByteArray format = reader.format();
+  if (format != "svg" && format != "svgz") {
+    if (auto image = AutoTracer::loadImage(path)) return image;
+  }
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return std::nullopt;
+  const double longer = std::max(size.width(), size.height());
+  const double factor = std::clamp(longer, 1024.0, 4096.0) / longer;
+  const QSize scaled(static_cast<int>(std::round(size.width() * factor)),
+                     static_cast<int>(std::round(size.height() * factor)));
+  if (scaled.width() < 1 || scaled.height() < 1) return std::nullopt;
+  reader.setScaledSize(scaled);
+  QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+BackgroundFiller::Result BackgroundFiller::fill(const QString& source, const QString& output,
+                                                const QColor& color,
+                                                const std::optional<CutPath>& cutPath) {
+  const auto image = loadImage(source);
+  if (!image) throw Failure(Failure::Kind::loadFailed);
+  const int w = image->width();
+  const int h = image->height();
+  Result result{w, h, w, h, 0, 0};
+
+  std::optional<QPainterPath> clip;
+  int top = 0;
+  if (cutPath && cutPath->nodeCount() > 0) {
+    // Anchors and control points both count, as for every cut-path box.
+    const QRectF box = pixelPath(*cutPath, w, h, 0, 0).controlPointRect();
+    if (!std::isfinite(box.left()) || !std::isfinite(box.right()) || !std::isfinite(box.top()) ||
+        !std::isfinite(box.bottom())) {
+      throw Failure(Failure::Kind::contextFailed);
+    }
+    const int left = growth(-box.left());
+    const int right = growth(box.right() - w);
+    top = growth(-box.top());
+    const int bottom = growth(box.bottom() - h);
+    result.canvasWidth = w + left + right;
+    result.canvasHeight = h + top + bottom;
+    result.leftOffset = left;
+    result.bottomOffset = bottom;
+    clip = pixelPath(*cutPath, w, h, left, top);
+  }
+
+  // A canvas grown without bound by an absurd path is refused rather than allocated.
+  if (static_cast<double>(result.canvasWidth) * result.canvasHeight > 4e8) {
+    throw Failure(Failure::Kind::contextFailed);
+  }
+  QImage canvas(result.canvasWidth, result.canvasHeight, QImage::Format_RGBA8888_Premultiplied);
+  if (canvas.isNull()) throw Failure(Failure::Kind::contextFailed);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (clip) {
+      painter.save();
+      painter.setClipPath(*clip);
+      painter.fillRect(canvas.rect(), color);
+      painter.restore();
+    } else {
+      painter.fillRect(canvas.rect(), color);
+    }
+    painter.drawImage(QPointF(result.leftOffset, top), *image);
+  }
+  if (!writePNGFile(canvas, output)) throw Failure(Failure::Kind::writeFailed);
+  return result;
+}
+
+void BackgroundFiller::drawSwatch(QPainter& painter, const QColor& color, const QRectF& rect) {
+  const QRectF oval = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(color);
+  QColor outline = QPalette().color(QPalette::WindowText);
+  outline.setAlphaF(0.26);  // a tertiary label: the text colour, faint
+  painter.setPen(QPen(outline, 0.5));
+  painter.drawEllipse(oval);
+  painter.restore();
+}
+
+}  // namespace glimra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+#include "model/cut_path.h"
+
+class QPainter;
+
+namespace glimra {
+
+// Fills the area inside a sticker's cut path behind its artwork with a solid colour, growing
+// the canvas where the path reaches beyond the image, so a printed sticker has no blank edge
+// inside its cut line. Writes a new PNG; the source file is never changed.
+class BackgroundFiller {
+ public:
+  // The error's message is the text the user sees.
+  class Failure : public std::runtime_error {
+   public:
+    enum class Kind { loadFailed, contextFailed, writeFailed };
+    explicit Failure(Kind kind);
+    Kind kind() const { return kind_; }
+
+   private:
+    Kind kind_;
+  };
+
+  // All in pixels; the offsets place the image on the canvas from its lower-left corner.
+  struct Result {
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    int leftOffset = 0;
+    int bottomOffset = 0;
+
+    friend bool operator==(const Result&, const Result&) = default;
+  };
+
+  // Throws Failure. Without a path (or one with no node) the whole image is backed.
+  static Result fill(const QString& source, const QString& output, const QColor& color,
+                     const std::optional<CutPath>& cutPath);
+
+  // The round swatch of a colour in the menus that choose the fill.
+  static void drawSwatch(QPainter& painter, const QColor& color, const QRectF& rect);
+
+  // Raster files through the image readers; other files the readers can render (vector
+  // images) at their larger side clamped to 1024...4096 pixels.
+  static std::optional<QImage> loadImage(const QString& path);
+};
+
+// Writes `image` as a PNG through a temporary file, making the folder; false on failure.
+bool writePNGFile(const QImage& image, const QString& path);
+
+}  // namespace glimra

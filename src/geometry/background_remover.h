@@ -1,0 +1,34 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QImage>
+#include <QString>
+#include <stdexcept>
+
+namespace glimra {
+
+// Cuts the subjects of a photograph out of their background and writes the image with a
+// transparent background as a new PNG.
+class BackgroundRemover {
+ public:
+  // The error's message is the text the user sees.
+  class Failure : public std::runtime_error {
+   public:
+    enum class Kind { loadFailed, noForeground, maskFailed, writeFailed };
+    explicit Failure(Kind kind);
+    Kind kind() const { return kind_; }
+
+   private:
+    Kind kind_;
+  };
+
+  // Runs on the shared background pool; throws Failure.
+  static QCoro::Task<void> removeBackground(QString source, QString output);
+
+  // The image with everything but its subjects transparent, at its own size. Subjects are
+  // segmented at a bounded working size, seeded from the image's foreground estimate and
+  // its border. Throws Failure (noForeground, maskFailed).
+  static QImage maskedImage(const QImage& image);
+};
+
+}  // namespace glimra
