@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "render/cut_svg.h"
+
+namespace glimra {
+namespace {
+
+using PrintJobRenderer::cutSVG;
+using PrintJobRenderer::svgPathData;
+
+StickerCutLayer rectangleLayer(bool perfCut) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = perfCut ? "Perf" : "Kiss";
+  layer.path = CutPath::unitRectangle();
+  layer.perfCut = perfCut;
+  return layer;
+}
+
+// An inch square centred 2 in across and 3.5 in down the sheet: 108...180 x 216...288 points.
+Placement inchSquare(const Sticker& sticker, std::int64_t quantity) {
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = sticker.id;
+  placement.position = {192, 336};
+  placement.size = {96, 96};
+  placement.quantity = quantity;
+  return placement;
+}
+
+CutNode corner(double x, double y) {
+  return {{x, y}, std::nullopt, std::nullopt};
+}
+
+const std::string kHeader = R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="288.0000pt" height="504.0000pt" viewBox="0 0 288.0000 504.0000">)";
+const std::string kSquare =
+    "M 108.0000 216.0000 L 180.0000 216.0000 L 180.0000 288.0000 L 108.0000 288.0000 L "
+    "108.0000 216.0000 Z";
+
+std::string pathLine(const std::string& data, const std::string& colour) {
+  return "\n<path d=\"" + data + "\" fill=\"none\" stroke=\"" + colour +
+         "\" stroke-width=\"0.25\" vector-effect=\"non-scaling-stroke\"/>";
+}
+
+TEST(CutSVG, WritesEachCutOncePerCopyInPlacementOrder) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.cutLayers = {rectangleLayer(false), rectangleLayer(true)};
+  Placement missing = inchSquare(sticker, 1);
+  missing.stickerID = Uuid::random();  // no such sticker: no trace
+  const std::unordered_map<Uuid, Sticker> stickers{{sticker.id, sticker}};
+
+  const std::vector<Placement> placements{inchSquare(sticker, 3), missing, inchSquare(sticker, 0)};
+  const std::string kiss = pathLine(kSquare, "#F600C3");
+  const std::string perf = pathLine(kSquare, "#FF8800");
+  EXPECT_EQ(cutSVG(placements, stickers, SheetSettings{}).toStdString(),
+            kHeader + kiss + kiss + kiss + perf + perf + perf + kiss + perf + "\n</svg>");
+}
+
+TEST(CutSVG, SizesAnEmptySheetByItsMedia) {
+  const std::unordered_map<Uuid, Sticker> none;
+  SheetSettings sheet;
+  EXPECT_EQ(cutSVG({}, none, sheet).toStdString(), kHeader + "\n</svg>");
+
+  sheet.mediaType = MediaType::printOnly;
+  EXPECT_NE(cutSVG({}, none, sheet)
+                .toStdString()
+                .find(R"(width="288.0000pt" height="432.0000pt" viewBox="0 0 288.0000 432.0000">)"),
+            std::string::npos);
+
+  sheet.mediaType = MediaType::custom;
+  sheet.customWidthInches = 4.5;
+  sheet.customHeightInches = 8;
+  EXPECT_NE(cutSVG({}, none, sheet)
+                .toStdString()
+                .find(R"(width="324.0000pt" height="576.0000pt" viewBox="0 0 324.0000 576.0000">)"),
+            std::string::npos);
+}
+
+TEST(CutSVG, PathDataWritesLinesCurvesAndSubpaths) {
+  Placement placement;
+  placement.position = {192, 336};
+  placement.size = {96, 96};
+
+  const CutPath open{{Subpath{{corner(0, 0), corner(1, 0.5)}, false}}};
+  EXPECT_EQ(svgPathData(open, placement), "M 108.0000 216.0000 L 180.0000 252.0000");
+
+  // Every node has both handles, so the closing segment is a curve too.
+  const CutNode a{{0, 0}, Point{0, -0.25}, Point{0.25, 0}};
+  const CutNode b{{1, 1}, Point{0.75, 1}, Point{1, 1.25}};
+  const CutPath curved{{Subpath{{a, b}, true}}};
+  EXPECT_EQ(svgPathData(curved, placement),
+            "M 108.0000 216.0000 C 126.0000 216.0000 162.0000 288.0000 180.0000 288.0000 C "
+            "180.0000 306.0000 108.0000 198.0000 108.0000 216.0000 Z");
+
+  // A lone node is skipped; the next subpath follows after exactly one space.
+  const CutPath several{{Subpath{{corner(0, 0), corner(1, 0)}, false},
+                         Subpath{{corner(0.5, 0.5)}, false},
+                         Subpath{{corner(0, 1), corner(1, 1)}, false}}};
+  EXPECT_EQ(svgPathData(several, placement),
+            "M 108.0000 216.0000 L 180.0000 216.0000 M 108.0000 288.0000 L 180.0000 288.0000");
+
+  EXPECT_EQ(svgPathData(CutPath{{Subpath{{corner(0, 0)}, true}}}, placement), std::nullopt);
+  EXPECT_EQ(svgPathData(CutPath{{Subpath{{corner(0, 0)}, false}, Subpath{{corner(1, 1)}, false}}},
+                        placement),
+            std::nullopt);
+}
+
+TEST(CutSVG, PathDataFollowsRotationAndWritesNegativeNumbers) {
+  Placement placement;
+  placement.position = {0, 0};
+  placement.size = {96, 48};
+  placement.rotation = std::numbers::pi / 2;  // clockwise on the sheet
+  const CutPath open{{Subpath{{corner(1, 0.5), corner(1, 1)}, false}}};
+  EXPECT_EQ(svgPathData(open, placement), "M 0.0000 36.0000 L -18.0000 36.0000");
+}
+
+}  // namespace
+}  // namespace glimra
