@@ -8,6 +8,7 @@
 
 #include "model/drop_suffix.h"
 #include "model/svg_path_data.h"
+#include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
 namespace glimra {
@@ -103,13 +104,13 @@ class SVGDocumentWalker {
 
   static bool isHidden(const SVGAttributes& attributes) {
     if (const auto it = attributes.find("display");
-        it != attributes.end() && trimSVGWhitespace(it->second) == "none")
+        it != attributes.end() && trimAsciiSpace(it->second) == "none")
       return true;
     const auto style = attributes.find("style");
     if (style == attributes.end()) return false;
     std::string compact;
     for (const char c : style->second) {
-      if (!isSVGWhitespace(c))
+      if (!isAsciiSpace(c))
         compact.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return compact.find("display:none") != std::string::npos;
@@ -258,13 +259,13 @@ AffineTransform parseSVGTransform(std::string_view text) {
   AffineTransform result;
   std::size_t i = 0;
   for (;;) {
-    while (i < text.size() && (isSVGWhitespace(text[i]) || text[i] == ',')) ++i;
+    while (i < text.size() && (isAsciiSpace(text[i]) || text[i] == ',')) ++i;
     if (i >= text.size()) return result;
     const std::size_t nameStart = i;
     while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
     if (i == nameStart) return result;
     const std::string name = lowered(text.substr(nameStart, i - nameStart));
-    while (i < text.size() && isSVGWhitespace(text[i])) ++i;
+    while (i < text.size() && isAsciiSpace(text[i])) ++i;
     if (i >= text.size() || text[i] != '(') return result;
     const std::size_t close = text.find(')', i + 1);
     const std::string_view args = text.substr(
@@ -277,7 +278,7 @@ AffineTransform parseSVGTransform(std::string_view text) {
 
 std::optional<double> parseSVGLength(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
-  const std::string value = lowered(trimSVGWhitespace(*text));
+  const std::string value = lowered(trimAsciiSpace(*text));
   static constexpr std::array<std::pair<std::string_view, double>, 6> units{{
       {"px", 1},
       {"pt", 1.3333333333333333},
@@ -289,7 +290,7 @@ std::optional<double> parseSVGLength(std::optional<std::string_view> text) {
   for (const auto& [suffix, factor] : units) {
     if (value.size() >= suffix.size() &&
         value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      const auto number = parseNumber(trimSVGWhitespace(dropSuffix(2, value)));
+      const auto number = parseNumber(trimAsciiSpace(dropSuffix(2, value)));
       if (!number) return std::nullopt;
       return *number * factor;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
 namespace glimra {
@@ -19,7 +20,7 @@ bool isPathSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
 }
 bool isListSeparator(char c) {
-  return isSVGWhitespace(c) || c == ',';
+  return isAsciiSpace(c) || c == ',';
 }
 
 // Splits number tokens the way path data and number lists share: a sign starts a new
@@ -391,16 +392,6 @@ Subpath ellipseSubpath(Point c, double rx, double ry) {
 
 }  // namespace
 
-bool isSVGWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimSVGWhitespace(std::string_view text) {
-  while (!text.empty() && isSVGWhitespace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSVGWhitespace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::vector<std::string_view> tokenizeSVGPathData(std::string_view text) {
   std::vector<std::string_view> tokens;
   splitNumbers(text, isPathSeparator, isCommandLetter,
@@ -420,7 +411,7 @@ std::vector<double> parseSVGNumberList(std::string_view text) {
 
 std::optional<double> parseSVGNumber(const std::optional<std::string_view>& attribute) {
   if (!attribute) return std::nullopt;
-  std::string_view text = trimSVGWhitespace(*attribute);
+  std::string_view text = trimAsciiSpace(*attribute);
   while (!text.empty() &&
          (std::isalpha(static_cast<unsigned char>(text.back())) || text.back() == '%')) {
     text.remove_suffix(1);

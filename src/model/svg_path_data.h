@@ -22,9 +22,6 @@ using SVGAttributes = std::map<std::string, std::string, std::less<>>;
 // The handle length of a quarter-ellipse cubic as a fraction of its radius.
 inline constexpr double kSVGKappa = 0.5522847498307936;
 
-bool isSVGWhitespace(char c);
-std::string_view trimSVGWhitespace(std::string_view text);
-
 std::vector<std::string_view> tokenizeSVGPathData(std::string_view text);
 
 // The numbers of a list (view box, points, transform arguments); unreadable items are skipped.

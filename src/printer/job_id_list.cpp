@@ -1,5 +1,7 @@
 #include "printer/job_id_list.h"
 
+#include "platform/ascii_text.h"
+
 #include <limits>
 #include <string_view>
 
@@ -17,14 +19,12 @@ std::optional<std::uint32_t> positiveID(std::optional<std::int64_t> value) {
 }
 
 std::optional<std::uint32_t> fromText(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\r\f\v";
   while (!text.empty()) {
     const auto end = text.find(';');
     std::string_view part = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const auto first = part.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) continue;
-    part = part.substr(first, part.find_last_not_of(kBlanks) - first + 1);
+    part = trimAsciiSpace(part);
+    if (part.empty()) continue;
     if (const auto id = positiveID(parseIntegerText(part))) return id;
   }
   return std::nullopt;

@@ -1,5 +1,7 @@
 #include "printer/lenient_readers.h"
 
+#include "platform/ascii_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,15 +10,6 @@
 
 namespace glimra {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\n\r\f\v";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 std::int64_t minusOne(std::int64_t value) {
   return value == std::numeric_limits<std::int64_t>::min() ? value : value - 1;
@@ -77,7 +70,7 @@ std::optional<std::int64_t> lenientInt(const json::Value* value) {
 
 std::optional<std::string> lenientText(const json::Value* value) {
   if (value == nullptr) return std::nullopt;
-  if (value->is_string()) return std::string(trimmed(value->get_ref<const std::string&>()));
+  if (value->is_string()) return std::string(trimAsciiSpace(value->get_ref<const std::string&>()));
   if (value->is_number()) return numberText(*value);
   return std::nullopt;
 }
@@ -90,8 +83,8 @@ std::optional<IntegerPair> slashPair(const json::Value* value) {
   const std::string_view first = text.substr(0, slash);
   const std::string_view second = text.substr(slash + 1);
   if (first.empty() || second.empty()) return std::nullopt;
-  const auto a = parseIntegerText(trimmed(first));
-  const auto b = parseIntegerText(trimmed(second));
+  const auto a = parseIntegerText(trimAsciiSpace(first));
+  const auto b = parseIntegerText(trimAsciiSpace(second));
   if (!a || !b || *b <= 0) return std::nullopt;
   return IntegerPair{*a, *b};
 }

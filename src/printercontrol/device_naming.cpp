@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/ascii_text.h"
 #include "platform/user_defaults.h"
-#include "printercontrol/trimmed_text.h"
 
 namespace glimra {
 
 std::optional<std::string> cleanSerial(const std::optional<std::string>& serial) {
   if (!serial) return std::nullopt;
-  std::string trimmed = trimmedText(*serial);
+  std::string trimmed = std::string(trimAsciiSpace(*serial));
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
 }
@@ -31,7 +31,7 @@ std::optional<std::string> displayNameOverride(const UserDefaults& defaults,
     }
     const auto it = overrides.find(serial);
     if (it == overrides.end()) return std::nullopt;
-    std::string name = trimmedText(it->get<std::string>());
+    std::string name = std::string(trimAsciiSpace(it->get<std::string>()));
     if (name.empty()) return std::nullopt;
     return name;
   } catch (const json::DecodeError&) {
@@ -48,7 +48,7 @@ std::string printerDisplayName(const UserDefaults& defaults,
     const QString text = QString::fromStdString(*serial);
     return "RevOdu S1-" + text.right(4).toStdString();
   }
-  const std::string trimmed = trimmedText(ownName);
+  const std::string trimmed = std::string(trimAsciiSpace(ownName));
   if (!trimmed.empty() &&
       QString::fromStdString(trimmed).contains(QStringLiteral("revodu"), Qt::CaseInsensitive)) {
     return trimmed;
@@ -74,9 +74,10 @@ std::vector<DiscoveredDevice> dedupeDevices(const std::vector<DiscoveredDevice>&
   std::vector<DiscoveredDevice> kept;
   std::map<std::string, std::size_t> positionOfKey;
   for (const DiscoveredDevice& device : devices) {
-    const std::string key = QString::fromStdString(trimmedText(device.serial.value_or(device.id)))
-                                .toLower()
-                                .toStdString();
+    const std::string key =
+        QString::fromStdString(std::string(trimAsciiSpace(device.serial.value_or(device.id))))
+            .toLower()
+            .toStdString();
     const auto it = positionOfKey.find(key);
     if (it == positionOfKey.end()) {
       positionOfKey.emplace(key, kept.size());

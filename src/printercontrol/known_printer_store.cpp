@@ -1,8 +1,8 @@
 #include "printercontrol/known_printer_store.h"
 
+#include "platform/ascii_text.h"
 #include "platform/json.h"
 #include "platform/user_defaults.h"
-#include "printercontrol/trimmed_text.h"
 
 namespace glimra {
 namespace {
@@ -61,7 +61,7 @@ bool KnownPrinterStore::isTrusted(const std::optional<std::string>& serial) cons
 }
 
 void KnownPrinterStore::trustSerial(std::string_view serial) {
-  std::string trimmed = trimmedText(serial);
+  std::string trimmed = std::string(trimAsciiSpace(serial));
   if (trimmed.empty()) return;
   trustedSerials_.insert(std::move(trimmed));
   emit trustedSerialsChanged();

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "platform/ascii_text.h"
 #include "platform/clock.h"
 #include "platform/user_defaults.h"
 #include "printer/print_transport.h"
@@ -9,7 +10,6 @@
 #include "printercontrol/device_naming.h"
 #include "printercontrol/libusb_printer_source.h"
 #include "printercontrol/qt_ble_printer_source.h"
-#include "printercontrol/trimmed_text.h"
 
 namespace glimra {
 
@@ -156,7 +156,7 @@ QCoro::Task<void> PrintController::resolveSerial(std::string id) {
   const std::optional<std::string> serial = co_await ble_->serialNumber(id);
   if (!self) co_return;
   bleSerialResolutionInFlight_.erase(id);
-  const std::string trimmed = trimmedText(serial.value_or(""));
+  const std::string trimmed = std::string(trimAsciiSpace(serial.value_or("")));
   if (trimmed.empty()) co_return;
   // The printer may have left the list while it was asked.
   for (BTDeviceInfo& info : btDevices_) {

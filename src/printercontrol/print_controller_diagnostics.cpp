@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <array>
 
+#include "platform/ascii_text.h"
 #include "printer/lenient_readers.h"
 #include "printer/print_transport.h"
 #include "printer/print_transport_error.h"
@@ -11,7 +12,6 @@
 #include "printercontrol/diagnostic_labels.h"
 #include "printercontrol/print_controller.h"
 #include "printercontrol/printer_properties.h"
-#include "printercontrol/trimmed_text.h"
 
 namespace glimra {
 namespace {
@@ -88,7 +88,7 @@ std::string describe(const std::exception& error) {
 
 // Rows with an empty value say nothing and are left out.
 void addRow(std::vector<DiagnosticRow>& rows, std::string label, std::optional<std::string> value) {
-  std::string text = trimmedText(value.value_or(""));
+  std::string text = std::string(trimAsciiSpace(value.value_or("")));
   if (text.empty()) return;
   rows.push_back({Uuid::random(), std::move(label), std::move(text)});
 }
@@ -170,7 +170,7 @@ QCoro::Task<void> PrintController::refreshDiagnostics(std::optional<DiscoveredDe
     const auto value = [&read](const std::string& name) -> std::optional<std::string> {
       const auto it = read->values.find(name);
       if (it == read->values.end()) return std::nullopt;
-      return trimmedText(it->second);
+      return std::string(trimAsciiSpace(it->second));
     };
     if (const auto serial = value("serial-number"); serial && !serial->empty()) {
       applyDiagnosticsSerial(*serial, device);
@@ -229,7 +229,7 @@ QCoro::Task<void> PrintController::refreshDiagnostics(std::optional<DiscoveredDe
 
 void PrintController::applyDiagnosticsSerial(const std::string& serialText,
                                              const DiscoveredDevice& device) {
-  const std::string serial = trimmedText(serialText);
+  const std::string serial = std::string(trimAsciiSpace(serialText));
   if (serial.empty()) return;
   if (device.transport == DiscoveredDevice::Transport::ble) {
     for (BTDeviceInfo& info : btDevices_) {
