@@ -19,6 +19,7 @@ AppState::AppState(Services services, QObject* parent)
       defaults_(services.defaults ? services.defaults : &UserDefaults::standard()),
       knownPrinters_(services.knownPrinters ? services.knownPrinters
                                             : &KnownPrinterStore::shared()),
+      dialogs_(services.dialogs),
       preferredPrinterID_(defaults_->text(preferredPrinterKey)) {
   // The packing cap is never negative or not a number, whatever the defaults hold.
   if (!(sheetSettings_.packMaxStickerSizeMM >= 0)) sheetSettings_.packMaxStickerSizeMM = 0;

@@ -24,6 +24,7 @@
 
 namespace glimra {
 
+class Dialogs;
 class KnownPrinterStore;
 class UndoManager;
 class UserDefaults;
@@ -54,6 +55,7 @@ class AppState : public QObject {
     Clock* clock = nullptr;                      // the system clock when null
     UserDefaults* defaults = nullptr;            // the standard defaults when null
     KnownPrinterStore* knownPrinters = nullptr;  // the shared store when null
+    Dialogs* dialogs = nullptr;                  // none until the application installs its dialogs
   };
 
   explicit AppState(QObject* parent = nullptr);
@@ -178,6 +180,10 @@ class AppState : public QObject {
 
   Clock& clock() const { return *clock_; }
   UserDefaults& defaults() const { return *defaults_; }
+  // The modal dialogs, or null before the application has installed them: a command that
+  // needs to ask the user then takes the answer that changes nothing.
+  Dialogs* dialogs() const { return dialogs_; }
+  void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
 
   // --- Placement commands --------------------------------------------------------------------
 
@@ -240,6 +246,7 @@ class AppState : public QObject {
   Clock* clock_;
   UserDefaults* defaults_;
   KnownPrinterStore* knownPrinters_;
+  Dialogs* dialogs_;
 
   std::vector<StickerGroup> library_{};
   std::vector<Placement> placements_{};
