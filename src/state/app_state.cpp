@@ -235,4 +235,14 @@ void AppState::setSelectedCutPathNodeIndices(std::set<NodeID> value) {
 void AppState::setCanvasPanOffset(Size value) {
   publish(canvasPanOffset_, std::move(value), &AppState::canvasPanOffsetChanged);
 }
+void AppState::setZoomResettingPan(double zoom) {
+  setZoom(zoom);
+  setCanvasPanOffset(Size{0, 0});
+}
+
+void AppState::setZoomCentering(double zoom, Point focus, Point sheetCenter) {
+  setZoom(zoom);
+  setCanvasPanOffset(Size{zoom * (sheetCenter.x - focus.x), zoom * (sheetCenter.y - focus.y)});
+}
+
 }  // namespace glimra

@@ -188,10 +188,21 @@ class AppState : public QObject {
   // --- Placement commands --------------------------------------------------------------------
 
   // --- View helpers --------------------------------------------------------------------------
+  // The animated steps of the zoom commands.
+  void setZoomResettingPan(double zoom);
+  void setZoomCentering(double zoom, Point focus, Point sheetCenter);
 
   // --- Clipboard -----------------------------------------------------------------------------
 
   // --- Layer rows ----------------------------------------------------------------------------
+  // Turns a cut layer's single outline on (traced asynchronously; returns at once) or off.
+  // `layerID` absent: the selected cut layer, else the sticker's first.
+  void setSingleOutline(bool enabled, const Uuid& stickerID, std::optional<Uuid> layerID,
+                        UndoManager* undoManager);
+  // Puts `layer` back in place of the sticker's layer with its ID: the undo of a single-outline
+  // change, which registers its own redo.
+  void restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& layer,
+                       std::optional<Uuid> selectedCutLayerID, UndoManager* undoManager);
 
   // --- Documents, templates, assets and autosave ---------------------------------------------
 
