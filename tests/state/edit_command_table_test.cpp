@@ -18,7 +18,7 @@ struct CommandCase {
   std::function<void(StateEditScene&)> prepare;  // before the command, outside the undo step
   std::function<void(StateEditScene&)> run;
   QString actionName;
-  QString redoName;  // empty: the undo cannot be redone
+  QString redoName;  // what undoing registers (its inverse names it); empty: no redo
   Selected selected;
 };
 
@@ -30,9 +30,9 @@ std::vector<CommandCase> commandCases() {
        [p4](StateEditScene& s) {
          s.state->addPlacement(s.makePlacement(p4, {50, 50}), &s.undo);
        },
-       "Place Sticker", "Place Sticker", Selected::theNewPlacement},
+       "Place Sticker", "Delete Sticker", Selected::theNewPlacement},
       {"remove", none, [](StateEditScene& s) { s.state->removePlacement(s.p2, &s.undo); },
-       "Delete Sticker", "Delete Sticker", Selected::nothing},
+       "Delete Sticker", "Place Sticker", Selected::nothing},
       {"move", none,
        [](StateEditScene& s) {
          s.state->movePlacement(s.p1, {5, 6}, &s.undo);
@@ -83,9 +83,9 @@ std::vector<CommandCase> commandCases() {
        [](StateEditScene& s) { s.state->duplicateSelectedPlacements(&s.undo); },
        "Duplicate Sticker", "", Selected::onlyOneNewPlacement},
       {"move forward", none, [](StateEditScene& s) { s.state->moveForward(&s.undo); },
-       "Move Forward", "Move Forward", Selected::unchanged},
+       "Move Forward", "Move Backward", Selected::unchanged},
       {"move backward", none, [](StateEditScene& s) { s.state->moveBackward(&s.undo); },
-       "Move Backward", "Move Backward", Selected::unchanged},
+       "Move Backward", "Move Forward", Selected::unchanged},
       {"align selection",
        [](StateEditScene& s) {
          s.state->setSelection({s.p1, s.p2});
@@ -99,11 +99,11 @@ std::vector<CommandCase> commandCases() {
        "Crop to Cut Line", "Crop to Cut Line", Selected::unchanged},
       {"hide placement", none,
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, false, &s.undo); },
-       "Hide Placement", "Hide Placement", Selected::unchanged},
+       "Hide Placement", "Show Placement", Selected::unchanged},
       {"show placement",
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, false, nullptr); },
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, true, &s.undo); },
-       "Show Placement", "Show Placement", Selected::unchanged},
+       "Show Placement", "Hide Placement", Selected::unchanged},
       {"delete one placement", none,
        [](StateEditScene& s) { s.state->deletePlacement(s.p2, &s.undo); }, "Delete Placement", "",
        Selected::nothing},
@@ -139,9 +139,9 @@ TEST(EditCommandTable, EveryCommandNamesItsStepSelectsAndUndoes) {
     c.run(s);
     EXPECT_TRUE(s.state->documentModified());
     ASSERT_TRUE(s.undo.canUndo());
-    EXPECT_EQ(s.undo.undoActionName(), c.actionName);
+    EXPECT_EQ(s.undo.undoActionName().toStdString(), c.actionName.toStdString());
     const auto placementsAfter = s.state->placements();
-    EXPECT_NE(placementsAfter == placementsBefore && s.state->library() == libraryBefore, true)
+    EXPECT_FALSE(placementsAfter == placementsBefore && s.state->library() == libraryBefore)
         << "the command changed nothing";
 
     const auto& selection = s.state->selection();
@@ -169,7 +169,7 @@ TEST(EditCommandTable, EveryCommandNamesItsStepSelectsAndUndoes) {
     EXPECT_EQ(sortedByID(s.state->placements()), sortedByID(placementsBefore));
     EXPECT_EQ(s.state->library(), libraryBefore);
     EXPECT_EQ(s.undo.canRedo(), !c.redoName.isEmpty());
-    EXPECT_EQ(s.undo.redoActionName(), c.redoName);
+    EXPECT_EQ(s.undo.redoActionName().toStdString(), c.redoName.toStdString());
     if (!s.undo.canRedo()) continue;
     s.undo.redo();
     EXPECT_EQ(s.state->placements(), placementsAfter) << "redo repeats the command";

@@ -43,6 +43,7 @@ TEST_F(ClipboardTest, CopyThenPasteInTheSameDocumentOffsetsNewPlacements) {
     placements[1].rasterOffsetY = 0.2;
     placements[1].peelTab = PeelTab{true, 3, 1};
   });
+  state->setDocumentModified(false);
   const Placement copied = placement(p2);
   const auto library = state->library();
   state->copySelectedPlacements();
