@@ -186,13 +186,84 @@ class AppState : public QObject {
   void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
 
   // --- Placement commands --------------------------------------------------------------------
+  // The edge both alignment commands line boxes up on; the centres are the boxes' centres.
+  enum class AlignEdge { left, right, top, bottom, centerH, centerV };
+
+  // Selecting is not an edit: nothing is registered and the document stays unmodified.
+  // Extending toggles the ID; a plain click selects it alone, or deselects it when it was
+  // the only selected one. Both clear the inspected library sticker.
+  void selectPlacement(const Uuid& id, bool extending);
+  void selectAllPlacements();
+
+  // Puts the placement on top and selects it alone; nothing while the layout is locked.
+  void addPlacement(const Placement& placement, UndoManager* undoManager);
+  void removePlacement(const Uuid& id, UndoManager* undoManager);
+  void movePlacement(const Uuid& id, Point position, UndoManager* undoManager);
+  void setPlacementSize(const Uuid& id, Size size, UndoManager* undoManager);
+  void resizePlacement(const Uuid& id, Size size, Point position, UndoManager* undoManager);
+  void rotatePlacement(const Uuid& id, double angle, UndoManager* undoManager);
+  // The image's offset in its box (x, y); nothing when both are unchanged.
+  void repositionImage(const Uuid& placementID, Point offset, UndoManager* undoManager);
+  // The image's scale in its box, kept within 0.1...10; nothing when unchanged.
+  void scaleImage(const Uuid& placementID, double scale, UndoManager* undoManager);
+  // Scale 1 and no offset again; its undo cannot be redone.
+  void resetImageScale(const Uuid& placementID, UndoManager* undoManager);
+  // The image's own proportions at the same area (at least 1 square point) and centre;
+  // nothing when the image's size cannot be read.
+  void resetAspectRatio(const Uuid& id, UndoManager* undoManager);
+  // No peel tab carries no layer, whatever layer is given; nothing when both are unchanged.
+  void setPeelTab(const Uuid& placementID, std::optional<PeelTab> peelTab,
+                  std::optional<Uuid> layerID, UndoManager* undoManager);
+  void alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager* undoManager);
+
+  // Deleting and duplicating the selection: their undo restores a kept copy and cannot be
+  // redone.
+  void deleteSelectedPlacements(UndoManager* undoManager);
+  void duplicateSelectedPlacements(UndoManager* undoManager);
+  // One step up or down the stacking order for the single selected placement. The undo acts
+  // on the placement that was moved, whatever is selected by then.
+  void moveForward(UndoManager* undoManager);
+  void moveBackward(UndoManager* undoManager);
+  bool canMoveForward() const;
+  bool canMoveBackward() const;
+  // Lines up the boxes (rotation ignored) of two or more selected placements.
+  void alignSelection(AlignEdge edge, UndoManager* undoManager);
+  // Moves rows of the layer list, which shows the placements top-most first; offsets
+  // outside the list are ignored.
+  void reorderPlacements(const std::set<std::size_t>& sources, std::size_t destination,
+                         UndoManager* undoManager);
+
+  // Places a library sticker with the user's default peel tab and single outline.
+  void addSticker(const Uuid& stickerID, Point position, Size size, UndoManager* undoManager);
+  // The default peel tab, when the user asks for one and the sticker has a layer to carry it.
+  void applyDefaultPeelTab(Placement& placement) const;
+  // The length the default peel tab's radius is measured from, in millimetres.
+  double peelTabReferenceSizeMM(const Placement& placement, const Sticker& sticker) const;
 
   // --- View helpers --------------------------------------------------------------------------
+  // The zoom commands set their final values at once; a view that wants to animate does so
+  // when it sees them change.
+  void fitSheet();
+  void zoomToActualSize();
+  // Fits the selected placements' unrotated boxes, centred; the sheet when none.
+  void zoomToFitSelection();
+  // The sheet's size in sheet points (96 per inch).
+  double sheetWidthPx() const;
+  double sheetHeightPx() const;
+  // "Untitled", or the document file's name without its last extension.
+  QString documentTitle() const;
   // The animated steps of the zoom commands.
   void setZoomResettingPan(double zoom);
   void setZoomCentering(double zoom, Point focus, Point sheetCenter);
 
   // --- Clipboard -----------------------------------------------------------------------------
+  // Writes the selected placements with their stickers to the clipboard; nothing when no
+  // selected placement has a sticker.
+  void copySelectedPlacements();
+  // Adds the clipboard's placements 12 points right of and below where they were copied,
+  // re-creating missing stickers in the "Pasted" group, and selects them. Unreadable data
+  // pastes nothing.
+  void pastePlacements(UndoManager* undoManager);
 
   // --- Layer rows ----------------------------------------------------------------------------
   // Turns a cut layer's single outline on (traced asynchronously; returns at once) or off.
@@ -203,6 +274,12 @@ class AppState : public QObject {
   // change, which registers its own redo.
   void restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& layer,
                        std::optional<Uuid> selectedCutLayerID, UndoManager* undoManager);
+  void setCropToCutLine(bool enabled, const Uuid& stickerID, UndoManager* undoManager);
+  bool hasVisiblePlacements() const;
+  void setPlacementVisible(const Uuid& id, bool visible, UndoManager* undoManager);
+  // Removes one placement from the layer list; its undo puts it back at its index.
+  void deletePlacement(const Uuid& id, UndoManager* undoManager);
+  void undoDeletePlacement(std::size_t index, const Placement& placement, std::set<Uuid> selection);
 
   // --- Documents, templates, assets and autosave ---------------------------------------------
 
