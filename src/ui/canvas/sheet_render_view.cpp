@@ -34,17 +34,32 @@ void paintCovering(QPainter& painter, const QImage& image, const QRectF& area) {
   painter.restore();
 }
 
-// Each image file is read once per rendering, however many placements show it.
+// Each image file is read once per rendering, however many placements show it, as long as
+// the decoded images kept stay within a budget; past it an image is read, drawn and let go,
+// so a sheet of many large stickers cannot exhaust memory.
 class ImageFiles {
  public:
+  // The image of `path`, valid until the next call; null when it does not load.
   const QImage* image(const std::string& path) {
-    auto found = images_.find(path);
-    if (found == images_.end()) found = images_.emplace(path, loadImage(path)).first;
-    return found->second ? &*found->second : nullptr;
+    if (const auto found = kept_.find(path); found != kept_.end()) {
+      return found->second ? &*found->second : nullptr;
+    }
+    std::optional<QImage> image = loadImage(path);
+    const qint64 bytes = image ? image->sizeInBytes() : 0;
+    if (keptBytes_ + bytes <= kBudgetBytes) {
+      keptBytes_ += bytes;
+      const auto kept = kept_.emplace(path, std::move(image)).first;
+      return kept->second ? &*kept->second : nullptr;
+    }
+    last_ = std::move(image);
+    return last_ ? &*last_ : nullptr;
   }
 
  private:
-  std::map<std::string, std::optional<QImage>> images_;
+  static constexpr qint64 kBudgetBytes = qint64{256} * 1024 * 1024;
+  std::map<std::string, std::optional<QImage>> kept_;
+  qint64 keptBytes_ = 0;
+  std::optional<QImage> last_;
 };
 
 }  // namespace
