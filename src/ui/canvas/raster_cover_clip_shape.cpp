@@ -16,14 +16,14 @@ QPainterPath RasterCoverClipShape::path(const QRectF& rect) const {
     for (const Subpath& subpath : cutPath.subpaths) {
       const std::size_t count = subpath.segmentCount();
       if (count == 0) continue;
-      QPainterPath piece;
-      piece.moveTo(mapped(subpath.nodes.front().point));
+      QPainterPath outline;
+      outline.moveTo(mapped(subpath.nodes.front().point));
       for (std::size_t i = 0; i < count; ++i) {
         const CubicSegment segment = subpath.segment(i);
-        piece.cubicTo(mapped(segment.control1), mapped(segment.control2), mapped(segment.end));
+        outline.cubicTo(mapped(segment.control1), mapped(segment.control2), mapped(segment.end));
       }
-      if (subpath.isClosed) piece.closeSubpath();
-      result.addPath(piece);
+      if (subpath.isClosed) outline.closeSubpath();
+      result.addPath(outline);
     }
   }
   return result;
