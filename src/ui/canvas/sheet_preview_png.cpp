@@ -23,7 +23,7 @@ bool isPositiveFinite(double value) {
 }  // namespace
 
 QImage renderSheetImage(const AppState& state, double scale) {
-  const Size sheet = state.sheetSettings().sizePoints();
+  const Size sheet{state.sheetWidthPx(), state.sheetHeightPx()};
   if (!isPositiveFinite(sheet.width) || !isPositiveFinite(sheet.height)) return {};
   if (!isPositiveFinite(scale)) return {};
   const double width = std::max(1.0, std::round(sheet.width * scale));
@@ -43,7 +43,7 @@ QImage renderSheetImage(const AppState& state, double scale) {
 }
 
 std::optional<QByteArray> renderSheetPreviewPNG(const AppState& state, int maxDimension) {
-  const Size sheet = state.sheetSettings().sizePoints();
+  const Size sheet{state.sheetWidthPx(), state.sheetHeightPx()};
   if (!isPositiveFinite(sheet.width) || !isPositiveFinite(sheet.height)) return std::nullopt;
   const double scale = std::min(1.0, maxDimension / std::max(sheet.width, sheet.height));
   return pngData(renderSheetImage(state, scale));

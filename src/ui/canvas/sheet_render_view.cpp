@@ -69,7 +69,7 @@ SheetRenderView SheetRenderView::withUserDefaults(const AppState& state) {
 }
 
 void SheetRenderView::paint(QPainter& painter) const {
-  const Size sheet = state.sheetSettings().sizePoints();
+  const Size sheet{state.sheetWidthPx(), state.sheetHeightPx()};
   const QRectF sheetRect(0, 0, sheet.width, sheet.height);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
