@@ -48,7 +48,10 @@ TEST_F(DocumentFixture, SavedLayoutOpensWithEverythingItHad) {
   const auto opened = makeState();
   UndoManager undo;
   undo.registerUndo([] {});
-  ASSERT_TRUE(opened->openDocument(file, &undo));
+  dialogs.openAnswers.push_back({file});
+  opened->openDocument(&undo);  // not modified: straight to the open panel
+  EXPECT_EQ(dialogs.openPanels.at(0).title, "Open Layout");
+  EXPECT_EQ(dialogs.openPanels.at(0).allowedSuffixes, (QStringList{"glimra", "glimtpl"}));
   EXPECT_FALSE(undo.canUndo());
   EXPECT_EQ(opened->documentID, documentID);
   EXPECT_EQ(opened->placements(), placements);
