@@ -23,6 +23,7 @@ AppState::AppState(Services services, QObject* parent)
       preferredPrinterID_(defaults_->text(preferredPrinterKey)) {
   // The packing cap is never negative or not a number, whatever the defaults hold.
   if (!(sheetSettings_.packMaxStickerSizeMM >= 0)) sheetSettings_.packMaxStickerSizeMM = 0;
+  startAutosave();
 }
 
 AppState::~AppState() = default;

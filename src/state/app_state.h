@@ -282,6 +282,89 @@ class AppState : public QObject {
   void undoDeletePlacement(std::size_t index, const Placement& placement, std::set<Uuid> selection);
 
   // --- Documents, templates, assets and autosave ---------------------------------------------
+  // The document and editing state that opening a file replaces, kept by the application so
+  // it can put the open document back when the user cancels or the file cannot be opened.
+  struct DocumentSnapshot {
+    Uuid documentID;
+    std::vector<Placement> placements;
+    std::set<Uuid> selection;
+    std::optional<Uuid> selectedLibraryStickerID;
+    SheetSettings sheetSettings;
+    std::optional<QString> documentURL;
+    bool documentModified = false;
+    bool layoutLocked = false;
+    bool isTemplateSession = false;
+    std::optional<QDateTime> lastSaved;
+    std::optional<Uuid> pathEditStickerID;
+    std::optional<Uuid> pathEditPlacementID;
+    std::optional<Uuid> selectedCutLayerID;
+    std::set<NodeID> selectedCutPathNodeIndices;
+    friend bool operator==(const DocumentSnapshot&, const DocumentSnapshot&) = default;
+  };
+
+  // Renders the sheet as the saved preview shows it: PNG data whose longer side is at most
+  // `maxDimension` pixels, or nothing. Set by the application at start-up; without it no
+  // document can be saved.
+  std::function<std::optional<QByteArray>(const AppState&, int maxDimension)> sheetPreviewRenderer;
+  // The picture that stands for an empty image slot of a template: PNG data of the given
+  // pixel size's aspect ratio, its longer side at most `maxSide`, or nothing. Set by the
+  // application at start-up.
+  std::function<std::optional<QByteArray>(double width, double height, double maxSide)>
+      templatePlaceholderRenderer;
+  // The automatic save's watch on `documentModified` and its pending timer.
+  QMetaObject::Connection autoSaveSubscription;
+  Clock::TimerId autoSaveTimer = 0;
+
+  // New, Open and Open Recent: the unsaved-changes prompt first.
+  void newDocument(UndoManager* undoManager);
+  void openDocument(UndoManager* undoManager);
+  void presentOpenPanel(UndoManager* undoManager);
+  // Reads a layout or template and makes it the open document; on failure shows the error
+  // and changes nothing.
+  bool openDocument(const QString& path, UndoManager* undoManager);
+  // To the document's file, or through the save panel for an untitled document.
+  bool save();
+  bool saveAs();
+  // Writes the layout to `target` (".glimra" added when it has no extension) and makes it
+  // the document's file; on failure shows the error and changes nothing.
+  bool writeDocument(const QString& target);
+  // The sheet settings with the background image embedded when it names a usable image.
+  SheetSettings sheetSettingsForSaving() const;
+  QString defaultLayoutFileName() const;
+
+  // The prompt before the open document is discarded: Save, Don't Save or Cancel. The
+  // continuation runs when the caller may go on.
+  void confirmUnsavedChanges(UndoManager* undoManager,
+                             const std::function<void(UndoManager*)>& then);
+  void confirmUnsavedChanges(const std::function<void()>& then);
+  bool confirmDiscardOrSave();
+
+  void resetToNewDocument(UndoManager* undoManager);
+  DocumentSnapshot captureSnapshot() const;
+  void restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager);
+  void clearDirtyIfEmptyUntitled();
+
+  // Templates: the layout with every used sticker replaced by a numbered placeholder, fresh
+  // identifiers and a locked layout. The open document is not changed.
+  bool saveAsTemplate();
+  QString defaultTemplateFileName() const;
+  bool writeTemplate(const QString& target);
+  // The sheet preview with the placeholders (sticker ID -> PNG) in place of those stickers'
+  // images.
+  std::optional<QByteArray> makeTemplatePreview(const std::map<Uuid, QByteArray>& placeholders);
+
+  // The "Document Assets" library group.
+  void installDocumentAssetsGroup(const std::vector<Sticker>& stickers);
+  void removeDocumentAssetsGroup();
+  bool isDocumentAssetSticker(const Uuid& stickerID) const;
+  // The sticker whose image may change for this placement alone: the placement's sticker when
+  // it is already a document asset, else a new copy in "Document Assets" that the placement
+  // now uses. Nothing when no placement has the ID.
+  std::optional<Uuid> documentAssetStickerID(const Uuid& placementID, const Sticker& sticker);
+
+  // Saves a document with a file 3 seconds after its last change, when "autoSave" is on.
+  void startAutosave();
+  void autosaveIfNeeded();
 
   // --- Print queue ---------------------------------------------------------------------------
 
