@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "state/app_state.h"
+
+#include "state/document_texts.h"
 #include "state/screen_resolution.h"
 
 namespace glimra {
@@ -84,8 +86,7 @@ void AppState::zoomToFitSelection() {
 }
 
 QString AppState::documentTitle() const {
-  if (!documentURL()) return QStringLiteral("Untitled");
-  return QFileInfo(*documentURL()).completeBaseName();
+  return documentTitleFor(documentURL_);
 }
 
 }  // namespace glimra

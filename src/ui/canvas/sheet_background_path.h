@@ -10,10 +10,9 @@ namespace glimra {
 
 class UserDefaults;
 
-// The image behind a sheet: its own override path when it has a non-empty one; otherwise,
-// when the sheet follows the global default, the user's default background when that is set;
-// otherwise none. The path is taken as given; whether it names a usable file is checked where
-// documents are opened, and a file that does not load is simply not drawn.
+// The image behind a sheet: its own override path when it names a regular image file within
+// the size limit; otherwise, when the sheet follows the global default, the user's default
+// background when that is set; otherwise none. A default that does not load is not drawn.
 std::optional<std::string> sheetBackgroundImagePath(const SheetSettings& settings,
                                                     std::string_view defaultBackgroundPath);
 

@@ -205,7 +205,14 @@ TEST_F(SheetFixture, BackgroundImageFollowsTheSwitchAndThePathRule) {
   EXPECT_EQ(render().pixelColor(2, 2), kPaper) << "a missing file leaves the paper";
 }
 
-TEST(SheetBackgroundPath, OverrideThenTheUsersDefaultWhenTheSheetFollowsIt) {
+TEST_F(SheetFixture, BackgroundPathIsTheUsableOverrideThenTheUsersDefault) {
+  const std::string image = writeImage("override.png", QColor(0, 0, 255));
+  const std::string notAnImage = folder.filePath("notes.png").toStdString();
+  QFile text(QString::fromStdString(notAnImage));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not an image");
+  text.close();
+
   struct Case {
     const char* name;
     std::optional<std::string> override;
@@ -214,10 +221,12 @@ TEST(SheetBackgroundPath, OverrideThenTheUsersDefaultWhenTheSheetFollowsIt) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"override wins", "/a.png", true, "/d.png", "/a.png"},
-      {"override wins without the default", "/a.png", false, "", "/a.png"},
+      {"override wins", image, true, "/d.png", image},
+      {"override wins without the default", image, false, "", image},
       {"empty override falls to the default", "", true, "/d.png", "/d.png"},
       {"absent override falls to the default", std::nullopt, true, "/d.png", "/d.png"},
+      {"an override that is no image is ignored", notAnImage, true, "/d.png", "/d.png"},
+      {"a missing override is ignored", "/nowhere/x.png", false, "", std::nullopt},
       {"sheet ignores the default", std::nullopt, false, "/d.png", std::nullopt},
       {"no default set", "", true, "", std::nullopt},
   };
