@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "geometry/placement_cut_resolver.h"
+#include "model/session_document.h"
 #include "sheet_fixture.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/sheet_background_path.h"
@@ -244,6 +245,21 @@ TEST_F(SheetFixture, UsersDefaultBackgroundIsReadFromTheStatesDefaults) {
   defaults.setText("defaultBackgroundPath", writeImage("default.png", QColor(0, 0, 255)));
   EXPECT_EQ(render().pixelColor(2, 2).blue(), 255);
   EXPECT_LT(render().pixelColor(2, 2).red(), 60);
+}
+
+}  // namespace
+}  // namespace glimra
+
+namespace glimra {
+namespace {
+
+TEST_F(SheetFixture, SavedDocumentCarriesThePreviewOfItsSheet) {
+  state.sheetPreviewRenderer = renderSheetPreviewPNG;
+  const QString path = folder.filePath("layout.glimra");
+  ASSERT_TRUE(state.writeDocument(path));
+
+  const QImage preview = QImage::fromData(SessionDocument::read(path).previewPNGData, "PNG");
+  EXPECT_EQ(preview.size(), QSize(293, 512));
 }
 
 }  // namespace
