@@ -58,7 +58,7 @@ TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepAndRedoesWhereItShould) {
        false},
       {"Set Kiss-Cut",
        [](CommandsFixture& f) {
-         f.alerts.answers.push_back({0, false});  // the undo turns the perforation back on
+         f.alerts.alertAnswers.push_back({0, false});  // the undo turns the perforation back on
          f.state->setCutLayerPerfCut(false, f.stickerID, &f.undo);
        },
        true},

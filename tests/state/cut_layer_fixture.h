@@ -4,14 +4,13 @@
 
 #include <QTemporaryDir>
 #include <coroutine>
-#include <deque>
 #include <memory>
 
-#include "platform/dialogs.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "support/fake_dialogs.h"
 #include "support/virtual_clock.h"
 
 namespace glimra::testing {
@@ -61,28 +60,6 @@ class FakeOutlineTracer {
   }
 };
 
-// Alerts answered from a script; `duringAlert` runs while the alert is open, as the modal
-// loop of a real alert runs timers and other events.
-class ScriptedAlerts final : public Dialogs {
- public:
-  std::deque<AlertAnswer> answers;
-  std::vector<Alert> alerts;
-  std::vector<QUrl> openedUrls;
-  std::function<void()> duringAlert;
-
-  AlertAnswer runAlert(const Alert& alert) override {
-    alerts.push_back(alert);
-    if (duringAlert) duringAlert();
-    if (answers.empty()) throw std::logic_error("unscripted alert");
-    const AlertAnswer answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  QStringList chooseFilesToOpen(const OpenPanel&) override { return {}; }
-  std::optional<QString> chooseSaveLocation(const SavePanel&) override { return std::nullopt; }
-  void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
-};
-
 inline StickerCutLayer makeLayer(std::string name, CutPath path,
                                  StickerCutLayer::Kind kind = StickerCutLayer::Kind::imageTrace) {
   StickerCutLayer layer;
@@ -109,7 +86,7 @@ struct CutLayerFixture : ::testing::Test {
   UserDefaults defaults{folder.filePath("defaults.json")};
   KnownPrinterStore knownPrinters{defaults};
   VirtualClock clock;
-  ScriptedAlerts alerts;
+  FakeDialogs alerts;
   FakeOutlineTracer tracer;
   UndoManager undo;
   std::unique_ptr<AppState> state =

@@ -21,7 +21,7 @@ struct KnifePressureFixture : CutLayerFixture {
 };
 
 TEST_F(KnifePressureFixture, WarningTextsAndAnswerThatKeeps) {
-  alerts.answers = {kOK};
+  alerts.alertAnswers = {kOK};
   state->setCutLayerPerfCut(true, stickerID, &undo);
   ASSERT_EQ(alerts.alerts.size(), 1u);
   const Alert& alert = alerts.alerts.front();
@@ -44,7 +44,7 @@ TEST_F(KnifePressureFixture, WarningTextsAndAnswerThatKeeps) {
   EXPECT_EQ(alerts.alerts.size(), 1u);
 
   clock.advance(std::chrono::milliseconds(600));
-  alerts.answers = {kMoreInfo};
+  alerts.alertAnswers = {kMoreInfo};
   toggleOffAndOn();
   EXPECT_EQ(alerts.alerts.size(), 2u) << "a later request asks again";
   EXPECT_TRUE(perforated());
@@ -55,7 +55,7 @@ TEST_F(KnifePressureFixture, WarningTextsAndAnswerThatKeeps) {
 }
 
 TEST_F(KnifePressureFixture, NevermindTakesTheChangeBackAndCoversTheNextHalfSecond) {
-  alerts.answers = {kNevermind};
+  alerts.alertAnswers = {kNevermind};
   state->setCutLayerPerfCut(true, stickerID, &undo);
   EXPECT_FALSE(perforated());
   EXPECT_FALSE(state->documentModified()) << "nothing else changed the document";
@@ -97,7 +97,7 @@ TEST_F(KnifePressureFixture, NevermindAfterOtherEditsOrAnAutosaveLeavesTheDocume
     SCOPED_TRACE(c.what);
     clock.advance(std::chrono::seconds(1));
     state->setDocumentModified(c.modifiedBefore);
-    alerts.answers = {kNevermind};
+    alerts.alertAnswers = {kNevermind};
     alerts.duringAlert = [&] {
       EXPECT_TRUE(perforated()) << "the views show the switch while the warning is open";
       c.meanwhile(*state);
@@ -109,7 +109,7 @@ TEST_F(KnifePressureFixture, NevermindAfterOtherEditsOrAnAutosaveLeavesTheDocume
 }
 
 TEST_F(KnifePressureFixture, DoNotShowAgainSuppressesLaterWarningsEvenAfterNevermind) {
-  alerts.answers = {{2, true}};
+  alerts.alertAnswers = {{2, true}};
   state->setCutLayerPerfCut(true, stickerID, nullptr);
   EXPECT_FALSE(perforated());
   EXPECT_EQ(defaults.boolean("suppressKnifePressureWarning"), true);
