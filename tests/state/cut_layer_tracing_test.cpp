@@ -1,3 +1,7 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "geometry/outline_union.h"
 #include "state/cut_layer_fixture.h"
 
@@ -143,6 +147,19 @@ TEST_F(TracingFixture, BakingASingleOutlineKeepsTheLettersBay) {
   EXPECT_TRUE(contains(baked, {0.2, 0.5}));
   EXPECT_TRUE(contains(baked, {0.5, 0.8}));
   EXPECT_FALSE(contains(baked, {0.5, 0.4})) << "the bay is cut round, not filled";
+}
+
+TEST_F(TracingFixture, WithoutAnInjectedTracerTheSharedWorkerTracesTheOutline) {
+  state->outlineTracer = nullptr;
+  state->refreshSingleOutline(stickerID);
+  QElapsedTimer waited;
+  waited.start();
+  while (!outline() && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  ASSERT_TRUE(outline());
+  EXPECT_EQ(outline()->subpaths.size(), 1u) << "one outline round both squares";
 }
 
 }  // namespace
