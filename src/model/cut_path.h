@@ -100,6 +100,20 @@ struct CutPath {
   // Moves the anchor and its handles together; an address out of range changes nothing.
   void moveNode(NodeID id, Point to);
 
+  // The circle inscribed in the unit box: four cubic segments from the top, clockwise on
+  // the sheet.
+  static const CutPath& unitEllipse();
+
+  // A corner becomes smooth, with handles along the chord of its neighbours a third of the
+  // nearer one's distance long (at least 0.01); a node with any handle becomes a corner.
+  // An address out of range changes nothing.
+  void toggleNodeSmooth(std::size_t subpath, std::size_t node);
+
+  // Inserts a node on the segment that starts at `node`, at parameter `t` (clamped to 0...1,
+  // not a number counting as 0), keeping the segment's shape. An address out of range, or a
+  // subpath of fewer than two nodes, changes nothing.
+  void splitSegment(std::size_t subpath, std::size_t node, double t);
+
   // The box of the segments' control polygons with the path laid in a box of `size`
   // centred on the origin. No node at all: that whole box. Nodes but nothing drawable:
   // the null rectangle.

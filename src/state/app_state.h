@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/uuid.h"
 #include "printer/discovered_device.h"
+#include "state/active_cut_layer_info.h"
 #include "state/print_queue_model.h"
 
 namespace glimra {
@@ -369,8 +370,108 @@ class AppState : public QObject {
   // --- Print queue ---------------------------------------------------------------------------
 
   // --- Cut layers and cut paths --------------------------------------------------------------
+  // The layer a sticker's views show: the selected layer when the sticker has it, else its
+  // first. The edit commands instead work on the selected layer, or the first when none is
+  // selected, and change nothing when the sticker lacks the selected layer.
+  void beginPathEditing(const Uuid& stickerID, std::optional<Uuid> placementID);
+  void selectCutLayer(std::optional<Uuid> layerID, const Uuid& stickerID);
+  // Selects again the layer last chosen for the one sticker the selection shows.
+  void syncCutLayerSelection();
+  std::optional<CutPath> activeCutPath(const Sticker& sticker) const;
+  // The shown layer's final outline (single outline, rounding, margin) in the unit box.
+  std::optional<CutPath> ghostCutPath(const Sticker& sticker, double widthMM,
+                                      double heightMM) const;
+  std::optional<ActiveCutLayerInfo> activeCutLayerInfo(const Sticker& sticker) const;
+
+  // Path editor. Live steps of a drag register nothing; the commit registers one "Edit Path"
+  // step back to the path from before the drag. Undoing a path edit offers no redo.
+  void moveCutPathNode(const Uuid& stickerID, NodeID node, Point to);
+  void moveCutPathNodes(const Uuid& stickerID, const std::map<NodeID, Point>& positions);
+  // `outHandle` picks the handle; `symmetric` mirrors the opposite one through the node.
+  void moveCutPathHandle(const Uuid& stickerID, NodeID node, bool outHandle, bool symmetric,
+                         Point to);
+  void setActiveCutPath(const Uuid& stickerID, const CutPath& path);
+  void commitCutPathEdit(const Uuid& stickerID, const CutPath& before, UndoManager* undoManager);
+  void setCutLayerPath(const Uuid& stickerID, const Uuid& layerID, const CutPath& path);
+  void toggleNodeSmooth(const Uuid& stickerID, NodeID node, UndoManager* undoManager);
+  void insertCutPathNode(const Uuid& stickerID, NodeID segment, double t, UndoManager* undoManager);
+  void deleteCutPathNode(const Uuid& stickerID, NodeID node, UndoManager* undoManager);
+  // The IDs name nodes of the path as it is before the call.
+  void deleteSelectedCutPathNodes(const Uuid& stickerID, const std::set<NodeID>& nodes,
+                                  UndoManager* undoManager);
+
+  // Traces the edited layer's single outline again in the background; the result is kept
+  // only when the layer still has the merge on and still has the path that was traced.
+  void refreshSingleOutline(const Uuid& stickerID);
+  void setCutLayerKind(const Uuid& stickerID, const Uuid& layerID, StickerCutLayer::Kind kind);
+  void setCutLayerAppliesMargin(const Uuid& stickerID, const Uuid& layerID, bool applies);
+  void restoreCutLayerPath(const Uuid& stickerID, std::optional<Uuid> layerID, const CutPath& path,
+                           bool appliesCutMargin);
+
+  // Switches the edited layer between perforation and kiss cut. A perforation must pass the
+  // knife-pressure warning; turning it off removes the peel tabs the layer carried.
+  void setCutLayerPerfCut(bool perfCut, const Uuid& stickerID, UndoManager* undoManager);
+  // The warning's gate, shared by every editor of a high knife pressure: true when the
+  // change may stand. One answer stands for 0.5 s after the warning closed.
+  bool knifePressureGateKeepsChange();
+  // Shows the warning; true unless the user answered "Nevermind" (no dialogs: false).
+  bool confirmHighKnifePressure();
+
+  void setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bool visible);
+  void deleteCutLayer(const Uuid& stickerID, const Uuid& layerID, UndoManager* undoManager);
+  // The undo of a deletion: no redo, and the document is not marked.
+  void reinsertCutLayer(const Uuid& stickerID, std::size_t index, const StickerCutLayer& layer,
+                        const Uuid& layerID);
+
+  // Margins are kept within -10...10 mm and radii within 0...50 mm, in steps of 0.1 mm;
+  // not a number becomes the upper end.
+  static double normalizedCutMarginMM(double value);
+  static double normalizedCornerRadiusMM(double value);
+  void setCutLayerMargin(const Uuid& stickerID, const Uuid& layerID, double marginMM);
+  void setCutLayerCornerRadius(const Uuid& stickerID, const Uuid& layerID, double radiusMM);
+  void setActiveCutLayerMargin(const Uuid& stickerID, double marginMM);
+  void setActiveCutLayerCornerRadius(const Uuid& stickerID, double radiusMM);
+  // The end of a slider drag: one step back to the value the drag started from.
+  void commitCutMargin(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
+  void commitCornerRadius(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
+
+  // Turns the edited layer's single outline, corner radius and margin into its path.
+  QCoro::Task<void> bakeCutPath(const Uuid& stickerID, double widthMM, double heightMM,
+                                UndoManager* undoManager);
+  void smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager);
+  // Replaces the visible layers by one holding `path`, their union traced by the caller.
+  void unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoManager* undoManager);
+  void resetCutPath(const Uuid& stickerID, const CutPath& path, const QString& actionName,
+                    UndoManager* undoManager);
+  // The undo and redo of a union: the whole layer list and the selected layer.
+  void restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLayer> layers,
+                        std::optional<Uuid> selectedLayerID, UndoManager* undoManager);
+
+  // Re-outlines paths through a raster of `size`'s aspect off the main thread, as
+  // traceOutline does. Empty: the shared tracer. Tests put a tracer here whose completions
+  // they order themselves.
+  std::function<QCoro::Task<std::optional<CutPath>>(std::vector<CutPath> paths, Size size,
+                                                    double factor)>
+      outlineTracer;
+  QCoro::Task<std::optional<CutPath>> traceOutlineInBackground(std::vector<CutPath> paths,
+                                                               Size size, double factor);
 
   // --- Sheet packing -------------------------------------------------------------------------
+  // Whether a pack cycle has started and some library sticker has been placed in it.
+  bool hasUnpackedStickersRemaining() const;
+  // Empties the sheet and fills it with library stickers, each once: those the cycle has not
+  // placed yet first, or all of them in a random order when shuffled.
+  void packSheet(bool shuffle, UndoManager* undoManager);
+  // Repositions the placements; those that do not fit stand in a column right of the sheet.
+  void autoArrangeSheet(UndoManager* undoManager);
+  // The rectangle the item's cut outline takes in its box of `size`, from the box's top-left.
+  Rect packCutBounds(const Sticker& sticker, const Placement* placement, Size size) const;
+  // The box of the placement's cut outline around its centre, as turned on the sheet.
+  Rect overflowBounds(const Placement& placement) const;
+  // The undo targets; neither offers a redo.
+  void undoPackSheet(std::vector<Placement> placements, std::set<Uuid> selection,
+                     std::set<Uuid> autoPackedStickerIDs, const std::map<Uuid, bool>& cropFlags);
+  void restorePlacements(std::vector<Placement> placements);
 
  signals:
   void libraryChanged();

@@ -139,6 +139,15 @@ void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& lay
   setSelectedCutLayerID(selectedCutLayerID);
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
+  if (undoManager && (undoManager->isUndoing() || undoManager->isRedoing())) {
+    // The opposite step keeps the name of the step being undone: this restore also serves as
+    // the undo of Bake Path and the resets, whose redo must not read "Single Outline".
+    undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, current, currentSelected,
+                               manager = QPointer<UndoManager>(undoManager)] {
+      if (self) self->restoreCutLayer(stickerID, current, currentSelected, manager.data());
+    });
+    return;
+  }
   registerRestore(*this, undoManager, stickerID, current, currentSelected);
 }
 

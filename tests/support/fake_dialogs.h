@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/dialogs.h"
@@ -19,9 +20,12 @@ class FakeDialogs final : public Dialogs {
   std::vector<OpenPanel> openPanels;
   std::vector<SavePanel> savePanels;
   std::vector<QUrl> openedUrls;
+  // Runs while an alert is open, as other events do in a real alert's modal loop.
+  std::function<void()> duringAlert;
 
   AlertAnswer runAlert(const Alert& alert) override {
     alerts.push_back(alert);
+    if (duringAlert) duringAlert();
     return next(alertAnswers, "alert");
   }
   QStringList chooseFilesToOpen(const OpenPanel& panel) override {

@@ -1,0 +1,240 @@
+#include <cmath>
+
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+#include "state/cut_layer_lookup.h"
+
+#include <QPointer>
+
+namespace glimra {
+
+namespace {
+
+std::optional<std::size_t> indexOfLayer(const Sticker& sticker, const Uuid& layerID) {
+  for (std::size_t i = 0; i < sticker.cutLayers.size(); ++i) {
+    if (sticker.cutLayers[i].id == layerID) return i;
+  }
+  return std::nullopt;
+}
+
+// The layer the views show: the selected one when the sticker has it, else the first.
+const StickerCutLayer* shownLayer(const Sticker& sticker, const std::optional<Uuid>& selected) {
+  if (sticker.cutLayers.empty()) return nullptr;
+  if (selected) {
+    if (const auto index = indexOfLayer(sticker, *selected)) return &sticker.cutLayers[*index];
+  }
+  return &sticker.cutLayers.front();
+}
+
+}  // namespace
+
+// --- Lookups -----------------------------------------------------------------------------------
+
+std::optional<CutLayerLocation> editedCutLayer(const AppState& state, const Uuid& stickerID) {
+  const auto location = state.locateSticker(stickerID);
+  if (!location) return std::nullopt;
+  const Sticker& sticker = state.library()[location->group].stickers[location->sticker];
+  if (sticker.cutLayers.empty()) return std::nullopt;
+  const Uuid wanted = state.selectedCutLayerID().value_or(sticker.cutLayers.front().id);
+  const auto index = indexOfLayer(sticker, wanted);
+  if (!index) return std::nullopt;
+  return CutLayerLocation{location->group, location->sticker, *index};
+}
+
+std::optional<CutLayerLocation> cutLayerOfFirstSticker(const AppState& state, const Uuid& stickerID,
+                                                       const Uuid& layerID) {
+  const auto location = state.locateSticker(stickerID);
+  if (!location) return std::nullopt;
+  const auto index =
+      indexOfLayer(state.library()[location->group].stickers[location->sticker], layerID);
+  if (!index) return std::nullopt;
+  return CutLayerLocation{location->group, location->sticker, *index};
+}
+
+std::optional<CutLayerLocation> cutLayerOfAnySticker(const AppState& state, const Uuid& stickerID,
+                                                     const Uuid& layerID) {
+  const auto& library = state.library();
+  for (std::size_t g = 0; g < library.size(); ++g) {
+    for (std::size_t s = 0; s < library[g].stickers.size(); ++s) {
+      const Sticker& sticker = library[g].stickers[s];
+      if (sticker.id != stickerID) continue;
+      if (const auto index = indexOfLayer(sticker, layerID)) return CutLayerLocation{g, s, *index};
+    }
+  }
+  return std::nullopt;
+}
+
+const StickerCutLayer& layerAt(const std::vector<StickerGroup>& library, CutLayerLocation at) {
+  return library[at.group].stickers[at.sticker].cutLayers[at.layer];
+}
+
+StickerCutLayer& layerAt(std::vector<StickerGroup>& library, CutLayerLocation at) {
+  return library[at.group].stickers[at.sticker].cutLayers[at.layer];
+}
+
+Sticker& stickerAt(std::vector<StickerGroup>& library, CutLayerLocation at) {
+  return library[at.group].stickers[at.sticker];
+}
+
+void changeLayer(AppState& state, CutLayerLocation at,
+                 const std::function<void(StickerCutLayer&)>& change) {
+  state.updateLibrary([&](std::vector<StickerGroup>& library) { change(layerAt(library, at)); });
+}
+
+std::vector<std::size_t> placementsWithPeelTabOnLayer(const AppState& state, const Sticker& sticker,
+                                                      const Uuid& layerID) {
+  std::vector<std::size_t> affected;
+  const auto& placements = state.placements();
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const Placement& placement = placements[i];
+    if (placement.stickerID != sticker.id) continue;
+    if (!placement.peelTab || !placement.peelTab->enabled) continue;
+    if (sticker.peelTabLayerID(placement.peelTabLayerID) == layerID) affected.push_back(i);
+  }
+  return affected;
+}
+
+void removePeelTabs(AppState& state, const std::vector<std::size_t>& placementIndices) {
+  for (const std::size_t index : placementIndices) {
+    state.updatePlacements([&](std::vector<Placement>& list) { list[index].peelTab.reset(); });
+    state.updatePlacements(
+        [&](std::vector<Placement>& list) { list[index].peelTabLayerID.reset(); });
+  }
+}
+
+// --- Selection and the shown layer -------------------------------------------------------------
+
+void AppState::beginPathEditing(const Uuid& stickerID, std::optional<Uuid> placementID) {
+  setPathEditStickerID(stickerID);
+  setPathEditPlacementID(placementID);
+  if (selectedCutLayerID_) return;
+  if (const Sticker* found = sticker(stickerID)) {
+    setSelectedCutLayerID(
+        found->cutLayers.empty() ? std::nullopt : std::optional<Uuid>(found->cutLayers.front().id));
+  }
+}
+
+void AppState::selectCutLayer(std::optional<Uuid> layerID, const Uuid& stickerID) {
+  setSelectedCutLayerID(layerID);
+  if (layerID) selectedCutLayerBySticker[stickerID] = *layerID;
+  if (pathEditStickerID_ != stickerID) setSelectedCutPathNodeIndices({});
+}
+
+void AppState::syncCutLayerSelection() {
+  std::optional<Uuid> target;
+  if (selection_.size() == 1) {
+    for (const auto& placement : placements_) {
+      if (placement.id == *selection_.begin()) {
+        target = placement.stickerID;
+        break;
+      }
+    }
+  } else if (selection_.empty()) {
+    target = selectedLibraryStickerID_;
+  }
+  if (target) {
+    const Sticker* found = sticker(*target);
+    const auto remembered = selectedCutLayerBySticker.find(*target);
+    if (found && remembered != selectedCutLayerBySticker.end() &&
+        indexOfLayer(*found, remembered->second)) {
+      setSelectedCutLayerID(remembered->second);
+      return;
+    }
+  }
+  setSelectedCutLayerID(std::nullopt);
+}
+
+std::optional<CutPath> AppState::activeCutPath(const Sticker& sticker) const {
+  const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
+  if (!layer) return std::nullopt;
+  return layer->path;
+}
+
+std::optional<CutPath> AppState::ghostCutPath(const Sticker& sticker, double widthMM,
+                                              double heightMM) const {
+  const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
+  if (!layer) return std::nullopt;
+  const Size size{widthMM, heightMM};
+  CutPath path = layer->mergeSingleOutline && layer->mergedOutlinePath ? *layer->mergedOutlinePath
+                                                                       : layer->path;
+  if (std::abs(layer->cornerRadiusMM) > 1e-9) {
+    path = path.roundingCorners(layer->cornerRadiusMM, size);
+  }
+  if (std::abs(layer->cutMarginMM) > 1e-9) {
+    if (auto grown = path.offset(layer->cutMarginMM, size)) path = std::move(*grown);
+  }
+  return path;
+}
+
+std::optional<ActiveCutLayerInfo> AppState::activeCutLayerInfo(const Sticker& sticker) const {
+  const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
+  if (!layer) return std::nullopt;
+  const std::size_t subpaths = layer->path.subpaths.size();
+  return ActiveCutLayerInfo{
+      .id = layer->id,
+      .name = layer->name,
+      .visible = layer->visible,
+      .perfCut = layer->perfCut,
+      .cutMarginMM = layer->cutMarginMM,
+      .appliesCutMargin = layer->appliesCutMargin,
+      .cornerRadiusMM = layer->cornerRadiusMM,
+      .kind = layer->kind,
+      .canDelete = true,
+      .mergeSingleOutline = layer->mergeSingleOutline,
+      .subpathCount = subpaths,
+      .effectiveSubpathCount = layer->mergeSingleOutline && layer->mergedOutlinePath
+                                   ? layer->mergedOutlinePath->subpaths.size()
+                                   : subpaths,
+  };
+}
+
+// --- Layer list --------------------------------------------------------------------------------
+
+void AppState::setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bool visible) {
+  const auto at = cutLayerOfAnySticker(*this, stickerID, layerID);
+  if (!at || layerAt(library_, *at).visible == visible) return;
+  const auto affected =
+      placementsWithPeelTabOnLayer(*this, library_[at->group].stickers[at->sticker], layerID);
+  changeLayer(*this, *at, [&](StickerCutLayer& layer) { layer.visible = visible; });
+  // A hidden layer is not cut, so the tabs it carried go with it.
+  if (!visible) removePeelTabs(*this, affected);
+  markDirtyIfPlaced(stickerID);
+}
+
+void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
+                              UndoManager* undoManager) {
+  const auto at = cutLayerOfAnySticker(*this, stickerID, layerID);
+  if (!at) return;
+  const StickerCutLayer removed = layerAt(library_, *at);
+  updateLibrary([&](std::vector<StickerGroup>& library) {
+    auto& layers = stickerAt(library, *at).cutLayers;
+    layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(at->layer));
+  });
+  markDirtyIfPlaced(stickerID);
+  if (selectedCutLayerID_ == layerID) {
+    setSelectedCutLayerID(std::nullopt);
+    setPathEditStickerID(std::nullopt);
+    setPathEditPlacementID(std::nullopt);
+    setSelectedCutPathNodeIndices({});
+  }
+  if (!undoManager) return;
+  const std::size_t index = at->layer;
+  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, index, removed, layerID] {
+    if (self) self->reinsertCutLayer(stickerID, index, removed, layerID);
+  });
+  undoManager->setActionName(QStringLiteral("Delete Cut Layer"));
+}
+
+void AppState::reinsertCutLayer(const Uuid& stickerID, std::size_t index,
+                                const StickerCutLayer& layer, const Uuid& layerID) {
+  const auto location = locateSticker(stickerID);
+  if (!location) return;
+  updateLibrary([&](std::vector<StickerGroup>& library) {
+    auto& layers = library[location->group].stickers[location->sticker].cutLayers;
+    const std::size_t at = std::min(index, layers.size());
+    layers.insert(layers.begin() + static_cast<std::ptrdiff_t>(at), layer);
+  });
+  setSelectedCutLayerID(layerID);
+}
+
+}  // namespace glimra

@@ -1,0 +1,188 @@
+#include <QPointer>
+#include <cmath>
+
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+#include "state/cut_layer_lookup.h"
+
+namespace glimra {
+
+namespace {
+
+void registerLayerRestore(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
+                          StickerCutLayer layer, std::optional<Uuid> selectedLayerID,
+                          const QString& name) {
+  if (!undoManager) return;
+  undoManager->registerUndo([self = QPointer<AppState>(&state), stickerID, layer = std::move(layer),
+                             selectedLayerID, manager = QPointer<UndoManager>(undoManager)] {
+    if (self) self->restoreCutLayer(stickerID, layer, selectedLayerID, manager.data());
+  });
+  undoManager->setActionName(name);
+}
+
+}  // namespace
+
+QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, double heightMM,
+                                        UndoManager* undoManager) {
+  const QPointer<AppState> self(this);
+  const QPointer<UndoManager> manager(undoManager);
+  const auto found = editedCutLayer(*this, stickerID);
+  if (!found) co_return;
+  const StickerCutLayer before = layerAt(library_, *found);
+  const Size size{widthMM, heightMM};
+
+  CutPath base = before.path;
+  if (before.mergeSingleOutline) {
+    if (before.mergedOutlinePath) {
+      base = *before.mergedOutlinePath;
+    } else {
+      // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
+      // outline would fill every bay, and a bake must keep the shape it shows.
+      auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
+      if (!self) co_return;
+      if (traced) base = std::move(*traced);
+    }
+  }
+  if (std::abs(before.cornerRadiusMM) > 1e-9) {
+    base = base.roundingCorners(before.cornerRadiusMM, size);
+  }
+  if (std::abs(before.cutMarginMM) > 1e-9) {
+    if (auto grown = base.offset(before.cutMarginMM, size)) base = grown->smoothed();
+  }
+  const bool changes = std::abs(before.cornerRadiusMM) > 1e-9 ||
+                       std::abs(before.cutMarginMM) > 1e-9 || before.mergeSingleOutline ||
+                       !(base == before.path);
+  if (!changes) co_return;
+
+  // Found again by ID: while the trace ran, layers may have been added, removed or moved.
+  // A layer that changed meanwhile keeps the user's newer edit rather than a stale bake.
+  const auto at = cutLayerOfFirstSticker(*this, stickerID, before.id);
+  if (!at || !(layerAt(library_, *at) == before)) co_return;
+  changeLayer(*this, *at, [&](StickerCutLayer& layer) {
+    layer.path = std::move(base);
+    layer.cutMarginMM = 0;
+    layer.cornerRadiusMM = 0;
+    layer.mergeSingleOutline = false;
+    layer.mergedOutlinePath.reset();
+  });
+  setSelectedCutPathNodeIndices({});
+  markDirtyIfPlaced(stickerID);
+  registerLayerRestore(*this, manager.data(), stickerID, before, before.id,
+                       QStringLiteral("Bake Path"));
+}
+
+void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {
+  const auto at = editedCutLayer(*this, stickerID);
+  if (!at) return;
+  const StickerCutLayer& layer = layerAt(library_, *at);
+  const Uuid layerID = layer.id;
+  CutPath before = layer.path;
+  CutPath smoothed = before.autoSmoothAll();
+  if (smoothed == before) return;
+  changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(smoothed); });
+  setSelectedCutPathNodeIndices({});
+  markDirtyIfPlaced(stickerID);
+  if (undoManager) {
+    undoManager->registerUndo(
+        [self = QPointer<AppState>(this), stickerID, layerID, before = std::move(before)] {
+          if (self) self->setCutLayerPath(stickerID, layerID, before);
+        });
+    undoManager->setActionName(QStringLiteral("Smooth Path(s)"));
+  }
+  refreshSingleOutline(stickerID);
+}
+
+void AppState::unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoManager* undoManager) {
+  const auto location = locateSticker(stickerID);
+  if (!location) return;
+  const std::vector<StickerCutLayer> layers =
+      library_[location->group].stickers[location->sticker].cutLayers;
+
+  std::optional<std::size_t> kept;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (!layers[i].visible) continue;
+    if (!kept) kept = i;
+    if (layers[i].id == selectedCutLayerID_) {
+      kept = i;
+      break;
+    }
+  }
+  if (!kept) return;
+  const std::optional<Uuid> selectedBefore = selectedCutLayerID_;
+
+  StickerCutLayer merged = layers[*kept];
+  merged.path = path;
+  merged.visible = true;
+  merged.perfCut = false;
+  merged.appliesCutMargin = true;
+  merged.kind = StickerCutLayer::Kind::imageTrace;
+  merged.mergeSingleOutline = false;
+  merged.mergedOutlinePath.reset();
+
+  // The hidden layers keep their order; the merged one stands where the kept one was among them.
+  std::vector<StickerCutLayer> result;
+  std::size_t hiddenBefore = 0;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].visible) continue;
+    result.push_back(layers[i]);
+    if (i < *kept) ++hiddenBefore;
+  }
+  const Uuid keptID = merged.id;
+  result.insert(result.begin() + static_cast<std::ptrdiff_t>(hiddenBefore), std::move(merged));
+
+  updateLibrary([&](std::vector<StickerGroup>& library) {
+    library[location->group].stickers[location->sticker].cutLayers = std::move(result);
+  });
+  setSelectedCutLayerID(keptID);
+  setSelectedCutPathNodeIndices({});
+  markDirtyIfPlaced(stickerID);
+  if (!undoManager) return;
+  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, layers, selectedBefore,
+                             manager = QPointer<UndoManager>(undoManager)] {
+    if (self) self->restoreCutLayers(stickerID, layers, selectedBefore, manager.data());
+  });
+  undoManager->setActionName(QStringLiteral("Union Cut Paths"));
+}
+
+void AppState::restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLayer> layers,
+                                std::optional<Uuid> selectedLayerID, UndoManager* undoManager) {
+  const auto location = locateSticker(stickerID);
+  if (!location) return;
+  std::vector<StickerCutLayer> current =
+      library_[location->group].stickers[location->sticker].cutLayers;
+  const std::optional<Uuid> selectedBefore = selectedCutLayerID_;
+  updateLibrary([&](std::vector<StickerGroup>& library) {
+    library[location->group].stickers[location->sticker].cutLayers = std::move(layers);
+  });
+  setSelectedCutLayerID(selectedLayerID);
+  markDirtyIfPlaced(stickerID);
+  if (!undoManager) return;
+  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID,
+                             current = std::move(current), selectedBefore,
+                             manager = QPointer<UndoManager>(undoManager)] {
+    if (self) self->restoreCutLayers(stickerID, current, selectedBefore, manager.data());
+  });
+  undoManager->setActionName(QStringLiteral("Union Cut Paths"));
+}
+
+void AppState::resetCutPath(const Uuid& stickerID, const CutPath& path, const QString& actionName,
+                            UndoManager* undoManager) {
+  const auto at = editedCutLayer(*this, stickerID);
+  if (!at) return;
+  const StickerCutLayer before = layerAt(library_, *at);
+  const std::optional<Uuid> selectedBefore = selectedCutLayerID_;
+  changeLayer(*this, *at, [&](StickerCutLayer& layer) {
+    layer.path = path;
+    layer.appliesCutMargin = false;
+    layer.cutMarginMM = 0;
+    layer.kind = path == CutPath::unitEllipse() ? StickerCutLayer::Kind::ellipse
+                                                : StickerCutLayer::Kind::rectangle;
+    layer.mergeSingleOutline = false;
+    layer.mergedOutlinePath.reset();
+    layer.name = "Cut " + std::to_string(at->layer + 1);
+  });
+  markDirtyIfPlaced(stickerID);
+  registerLayerRestore(*this, undoManager, stickerID, before, selectedBefore, actionName);
+}
+
+}  // namespace glimra

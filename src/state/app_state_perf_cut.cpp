@@ -1,0 +1,140 @@
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <chrono>
+
+#include "platform/dialogs.h"
+#include "platform/undo_manager.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "state/cut_layer_lookup.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr std::string_view kSuppressWarningKey = "suppressKnifePressureWarning";
+// One answer covers every request that follows within this time.
+constexpr Clock::Duration kAnswerStands = std::chrono::milliseconds(500);
+const char* const kSupportPage = "https://glimra.app/support/#cut-settings";
+
+// Counts what touches the open document while a modal warning runs its own event loop: an
+// edit, an assignment of the placements or settings, or a save.
+class DocumentActivityWatch {
+ public:
+  explicit DocumentActivityWatch(AppState& state) {
+    const auto count = [this] { ++events_; };
+    connections_ = {
+        QObject::connect(&state, &AppState::documentModifiedChanged, count),
+        QObject::connect(&state, &AppState::placementsChanged, count),
+        QObject::connect(&state, &AppState::sheetSettingsChanged, count),
+        QObject::connect(&state, &AppState::lastSavedChanged, count),
+        QObject::connect(&state, &AppState::documentURLChanged, count),
+    };
+  }
+  ~DocumentActivityWatch() {
+    for (const auto& connection : connections_) QObject::disconnect(connection);
+  }
+  DocumentActivityWatch(const DocumentActivityWatch&) = delete;
+  DocumentActivityWatch& operator=(const DocumentActivityWatch&) = delete;
+
+  bool sawActivity() const { return events_ > 0; }
+
+ private:
+  int events_ = 0;
+  std::vector<QMetaObject::Connection> connections_;
+};
+
+}  // namespace
+
+void AppState::setCutLayerPerfCut(bool perfCut, const Uuid& stickerID, UndoManager* undoManager) {
+  const auto at = editedCutLayer(*this, stickerID);
+  if (!at) return;
+  const StickerCutLayer& layer = layerAt(library_, *at);
+  const Uuid layerID = layer.id;
+  const bool old = layer.perfCut;
+  if (old == perfCut) return;
+  const bool wasModified = documentModified_;
+  const auto affected =
+      placementsWithPeelTabOnLayer(*this, library_[at->group].stickers[at->sticker], layerID);
+
+  changeLayer(*this, *at, [&](StickerCutLayer& target) { target.perfCut = perfCut; });
+
+  if (perfCut) {
+    // The layer shows the perforation while the warning is open, and the warning's event loop
+    // may run other edits or an autosave meanwhile: afterwards the layer is found again by ID.
+    const DocumentActivityWatch watch(*this);
+    const bool keep = knifePressureGateKeepsChange();
+    if (!keep) {
+      if (const auto again = cutLayerOfFirstSticker(*this, stickerID, layerID)) {
+        changeLayer(*this, *again, [&](StickerCutLayer& target) { target.perfCut = old; });
+      }
+      // The earlier flag is right only if nothing touched the document meanwhile; after
+      // another edit, or a save that may have written the refused setting, it stays modified
+      // so that the next save writes the layer as it is now.
+      if (watch.sawActivity()) {
+        markDirty();
+      } else {
+        setDocumentModified(wasModified);
+      }
+      return;
+    }
+  } else {
+    // Peel tabs need a perforated layer; a tab this layer carried goes, not to another layer.
+    removePeelTabs(*this, affected);
+  }
+
+  markDirtyIfPlaced(stickerID);
+  if (!undoManager) return;
+  undoManager->registerUndo([self = QPointer<AppState>(this), old, stickerID,
+                             manager = QPointer<UndoManager>(undoManager)] {
+    if (self) self->setCutLayerPerfCut(old, stickerID, manager.data());
+  });
+  undoManager->setActionName(perfCut ? QStringLiteral("Set Perf-Cut")
+                                     : QStringLiteral("Set Kiss-Cut"));
+}
+
+bool AppState::knifePressureGateKeepsChange() {
+  if (clock().now() < knifePressureWarningSuppressedUntil) return !lastKnifePressureWarningReverted;
+  if (defaults().boolean(kSuppressWarningKey).value_or(false)) return true;
+  const bool keep = confirmHighKnifePressure();
+  knifePressureWarningSuppressedUntil = clock().now() + kAnswerStands;
+  lastKnifePressureWarningReverted = !keep;
+  return keep;
+}
+
+bool AppState::confirmHighKnifePressure() {
+  // Without dialogs nobody can agree to the risk, so the change is taken back.
+  if (!dialogs_) return false;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("High knife pressure can damage your printer");
+  alert.informativeText =
+      QStringList{
+          QStringLiteral("Perf-cut and high pressure jobs can:"),
+          QString(),
+          QStringLiteral("\u2022  Cut through media into the cutting strip"),
+          QStringLiteral("\u2022  Wear out the strip or blade faster"),
+          QStringLiteral("\u2022  Cause jams or hardware damage"),
+          QString(),
+          QStringLiteral("Increase pressure in small steps and test before bulk jobs."),
+      }
+          .join(QLatin1Char('\n'));
+  alert.buttons = {QStringLiteral("OK"), QStringLiteral("More info..."),
+                   QStringLiteral("Nevermind")};
+  alert.checkboxTitle = QStringLiteral("Do not show this again");
+
+  const AlertAnswer answer = dialogs_->runAlert(alert);
+  if (answer.checkboxChecked) defaults().setBool(kSuppressWarningKey, true);
+  switch (answer.button) {
+    case 1:
+      dialogs_->openUrl(QUrl(QString::fromLatin1(kSupportPage)));
+      return true;
+    case 2:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace glimra

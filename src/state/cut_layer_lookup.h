@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/sticker_group.h"
+#include "platform/uuid.h"
+
+namespace glimra {
+
+class AppState;
+
+// Where one cut layer sits in the library. Valid until the library next changes, so the
+// commands look it up again after every wait.
+struct CutLayerLocation {
+  std::size_t group = 0;
+  std::size_t sticker = 0;
+  std::size_t layer = 0;
+  friend bool operator==(const CutLayerLocation&, const CutLayerLocation&) = default;
+};
+
+// The layer the edit commands change: the selected one, or the first when none is
+// selected; nothing when the first sticker with the ID lacks it.
+std::optional<CutLayerLocation> editedCutLayer(const AppState& state, const Uuid& stickerID);
+// The layer with `layerID` of the first sticker with `stickerID`.
+std::optional<CutLayerLocation> cutLayerOfFirstSticker(const AppState& state, const Uuid& stickerID,
+                                                       const Uuid& layerID);
+// The layer with `layerID` of the first sticker with `stickerID` that has such a layer.
+std::optional<CutLayerLocation> cutLayerOfAnySticker(const AppState& state, const Uuid& stickerID,
+                                                     const Uuid& layerID);
+
+const StickerCutLayer& layerAt(const std::vector<StickerGroup>& library, CutLayerLocation at);
+StickerCutLayer& layerAt(std::vector<StickerGroup>& library, CutLayerLocation at);
+Sticker& stickerAt(std::vector<StickerGroup>& library, CutLayerLocation at);
+
+// Writes one layer field (or the whole layer) and announces the library once.
+void changeLayer(AppState& state, CutLayerLocation at,
+                 const std::function<void(StickerCutLayer&)>& change);
+
+// Placements of the sticker whose enabled peel tab the layer carries, in order, judged on the
+// sticker as it is now.
+std::vector<std::size_t> placementsWithPeelTabOnLayer(const AppState& state, const Sticker& sticker,
+                                                      const Uuid& layerID);
+// Takes the peel tab and its layer choice from each of these placements, one write each.
+void removePeelTabs(AppState& state, const std::vector<std::size_t>& placementIndices);
+
+}  // namespace glimra

@@ -1,0 +1,166 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "geometry/outline_union.h"
+#include "state/cut_layer_fixture.h"
+
+namespace glimra::testing {
+namespace {
+
+struct TracingFixture : CutLayerFixture {
+  StickerCutLayer merged = makeLayer("Cut 1", twoSquares());
+
+  void SetUp() override {
+    merged.mergeSingleOutline = true;
+    setUpSticker({merged});
+  }
+
+  std::optional<CutPath> outline() const { return layer(0).mergedOutlinePath; }
+};
+
+TEST_F(TracingFixture, RefreshKeepsOnlyOutlinesOfTheCurrentPathInCompletionOrder) {
+  // The path changes before the first trace ends: its outline is stale and dropped.
+  state->toggleNodeSmooth(stickerID, {0, 0}, &undo);
+  state->toggleNodeSmooth(stickerID, {0, 1}, &undo);
+  ASSERT_EQ(tracer.calls.size(), 2u);
+  EXPECT_EQ(tracer.calls[0]->factor, 0.045);
+  EXPECT_EQ(tracer.calls[0]->size, (Size{96, 96}));
+  tracer.complete(1, squareAt(0, 0, 0.5));
+  tracer.complete(0, squareAt(0, 0, 0.9));
+  EXPECT_EQ(outline(), squareAt(0, 0, 0.5));
+
+  // Two refreshes of an unchanged path: both are stored, the later completion last.
+  state->refreshSingleOutline(stickerID);
+  state->refreshSingleOutline(stickerID);
+  tracer.complete(3, squareAt(0, 0, 0.3));
+  EXPECT_EQ(outline(), squareAt(0, 0, 0.3));
+  tracer.complete(2, squareAt(0, 0, 0.2));
+  EXPECT_EQ(outline(), squareAt(0, 0, 0.2));
+}
+
+TEST_F(TracingFixture, RefreshDropsItsResultWhenTheLayerOrTheStateIsGoneOrTheMergeIsOff) {
+  state->refreshSingleOutline(stickerID);
+  state->updateLibrary(
+      [](auto& library) { library[0].stickers[0].cutLayers[0].mergeSingleOutline = false; });
+  tracer.complete(0, squareAt(0, 0, 0.5));
+  EXPECT_FALSE(outline());
+
+  state->updateLibrary(
+      [](auto& library) { library[0].stickers[0].cutLayers[0].mergeSingleOutline = true; });
+  state->refreshSingleOutline(stickerID);
+  state->deleteCutLayer(stickerID, merged.id, nullptr);
+  tracer.complete(1, squareAt(0, 0, 0.5));
+  EXPECT_TRUE(theSticker().cutLayers.empty());
+
+  state->reinsertCutLayer(stickerID, 0, merged, merged.id);
+  state->refreshSingleOutline(stickerID);
+  state.reset();
+  tracer.complete(2, squareAt(0, 0, 0.5));  // must not touch the destroyed state
+}
+
+TEST_F(TracingFixture, RefreshUsesTheEditedPlacementsAspectAndSkipsSingleShapes) {
+  Placement wide = state->placements().front();
+  wide.id = Uuid::random();
+  wide.size = {200, 50};
+  state->updatePlacements([&](auto& list) { list.push_back(wide); });
+  state->beginPathEditing(stickerID, wide.id);
+  state->refreshSingleOutline(stickerID);
+  ASSERT_EQ(tracer.calls.size(), 1u);
+  EXPECT_EQ(tracer.calls[0]->size, (Size{200, 50}));
+
+  state->setCutLayerPath(stickerID, merged.id, squareAt(0, 0, 1));
+  state->refreshSingleOutline(stickerID);
+  EXPECT_EQ(tracer.calls.size(), 1u) << "one shape is its own outline";
+}
+
+TEST_F(TracingFixture, BakeWritesTheLayerFoundByIDAfterTheTrace) {
+  StickerCutLayer before = makeLayer("Before", CutPath::unitRectangle());
+  auto outcome = std::make_shared<bool>(false);
+  [](AppState& s, Uuid id, UndoManager* u, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+    co_await s.bakeCutPath(id, 30, 30, u);
+    *done = true;
+  }(*state, stickerID, &undo, outcome);
+  ASSERT_EQ(tracer.calls.size(), 1u);
+  EXPECT_EQ(tracer.calls[0]->factor, 0) << "the bake keeps the shapes it shows";
+
+  // While the trace runs a layer is put in front, so the baked one moves to index 1.
+  state->updateLibrary([&](auto& library) {
+    auto& layers = library[0].stickers[0].cutLayers;
+    layers.insert(layers.begin(), before);
+  });
+  tracer.complete(0, squareAt(0.2, 0.2, 0.6));
+  EXPECT_TRUE(*outcome);
+  EXPECT_EQ(layer(0), before);
+  EXPECT_EQ(layer(1).path, squareAt(0.2, 0.2, 0.6));
+  EXPECT_FALSE(layer(1).mergeSingleOutline);
+  EXPECT_EQ(undo.undoActionName(), "Bake Path");
+}
+
+TEST_F(TracingFixture, BakeChangesNothingWhenItsLayerWentOrChangedDuringTheTrace) {
+  state->bakeCutPath(stickerID, 30, 30, &undo);
+  state->setCutLayerPath(stickerID, merged.id, squareAt(0, 0, 1));
+  tracer.complete(0, squareAt(0.2, 0.2, 0.6));
+  EXPECT_EQ(layer(0).path, squareAt(0, 0, 1)) << "the newer edit stands";
+  EXPECT_TRUE(layer(0).mergeSingleOutline);
+
+  state->bakeCutPath(stickerID, 30, 30, &undo);
+  state->deleteCutLayer(stickerID, merged.id, nullptr);
+  tracer.complete(1, squareAt(0.2, 0.2, 0.6));
+  EXPECT_TRUE(theSticker().cutLayers.empty());
+  EXPECT_FALSE(undo.canUndo());
+}
+
+// Whether (x, y) lies inside the path, by the even-odd rule over its flattened outline.
+bool contains(const CutPath& path, Point p) {
+  bool inside = false;
+  for (const auto& ring : path.flattenedSubpaths(0.001)) {
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const Point a = ring[i];
+      const Point b = ring[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
+
+TEST_F(TracingFixture, BakingASingleOutlineKeepsTheLettersBay) {
+  // The real re-outlining, run at once: a U must stay a U, not become its bounding box.
+  state->outlineTracer = [](std::vector<CutPath> paths, Size size,
+                            double factor) -> QCoro::Task<std::optional<CutPath>> {
+    co_return traceOutline(paths, size.width, size.height, factor);
+  };
+  const CutPath letterU{{Subpath::fromPoints({{0.1, 0.1},
+                                              {0.3, 0.1},
+                                              {0.3, 0.7},
+                                              {0.7, 0.7},
+                                              {0.7, 0.1},
+                                              {0.9, 0.1},
+                                              {0.9, 0.9},
+                                              {0.1, 0.9}},
+                                             true)}};
+  state->setCutLayerPath(stickerID, merged.id, letterU);
+  state->bakeCutPath(stickerID, 40, 40, &undo);
+  const CutPath baked = layer(0).path;
+  EXPECT_TRUE(contains(baked, {0.2, 0.5}));
+  EXPECT_TRUE(contains(baked, {0.5, 0.8}));
+  EXPECT_FALSE(contains(baked, {0.5, 0.4})) << "the bay is cut round, not filled";
+}
+
+TEST_F(TracingFixture, WithoutAnInjectedTracerTheSharedWorkerTracesTheOutline) {
+  state->outlineTracer = nullptr;
+  state->refreshSingleOutline(stickerID);
+  QElapsedTimer waited;
+  waited.start();
+  while (!outline() && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  ASSERT_TRUE(outline());
+  EXPECT_EQ(outline()->subpaths.size(), 1u) << "one outline round both squares";
+}
+
+}  // namespace
+}  // namespace glimra::testing
