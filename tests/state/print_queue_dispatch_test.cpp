@@ -193,7 +193,7 @@ TEST_F(PrintQueueDispatch, ABluetoothPrinterWhoseSerialBecomesKnownRunsOneJobAtA
 
 TEST_F(PrintQueueDispatch, FailedJobCarriesTheAdviceForItsPrinterProblem) {
   FakePort& port = usbPrinter("SN0001111");
-  port.setup = [](FakePrinter& link) { link.script({PrinterFrame::error(5403)}); };
+  port.setup = [](FakePrinter& link) { link.script({PrinterFrame::error(3019, "5403")}); };
   startUp();
   placeStickers(1);
   const Uuid id = enqueue(listed("SN0001111"));

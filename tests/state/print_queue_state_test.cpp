@@ -29,6 +29,7 @@ struct PrintQueueState : ::testing::Test {
   std::vector<Uuid> cancelHook;
 
   PrintQueueState() {
+    knownPrinters.setTrustedOnlyMode(false);
     state.onQueuePrintJob = [this](Uuid id) { handedOut.push_back(id); };
     state.onCancelPrintJob = [this](Uuid id) { cancelHook.push_back(id); };
   }
