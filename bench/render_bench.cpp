@@ -127,8 +127,7 @@ void BM_NoiseSheetWalksTheQualityLadder(benchmark::State& state) {
   whole.position = {192, 336};
   whole.size = {384, 672};
   for (auto _ : state) {
-    const auto jpeg =
-        PrintJobRenderer::renderSheetJPEG({whole}, stickers, SheetSettings{}, {}, {});
+    const auto jpeg = PrintJobRenderer::renderSheetJPEG({whole}, stickers, SheetSettings{}, {}, {});
     benchmark::DoNotOptimize(jpeg);
   }
 }

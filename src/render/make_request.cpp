@@ -20,11 +20,25 @@ std::int64_t truncatedPressure(double pressure) {
   return static_cast<std::int64_t>(std::clamp(pressure, -limit, limit));
 }
 
+// The printer picks its media by this height, so the two fixed sheets give their exact
+// nominal heights rather than inches times 25.4 in floating point.
+double sheetHeightMM(const SheetSettings& settings) {
+  switch (settings.mediaType) {
+    case MediaType::printAndCut:
+      return 177.8;
+    case MediaType::printOnly:
+      return 152.4;
+    case MediaType::custom:
+      break;
+  }
+  return settings.customHeightInches * 25.4;
+}
+
 }  // namespace
 
 PrintJobSettings printJobSettings(const SheetSettings& settings) {
   PrintJobSettings job;
-  job.sheetHeightMM = settings.sizeMM().height;
+  job.sheetHeightMM = sheetHeightMM(settings);
   job.knifePressure = truncatedPressure(settings.knifePressure);
   job.perfKnifePressure = truncatedPressure(settings.perfCut.knifePressure);
   job.perfDashMM = settings.perfCut.dashLengthMM;

@@ -19,10 +19,8 @@ TEST(PrintDebugFiles, BaseNameReplacesTheCharactersFilesTripOver) {
   const struct {
     std::string title, base;
   } cases[] = {
-      {"Summer sheet", "Summer sheet"},
-      {"a/b:c\\d", "a-b-c-d"},
-      {"/:\\?%*|\"<>", "----------"},
-      {"", "Glimra"},
+      {"Summer sheet", "Summer sheet"}, {"a/b:c\\d", "a-b-c-d"},
+      {"/:\\?%*|\"<>", "----------"},   {"", "Glimra"},
       {"Café 100%", "Café 100-"},
   };
   for (const auto& c : cases) EXPECT_EQ(sanitizedFileBaseName(c.title), c.base) << c.title;
@@ -33,9 +31,17 @@ TEST(CutSVGProbe, ReadsLengthsInAnyUnit) {
     std::optional<std::string> text;
     std::optional<double> mm;
   } cases[] = {
-      {"504pt", 177.8},  {"504 PT", 177.8},       {" 10mm\n", 10}, {"96px", 25.4},
-      {"2in", 50.8},     {"1.5cm", 15},           {"12", 12},      {"100%", std::nullopt},
-      {"pt", std::nullopt}, {std::nullopt, std::nullopt}, {"1e999mm", std::nullopt},
+      {"504pt", 177.8},
+      {"504 PT", 177.8},
+      {" 10mm\n", 10},
+      {"96px", 25.4},
+      {"2in", 50.8},
+      {"1.5cm", 15},
+      {"12", 12},
+      {"100%", std::nullopt},
+      {"pt", std::nullopt},
+      {std::nullopt, std::nullopt},
+      {"1e999mm", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto mm = svgLengthInMM(c.text);
@@ -131,8 +137,7 @@ const std::string kHead =
 
 TEST(DebugToolpathSVG, DrawsEveryMoveWithItsDirectionBesideALegend) {
   // A kiss cut across, a perforation dash down, then the knife parks.
-  const QByteArray plt =
-      "IN VER0.1.0 KP42 U4064,1524 D4064,2540 KP30 D3064,2540 U6476,2540 @";
+  const QByteArray plt = "IN VER0.1.0 KP42 U4064,1524 D4064,2540 KP30 D3064,2540 U6476,2540 @";
   const std::string expected = kHead + R"(    <path d="M 63.5 101.2 L 63.5 15.9"/>
     <polygon points="63.5,15.9 64.151,17.45 62.849,17.45" fill="#246bce" stroke="none" opacity="0.8"/>
   </g>

@@ -80,8 +80,9 @@ TEST(PrintJobRequest, ListsPlacementsWithAnImageAndRendersTheVisibleOnes) {
 
   // The cut SVG is the one of the visible placements, including the one without an image.
   ASSERT_TRUE(request.cutSVGBase64);
-  EXPECT_EQ(base64Decode(*request.cutSVGBase64),
-            PrintJobRenderer::cutSVG({shown, imageless, orphan}, fixture.stickers, SheetSettings{}));
+  EXPECT_EQ(
+      base64Decode(*request.cutSVGBase64),
+      PrintJobRenderer::cutSVG({shown, imageless, orphan}, fixture.stickers, SheetSettings{}));
   ASSERT_TRUE(request.renderedJPGBase64);
   const auto jpeg = base64Decode(*request.renderedJPGBase64);
   ASSERT_TRUE(jpeg);
@@ -131,7 +132,8 @@ TEST(PrintLimits, RefuseHugeSheetsAndRepeatsBeforeAnythingIsDrawn) {
 
   const std::string tooLarge =
       "The sheet is too large to print: a sheet can be at most 48 inches on a side.";
-  const std::string badNumber = "A sticker on the sheet has a position or size that is not a number.";
+  const std::string badNumber =
+      "A sticker on the sheet has a position or size that is not a number.";
   const struct {
     SheetSettings sheet;
     Placement placement;
@@ -154,8 +156,8 @@ TEST(PrintLimits, RefuseHugeSheetsAndRepeatsBeforeAnythingIsDrawn) {
     // Each way to the printer refuses it, the job check with the message.
     EXPECT_EQ(PrintJobRenderer::validateCutMargins({c.placement}, c.sheet, fixture.stickers),
               c.problem);
-    EXPECT_FALSE(PrintJobRenderer::renderSheetJPEG({c.placement}, fixture.stickers, c.sheet, {},
-                                                   {}));
+    EXPECT_FALSE(
+        PrintJobRenderer::renderSheetJPEG({c.placement}, fixture.stickers, c.sheet, {}, {}));
     EXPECT_FALSE(PrintJobRenderer::cutSVG({c.placement}, fixture.stickers, c.sheet));
     const PrintJobRequest request = makeRequest({c.placement}, c.sheet, {}, {}, fixture.stickers);
     EXPECT_FALSE(request.renderedJPGBase64);

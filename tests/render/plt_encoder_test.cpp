@@ -191,10 +191,9 @@ TEST(PLTPathData, FlattensCurvesWithinTolerance) {
   for (std::size_t i = 1; i < arc[0].size(); ++i) {
     EXPECT_GE(arc[0][i].x, arc[0][i - 1].x);  // in order along the curve
   }
-  // A curve that can never become flat stops splitting.
-  const auto broken = PLTEncoder::parsePathData("M0 0 C 1e308 1e308 -1e308 -1e308 1e308 -1e308");
-  ASSERT_EQ(broken.size(), 1u);
-  EXPECT_LE(broken[0].size(), 70000u);
+  // A curve whose halving would overflow is refused before it is split at all.
+  EXPECT_THROW(PLTEncoder::parsePathData("M0 0 C 1e308 1e308 -1e308 -1e308 1e308 -1e308"),
+               PLTError);
 }
 
 }  // namespace

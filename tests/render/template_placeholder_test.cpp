@@ -26,8 +26,7 @@ TEST(TemplatePlaceholder, FitsTheSlotIntoTheMaximumSide) {
       {-20, 300, 100, {1, 100}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decodedPNG(templatePlaceholderPNG(c.width, c.height, c.maximumSide)).size(),
-              c.canvas)
+    EXPECT_EQ(decodedPNG(templatePlaceholderPNG(c.width, c.height, c.maximumSide)).size(), c.canvas)
         << c.width << " x " << c.height;
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -39,7 +38,8 @@ TEST(TemplatePlaceholder, FitsTheSlotIntoTheMaximumSide) {
 int darkest(const QImage& image, const QRect& area) {
   int level = 255;
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) level = std::min(level, qGray(image.pixel(x, y)));
+    for (int x = area.left(); x <= area.right(); ++x)
+      level = std::min(level, qGray(image.pixel(x, y)));
   }
   return level;
 }
@@ -63,7 +63,8 @@ TEST(TemplatePlaceholder, DrawsTheCardWithBorderSymbolAndCaption) {
 TEST(TemplatePlaceholder, TintsTheSymbolAndKeepsItAtLeastEightPoints) {
   const QImage symbol = tintedSymbolImage(QColor(200, 0, 0), 4);
   ASSERT_EQ(symbol.size(), QSize(8, 8));
-  const QImage large = tintedSymbolImage(QColor(200, 0, 0), 153.6).convertToFormat(QImage::Format_ARGB32);
+  const QImage large =
+      tintedSymbolImage(QColor(200, 0, 0), 153.6).convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(large.size(), QSize(154, 154));
   int opaque = 0;
   for (int y = 0; y < large.height(); ++y) {
