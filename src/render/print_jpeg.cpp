@@ -7,8 +7,8 @@
 #include <memory>
 #include <numbers>
 
-#include "geometry/auto_tracer.h"
 #include "geometry/placement_cut_resolver.h"
+#include "render/drawable_image.h"
 #include "render/print_limits.h"
 #include "render/render_resources.h"
 
@@ -50,15 +50,11 @@ std::optional<QColor> backgroundColour(const std::optional<std::string>& text) {
                 static_cast<int>(value & 0xFF));
 }
 
-// A photo shrunk to less than half its size is first scaled down by area averaging: the
-// painter samples bilinearly and would skip pixels, which prints as moiré.
-QImage preparedForSize(const QImage& image, QSizeF target) {
-  const double width = std::abs(target.width());
-  const double height = std::abs(target.height());
-  if (!(width * 2 < image.width() && height * 2 < image.height())) return image;
-  const QSize size(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
-  if (size.isEmpty()) return image;
-  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// The image's size scaled to cover a box: the larger of the two ratios, times `scale`.
+QSizeF coverSize(QSizeF image, QSizeF box, double scale) {
+  const double factor =
+      std::max(box.width() / image.width(), box.height() / image.height()) * scale;
+  return image * factor;
 }
 
 // Draws into a sheet bitmap whose top-left corner is the painter's origin, y down.
@@ -70,33 +66,38 @@ class SheetPainter {
   void fill(const QColor& colour) { painter_.fillRect(QRect(QPoint(0, 0), sheet_), colour); }
 
   // Covers the sheet, centred, faded so stickers stand out on it.
-  void drawBackground(const QImage& image) {
-    const double scale = std::max(static_cast<double>(sheet_.width()) / image.width(),
-                                  static_cast<double>(sheet_.height()) / image.height());
-    const QSizeF size(image.width() * scale, image.height() * scale);
+  void drawBackground(const DrawableImage& image) {
+    const QSizeF size = backgroundSize(image.size);
     const QRectF target(
         QPointF((sheet_.width() - size.width()) / 2, (sheet_.height() - size.height()) / 2), size);
     painter_.save();
     painter_.setOpacity(kBackgroundImageOpacity);
-    painter_.drawImage(target, preparedForSize(image, size));
+    painter_.drawImage(target, image.pixels);
     painter_.restore();
   }
 
-  void drawPlacement(const Placement& placement, const Sticker& sticker, const QImage& image) {
-    const double w = placement.size.width * kPixelsPerSheetPoint;
-    const double h = placement.size.height * kPixelsPerSheetPoint;
+  QSizeF backgroundSize(QSizeF image) const { return coverSize(image, QSizeF(sheet_), 1); }
+
+  // The image's size on the sheet: covering the placement's box, times its own scale.
+  static QSizeF stickerImageSize(const Placement& placement, QSizeF image) {
+    return coverSize(image, boxSize(placement), placement.rasterScale);
+  }
+
+  void drawPlacement(const Placement& placement, const Sticker& sticker,
+                     const DrawableImage& image) {
+    const QSizeF box = boxSize(placement);
+    const double w = box.width();
+    const double h = box.height();
     const Size sizeMM = PlacementCutResolver::sizeMM(placement);
 
     const bool clips = canCut_ && sticker.cropRasterToCutLine && sticker.hasCustomCutPath();
     const QPainterPath clip =
         clips ? placedPixelPath(sticker.rasterClipPaths(sizeMM), w, h) : QPainterPath();
 
-    const double fit = std::max(w / image.width(), h / image.height()) * placement.rasterScale;
-    const QSizeF drawn(image.width() * fit, image.height() * fit);
+    const QSizeF drawn = stickerImageSize(placement, image.size);
     const QRectF target(QPointF(placement.rasterOffsetX * w - drawn.width() / 2,
                                 placement.rasterOffsetY * h - drawn.height() / 2),
                         drawn);
-    const QImage prepared = preparedForSize(image, drawn);
 
     // Copies lie exactly on top of each other, as the printer prints them.
     const std::int64_t copies = std::max<std::int64_t>(1, placement.quantity);
@@ -104,7 +105,7 @@ class SheetPainter {
       painter_.save();
       moveToCentre(placement);
       if (clips) painter_.setClipPath(clip, Qt::IntersectClip);
-      painter_.drawImage(target, prepared);
+      painter_.drawImage(target, image.pixels);
       painter_.restore();
     }
 
@@ -116,6 +117,10 @@ class SheetPainter {
   }
 
  private:
+  static QSizeF boxSize(const Placement& placement) {
+    return QSizeF(placement.size.width, placement.size.height) * kPixelsPerSheetPoint;
+  }
+
   void moveToCentre(const Placement& placement) {
     painter_.translate(placement.position.x * kPixelsPerSheetPoint,
                        placement.position.y * kPixelsPerSheetPoint);
@@ -231,15 +236,18 @@ std::optional<QByteArray> renderSheetJPEG(const std::vector<Placement>& placemen
     if (const auto colour = backgroundColour(backgroundColor)) {
       sheetPainter.fill(*colour);
     } else if (backgroundImagePath) {
-      if (const auto image = AutoTracer::loadImage(QString::fromStdString(*backgroundImagePath))) {
-        sheetPainter.drawBackground(*image);
-      }
+      const auto image =
+          loadImageForDrawing(QString::fromStdString(*backgroundImagePath),
+                              [&](QSizeF size) { return sheetPainter.backgroundSize(size); });
+      if (image) sheetPainter.drawBackground(*image);
     }
 
     for (const Placement& placement : placements) {
       const Sticker* const sticker = lookup(placement.stickerID);
       if (sticker == nullptr || !sticker->fileURL) continue;
-      const auto image = AutoTracer::loadImage(QString::fromStdString(*sticker->fileURL));
+      const auto image = loadImageForDrawing(
+          QString::fromStdString(*sticker->fileURL),
+          [&](QSizeF size) { return SheetPainter::stickerImageSize(placement, size); });
       if (!image) continue;
       sheetPainter.drawPlacement(placement, *sticker, *image);
     }
