@@ -82,7 +82,7 @@ struct PhotoSheet {
       Placement placement;
       placement.id = Uuid::random();
       placement.stickerID = sticker.id;
-      placement.position = {48 + 72 * (i % 5), 64 + 104 * (i / 5)};
+      placement.position = {48.0 + 72 * (i % 5), 64.0 + 104 * (i / 5)};
       placement.size = {64, 64};
       placement.rotation = 0.1 * i;
       placement.peelTab = PeelTab{};
@@ -155,7 +155,7 @@ void BM_PLTEncodeOf100TracedOutlines(benchmark::State& state) {
       sticker.cutLayers = {layer};
       Placement placement;
       placement.stickerID = sticker.id;
-      placement.position = {24 + 36 * (i % 10), 24 + 60 * (i / 10)};
+      placement.position = {24.0 + 36 * (i % 10), 24.0 + 60 * (i / 10)};
       placement.size = {34, 34};
       placements.push_back(placement);
       stickers.emplace(sticker.id, std::move(sticker));

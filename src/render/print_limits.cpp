@@ -1,5 +1,6 @@
 #include "render/print_limits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/number_text.h"
@@ -26,6 +27,7 @@ std::optional<std::string> printLimitsProblem(const std::vector<Placement>& plac
     return "The sheet is too large to print: a sheet can be at most " +
            formatFixed(kMaxSheetSideInches, 0) + " inches on a side.";
   }
+  std::int64_t copies = 0;
   for (const Placement& placement : placements) {
     if (placement.quantity > kMaxPlacementQuantity) {
       return "A sticker is placed " + std::to_string(placement.quantity) +
@@ -34,6 +36,11 @@ std::optional<std::string> printLimitsProblem(const std::vector<Placement>& plac
     }
     if (!hasFiniteGeometry(placement)) {
       return "A sticker on the sheet has a position or size that is not a number.";
+    }
+    copies += std::max<std::int64_t>(1, placement.quantity);
+    if (copies > kMaxSheetCopies) {
+      return "The sheet holds more than " + std::to_string(kMaxSheetCopies) +
+             " stickers counting their copies, more than can be printed at once.";
     }
   }
   return std::nullopt;

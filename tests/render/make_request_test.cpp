@@ -163,6 +163,14 @@ TEST(PrintLimits, RefuseHugeSheetsAndRepeatsBeforeAnythingIsDrawn) {
     EXPECT_FALSE(request.renderedJPGBase64);
     EXPECT_FALSE(request.cutSVGBase64);
   }
+  // The copies of all placements together are bounded as well.
+  const std::vector<Placement> crowded(102, withQuantity(990));
+  EXPECT_EQ(PrintJobRenderer::printLimitsProblem(crowded, SheetSettings{}),
+            "The sheet holds more than 100000 stickers counting their copies, more than can be "
+            "printed at once.");
+  EXPECT_EQ(PrintJobRenderer::printLimitsProblem({crowded.begin(), crowded.begin() + 101},
+                                                 SheetSettings{}),
+            std::nullopt);
   // Hidden placements are not printed, so they are not held against the sheet.
   Placement hidden = withQuantity(5000);
   hidden.visible = false;
