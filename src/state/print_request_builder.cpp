@@ -3,6 +3,7 @@
 #include "platform/user_defaults.h"
 #include "printer/print_transport_error.h"
 #include "render/cut_margin_check.h"
+#include "render/make_request.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -26,6 +27,12 @@ PrintRequestInputs printRequestInputs(const AppState& state) {
     inputs.backgroundPath = resolvedBackgroundPath(inputs.settings, state.defaults());
   }
   return inputs;
+}
+
+PrintJobRequest buildPrintRequest(const AppState& state) {
+  const PrintRequestInputs inputs = printRequestInputs(state);
+  return PrintJobRenderer::makeRequest(inputs.placements, inputs.settings, inputs.backgroundPath,
+                                       inputs.backgroundColorHex, inputs.stickers);
 }
 
 std::optional<std::string> resolvedBackgroundPath(const SheetSettings& settings,

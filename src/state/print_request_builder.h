@@ -9,6 +9,7 @@
 #include "model/sheet_settings.h"
 #include "model/sticker.h"
 #include "platform/uuid.h"
+#include "render/print_job_request.h"
 
 namespace glimra {
 
@@ -27,6 +28,9 @@ struct PrintRequestInputs {
 // The sheet as it stands, with its background as shown. Throws PrintTransportError
 // badResponse carrying the cut-margin message when a cut leaves the cutter's reach.
 PrintRequestInputs printRequestInputs(const AppState& state);
+
+// The production request builder of the print queue: the sheet open now, rendered.
+PrintJobRequest buildPrintRequest(const AppState& state);
 
 // The sheet's own background file, else the global default one when the sheet uses it.
 std::optional<std::string> resolvedBackgroundPath(const SheetSettings& settings,
