@@ -54,7 +54,8 @@ void SidecarBridge::applyPrinterStatus(const PrintController::Status& status,
     case Kind::disconnected:
       if (appState_) {
         appState_->setPrinter(PrinterState{});
-        appState_->setIsScanningPrinters(false);
+        // A scan refreshes the list, which publishes a status; the scan still runs.
+        if (runningScans_ == 0) appState_->setIsScanningPrinters(false);
       }
       refreshDiscoveredPrinters();
       installAppStateHooks();
@@ -140,10 +141,12 @@ std::vector<DiscoveredDevice> SidecarBridge::mergeDiscoveredDevices(
 QCoro::Task<void> SidecarBridge::scanPrinters() {
   const QPointer<SidecarBridge> self(this);
   if (appState_) appState_->setIsScanningPrinters(true);
+  ++runningScans_;
   const QPointer<PrintController> controller = printerController_;
   if (controller) co_await controller->scanForPrinters();
   if (controller) co_await controller->scanForPrinters();
   if (!self) co_return;
+  --runningScans_;
   if (printerController_) refreshDiscoveredPrinters();
   if (appState_) appState_->setIsScanningPrinters(false);
 }

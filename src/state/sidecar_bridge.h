@@ -116,6 +116,7 @@ class SidecarBridge final : public QObject {
   std::map<std::string, DiscoveredDevice> printerWorkers_;
   // The client waiting for or running each job, so a cancel reaches it.
   std::map<Uuid, std::shared_ptr<RevOduClient>> activeClients_;
+  int runningScans_ = 0;
 };
 
 }  // namespace glimra

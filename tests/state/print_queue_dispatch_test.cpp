@@ -251,5 +251,25 @@ TEST_F(PrintQueueDispatch, FinishedJobsDisappearAfterSixSecondsOnlyWithTheSettin
   EXPECT_TRUE(state.scheduledFinishedPrintJobRemovalIDs.empty());
 }
 
+TEST_F(PrintQueueDispatch, APrinterScanRunsTwoManualScansAndShowsItsProgress) {
+  startUp();
+  ASSERT_TRUE(state.onScanPrinters);
+  const auto scan = start(state.onScanPrinters());
+  clock.settle();
+  EXPECT_TRUE(state.isScanningPrinters());
+  run(11s);
+  EXPECT_TRUE(state.isScanningPrinters()) << "the second pass is still running";
+  EXPECT_EQ(ble->restarts, 2);
+  run(2s);
+  EXPECT_TRUE(scan->finished);
+  EXPECT_FALSE(state.isScanningPrinters());
+
+  controller.reset();
+  const auto orphan = start(state.onScanPrinters());
+  clock.settle();
+  EXPECT_TRUE(orphan->finished);
+  EXPECT_FALSE(state.isScanningPrinters());
+}
+
 }  // namespace
 }  // namespace glimra::testing
