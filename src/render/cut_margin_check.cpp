@@ -1,6 +1,10 @@
 #include "render/cut_margin_check.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "geometry/placement_cut_resolver.h"
+#include "render/print_limits.h"
 
 namespace glimra::PrintJobRenderer {
 
@@ -52,11 +56,15 @@ std::string heightDigit(const SheetSettings& settings) {
 std::optional<std::string> validateCutMargins(const std::vector<Placement>& placements,
                                               const SheetSettings& settings,
                                               const std::unordered_map<Uuid, Sticker>& stickers) {
+  std::vector<Placement> visible;
+  std::copy_if(placements.begin(), placements.end(), std::back_inserter(visible),
+               [](const Placement& placement) { return placement.visible; });
+  // A sheet the renderers would refuse fails the job here, with a message the user can act on.
+  if (auto problem = printLimitsProblem(visible, settings)) return problem;
   if (stickers.empty()) return std::nullopt;
   const Size sheetMM = settings.sizeMM();
   const CuttableArea area{sheetMM.width, sheetMM.height};
-  for (const Placement& placement : placements) {
-    if (!placement.visible) continue;
+  for (const Placement& placement : visible) {
     const auto found = stickers.find(placement.stickerID);
     if (found == stickers.end()) continue;
     const Sticker& sticker = found->second;

@@ -2,6 +2,7 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "platform/number_text.h"
+#include "render/print_limits.h"
 
 namespace glimra::PrintJobRenderer {
 
@@ -69,8 +70,9 @@ std::vector<SVGCutPath> svgCutPaths(const std::vector<Placement>& placements,
   return paths;
 }
 
-QByteArray cutSVG(const std::vector<Placement>& placements, const StickerLookup& lookup,
-                  const SheetSettings& settings) {
+std::optional<QByteArray> cutSVG(const std::vector<Placement>& placements,
+                                 const StickerLookup& lookup, const SheetSettings& settings) {
+  if (printLimitsProblem(placements, settings)) return std::nullopt;
   const Size inches = settings.sizeInches();
   const std::string width = number(inches.width * kSVGPointsPerInch);
   const std::string height = number(inches.height * kSVGPointsPerInch);
@@ -93,14 +95,10 @@ QByteArray cutSVG(const std::vector<Placement>& placements, const StickerLookup&
   return QByteArray::fromStdString(text);
 }
 
-QByteArray cutSVG(const std::vector<Placement>& placements,
-                  const std::unordered_map<Uuid, Sticker>& stickers,
-                  const SheetSettings& settings) {
-  const StickerLookup lookup = [&stickers](const Uuid& id) -> const Sticker* {
-    const auto found = stickers.find(id);
-    return found == stickers.end() ? nullptr : &found->second;
-  };
-  return cutSVG(placements, lookup, settings);
+std::optional<QByteArray> cutSVG(const std::vector<Placement>& placements,
+                                 const std::unordered_map<Uuid, Sticker>& stickers,
+                                 const SheetSettings& settings) {
+  return cutSVG(placements, stickerLookup(stickers), settings);
 }
 
 }  // namespace glimra::PrintJobRenderer

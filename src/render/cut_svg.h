@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,11 +12,9 @@
 #include "model/sheet_settings.h"
 #include "model/sticker.h"
 #include "platform/uuid.h"
+#include "render/sticker_lookup.h"
 
 namespace glimra::PrintJobRenderer {
-
-// Finds a sticker by its ID; nullptr when there is none.
-using StickerLookup = std::function<const Sticker*(const Uuid&)>;
 
 // One cut ready for the cut document, in sheet points (72 per inch, y down).
 struct SVGCutPath {
@@ -31,12 +28,14 @@ struct SVGCutPath {
 // The document the cutter is driven from: every resolved cut of the given placements as one
 // path, sized to the physical sheet in points, kiss and perforation cuts told apart by their
 // stroke colour; a placement of quantity n repeats its paths n times. Callers pass the
-// visible placements in sheet order. Never fails: a placement without a sticker and a cut
-// without a drawable subpath leave no trace.
-QByteArray cutSVG(const std::vector<Placement>& placements, const StickerLookup& lookup,
-                  const SheetSettings& settings);
-QByteArray cutSVG(const std::vector<Placement>& placements,
-                  const std::unordered_map<Uuid, Sticker>& stickers, const SheetSettings& settings);
+// visible placements in sheet order. A placement without a sticker and a cut without a
+// drawable subpath leave no trace. Nothing only for a sheet beyond the print limits
+// (printLimitsProblem), whose copies could make the text grow without bound.
+std::optional<QByteArray> cutSVG(const std::vector<Placement>& placements,
+                                 const StickerLookup& lookup, const SheetSettings& settings);
+std::optional<QByteArray> cutSVG(const std::vector<Placement>& placements,
+                                 const std::unordered_map<Uuid, Sticker>& stickers,
+                                 const SheetSettings& settings);
 
 // The cuts of the placements in document order.
 std::vector<SVGCutPath> svgCutPaths(const std::vector<Placement>& placements,

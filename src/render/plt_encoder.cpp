@@ -62,9 +62,10 @@ std::vector<std::string> perfPathCommands(const Polyline& points, double dashMM,
                                           double sheetHeightMM) {
   std::vector<std::string> tokens;
   if (points.size() < 2) return tokens;
-  // A negative length walks backwards and two zero lengths never move on.
-  if (!(dashMM >= 0) || !(gapMM >= 0) || dashMM + gapMM <= 0) {
-    throw PLTError::badInput("perforation dash and gap must not be negative or both zero");
+  // A dash of no length cuts nothing and, with no gap, never moves on; a negative gap walks
+  // backwards.
+  if (!(dashMM > 0) || !(gapMM >= 0)) {
+    throw PLTError::badInput("perforation dash must be longer than 0 mm and its gap not negative");
   }
   tokens.push_back("U" + formatPoint(points.front(), sheetHeightMM));
   Point current = points.front();

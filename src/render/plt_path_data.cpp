@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/number_text.h"
+#include "render/plt_error.h"
 
 namespace glimra::PLTEncoder {
 namespace {
@@ -12,6 +13,8 @@ constexpr double kFlatness = 0.08;
 // Halving 16 times brings any finite curve within tolerance long before; the bound only
 // stops a curve with non-finite points from splitting for ever.
 constexpr int kMaxSplitDepth = 16;
+// Far beyond any sheet in points or millimetres, far below where sums overflow.
+constexpr double kMaxCoordinate = 1e15;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -88,7 +91,16 @@ class PathDataReader {
     return Point{*x, *y};
   }
 
-  Point place(Point read, bool relative) const { return relative ? current_ + read : read; }
+  // Relative moves add up; a sum that leaves the finite numbers, or grows so large that
+  // halving a curve would, is refused before it reaches the flattening.
+  Point place(Point read, bool relative) const {
+    const Point placed = relative ? current_ + read : read;
+    if (!isFinite(placed) || std::fabs(placed.x) > kMaxCoordinate ||
+        std::fabs(placed.y) > kMaxCoordinate) {
+      throw PLTError::badInput("cut path coordinate out of range");
+    }
+    return placed;
+  }
 
   void finishPending() {
     if (pending_.empty()) return;

@@ -13,7 +13,8 @@ using Polyline = std::vector<Point>;
 
 // Reads the path data of a cut SVG (M, L, C, Z in both cases) into polylines in the
 // document's own units; curves are flattened. Other commands end the reading at their
-// first number; what was read before stays.
+// first number; what was read before stays. Throws PLTError::badInput for a point beyond
+// 1e15 units, which no sheet has and whose curves could not be flattened.
 std::vector<Polyline> parsePathData(std::string_view data);
 
 // Reads one number at `index`, skipping white space and commas first. Moves `index` past

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/uuid.h"
 #include "printer/discovered_device.h"
+#include "printer/sidecar_cli_event.h"
 #include "state/active_cut_layer_info.h"
 #include "state/print_queue_model.h"
 
@@ -368,6 +370,46 @@ class AppState : public QObject {
   void autosaveIfNeeded();
 
   // --- Print queue ---------------------------------------------------------------------------
+  // The printer for the next job: the preferred printer while it has no unfinished job, else
+  // the first printer without one, else the one with the fewest (ties: the furthest running
+  // job, then list order). Absent when no printer is selectable.
+  std::optional<DiscoveredDevice> choosePrinterForNextJob() const;
+  // Unfinished jobs, and the greatest progress of a running job, on the same printer.
+  int activeJobCount(const DiscoveredDevice& printer) const;
+  double runningJobProgress(const DiscoveredDevice& printer) const;
+  // Queues the sheet as it stands for `printer` (absent: the chosen one), shows the job and
+  // hands it to `onQueuePrintJob`. Without any printer nothing happens.
+  void enqueuePrintJob(std::optional<DiscoveredDevice> printer = std::nullopt);
+  void showPrintJobProgress(const Uuid& id);
+  void mirrorVisibleJob(const PrintQueueJob& job);
+  void cancelVisiblePrintJob();
+  void cancelPrintJob(const Uuid& id);
+
+  // Changes one job in place, mirrors it when it is the visible job, and when the change
+  // finishes the job, schedules its removal and hands out the next queued job. An unknown ID
+  // changes nothing.
+  void updatePrintJob(const Uuid& id, const std::function<void(PrintQueueJob&)>& change);
+  // The job updates of the print side. A cancel never changes a job that has already
+  // finished, and a failure report leaves a canceled job as it is.
+  void failPrintJob(const Uuid& id, const std::exception& error);
+  void failPrintJob(const Uuid& id, const std::string& message);
+  void markPrintJobStarted(const Uuid& id);
+  void notePrintJobWaiting(const Uuid& id, const std::exception& detail);
+  void markPrintJobCanceled(const Uuid& id);
+  void completePrintJob(const Uuid& id, const std::string& printerJobID);
+  void markPrintJobActionRequired(const Uuid& id, const std::string& message);
+  void appendPrintJobLog(const Uuid& id, bool isActionRequired, const std::string& message);
+  void markPrintJobDone(const Uuid& id);
+  void markPrintJobError(const Uuid& id, const std::string& message);
+  void applyPrintJobPhaseEvent(const Uuid& id, const SidecarCLIEvent& event);
+
+  // Hands the first queued job whose printer runs no job to `onQueuePrintJob`.
+  void dispatchNextQueuedJob();
+  // With "autoRemoveFinishedPrintJobs" on, removes the finished job 6 s later if the setting
+  // is still on then.
+  void scheduleFinishedJobRemoval(const Uuid& id);
+  void removePrintJob(const Uuid& id);
+  void clearFinishedPrintJobs();
 
   // --- Cut layers and cut paths --------------------------------------------------------------
   // The layer a sticker's views show: the selected layer when the sticker has it, else its

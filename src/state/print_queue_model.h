@@ -24,6 +24,9 @@ bool isFinished(PrintQueueStatus status);
 // Its text forms (json::enumText, json::enumFromText, exact and case-sensitive) are below.
 enum class JobPhase { prepare, upload, print, action, cut, error, done };
 
+// The phase a print event names: the exact lower-case phase names, anything else prepare.
+JobPhase jobPhaseFromEventPhase(std::string_view eventPhase);
+
 // One line of a job's log.
 struct JobEvent {
   enum class Tag { ok, info, warn, error };
@@ -91,6 +94,12 @@ struct PrinterState {
 
   friend bool operator==(const PrinterState&, const PrinterState&) = default;
 };
+
+// Whether two printer records are one printer for the queue: the same printer key, or the
+// same Bluetooth LE peripheral. A Bluetooth LE printer is keyed by its address until its
+// serial number is known and by the serial number after that; jobs queued before and after
+// must still wait for each other.
+bool isSamePrinter(const DiscoveredDevice& a, const DiscoveredDevice& b);
 
 }  // namespace glimra
 

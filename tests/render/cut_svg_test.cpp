@@ -56,17 +56,18 @@ TEST(CutSVG, WritesEachCutOncePerCopyInPlacementOrder) {
   const std::vector<Placement> placements{inchSquare(sticker, 3), missing, inchSquare(sticker, 0)};
   const std::string kiss = pathLine(kSquare, "#F600C3");
   const std::string perf = pathLine(kSquare, "#FF8800");
-  EXPECT_EQ(cutSVG(placements, stickers, SheetSettings{}).toStdString(),
+  EXPECT_EQ(cutSVG(placements, stickers, SheetSettings{}).value().toStdString(),
             kHeader + kiss + kiss + kiss + perf + perf + perf + kiss + perf + "\n</svg>");
 }
 
 TEST(CutSVG, SizesAnEmptySheetByItsMedia) {
   const std::unordered_map<Uuid, Sticker> none;
   SheetSettings sheet;
-  EXPECT_EQ(cutSVG({}, none, sheet).toStdString(), kHeader + "\n</svg>");
+  EXPECT_EQ(cutSVG({}, none, sheet).value().toStdString(), kHeader + "\n</svg>");
 
   sheet.mediaType = MediaType::printOnly;
   EXPECT_NE(cutSVG({}, none, sheet)
+                .value()
                 .toStdString()
                 .find(R"(width="288.0000pt" height="432.0000pt" viewBox="0 0 288.0000 432.0000">)"),
             std::string::npos);
@@ -75,6 +76,7 @@ TEST(CutSVG, SizesAnEmptySheetByItsMedia) {
   sheet.customWidthInches = 4.5;
   sheet.customHeightInches = 8;
   EXPECT_NE(cutSVG({}, none, sheet)
+                .value()
                 .toStdString()
                 .find(R"(width="324.0000pt" height="576.0000pt" viewBox="0 0 324.0000 576.0000">)"),
             std::string::npos);

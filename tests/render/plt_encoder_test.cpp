@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "render/plt_encoder.h"
 #include "render/plt_error.h"
 #include "render/plt_path_data.h"
@@ -92,14 +94,36 @@ TEST(PLTEncoder, ReportsMalformedXmlWithTheParsersText) {
 
 TEST(PLTEncoder, RefusesCutsTheCutterCannotTake) {
   const auto perf = svgDocument("100mm", R"(<path d="M0 0 L5 0" stroke="#ff8800"/>)");
-  for (const auto& [dash, gap] : std::vector<std::pair<double, double>>{{0, 0}, {-1, 2}, {2, -1}}) {
-    EXPECT_THROW(encodeText(perf, 1, 1, dash, gap), PLTError) << dash << " " << gap;
+  // A dash of no length never cuts, and with no gap never moves on.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [dash, gap] : std::vector<std::pair<double, double>>{
+           {0, 0}, {0, 5}, {-1, 2}, {2, -1}, {nan, 1}, {1, nan}}) {
+    try {
+      encodeText(perf, 1, 1, dash, gap);
+      ADD_FAILURE() << dash << " " << gap;
+    } catch (const PLTError& error) {
+      EXPECT_EQ(error.kind(), PLTError::Kind::badInput);
+      EXPECT_STREQ(error.what(),
+                   "PLT encode: perforation dash must be longer than 0 mm and its gap not "
+                   "negative");
+    }
   }
+  EXPECT_NO_THROW(encodeText(perf, 1, 1, 2, 0));
   // The same pattern is fine when there is no perforation to walk.
   const auto kiss = svgDocument("100mm", R"(<path d="M0 0 L5 0" stroke="#000"/>)");
   EXPECT_NO_THROW(encodeText(kiss, 1, 1, 0, 0));
-  const auto huge = svgDocument("100mm", R"(<path d="M0 0 L1e300 0" stroke="#000"/>)");
-  EXPECT_THROW(encodeText(huge), PLTError);
+  // Coordinates that are, or add up to, beyond any sheet never reach the curve flattening.
+  for (const std::string data :
+       {"M0 0 L1e300 0", "M0 0 C 0 0 1e300 1e300 5 5", "m 1e308 0 l 1e308 0 1e308 0",
+        "M 1e15 0 c 1e15 0 1e15 0 1e15 0"}) {
+    const auto huge = svgDocument("100mm", R"(<path d=")" + data + R"(" stroke="#000"/>)");
+    try {
+      encodeText(huge);
+      ADD_FAILURE() << data;
+    } catch (const PLTError& error) {
+      EXPECT_STREQ(error.what(), "PLT encode: cut path coordinate out of range") << data;
+    }
+  }
 }
 
 TEST(PLTEncoder, RoundsHalvesAwayFromZero) {
@@ -167,10 +191,9 @@ TEST(PLTPathData, FlattensCurvesWithinTolerance) {
   for (std::size_t i = 1; i < arc[0].size(); ++i) {
     EXPECT_GE(arc[0][i].x, arc[0][i - 1].x);  // in order along the curve
   }
-  // A curve that can never become flat stops splitting.
-  const auto broken = PLTEncoder::parsePathData("M0 0 C 1e308 1e308 -1e308 -1e308 1e308 -1e308");
-  ASSERT_EQ(broken.size(), 1u);
-  EXPECT_LE(broken[0].size(), 70000u);
+  // A curve whose halving would overflow is refused before it is split at all.
+  EXPECT_THROW(PLTEncoder::parsePathData("M0 0 C 1e308 1e308 -1e308 -1e308 1e308 -1e308"),
+               PLTError);
 }
 
 }  // namespace

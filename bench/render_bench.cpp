@@ -1,0 +1,172 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "model/cut_path.h"
+#include "model/placement.h"
+#include "model/sheet_settings.h"
+#include "model/sticker.h"
+#include "render/cut_svg.h"
+#include "render/plt_encoder.h"
+#include "render/print_jpeg.h"
+
+namespace glimra {
+namespace {
+
+constexpr int kPhotoWidth = 4032;
+constexpr int kPhotoHeight = 3024;
+constexpr int kStickers = 30;
+
+// A phone photograph: a soft scene with sensor-like noise, saved as a JPEG.
+QString photo(const QTemporaryDir& folder, int index) {
+  QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
+  QLinearGradient sky(0, 0, kPhotoWidth, kPhotoHeight);
+  sky.setColorAt(0, QColor::fromHsv((index * 37) % 360, 120, 230));
+  sky.setColorAt(1, QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
+  {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor::fromHsv((index * 53) % 360, 220, 200));
+    painter.drawEllipse(QPointF(kPhotoWidth * 0.4, kPhotoHeight * 0.55), 1100, 900);
+  }
+  QRandomGenerator random(static_cast<quint32>(index));
+  for (int y = 0; y < kPhotoHeight; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kPhotoWidth; ++x) {
+      const int grain = static_cast<int>(random.bounded(13u)) - 6;
+      const QRgb p = line[x];
+      line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
+                     std::clamp(qBlue(p) + grain, 0, 255));
+    }
+  }
+  const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(index));
+  image.save(path, "JPEG", 90);
+  return path;
+}
+
+// A circle of four cubic arcs in the unit box.
+CutPath circle() {
+  const double k = 0.5522847498 * 0.5;
+  const auto node = [](Point p, Point in, Point out) { return CutNode{p, in, out}; };
+  return CutPath{{Subpath{
+      {node({1, 0.5}, {1, 0.5 - k}, {1, 0.5 + k}), node({0.5, 1}, {0.5 + k, 1}, {0.5 - k, 1}),
+       node({0, 0.5}, {0, 0.5 + k}, {0, 0.5 - k}), node({0.5, 0}, {0.5 - k, 0}, {0.5 + k, 0})},
+      true}}};
+}
+
+// Thirty round photo stickers on a 4 x 7 in sheet, five across and six down, each cropped to
+// its perforated outline with a peel tab: everything the print JPEG draws.
+struct PhotoSheet {
+  QTemporaryDir folder;
+  std::unordered_map<Uuid, Sticker> stickers;
+  std::vector<Placement> placements;
+
+  PhotoSheet() {
+    for (int i = 0; i < kStickers; ++i) {
+      Sticker sticker;
+      sticker.id = Uuid::random();
+      sticker.name = "Photo";
+      sticker.fileURL = photo(folder, i).toStdString();
+      StickerCutLayer layer;
+      layer.id = Uuid::random();
+      layer.path = circle();
+      layer.perfCut = true;
+      sticker.cutLayers = {layer};
+      sticker.cropRasterToCutLine = true;
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = sticker.id;
+      placement.position = {48.0 + 72 * (i % 5), 64.0 + 104 * (i / 5)};
+      placement.size = {64, 64};
+      placement.rotation = 0.1 * i;
+      placement.peelTab = PeelTab{};
+      placement.peelTab->radiusMM = 2;
+      placements.push_back(placement);
+      stickers.emplace(sticker.id, std::move(sticker));
+    }
+  }
+};
+
+void BM_PhotoSheetToPrintJPEG(benchmark::State& state) {
+  static const PhotoSheet sheet;
+  for (auto _ : state) {
+    const auto jpeg = PrintJobRenderer::renderSheetJPEG(sheet.placements, sheet.stickers,
+                                                        SheetSettings{}, {}, "#F4F1EA");
+    if (!jpeg) state.SkipWithError("no JPEG");
+    benchmark::DoNotOptimize(jpeg);
+  }
+}
+BENCHMARK(BM_PhotoSheetToPrintJPEG)->Unit(benchmark::kMillisecond);
+
+// A sticker of random colour noise over the whole sheet: no quality compresses it until
+// the last rung of the ladder, so every quality is tried.
+void BM_NoiseSheetWalksTheQualityLadder(benchmark::State& state) {
+  static const QTemporaryDir folder;
+  static const std::unordered_map<Uuid, Sticker> stickers = [] {
+    QImage noise(1200, 2100, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < noise.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+      for (int x = 0; x < noise.width(); ++x) line[x] = random.generate() | 0xFF000000u;
+    }
+    const QString path = folder.filePath("noise.png");
+    noise.save(path);
+    Sticker sticker;
+    sticker.id = Uuid::random();
+    sticker.fileURL = path.toStdString();
+    return std::unordered_map<Uuid, Sticker>{{sticker.id, sticker}};
+  }();
+  Placement whole;
+  whole.stickerID = stickers.begin()->first;
+  whole.position = {192, 336};
+  whole.size = {384, 672};
+  for (auto _ : state) {
+    const auto jpeg = PrintJobRenderer::renderSheetJPEG({whole}, stickers, SheetSettings{}, {}, {});
+    benchmark::DoNotOptimize(jpeg);
+  }
+}
+BENCHMARK(BM_NoiseSheetWalksTheQualityLadder)->Unit(benchmark::kMillisecond);
+
+// The cut SVG of 100 traced outlines (300 nodes each, as tracing gives) turned into the
+// cutter's stream; half are perforated.
+void BM_PLTEncodeOf100TracedOutlines(benchmark::State& state) {
+  static const QByteArray svg = [] {
+    std::unordered_map<Uuid, Sticker> stickers;
+    std::vector<Placement> placements;
+    for (int i = 0; i < 100; ++i) {
+      std::vector<Point> points;
+      for (int n = 0; n < 300; ++n) {
+        const double a = 2 * std::numbers::pi * n / 300;
+        const double r = 0.4 + 0.05 * std::sin(3 * a + i) + 0.003 * std::sin(61 * a);
+        points.push_back({0.5 + r * std::cos(a), 0.5 + r * std::sin(a)});
+      }
+      Sticker sticker;
+      sticker.id = Uuid::random();
+      StickerCutLayer layer;
+      layer.id = Uuid::random();
+      layer.path = CutPath{Subpath::smoothBezier(points)};
+      layer.perfCut = i % 2 == 1;
+      sticker.cutLayers = {layer};
+      Placement placement;
+      placement.stickerID = sticker.id;
+      placement.position = {24.0 + 36 * (i % 10), 24.0 + 60 * (i / 10)};
+      placement.size = {34, 34};
+      placements.push_back(placement);
+      stickers.emplace(sticker.id, std::move(sticker));
+    }
+    return *PrintJobRenderer::cutSVG(placements, stickers, SheetSettings{});
+  }();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PLTEncoder::encode(svg, 42, 60, 4, 0.8));
+  }
+}
+BENCHMARK(BM_PLTEncodeOf100TracedOutlines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,115 @@
+#include "render/cut_svg_probe.h"
+
+#include <QXmlStreamReader>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "model/drop_suffix.h"
+#include "platform/ascii_text.h"
+#include "platform/number_text.h"
+
+namespace glimra {
+namespace {
+
+struct LengthUnit {
+  std::string_view suffix;
+  double mmPerUnit;
+};
+
+// Tried in this order.
+constexpr std::array<LengthUnit, 5> kUnits{{
+    {"mm", 1},
+    {"pt", 25.4 / 72},
+    {"px", 25.4 / 96},
+    {"in", 25.4},
+    {"cm", 10},
+}};
+
+std::string asciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::optional<std::string> attribute(const std::map<std::string, std::string>& attributes,
+                                     const std::string& name) {
+  const auto found = attributes.find(name);
+  if (found == attributes.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<double> viewBoxNumbers(std::string text) {
+  for (char& c : text) {
+    if (c == ',') c = ' ';
+  }
+  std::vector<double> numbers;
+  std::size_t index = 0;
+  while (index < text.size()) {
+    while (index < text.size() && isAsciiSpace(text[index])) ++index;
+    const std::size_t begin = index;
+    while (index < text.size() && !isAsciiSpace(text[index])) ++index;
+    if (index == begin) continue;
+    if (const auto number = parseNumber(std::string_view(text).substr(begin, index - begin))) {
+      numbers.push_back(*number);
+    }
+  }
+  return numbers;
+}
+
+}  // namespace
+
+std::optional<double> svgLengthInMM(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  const std::string text = asciiLower(trimAsciiSpace(*value));
+  for (const LengthUnit& unit : kUnits) {
+    if (!text.ends_with(unit.suffix)) continue;
+    const std::string number = dropSuffix(2, text);
+    const auto read = parseNumber(trimAsciiSpace(number));
+    if (!read) return std::nullopt;
+    return *read * unit.mmPerUnit;
+  }
+  return parseNumber(text);
+}
+
+std::optional<Size> svgSizeInMM(const std::map<std::string, std::string>& attributes) {
+  const auto width = svgLengthInMM(attribute(attributes, "width"));
+  const auto height = svgLengthInMM(attribute(attributes, "height"));
+  if (width && height && *width > 0 && *height > 0) return Size{*width, *height};
+
+  auto viewBox = attribute(attributes, "viewBox");
+  if (!viewBox) viewBox = attribute(attributes, "viewbox");
+  if (!viewBox) return std::nullopt;
+  const std::vector<double> numbers = viewBoxNumbers(*viewBox);
+  if (numbers.size() == 4 && numbers[2] > 0 && numbers[3] > 0) return Size{numbers[2], numbers[3]};
+  return std::nullopt;
+}
+
+void CutSVGProbe::startElement(const std::string& name,
+                               const std::map<std::string, std::string>& attributes) {
+  if (asciiLower(name) != "svg") return;
+  if (const auto size = svgSizeInMM(attributes)) {
+    widthMM = size->width;
+    heightMM = size->height;
+  }
+}
+
+CutSVGProbe CutSVGProbe::read(const QByteArray& svg) {
+  CutSVGProbe probe;
+  QXmlStreamReader reader(svg);
+  reader.setNamespaceProcessing(false);
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+    std::map<std::string, std::string> attributes;
+    for (const auto& entry : reader.attributes()) {
+      attributes[entry.qualifiedName().toString().toStdString()] =
+          entry.value().toString().toStdString();
+    }
+    probe.startElement(reader.qualifiedName().toString().toStdString(), attributes);
+  }
+  return probe;
+}
+
+}  // namespace glimra

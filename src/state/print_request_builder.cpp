@@ -1,0 +1,50 @@
+#include "state/print_request_builder.h"
+
+#include "platform/user_defaults.h"
+#include "printer/print_transport_error.h"
+#include "render/cut_margin_check.h"
+#include "render/make_request.h"
+#include "state/app_state.h"
+
+namespace glimra {
+
+PrintRequestInputs printRequestInputs(const AppState& state) {
+  PrintRequestInputs inputs;
+  inputs.placements = state.placements();
+  inputs.settings = state.sheetSettings();
+  for (const StickerGroup& group : state.library()) {
+    // A repeated ID keeps the first sticker, as every lookup in the library does.
+    for (const Sticker& sticker : group.stickers) inputs.stickers.emplace(sticker.id, sticker);
+  }
+  if (auto message = PrintJobRenderer::validateCutMargins(inputs.placements, inputs.settings,
+                                                          inputs.stickers)) {
+    throw PrintTransportError::badResponse(*message);
+  }
+  const auto& color = inputs.settings.backgroundColorHex;
+  if (state.showBackground() && color && !color->empty()) {
+    inputs.backgroundColorHex = color;
+  } else if (state.showBackground()) {
+    inputs.backgroundPath = resolvedBackgroundPath(inputs.settings, state.defaults());
+  }
+  return inputs;
+}
+
+PrintJobRequest buildPrintRequest(const AppState& state) {
+  const PrintRequestInputs inputs = printRequestInputs(state);
+  return PrintJobRenderer::makeRequest(inputs.placements, inputs.settings, inputs.backgroundPath,
+                                       inputs.backgroundColorHex, inputs.stickers);
+}
+
+std::optional<std::string> resolvedBackgroundPath(const SheetSettings& settings,
+                                                  const UserDefaults& defaults) {
+  if (settings.backgroundOverridePath && !settings.backgroundOverridePath->empty()) {
+    return settings.backgroundOverridePath;
+  }
+  if (settings.backgroundUsesGlobalDefault) {
+    auto path = defaults.text("defaultBackgroundPath");
+    if (path && !path->empty()) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace glimra

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
+
+#include "model/placement.h"
+#include "model/sticker.h"
+
+namespace glimra::testing {
+
+// Image files the renderers read, in a folder that goes with the fixture.
+class ImageFolder {
+ public:
+  // A `width` x `height` PNG of one colour; its path.
+  std::string solid(const QString& name, int width, int height, const QColor& colour) const {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return save(name, image);
+  }
+
+  // Random pixels, which no JPEG quality compresses well.
+  std::string noise(const QString& name, int width, int height) const {
+    return save(name, noiseImage(width, height));
+  }
+
+  // A path in the folder where no file is.
+  std::string missing(const QString& name) const { return folder_.filePath(name).toStdString(); }
+
+  std::string save(const QString& name, const QImage& image) const {
+    const QString path = folder_.filePath(name);
+    if (!image.save(path, "PNG")) return {};
+    return path.toStdString();
+  }
+
+  // Colour noise; black-and-white noise, whose detail lies all in the brightness that JPEG
+  // keeps at full resolution, compresses worse still.
+  static QImage noiseImage(int width, int height, bool grey = false) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; ++x) {
+        const auto value = static_cast<unsigned>(random());
+        const unsigned level = (value & 1) != 0 ? 0xFF : 0;
+        line[x] = (grey ? level | level << 8 | level << 16 : value) | 0xFF000000u;
+      }
+    }
+    return image;
+  }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// A sticker whose image is the file at `path`, with the given cut layers.
+inline Sticker stickerWithImage(const std::string& path, std::vector<StickerCutLayer> layers = {}) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = "Sticker";
+  sticker.fileURL = path;
+  sticker.cutLayers = std::move(layers);
+  return sticker;
+}
+
+inline StickerCutLayer cutLayer(CutPath path, bool perfCut = false) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = perfCut ? "Perf" : "Kiss";
+  layer.path = std::move(path);
+  layer.perfCut = perfCut;
+  return layer;
+}
+
+// A placement `side` sheet points square centred at (x, y) sheet points.
+inline Placement placementOf(const Sticker& sticker, double x, double y, double side) {
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = sticker.id;
+  placement.position = {x, y};
+  placement.size = {side, side};
+  return placement;
+}
+
+// Whether two colours differ by at most `tolerance` on each channel (JPEG moves them a
+// little).
+inline bool near(QRgb pixel, const QColor& expected, int tolerance = 10) {
+  return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
+         std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+}  // namespace glimra::testing

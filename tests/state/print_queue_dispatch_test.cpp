@@ -1,0 +1,275 @@
+// The print road end to end: queueing, the printer workers and the printer's answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "printer/print_transport_error.h"
+#include "queue_fixture.h"
+
+namespace glimra::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Status = PrintQueueStatus;
+
+class PrintQueueDispatch : public QueueFixture {};
+
+TEST_F(PrintQueueDispatch, JobsOnOnePrinterRunOneAfterTheOtherWithTheSettleTime) {
+  FakePort& port = usbPrinter("SN0001111");
+  startUp();
+  placeStickers(1);
+  const DiscoveredDevice printer = listed("SN0001111");
+  const Uuid first = enqueue(printer);
+  const Uuid second = enqueue(printer);
+  EXPECT_EQ(bridge.workerCount(), 1U) << "the second job waits for the first one's worker";
+
+  runUntilAllFinished();
+  EXPECT_EQ(job(first).status, Status::done);
+  EXPECT_EQ(job(second).status, Status::done);
+  EXPECT_EQ(mostRunningAtOnce["SN0001111"], 1);
+  // A readiness wait and a job for each, never two links at once.
+  EXPECT_EQ(port.opened.size(), 4U);
+  EXPECT_TRUE(std::all_of(port.opened.begin(), port.opened.end(),
+                          [](const auto& link) { return link->closed(); }));
+  // The second starts after the first has ended, the settle time and two idle polls.
+  const auto firstDone = when(first, Status::done);
+  const auto secondStarted = when(second, Status::running);
+  ASSERT_TRUE(firstDone && secondStarted);
+  EXPECT_GE(*secondStarted - *firstDone, SidecarBridge::printerSettleDelay + 2s);
+  EXPECT_LT(*secondStarted - *firstDone, SidecarBridge::printerSettleDelay + 3s);
+  EXPECT_EQ(messages(job(first)).back(), "Job complete (id: 42)");
+  EXPECT_EQ(bridge.workerCount(), 0U) << "the worker ends with its printer's last job";
+  EXPECT_FALSE(bridge.holdsRequest(first));
+}
+
+TEST_F(PrintQueueDispatch, JobsOnTwoPrintersRunSideBySide) {
+  usbPrinter("SN0001111");
+  usbPrinter("SN0002222");
+  startUp();
+  placeStickers(1);
+  const Uuid a = enqueue(listed("SN0001111"));
+  const Uuid b = enqueue(listed("SN0002222"));
+  EXPECT_EQ(bridge.workerCount(), 2U);
+  runUntilAllFinished();
+  EXPECT_EQ(job(a).status, Status::done);
+  EXPECT_EQ(job(b).status, Status::done);
+  // Both started before either ended.
+  EXPECT_LT(*when(b, Status::running), *when(a, Status::done));
+  EXPECT_LT(*when(a, Status::running), *when(b, Status::done));
+}
+
+TEST_F(PrintQueueDispatch, JobWaitsForABusyPrinterAndStartsWhenItIsIdle) {
+  FakePort& port = usbPrinter("SN0001111");
+  port.setup = [](FakePrinter& link) {
+    finishesJobs(link);
+    link.standing = PrinterFrame::busy(3019);
+  };
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0001111"));
+  run(20s);
+  EXPECT_EQ(job(id).status, Status::queued);
+  ASSERT_EQ(port.opened.size(), 1U) << "one readiness link, polled every 2 s";
+  EXPECT_GE(port.opened[0]->methods().size(), 10U);
+
+  port.opened[0]->standing = PrinterFrame::idle();
+  port.setup = finishesJobs;
+  run(5s);
+  EXPECT_NE(job(id).status, Status::queued);
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::done);
+}
+
+TEST_F(PrintQueueDispatch, UnreachablePrinterKeepsTheJobQueuedWithAWarningPerAttempt) {
+  startUp();
+  placeStickers(1);
+  const DiscoveredDevice absent{"SN0009999", "RevOdu S1-9999", "SN0009999",
+                                DiscoveredDevice::Transport::usb, "SN0009999"};
+  const Uuid id = enqueue(absent);
+  run(7s);
+  EXPECT_EQ(job(id).status, Status::queued);
+  const std::string warning =
+      "Waiting for printer to become ready: " + PrintTransportError::deviceNotFound().description();
+  const auto lines = messages(job(id));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 4) << "at 0, 2, 4 and 6 s";
+
+  attachUsb("SN0009999").setup = finishesJobs;
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::done);
+}
+
+TEST_F(PrintQueueDispatch, CancelWhileWaitingForThePrinterEndsTheWait) {
+  FakePort& port = usbPrinter("SN0001111");
+  port.setup = [](FakePrinter& link) { link.standing = PrinterFrame::busy(3019); };
+  startUp();
+  placeStickers(1);
+  const Uuid waiting = enqueue(listed("SN0001111"));
+  run(5s);
+  state.cancelVisiblePrintJob();
+  run(1s);
+  EXPECT_EQ(job(waiting).status, Status::canceled);
+  EXPECT_EQ(job(waiting).statusMessage, "Print job canceled");
+  ASSERT_EQ(port.opened.size(), 1U);
+  EXPECT_TRUE(port.opened[0]->closed()) << "the printer is no longer polled for a canceled job";
+  EXPECT_EQ(bridge.workerCount(), 0U);
+
+  // The printer is free for the next job at once, not only once the old wait sees it idle.
+  port.setup = finishesJobs;
+  const Uuid next = enqueue(listed("SN0001111"));
+  runUntilAllFinished();
+  EXPECT_EQ(job(next).status, Status::done);
+  EXPECT_EQ(job(waiting).status, Status::canceled);
+}
+
+TEST_F(PrintQueueDispatch, CancelWhileUploadingStopsThePrinterAndKeepsTheJobCanceled) {
+  FakePort& port = usbPrinter("SN0001111");
+  port.setup = [this](FakePrinter& link) {
+    finishesJobs(link);
+    link.chunkSize = 4;
+    link.chunkDelay = 500ms;
+    link.onChunk = [this](double) {
+      if (state.visiblePrintJobID() && isActive(job(*state.visiblePrintJobID()).status)) {
+        state.cancelVisiblePrintJob();
+      }
+    };
+  };
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0001111"));
+  runUntilAllFinished();
+  run(3s);
+  const PrintQueueJob& canceled = job(id);
+  EXPECT_EQ(canceled.status, Status::canceled);
+  EXPECT_EQ(canceled.statusMessage, "Print job canceled");
+  const auto lines = messages(canceled);
+  EXPECT_EQ(lines.back(), "Print job canceled") << "the late failure and events add nothing";
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                           [](const auto& line) { return line.starts_with("Print job failed"); }));
+  const auto& methods = port.opened.back()->methods();
+  EXPECT_NE(std::find(methods.begin(), methods.end(), "cancel-job"), methods.end());
+  EXPECT_FALSE(state.showProgress());
+}
+
+TEST_F(PrintQueueDispatch, AJobPrintsTheSheetAsItWasWhenQueued) {
+  usbPrinter("SN0001111");
+  startUp();
+  placeStickers(1);
+  const DiscoveredDevice printer = listed("SN0001111");
+  const Uuid first = enqueue(printer);
+  placeStickers(2);
+  const Uuid second = enqueue(printer);
+  placeStickers(5);  // edited while both wait; the first job's end hands the second out again
+  runUntilAllFinished();
+  EXPECT_EQ(job(second).status, Status::done);
+  EXPECT_EQ(requestsBuilt, 2);
+  const auto lines = messages(job(second));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Sending 2 stickers, 1 sheet copy..."), 1);
+  ASSERT_EQ(usb->ports["SN0001111"].opened.size(), 4U);
+  EXPECT_EQ(usb->ports["SN0001111"].opened[3]->uploads().back().data, stamp(2));
+  EXPECT_EQ(job(first).status, Status::done);
+}
+
+TEST_F(PrintQueueDispatch, ABluetoothPrinterWhoseSerialBecomesKnownRunsOneJobAtATime) {
+  FakePort& port = inReachBle("AA:00:00:00:00:01");
+  port.setup = finishesJobs;
+  startUp();
+  ble->report({{"AA:00:00:00:00:01", "RevOdu S1", std::nullopt}});
+  clock.settle();
+  placeStickers(1);
+  const Uuid before = enqueue(listed("AA:00:00:00:00:01"));
+  ble->report({{"AA:00:00:00:00:01", "RevOdu S1", "SN0005555"}});
+  clock.settle();
+  const DiscoveredDevice known = listed("SN0005555");
+  ASSERT_NE(known.printerKey(), job(before).printer.printerKey());
+  const Uuid after = enqueue(known);
+  EXPECT_EQ(bridge.workerCount(), 1U);
+  EXPECT_EQ(state.activeJobCount(known), 2);
+
+  runUntilAllFinished();
+  EXPECT_EQ(job(before).status, Status::done);
+  EXPECT_EQ(job(after).status, Status::done);
+  EXPECT_EQ(mostRunningAtOnce["AA:00:00:00:00:01"], 1);
+}
+
+TEST_F(PrintQueueDispatch, FailedJobCarriesTheAdviceForItsPrinterProblem) {
+  FakePort& port = usbPrinter("SN0001111");
+  port.setup = [](FakePrinter& link) { link.script({PrinterFrame::error(3019, "5403")}); };
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0001111"));
+  runUntilAllFinished();
+  const std::string advice = "Paper jam - open the printer and clear the media path.";
+  EXPECT_EQ(job(id).status, Status::error);
+  EXPECT_EQ(job(id).statusMessage, advice);
+  EXPECT_EQ(messages(job(id)).back(), "Print job failed: " + advice);
+}
+
+TEST_F(PrintQueueDispatch, RequestThatCannotBeBuiltFailsTheJobAtOnce) {
+  usbPrinter("SN0001111");
+  startUp();
+  const Uuid id = enqueue(listed("SN0001111"));  // nothing placed
+  const std::string text =
+      "Unexpected printer response: No file-backed stickers on sheet - nothing to send to printer";
+  EXPECT_EQ(job(id).status, Status::error);
+  EXPECT_EQ(job(id).statusMessage, text);
+  EXPECT_EQ(messages(job(id)), std::vector<std::string>{text});
+  EXPECT_EQ(bridge.workerCount(), 0U);
+}
+
+TEST_F(PrintQueueDispatch, FinishedJobsDisappearAfterSixSecondsOnlyWithTheSetting) {
+  usbPrinter("SN0001111");
+  startUp();
+  placeStickers(1);
+  const DiscoveredDevice printer = listed("SN0001111");
+
+  const Uuid kept = enqueue(printer);
+  runUntilAllFinished();
+  run(10s);
+  EXPECT_EQ(state.printQueue().size(), 1U) << "the setting is off";
+
+  defaults.setBool("autoRemoveFinishedPrintJobs", true);
+  run(10s);
+  EXPECT_EQ(state.printQueue().size(), 1U) << "turning it on later removes nothing";
+
+  const Uuid removed = enqueue(printer);
+  runUntilAllFinished();
+  const auto done = *when(removed, Status::done);
+  const auto& queue = state.printQueue();
+  while (clock.now() < done + 5900ms) clock.advance(100ms);
+  EXPECT_EQ(queue.size(), 2U);
+  run(200ms);
+  EXPECT_EQ(queue.size(), 1U);
+  EXPECT_EQ(queue[0].id, kept);
+  EXPECT_FALSE(state.visiblePrintJobID()) << "the removed job was the one shown";
+  EXPECT_FALSE(state.showProgress());
+
+  const Uuid third = enqueue(printer);
+  runUntilAllFinished();
+  defaults.setBool("autoRemoveFinishedPrintJobs", false);
+  run(10s);
+  EXPECT_EQ(job(third).status, Status::done) << "turned off within the six seconds: kept";
+  EXPECT_TRUE(state.scheduledFinishedPrintJobRemovalIDs.empty());
+}
+
+TEST_F(PrintQueueDispatch, APrinterScanRunsTwoManualScansAndShowsItsProgress) {
+  startUp();
+  ASSERT_TRUE(state.onScanPrinters);
+  const auto scan = start(state.onScanPrinters());
+  clock.settle();
+  EXPECT_TRUE(state.isScanningPrinters());
+  run(11s);
+  EXPECT_TRUE(state.isScanningPrinters()) << "the second pass is still running";
+  EXPECT_EQ(ble->restarts, 2);
+  run(2s);
+  EXPECT_TRUE(scan->finished);
+  EXPECT_FALSE(state.isScanningPrinters());
+
+  controller.reset();
+  const auto orphan = start(state.onScanPrinters());
+  clock.settle();
+  EXPECT_TRUE(orphan->finished);
+  EXPECT_FALSE(state.isScanningPrinters());
+}
+
+}  // namespace
+}  // namespace glimra::testing
