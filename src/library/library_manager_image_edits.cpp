@@ -10,6 +10,7 @@
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
 #include "geometry/background_remover.h"
+#include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
 #include "platform/app_paths.h"
@@ -52,7 +53,9 @@ void pointAtImage(Sticker& sticker, const QString& path, const std::optional<std
 
 }  // namespace
 
-void LibraryManager::emptyThumbnailCache() {}
+void LibraryManager::emptyThumbnailCache() {
+  ImageCache::shared().invalidate();
+}
 
 QString LibraryManager::editedImageURL(const QString& source) {
   const QString stem = QFileInfo(source).completeBaseName();

@@ -1,5 +1,4 @@
 // Imports of image files, folders and drops, and the one way new stickers join a group.
-#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +12,7 @@
 #include "library/library_manager.h"
 #include "library/scan_count.h"
 #include "platform/dialogs.h"
+#include "platform/file_name_order.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -32,46 +32,6 @@ QString suffixOf(const QString& path) {
 
 QString standardized(const QString& path) {
   return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-// The order of the file browser: case-insensitive, runs of digits compared by value.
-bool fileNameLess(const QString& a, const QString& b) {
-  static const QCollator collator = [] {
-    QCollator made;
-    made.setCaseSensitivity(Qt::CaseInsensitive);
-    return made;
-  }();
-  qsizetype i = 0;
-  qsizetype j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (a[i].isDigit() && b[j].isDigit()) {
-      qsizetype endA = i;
-      qsizetype endB = j;
-      while (endA < a.size() && a[endA].isDigit()) ++endA;
-      while (endB < b.size() && b[endB].isDigit()) ++endB;
-      QStringView digitsA = QStringView(a).mid(i, endA - i);
-      QStringView digitsB = QStringView(b).mid(j, endB - j);
-      while (digitsA.size() > 1 && digitsA.front() == u'0') digitsA = digitsA.mid(1);
-      while (digitsB.size() > 1 && digitsB.front() == u'0') digitsB = digitsB.mid(1);
-      if (digitsA.size() != digitsB.size()) return digitsA.size() < digitsB.size();
-      if (const int order = digitsA.compare(digitsB); order != 0) return order < 0;
-      i = endA;
-      j = endB;
-      continue;
-    }
-    qsizetype endA = i;
-    qsizetype endB = j;
-    while (endA < a.size() && !a[endA].isDigit()) ++endA;
-    while (endB < b.size() && !b[endB].isDigit()) ++endB;
-    if (const int order =
-            collator.compare(QStringView(a).mid(i, endA - i), QStringView(b).mid(j, endB - j));
-        order != 0) {
-      return order < 0;
-    }
-    i = endA;
-    j = endB;
-  }
-  return a.size() - i < b.size() - j;
 }
 
 bool sameSourceFile(const Sticker& candidate, const Sticker& known) {
@@ -176,6 +136,7 @@ std::map<QString, QStringList> LibraryManager::groupFilesByFolder(const QStringL
 std::vector<LibraryManager::FolderGroup> LibraryManager::scanFolderGroups(const QString& folder) {
   const QString root = standardized(folder);
   const QString rootName = QFileInfo(root).fileName();
+  const FileNameOrder order;
   std::vector<FolderGroup> groups;
   for (auto& [parent, files] : groupFilesByFolder(scanFolderForImages(folder))) {
     QString name;
@@ -188,12 +149,12 @@ std::vector<LibraryManager::FolderGroup> LibraryManager::scanFolderGroups(const 
       name = QFileInfo(parent).fileName();
     }
     std::stable_sort(files.begin(), files.end(), [&](const QString& a, const QString& b) {
-      return fileNameLess(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+      return order(QFileInfo(a).fileName(), QFileInfo(b).fileName());
     });
     groups.push_back(FolderGroup{name, files});
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const FolderGroup& a, const FolderGroup& b) {
-    return fileNameLess(a.name, b.name);
+  std::stable_sort(groups.begin(), groups.end(), [&](const FolderGroup& a, const FolderGroup& b) {
+    return order(a.name, b.name);
   });
   return groups;
 }
