@@ -30,6 +30,7 @@
 
 namespace glimra {
 
+class TraceAhead;
 class UndoManager;
 
 // The controller of the sticker library. The library itself lives in the application
@@ -212,6 +213,8 @@ class LibraryManager : public QObject {
   void showError(const QString& message);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
+  // The tracing pass, taking the traces an import started ahead.
+  QCoro::Task<void> traceImportedImages(QStringList storedFiles, TraceAhead& ahead);
   QCoro::Task<void> runImport(std::function<QCoro::Task<void>(AppState&)> import);
   // Changes the first sticker with the ID where it is now; false when there is none.
   static bool writeSticker(AppState& state, const Uuid& id,

@@ -1,6 +1,7 @@
 // Organisation of the library: renames, moves, removals and Clear Library.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "library/library_manager.h"
@@ -214,7 +215,10 @@ void LibraryManager::removeGroup(const StickerGroup& group) {
 void LibraryManager::clearLibraryAndStorage() {
   if (!state_) return;
   clearLibrary(*state_);
+  // Clearing is the user's own choice, so a library file kept locked after a failed read
+  // goes too, and saving resumes.
   QFile::remove(autoLibraryURL());
+  autoLibraryLocked_ = autoLibraryLocked_ && QFileInfo::exists(autoLibraryURL());
   QDir(libraryAssetsDirectory()).removeRecursively();
   state_->defaults().remove(externalBookmarkKey);
   setExternalLibraryURL(std::nullopt);

@@ -11,6 +11,7 @@
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "library/trace_ahead.h"
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
 #include "state/app_state.h"
@@ -167,6 +168,9 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
                                    [](const FolderGroup& group) { return !group.files.isEmpty(); });
   if (!anyFile) co_return;
 
+  QPointer<LibraryManager> self(this);
+  QPointer<AppState> guard(&state);
+  TraceAhead ahead;
   QStringList toTrace;
   for (const FolderGroup& group : groups) {
     std::vector<Sticker> stickers;
@@ -182,12 +186,17 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
       }
       auto sticker = makeSticker(file);
       if (!sticker) continue;
-      toTrace.push_back(QString::fromStdString(*sticker->fileURL));
+      const QString stored = QString::fromStdString(*sticker->fileURL);
+      toTrace.push_back(stored);
       stickers.push_back(std::move(*sticker));
+      if (suffixOf(stored) != QLatin1String("svg")) {
+        co_await ahead.start(stored);
+        if (!self || !guard) co_return;
+      }
     }
-    addStickers(stickers, group.name.toStdString(), std::nullopt, state);
+    addStickers(stickers, group.name.toStdString(), std::nullopt, *guard);
   }
-  co_await traceImportedImages(toTrace);
+  co_await traceImportedImages(toTrace, ahead);
 }
 
 QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<Uuid> targetGroupID,
@@ -221,17 +230,25 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
       std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
     }
   }
+  QPointer<LibraryManager> self(this);
+  QPointer<AppState> guard(&state);
+  TraceAhead ahead;
   std::vector<Sticker> stickers;
   QStringList toTrace;
   for (const QString& path : images) {
     auto sticker = makeSticker(path);
     if (!sticker) continue;
-    toTrace.push_back(QString::fromStdString(*sticker->fileURL));
+    const QString stored = QString::fromStdString(*sticker->fileURL);
+    toTrace.push_back(stored);
     stickers.push_back(std::move(*sticker));
+    if (suffixOf(stored) != QLatin1String("svg")) {
+      co_await ahead.start(stored);
+      if (!self || !guard) co_return;
+    }
   }
   if (stickers.empty()) co_return;
-  addStickers(stickers, kImportedFiles, targetGroupID, state);
-  co_await traceImportedImages(toTrace);
+  addStickers(stickers, kImportedFiles, targetGroupID, *guard);
+  co_await traceImportedImages(toTrace, ahead);
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,

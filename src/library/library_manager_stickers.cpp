@@ -14,6 +14,7 @@
 #include "geometry/auto_tracer.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "library/trace_ahead.h"
 #include "model/heif_image.h"
 #include "model/svg_import.h"
 #include "platform/file_io.h"
@@ -162,6 +163,11 @@ bool LibraryManager::needsAutoTrace(const QString& storedFile) const {
 }
 
 QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles) {
+  TraceAhead none;
+  co_await traceImportedImages(std::move(storedFiles), none);
+}
+
+QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, TraceAhead& ahead) {
   QStringList toTrace;
   for (const QString& file : storedFiles) {
     if (needsAutoTrace(file)) toTrace.push_back(file);
