@@ -101,8 +101,10 @@ double secondsOf(const std::function<void()>& work) {
   return timer.nsecsElapsed() / 1e9;
 }
 
-// Importing the folder until every sticker is listed and traced. The counters give the
-// share of that time that each step takes when run alone over the same files.
+// Importing the folder until every sticker is listed and traced. The counters give each
+// step's own time when run alone on one thread over the same files, and its share of the
+// three; the import overlaps them (storing on the background pool, tracing on the tracer),
+// so the wall time is less than their sum.
 void BM_ImportFolderOfPhotos(benchmark::State& bench) {
   const QString folder = imageFolder().filePath("Import");
   QTemporaryDir data;
@@ -158,9 +160,13 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
   });
   bench.counters["seconds"] = perRun;
   bench.counters["traced_stickers"] = static_cast<double>(stickers);
-  bench.counters["share_decoding"] = decoding / perRun;
-  bench.counters["share_hashing"] = hashing / perRun;
-  bench.counters["share_tracing"] = tracing / perRun;
+  const double steps = decoding + hashing + tracing;
+  bench.counters["decoding_s"] = decoding;
+  bench.counters["hashing_s"] = hashing;
+  bench.counters["tracing_s"] = tracing;
+  bench.counters["share_decoding"] = decoding / steps;
+  bench.counters["share_hashing"] = hashing / steps;
+  bench.counters["share_tracing"] = tracing / steps;
   QDir(applicationDataDirectory()).removeRecursively();
   if (previousData.isEmpty()) {
     qunsetenv("XDG_DATA_HOME");

@@ -160,7 +160,9 @@ class LibraryManager : public QObject {
 
   // --- Stickers from image files -------------------------------------------------------------
   std::optional<Sticker> makeSticker(const QString& path);
-  std::optional<StoredImage> importImageFile(const QString& path);
+  // The same on any thread, with the perforation default read beforehand.
+  static std::optional<Sticker> makeSticker(const QString& path, bool perfCut);
+  static std::optional<StoredImage> importImageFile(const QString& path);
   static std::optional<std::string> fileSHA256Hex(const QString& path);
   static std::optional<QByteArray> downsampledImageData(const QString& path);
   QCoro::Task<void> traceImportedImages(QStringList storedFiles);
@@ -213,6 +215,8 @@ class LibraryManager : public QObject {
   void showError(const QString& message);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
+  // Whether new cut layers are perforation cuts ("defaultPerfCut").
+  bool newLayersPerfCut() const;
   // The tracing pass, taking the traces an import started ahead.
   QCoro::Task<void> traceImportedImages(QStringList storedFiles, TraceAhead& ahead);
   QCoro::Task<void> runImport(std::function<QCoro::Task<void>(AppState&)> import);

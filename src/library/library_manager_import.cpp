@@ -11,6 +11,7 @@
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "library/store_ahead.h"
 #include "library/trace_ahead.h"
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
@@ -170,6 +171,13 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
 
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
+  QStringList images;
+  for (const FolderGroup& group : groups) {
+    for (const QString& file : group.files) {
+      if (suffixOf(file) != QLatin1String("glim")) images.push_back(file);
+    }
+  }
+  StoreAhead store(images, newLayersPerfCut());
   TraceAhead ahead;
   QStringList toTrace;
   for (const FolderGroup& group : groups) {
@@ -184,7 +192,8 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
         }
         continue;
       }
-      auto sticker = makeSticker(file);
+      auto sticker = co_await store.next();
+      if (!self || !guard) co_return;
       if (!sticker) continue;
       const QString stored = QString::fromStdString(*sticker->fileURL);
       toTrace.push_back(stored);
@@ -232,11 +241,13 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   }
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
+  StoreAhead store(images, newLayersPerfCut());
   TraceAhead ahead;
   std::vector<Sticker> stickers;
   QStringList toTrace;
-  for (const QString& path : images) {
-    auto sticker = makeSticker(path);
+  for (qsizetype i = 0; i < images.size(); ++i) {
+    auto sticker = co_await store.next();
+    if (!self || !guard) co_return;
     if (!sticker) continue;
     const QString stored = QString::fromStdString(*sticker->fileURL);
     toTrace.push_back(stored);

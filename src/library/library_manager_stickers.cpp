@@ -116,7 +116,15 @@ std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(const
   return StoredImage{destination, *hash};
 }
 
+bool LibraryManager::newLayersPerfCut() const {
+  return defaultPerfCut(state_);
+}
+
 std::optional<Sticker> LibraryManager::makeSticker(const QString& path) {
+  return makeSticker(path, defaultPerfCut(state_));
+}
+
+std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {
   const QFileInfo source(path);
   // A raster file no reader understands would become a sticker that prints nothing.
   if (!isSVG(path) && !looksDecodable(path)) return std::nullopt;
@@ -141,7 +149,7 @@ std::optional<Sticker> LibraryManager::makeSticker(const QString& path) {
   layer.name = "Cut 1";
   layer.path = outline;
   layer.visible = true;
-  layer.perfCut = defaultPerfCut(state_);
+  layer.perfCut = perfCut;
   layer.cutMarginMM = 0;
   layer.appliesCutMargin = outline != CutPath::unitRectangle();
   layer.cornerRadiusMM = 0;

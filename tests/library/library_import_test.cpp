@@ -144,6 +144,10 @@ TEST_F(ImportFixture, LargeFolderAsksFirst) {
   dialogs.openAnswers.push_back({input("many")});
   manager->addFolder();
   EXPECT_EQ(dialogs.alerts.size(), 1u) << "1000 files ask nothing";
+  QElapsedTimer timer;
+  timer.start();
+  while (manager->isScanning() && timer.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_TRUE(manager->isDirty()) << "the import ran, although none of the files decodes";
 }
 
