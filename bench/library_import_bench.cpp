@@ -91,7 +91,7 @@ void runToEnd(QCoro::Task<T> task) {
     co_await std::move(running);
     flag = true;
   }(std::move(task), done);
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 double secondsOf(const std::function<void()>& work) {
