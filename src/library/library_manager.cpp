@@ -1,0 +1,300 @@
+#include "library/library_manager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <iostream>
+
+#include "library/library_file_reader.h"
+#include "platform/app_paths.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+const std::string kDocumentAssets = "Document Assets";
+const std::string kImportedFiles = "Imported Files";
+
+QString makeFolder(const QString& path) {
+  QDir().mkpath(path);  // a failure shows at the file operation that follows
+  return path;
+}
+
+// The stickers of a package list; one that cannot be materialised is left out alone.
+std::vector<Sticker> materializeReadable(const std::vector<SessionStickerAsset>& assets) {
+  std::vector<Sticker> stickers;
+  for (const SessionStickerAsset& asset : assets) {
+    try {
+      stickers.push_back(asset.materializeSticker());
+    } catch (const std::exception& error) {
+      std::cout << "[Library] Skipped sticker " << asset.id.text() << ": " << error.what()
+                << std::endl;
+    }
+  }
+  return stickers;
+}
+
+// A bookmark is the file's absolute path; it resolves when it names one.
+std::optional<QString> resolveBookmark(const QByteArray& bookmark) {
+  const QString path = QString::fromUtf8(bookmark);
+  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+LibraryManager::LibraryManager(QObject* parent) : QObject(parent) {}
+
+LibraryManager::~LibraryManager() {
+  if (timerClock_ && autoSaveTimer_) timerClock_->stop(*autoSaveTimer_);
+}
+
+void LibraryManager::setIsDirty(bool value) {
+  isDirty_ = value;
+  emit isDirtyChanged();
+}
+
+void LibraryManager::setExternalLibraryURL(std::optional<QString> value) {
+  externalLibraryURL_ = std::move(value);
+  emit externalLibraryURLChanged();
+}
+
+void LibraryManager::setIsScanning(bool value) {
+  isScanning_ = value;
+  emit isScanningChanged();
+}
+
+void LibraryManager::raiseScanCount() {
+  ++activeScanCount_;
+  setIsScanning(activeScanCount_ > 0);
+}
+
+void LibraryManager::lowerScanCount() {
+  --activeScanCount_;
+  setIsScanning(activeScanCount_ > 0);
+}
+
+void LibraryManager::showError(const QString& message) {
+  std::cout << "[Library] " << message.toStdString() << std::endl;
+  if (!state_ || state_->dialogs() == nullptr) return;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = message;
+  state_->dialogs()->runAlert(alert);
+}
+
+// --- Locations -------------------------------------------------------------------------------
+
+QString LibraryManager::applicationFolder() {
+  return makeFolder(applicationDataDirectory());
+}
+
+QString LibraryManager::autoLibraryURL() {
+  return applicationFolder() + QStringLiteral("/autolibrary.glimlib");
+}
+
+QString LibraryManager::libraryAssetsDirectory() {
+  return makeFolder(QFileInfo(autoLibraryURL()).absolutePath() + QStringLiteral("/LibraryAssets"));
+}
+
+// --- Launch load -----------------------------------------------------------------------------
+
+void LibraryManager::loadOnLaunch() {
+  if (!state_) return;
+  AppState& state = *state_;
+  UserDefaults& defaults = state.defaults();
+
+  if (const auto bookmark = defaults.bytes(externalBookmarkKey)) {
+    const auto path = resolveBookmark(*bookmark);
+    std::optional<QString> failure;
+    if (path) {
+      try {
+        const LibraryFileReader file = LibraryFileReader::read(*path);
+        applyLibraryPackage(file.package.stickers, file.package.groups,
+                            QFileInfo(*path).completeBaseName().toStdString(), state);
+        setExternalLibraryURL(*path);
+        setIsDirty(false);
+        startAutoSaveTimer();
+        return;
+      } catch (const std::exception& error) {
+        failure = QString::fromStdString(error.what());
+      }
+    }
+    defaults.remove(externalBookmarkKey);
+    // The bookmark is gone after this, so the user hears of it once. The file itself is the
+    // user's own and is left where it is; nothing writes to it any more.
+    showError(
+        QStringLiteral("The sticker library \u201C%1\u201D could not be opened, so the library "
+                       "kept by Glimra is used instead. %2")
+            .arg(path ? QFileInfo(*path).fileName() : QStringLiteral("?"),
+                 failure.value_or(QString())));
+  }
+
+  const QString autoPath = autoLibraryURL();
+  if (QFileInfo::exists(autoPath)) {
+    try {
+      const LibraryFileReader file = LibraryFileReader::read(autoPath);
+      applyLibraryPackage(file.package.stickers, file.package.groups, std::nullopt, state);
+    } catch (const std::exception& error) {
+      setAsideUnreadableLibrary(autoPath, QString::fromStdString(error.what()));
+    }
+  }
+  setIsDirty(false);
+  startAutoSaveTimer();
+}
+
+void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QString& reason) {
+  const QFileInfo info(path);
+  const QString stamp =
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+  QString aside;
+  for (int attempt = 1;; ++attempt) {
+    const QString suffix = attempt == 1 ? QString() : QStringLiteral(" %1").arg(attempt);
+    aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char(' ') +
+            stamp + suffix + QLatin1Char('.') + info.suffix();
+    if (!QFileInfo::exists(aside)) break;
+  }
+  if (!QFile::rename(path, aside)) {
+    autoLibraryLocked_ = true;
+    showError(QStringLiteral(
+                  "The sticker library could not be read and will not be saved until Glimra is "
+                  "restarted, so that \u201C%1\u201D is kept as it is. %2")
+                  .arg(path, reason));
+    return;
+  }
+  showError(QStringLiteral(
+                "The sticker library could not be read. It was kept as \u201C%1\u201D and a new "
+                "library was started. %2")
+                .arg(aside, reason));
+}
+
+void LibraryManager::applyLibraryPackage(const std::vector<SessionStickerAsset>& stickers,
+                                         const std::vector<GlimLibraryGroup>& groups,
+                                         const std::optional<std::string>& name, AppState& state) {
+  clearLibrary(state);
+  const std::string fallback = name.value_or(kImportedFiles);
+  std::vector<StickerGroup> loaded;
+  if (!groups.empty()) {
+    for (const GlimLibraryGroup& group : groups) {
+      if (group.name == kDocumentAssets) continue;
+      std::vector<Sticker> materialized = materializeReadable(group.stickers);
+      if (materialized.empty()) continue;
+      loaded.push_back(StickerGroup{Uuid::random(), group.name.empty() ? fallback : group.name,
+                                    StickerGroup::Kind::local, std::move(materialized)});
+    }
+  } else {
+    std::vector<Sticker> materialized = materializeReadable(stickers);
+    if (!materialized.empty()) {
+      loaded.push_back(StickerGroup{Uuid::random(), fallback, StickerGroup::Kind::local,
+                                    std::move(materialized)});
+    }
+  }
+  if (loaded.empty()) return;
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (StickerGroup& group : loaded) library.push_back(std::move(group));
+  });
+}
+
+// --- Saving ----------------------------------------------------------------------------------
+
+std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state) {
+  std::vector<StickerGroup> groups;
+  for (const StickerGroup& group : state.library()) {
+    if (group.name != kDocumentAssets) groups.push_back(group);
+  }
+  return groups;
+}
+
+void LibraryManager::saveAutoLibrary(AppState& state) {
+  if (externalLibraryURL_ || autoLibraryLocked_) return;
+  const std::vector<StickerGroup> groups = groupsForSaving(state);
+  const QString path = autoLibraryURL();
+  if (groups.empty()) {
+    QFile::remove(path);
+    return;
+  }
+  try {
+    GlimLibraryPackage::build(groups).write(path);
+  } catch (const std::exception& error) {
+    std::cout << "[Library] Could not save the library: " << error.what() << std::endl;
+  }
+}
+
+bool LibraryManager::saveExternalLibrary() {
+  if (!state_ || !externalLibraryURL_) return false;
+  try {
+    GlimLibraryPackage::build(groupsForSaving(*state_)).write(*externalLibraryURL_);
+  } catch (const std::exception& error) {
+    showError(QString::fromStdString(error.what()));
+    return false;
+  }
+  setIsDirty(false);
+  return true;
+}
+
+void LibraryManager::startAutoSaveTimer() {
+  if (timerClock_ && autoSaveTimer_) timerClock_->stop(*autoSaveTimer_);
+  autoSaveTimer_.reset();
+  if (!state_) return;
+  timerClock_ = &state_->clock();
+  QPointer<LibraryManager> self(this);
+  autoSaveTimer_ = timerClock_->schedule(kAutoSaveInterval, [self] {
+    if (self) self->autoSaveTick();
+  });
+}
+
+void LibraryManager::autoSaveTick() {
+  // The clock's timers fire once; the next one is scheduled first so a tick that fails
+  // still keeps the saving going.
+  QPointer<LibraryManager> self(this);
+  autoSaveTimer_ = timerClock_->schedule(kAutoSaveInterval, [self] {
+    if (self) self->autoSaveTick();
+  });
+  if (!state_) return;
+  saveAutoLibrary(*state_);
+  // With an external library file nothing was saved, so its changes stay unsaved and the
+  // quit prompt still asks about them.
+  if (!externalLibraryURL_) setIsDirty(false);
+}
+
+void LibraryManager::saveExternalBookmark(const QString& path) {
+  if (!state_) return;
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (absolute.isEmpty()) return;
+  state_->defaults().setBytes(externalBookmarkKey, absolute.toUtf8());
+}
+
+// --- Emptying --------------------------------------------------------------------------------
+
+void LibraryManager::removeStickerIDsFromDocument(AppState& state, const std::set<Uuid>& ids) {
+  std::set<Uuid> removed;
+  for (const Placement& placement : state.placements()) {
+    if (ids.contains(placement.stickerID)) removed.insert(placement.id);
+  }
+  if (removed.empty()) return;
+  std::vector<Placement> kept;
+  for (const Placement& placement : state.placements()) {
+    if (!removed.contains(placement.id)) kept.push_back(placement);
+  }
+  state.setPlacements(std::move(kept));
+  std::set<Uuid> selection = state.selection();
+  for (const Uuid& id : removed) selection.erase(id);
+  state.setSelection(std::move(selection));
+}
+
+void LibraryManager::clearLibrary(AppState& state) {
+  std::set<Uuid> ids;
+  for (const StickerGroup& group : state.library()) {
+    for (const Sticker& sticker : group.stickers) ids.insert(sticker.id);
+  }
+  state.setLibrary({});
+  removeStickerIDsFromDocument(state, ids);
+  state.setSelectedLibraryStickerID(std::nullopt);
+}
+
+}  // namespace glimra

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/cut_path.h"
+#include "model/geometry_types.h"
+#include "model/glim_package.h"
+#include "model/placement.h"
+#include "model/session_sticker_asset.h"
+#include "model/sticker.h"
+#include "model/sticker_group.h"
+#include "platform/clock.h"
+#include "platform/uuid.h"
+#include "state/app_state.h"
+
+namespace glimra {
+
+class TraceAhead;
+class UndoManager;
+
+// The controller of the sticker library. The library itself lives in the application
+// state (`AppState::library()`); this object loads and saves it, imports files, folders and
+// packages into it, traces imported images and carries out the edits of its groups,
+// stickers and sticker images. It lives on the main thread and holds the state weakly.
+//
+// Long work (decoding, masking, tracing) runs on the shared tracing worker from coroutines
+// that look everything up again by ID when they resume.
+class LibraryManager : public QObject {
+  Q_OBJECT
+
+ public:
+  // Where a sticker sits in the library, with a copy of it. The indices are valid until
+  // the library next changes.
+  struct StickerLocation {
+    std::size_t gi = 0;
+    std::size_t si = 0;
+    Sticker sticker;
+    friend bool operator==(const StickerLocation&, const StickerLocation&) = default;
+  };
+
+  // A stored copy of an imported file and the SHA-256 of the source.
+  struct StoredImage {
+    QString path;
+    std::string hash;
+    friend bool operator==(const StoredImage&, const StoredImage&) = default;
+  };
+
+  // One group of a folder import: its name and its files in order.
+  struct FolderGroup {
+    QString name;
+    QStringList files;
+    friend bool operator==(const FolderGroup&, const FolderGroup&) = default;
+  };
+
+  static constexpr const char* externalBookmarkKey = "com.glimra.externalLibraryBookmark";
+  static constexpr Clock::Duration kAutoSaveInterval = std::chrono::seconds(300);
+  // A folder of more than this many images asks before it is imported.
+  static constexpr std::size_t kLargeImportFileCount = 1000;
+  // Raster images larger than this are stored re-encoded to fit kDownsampledSize.
+  static constexpr int kDownsampleAboveWidth = 2400;
+  static constexpr int kDownsampleAboveHeight = 4200;
+  static constexpr int kDownsampledWidth = 1200;
+  static constexpr int kDownsampledHeight = 2100;
+
+  explicit LibraryManager(QObject* parent = nullptr);
+  ~LibraryManager() override;
+
+  // --- Observable fields -------------------------------------------------------------------
+  bool isScanning() const { return isScanning_; }
+  bool isDirty() const { return isDirty_; }
+  void setIsDirty(bool value);
+  const std::optional<QString>& externalLibraryURL() const { return externalLibraryURL_; }
+  void setExternalLibraryURL(std::optional<QString> value);
+  int activeScanCount() const { return activeScanCount_; }
+
+  // The sticker the sidebar is dragging; a drop on a group reads and clears it.
+  std::optional<Uuid> activeStickerDragID;
+
+  AppState* state() const { return state_; }
+  void setState(AppState* state) { state_ = state; }
+
+  // Services of the application state and the renderer that the application installs.
+  // Each may be empty; the command that needs an empty one then changes nothing.
+  // The PNG preview of a sticker with its cut lines, at most `maxDimension` pixels.
+  std::function<std::optional<QByteArray>(const Sticker&, int maxDimension)> renderStickerPreview;
+  // Re-traces the single outline of a sticker whose layers were just traced.
+  std::function<void(AppState&, const Uuid& stickerID)> refreshSingleOutline;
+  // The sticker whose image may change for one placement alone (a document-local copy).
+  std::function<std::optional<Uuid>(AppState&, const Uuid& placementID, const Sticker&)>
+      documentAssetStickerID;
+
+  // --- Storage and persistence ---------------------------------------------------------------
+  // "<data folder>/autolibrary.glimlib" and "<data folder>/LibraryAssets"; each call makes
+  // the folders (a failure shows at the next file operation).
+  static QString autoLibraryURL();
+  static QString libraryAssetsDirectory();
+  // The folder of the automatic library file, where edited images are written.
+  static QString applicationFolder();
+
+  // Loads the external library file, else the automatic one, then starts the autosave.
+  void loadOnLaunch();
+  // Writes the library to the automatic file, or removes that file when there is nothing
+  // to keep; nothing while an external library file is in use.
+  void saveAutoLibrary(AppState& state);
+  // Writes the library to the external library file; an alert and false on failure.
+  bool saveExternalLibrary();
+  void startAutoSaveTimer();
+  void saveExternalBookmark(const QString& path);
+  void clearLibrary(AppState& state);
+  void applyLibraryPackage(const std::vector<SessionStickerAsset>& stickers,
+                           const std::vector<GlimLibraryGroup>& groups,
+                           const std::optional<std::string>& name, AppState& state);
+  static std::vector<StickerGroup> groupsForSaving(const AppState& state);
+
+  // --- Packages ------------------------------------------------------------------------------
+  void exportStickerPackage(const Sticker& sticker, std::optional<Size> preferredPlacementSize);
+  void saveLibrary(const std::optional<StickerGroup>& group);
+  void loadLibrary();
+  QCoro::Task<void> openPackageFiles(QStringList paths, AppState& state);
+  // Adds a library package's groups by name, skipping what the library holds. Throws the
+  // first sticker that cannot be materialised (FileError).
+  void importPackageStickers(const GlimLibraryPackage& package, const std::string& groupName,
+                             AppState& state);
+
+  // --- Imports -------------------------------------------------------------------------------
+  void addFolder();
+  void addFiles();
+  // Files dropped on the library (no target) or on one of its groups.
+  QCoro::Task<void> importDroppedFiles(QStringList paths, std::optional<Uuid> targetGroupID);
+  QCoro::Task<void> importFolder(QString folder, AppState& state);
+  QCoro::Task<void> importFiles(QStringList paths, std::optional<Uuid> targetGroupID,
+                                AppState& state);
+  // An image dropped on the sheet: the library sticker to place, or nothing.
+  QCoro::Task<std::optional<Sticker>> importDroppedImage(QString path, AppState& state);
+
+  static QStringList scanFolderForImages(const QString& folder);
+  static std::vector<FolderGroup> scanFolderGroups(const QString& folder);
+  static std::map<QString, QStringList> groupFilesByFolder(const QStringList& files);
+
+  void addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
+                   std::optional<Uuid> targetGroupID, AppState& state);
+  static bool libraryContains(const Sticker& sticker, const AppState& state);
+  static Sticker uniqueStickerName(Sticker sticker, std::set<std::string>& namesInUse,
+                                   const AppState& state);
+
+  // --- Stickers from image files -------------------------------------------------------------
+  std::optional<Sticker> makeSticker(const QString& path);
+  // The same on any thread, with the perforation default read beforehand.
+  static std::optional<Sticker> makeSticker(const QString& path, bool perfCut);
+  static std::optional<StoredImage> importImageFile(const QString& path);
+  static std::optional<std::string> fileSHA256Hex(const QString& path);
+  static std::optional<QByteArray> downsampledImageData(const QString& path);
+  QCoro::Task<void> traceImportedImages(QStringList storedFiles);
+  bool needsAutoTrace(const QString& storedFile) const;
+
+  // --- Organisation edits --------------------------------------------------------------------
+  static std::optional<StickerLocation> location(const Uuid& stickerID, const AppState& state);
+  void renameSticker(const Uuid& id, const QString& name, UndoManager* undoManager);
+  void renameCutLayer(const Uuid& stickerID, const Uuid& layerID, const QString& name,
+                      UndoManager* undoManager);
+  void renameGroup(const Uuid& id, const QString& name, UndoManager* undoManager);
+  void moveSticker(const Uuid& id, const Uuid& toGroup);
+  void reorderGroups(const Uuid& groupID, long long toIndex, UndoManager* undoManager);
+  void restoreGroupOrder(const std::vector<Uuid>& order, UndoManager* undoManager);
+  void removeSticker(const Uuid& id);
+  void removeGroup(const StickerGroup& group);
+  void clearLibraryAndStorage();
+
+  // --- Image edits ---------------------------------------------------------------------------
+  void replaceImage(const Uuid& stickerID, std::optional<Uuid> placementID,
+                    UndoManager* undoManager);
+  QCoro::Task<void> removeBackground(Uuid stickerID, UndoManager* undoManager);
+  QCoro::Task<void> fillBackground(Uuid stickerID, QColor color, std::optional<Uuid> layerID,
+                                   UndoManager* undoManager);
+  void restoreSticker(const Sticker& sticker, const QString& actionName, UndoManager* undoManager);
+  static QString editedImageURL(const QString& source);
+  static std::optional<CutPath> resolvedCutPath(std::optional<Uuid> layerID, const Sticker& sticker,
+                                                const AppState& state);
+  static Size placementSizeMM(const Sticker& sticker, const AppState& state);
+
+  // --- Tracing -------------------------------------------------------------------------------
+  // Decode, foreground mask and contours of an image file with the import's constants; the
+  // unit rectangle when any step yields nothing. Runs on the calling thread.
+  static CutPath standardImageTrace(const QString& path);
+  void applyTracedPath(const CutPath& path, const QString& fileURL);
+  QCoro::Task<void> retraceCutPath(QString imageURL, Sticker sticker, AppState& state);
+
+ signals:
+  void isScanningChanged();
+  void isDirtyChanged();
+  void externalLibraryURLChanged();
+
+ private:
+  friend class ScanCount;
+
+  void raiseScanCount();
+  void lowerScanCount();
+  void setIsScanning(bool value);
+  void autoSaveTick();
+  void showError(const QString& message);
+  // A library file that could not be read is kept aside instead of being overwritten.
+  void setAsideUnreadableLibrary(const QString& path, const QString& reason);
+  // Whether new cut layers are perforation cuts ("defaultPerfCut").
+  bool newLayersPerfCut() const;
+  // The tracing pass, taking the traces an import started ahead.
+  QCoro::Task<void> traceImportedImages(QStringList storedFiles, TraceAhead& ahead);
+  QCoro::Task<void> runImport(std::function<QCoro::Task<void>(AppState&)> import);
+  // Changes the first sticker with the ID where it is now; false when there is none.
+  static bool writeSticker(AppState& state, const Uuid& id,
+                           const std::function<void(Sticker&)>& change);
+  void removeStickerIDsFromDocument(AppState& state, const std::set<Uuid>& ids);
+  // Drops every cached thumbnail before a sticker is pointed at a new image file.
+  void emptyThumbnailCache();
+  // The undo and redo of Fill Background: the sticker and the placement sizes together.
+  void restoreStickerAndPlacements(const Sticker& sticker, std::vector<Placement> placements,
+                                   UndoManager* undoManager);
+
+  bool isScanning_ = false;
+  bool isDirty_ = false;
+  std::optional<QString> externalLibraryURL_;
+  QPointer<AppState> state_;
+  int activeScanCount_ = 0;
+  Clock* timerClock_ = nullptr;
+  std::optional<Clock::TimerId> autoSaveTimer_;
+  // Set when the automatic library file could not be read nor set aside: saving would
+  // destroy the only copy, so nothing overwrites it during this run.
+  bool autoLibraryLocked_ = false;
+};
+
+}  // namespace glimra

@@ -1,0 +1,228 @@
+// Organisation of the library: renames, moves, removals and Clear Library.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "library/library_manager.h"
+#include "platform/undo_manager.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+std::optional<std::string> trimmedName(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  return trimmed.toStdString();
+}
+
+// Registers `inverse` under `name` when there is an undo manager.
+void registerUndo(UndoManager* undoManager, const QString& name, std::function<void()> inverse) {
+  if (undoManager == nullptr) return;
+  undoManager->registerUndo(std::move(inverse));
+  undoManager->setActionName(name);
+}
+
+std::vector<Uuid> groupOrder(const AppState& state) {
+  std::vector<Uuid> order;
+  for (const StickerGroup& group : state.library()) order.push_back(group.id);
+  return order;
+}
+
+}  // namespace
+
+std::optional<LibraryManager::StickerLocation> LibraryManager::location(const Uuid& stickerID,
+                                                                        const AppState& state) {
+  const auto& library = state.library();
+  for (std::size_t gi = 0; gi < library.size(); ++gi) {
+    for (std::size_t si = 0; si < library[gi].stickers.size(); ++si) {
+      if (library[gi].stickers[si].id == stickerID)
+        return StickerLocation{gi, si, library[gi].stickers[si]};
+    }
+  }
+  return std::nullopt;
+}
+
+bool LibraryManager::writeSticker(AppState& state, const Uuid& id,
+                                  const std::function<void(Sticker&)>& change) {
+  const auto found = location(id, state);
+  if (!found) return false;
+  state.updateLibrary(
+      [&](std::vector<StickerGroup>& library) { change(library[found->gi].stickers[found->si]); });
+  return true;
+}
+
+void LibraryManager::renameSticker(const Uuid& id, const QString& name, UndoManager* undoManager) {
+  if (!state_) return;
+  const auto found = location(id, *state_);
+  const auto newName = trimmedName(name);
+  if (!found || !newName || *newName == found->sticker.name) return;
+  const std::string oldName = found->sticker.name;
+  writeSticker(*state_, id, [&](Sticker& sticker) { sticker.name = *newName; });
+  QPointer<LibraryManager> self(this);
+  registerUndo(undoManager, QStringLiteral("Rename"), [self, id, oldName, undoManager] {
+    if (self) self->renameSticker(id, QString::fromStdString(oldName), undoManager);
+  });
+  setIsDirty(true);
+}
+
+void LibraryManager::renameCutLayer(const Uuid& stickerID, const Uuid& layerID, const QString& name,
+                                    UndoManager* undoManager) {
+  if (!state_) return;
+  const auto found = location(stickerID, *state_);
+  if (!found) return;
+  const auto& layers = found->sticker.cutLayers;
+  const auto layer =
+      std::find_if(layers.begin(), layers.end(),
+                   [&](const StickerCutLayer& candidate) { return candidate.id == layerID; });
+  const auto newName = trimmedName(name);
+  if (layer == layers.end() || !newName || *newName == layer->name) return;
+  const std::string oldName = layer->name;
+  const auto index = static_cast<std::size_t>(layer - layers.begin());
+  writeSticker(*state_, stickerID,
+               [&](Sticker& sticker) { sticker.cutLayers[index].name = *newName; });
+  QPointer<LibraryManager> self(this);
+  registerUndo(
+      undoManager, QStringLiteral("Rename"), [self, stickerID, layerID, oldName, undoManager] {
+        if (self)
+          self->renameCutLayer(stickerID, layerID, QString::fromStdString(oldName), undoManager);
+      });
+  setIsDirty(true);
+}
+
+void LibraryManager::renameGroup(const Uuid& id, const QString& name, UndoManager* undoManager) {
+  if (!state_) return;
+  const auto& library = state_->library();
+  const auto group =
+      std::find_if(library.begin(), library.end(),
+                   [&](const StickerGroup& candidate) { return candidate.id == id; });
+  const auto newName = trimmedName(name);
+  if (group == library.end() || !newName || *newName == group->name) return;
+  const std::string oldName = group->name;
+  const auto index = static_cast<std::size_t>(group - library.begin());
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) { groups[index].name = *newName; });
+  QPointer<LibraryManager> self(this);
+  registerUndo(undoManager, QStringLiteral("Rename"), [self, id, oldName, undoManager] {
+    if (self) self->renameGroup(id, QString::fromStdString(oldName), undoManager);
+  });
+  setIsDirty(true);
+}
+
+void LibraryManager::moveSticker(const Uuid& id, const Uuid& toGroup) {
+  if (!state_) return;
+  const auto found = location(id, *state_);
+  if (!found) return;
+  const auto& library = state_->library();
+  const auto target = std::find_if(library.begin(), library.end(),
+                                   [&](const StickerGroup& group) { return group.id == toGroup; });
+  if (target == library.end() || static_cast<std::size_t>(target - library.begin()) == found->gi)
+    return;
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
+    auto& source = groups[found->gi].stickers;
+    source.erase(source.begin() + static_cast<std::ptrdiff_t>(found->si));
+    if (source.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(found->gi));
+    const auto destination =
+        std::find_if(groups.begin(), groups.end(),
+                     [&](const StickerGroup& group) { return group.id == toGroup; });
+    destination->stickers.push_back(found->sticker);
+  });
+  setIsDirty(true);
+}
+
+void LibraryManager::reorderGroups(const Uuid& groupID, long long toIndex,
+                                   UndoManager* undoManager) {
+  if (!state_) return;
+  const auto& library = state_->library();
+  const auto group =
+      std::find_if(library.begin(), library.end(),
+                   [&](const StickerGroup& candidate) { return candidate.id == groupID; });
+  if (group == library.end()) return;
+  const auto i = static_cast<long long>(group - library.begin());
+  if (toIndex == i || toIndex == i + 1) return;
+  const std::vector<Uuid> recorded = groupOrder(*state_);
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
+    const auto n = static_cast<long long>(groups.size());
+    StickerGroup moved = std::move(groups[static_cast<std::size_t>(i)]);
+    groups.erase(groups.begin() + i);
+    long long insertAt = std::clamp(toIndex, 0LL, n);
+    if (i < insertAt) --insertAt;
+    insertAt = std::min(insertAt, static_cast<long long>(groups.size()));
+    groups.insert(groups.begin() + insertAt, std::move(moved));
+  });
+  QPointer<LibraryManager> self(this);
+  registerUndo(undoManager, QStringLiteral("Reorder Groups"), [self, recorded, undoManager] {
+    if (self) self->restoreGroupOrder(recorded, undoManager);
+  });
+  setIsDirty(true);
+}
+
+void LibraryManager::restoreGroupOrder(const std::vector<Uuid>& order, UndoManager* undoManager) {
+  if (!state_) return;
+  const std::vector<Uuid> recorded = groupOrder(*state_);
+  std::vector<StickerGroup> current = state_->library();
+  std::vector<StickerGroup> reordered;
+  std::vector<bool> taken(current.size(), false);
+  for (const Uuid& id : order) {
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      if (taken[i] || current[i].id != id) continue;
+      taken[i] = true;
+      reordered.push_back(current[i]);
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    if (std::find(order.begin(), order.end(), current[i].id) == order.end())
+      reordered.push_back(current[i]);
+  }
+  state_->setLibrary(std::move(reordered));
+  QPointer<LibraryManager> self(this);
+  registerUndo(undoManager, QStringLiteral("Reorder Groups"), [self, recorded, undoManager] {
+    if (self) self->restoreGroupOrder(recorded, undoManager);
+  });
+  setIsDirty(true);
+}
+
+void LibraryManager::removeSticker(const Uuid& id) {
+  if (!state_) return;
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
+    for (StickerGroup& group : groups) {
+      std::erase_if(group.stickers, [&](const Sticker& sticker) { return sticker.id == id; });
+    }
+    std::erase_if(groups, [](const StickerGroup& group) { return group.stickers.empty(); });
+  });
+  removeStickerIDsFromDocument(*state_, {id});
+  if (state_->selectedLibraryStickerID() == id) state_->setSelectedLibraryStickerID(std::nullopt);
+  setIsDirty(true);
+}
+
+void LibraryManager::removeGroup(const StickerGroup& group) {
+  if (!state_) return;
+  std::set<Uuid> ids;
+  for (const Sticker& sticker : group.stickers) ids.insert(sticker.id);
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
+    std::erase_if(groups, [&](const StickerGroup& candidate) { return candidate.id == group.id; });
+  });
+  removeStickerIDsFromDocument(*state_, ids);
+  if (const auto& selected = state_->selectedLibraryStickerID();
+      selected && ids.contains(*selected)) {
+    state_->setSelectedLibraryStickerID(std::nullopt);
+  }
+  setIsDirty(true);
+}
+
+void LibraryManager::clearLibraryAndStorage() {
+  if (!state_) return;
+  clearLibrary(*state_);
+  // Clearing is the user's own choice, so a library file kept locked after a failed read
+  // goes too, and saving resumes.
+  QFile::remove(autoLibraryURL());
+  autoLibraryLocked_ = autoLibraryLocked_ && QFileInfo::exists(autoLibraryURL());
+  QDir(libraryAssetsDirectory()).removeRecursively();
+  state_->defaults().remove(externalBookmarkKey);
+  setExternalLibraryURL(std::nullopt);
+  setIsDirty(false);
+}
+
+}  // namespace glimra

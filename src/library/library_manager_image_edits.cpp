@@ -1,0 +1,314 @@
+// Edits of a sticker's image: Replace Image, Remove Background and Fill Background. Each
+// writes a new file beside the automatic library file, points the sticker at it and records
+// one undo step that puts the whole previous sticker back; no edit deletes an image.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/auto_tracer.h"
+#include "geometry/background_filler.h"
+#include "geometry/background_remover.h"
+#include "library/image_cache.h"
+#include "library/library_manager.h"
+#include "library/scan_count.h"
+#include "platform/app_paths.h"
+#include "platform/dialogs.h"
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kGrowthTolerance = 1e-4;
+constexpr double kLengthTolerance = 1e-9;
+
+Point remapped(Point point, const BackgroundFiller::Result& fill) {
+  const double w0 = fill.imageWidth;
+  const double h0 = fill.imageHeight;
+  const double w = fill.canvasWidth;
+  const double h = fill.canvasHeight;
+  return Point{(point.x * w0 + fill.leftOffset) / w,
+               (point.y * h0 + (h - h0 - fill.bottomOffset)) / h};
+}
+
+CutPath remapped(CutPath path, const BackgroundFiller::Result& fill) {
+  for (Subpath& subpath : path.subpaths) {
+    for (CutNode& node : subpath.nodes) {
+      node.point = remapped(node.point, fill);
+      if (node.inHandle) node.inHandle = remapped(*node.inHandle, fill);
+      if (node.outHandle) node.outHandle = remapped(*node.outHandle, fill);
+    }
+  }
+  return path;
+}
+
+// Points the sticker at a new image file, with that file's name and fingerprint.
+void pointAtImage(Sticker& sticker, const QString& path, const std::optional<std::string>& hash) {
+  sticker.fileURL = path.toStdString();
+  sticker.sourceFileName = QFileInfo(path).fileName().toStdString();
+  sticker.sourceFileHash = hash;
+}
+
+}  // namespace
+
+void LibraryManager::emptyThumbnailCache() {
+  ImageCache::shared().invalidate();
+}
+
+QString LibraryManager::editedImageURL(const QString& source) {
+  const QString stem = QFileInfo(source).completeBaseName();
+  const QString digits = QString::fromStdString(Uuid::random().text()).left(8);
+  return applicationFolder() + QLatin1Char('/') + stem + QLatin1Char('-') + digits +
+         QStringLiteral(".png");
+}
+
+void LibraryManager::restoreSticker(const Sticker& sticker, const QString& actionName,
+                                    UndoManager* undoManager) {
+  if (!state_) return;
+  const auto found = location(sticker.id, *state_);
+  if (!found) return;
+  const Sticker current = found->sticker;
+  writeSticker(*state_, sticker.id, [&](Sticker& target) { target = sticker; });
+  if (undoManager != nullptr) {
+    QPointer<LibraryManager> self(this);
+    undoManager->registerUndo([self, current, actionName, undoManager] {
+      if (self) self->restoreSticker(current, actionName, undoManager);
+    });
+    undoManager->setActionName(actionName);
+  }
+  setIsDirty(true);
+}
+
+// --- Replace Image ---------------------------------------------------------------------------
+
+void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> placementID,
+                                  UndoManager* undoManager) {
+  if (!state_ || !location(stickerID, *state_) || state_->dialogs() == nullptr) return;
+  OpenPanel panel;
+  panel.title = QStringLiteral("Replace Image\u2026");
+  panel.allowedSuffixes = {"png", "jpg", "jpeg", "heic", "webp", "tiff", "tif", "bmp", "svg"};
+  const QStringList chosen = state_->dialogs()->chooseFilesToOpen(panel);
+  if (chosen.isEmpty() || chosen.front().isEmpty() || !state_) return;
+  const QFileInfo source(chosen.front());
+
+  const QString folder = applicationDataDirectory();
+  if (!QDir().mkpath(folder)) {
+    showError(QStringLiteral("The folder \u201C%1\u201D could not be created.").arg(folder));
+    return;
+  }
+  const QString extension = source.suffix().isEmpty() ? QStringLiteral("png") : source.suffix();
+  const QString copy = folder + QLatin1Char('/') + source.completeBaseName() + QLatin1Char('-') +
+                       QString::fromStdString(Uuid::random().text()).left(8) + QLatin1Char('.') +
+                       extension;
+  QFile original(source.absoluteFilePath());
+  if (!original.copy(copy)) {
+    showError(QStringLiteral("\u201C%1\u201D could not be copied: %2")
+                  .arg(source.fileName(), original.errorString()));
+    return;
+  }
+
+  AppState& state = *state_;
+  Uuid target = stickerID;
+  if (placementID) {
+    const Sticker* sticker = state.sticker(stickerID);
+    const auto local = sticker != nullptr && documentAssetStickerID
+                           ? documentAssetStickerID(state, *placementID, *sticker)
+                           : std::nullopt;
+    if (!local) {
+      QFile::remove(copy);
+      return;
+    }
+    target = *local;
+  }
+  const auto found = location(target, state);
+  if (!found) return;
+  const Sticker undoValue = found->sticker;
+
+  emptyThumbnailCache();
+  const auto hash = fileSHA256Hex(copy);
+  const bool changed = writeSticker(state, target, [&](Sticker& sticker) {
+    pointAtImage(sticker, copy, hash);
+    sticker.thumbnailURL.reset();
+    sticker.sourceFileName = source.fileName().toStdString();
+    sticker.isPlaceholder = false;
+  });
+  if (!changed) return;
+  state.markDirty();
+  if (undoManager != nullptr) {
+    QPointer<LibraryManager> self(this);
+    undoManager->registerUndo([self, undoValue, undoManager] {
+      if (self) self->restoreSticker(undoValue, QStringLiteral("Replace Image"), undoManager);
+    });
+    undoManager->setActionName(QStringLiteral("Replace Image"));
+  }
+  setIsDirty(true);
+}
+
+// --- Remove Background -----------------------------------------------------------------------
+
+QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* undoManager) {
+  if (!state_) co_return;
+  const auto found = location(stickerID, *state_);
+  if (!found || !found->sticker.fileURL) co_return;
+  const Sticker undoValue = found->sticker;
+  const QString image = QString::fromStdString(*undoValue.fileURL);
+  QPointer<LibraryManager> self(this);
+  QPointer<UndoManager> undo(undoManager);
+  const ScanCount scan(this);
+
+  const QString output = editedImageURL(image);
+  try {
+    co_await BackgroundRemover::removeBackground(image, output);
+  } catch (const std::exception& error) {
+    if (self) showError(QString::fromStdString(error.what()));
+    co_return;
+  }
+  if (!self) co_return;
+  emptyThumbnailCache();
+  if (state_) {
+    const auto hash = fileSHA256Hex(output);
+    writeSticker(*state_, stickerID,
+                 [&](Sticker& sticker) { pointAtImage(sticker, output, hash); });
+  }
+  const CutPath traced =
+      co_await AutoTracer::shared().run([output] { return standardImageTrace(output); });
+  if (!self) co_return;
+  applyTracedPath(traced, output);
+  if (undo) {
+    UndoManager* manager = undo.data();
+    undo->registerUndo([self, undoValue, manager] {
+      if (self) self->restoreSticker(undoValue, QStringLiteral("Remove Background"), manager);
+    });
+    undo->setActionName(QStringLiteral("Remove Background"));
+  }
+  setIsDirty(true);
+}
+
+// --- Fill Background -------------------------------------------------------------------------
+
+Size LibraryManager::placementSizeMM(const Sticker& sticker, const AppState& state) {
+  Size size = sticker.initialPlacementSize(Size{0, 0}, true, 300);
+  for (const Placement& placement : state.placements()) {
+    if (placement.stickerID != sticker.id) continue;
+    size = placement.size;
+    break;
+  }
+  return Size{size.width * 25.4 / 96, size.height * 25.4 / 96};
+}
+
+std::optional<CutPath> LibraryManager::resolvedCutPath(std::optional<Uuid> layerID,
+                                                       const Sticker& sticker,
+                                                       const AppState& state) {
+  const StickerCutLayer* layer = nullptr;
+  if (layerID) {
+    for (const StickerCutLayer& candidate : sticker.cutLayers) {
+      if (candidate.id == *layerID && candidate.visible) {
+        layer = &candidate;
+        break;
+      }
+    }
+  }
+  if (layer == nullptr) {
+    for (const StickerCutLayer& candidate : sticker.cutLayers) {
+      if (candidate.visible) {
+        layer = &candidate;
+        break;
+      }
+    }
+  }
+  if (layer == nullptr) return std::nullopt;
+  CutPath path = layer->effectivePath();
+  const Size size = placementSizeMM(sticker, state);
+  if (std::abs(layer->cornerRadiusMM) > kLengthTolerance)
+    path = path.roundingCorners(layer->cornerRadiusMM, size);
+  if (std::abs(layer->cutMarginMM) > kLengthTolerance) {
+    if (auto offset = path.offset(layer->cutMarginMM, size)) path = std::move(*offset);
+  }
+  return path;
+}
+
+void LibraryManager::restoreStickerAndPlacements(const Sticker& sticker,
+                                                 std::vector<Placement> placements,
+                                                 UndoManager* undoManager) {
+  if (!state_) return;
+  const auto found = location(sticker.id, *state_);
+  const std::optional<Sticker> current =
+      found ? std::optional<Sticker>(found->sticker) : std::nullopt;
+  std::vector<Placement> currentPlacements = state_->placements();
+  if (found) writeSticker(*state_, sticker.id, [&](Sticker& target) { target = sticker; });
+  state_->setPlacements(std::move(placements));
+  if (undoManager != nullptr && current) {
+    QPointer<LibraryManager> self(this);
+    undoManager->registerUndo([self, current = *current, currentPlacements, undoManager] {
+      if (self) self->restoreStickerAndPlacements(current, currentPlacements, undoManager);
+    });
+    undoManager->setActionName(QStringLiteral("Fill Background"));
+  }
+  setIsDirty(true);
+}
+
+QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
+                                                 std::optional<Uuid> layerID,
+                                                 UndoManager* undoManager) {
+  if (!state_) co_return;
+  const auto found = location(stickerID, *state_);
+  if (!found || !found->sticker.fileURL) co_return;
+  AppState& state = *state_;
+  const Sticker undoValue = found->sticker;
+  const std::vector<Placement> placementsBefore = state.placements();
+  const auto outline = resolvedCutPath(layerID, undoValue, state);
+  const QString image = QString::fromStdString(*undoValue.fileURL);
+  const ScanCount scan(this);
+
+  const QString output = editedImageURL(image);
+  BackgroundFiller::Result fill;
+  try {
+    fill = BackgroundFiller::fill(image, output, color, outline);
+  } catch (const std::exception& error) {
+    showError(QString::fromStdString(error.what()));
+    co_return;
+  }
+  emptyThumbnailCache();
+  const auto hash = fileSHA256Hex(output);
+  const double rx = fill.imageWidth > 0 ? double(fill.canvasWidth) / fill.imageWidth : 1;
+  const double ry = fill.imageHeight > 0 ? double(fill.canvasHeight) / fill.imageHeight : 1;
+  const bool grew = std::abs(rx - 1) > kGrowthTolerance || std::abs(ry - 1) > kGrowthTolerance;
+  writeSticker(state, stickerID, [&](Sticker& sticker) {
+    pointAtImage(sticker, output, hash);
+    if (!grew) return;
+    if (sticker.preferredPlacementSize) {
+      sticker.preferredPlacementSize = Size{sticker.preferredPlacementSize->width * rx,
+                                            sticker.preferredPlacementSize->height * ry};
+    }
+    for (StickerCutLayer& layer : sticker.cutLayers) {
+      layer.path = remapped(layer.path, fill);
+      if (layer.mergedOutlinePath)
+        layer.mergedOutlinePath = remapped(*layer.mergedOutlinePath, fill);
+    }
+  });
+  const bool placed =
+      std::any_of(state.placements().begin(), state.placements().end(),
+                  [&](const Placement& placement) { return placement.stickerID == stickerID; });
+  if (grew && placed) {
+    state.updatePlacements([&](std::vector<Placement>& placements) {
+      for (Placement& placement : placements) {
+        if (placement.stickerID != stickerID) continue;
+        placement.size = Size{placement.size.width * rx, placement.size.height * ry};
+      }
+    });
+  }
+  // Undo puts back the sticker and the placement sizes together, and so does its redo, so
+  // the grown image never shows at the size of the old one.
+  if (undoManager != nullptr) {
+    QPointer<LibraryManager> self(this);
+    undoManager->registerUndo([self, undoValue, placementsBefore, undoManager] {
+      if (self) self->restoreStickerAndPlacements(undoValue, placementsBefore, undoManager);
+    });
+    undoManager->setActionName(QStringLiteral("Fill Background"));
+  }
+  setIsDirty(true);
+}
+
+}  // namespace glimra

@@ -1,0 +1,187 @@
+// Sticker and library packages: export, save, load, and packages handed to the application.
+#include <QFile>
+#include <QFileInfo>
+#include <iostream>
+
+#include "library/library_file_reader.h"
+#include "library/library_manager.h"
+#include "library/scan_count.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+const std::string kDocumentAssets = "Document Assets";
+const std::string kImportedFiles = "Imported Files";
+constexpr int kPackagePreviewDimension = 512;
+
+QString withDefaultSuffix(const QString& path, const QString& suffix) {
+  return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
+}
+
+QString baseName(const QString& path) {
+  return QFileInfo(path).completeBaseName();
+}
+
+struct NamedStickers {
+  std::string groupName;
+  std::vector<Sticker> stickers;
+};
+
+// Every sticker of a package made into a library sticker before anything is added, so a
+// failure leaves the library as it was. Throws the first failure.
+std::vector<NamedStickers> materializePackage(const GlimLibraryPackage& package,
+                                              const std::string& groupName) {
+  std::vector<NamedStickers> result;
+  if (package.groups.empty()) {
+    NamedStickers named{groupName, {}};
+    for (const SessionStickerAsset& asset : package.stickers)
+      named.stickers.push_back(asset.materializeSticker());
+    result.push_back(std::move(named));
+    return result;
+  }
+  for (const GlimLibraryGroup& group : package.groups) {
+    if (group.name == kDocumentAssets) continue;
+    NamedStickers named{group.name.empty() ? groupName : group.name, {}};
+    for (const SessionStickerAsset& asset : group.stickers)
+      named.stickers.push_back(asset.materializeSticker());
+    result.push_back(std::move(named));
+  }
+  return result;
+}
+
+}  // namespace
+
+void LibraryManager::exportStickerPackage(const Sticker& sticker,
+                                          std::optional<Size> preferredPlacementSize) {
+  const QString noun = state_ ? state_->itemNoun() : QStringLiteral("Sticker");
+  Dialogs* dialogs = state_ ? state_->dialogs() : nullptr;
+  if (dialogs == nullptr) return;
+  SavePanel panel;
+  panel.title = QStringLiteral("Save %1 Package").arg(noun);
+  panel.suggestedName = QString::fromStdString(sticker.name) + QStringLiteral(".glim");
+  panel.allowedSuffixes = {QStringLiteral("glim")};
+  const auto chosen = dialogs->chooseSaveLocation(panel);
+  if (!chosen || chosen->isEmpty()) return;
+  const QString path = withDefaultSuffix(*chosen, QStringLiteral("glim"));
+  try {
+    const auto preview = renderStickerPreview
+                             ? renderStickerPreview(sticker, kPackagePreviewDimension)
+                             : std::nullopt;
+    if (!preview)
+      throw FileError("The file \u201C" + QFileInfo(path).fileName().toStdString() +
+                      "\u201D could not be saved.");
+    GlimPackage package;
+    package.schemaVersion = 2;
+    package.sticker = SessionStickerAsset::fromSticker(sticker);
+    package.previewPNGData = *preview;
+    if (preferredPlacementSize) {
+      package.sticker.preferredPlacementWidth = preferredPlacementSize->width;
+      package.sticker.preferredPlacementHeight = preferredPlacementSize->height;
+    }
+    package.write(path);
+  } catch (const std::exception& error) {
+    showError(QString::fromStdString(error.what()));
+  }
+}
+
+void LibraryManager::saveLibrary(const std::optional<StickerGroup>& group) {
+  if (!state_ || state_->dialogs() == nullptr) return;
+  SavePanel panel;
+  panel.title = QStringLiteral("Save %1 Library").arg(state_->itemNoun());
+  panel.suggestedName =
+      (group ? QString::fromStdString(group->name) : QStringLiteral("Glimra Library")) +
+      QStringLiteral(".glimlib");
+  panel.allowedSuffixes = {QStringLiteral("glimlib")};
+  const auto chosen = state_->dialogs()->chooseSaveLocation(panel);
+  if (!chosen || chosen->isEmpty() || !state_) return;
+  const QString path = withDefaultSuffix(*chosen, QStringLiteral("glimlib"));
+  try {
+    GlimLibraryPackage::build(group ? std::vector<StickerGroup>{*group} : groupsForSaving(*state_))
+        .write(path);
+  } catch (const std::exception& error) {
+    showError(QString::fromStdString(error.what()));
+    return;
+  }
+  if (group) return;
+  saveExternalBookmark(path);
+  setExternalLibraryURL(path);
+  QFile::remove(autoLibraryURL());
+  setIsDirty(false);
+}
+
+void LibraryManager::loadLibrary() {
+  if (!state_ || state_->dialogs() == nullptr) return;
+  OpenPanel panel;
+  panel.title = QStringLiteral("Load %1 Library").arg(state_->itemNoun());
+  panel.allowedSuffixes = {QStringLiteral("glimlib")};
+  const QStringList chosen = state_->dialogs()->chooseFilesToOpen(panel);
+  if (chosen.isEmpty() || chosen.front().isEmpty() || !state_) return;
+  const QString path = chosen.front();
+
+  // Everything is read and materialised before the library is touched: a file that turns
+  // out to be unusable halfway must not leave a partial library for the next save to write
+  // over the one the user had.
+  std::vector<NamedStickers> groups;
+  try {
+    const LibraryFileReader file = LibraryFileReader::read(path);
+    groups = materializePackage(file.package, baseName(path).toStdString());
+  } catch (const std::exception& error) {
+    showError(QString::fromStdString(error.what()));
+    return;
+  }
+  AppState& state = *state_;
+  clearLibrary(state);
+  for (const NamedStickers& group : groups)
+    addStickers(group.stickers, group.groupName, std::nullopt, state);
+  saveExternalBookmark(path);
+  setExternalLibraryURL(path);
+  QFile::remove(autoLibraryURL());
+  setIsDirty(false);
+}
+
+void LibraryManager::importPackageStickers(const GlimLibraryPackage& package,
+                                           const std::string& groupName, AppState& state) {
+  for (const NamedStickers& group : materializePackage(package, groupName)) {
+    addStickers(group.stickers, group.groupName, std::nullopt, state);
+  }
+}
+
+QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& state) {
+  std::vector<GlimPackage> stickerPackages;
+  std::vector<std::pair<GlimLibraryPackage, QString>> libraryPackages;
+  for (const QString& path : paths) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    try {
+      if (suffix == QLatin1String("glim")) {
+        stickerPackages.push_back(GlimPackage::read(path));
+      } else if (suffix == QLatin1String("glimlib")) {
+        libraryPackages.emplace_back(LibraryFileReader::read(path).package, path);
+      }
+    } catch (const std::exception& error) {
+      std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
+    }
+  }
+  if (stickerPackages.empty() && libraryPackages.empty()) co_return;
+
+  const ScanCount scan(this);
+  for (const GlimPackage& package : stickerPackages) {
+    try {
+      addStickers({package.sticker.materializeSticker()}, kImportedFiles, std::nullopt, state);
+    } catch (const std::exception& error) {
+      std::cout << "[Library] Skipped a sticker package: " << error.what() << std::endl;
+    }
+  }
+  for (const auto& [package, path] : libraryPackages) {
+    try {
+      importPackageStickers(package, baseName(path).toStdString(), state);
+    } catch (const std::exception& error) {
+      std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
+    }
+  }
+  setIsDirty(true);
+}
+
+}  // namespace glimra

@@ -1,0 +1,280 @@
+// New stickers from image files: the stored copy, its fingerprint, the re-encoding of very
+// large images, and the tracing pass that gives new raster stickers their first outline.
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "geometry/auto_tracer.h"
+#include "library/library_manager.h"
+#include "library/scan_count.h"
+#include "library/trace_ahead.h"
+#include "model/heif_image.h"
+#include "model/svg_import.h"
+#include "platform/file_io.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+constexpr qint64 kHashBufferBytes = 65536;
+
+// Whether the file looks like an image a reader can decode: its format and size can be
+// told from its header. Only a header is read, so a folder of large photos stays quick.
+bool looksDecodable(const QString& path) {
+  QImageReader reader(path);
+  if (reader.canRead() && reader.size().isValid()) return true;
+  return HeifImage::pixelSize(path).has_value();
+}
+
+bool isSVG(const QString& path) {
+  return QFileInfo(path).suffix().toLower() == QLatin1String("svg");
+}
+
+bool defaultPerfCut(const AppState* state) {
+  return state != nullptr && state->defaults().boolean("defaultPerfCut").value_or(false);
+}
+
+}  // namespace
+
+std::optional<std::string> LibraryManager::fileSHA256Hex(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  QByteArray buffer(kHashBufferBytes, Qt::Uninitialized);
+  for (;;) {
+    const qint64 read = file.read(buffer.data(), buffer.size());
+    if (read <= 0) break;
+    hash.addData(QByteArrayView(buffer.constData(), read));
+  }
+  return hash.result().toHex().toStdString();
+}
+
+std::optional<QByteArray> LibraryManager::downsampledImageData(const QString& path) {
+  QImageReader reader(path);
+  // Phone photos are stored sideways with an orientation tag; the tag is not carried into
+  // the re-encoding, so the turn is applied to the pixels instead, and the limits apply to
+  // the image as it is seen.
+  reader.setAutoTransform(true);
+  const QSize stored = reader.size();
+  if (!stored.isValid() || stored.isEmpty()) return std::nullopt;
+  const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+  const QSize seen = turned ? stored.transposed() : stored;
+  const int w = seen.width();
+  const int h = seen.height();
+  if (w <= kDownsampleAboveWidth && h <= kDownsampleAboveHeight) return std::nullopt;
+
+  const double scale = std::min(double(kDownsampledWidth) / w, double(kDownsampledHeight) / h);
+  const long maxPixelSize = std::lround(std::max(w, h) * scale);
+  const double factor = double(maxPixelSize) / std::max(w, h);
+  const QSize target(std::max(1L, std::lround(w * factor)), std::max(1L, std::lround(h * factor)));
+  // The reader scales before it turns, so it is asked for the stored orientation.
+  reader.setScaledSize(turned ? target.transposed() : target);
+  const QByteArray format = reader.format();
+  const QImage image = reader.read();
+  if (image.isNull() || format.isEmpty()) return std::nullopt;
+
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
+  QImageWriter writer(&buffer, format);
+  if (!writer.canWrite() || !writer.write(image)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(const QString& path) {
+  const auto hash = fileSHA256Hex(path);
+  if (!hash) return std::nullopt;
+  QString extension = QFileInfo(path).suffix().toLower();
+  if (extension.isEmpty()) extension = QStringLiteral("png");
+  const QString destination = libraryAssetsDirectory() + QLatin1Char('/') +
+                              QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') +
+                              extension;
+  if (extension != QLatin1String("svg")) {
+    if (const auto smaller = downsampledImageData(path)) {
+      try {
+        writeFileAtomically(destination, *smaller);
+      } catch (const FileError& error) {
+        std::cout << "[Library] Could not store " << path.toStdString() << ": " << error.what()
+                  << std::endl;
+        return std::nullopt;
+      }
+      return StoredImage{destination, *hash};
+    }
+  }
+  if (!QFile::copy(path, destination)) {
+    std::cout << "[Library] Could not copy " << path.toStdString() << std::endl;
+    return std::nullopt;
+  }
+  return StoredImage{destination, *hash};
+}
+
+bool LibraryManager::newLayersPerfCut() const {
+  return defaultPerfCut(state_);
+}
+
+std::optional<Sticker> LibraryManager::makeSticker(const QString& path) {
+  return makeSticker(path, defaultPerfCut(state_));
+}
+
+std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {
+  const QFileInfo source(path);
+  // A raster file no reader understands would become a sticker that prints nothing.
+  if (!isSVG(path) && !looksDecodable(path)) return std::nullopt;
+  const auto stored = importImageFile(path);
+  if (!stored) return std::nullopt;
+
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = source.completeBaseName().toStdString();
+  sticker.fileURL = stored->path.toStdString();
+  sticker.sourceFileName = source.fileName().toStdString();
+  sticker.sourceFileHash = stored->hash;
+  if (!isSVG(path)) return sticker;
+
+  CutPath outline = CutPath::unitRectangle();
+  QFile copy(stored->path);
+  if (copy.open(QIODevice::ReadOnly)) {
+    if (const auto imported = importSVGCutPath(copy.readAll())) outline = CutPath{*imported};
+  }
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.path = outline;
+  layer.visible = true;
+  layer.perfCut = perfCut;
+  layer.cutMarginMM = 0;
+  layer.appliesCutMargin = outline != CutPath::unitRectangle();
+  layer.cornerRadiusMM = 0;
+  layer.kind = StickerCutLayer::Kind::svg;
+  sticker.cutLayers.push_back(std::move(layer));
+  return sticker;
+}
+
+bool LibraryManager::needsAutoTrace(const QString& storedFile) const {
+  if (!isSVG(storedFile)) return true;
+  if (!state_) return false;
+  const std::string wanted = storedFile.toStdString();
+  for (const StickerGroup& group : state_->library()) {
+    for (const Sticker& sticker : group.stickers) {
+      if (sticker.fileURL == wanted) return sticker.firstVisibleLayerIsUnitRectangle();
+    }
+  }
+  return false;
+}
+
+QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles) {
+  TraceAhead none;
+  co_await traceImportedImages(std::move(storedFiles), none);
+}
+
+QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, TraceAhead& ahead) {
+  QStringList toTrace;
+  for (const QString& file : storedFiles) {
+    if (needsAutoTrace(file)) toTrace.push_back(file);
+  }
+  if (toTrace.isEmpty()) co_return;
+
+  QPointer<LibraryManager> self(this);
+  const ScanCount scan(this);
+  for (const QString& file : toTrace) {
+    const CutPath traced =
+        co_await AutoTracer::shared().run([file] { return standardImageTrace(file); });
+    if (!self) co_return;
+    applyTracedPath(traced, file);
+  }
+}
+
+// --- Tracing ---------------------------------------------------------------------------------
+
+CutPath LibraryManager::standardImageTrace(const QString& path) {
+  try {
+    const auto image = AutoTracer::loadImage(path);
+    if (!image) return CutPath::unitRectangle();
+    const auto mask = AutoTracer::foregroundMask(*image, AutoTracer::kImportMaskThreshold);
+    if (!mask) return CutPath::unitRectangle();
+    return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
+                                   AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
+  } catch (const std::exception& error) {
+    std::cout << "[Library] Could not trace " << path.toStdString() << ": " << error.what()
+              << std::endl;
+    return CutPath::unitRectangle();
+  }
+}
+
+namespace {
+
+StickerCutLayer newTracedLayer(const CutPath& path, bool perfCut) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.path = path;
+  layer.visible = true;
+  layer.perfCut = perfCut;
+  layer.cutMarginMM = StickerCutLayer::defaultCutMarginMM();
+  layer.appliesCutMargin = path != CutPath::unitRectangle();
+  layer.cornerRadiusMM = 0;
+  layer.kind = StickerCutLayer::Kind::imageTrace;
+  return layer;
+}
+
+// Gives the sticker's traced layers the new outline: the first only, or all of them.
+void storeTracedPath(Sticker& sticker, const CutPath& path, bool allTracedLayers, bool perfCut) {
+  bool stored = false;
+  for (StickerCutLayer& layer : sticker.cutLayers) {
+    if (layer.kind != StickerCutLayer::Kind::imageTrace) continue;
+    layer.path = path;
+    layer.appliesCutMargin = path != CutPath::unitRectangle();
+    layer.mergedOutlinePath.reset();
+    stored = true;
+    if (!allTracedLayers) break;
+  }
+  if (!stored) sticker.cutLayers = {newTracedLayer(path, perfCut)};
+}
+
+}  // namespace
+
+void LibraryManager::applyTracedPath(const CutPath& path, const QString& fileURL) {
+  if (!state_) return;
+  const std::string wanted = fileURL.toStdString();
+  std::optional<std::pair<std::size_t, std::size_t>> found;
+  const auto& library = state_->library();
+  for (std::size_t gi = 0; gi < library.size() && !found; ++gi) {
+    for (std::size_t si = 0; si < library[gi].stickers.size() && !found; ++si) {
+      if (library[gi].stickers[si].fileURL == wanted) found = {gi, si};
+    }
+  }
+  if (!found) return;
+  const bool perfCut = defaultPerfCut(state_);
+  const Uuid id = library[found->first].stickers[found->second].id;
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
+    storeTracedPath(groups[found->first].stickers[found->second], path, false, perfCut);
+  });
+  if (refreshSingleOutline && state_) refreshSingleOutline(*state_, id);
+}
+
+QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker sticker,
+                                                 AppState& state) {
+  QPointer<LibraryManager> self(this);
+  QPointer<AppState> guard(&state);
+  const ScanCount scan(this);
+  const CutPath traced =
+      co_await AutoTracer::shared().run([imageURL] { return standardImageTrace(imageURL); });
+  if (!self) co_return;
+  if (guard && location(sticker.id, *guard)) {
+    const bool perfCut = defaultPerfCut(guard);
+    writeSticker(*guard, sticker.id,
+                 [&](Sticker& found) { storeTracedPath(found, traced, true, perfCut); });
+    if (refreshSingleOutline && guard) refreshSingleOutline(*guard, sticker.id);
+  }
+  setIsDirty(true);
+}
+
+}  // namespace glimra

@@ -1,0 +1,273 @@
+#include "library_manager_fixture.h"
+#include "platform/undo_manager.h"
+
+namespace glimra::testing {
+namespace {
+
+Sticker sticker(const std::string& name) {
+  Sticker value;
+  value.id = Uuid::random();
+  value.name = name;
+  return value;
+}
+
+StickerGroup group(const std::string& name, std::vector<Sticker> stickers) {
+  return StickerGroup{Uuid::random(), name, StickerGroup::Kind::local, std::move(stickers)};
+}
+
+Placement placementOf(const Uuid& stickerID, Size size = {100, 50}) {
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = stickerID;
+  placement.position = {200, 200};
+  placement.size = size;
+  return placement;
+}
+
+StickerCutLayer layer(StickerCutLayer::Kind kind, CutPath path) {
+  StickerCutLayer value;
+  value.id = Uuid::random();
+  value.name = "Cut";
+  value.kind = kind;
+  value.path = std::move(path);
+  return value;
+}
+
+using EditsFixture = LibraryFixture;
+
+TEST_F(EditsFixture, RenamesTrimUndoAndRedo) {
+  state->setLibrary({group("Pets", {sticker("cat")})});
+  const Uuid id = state->library()[0].stickers[0].id;
+  UndoManager undo;
+  state->setPlacements({placementOf(id)});
+  state->setDocumentModified(false);
+
+  manager->renameSticker(id, "  \n ", &undo);
+  manager->renameSticker(id, "cat ", &undo);
+  EXPECT_FALSE(undo.canUndo()) << "blank and unchanged names change nothing";
+  EXPECT_FALSE(manager->isDirty());
+
+  manager->renameSticker(id, "  Tom\n", &undo);
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"Tom"}));
+  EXPECT_TRUE(manager->isDirty());
+  EXPECT_FALSE(state->documentModified()) << "renaming a placed sticker is no document change";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(undo.undoActionName(), "Rename");
+  undo.undo();
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"cat"}));
+  undo.redo();
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"Tom"}));
+
+  manager->renameGroup(state->library()[0].id, "Animals", &undo);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Animals"}));
+  state->setLibrary({});
+  QCoreApplication::processEvents();
+  undo.undo();  // the group is gone: nothing happens
+  EXPECT_TRUE(state->library().empty());
+}
+
+TEST_F(EditsFixture, GroupMovesFollowTheirDestinationAndUndoKeepsNewGroupsLast) {
+  struct Case {
+    int moved;
+    long long to;
+    std::string expected;
+  };
+  for (const Case& c : {Case{0, 3, "BCAD"}, Case{3, 0, "DABC"}, Case{1, 99, "ACDB"},
+                        Case{1, 1, "ABCD"}, Case{1, 2, "ABCD"}, Case{2, -5, "CABD"}}) {
+    state->setLibrary({group("A", {}), group("B", {}), group("C", {}), group("D", {})});
+    manager->reorderGroups(state->library()[static_cast<std::size_t>(c.moved)].id, c.to, nullptr);
+    std::string order;
+    for (const auto& name : groupNames()) order += name;
+    EXPECT_EQ(order, c.expected) << c.moved << " to " << c.to;
+  }
+
+  UndoManager undo;
+  state->setLibrary({group("A", {}), group("B", {}), group("C", {})});
+  manager->reorderGroups(state->library()[0].id, 3, &undo);
+  state->updateLibrary([](auto& library) { library.push_back(group("N", {})); });
+  QCoreApplication::processEvents();
+  undo.undo();
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"A", "B", "C", "N"}));
+  undo.redo();
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"B", "C", "A", "N"}));
+}
+
+TEST_F(EditsFixture, MovingAndRemovingStickersTakeTheirPlacementsAlong) {
+  const Sticker cat = sticker("cat");
+  const Sticker dog = sticker("dog");
+  state->setLibrary(
+      {group("Empty", {}), group("Pets", {cat, dog}), group("Solo", {sticker("owl")})});
+  const Uuid pets = state->library()[1].id;
+  manager->moveSticker(state->library()[2].stickers[0].id, pets);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Empty", "Pets"}))
+      << "the last sticker's group goes";
+  EXPECT_EQ(stickerNames(1), (std::vector<std::string>{"cat", "dog", "owl"}));
+
+  const Placement a = placementOf(cat.id);
+  const Placement b = placementOf(cat.id);
+  const Placement other = placementOf(dog.id);
+  state->setPlacements({a, other, b});
+  state->setSelection({a.id, other.id});
+  state->setSelectedLibraryStickerID(cat.id);
+  state->setDocumentModified(false);
+  manager->removeSticker(cat.id);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets"})) << "empty groups go too";
+  EXPECT_EQ(state->placements(), (std::vector<Placement>{other}));
+  EXPECT_EQ(state->selection(), (std::set<Uuid>{other.id}));
+  EXPECT_FALSE(state->selectedLibraryStickerID());
+  EXPECT_TRUE(state->documentModified());
+
+  state->setDocumentModified(false);
+  manager->removeGroup(state->library()[0]);
+  EXPECT_TRUE(state->library().empty());
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_TRUE(state->documentModified());
+}
+
+TEST_F(EditsFixture, ClearLibraryForgetsFilesAndTheExternalLibrary) {
+  writeImage(input("a.png"), discOnTransparent(40, 40), "png");
+  finish(manager->importFiles({input("a.png")}, std::nullopt, *state));
+  manager->saveAutoLibrary(*state);
+  defaults.setBytes(LibraryManager::externalBookmarkKey, QByteArray("/somewhere.glimlib"));
+  manager->setExternalLibraryURL(QString("/somewhere.glimlib"));
+  state->setPlacements({placementOf(state->library()[0].stickers[0].id)});
+  manager->clearLibraryAndStorage();
+  EXPECT_TRUE(state->library().empty());
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_FALSE(QFileInfo::exists(LibraryManager::applicationFolder() + "/autolibrary.glimlib"));
+  EXPECT_TRUE(QDir(LibraryManager::libraryAssetsDirectory()).isEmpty());
+  EXPECT_FALSE(defaults.bytes(LibraryManager::externalBookmarkKey));
+  EXPECT_FALSE(manager->externalLibraryURL());
+  EXPECT_FALSE(manager->isDirty());
+}
+
+TEST_F(EditsFixture, RetraceGivesEveryTracedLayerTheOutlineAndReplacesOtherKinds) {
+  const QString image = writeImage(input("disc.png"), discOnTransparent(120, 120), "png");
+  Sticker twoTraced = sticker("two");
+  twoTraced.fileURL = image.toStdString();
+  twoTraced.cutLayers = {layer(StickerCutLayer::Kind::imageTrace, CutPath::unitRectangle()),
+                         layer(StickerCutLayer::Kind::rectangle, CutPath::unitRectangle()),
+                         layer(StickerCutLayer::Kind::imageTrace, CutPath::unitRectangle())};
+  Sticker rectangles = sticker("rects");
+  rectangles.fileURL = image.toStdString();
+  rectangles.cutLayers = {layer(StickerCutLayer::Kind::rectangle, CutPath::unitRectangle())};
+  state->setLibrary({group("G", {twoTraced, rectangles})});
+
+  finish(manager->retraceCutPath(image, twoTraced, *state));
+  const auto& traced = state->library()[0].stickers[0].cutLayers;
+  EXPECT_NE(traced[0].path, CutPath::unitRectangle());
+  EXPECT_EQ(traced[2].path, traced[0].path);
+  EXPECT_EQ(traced[1].path, CutPath::unitRectangle()) << "other kinds stay";
+  EXPECT_TRUE(manager->isDirty());
+
+  // Storing a traced path by file reaches only the first sticker of that file.
+  manager->applyTracedPath(CutPath::unitRectangle(), image);
+  EXPECT_EQ(state->library()[0].stickers[0].cutLayers[0].path, CutPath::unitRectangle());
+  EXPECT_FALSE(state->library()[0].stickers[0].cutLayers[0].appliesCutMargin);
+  EXPECT_EQ(state->library()[0].stickers[1].cutLayers, rectangles.cutLayers);
+
+  finish(manager->retraceCutPath(image, rectangles, *state));
+  const auto& replaced = state->library()[0].stickers[1].cutLayers;
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(replaced[0].kind, StickerCutLayer::Kind::imageTrace);
+  EXPECT_EQ(replaced[0].name, "Cut 1");
+
+  // A sticker removed while it is traced: nothing changes, the counter comes back.
+  const auto before = state->library();
+  manager->setIsDirty(false);
+  finish(manager->retraceCutPath(image, sticker("gone"), *state));
+  EXPECT_EQ(state->library(), before);
+  EXPECT_TRUE(manager->isDirty());
+  EXPECT_EQ(manager->activeScanCount(), 0);
+}
+
+TEST_F(EditsFixture, FillBackgroundGrowsTheCanvasAndUndoPutsSizesBack) {
+  const QString image = writeImage(input("full.png"), blobOnWhite(100, 100), "png");
+  Sticker art = sticker("art");
+  art.fileURL = image.toStdString();
+  art.preferredPlacementSize = Size{96, 96};
+  StickerCutLayer outline = layer(StickerCutLayer::Kind::imageTrace, CutPath::unitRectangle());
+  outline.visible = true;
+  outline.cutMarginMM = 1.5;
+  art.cutLayers = {outline};
+  state->setLibrary({group("G", {art})});
+  const Placement placed = placementOf(art.id, Size{96, 96});
+  state->setPlacements({placed});
+  state->setDocumentModified(false);
+  UndoManager undo;
+
+  finish(manager->fillBackground(art.id, Qt::yellow, std::nullopt, &undo));
+  const Sticker& filled = state->library()[0].stickers[0];
+  ASSERT_NE(filled.fileURL, art.fileURL);
+  const QImage result(QString::fromStdString(*filled.fileURL));
+  ASSERT_GT(result.width(), 100) << "a 1.5 mm margin reaches beyond the image";
+  const double rx = result.width() / 100.0;
+  EXPECT_NEAR(state->placements()[0].size.width, 96 * rx, 1e-9);
+  EXPECT_NEAR(filled.preferredPlacementSize->width, 96 * rx, 1e-9);
+  const auto box = filled.cutLayers[0].path.allPoints();
+  EXPECT_GT(box[0].x, 0) << "the artwork's corner moved inwards on the larger canvas";
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_TRUE(QFileInfo::exists(image)) << "no edit deletes an image";
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(undo.undoActionName(), "Fill Background");
+  undo.undo();
+  EXPECT_EQ(state->library()[0].stickers[0], art);
+  EXPECT_EQ(state->placements(), (std::vector<Placement>{placed}));
+  undo.redo();
+  EXPECT_EQ(state->library()[0].stickers[0], filled);
+  EXPECT_NEAR(state->placements()[0].size.width, 96 * rx, 1e-9);
+}
+
+TEST_F(EditsFixture, FailedImageEditsAlertAndChangeNothing) {
+  const QString image = writeBytes(input("broken.png"), "garbage");
+  Sticker art = sticker("art");
+  art.fileURL = image.toStdString();
+  state->setLibrary({group("G", {art})});
+  dialogs.alertAnswers = {{}, {}};
+  finish(manager->removeBackground(art.id, nullptr));
+  finish(manager->fillBackground(art.id, Qt::yellow, std::nullopt, nullptr));
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(dialogs.alerts[0].message, "Could not read the source image.");
+  EXPECT_EQ(dialogs.alerts[1].message, "Could not read the source image.");
+  EXPECT_EQ(state->library()[0].stickers[0], art);
+  EXPECT_EQ(manager->activeScanCount(), 0);
+  EXPECT_FALSE(manager->isDirty());
+}
+
+TEST_F(EditsFixture, ReplaceImageCopiesTheChosenFileAndUndoesWholeStickers) {
+  const QString old = writeImage(input("old.png"), discOnTransparent(40, 40), "png");
+  const QString chosen = writeBytes(input("Newer"), fileBytes(old));
+  Sticker art = sticker("art");
+  art.fileURL = old.toStdString();
+  art.thumbnailURL = old.toStdString();
+  state->setLibrary({group("G", {art})});
+  UndoManager undo;
+  dialogs.openAnswers.push_back({chosen});
+  manager->replaceImage(art.id, std::nullopt, &undo);
+  const Sticker& replaced = state->library()[0].stickers[0];
+  const QFileInfo copy(QString::fromStdString(*replaced.fileURL));
+  EXPECT_EQ(copy.absolutePath(), LibraryManager::applicationFolder());
+  EXPECT_TRUE(copy.fileName().startsWith("Newer-"));
+  EXPECT_EQ(copy.suffix(), "png") << "a chosen file without extension is stored as png";
+  EXPECT_EQ(copy.completeBaseName().size(), 6 + 8);
+  EXPECT_EQ(replaced.sourceFileName, "Newer");
+  EXPECT_EQ(replaced.sourceFileHash, LibraryManager::fileSHA256Hex(old));
+  EXPECT_FALSE(replaced.thumbnailURL);
+  EXPECT_TRUE(manager->isDirty());
+
+  QCoreApplication::processEvents();
+  undo.undo();
+  EXPECT_EQ(state->library()[0].stickers[0], art);
+  EXPECT_EQ(undo.redoActionName(), "Replace Image");
+
+  // Without the service that makes a document-local copy, a placement's replacement stops
+  // and its copy is removed again.
+  dialogs.openAnswers.push_back({chosen});
+  const auto filesBefore = QDir(LibraryManager::applicationFolder()).entryList(QDir::Files);
+  manager->replaceImage(art.id, Uuid::random(), nullptr);
+  EXPECT_EQ(QDir(LibraryManager::applicationFolder()).entryList(QDir::Files), filesBefore);
+}
+
+}  // namespace
+}  // namespace glimra::testing

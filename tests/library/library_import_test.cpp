@@ -1,0 +1,208 @@
+#include <QImageReader>
+
+#include "library_manager_fixture.h"
+
+namespace glimra::testing {
+namespace {
+
+using Kind = StickerCutLayer::Kind;
+
+struct ImportFixture : LibraryFixture {
+  // Art/ with a transparent PNG, an opaque JPEG, an SVG, a corrupt PNG, a hidden PNG and a
+  // tall photo stored sideways; Art/Cats with the same cat, a2 and a10; Art/Cats/Small with
+  // a different file also called cat.png.
+  QString writeArtFolder() {
+    writeImage(input("Art/cat.png"), discOnTransparent(160, 120), "png");
+    writeImage(input("Art/photo.jpg"), blobOnWhite(200, 160), "jpeg");
+    writeBytes(input("Art/shape.svg"), squareSVG());
+    writeBytes(input("Art/broken.png"), QByteArray("not an image at all, just text"));
+    writeImage(input("Art/.hidden.png"), discOnTransparent(40, 40), "png");
+    writeImage(input("Art/notes.txt.tif"), discOnTransparent(40, 40), "tiff");
+    writeImage(input("Art/tall.jpg"), blobOnWhite(4400, 300), "jpeg",
+               QImageIOHandler::TransformationRotate90);
+    QFile::copy(input("Art/cat.png"), input("Art/Cats/cat.png"));
+    writeImage(input("Art/Cats/a10.png"), discOnTransparent(50, 50, Qt::blue), "png");
+    writeImage(input("Art/Cats/a2.png"), discOnTransparent(60, 50, Qt::green), "png");
+    writeImage(input("Art/Cats/Small/cat.png"), discOnTransparent(90, 90, Qt::black), "png");
+    return input("Art");
+  }
+};
+
+TEST_F(ImportFixture, FolderImportGroupsNamesTracesAndSkips) {
+  const QString art = writeArtFolder();
+  finish(manager->importFolder(art, *state));
+
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Art", "Cats", "Cats/Small"}));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"cat", "photo", "shape", "tall"}))
+      << "the corrupt file, the hidden file and the .tif are not imported";
+  EXPECT_EQ(stickerNames(1), (std::vector<std::string>{"a2", "a10"}))
+      << "the second copy of cat.png is a duplicate; numbers sort by value";
+  EXPECT_EQ(stickerNames(2), (std::vector<std::string>{"cat 2"}))
+      << "another file of the same name";
+
+  for (const std::string name : {"cat", "photo", "tall", "a2", "a10", "cat 2"}) {
+    const Sticker& sticker = stickerNamed(name);
+    ASSERT_EQ(sticker.cutLayers.size(), 1u) << name;
+    EXPECT_EQ(sticker.cutLayers[0].kind, Kind::imageTrace) << name;
+    EXPECT_EQ(sticker.cutLayers[0].name, "Cut 1");
+    EXPECT_NE(sticker.cutLayers[0].path, CutPath::unitRectangle())
+        << name << " has a traced outline";
+    EXPECT_TRUE(sticker.cutLayers[0].appliesCutMargin);
+  }
+  const Sticker& shape = stickerNamed("shape");
+  ASSERT_EQ(shape.cutLayers.size(), 1u);
+  EXPECT_EQ(shape.cutLayers[0].kind, Kind::svg);
+  EXPECT_EQ(shape.cutLayers[0].cutMarginMM, 0);
+
+  const Sticker& cat = stickerNamed("cat");
+  EXPECT_EQ(cat.sourceFileName, "cat.png");
+  EXPECT_EQ(fileBytes(QString::fromStdString(*cat.fileURL)), fileBytes(input("Art/cat.png")))
+      << "small files are stored byte for byte";
+  EXPECT_TRUE(
+      QString::fromStdString(*cat.fileURL).startsWith(LibraryManager::libraryAssetsDirectory()));
+
+  // The sideways photo is re-encoded upright, within 1200 x 2100.
+  QImageReader tall(QString::fromStdString(*stickerNamed("tall").fileURL));
+  EXPECT_EQ(tall.size(), QSize(143, 2100));
+  EXPECT_EQ(tall.transformation(), QImageIOHandler::TransformationNone);
+
+  EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files).size(), 7)
+      << "the duplicate's stored copy is deleted";
+  EXPECT_EQ(manager->activeScanCount(), 0);
+
+  // Importing the same folder again adds nothing and leaves no stray copies.
+  const auto before = state->library();
+  finish(manager->importFolder(art, *state));
+  EXPECT_EQ(state->library(), before);
+  EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files).size(), 7);
+}
+
+TEST_F(ImportFixture, ImportTaskKeepsScanningUntilTracedAndMarksDirty) {
+  writeImage(input("one.png"), discOnTransparent(80, 80), "png");
+  std::vector<bool> scanning;
+  QObject::connect(manager.get(), &LibraryManager::isScanningChanged,
+                   [&] { scanning.push_back(manager->isScanning()); });
+  finish(manager->importDroppedFiles({input("one.png"), input("missing.png")}, std::nullopt));
+  EXPECT_TRUE(manager->isDirty());
+  EXPECT_FALSE(manager->isScanning());
+  EXPECT_EQ(scanning, (std::vector<bool>{true, true, true, false}))
+      << "the tracing pass raises the count to 2";
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Imported Files"}));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"one"}));
+}
+
+TEST_F(ImportFixture, FilesDroppedOnAGroupJoinItAndNamesStayUnique) {
+  writeImage(input("a/Logo.png"), discOnTransparent(80, 80), "png");
+  writeImage(input("b/Logo.png"), discOnTransparent(70, 80), "png");
+  writeImage(input("c/Logo.png"), discOnTransparent(60, 80), "png");
+  writeImage(input("badge.png"), discOnTransparent(50, 80), "png");
+  finish(manager->importFiles({input("a/Logo.png")}, std::nullopt, *state));
+  const Uuid group = state->library().at(0).id;
+  manager->renameGroup(group, "Brand", nullptr);
+  finish(manager->importFiles({input("b/Logo.png"), input("c/Logo.png")}, group, *state));
+  finish(manager->importFiles({input("badge.png")}, Uuid::random(), *state));
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Brand", "Imported Files"}));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"Logo", "Logo 2", "Logo 3"}));
+  EXPECT_EQ(stickerNames(1), (std::vector<std::string>{"badge"}));
+}
+
+TEST_F(ImportFixture, ImageDroppedOnTheSheetIsTracedOrFoundAgain) {
+  writeImage(input("drop.png"), discOnTransparent(100, 100), "png");
+  const auto first = finish(manager->importDroppedImage(input("drop.png"), *state));
+  ASSERT_TRUE(first.value && *first.value);
+  const Sticker placed = **first.value;
+  ASSERT_EQ(placed.cutLayers.size(), 1u) << "returned with its traced layer";
+  EXPECT_EQ(placed.cutLayers[0].kind, Kind::imageTrace);
+  EXPECT_TRUE(manager->isDirty());
+
+  manager->setIsDirty(false);
+  writeBytes(input("again/drop.png"), fileBytes(input("drop.png")));
+  const auto second = finish(manager->importDroppedImage(input("again/drop.png"), *state));
+  ASSERT_TRUE(second.value && *second.value);
+  EXPECT_EQ((*second.value)->id, placed.id);
+  EXPECT_FALSE(manager->isDirty());
+  EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ImportFixture, LargeFolderAsksFirst) {
+  QDir().mkpath(input("many"));
+  for (int i = 0; i <= 1000; ++i)
+    writeBytes(input(QString("many/f%1.png").arg(i)), QByteArray("x"));
+  dialogs.openAnswers.push_back({input("many")});
+  dialogs.alertAnswers.push_back({1, false});
+  manager->addFolder();
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "Large Import");
+  EXPECT_TRUE(
+      dialogs.alerts[0].informativeText.startsWith("This folder contains 1,001 image files ("))
+      << dialogs.alerts[0].informativeText.toStdString();
+  EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{"Import Anyway", "Cancel"}));
+  EXPECT_FALSE(manager->isScanning()) << "Cancel imports nothing";
+  EXPECT_TRUE(state->library().empty());
+
+  QFile::remove(input("many/f1000.png"));
+  dialogs.openAnswers.push_back({input("many")});
+  manager->addFolder();
+  EXPECT_EQ(dialogs.alerts.size(), 1u) << "1000 files ask nothing";
+  QElapsedTimer timer;
+  timer.start();
+  while (manager->isScanning() && timer.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(manager->isDirty()) << "the import ran, although none of the files decodes";
+}
+
+TEST(LibraryDownsampling, LargeImagesAreReencodedToFit) {
+  QTemporaryDir folder;
+  struct Case {
+    QSize size;
+    std::optional<QSize> stored;
+  };
+  for (const Case& c :
+       {Case{{2400, 4200}, std::nullopt}, Case{{2401, 100}, QSize(1200, 50)},
+        Case{{3000, 5000}, QSize(1200, 2000)}, Case{{5000, 5000}, QSize(1200, 1200)}}) {
+    const QString path =
+        writeImage(folder.filePath("i.jpg"), blobOnWhite(c.size.width(), c.size.height()), "jpeg");
+    const auto bytes = LibraryManager::downsampledImageData(path);
+    ASSERT_EQ(bytes.has_value(), c.stored.has_value()) << c.size.width();
+    if (!bytes) continue;
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(*bytes, "JPEG"));
+    EXPECT_EQ(decoded.size(), *c.stored);
+  }
+}
+
+TEST(LibraryDownsampling, PhotoTakenSidewaysStaysUpright) {
+  QTemporaryDir folder;
+  // Stored 4400 x 600 with the tag that turns it a quarter: seen as 600 x 4400. The top of
+  // the picture, as seen, is red.
+  QImage stored(4400, 600, QImage::Format_RGB32);
+  stored.fill(Qt::white);
+  QPainter(&stored).fillRect(QRect(0, 0, 400, 600), Qt::red);  // the left of the stored pixels
+  const QString path = writeImage(folder.filePath("phone.jpg"), stored, "jpeg",
+                                  QImageIOHandler::TransformationRotate90);
+  const auto bytes = LibraryManager::downsampledImageData(path);
+  ASSERT_TRUE(bytes);
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(*bytes, "JPEG"));
+  EXPECT_EQ(decoded.size(), QSize(286, 2100));
+  const QColor top = decoded.pixelColor(decoded.width() / 2, 20);
+  const QColor bottom = decoded.pixelColor(decoded.width() / 2, decoded.height() - 20);
+  EXPECT_GT(top.red(), 200);
+  EXPECT_LT(top.green(), 80) << "the red end is at the top";
+  EXPECT_GT(bottom.green(), 200);
+}
+
+TEST_F(ImportFixture, SameFileTwiceHasOneHashWhateverItsName) {
+  writeImage(input("x.png"), discOnTransparent(30, 30), "png");
+  QFile::copy(input("x.png"), input("y.png"));
+  EXPECT_EQ(LibraryManager::fileSHA256Hex(input("x.png")),
+            LibraryManager::fileSHA256Hex(input("y.png")));
+  EXPECT_EQ(LibraryManager::fileSHA256Hex(input("x.png"))->size(), 64u);
+  EXPECT_FALSE(LibraryManager::fileSHA256Hex(input("none.png")));
+  finish(manager->importFiles({input("x.png"), input("y.png")}, std::nullopt, *state));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"x", "y"}))
+      << "two names of one file are both kept";
+}
+
+}  // namespace
+}  // namespace glimra::testing
