@@ -94,16 +94,6 @@ class LibraryManager : public QObject {
   AppState* state() const { return state_; }
   void setState(AppState* state) { state_ = state; }
 
-  // Services of the application state and the renderer that the application installs.
-  // Each may be empty; the command that needs an empty one then changes nothing.
-  // The PNG preview of a sticker with its cut lines, at most `maxDimension` pixels.
-  std::function<std::optional<QByteArray>(const Sticker&, int maxDimension)> renderStickerPreview;
-  // Re-traces the single outline of a sticker whose layers were just traced.
-  std::function<void(AppState&, const Uuid& stickerID)> refreshSingleOutline;
-  // The sticker whose image may change for one placement alone (a document-local copy).
-  std::function<std::optional<Uuid>(AppState&, const Uuid& placementID, const Sticker&)>
-      documentAssetStickerID;
-
   // --- Storage and persistence ---------------------------------------------------------------
   // "<data folder>/autolibrary.glimlib" and "<data folder>/LibraryAssets"; each call makes
   // the folders (a failure shows at the next file operation).

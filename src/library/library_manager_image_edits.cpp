@@ -113,9 +113,8 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
   Uuid target = stickerID;
   if (placementID) {
     const Sticker* sticker = state.sticker(stickerID);
-    const auto local = sticker != nullptr && documentAssetStickerID
-                           ? documentAssetStickerID(state, *placementID, *sticker)
-                           : std::nullopt;
+    const auto local =
+        sticker != nullptr ? state.documentAssetStickerID(*placementID, *sticker) : std::nullopt;
     if (!local) {
       QFile::remove(copy);
       return;

@@ -8,6 +8,7 @@
 #include "library/scan_count.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "render/sticker_preview.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -67,9 +68,7 @@ void LibraryManager::exportStickerPackage(const Sticker& sticker,
   if (!chosen || chosen->isEmpty()) return;
   const QString path = withDefaultSuffix(*chosen, QStringLiteral("glim"));
   try {
-    const auto preview = renderStickerPreview
-                             ? renderStickerPreview(sticker, kPackagePreviewDimension)
-                             : std::nullopt;
+    const auto preview = stickerPreviewPNG(sticker, kPackagePreviewDimension);
     if (!preview)
       throw FileError("The file \u201C" + QFileInfo(path).fileName().toStdString() +
                       "\u201D could not be saved.");

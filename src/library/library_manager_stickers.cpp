@@ -257,7 +257,7 @@ void LibraryManager::applyTracedPath(const CutPath& path, const QString& fileURL
   state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
     storeTracedPath(groups[found->first].stickers[found->second], path, false, perfCut);
   });
-  if (refreshSingleOutline && state_) refreshSingleOutline(*state_, id);
+  state_->refreshSingleOutline(id);
 }
 
 QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker sticker,
@@ -272,7 +272,7 @@ QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker stick
     const bool perfCut = defaultPerfCut(guard);
     writeSticker(*guard, sticker.id,
                  [&](Sticker& found) { storeTracedPath(found, traced, true, perfCut); });
-    if (refreshSingleOutline && guard) refreshSingleOutline(*guard, sticker.id);
+    guard->refreshSingleOutline(sticker.id);
   }
   setIsDirty(true);
 }

@@ -168,19 +168,15 @@ TEST_F(StorageFixture, FailedLoadLeavesTheLibraryAndTheAutomaticFileAlone) {
 
 TEST_F(StorageFixture, PackagesRoundTrip) {
   importTwoGroups();
-  std::vector<std::pair<std::string, int>> previews;
-  manager->renderStickerPreview = [&](const Sticker& sticker,
-                                      int size) -> std::optional<QByteArray> {
-    previews.emplace_back(sticker.name, size);
-    return QByteArray("png");
-  };
   const Sticker cat = stickerNamed("cat");
   dialogs.saveAnswers.push_back(input("out/cat"));
   manager->exportStickerPackage(cat, Size{50, 40});
-  EXPECT_EQ(previews, (std::vector<std::pair<std::string, int>>{{"cat", 512}}));
   EXPECT_EQ(dialogs.savePanels.at(0).suggestedName, "cat.glim");
   const GlimPackage package = GlimPackage::read(input("out/cat.glim"));
   EXPECT_EQ(package.sticker.preferredPlacementWidth, 50);
+  const QImage preview = QImage::fromData(package.previewPNGData, "PNG");
+  EXPECT_FALSE(preview.isNull()) << "the package carries the sticker's preview";
+  EXPECT_LE(std::max(preview.width(), preview.height()), 512 * 1.08 + 1);
 
   dialogs.saveAnswers.push_back(input("out/Shapes.glimlib"));
   manager->saveLibrary(state->library().at(1));
@@ -209,9 +205,11 @@ TEST_F(StorageFixture, PackagesRoundTrip) {
 
 TEST_F(StorageFixture, ExportWithoutPreviewFailsVisibly) {
   importTwoGroups();
+  const Sticker cat = stickerNamed("cat");
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(*cat.fileURL))) << "no image, no preview";
   dialogs.saveAnswers.push_back(input("out/x.glim"));
   dialogs.alertAnswers.push_back({});
-  manager->exportStickerPackage(stickerNamed("cat"), std::nullopt);
+  manager->exportStickerPackage(cat, std::nullopt);
   EXPECT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_FALSE(QFileInfo::exists(input("out/x.glim")));
 }
