@@ -3,6 +3,7 @@
 
 #include "document_fixture.h"
 #include "model/session_document.h"
+#include "render/template_placeholder.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -156,6 +157,27 @@ TEST_F(DocumentFixture, StickerListedTwiceBecomesOnePlaceholder) {
   ASSERT_EQ(written.stickers.size(), 1u);
   EXPECT_EQ(written.placements[0].stickerID, written.stickers[0].id);
   EXPECT_EQ(placeholderSizes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace glimra
+
+namespace glimra {
+namespace {
+
+using testing::DocumentFixture;
+
+TEST_F(DocumentFixture, TemplateSlotsCarryTheDrawnPlaceholderImage) {
+  state->templatePlaceholderRenderer = templatePlaceholderPNG;
+  layOut({makeSticker("wide", 300, 100)}, {0});
+  dialogs.saveAnswers.push_back(path("Cards"));
+  ASSERT_TRUE(state->saveAsTemplate());
+
+  const SessionDocument written = SessionDocument::read(path("Cards.glimtpl"));
+  ASSERT_EQ(written.stickers.size(), 1u);
+  ASSERT_TRUE(written.stickers[0].imageData);
+  const QImage slot = QImage::fromData(*written.stickers[0].imageData, "PNG");
+  EXPECT_EQ(slot.size(), QSize(300, 100)) << "the slot keeps its sticker's pixel size";
 }
 
 }  // namespace
