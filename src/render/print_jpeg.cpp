@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -167,6 +169,21 @@ class SheetPainter {
   std::unique_ptr<QSvgRenderer> glyphRenderer_;  // read on the first glyph of the call
 };
 
+struct StickerToDraw {
+  const Placement* placement;
+  const Sticker* sticker;
+};
+
+// Decoding sticker photos is most of the work; a few decode at once, in batches, so that
+// no more than a few full-size images are ever in memory together.
+constexpr std::size_t kParallelLoads = 4;
+
+std::optional<DrawableImage> loadStickerImage(const StickerToDraw& item) {
+  return loadImageForDrawing(QString::fromStdString(*item.sticker->fileURL), [&](QSizeF size) {
+    return SheetPainter::stickerImageSize(*item.placement, size);
+  });
+}
+
 QPointF placedPixel(Point normalized, double width, double height) {
   return {normalized.x * width - width / 2, normalized.y * height - height / 2};
 }
@@ -242,14 +259,25 @@ std::optional<QByteArray> renderSheetJPEG(const std::vector<Placement>& placemen
       if (image) sheetPainter.drawBackground(*image);
     }
 
+    // Stickers are looked up here, on the caller's thread; only reading their files runs on
+    // the loaders.
+    std::vector<StickerToDraw> stickers;
     for (const Placement& placement : placements) {
       const Sticker* const sticker = lookup(placement.stickerID);
-      if (sticker == nullptr || !sticker->fileURL) continue;
-      const auto image = loadImageForDrawing(
-          QString::fromStdString(*sticker->fileURL),
-          [&](QSizeF size) { return SheetPainter::stickerImageSize(placement, size); });
-      if (!image) continue;
-      sheetPainter.drawPlacement(placement, *sticker, *image);
+      if (sticker != nullptr && sticker->fileURL) stickers.push_back({&placement, sticker});
+    }
+    QThreadPool loaders;
+    loaders.setMaxThreadCount(kParallelLoads);
+    for (std::size_t first = 0; first < stickers.size(); first += kParallelLoads) {
+      const std::size_t end = std::min(stickers.size(), first + kParallelLoads);
+      const std::vector<StickerToDraw> batch(stickers.begin() + static_cast<std::ptrdiff_t>(first),
+                                             stickers.begin() + static_cast<std::ptrdiff_t>(end));
+      const auto images = QtConcurrent::blockingMapped<std::vector<std::optional<DrawableImage>>>(
+          &loaders, batch, loadStickerImage);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (images[i])
+          sheetPainter.drawPlacement(*batch[i].placement, *batch[i].sticker, *images[i]);
+      }
     }
   }
   return jpegData(framed);
