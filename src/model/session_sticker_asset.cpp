@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/background_image_file.h"
 #include "model/sticker_packages_folder.h"
 #include "model/svg_import.h"
 #include "platform/file_io.h"
@@ -25,13 +26,6 @@ std::optional<QByteArray> readWhole(const std::optional<std::string>& path) {
 std::optional<std::string> lastComponent(const std::optional<std::string>& path) {
   if (!path) return std::nullopt;
   return QFileInfo(QString::fromStdString(*path)).fileName().toStdString();
-}
-
-bool isSafeExtension(const std::string& extension) {
-  if (extension.empty() || extension.size() > 10) return false;
-  return std::all_of(extension.begin(), extension.end(), [](unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
 }
 
 // Writes `bytes` as `<stem>.<extension>` in `folder`, reusing a file that already holds the
@@ -94,11 +88,11 @@ SessionStickerAsset SessionStickerAsset::fromSticker(const Sticker& sticker) {
 
 std::string SessionStickerAsset::safeFileExtension() const {
   if (imageFileExtension && !imageFileExtension->empty()) {
-    return isSafeExtension(*imageFileExtension) ? *imageFileExtension : "png";
+    return isSafeFileExtension(*imageFileExtension) ? *imageFileExtension : "png";
   }
   if (originalFileName) {
     const std::string suffix = QFileInfo(QString::fromStdString(*originalFileName)).suffix().toStdString();
-    if (isSafeExtension(suffix)) return suffix;
+    if (isSafeFileExtension(suffix)) return suffix;
   }
   return "png";
 }

@@ -1,12 +1,11 @@
 #include "printercontrol/device_naming.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <map>
 
 #include "platform/ascii_text.h"
+#include "platform/file_name_order.h"
 #include "platform/user_defaults.h"
 
 namespace glimra {
@@ -57,16 +56,10 @@ std::string printerDisplayName(const UserDefaults& defaults,
 }
 
 void sortDiscoveredDevices(std::vector<DiscoveredDevice>& devices) {
-  // The C locale collates by code point, ignoring case and numeric options; a process
-  // without a locale still lists printers the way a file manager would.
-  const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-  QCollator collator(locale);
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const FileNameOrder before;
   std::stable_sort(devices.begin(), devices.end(),
-                   [&collator](const DiscoveredDevice& a, const DiscoveredDevice& b) {
-                     return collator.compare(QString::fromStdString(a.name),
-                                             QString::fromStdString(b.name)) < 0;
+                   [&before](const DiscoveredDevice& a, const DiscoveredDevice& b) {
+                     return before(QString::fromStdString(a.name), QString::fromStdString(b.name));
                    });
 }
 

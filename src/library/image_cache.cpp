@@ -1,0 +1,87 @@
+#include "library/image_cache.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/background_filler.h"
+
+namespace glimra {
+namespace {
+
+// Seconds since 1970 with the full fraction the file system keeps.
+QString modificationText(const struct stat& status) {
+  return QString::number(static_cast<qint64>(status.st_mtim.tv_sec)) + QLatin1Char('.') +
+         QString::number(static_cast<qint64>(status.st_mtim.tv_nsec)).rightJustified(9, u'0');
+}
+
+int scaledSide(int side, double scale) {
+  return std::max(1, static_cast<int>(std::lround(side * scale)));
+}
+
+}  // namespace
+
+ImageCache::ImageCache(std::size_t countLimit, qint64 totalCostLimit, QObject* parent)
+    : QObject(parent), cache_(countLimit, totalCostLimit) {}
+
+ImageCache::~ImageCache() = default;
+
+ImageCache& ImageCache::shared() {
+  static ImageCache instance;
+  return instance;
+}
+
+QCoro::Task<std::optional<QImage>> ImageCache::image(QString path) {
+  const QString key = cacheKey(path);
+  if (auto hit = cache_.object(key)) co_return hit;
+  const QPointer<ImageCache> self(this);
+  const std::uint64_t generation = generation_;
+  std::optional<QImage> loaded = co_await worker_.run([path] { return loadImage(path); });
+  if (loaded && self && self->generation_ == generation) {
+    self->cache_.insert(key, *loaded, cost(*loaded));
+  }
+  co_return loaded;
+}
+
+void ImageCache::invalidate() {
+  cache_.removeAll();
+  ++generation_;
+}
+
+QString ImageCache::cacheKey(const QString& path) {
+  const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  struct stat status {};
+  const bool readable = ::stat(QFile::encodeName(clean).constData(), &status) == 0;
+  const QString mtime = readable ? modificationText(status) : QStringLiteral("0.0");
+  const qint64 size = readable ? static_cast<qint64>(status.st_size) : 0;
+  return clean + QStringLiteral("|mtime=") + mtime + QStringLiteral("|size=") +
+         QString::number(size);
+}
+
+std::optional<QImage> ImageCache::loadImage(const QString& path) {
+  // The same loading as tracing and filling, so every format opens alike everywhere.
+  const auto image = BackgroundFiller::loadImage(path);
+  if (!image || image->isNull()) return std::nullopt;
+  // One pixel format for every entry, so its cost is the memory it really holds.
+  return downscaled(*image, kMaximumDimension).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage ImageCache::downscaled(const QImage& image, int maxDimension) {
+  const int longer = std::max(image.width(), image.height());
+  if (longer <= 0) return image;
+  const double scale = static_cast<double>(std::max(maxDimension, 1)) / longer;
+  if (scale >= 1) return image;
+  return image.scaled(scaledSide(image.width(), scale), scaledSide(image.height(), scale),
+                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+qint64 ImageCache::cost(const QImage& image) {
+  return qint64{image.width()} * image.height() * 4;
+}
+
+}  // namespace glimra

@@ -1,0 +1,457 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "model/cut_path.h"
+#include "model/geometry_types.h"
+#include "model/placement.h"
+#include "model/sheet_settings.h"
+#include "model/sticker_group.h"
+#include "platform/clock.h"
+#include "platform/uuid.h"
+#include "printer/discovered_device.h"
+#include "state/print_queue_model.h"
+
+namespace glimra {
+
+class Dialogs;
+class KnownPrinterStore;
+class UndoManager;
+class UserDefaults;
+
+// Where a sticker sits in the library: its group's index and its index within that group.
+struct StickerLocation {
+  std::size_t group = 0;
+  std::size_t sticker = 0;
+  friend bool operator==(const StickerLocation&, const StickerLocation&) = default;
+};
+
+// The one model and controller of the open document and of everything the windows show about
+// it: the library, the placements, the sheet settings, the selection, the canvas view, the
+// printers and the print queue. It lives on the main thread.
+//
+// Every observable field announces every assignment with its own signal, also when the value
+// did not change: autosave and the views rely on that. Plain fields are public members.
+//
+// Editing commands take the window's undo manager, which may be null. They find what they
+// change by ID (nothing found: nothing happens, nothing is registered), apply the change
+// through the observable fields, mark the document modified unless `suppressDirty` is set,
+// and register an inverse holding IDs and values only, under the command's action name.
+class AppState : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Services {
+    Clock* clock = nullptr;                      // the system clock when null
+    UserDefaults* defaults = nullptr;            // the standard defaults when null
+    KnownPrinterStore* knownPrinters = nullptr;  // the shared store when null
+    Dialogs* dialogs = nullptr;                  // none until the application installs its dialogs
+  };
+
+  explicit AppState(QObject* parent = nullptr);
+  AppState(Services services, QObject* parent = nullptr);
+  ~AppState() override;
+
+  // --- Observable fields -------------------------------------------------------------------
+  // Assigning `sheetSettings` a different value, assigning `placements` (whatever the value)
+  // or a changed `layoutLocked` marks the document modified unless `suppressDirty` is set.
+  // Assigning `preferredPrinterID` also stores it in the user defaults.
+  const std::vector<StickerGroup>& library() const { return library_; }
+  void setLibrary(std::vector<StickerGroup> value);
+  const std::vector<Placement>& placements() const { return placements_; }
+  void setPlacements(std::vector<Placement> value);
+  const std::set<Uuid>& selection() const { return selection_; }
+  void setSelection(std::set<Uuid> value);
+  const std::optional<Uuid>& selectedLibraryStickerID() const { return selectedLibraryStickerID_; }
+  void setSelectedLibraryStickerID(std::optional<Uuid> value);
+  const SheetSettings& sheetSettings() const { return sheetSettings_; }
+  void setSheetSettings(SheetSettings value);
+  const std::optional<QString>& documentURL() const { return documentURL_; }
+  void setDocumentURL(std::optional<QString> value);
+  bool documentModified() const { return documentModified_; }
+  void setDocumentModified(bool value);
+  bool layoutLocked() const { return layoutLocked_; }
+  void setLayoutLocked(bool value);
+  bool isTemplateSession() const { return isTemplateSession_; }
+  void setIsTemplateSession(bool value);
+  const PrinterState& printer() const { return printer_; }
+  void setPrinter(PrinterState value);
+  const std::vector<DiscoveredDevice>& discoveredPrinters() const { return discoveredPrinters_; }
+  void setDiscoveredPrinters(std::vector<DiscoveredDevice> value);
+  const std::optional<std::string>& preferredPrinterID() const { return preferredPrinterID_; }
+  void setPreferredPrinterID(std::optional<std::string> value);
+  bool isScanningPrinters() const { return isScanningPrinters_; }
+  void setIsScanningPrinters(bool value);
+  bool showDevicePicker() const { return showDevicePicker_; }
+  void setShowDevicePicker(bool value);
+  bool showCutPreview() const { return showCutPreview_; }
+  void setShowCutPreview(bool value);
+  bool showBackground() const { return showBackground_; }
+  void setShowBackground(bool value);
+  bool lockAspectRatio() const { return lockAspectRatio_; }
+  void setLockAspectRatio(bool value);
+  bool isCanvasPanMode() const { return isCanvasPanMode_; }
+  void setIsCanvasPanMode(bool value);
+  bool isCanvasPanSpaceHeld() const { return isCanvasPanSpaceHeld_; }
+  void setIsCanvasPanSpaceHeld(bool value);
+  double zoom() const { return zoom_; }
+  void setZoom(double value);
+  const std::optional<QDateTime>& lastSaved() const { return lastSaved_; }
+  void setLastSaved(std::optional<QDateTime> value);
+  bool showProgress() const { return showProgress_; }
+  void setShowProgress(bool value);
+  JobPhase jobPhase() const { return jobPhase_; }
+  void setJobPhase(JobPhase value);
+  double jobProgress() const { return jobProgress_; }
+  void setJobProgress(double value);
+  const std::string& jobStatusMessage() const { return jobStatusMessage_; }
+  void setJobStatusMessage(std::string value);
+  const std::vector<JobEvent>& jobEvents() const { return jobEvents_; }
+  void setJobEvents(std::vector<JobEvent> value);
+  const std::vector<PrintQueueJob>& printQueue() const { return printQueue_; }
+  void setPrintQueue(std::vector<PrintQueueJob> value);
+  const std::optional<Uuid>& visiblePrintJobID() const { return visiblePrintJobID_; }
+  void setVisiblePrintJobID(std::optional<Uuid> value);
+  const std::optional<Uuid>& pathEditStickerID() const { return pathEditStickerID_; }
+  void setPathEditStickerID(std::optional<Uuid> value);
+  const std::optional<Uuid>& pathEditPlacementID() const { return pathEditPlacementID_; }
+  void setPathEditPlacementID(std::optional<Uuid> value);
+  const std::optional<Uuid>& selectedCutLayerID() const { return selectedCutLayerID_; }
+  void setSelectedCutLayerID(std::optional<Uuid> value);
+  const std::set<NodeID>& selectedCutPathNodeIndices() const { return selectedCutPathNodeIndices_; }
+  void setSelectedCutPathNodeIndices(std::set<NodeID> value);
+  const Size& canvasPanOffset() const { return canvasPanOffset_; }
+  void setCanvasPanOffset(Size value);
+  // Changes the library in place and announces it once.
+  void updateLibrary(const std::function<void(std::vector<StickerGroup>&)>& change);
+  // Changes the placements in place, announces them once and marks the document modified
+  // like an assignment.
+  void updatePlacements(const std::function<void(std::vector<Placement>&)>& change);
+
+  // --- Plain fields --------------------------------------------------------------------------
+  std::set<Uuid> autoPackedStickerIDs;  // library stickers already placed by packing
+  Uuid documentID = Uuid::random();     // names the document's assets folder
+  bool suppressDirty = false;           // while set, nothing marks the document modified
+  std::optional<QString> templateSourceURL;
+  bool didFitInitialSheet = false;
+  std::set<Uuid> scheduledFinishedPrintJobRemovalIDs;
+  std::map<Uuid, Uuid> selectedCutLayerBySticker;          // sticker ID -> layer last selected
+  Clock::TimePoint knifePressureWarningSuppressedUntil{};  // the distant past
+  bool lastKnifePressureWarningReverted = false;
+  Size canvasViewSize{800, 700};
+
+  // Callbacks to the print side; each may be empty, and a call of an empty one is skipped.
+  std::function<QCoro::Task<void>()> onScanPrinters;
+  std::function<void()> onStartJob;
+  std::function<void(Uuid)> onQueuePrintJob;
+  std::function<void()> onCancelJob;
+  std::function<void(Uuid)> onCancelPrintJob;
+
+  // --- Derived values and lookups ----------------------------------------------------------
+  // The discovered printers the user may choose: all of them, or with the trusted-only
+  // switch on, those whose serial number is trusted.
+  std::vector<DiscoveredDevice> selectablePrinters() const;
+  // The sheet's media can be cut: print-and-cut, or custom media that supports cutting.
+  bool sheetSupportsCut() const;
+  bool isCutPreviewVisible() const;
+  // "Sticker" when the media can be cut, else "Image": the noun of undo action names.
+  QString itemNoun() const;
+
+  // The first sticker with this ID across the library's groups, in order. The pointer is
+  // valid until the library next changes.
+  const Sticker* sticker(const Uuid& id) const;
+  std::optional<StickerLocation> locateSticker(const Uuid& id) const;
+
+  // An edit of a library sticker marks the document modified only when a placement shows it.
+  void markDirtyIfPlaced(const Uuid& stickerID);
+  // Marks the document modified unless `suppressDirty` is set.
+  void markDirty();
+  void persistPreferredPrinterID();
+
+  Clock& clock() const { return *clock_; }
+  UserDefaults& defaults() const { return *defaults_; }
+  // The modal dialogs, or null before the application has installed them: a command that
+  // needs to ask the user then takes the answer that changes nothing.
+  Dialogs* dialogs() const { return dialogs_; }
+  void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+
+  // --- Placement commands --------------------------------------------------------------------
+  // The edge both alignment commands line boxes up on; the centres are the boxes' centres.
+  enum class AlignEdge { left, right, top, bottom, centerH, centerV };
+
+  // Selecting is not an edit: nothing is registered and the document stays unmodified.
+  // Extending toggles the ID; a plain click selects it alone, or deselects it when it was
+  // the only selected one. Both clear the inspected library sticker.
+  void selectPlacement(const Uuid& id, bool extending);
+  void selectAllPlacements();
+
+  // Puts the placement on top and selects it alone; nothing while the layout is locked.
+  void addPlacement(const Placement& placement, UndoManager* undoManager);
+  void removePlacement(const Uuid& id, UndoManager* undoManager);
+  void movePlacement(const Uuid& id, Point position, UndoManager* undoManager);
+  void setPlacementSize(const Uuid& id, Size size, UndoManager* undoManager);
+  void resizePlacement(const Uuid& id, Size size, Point position, UndoManager* undoManager);
+  void rotatePlacement(const Uuid& id, double angle, UndoManager* undoManager);
+  // The image's offset in its box (x, y); nothing when both are unchanged.
+  void repositionImage(const Uuid& placementID, Point offset, UndoManager* undoManager);
+  // The image's scale in its box, kept within 0.1...10; nothing when unchanged.
+  void scaleImage(const Uuid& placementID, double scale, UndoManager* undoManager);
+  // Scale 1 and no offset again; its undo cannot be redone.
+  void resetImageScale(const Uuid& placementID, UndoManager* undoManager);
+  // The image's own proportions at the same area (at least 1 square point) and centre;
+  // nothing when the image's size cannot be read.
+  void resetAspectRatio(const Uuid& id, UndoManager* undoManager);
+  // No peel tab carries no layer, whatever layer is given; nothing when both are unchanged.
+  void setPeelTab(const Uuid& placementID, std::optional<PeelTab> peelTab,
+                  std::optional<Uuid> layerID, UndoManager* undoManager);
+  void alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager* undoManager);
+
+  // Deleting and duplicating the selection: their undo restores a kept copy and cannot be
+  // redone.
+  void deleteSelectedPlacements(UndoManager* undoManager);
+  void duplicateSelectedPlacements(UndoManager* undoManager);
+  // One step up or down the stacking order for the single selected placement. The undo acts
+  // on the placement that was moved, whatever is selected by then.
+  void moveForward(UndoManager* undoManager);
+  void moveBackward(UndoManager* undoManager);
+  bool canMoveForward() const;
+  bool canMoveBackward() const;
+  // Lines up the boxes (rotation ignored) of two or more selected placements.
+  void alignSelection(AlignEdge edge, UndoManager* undoManager);
+  // Moves rows of the layer list, which shows the placements top-most first; offsets
+  // outside the list are ignored.
+  void reorderPlacements(const std::set<std::size_t>& sources, std::size_t destination,
+                         UndoManager* undoManager);
+
+  // Places a library sticker with the user's default peel tab and single outline.
+  void addSticker(const Uuid& stickerID, Point position, Size size, UndoManager* undoManager);
+  // The default peel tab, when the user asks for one and the sticker has a layer to carry it.
+  void applyDefaultPeelTab(Placement& placement) const;
+  // The length the default peel tab's radius is measured from, in millimetres.
+  double peelTabReferenceSizeMM(const Placement& placement, const Sticker& sticker) const;
+
+  // --- View helpers --------------------------------------------------------------------------
+  // The zoom commands set their final values at once; a view that wants to animate does so
+  // when it sees them change.
+  void fitSheet();
+  void zoomToActualSize();
+  // Fits the selected placements' unrotated boxes, centred; the sheet when none.
+  void zoomToFitSelection();
+  // The sheet's size in sheet points (96 per inch).
+  double sheetWidthPx() const;
+  double sheetHeightPx() const;
+  // "Untitled", or the document file's name without its last extension.
+  QString documentTitle() const;
+  // The animated steps of the zoom commands.
+  void setZoomResettingPan(double zoom);
+  void setZoomCentering(double zoom, Point focus, Point sheetCenter);
+
+  // --- Clipboard -----------------------------------------------------------------------------
+  // Writes the selected placements with their stickers to the clipboard; nothing when no
+  // selected placement has a sticker.
+  void copySelectedPlacements();
+  // Adds the clipboard's placements 12 points right of and below where they were copied,
+  // re-creating missing stickers in the "Pasted" group, and selects them. Unreadable data
+  // pastes nothing.
+  void pastePlacements(UndoManager* undoManager);
+
+  // --- Layer rows ----------------------------------------------------------------------------
+  // Turns a cut layer's single outline on (traced asynchronously; returns at once) or off.
+  // `layerID` absent: the selected cut layer, else the sticker's first.
+  void setSingleOutline(bool enabled, const Uuid& stickerID, std::optional<Uuid> layerID,
+                        UndoManager* undoManager);
+  // Puts `layer` back in place of the sticker's layer with its ID: the undo of a single-outline
+  // change, which registers its own redo.
+  void restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& layer,
+                       std::optional<Uuid> selectedCutLayerID, UndoManager* undoManager);
+  void setCropToCutLine(bool enabled, const Uuid& stickerID, UndoManager* undoManager);
+  bool hasVisiblePlacements() const;
+  void setPlacementVisible(const Uuid& id, bool visible, UndoManager* undoManager);
+  // Removes one placement from the layer list; its undo puts it back at its index.
+  void deletePlacement(const Uuid& id, UndoManager* undoManager);
+  void undoDeletePlacement(std::size_t index, const Placement& placement, std::set<Uuid> selection);
+
+  // --- Documents, templates, assets and autosave ---------------------------------------------
+  // The document and editing state that opening a file replaces, kept by the application so
+  // it can put the open document back when the user cancels or the file cannot be opened.
+  struct DocumentSnapshot {
+    Uuid documentID;
+    std::vector<Placement> placements;
+    std::set<Uuid> selection;
+    std::optional<Uuid> selectedLibraryStickerID;
+    SheetSettings sheetSettings;
+    std::optional<QString> documentURL;
+    bool documentModified = false;
+    bool layoutLocked = false;
+    bool isTemplateSession = false;
+    std::optional<QDateTime> lastSaved;
+    std::optional<Uuid> pathEditStickerID;
+    std::optional<Uuid> pathEditPlacementID;
+    std::optional<Uuid> selectedCutLayerID;
+    std::set<NodeID> selectedCutPathNodeIndices;
+    friend bool operator==(const DocumentSnapshot&, const DocumentSnapshot&) = default;
+  };
+
+  // Renders the sheet as the saved preview shows it: PNG data whose longer side is at most
+  // `maxDimension` pixels, or nothing. Set by the application at start-up; without it no
+  // document can be saved.
+  std::function<std::optional<QByteArray>(const AppState&, int maxDimension)> sheetPreviewRenderer;
+  // The picture that stands for an empty image slot of a template: PNG data of the given
+  // pixel size's aspect ratio, its longer side at most `maxSide`, or nothing. Set by the
+  // application at start-up.
+  std::function<std::optional<QByteArray>(double width, double height, double maxSide)>
+      templatePlaceholderRenderer;
+  // The automatic save's watch on `documentModified` and its pending timer.
+  QMetaObject::Connection autoSaveSubscription;
+  Clock::TimerId autoSaveTimer = 0;
+
+  // New, Open and Open Recent: the unsaved-changes prompt first.
+  void newDocument(UndoManager* undoManager);
+  void openDocument(UndoManager* undoManager);
+  void presentOpenPanel(UndoManager* undoManager);
+  // Reads a layout or template and makes it the open document; on failure shows the error
+  // and changes nothing.
+  bool openDocument(const QString& path, UndoManager* undoManager);
+  // To the document's file, or through the save panel for an untitled document.
+  bool save();
+  bool saveAs();
+  // Writes the layout to `target` (".glimra" added when it has no extension) and makes it
+  // the document's file; on failure shows the error and changes nothing.
+  bool writeDocument(const QString& target);
+  // The sheet settings with the background image embedded when it names a usable image.
+  SheetSettings sheetSettingsForSaving() const;
+  QString defaultLayoutFileName() const;
+
+  // The prompt before the open document is discarded: Save, Don't Save or Cancel. The
+  // continuation runs when the caller may go on.
+  void confirmUnsavedChanges(UndoManager* undoManager,
+                             const std::function<void(UndoManager*)>& then);
+  void confirmUnsavedChanges(const std::function<void()>& then);
+  bool confirmDiscardOrSave();
+
+  void resetToNewDocument(UndoManager* undoManager);
+  DocumentSnapshot captureSnapshot() const;
+  void restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager);
+  void clearDirtyIfEmptyUntitled();
+
+  // Templates: the layout with every used sticker replaced by a numbered placeholder, fresh
+  // identifiers and a locked layout. The open document is not changed.
+  bool saveAsTemplate();
+  QString defaultTemplateFileName() const;
+  bool writeTemplate(const QString& target);
+  // The sheet preview with the placeholders (sticker ID -> PNG) in place of those stickers'
+  // images.
+  std::optional<QByteArray> makeTemplatePreview(const std::map<Uuid, QByteArray>& placeholders);
+
+  // The "Document Assets" library group.
+  void installDocumentAssetsGroup(const std::vector<Sticker>& stickers);
+  void removeDocumentAssetsGroup();
+  bool isDocumentAssetSticker(const Uuid& stickerID) const;
+  // The sticker whose image may change for this placement alone: the placement's sticker when
+  // it is already a document asset, else a new copy in "Document Assets" that the placement
+  // now uses. Nothing when no placement has the ID.
+  std::optional<Uuid> documentAssetStickerID(const Uuid& placementID, const Sticker& sticker);
+
+  // Saves a document with a file 3 seconds after its last change, when "autoSave" is on.
+  void startAutosave();
+  void autosaveIfNeeded();
+
+  // --- Print queue ---------------------------------------------------------------------------
+
+  // --- Cut layers and cut paths --------------------------------------------------------------
+
+  // --- Sheet packing -------------------------------------------------------------------------
+
+ signals:
+  void libraryChanged();
+  void placementsChanged();
+  void selectionChanged();
+  void selectedLibraryStickerIDChanged();
+  void sheetSettingsChanged();
+  void documentURLChanged();
+  void documentModifiedChanged();
+  void layoutLockedChanged();
+  void isTemplateSessionChanged();
+  void printerChanged();
+  void discoveredPrintersChanged();
+  void preferredPrinterIDChanged();
+  void isScanningPrintersChanged();
+  void showDevicePickerChanged();
+  void showCutPreviewChanged();
+  void showBackgroundChanged();
+  void lockAspectRatioChanged();
+  void isCanvasPanModeChanged();
+  void isCanvasPanSpaceHeldChanged();
+  void zoomChanged();
+  void lastSavedChanged();
+  void showProgressChanged();
+  void jobPhaseChanged();
+  void jobProgressChanged();
+  void jobStatusMessageChanged();
+  void jobEventsChanged();
+  void printQueueChanged();
+  void visiblePrintJobIDChanged();
+  void pathEditStickerIDChanged();
+  void pathEditPlacementIDChanged();
+  void selectedCutLayerIDChanged();
+  void selectedCutPathNodeIndicesChanged();
+  void canvasPanOffsetChanged();
+
+ private:
+  template <class T, class Signal>
+  void publish(T& field, T value, Signal signal) {
+    field = std::move(value);
+    emit(this->*signal)();
+  }
+
+  Clock* clock_;
+  UserDefaults* defaults_;
+  KnownPrinterStore* knownPrinters_;
+  Dialogs* dialogs_;
+
+  std::vector<StickerGroup> library_{};
+  std::vector<Placement> placements_{};
+  std::set<Uuid> selection_{};
+  std::optional<Uuid> selectedLibraryStickerID_{};
+  SheetSettings sheetSettings_ = SheetSettings::makeDefault();
+  std::optional<QString> documentURL_{};
+  bool documentModified_ = false;
+  bool layoutLocked_ = false;
+  bool isTemplateSession_ = false;
+  PrinterState printer_{};
+  std::vector<DiscoveredDevice> discoveredPrinters_{};
+  std::optional<std::string> preferredPrinterID_{};
+  bool isScanningPrinters_ = false;
+  bool showDevicePicker_ = false;
+  bool showCutPreview_ = true;
+  bool showBackground_ = true;
+  bool lockAspectRatio_ = true;
+  bool isCanvasPanMode_ = false;
+  bool isCanvasPanSpaceHeld_ = false;
+  double zoom_ = 1;
+  std::optional<QDateTime> lastSaved_{};
+  bool showProgress_ = false;
+  JobPhase jobPhase_ = JobPhase::prepare;
+  double jobProgress_ = 0;
+  std::string jobStatusMessage_{};
+  std::vector<JobEvent> jobEvents_{};
+  std::vector<PrintQueueJob> printQueue_{};
+  std::optional<Uuid> visiblePrintJobID_{};
+  std::optional<Uuid> pathEditStickerID_{};
+  std::optional<Uuid> pathEditPlacementID_{};
+  std::optional<Uuid> selectedCutLayerID_{};
+  std::set<NodeID> selectedCutPathNodeIndices_{};
+  Size canvasPanOffset_{};
+};
+
+}  // namespace glimra

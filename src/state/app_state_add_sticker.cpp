@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <optional>
+
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr std::string_view kDefaultPeelTabEnabledKey = "defaultPeelTabEnabled";
+constexpr std::string_view kDefaultSingleOutlineKey = "defaultSingleOutline";
+constexpr double kMMPerPoint = 25.4 / 96;
+// The default tab grows with the sticker, within sizes that peel well by hand.
+constexpr double kPeelTabRadiusFraction = 0.18;
+constexpr double kMinimumDefaultPeelTabRadiusMM = 2;
+constexpr double kMaximumDefaultPeelTabRadiusMM = 6;
+
+bool defaultFlag(const UserDefaults& defaults, std::string_view key) {
+  return defaults.boolean(key).value_or(false);
+}
+
+}  // namespace
+
+void AppState::addSticker(const Uuid& stickerID, Point position, Size size,
+                          UndoManager* undoManager) {
+  if (layoutLocked()) return;
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = stickerID;
+  placement.position = position;
+  placement.size = size;
+  applyDefaultPeelTab(placement);
+  addPlacement(placement, undoManager);
+
+  if (!defaultFlag(defaults(), kDefaultSingleOutlineKey)) return;
+  const Sticker* placed = sticker(stickerID);
+  if (placed == nullptr) return;
+  std::optional<Uuid> firstLayer;
+  if (!placed->cutLayers.empty()) firstLayer = placed->cutLayers.front().id;
+  setSingleOutline(true, stickerID, firstLayer, undoManager);
+}
+
+void AppState::applyDefaultPeelTab(Placement& placement) const {
+  if (!defaultFlag(defaults(), kDefaultPeelTabEnabledKey)) return;
+  const Sticker* owner = sticker(placement.stickerID);
+  if (owner == nullptr) return;
+  std::optional<Uuid> layer = owner->peelTabLayerID(std::nullopt);
+  if (!layer && defaultFlag(defaults(), kDefaultSingleOutlineKey)) {
+    layer = owner->outermostPerfCutLayerID();
+  }
+  if (!layer) return;
+  const double reference = peelTabReferenceSizeMM(placement, *owner);
+  placement.peelTab = PeelTab{
+      .enabled = true,
+      .radiusMM = std::clamp(kPeelTabRadiusFraction * reference, kMinimumDefaultPeelTabRadiusMM,
+                             kMaximumDefaultPeelTabRadiusMM),
+      .lateralOffsetMM = 0,
+  };
+  placement.peelTabLayerID = layer;
+}
+
+double AppState::peelTabReferenceSizeMM(const Placement& placement, const Sticker& sticker) const {
+  const Size sizeMM{placement.size.width * kMMPerPoint, placement.size.height * kMMPerPoint};
+  const double base = std::min(sizeMM.width, sizeMM.height);
+  if (!defaultFlag(defaults(), kDefaultSingleOutlineKey)) return base;
+
+  // With single outlines the tab sits on the perforation outline, which may reach beyond
+  // the box: measure the outlines' union instead when it is larger.
+  std::optional<Rect> united;
+  for (const auto& layer : sticker.visibleCutLayers()) {
+    if (!layer.perfCut) continue;
+    const Rect box = layer.effectivePath().bounds(sizeMM);
+    if (box.isNull() || !(box.width > 0) || !(box.height > 0)) continue;
+    if (!united) {
+      united = box;
+      continue;
+    }
+    const double minX = std::min(united->minX(), box.minX());
+    const double minY = std::min(united->minY(), box.minY());
+    const double maxX = std::max(united->maxX(), box.maxX());
+    const double maxY = std::max(united->maxY(), box.maxY());
+    united = Rect{minX, minY, maxX - minX, maxY - minY};
+  }
+  if (!united) return base;
+  return std::max(base, std::min(united->width, united->height));
+}
+
+}  // namespace glimra

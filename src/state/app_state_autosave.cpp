@@ -1,0 +1,37 @@
+#include <QPointer>
+#include <chrono>
+
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+constexpr auto kAutosaveDelay = std::chrono::seconds(3);
+
+}  // namespace
+
+void AppState::startAutosave() {
+  QObject::disconnect(autoSaveSubscription);
+  // Every change sets `documentModified` again, so each one restarts the wait; clearing it
+  // neither restarts nor cancels the wait (the save then finds nothing to do).
+  autoSaveSubscription = connect(this, &AppState::documentModifiedChanged, this, [this] {
+    if (!documentModified_) return;
+    if (autoSaveTimer != 0) clock_->stop(autoSaveTimer);
+    autoSaveTimer = clock_->schedule(kAutosaveDelay, [state = QPointer<AppState>(this)] {
+      if (!state) return;
+      state->autoSaveTimer = 0;
+      state->autosaveIfNeeded();
+    });
+  });
+}
+
+void AppState::autosaveIfNeeded() {
+  if (!defaults_->boolean("autoSave").value_or(false)) return;
+  // Untitled documents and template sessions have no file to save to.
+  if (!documentURL_) return;
+  if (!documentModified_) return;
+  save();
+}
+
+}  // namespace glimra

@@ -1,0 +1,293 @@
+#include <QDateTime>
+#include <QFileInfo>
+#include <map>
+#include <set>
+
+#include "model/background_image_file.h"
+#include "model/file_kind.h"
+#include "model/session_document.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+#include "state/document_assets.h"
+#include "state/document_texts.h"
+#include "state/recent_documents.h"
+
+namespace glimra {
+namespace {
+
+constexpr int kPreviewMaxDimension = 512;
+
+QString layoutExtension() {
+  return QString::fromUtf8(FileKind::layout().extension.data(),
+                           FileKind::layout().extension.size());
+}
+
+QString templateExtension() {
+  return QString::fromUtf8(FileKind::tmpl().extension.data(), FileKind::tmpl().extension.size());
+}
+
+QString withExtensionIfNone(const QString& path, const QString& extension) {
+  if (!QFileInfo(path).suffix().isEmpty()) return path;
+  return path + QLatin1Char('.') + extension;
+}
+
+// A template opens as a new document: its stickers and the document itself get identifiers
+// of their own, so two opens of one template never share stickers or an assets folder. A
+// sticker listed twice keeps its first entry, so every placement finds its sticker.
+void giveFreshIdentities(SessionDocument& document) {
+  std::map<Uuid, Uuid> renamed;
+  std::vector<SessionStickerAsset> stickers;
+  for (SessionStickerAsset& asset : document.stickers) {
+    if (renamed.contains(asset.id)) continue;
+    const Uuid fresh = Uuid::random();
+    renamed.emplace(asset.id, fresh);
+    asset.id = fresh;
+    stickers.push_back(std::move(asset));
+  }
+  document.stickers = std::move(stickers);
+  for (Placement& placement : document.placements) {
+    if (const auto found = renamed.find(placement.stickerID); found != renamed.end()) {
+      placement.stickerID = found->second;
+    }
+  }
+  document.documentID = Uuid::random();
+}
+
+}  // namespace
+
+void AppState::newDocument(UndoManager* undoManager) {
+  confirmUnsavedChanges(undoManager, [this](UndoManager* manager) { resetToNewDocument(manager); });
+}
+
+void AppState::openDocument(UndoManager* undoManager) {
+  confirmUnsavedChanges(undoManager, [this](UndoManager* manager) { presentOpenPanel(manager); });
+}
+
+void AppState::presentOpenPanel(UndoManager* undoManager) {
+  if (dialogs_ == nullptr) return;
+  OpenPanel panel;
+  panel.title = QStringLiteral("Open Layout");
+  panel.allowedSuffixes = {layoutExtension(), templateExtension()};
+  const QStringList chosen = dialogs_->chooseFilesToOpen(panel);
+  if (chosen.isEmpty()) return;
+  openDocument(chosen.front(), undoManager);
+}
+
+bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  SessionDocument document;
+  std::vector<Sticker> stickers;
+  try {
+    document = SessionDocument::read(absolute);
+    if (document.isTemplate) giveFreshIdentities(document);
+    stickers = writeDocumentAssets(document, document.documentID);
+  } catch (const std::exception& error) {
+    showDocumentError(dialogs_,
+                      QStringLiteral("The document “%1” could not be opened.")
+                          .arg(QFileInfo(absolute).fileName()),
+                      error);
+    return false;
+  }
+
+  if (undoManager != nullptr) undoManager->removeAllActions();
+  suppressDirty = true;
+  documentID = document.documentID;
+  setPlacements(std::move(document.placements));
+  setSelection({});
+  setSelectedLibraryStickerID(std::nullopt);
+  setSheetSettings(writeBackgroundAsset(std::move(document.settings), documentID));
+  if (document.isTemplate) {
+    setLayoutLocked(true);
+    setIsTemplateSession(true);
+    templateSourceURL = absolute;
+  } else {
+    setLayoutLocked(document.layoutLocked);
+    setIsTemplateSession(false);
+    templateSourceURL.reset();
+  }
+  removeDocumentAssetsGroup();
+  installDocumentAssetsGroup(stickers);
+  if (document.isTemplate) {
+    setDocumentURL(std::nullopt);
+  } else {
+    setDocumentURL(absolute);
+  }
+  setDocumentModified(false);
+  if (document.isTemplate) {
+    setLastSaved(std::nullopt);
+  } else {
+    setLastSaved(QDateTime::currentDateTime());
+  }
+  suppressDirty = false;
+
+  noteRecentDocument(*defaults_, absolute);
+  pruneDocumentAssets(documentID);
+  return true;
+}
+
+bool AppState::save() {
+  if (!documentURL_) return saveAs();
+  return writeDocument(*documentURL_);
+}
+
+bool AppState::saveAs() {
+  if (dialogs_ == nullptr) return false;
+  SavePanel panel;
+  panel.title = QStringLiteral("Save Layout");
+  panel.suggestedName = defaultLayoutFileName();
+  panel.allowedSuffixes = {layoutExtension()};
+  const auto chosen = dialogs_->chooseSaveLocation(panel);
+  if (!chosen || chosen->isEmpty()) return false;
+  return writeDocument(withExtensionIfNone(*chosen, layoutExtension()));
+}
+
+bool AppState::writeDocument(const QString& target) {
+  const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
+  try {
+    const auto preview =
+        sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension) : std::nullopt;
+    if (!preview || preview->isEmpty())
+      throw FileError("The sheet's preview image could not be made.");
+    SessionDocument document = SessionDocument::build(documentID, placements_,
+                                                      sheetSettingsForSaving(), library_, *preview);
+    document.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
+    document.write(path);
+    if (!QFileInfo(path).isFile())
+      throw FileError("No file was written at " + path.toStdString() + ".");
+  } catch (const std::exception& error) {
+    showDocumentError(
+        dialogs_,
+        QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()),
+        error);
+    return false;
+  }
+
+  if (isTemplateSession_) {
+    setIsTemplateSession(false);
+    templateSourceURL.reset();
+    setLayoutLocked(false);
+  }
+  setDocumentURL(path);
+  setDocumentModified(false);
+  setLastSaved(QDateTime::currentDateTime());
+  noteRecentDocument(*defaults_, path);
+  return true;
+}
+
+SheetSettings AppState::sheetSettingsForSaving() const {
+  SheetSettings settings = sheetSettings_;
+  if (!settings.backgroundOverridePath || settings.backgroundOverridePath->empty()) return settings;
+  const QString path = QString::fromStdString(*settings.backgroundOverridePath);
+  // The path may come from an opened document: only a real image is ever embedded.
+  auto bytes = readBackgroundImageFile(path);
+  if (!bytes) return settings;
+  const std::string suffix = QFileInfo(path).suffix().toStdString();
+  settings.backgroundImageData = std::move(*bytes);
+  settings.backgroundImageFileExtension = isSafeFileExtension(suffix) ? suffix : "png";
+  return settings;
+}
+
+QString AppState::defaultLayoutFileName() const {
+  QString base = documentTitleFor(documentURL_);
+  if (base.isEmpty()) base = QStringLiteral("Untitled");
+  const QString suffix = QLatin1Char('.') + layoutExtension();
+  return base.endsWith(suffix) ? base : base + suffix;
+}
+
+bool AppState::confirmDiscardOrSave() {
+  if (!documentModified_) return true;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("Save changes to “%1”?").arg(documentTitleFor(documentURL_));
+  alert.informativeText = QStringLiteral("Your changes will be lost if you don't save them.");
+  alert.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+  // Without dialogs nobody can be asked: the answer that loses nothing is Cancel.
+  const int answer = dialogs_ != nullptr ? dialogs_->runAlert(alert).button : 2;
+  switch (answer) {
+    case 0:
+      return save();
+    case 1:
+      suppressDirty = true;
+      setDocumentModified(false);
+      suppressDirty = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppState::confirmUnsavedChanges(UndoManager* undoManager,
+                                     const std::function<void(UndoManager*)>& then) {
+  if (confirmDiscardOrSave()) then(undoManager);
+}
+
+void AppState::confirmUnsavedChanges(const std::function<void()>& then) {
+  if (confirmDiscardOrSave()) then();
+}
+
+void AppState::resetToNewDocument(UndoManager* undoManager) {
+  if (undoManager != nullptr) undoManager->removeAllActions();
+  suppressDirty = true;
+  documentID = Uuid::random();
+  setPlacements({});
+  setSelection({});
+  setLayoutLocked(false);
+  setIsTemplateSession(false);
+  templateSourceURL.reset();
+  setSelectedLibraryStickerID(std::nullopt);
+  setPathEditStickerID(std::nullopt);
+  setPathEditPlacementID(std::nullopt);
+  setSelectedCutLayerID(std::nullopt);
+  selectedCutLayerBySticker.clear();
+  setSelectedCutPathNodeIndices({});
+  removeDocumentAssetsGroup();
+
+  SheetSettings settings = SheetSettings::makeForNewDocument();
+  settings.sheetCopies = 1;
+  settings.perfCut.enabled = false;
+  if (!(settings.packMaxStickerSizeMM >= 0)) settings.packMaxStickerSizeMM = 0;
+  setSheetSettings(std::move(settings));
+
+  setDocumentURL(std::nullopt);
+  setDocumentModified(false);
+  pruneDocumentAssets(documentID);
+  suppressDirty = false;
+}
+
+AppState::DocumentSnapshot AppState::captureSnapshot() const {
+  return DocumentSnapshot{documentID,          placements_,
+                          selection_,          selectedLibraryStickerID_,
+                          sheetSettings_,      documentURL_,
+                          documentModified_,   layoutLocked_,
+                          isTemplateSession_,  lastSaved_,
+                          pathEditStickerID_,  pathEditPlacementID_,
+                          selectedCutLayerID_, selectedCutPathNodeIndices_};
+}
+
+void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager) {
+  if (undoManager != nullptr) undoManager->removeAllActions();
+  suppressDirty = true;
+  documentID = snapshot.documentID;
+  setPlacements(snapshot.placements);
+  setSelection(snapshot.selection);
+  setSelectedLibraryStickerID(snapshot.selectedLibraryStickerID);
+  setSheetSettings(snapshot.sheetSettings);
+  setDocumentURL(snapshot.documentURL);
+  setDocumentModified(snapshot.documentModified);
+  setLayoutLocked(snapshot.layoutLocked);
+  setIsTemplateSession(snapshot.isTemplateSession);
+  setLastSaved(snapshot.lastSaved);
+  setPathEditStickerID(snapshot.pathEditStickerID);
+  setPathEditPlacementID(snapshot.pathEditPlacementID);
+  setSelectedCutLayerID(snapshot.selectedCutLayerID);
+  setSelectedCutPathNodeIndices(snapshot.selectedCutPathNodeIndices);
+  suppressDirty = false;
+}
+
+void AppState::clearDirtyIfEmptyUntitled() {
+  if (!documentURL_ && placements_.empty()) setDocumentModified(false);
+}
+
+}  // namespace glimra

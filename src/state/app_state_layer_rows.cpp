@@ -1,0 +1,201 @@
+#include <QPointer>
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "geometry/auto_tracer.h"
+#include "geometry/outline_union.h"
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+#include "state/app_state_edit_undo.h"
+
+namespace glimra {
+
+namespace {
+
+// How far the single outline reaches out to join a layer's shapes, as a fraction of the
+// traced raster's larger side.
+constexpr double kSingleOutlineFactor = 0.045;
+
+// The address of the sticker's first cut layer with this ID, found afresh each time: the
+// library may have changed since the caller last looked.
+struct LayerLocation {
+  StickerLocation sticker;
+  std::size_t layer = 0;
+};
+
+std::optional<LayerLocation> locateLayer(const AppState& state, const Uuid& stickerID,
+                                         const Uuid& layerID) {
+  const auto location = state.locateSticker(stickerID);
+  if (!location) return std::nullopt;
+  const auto& layers = state.library()[location->group].stickers[location->sticker].cutLayers;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].id == layerID) return LayerLocation{*location, i};
+  }
+  return std::nullopt;
+}
+
+void changeLayer(AppState& state, const LayerLocation& at,
+                 const std::function<void(StickerCutLayer&)>& change) {
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    change(library[at.sticker.group].stickers[at.sticker.sticker].cutLayers[at.layer]);
+  });
+}
+
+void registerRestore(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
+                     const StickerCutLayer& kept, std::optional<Uuid> keptSelectedLayerID) {
+  registerStateUndo(state, undoManager, QStringLiteral("Single Outline"),
+                    [stickerID, kept, keptSelectedLayerID, undoManager](AppState& self) {
+                      self.restoreCutLayer(stickerID, kept, keptSelectedLayerID, undoManager);
+                    });
+}
+
+// Traces the layer's shapes into one outline on the shared tracer and applies it when the
+// state, the sticker and the layer are all still there.
+QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLayer kept,
+                                         Size reference, Uuid stickerID,
+                                         std::optional<Uuid> keptSelectedLayerID,
+                                         QPointer<UndoManager> undoManager) {
+  std::optional<CutPath> merged;
+  try {
+    merged =
+        co_await AutoTracer::shared().run([paths = std::vector<CutPath>{kept.path}, reference] {
+          return traceOutline(paths, reference.width, reference.height, kSingleOutlineFactor);
+        });
+  } catch (const std::exception&) {
+    co_return;  // nothing traced: the layer stays as it is
+  }
+  if (!state || !merged) co_return;
+  const auto at = locateLayer(*state, stickerID, kept.id);
+  if (!at) co_return;
+  changeLayer(*state, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = true; });
+  changeLayer(*state, *at, [&](StickerCutLayer& layer) { layer.mergedOutlinePath = merged; });
+  state->setSelectedCutPathNodeIndices({});
+  state->markDirtyIfPlaced(stickerID);
+  registerRestore(*state, undoManager.data(), stickerID, kept, keptSelectedLayerID);
+}
+
+}  // namespace
+
+void AppState::setSingleOutline(bool enabled, const Uuid& stickerID, std::optional<Uuid> layerID,
+                                UndoManager* undoManager) {
+  const auto location = locateSticker(stickerID);
+  if (!location) return;
+  const Sticker& owner = library()[location->group].stickers[location->sticker];
+  if (!layerID) layerID = selectedCutLayerID();
+  if (!layerID) {
+    if (owner.cutLayers.empty()) return;
+    layerID = owner.cutLayers.front().id;
+  }
+  const auto at = locateLayer(*this, stickerID, *layerID);
+  if (!at) return;
+  const StickerCutLayer kept = owner.cutLayers[at->layer];
+  if (kept.mergeSingleOutline == enabled) return;
+  const std::optional<Uuid> keptSelectedLayerID = selectedCutLayerID();
+
+  if (!enabled) {
+    changeLayer(*this, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = false; });
+    changeLayer(*this, *at, [](StickerCutLayer& layer) { layer.mergedOutlinePath.reset(); });
+    setSelectedCutPathNodeIndices({});
+    markDirtyIfPlaced(stickerID);
+    registerRestore(*this, undoManager, stickerID, kept, keptSelectedLayerID);
+    return;
+  }
+
+  using Kind = StickerCutLayer::Kind;
+  if (kept.kind == Kind::rectangle || kept.kind == Kind::ellipse) return;
+  if (kept.path.subpaths.size() < 2) return;
+
+  // The outline is traced at the proportions the sticker is shown at: the placement being
+  // edited, else its first placement, else a square.
+  Size reference{1, 1};
+  const auto editing = pathEditPlacementID();
+  const auto shown =
+      std::find_if(placements().begin(), placements().end(), [&](const Placement& placement) {
+        return editing && placement.id == *editing && placement.stickerID == stickerID;
+      });
+  const auto first = std::find_if(placements().begin(), placements().end(),
+                                  [&](const Placement& p) { return p.stickerID == stickerID; });
+  if (shown != placements().end()) {
+    reference = shown->size;
+  } else if (first != placements().end()) {
+    reference = first->size;
+  }
+  // Runs on by itself; it holds the state and the undo manager weakly.
+  mergeIntoSingleOutline(QPointer<AppState>(this), kept, reference, stickerID, keptSelectedLayerID,
+                         QPointer<UndoManager>(undoManager));
+}
+
+void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& layer,
+                               std::optional<Uuid> selectedCutLayerID, UndoManager* undoManager) {
+  const auto at = locateLayer(*this, stickerID, layer.id);
+  if (!at) return;
+  const StickerCutLayer current =
+      library()[at->sticker.group].stickers[at->sticker.sticker].cutLayers[at->layer];
+  const std::optional<Uuid> currentSelected = this->selectedCutLayerID();
+  changeLayer(*this, *at, [&](StickerCutLayer& target) { target = layer; });
+  setSelectedCutLayerID(selectedCutLayerID);
+  setSelectedCutPathNodeIndices({});
+  markDirtyIfPlaced(stickerID);
+  registerRestore(*this, undoManager, stickerID, current, currentSelected);
+}
+
+void AppState::setCropToCutLine(bool enabled, const Uuid& stickerID, UndoManager* undoManager) {
+  const auto location = locateSticker(stickerID);
+  if (!location) return;
+  const bool old = library()[location->group].stickers[location->sticker].cropRasterToCutLine;
+  if (old == enabled) return;
+  updateLibrary([&](std::vector<StickerGroup>& library) {
+    library[location->group].stickers[location->sticker].cropRasterToCutLine = enabled;
+  });
+  markDirtyIfPlaced(stickerID);
+  registerStateUndo(*this, undoManager, QStringLiteral("Crop to Cut Line"),
+                    [stickerID, old, undoManager](AppState& self) {
+                      self.setCropToCutLine(old, stickerID, undoManager);
+                    });
+}
+
+bool AppState::hasVisiblePlacements() const {
+  return std::any_of(placements().begin(), placements().end(),
+                     [](const Placement& placement) { return placement.visible; });
+}
+
+void AppState::setPlacementVisible(const Uuid& id, bool visible, UndoManager* undoManager) {
+  const auto index = placementIndex(*this, id);
+  if (!index) return;
+  const bool old = placements()[*index].visible;
+  if (old == visible) return;
+  updatePlacements([&](std::vector<Placement>& p) { p[*index].visible = visible; });
+  registerStateUndo(
+      *this, undoManager,
+      visible ? QStringLiteral("Show Placement") : QStringLiteral("Hide Placement"),
+      [id, old, undoManager](AppState& self) { self.setPlacementVisible(id, old, undoManager); });
+}
+
+void AppState::deletePlacement(const Uuid& id, UndoManager* undoManager) {
+  const auto index = placementIndex(*this, id);
+  if (!index) return;
+  const Placement removed = placements()[*index];
+  const std::set<Uuid> keptSelection = selection();
+  updatePlacements(
+      [&](std::vector<Placement>& p) { p.erase(p.begin() + static_cast<std::ptrdiff_t>(*index)); });
+  std::set<Uuid> next = selection();
+  next.erase(id);
+  setSelection(std::move(next));
+  registerStateUndo(*this, undoManager, QStringLiteral("Delete Placement"),
+                    [at = *index, removed, keptSelection](AppState& self) {
+                      self.undoDeletePlacement(at, removed, keptSelection);
+                    });
+}
+
+void AppState::undoDeletePlacement(std::size_t index, const Placement& placement,
+                                   std::set<Uuid> selection) {
+  updatePlacements([&](std::vector<Placement>& p) {
+    p.insert(p.begin() + static_cast<std::ptrdiff_t>(std::min(index, p.size())), placement);
+  });
+  setSelection(std::move(selection));
+}
+
+}  // namespace glimra

@@ -1,0 +1,136 @@
+#include "state/document_assets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <set>
+
+#include "model/background_image_file.h"
+#include "platform/app_paths.h"
+#include "platform/file_io.h"
+
+namespace glimra {
+namespace {
+
+QString assetsRoot() {
+  return applicationDataDirectory() + QStringLiteral("/DocumentAssets");
+}
+
+void removeEntry(const QFileInfo& entry) {
+  // A link is removed itself; its target, wherever it points, is never touched.
+  if (entry.isDir() && !entry.isSymLink()) {
+    QDir(entry.absoluteFilePath()).removeRecursively();
+  } else {
+    QFile::remove(entry.absoluteFilePath());
+  }
+}
+
+QFileInfoList entriesOf(const QString& folder) {
+  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot);
+}
+
+// Writes `bytes` to `path` unless a file is already there.
+void writeUnlessPresent(const QString& path, const QByteArray& bytes) {
+  if (QFileInfo::exists(path)) return;
+  writeFileAtomically(path, bytes);
+}
+
+Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<QString>& imagePath,
+                         const std::optional<QString>& thumbnailPath) {
+  Sticker sticker;
+  sticker.id = asset.id;
+  sticker.name = asset.name;
+  if (imagePath) sticker.fileURL = imagePath->toStdString();
+  if (thumbnailPath) sticker.thumbnailURL = thumbnailPath->toStdString();
+  sticker.cutLayers = asset.cutLayers.value_or(std::vector<StickerCutLayer>{});
+  applyStickerLevelOutline(sticker.cutLayers, asset.mergeSingleOutline, asset.mergedOutlinePath);
+  if (asset.preferredPlacementWidth && asset.preferredPlacementHeight &&
+      *asset.preferredPlacementWidth > 0 && *asset.preferredPlacementHeight > 0) {
+    sticker.preferredPlacementSize =
+        Size{*asset.preferredPlacementWidth, *asset.preferredPlacementHeight};
+  }
+  if (asset.sourceFileName) {
+    sticker.sourceFileName = asset.sourceFileName;
+  } else if (imagePath) {
+    sticker.sourceFileName = QFileInfo(*imagePath).fileName().toStdString();
+  }
+  sticker.sourceFileHash = asset.sourceFileHash;
+  sticker.cropRasterToCutLine = asset.cropRasterToCutLine.value_or(false);
+  sticker.isPlaceholder = asset.isPlaceholder.value_or(false);
+  return sticker;
+}
+
+}  // namespace
+
+QString documentAssetsDirectory(const Uuid& documentID) {
+  const QString folder =
+      assetsRoot() + QLatin1Char('/') + QString::fromStdString(documentID.text());
+  if (!QDir().mkpath(folder)) {
+    throw FileError("The folder for the document's images could not be created: " +
+                    folder.toStdString());
+  }
+  return folder;
+}
+
+void pruneDocumentAssets(const Uuid& keeping) {
+  const QString kept = QString::fromStdString(keeping.text());
+  for (const QFileInfo& entry : entriesOf(assetsRoot())) {
+    if (entry.fileName() != kept) removeEntry(entry);
+  }
+}
+
+std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID) {
+  if (document.stickers.empty()) return {};
+  const QDir folder(documentAssetsDirectory(documentID));
+
+  std::set<QString> keep;
+  std::vector<Sticker> stickers;
+  stickers.reserve(document.stickers.size());
+  for (const SessionStickerAsset& asset : document.stickers) {
+    // The sanitised extension: a document never shapes a path beyond its own folder.
+    const QString extension = QString::fromStdString(asset.safeFileExtension());
+    const QString stem = QString::fromStdString(asset.id.text());
+    std::optional<QString> imagePath;
+    std::optional<QString> thumbnailPath;
+    if (asset.imageData) {
+      const QString name = stem + QLatin1Char('.') + extension;
+      imagePath = folder.filePath(name);
+      writeUnlessPresent(*imagePath, *asset.imageData);
+      keep.insert(name);
+    }
+    if (asset.thumbnailData) {
+      const QString name = stem + QStringLiteral("-thumb.") + extension;
+      thumbnailPath = folder.filePath(name);
+      writeUnlessPresent(*thumbnailPath, *asset.thumbnailData);
+      keep.insert(name);
+    }
+    stickers.push_back(stickerFromAsset(asset, imagePath, thumbnailPath));
+  }
+
+  for (const QFileInfo& entry : entriesOf(folder.path())) {
+    if (!keep.contains(entry.fileName())) removeEntry(entry);
+  }
+  return stickers;
+}
+
+SheetSettings writeBackgroundAsset(SheetSettings settings, const Uuid& documentID) {
+  if (settings.backgroundImageData && !settings.backgroundImageData->isEmpty()) {
+    try {
+      const std::string& extension = settings.backgroundImageFileExtension.value_or("");
+      const QString name =
+          QStringLiteral("background.") +
+          QString::fromStdString(isSafeFileExtension(extension) ? extension : "png");
+      const QString path = QDir(documentAssetsDirectory(documentID)).filePath(name);
+      writeFileAtomically(path, *settings.backgroundImageData);
+      settings.backgroundOverridePath = path.toStdString();
+      settings.backgroundUsesGlobalDefault = false;
+    } catch (const FileError&) {
+      // The background is a nicety: the document still opens without it.
+    }
+  }
+  settings.backgroundImageData.reset();
+  settings.backgroundImageFileExtension.reset();
+  return settings;
+}
+
+}  // namespace glimra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+#include <vector>
+
+#include "model/session_document.h"
+#include "model/sheet_settings.h"
+#include "model/sticker.h"
+#include "platform/uuid.h"
+
+namespace glimra {
+
+// An open document's embedded images live as files in a folder of its own, so its library
+// stickers point at image files like every other sticker. Only the open document's folder
+// survives: the others are deleted whenever a document is opened or made.
+
+// The library group that shows the open document's stickers (kind local only).
+inline constexpr std::string_view kDocumentAssetsGroupName = "Document Assets";
+
+// "<data folder>/DocumentAssets/<UUID>", created with its parents. Throws FileError.
+QString documentAssetsDirectory(const Uuid& documentID);
+
+// Deletes every entry of "<data folder>/DocumentAssets" except the kept document's folder.
+// Never fails: what cannot be listed or removed is left alone.
+void pruneDocumentAssets(const Uuid& keeping);
+
+// Writes the document's sticker images and thumbnails into the folder of `documentID`
+// (a file already there is reused, whatever it holds), removes every other file of that
+// folder, and gives the library stickers in the order of the document's. A document
+// without stickers touches nothing. Throws FileError; files already written stay.
+std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID);
+
+// Writes an embedded background image as "background.<extension>" into the document's
+// folder and points the settings at it. Never fails: when nothing could be written, the
+// settings keep the path they had. The embedded bytes are always cleared.
+SheetSettings writeBackgroundAsset(SheetSettings settings, const Uuid& documentID);
+
+}  // namespace glimra

@@ -1,0 +1,17 @@
+#include "state/print_queue_model.h"
+
+namespace glimra {
+
+bool isActive(PrintQueueStatus status) {
+  return status == PrintQueueStatus::queued || status == PrintQueueStatus::running;
+}
+
+bool isFinished(PrintQueueStatus status) {
+  return !isActive(status);
+}
+
+JobEvent JobEvent::make(Tag tag, std::string message) {
+  return JobEvent{Uuid::random(), QDateTime::currentDateTime(), tag, std::move(message)};
+}
+
+}  // namespace glimra

@@ -1,0 +1,69 @@
+#include "ui/canvas/cut_stroke_style.h"
+
+#include <QPainterPath>
+#include <QPen>
+
+#include "geometry/placement_cut_resolver.h"
+#include "state/app_state.h"
+#include "ui/kit/color.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kPerfOpacity = 0.9;
+constexpr double kKissOpacity = 0.85;
+constexpr double kMiterLimit = 10;
+
+bool isHighlighted(const AppState& state, const Placement& placement,
+                   const ResolvedPlacementCut& cut) {
+  if (!state.selection().contains(placement.id)) return false;
+  const auto& selectedLayer = state.selectedCutLayerID();
+  return !cut.sourceLayerID || !selectedLayer || *cut.sourceLayerID == *selectedLayer;
+}
+
+QPen cutPen(const ResolvedPlacementCut& cut, bool highlighted, const CutStrokeStyle& style) {
+  // The cut colours are fixed: the same in either look.
+  const Color& color = cut.perfCut ? Color::perfCutStroke() : Color::kissCutStroke();
+  const double opacity = cut.perfCut ? kPerfOpacity : kKissOpacity;
+  const double width = cut.perfCut ? (highlighted ? style.perfHighlightedWidth : style.perfWidth)
+                                   : (highlighted ? style.kissHighlightedWidth : style.kissWidth);
+  QPen pen(color.withOpacity(opacity).resolved(Appearance::light), width, Qt::SolidLine,
+           Qt::FlatCap, Qt::MiterJoin);
+  pen.setMiterLimit(kMiterLimit);
+  if (cut.perfCut && width > 0) {
+    // Qt measures dashes in line widths.
+    pen.setDashPattern({style.dashLength / width, style.dashGap / width});
+    pen.setDashOffset(0);
+  }
+  return pen;
+}
+
+}  // namespace
+
+CutStrokeStyle CutStrokeStyle::dividedBy(double factor) const {
+  return {kissWidth / factor,  kissHighlightedWidth / factor,
+          perfWidth / factor,  perfHighlightedWidth / factor,
+          dashLength / factor, dashGap / factor};
+}
+
+void strokePlacementCuts(QPainter& painter, const AppState& state, const Placement& placement,
+                         const Placement& drawnThrough, const CutStrokeStyle& style) {
+  if (!placement.visible) return;
+  const Sticker* sticker = state.sticker(placement.stickerID);
+  if (!sticker) return;
+  // The path editor draws the edited sticker's outline itself.
+  if (state.pathEditStickerID() == sticker->id) return;
+  const std::vector<ResolvedPlacementCut> cuts =
+      PlacementCutResolver::resolvedCuts(placement, *sticker);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  for (const ResolvedPlacementCut& cut : cuts) {
+    if (cut.path.nodeCount() < 2) continue;
+    painter.setPen(cutPen(cut, isHighlighted(state, placement, cut), style));
+    painter.drawPath(cut.path.painterPath(drawnThrough));
+  }
+  painter.restore();
+}
+
+}  // namespace glimra

@@ -1,0 +1,61 @@
+#include "ui/canvas/peel_tab_icon_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geometry/placement_cut_resolver.h"
+#include "state/app_state.h"
+#include "ui/canvas/peel_glyph.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kPointsPerMM = 96 / 25.4;
+constexpr double kMinimumIconHeight = 8;
+constexpr double kMinimumBoxSide = 4;
+constexpr double kBoxEnlargement = 1.5;
+// The glyph's width to its height.
+constexpr double kIconAspect = 0.7775;
+
+}  // namespace
+
+PeelTabIconGeometry PeelTabIconGeometry::of(const ResolvedPeelTab& tab, const Placement& placement,
+                                            double zoom) {
+  const double w = tab.contentBoxSizeMM.width * kPointsPerMM * zoom;
+  const double h = tab.contentBoxSizeMM.height * kPointsPerMM * zoom;
+  const double height = std::max(
+      kMinimumIconHeight,
+      kBoxEnlargement * std::min(std::max(w, kMinimumBoxSide), std::max(h, kMinimumBoxSide)));
+  const double width = kIconAspect * height;
+  const Point centre = placement.sheetPoint(tab.contentCenterNormalized);
+  return {QRectF(-width / 2, -height / 2, width, height), QPointF(centre.x, centre.y),
+          placement.rotation + tab.outwardAngle - std::numbers::pi / 2};
+}
+
+void drawPeelTabIcon(QPainter& painter, const ResolvedPeelTab& tab, const Placement& placement,
+                     double zoom) {
+  const PeelTabIconGeometry icon = PeelTabIconGeometry::of(tab, placement, zoom);
+  if (!std::isfinite(icon.angle) || !std::isfinite(icon.centre.x()) ||
+      !std::isfinite(icon.centre.y()) || !icon.rect.isValid()) {
+    return;
+  }
+  painter.save();
+  painter.translate(icon.centre);
+  painter.rotate(icon.angle * 180 / std::numbers::pi);
+  PeelGlyph::paint(painter, icon.rect);
+  painter.restore();
+}
+
+void PeelTabIconOverlay::draw(QPainter& painter) const {
+  for (const Placement& placement : placements) {
+    if (!placement.visible) continue;
+    const Sticker* sticker = state.sticker(placement.stickerID);
+    if (!sticker) continue;
+    const auto tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
+    if (!tab) continue;
+    drawPeelTabIcon(painter, *tab, placement, 1);
+  }
+}
+
+}  // namespace glimra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include "model/placement.h"
+#include "ui/kit/appearance.h"
+
+namespace glimra {
+
+class AppState;
+
+// One placement's artwork, drawn in its box's own frame ((0, 0) at the top-left corner,
+// w x h sheet points; placementBoxTransform puts it on the sheet): the sticker's image laid
+// out by RasterCoverLayout, or a placeholder tile when the sticker is missing or has no
+// image file.
+struct PlacementContentView {
+  const AppState& state;
+  const Placement& placement;
+
+  // `image` is the sticker's image as the caller loaded it; a null image (still loading or
+  // unreadable) draws nothing.
+  void paint(QPainter& painter, const QImage& image, Appearance appearance) const;
+  // The tile standing in for a sticker without an image; `name` is absent when the sticker
+  // itself is missing.
+  static void paintPlaceholder(QPainter& painter, QSizeF size, const QString* name,
+                               Appearance appearance);
+};
+
+}  // namespace glimra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <optional>
+
+namespace glimra {
+
+class AppState;
+
+// The sheet drawn by SheetRenderView at `scale` pixels per sheet point (never enlarged
+// beyond that), its fractional size rounded to whole pixels. A null image when the sheet
+// has no area, the scale is not positive, or the image would be unreasonably large.
+QImage renderSheetImage(const AppState& state, double scale);
+
+// The sheet as a PNG whose longer side is at most `maxDimension` pixels, for the preview
+// stored in saved documents and templates; never larger than the sheet in points. Nothing
+// when the sheet has no area or the image cannot be made or encoded.
+std::optional<QByteArray> renderSheetPreviewPNG(const AppState& state, int maxDimension);
+
+// The image encoded as PNG; nothing for a null image or a failed encoding.
+std::optional<QByteArray> pngData(const QImage& image);
+
+}  // namespace glimra

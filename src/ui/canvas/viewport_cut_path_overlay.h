@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPainter>
+#include <vector>
+
+#include "model/geometry_types.h"
+#include "model/placement.h"
+
+namespace glimra {
+
+class AppState;
+
+// The resolved cut lines of the placements, drawn in canvas points over the zoomed sheet at
+// a constant on-screen width.
+struct ViewportCutPathOverlay {
+  const AppState& state;
+  const std::vector<Placement>& placements;
+  Point sheetOrigin;     // canvas point of the sheet's top-left corner
+  double zoomScale = 1;  // canvas points per sheet point
+
+  void draw(QPainter& painter) const;
+};
+
+}  // namespace glimra

@@ -1,0 +1,83 @@
+#include "ui/kit/qt_dialogs.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace glimra {
+
+namespace {
+
+QMessageBox::Icon iconFor(Alert::Style style) {
+  switch (style) {
+    case Alert::Style::informational:
+      return QMessageBox::Information;
+    case Alert::Style::warning:
+      return QMessageBox::Warning;
+    case Alert::Style::critical:
+      return QMessageBox::Critical;
+  }
+  return QMessageBox::Warning;
+}
+
+QString nameFilter(const QStringList& suffixes) {
+  if (suffixes.isEmpty()) return {};
+  QStringList patterns;
+  for (const auto& suffix : suffixes) patterns << QStringLiteral("*.") + suffix;
+  return patterns.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
+
+AlertAnswer QtDialogs::runAlert(const Alert& alert) {
+  QMessageBox box(iconFor(alert.style), QString(), alert.message, QMessageBox::NoButton, parent_);
+  box.setInformativeText(alert.informativeText);
+  std::vector<QAbstractButton*> buttons;
+  for (const auto& title : alert.buttons)
+    buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
+  if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+  if (alert.checkboxTitle) box.setCheckBox(new QCheckBox(*alert.checkboxTitle, &box));
+  box.exec();
+
+  AlertAnswer answer;
+  const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  // Closing the box without a button (Escape with no cancel button) counts as the last one,
+  // which is where the buttons that back out stand.
+  answer.button = clicked == buttons.end() ? static_cast<int>(buttons.size()) - 1
+                                           : static_cast<int>(clicked - buttons.begin());
+  answer.checkboxChecked = box.checkBox() && box.checkBox()->isChecked();
+  return answer;
+}
+
+QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
+  if (panel.chooseFolders) {
+    const auto folder = QFileDialog::getExistingDirectory(parent_, panel.title, panel.directory);
+    return folder.isEmpty() ? QStringList() : QStringList{folder};
+  }
+  const auto filter = nameFilter(panel.allowedSuffixes);
+  if (panel.allowsMultiple)
+    return QFileDialog::getOpenFileNames(parent_, panel.title, panel.directory, filter);
+  const auto file = QFileDialog::getOpenFileName(parent_, panel.title, panel.directory, filter);
+  return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
+  QFileDialog dialog(parent_, panel.title, panel.directory, nameFilter(panel.allowedSuffixes));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(panel.suggestedName);
+  if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+void QtDialogs::openUrl(const QUrl& url) {
+  QDesktopServices::openUrl(url);
+}
+
+}  // namespace glimra

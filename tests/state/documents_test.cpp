@@ -1,0 +1,331 @@
+#include <QFile>
+#include <QFileInfo>
+
+#include "document_fixture.h"
+#include "model/session_document.h"
+#include "platform/file_io.h"
+#include "platform/undo_manager.h"
+#include "state/recent_documents.h"
+#include "support/scoped_default.h"
+
+namespace glimra {
+namespace {
+
+using testing::DocumentFixture;
+using testing::ScopedDefault;
+
+TEST_F(DocumentFixture, SavedLayoutOpensWithEverythingItHad) {
+  const Sticker heart = makeSticker("heart");
+  const Sticker star = makeSticker("star");
+  const Sticker unused = makeSticker("unused");
+  layOut({heart, star, unused}, {0, 1, 0});
+  auto settings = state->sheetSettings();
+  settings.sheetCopies = 3;
+  settings.mediaType = MediaType::printOnly;
+  settings.backgroundOverridePath = writeImage("paper.png", 30, 50).toStdString();
+  settings.backgroundUsesGlobalDefault = false;
+  state->setSheetSettings(settings);
+  state->setLayoutLocked(true);
+  const Uuid documentID = state->documentID;
+  const auto placements = state->placements();
+
+  dialogs.saveAnswers.push_back(path("Sheet"));
+  ASSERT_TRUE(state->save());
+  const QString file = path("Sheet.glimra");
+  EXPECT_EQ(dialogs.savePanels.at(0).title, "Save Layout");
+  EXPECT_EQ(dialogs.savePanels.at(0).suggestedName, "Untitled.glimra");
+  EXPECT_EQ(state->documentURL(), file);
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_TRUE(state->lastSaved());
+  EXPECT_EQ(recentDocuments(defaults), QStringList{file});
+  EXPECT_EQ(state->defaultLayoutFileName(), "Sheet.glimra");
+
+  const SessionDocument written = SessionDocument::read(file);
+  ASSERT_EQ(written.stickers.size(), 2u) << "only the stickers a placement uses are embedded";
+  EXPECT_TRUE(written.settings.backgroundImageData);
+  EXPECT_FALSE(state->sheetSettings().backgroundImageData) << "the open settings stay as they were";
+
+  const auto opened = makeState();
+  UndoManager undo;
+  undo.registerUndo([] {});
+  dialogs.openAnswers.push_back({file});
+  opened->openDocument(&undo);  // not modified: straight to the open panel
+  EXPECT_EQ(dialogs.openPanels.at(0).title, "Open Layout");
+  EXPECT_EQ(dialogs.openPanels.at(0).allowedSuffixes, (QStringList{"glimra", "glimtpl"}));
+  EXPECT_FALSE(undo.canUndo());
+  EXPECT_EQ(opened->documentID, documentID);
+  EXPECT_EQ(opened->placements(), placements);
+  EXPECT_EQ(opened->sheetSettings().sheetCopies, 3);
+  EXPECT_EQ(opened->sheetSettings().mediaType, MediaType::printOnly);
+  EXPECT_TRUE(opened->layoutLocked());
+  EXPECT_EQ(opened->documentURL(), file);
+  EXPECT_FALSE(opened->documentModified());
+  EXPECT_FALSE(opened->isTemplateSession());
+  EXPECT_TRUE(opened->lastSaved());
+
+  const QString folder = assetsRoot() + "/" + QString::fromStdString(documentID.text());
+  EXPECT_EQ(opened->sheetSettings().backgroundOverridePath,
+            (folder + "/background.png").toStdString());
+  EXPECT_FALSE(opened->sheetSettings().backgroundImageData);
+
+  ASSERT_FALSE(opened->library().empty());
+  const StickerGroup& group = opened->library().front();
+  EXPECT_EQ(group.name, "Document Assets");
+  ASSERT_EQ(group.stickers.size(), 2u);
+  const Sticker& reopened = group.stickers[0];
+  EXPECT_EQ(reopened.id, heart.id);
+  EXPECT_EQ(reopened.name, "heart");
+  EXPECT_EQ(reopened.cutLayers, heart.cutLayers);
+  EXPECT_EQ(reopened.fileURL,
+            (folder + "/" + QString::fromStdString(heart.id.text()) + ".png").toStdString());
+  EXPECT_EQ(readFile(QString::fromStdString(*reopened.fileURL)),
+            readFile(QString::fromStdString(*heart.fileURL)));
+  EXPECT_EQ(readFile(QString::fromStdString(*reopened.thumbnailURL)),
+            readFile(QString::fromStdString(*heart.thumbnailURL)));
+  EXPECT_EQ(reopened.sourceFileName, "heart.png");
+}
+
+TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {
+  const Sticker heart = makeSticker("heart");
+  layOut({heart}, {0});
+
+  EXPECT_TRUE(state->writeDocument(path("plain")));
+  EXPECT_EQ(state->documentURL(), path("plain.glimra")) << "the layout extension is added";
+  EXPECT_TRUE(QFileInfo::exists(path("plain.glimra")));
+
+  state->setIsTemplateSession(true);
+  state->templateSourceURL = path("t.glimtpl");
+  state->setLayoutLocked(true);
+  state->setDocumentModified(true);
+  ASSERT_TRUE(state->save());
+  EXPECT_FALSE(state->isTemplateSession());
+  EXPECT_FALSE(state->templateSourceURL);
+  EXPECT_FALSE(state->layoutLocked());
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_FALSE(SessionDocument::read(path("plain.glimra")).layoutLocked);
+  EXPECT_FALSE(SessionDocument::read(path("plain.glimra")).isTemplate);
+}
+
+TEST_F(DocumentFixture, FailedSaveReportsAndChangesNothing) {
+  layOut({makeSticker("heart")}, {0});
+  state->sheetPreviewRenderer = [](const AppState&, int) { return std::optional<QByteArray>(); };
+  dialogs.alertAnswers.push_back({});
+  EXPECT_FALSE(state->writeDocument(path("x.glimra")));
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_FALSE(QFileInfo::exists(path("x.glimra")));
+  EXPECT_FALSE(state->documentURL());
+  EXPECT_TRUE(state->documentModified());
+
+  // A folder where the file should go: the write fails.
+  state = makeState();
+  layOut({makeSticker("star")}, {0});
+  QDir().mkpath(path("taken.glimra"));
+  dialogs.alertAnswers.push_back({});
+  EXPECT_FALSE(state->writeDocument(path("taken.glimra")));
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_FALSE(state->documentURL());
+}
+
+TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
+  const Sticker heart = makeSticker("heart");
+  layOut({heart}, {0});
+  state->installDocumentAssetsGroup({makeSticker("kept")});
+  const auto libraryBefore = state->library();
+  const auto snapshotBefore = state->captureSnapshot();
+  UndoManager undo;
+  undo.registerUndo([] {});
+
+  QFile junk(path("junk.glimra"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("{\"schemaVersion\": 4}");
+  junk.close();
+  for (const QString& file : {path("junk.glimra"), path("missing.glimra"), folder.path()}) {
+    dialogs.alertAnswers.push_back({});
+    EXPECT_FALSE(state->openDocument(file, &undo)) << file.toStdString();
+  }
+  EXPECT_EQ(dialogs.alerts.size(), 3u);
+  EXPECT_EQ(state->captureSnapshot(), snapshotBefore);
+  EXPECT_EQ(state->library(), libraryBefore);
+  EXPECT_TRUE(undo.canUndo());
+}
+
+TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
+  struct Case {
+    const char* name;
+    int button;
+    std::optional<QString> saveAnswer;  // for "Save" on an untitled document
+    bool goesOn;
+    bool modifiedAfter;
+  };
+  const Case cases[] = {
+      {"save, panel cancelled", 0, std::nullopt, false, true},
+      {"save to a file", 0, QString("saved"), true, false},
+      {"don't save", 1, std::nullopt, true, false},
+      {"cancel", 2, std::nullopt, false, true},
+  };
+  for (const Case& c : cases) {
+    state = makeState();
+    layOut({makeSticker("heart")}, {0});
+    ASSERT_TRUE(state->documentModified());
+    dialogs.alerts.clear();
+    dialogs.alertAnswers.push_back({c.button, false});
+    if (c.button == 0) {
+      dialogs.saveAnswers.push_back(c.saveAnswer ? std::optional(path(*c.saveAnswer))
+                                                 : std::nullopt);
+    }
+    bool ran = false;
+    state->confirmUnsavedChanges([&ran] { ran = true; });
+    EXPECT_EQ(ran, c.goesOn) << c.name;
+    EXPECT_EQ(state->documentModified(), c.modifiedAfter) << c.name;
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message, "Save changes to “Untitled”?");
+    EXPECT_EQ(dialogs.alerts[0].informativeText,
+              "Your changes will be lost if you don't save them.");
+    EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{"Save", "Don't Save", "Cancel"}));
+  }
+  EXPECT_TRUE(QFileInfo::exists(path("saved.glimra")));
+
+  // An unmodified document asks nothing; without dialogs a modified one is kept (Cancel).
+  state->setDocumentModified(false);
+  EXPECT_TRUE(state->confirmDiscardOrSave());
+  state->setDocumentModified(true);
+  state->setDialogs(nullptr);
+  EXPECT_FALSE(state->confirmDiscardOrSave());
+  EXPECT_FALSE(state->saveAs());
+  EXPECT_TRUE(state->documentModified());
+}
+
+TEST_F(DocumentFixture, NewDocumentStartsFromTheDefaults) {
+  const ScopedDefault media("defaultMediaType", "printOnly");
+  layOut({makeSticker("heart")}, {0});
+  state->installDocumentAssetsGroup({makeSticker("asset")});
+  state->setSelectedLibraryStickerID(state->library().front().stickers.front().id);
+  state->setLayoutLocked(true);
+  state->setDocumentURL(path("old.glimra"));
+  QDir().mkpath(assetsRoot() + "/" + QString::fromStdString(Uuid::random().text()));
+  const Uuid oldID = state->documentID;
+  UndoManager undo;
+  undo.registerUndo([] {});
+
+  dialogs.alertAnswers.push_back({2, false});
+  state->newDocument(&undo);
+  EXPECT_EQ(state->documentID, oldID) << "cancelled at the prompt";
+
+  dialogs.alertAnswers.push_back({1, false});
+  state->newDocument(&undo);
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_FALSE(undo.canUndo());
+  EXPECT_NE(state->documentID, oldID);
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_FALSE(state->layoutLocked());
+  EXPECT_FALSE(state->documentURL());
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_FALSE(documentAssetsGroup());
+  EXPECT_FALSE(state->selectedLibraryStickerID());
+  EXPECT_EQ(state->sheetSettings().mediaType, MediaType::printOnly);
+  EXPECT_EQ(state->sheetSettings().sheetCopies, 1);
+  EXPECT_FALSE(state->sheetSettings().perfCut.enabled);
+  EXPECT_EQ(state->sheetSettings().customWidthInches, 4);
+  EXPECT_TRUE(assetFolders().isEmpty());
+
+  const ScopedDefault wrong("defaultMediaType", "PrintOnly");
+  state->resetToNewDocument(nullptr);
+  EXPECT_EQ(state->sheetSettings().mediaType, MediaType::printAndCut);
+}
+
+TEST_F(DocumentFixture, SnapshotRestoresTheDocumentWithoutMarkingIt) {
+  layOut({makeSticker("heart")}, {0});
+  state->setSelection({state->placements().front().id});
+  state->setDocumentURL(path("a.glimra"));
+  state->setLayoutLocked(true);
+  state->setSelectedCutPathNodeIndices({NodeID{0, 2}});
+  state->setDocumentModified(false);
+  const auto snapshot = state->captureSnapshot();
+
+  state->resetToNewDocument(nullptr);
+  state->setDocumentModified(true);
+  ASSERT_NE(state->captureSnapshot(), snapshot);
+  UndoManager undo;
+  undo.registerUndo([] {});
+  state->restoreSnapshot(snapshot, &undo);
+  EXPECT_EQ(state->captureSnapshot(), snapshot);
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(DocumentFixture, EmptyUntitledDocumentIsNotModified) {
+  state->setDocumentModified(true);
+  state->clearDirtyIfEmptyUntitled();
+  EXPECT_FALSE(state->documentModified());
+
+  layOut({makeSticker("heart")}, {0});
+  state->clearDirtyIfEmptyUntitled();
+  EXPECT_TRUE(state->documentModified()) << "placements keep it modified";
+  state->setPlacements({});
+  state->setDocumentURL(path("a.glimra"));
+  state->clearDirtyIfEmptyUntitled();
+  EXPECT_TRUE(state->documentModified()) << "so does a file";
+}
+
+// The background path is read from the document, so only a real image may be embedded.
+TEST_F(DocumentFixture, OnlyARealBackgroundImageIsEmbedded) {
+  QFile text(path("secret.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not an image at all");
+  text.close();
+  QFile empty(path("empty.png"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  QFile huge(path("huge.png"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  huge.write(testing::pngOfSize(2, 2));
+  ASSERT_TRUE(huge.resize((qint64{64} << 20) + 1));
+  huge.close();
+  QFile::link(path("secret.txt"), path("link.png"));
+  QFile::link(writeImage("real.jpg.png"), path("link-to-real"));
+
+  const struct {
+    std::string background;
+    std::optional<std::string> extension;
+  } cases[] = {
+      {"", std::nullopt},
+      {path("missing.png").toStdString(), std::nullopt},
+      {path("secret.txt").toStdString(), std::nullopt},
+      {path("empty.png").toStdString(), std::nullopt},
+      {path("huge.png").toStdString(), std::nullopt},
+      {folder.path().toStdString(), std::nullopt},
+      {"/dev/zero", std::nullopt},
+      {path("link.png").toStdString(), std::nullopt},
+      {path("link-to-real").toStdString(), "png"},
+      {writeImage("photo.JPG").toStdString(), "JPG"},
+  };
+  for (const auto& c : cases) {
+    auto settings = state->sheetSettings();
+    settings.backgroundOverridePath = c.background;
+    state->setSheetSettings(settings);
+    const SheetSettings saved = state->sheetSettingsForSaving();
+    EXPECT_EQ(saved.backgroundImageFileExtension, c.extension) << c.background;
+    EXPECT_EQ(saved.backgroundImageData.has_value(), c.extension.has_value()) << c.background;
+    EXPECT_EQ(state->sheetSettings(), settings) << "the open settings never change";
+  }
+}
+
+TEST_F(DocumentFixture, RecentDocumentsAreFewUniqueAndExisting) {
+  for (int i = 0; i < 12; ++i) {
+    const QString file = writeImage(QString("doc%1.glimra").arg(i));
+    noteRecentDocument(defaults, file);
+  }
+  noteRecentDocument(defaults, path("doc5.glimra"));
+  QFile::remove(path("doc10.glimra"));
+  const QStringList recent = recentDocuments(defaults);
+  ASSERT_EQ(recent.size(), 9);
+  EXPECT_EQ(recent[0], path("doc5.glimra"));
+  EXPECT_EQ(recent[1], path("doc11.glimra"));
+  EXPECT_EQ(recent[2], path("doc9.glimra"));
+  EXPECT_EQ(recent.count(path("doc5.glimra")), 1);
+  clearRecentDocuments(defaults);
+  EXPECT_TRUE(recentDocuments(defaults).isEmpty());
+}
+
+}  // namespace
+}  // namespace glimra
