@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <charconv>
@@ -174,14 +175,25 @@ struct StickerToDraw {
   const Sticker* sticker;
 };
 
-// Decoding sticker photos is most of the work; a few decode at once, in batches, so that
-// no more than a few full-size images are ever in memory together.
-constexpr std::size_t kParallelLoads = 4;
+// Decoding sticker photos is most of the work. Photos that decode straight at their drawn
+// size (JPEG) are read a batch at a time on all cores; every other image is read in full,
+// one at a time, so that no more than one full-size image is ever in memory.
+std::size_t parallelLoads() {
+  return static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 16));
+}
 
-std::optional<DrawableImage> loadStickerImage(const StickerToDraw& item) {
-  return loadImageForDrawing(QString::fromStdString(*item.sticker->fileURL), [&](QSizeF size) {
-    return SheetPainter::stickerImageSize(*item.placement, size);
-  });
+QString imagePath(const StickerToDraw& item) {
+  return QString::fromStdString(*item.sticker->fileURL);
+}
+
+std::function<QSizeF(QSizeF)> drawnSize(const StickerToDraw& item) {
+  return [placement = item.placement](QSizeF size) {
+    return SheetPainter::stickerImageSize(*placement, size);
+  };
+}
+
+std::optional<DrawableImage> decodeShrunkStickerImage(const StickerToDraw& item) {
+  return decodeShrunkJPEG(imagePath(item), drawnSize(item));
 }
 
 QPointF placedPixel(Point normalized, double width, double height) {
@@ -266,17 +278,20 @@ std::optional<QByteArray> renderSheetJPEG(const std::vector<Placement>& placemen
       const Sticker* const sticker = lookup(placement.stickerID);
       if (sticker != nullptr && sticker->fileURL) stickers.push_back({&placement, sticker});
     }
+    const std::size_t batchSize = parallelLoads();
     QThreadPool loaders;
-    loaders.setMaxThreadCount(kParallelLoads);
-    for (std::size_t first = 0; first < stickers.size(); first += kParallelLoads) {
-      const std::size_t end = std::min(stickers.size(), first + kParallelLoads);
+    loaders.setMaxThreadCount(static_cast<int>(batchSize));
+    for (std::size_t first = 0; first < stickers.size(); first += batchSize) {
+      const std::size_t end = std::min(stickers.size(), first + batchSize);
       const std::vector<StickerToDraw> batch(stickers.begin() + static_cast<std::ptrdiff_t>(first),
                                              stickers.begin() + static_cast<std::ptrdiff_t>(end));
-      const auto images = QtConcurrent::blockingMapped<std::vector<std::optional<DrawableImage>>>(
-          &loaders, batch, loadStickerImage);
+      auto images = QtConcurrent::blockingMapped<std::vector<std::optional<DrawableImage>>>(
+          &loaders, batch, decodeShrunkStickerImage);
       for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!images[i]) images[i] = loadImageForDrawing(imagePath(batch[i]), drawnSize(batch[i]));
         if (images[i])
           sheetPainter.drawPlacement(*batch[i].placement, *batch[i].sticker, *images[i]);
+        images[i].reset();
       }
     }
   }
