@@ -19,8 +19,10 @@ std::optional<QSize> shrunkSize(QSizeF stored, QSizeF drawn) {
   return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
 }
 
-// JPEG files decoded straight at the smaller size; nothing when the file is not a plain
-// JPEG (orientation metadata would change what the stored size means) or does not read.
+}  // namespace
+
+// A JPEG with orientation metadata is left to the full load, since the metadata would
+// change what the stored size means.
 std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
                                               const std::function<QSizeF(QSizeF)>& drawnSize) {
   QImageReader reader(path);
@@ -40,8 +42,6 @@ std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
   if (pixels.isNull()) return std::nullopt;
   return DrawableImage{std::move(pixels), QSizeF(stored)};
 }
-
-}  // namespace
 
 std::optional<DrawableImage> loadImageForDrawing(const QString& path,
                                                  const std::function<QSizeF(QSizeF)>& drawnSize) {

@@ -25,4 +25,10 @@ struct DrawableImage {
 std::optional<DrawableImage> loadImageForDrawing(const QString& path,
                                                  const std::function<QSizeF(QSizeF)>& drawnSize);
 
+// Only the cheap case of loadImageForDrawing: a JPEG decoded straight at the smaller size.
+// Nothing for any other file, which then needs loadImageForDrawing. Its memory stays near
+// the drawn size, so many may run at once.
+std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
+                                              const std::function<QSizeF(QSizeF)>& drawnSize);
+
 }  // namespace glimra::PrintJobRenderer

@@ -134,6 +134,9 @@ QByteArray encode(const QByteArray& svg, std::int64_t kissPressure, std::int64_t
   tokens.push_back("@");
 
   QByteArray stream;
+  qsizetype length = 0;
+  for (const auto& token : tokens) length += static_cast<qsizetype>(token.size()) + 1;
+  stream.reserve(length);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (i > 0) stream.append(' ');
     stream.append(tokens[i].data(), static_cast<qsizetype>(tokens[i].size()));

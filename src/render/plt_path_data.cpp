@@ -1,5 +1,6 @@
 #include "render/plt_path_data.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -183,7 +184,13 @@ std::optional<double> scanNumber(std::string_view data, std::size_t& index) {
       if (index < data.size() && (data[index] == '+' || data[index] == '-')) ++index;
     }
   }
-  return parseNumber(data.substr(begin, index - begin));
+  const std::string_view token = data.substr(begin, index - begin);
+  // Numbers of a cut SVG are plain decimals, which from_chars reads as strtod would, only
+  // faster; whatever it cannot read whole (such as an underflow to zero) goes the long way.
+  double value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (error == std::errc{} && end == token.data() + token.size()) return value;
+  return parseNumber(token);
 }
 
 void flattenCubic(Point p0, Point c1, Point c2, Point p3, Polyline& out) {

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -167,6 +170,32 @@ class SheetPainter {
   std::unique_ptr<QSvgRenderer> glyphRenderer_;  // read on the first glyph of the call
 };
 
+struct StickerToDraw {
+  const Placement* placement;
+  const Sticker* sticker;
+};
+
+// Decoding sticker photos is most of the work. Photos that decode straight at their drawn
+// size (JPEG) are read a batch at a time on all cores; every other image is read in full,
+// one at a time, so that no more than one full-size image is ever in memory.
+std::size_t parallelLoads() {
+  return static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 16));
+}
+
+QString imagePath(const StickerToDraw& item) {
+  return QString::fromStdString(*item.sticker->fileURL);
+}
+
+std::function<QSizeF(QSizeF)> drawnSize(const StickerToDraw& item) {
+  return [placement = item.placement](QSizeF size) {
+    return SheetPainter::stickerImageSize(*placement, size);
+  };
+}
+
+std::optional<DrawableImage> decodeShrunkStickerImage(const StickerToDraw& item) {
+  return decodeShrunkJPEG(imagePath(item), drawnSize(item));
+}
+
 QPointF placedPixel(Point normalized, double width, double height) {
   return {normalized.x * width - width / 2, normalized.y * height - height / 2};
 }
@@ -242,14 +271,28 @@ std::optional<QByteArray> renderSheetJPEG(const std::vector<Placement>& placemen
       if (image) sheetPainter.drawBackground(*image);
     }
 
+    // Stickers are looked up here, on the caller's thread; only reading their files runs on
+    // the loaders.
+    std::vector<StickerToDraw> stickers;
     for (const Placement& placement : placements) {
       const Sticker* const sticker = lookup(placement.stickerID);
-      if (sticker == nullptr || !sticker->fileURL) continue;
-      const auto image = loadImageForDrawing(
-          QString::fromStdString(*sticker->fileURL),
-          [&](QSizeF size) { return SheetPainter::stickerImageSize(placement, size); });
-      if (!image) continue;
-      sheetPainter.drawPlacement(placement, *sticker, *image);
+      if (sticker != nullptr && sticker->fileURL) stickers.push_back({&placement, sticker});
+    }
+    const std::size_t batchSize = parallelLoads();
+    QThreadPool loaders;
+    loaders.setMaxThreadCount(static_cast<int>(batchSize));
+    for (std::size_t first = 0; first < stickers.size(); first += batchSize) {
+      const std::size_t end = std::min(stickers.size(), first + batchSize);
+      const std::vector<StickerToDraw> batch(stickers.begin() + static_cast<std::ptrdiff_t>(first),
+                                             stickers.begin() + static_cast<std::ptrdiff_t>(end));
+      auto images = QtConcurrent::blockingMapped<std::vector<std::optional<DrawableImage>>>(
+          &loaders, batch, decodeShrunkStickerImage);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!images[i]) images[i] = loadImageForDrawing(imagePath(batch[i]), drawnSize(batch[i]));
+        if (images[i])
+          sheetPainter.drawPlacement(*batch[i].placement, *batch[i].sticker, *images[i]);
+        images[i].reset();
+      }
     }
   }
   return jpegData(framed);

@@ -5,15 +5,10 @@
 
 namespace glimra {
 
-// The peel-tab glyph: the bundled "peel.svg" artwork, read afresh at each call. Until that
-// artwork is bundled, a plain stand-in shape (a sheet with a lifted corner) is drawn instead,
-// so tabs stay visible.
+// The peel-tab glyph: the bundled artwork the print renderer draws too.
 namespace PeelGlyph {
 
-// Whether the bundled artwork is present and readable.
-bool hasArtwork();
-
-// Draws the glyph scaled into `rect`.
+// Draws the glyph scaled into `rect`; nothing when the artwork cannot be read.
 void paint(QPainter& painter, const QRectF& rect);
 
 }  // namespace PeelGlyph

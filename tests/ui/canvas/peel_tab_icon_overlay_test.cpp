@@ -52,7 +52,7 @@ TEST(PeelTabIcon, SitsOnTheTabsContentCentreTurnedWithThePlacement) {
   EXPECT_NEAR(icon.angle, 0, 1e-12) << "a tab pointing down the sheet gets an upright icon";
 }
 
-TEST(PeelTabIcon, GlyphIsDrawnWithOrWithoutItsArtwork) {
+TEST(PeelTabIcon, GlyphIsDrawnInsideItsRectangle) {
   QImage image(40, 50, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
