@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <iostream>
 
 #include "library/library_file_reader.h"
 #include "platform/app_paths.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/line_logger.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 
@@ -32,8 +32,7 @@ std::vector<Sticker> materializeReadable(const std::vector<SessionStickerAsset>&
     try {
       stickers.push_back(asset.materializeSticker());
     } catch (const std::exception& error) {
-      std::cout << "[Library] Skipped sticker " << asset.id.text() << ": " << error.what()
-                << std::endl;
+      logLine(std::string("[Library] Skipped sticker ") + asset.id.text() + ": " + error.what());
     }
   }
   return stickers;
@@ -80,7 +79,7 @@ void LibraryManager::lowerScanCount() {
 }
 
 void LibraryManager::showError(const QString& message) {
-  std::cout << "[Library] " << message.toStdString() << std::endl;
+  logLine(std::string("[Library] ") + message.toStdString());
   if (!state_ || state_->dialogs() == nullptr) return;
   Alert alert;
   alert.style = Alert::Style::warning;
@@ -221,7 +220,7 @@ void LibraryManager::saveAutoLibrary(AppState& state) {
   try {
     GlimLibraryPackage::build(groups).write(path);
   } catch (const std::exception& error) {
-    std::cout << "[Library] Could not save the library: " << error.what() << std::endl;
+    logLine(std::string("[Library] Could not save the library: ") + error.what());
   }
 }
 

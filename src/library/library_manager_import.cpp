@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <iostream>
 
 #include "geometry/auto_tracer.h"
 #include "library/library_file_reader.h"
@@ -15,6 +14,7 @@
 #include "library/trace_ahead.h"
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
+#include "platform/line_logger.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -187,8 +187,7 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
         try {
           stickers.push_back(GlimPackage::read(file).sticker.materializeSticker());
         } catch (const std::exception& error) {
-          std::cout << "[Library] Skipped " << file.toStdString() << ": " << error.what()
-                    << std::endl;
+          logLine(std::string("[Library] Skipped ") + file.toStdString() + ": " + error.what());
         }
         continue;
       }
@@ -228,7 +227,7 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
       addStickers({GlimPackage::read(path).sticker.materializeSticker()}, kImportedFiles,
                   targetGroupID, state);
     } catch (const std::exception& error) {
-      std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
+      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
     }
   }
   for (const QString& path : libraryPackages) {
@@ -236,7 +235,7 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
       importPackageStickers(LibraryFileReader::read(path).package,
                             QFileInfo(path).completeBaseName().toStdString(), state);
     } catch (const std::exception& error) {
-      std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
+      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
     }
   }
   QPointer<LibraryManager> self(this);

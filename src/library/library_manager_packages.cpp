@@ -1,13 +1,13 @@
 // Sticker and library packages: export, save, load, and packages handed to the application.
 #include <QFile>
 #include <QFileInfo>
-#include <iostream>
 
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/line_logger.h"
 #include "render/sticker_preview.h"
 #include "state/app_state.h"
 
@@ -160,7 +160,7 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
         libraryPackages.emplace_back(LibraryFileReader::read(path).package, path);
       }
     } catch (const std::exception& error) {
-      std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
+      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
     }
   }
   if (stickerPackages.empty() && libraryPackages.empty()) co_return;
@@ -170,14 +170,14 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
     try {
       addStickers({package.sticker.materializeSticker()}, kImportedFiles, std::nullopt, state);
     } catch (const std::exception& error) {
-      std::cout << "[Library] Skipped a sticker package: " << error.what() << std::endl;
+      logLine(std::string("[Library] Skipped a sticker package: ") + error.what());
     }
   }
   for (const auto& [package, path] : libraryPackages) {
     try {
       importPackageStickers(package, baseName(path).toStdString(), state);
     } catch (const std::exception& error) {
-      std::cout << "[Library] Skipped " << path.toStdString() << ": " << error.what() << std::endl;
+      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
     }
   }
   setIsDirty(true);

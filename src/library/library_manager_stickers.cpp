@@ -9,7 +9,6 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "geometry/auto_tracer.h"
 #include "library/library_manager.h"
@@ -18,6 +17,7 @@
 #include "model/heif_image.h"
 #include "model/svg_import.h"
 #include "platform/file_io.h"
+#include "platform/line_logger.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 
@@ -102,15 +102,15 @@ std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(const
       try {
         writeFileAtomically(destination, *smaller);
       } catch (const FileError& error) {
-        std::cout << "[Library] Could not store " << path.toStdString() << ": " << error.what()
-                  << std::endl;
+        logLine(std::string("[Library] Could not store ") + path.toStdString() + ": " +
+                error.what());
         return std::nullopt;
       }
       return StoredImage{destination, *hash};
     }
   }
   if (!QFile::copy(path, destination)) {
-    std::cout << "[Library] Could not copy " << path.toStdString() << std::endl;
+    logLine(std::string("[Library] Could not copy ") + path.toStdString());
     return std::nullopt;
   }
   return StoredImage{destination, *hash};
@@ -203,8 +203,7 @@ CutPath LibraryManager::standardImageTrace(const QString& path) {
     return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
                                    AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
   } catch (const std::exception& error) {
-    std::cout << "[Library] Could not trace " << path.toStdString() << ": " << error.what()
-              << std::endl;
+    logLine(std::string("[Library] Could not trace ") + path.toStdString() + ": " + error.what());
     return CutPath::unitRectangle();
   }
 }

@@ -83,6 +83,14 @@ struct Rect {
     return {minX, minY, maxX - minX, maxY - minY};
   }
   bool isNull() const { return std::isinf(x) || std::isinf(y); }
+  // The smallest rectangle holding both; a null side gives the other.
+  Rect united(const Rect& other) const {
+    if (isNull()) return other;
+    if (other.isNull()) return *this;
+    const double left = std::min(x, other.x), top = std::min(y, other.y);
+    const double right = std::max(maxX(), other.maxX()), bottom = std::max(maxY(), other.maxY());
+    return {left, top, right - left, bottom - top};
+  }
   double minX() const { return x; }
   double minY() const { return y; }
   double maxX() const { return x + width; }

@@ -11,7 +11,7 @@ std::optional<QByteArray> pngData(const QImage& image) {
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
   QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) return std::nullopt;
+  if (!writer.write(image) || bytes.isEmpty()) return std::nullopt;
   return bytes;
 }
 

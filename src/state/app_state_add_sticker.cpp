@@ -72,15 +72,7 @@ double AppState::peelTabReferenceSizeMM(const Placement& placement, const Sticke
     if (!layer.perfCut) continue;
     const Rect box = layer.effectivePath().bounds(sizeMM);
     if (box.isNull() || !(box.width > 0) || !(box.height > 0)) continue;
-    if (!united) {
-      united = box;
-      continue;
-    }
-    const double minX = std::min(united->minX(), box.minX());
-    const double minY = std::min(united->minY(), box.minY());
-    const double maxX = std::max(united->maxX(), box.maxX());
-    const double maxY = std::max(united->maxY(), box.maxY());
-    united = Rect{minX, minY, maxX - minX, maxY - minY};
+    united = united ? united->united(box) : box;
   }
   if (!united) return base;
   return std::max(base, std::min(united->width, united->height));

@@ -68,15 +68,7 @@ std::optional<Rect> cutOutlineUnion(const Sticker& sticker, const Placement* pla
   for (const CutPath& path : paths) {
     const Rect box = path.bounds(size);
     if (box.isNull() || !(box.width > 0) || !(box.height > 0)) continue;
-    if (!united) {
-      united = box;
-      continue;
-    }
-    const double minX = std::min(united->minX(), box.minX());
-    const double minY = std::min(united->minY(), box.minY());
-    const double maxX = std::max(united->maxX(), box.maxX());
-    const double maxY = std::max(united->maxY(), box.maxY());
-    united = Rect{minX, minY, maxX - minX, maxY - minY};
+    united = united ? united->united(box) : box;
   }
   if (!united || united->isNull() || !(united->width > 0) || !(united->height > 0)) {
     return std::nullopt;

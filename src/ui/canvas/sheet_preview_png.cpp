@@ -1,7 +1,5 @@
 #include "ui/canvas/sheet_preview_png.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -47,16 +45,6 @@ std::optional<QByteArray> renderSheetPreviewPNG(const AppState& state, int maxDi
   if (!isPositiveFinite(sheet.width) || !isPositiveFinite(sheet.height)) return std::nullopt;
   const double scale = std::min(1.0, maxDimension / std::max(sheet.width, sheet.height));
   return pngData(renderSheetImage(state, scale));
-}
-
-std::optional<QByteArray> pngData(const QImage& image) {
-  if (image.isNull()) return std::nullopt;
-  QByteArray data;
-  QBuffer buffer(&data);
-  if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image) || data.isEmpty()) return std::nullopt;
-  return data;
 }
 
 }  // namespace glimra

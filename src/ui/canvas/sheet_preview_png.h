@@ -4,6 +4,8 @@
 #include <QImage>
 #include <optional>
 
+#include "render/png_data.h"
+
 namespace glimra {
 
 class AppState;
@@ -17,8 +19,5 @@ QImage renderSheetImage(const AppState& state, double scale);
 // stored in saved documents and templates; never larger than the sheet in points. Nothing
 // when the sheet has no area or the image cannot be made or encoded.
 std::optional<QByteArray> renderSheetPreviewPNG(const AppState& state, int maxDimension);
-
-// The image encoded as PNG; nothing for a null image or a failed encoding.
-std::optional<QByteArray> pngData(const QImage& image);
 
 }  // namespace glimra
