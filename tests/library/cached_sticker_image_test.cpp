@@ -68,6 +68,8 @@ TEST_F(CachedStickerImageTest, ARewrittenFileIsShownAnewWhileInvalidatingKeepsTh
   CachedStickerImage view(path, Mode::fill, true, nullptr, cache);
   view.resize(64, 64);
   view.show();
+  // Until its window is exposed a repaint paints nothing, and the key is rechecked when painting.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, 20000));
 
   cache.invalidate();
