@@ -47,6 +47,19 @@ bool isSameSticker(const Sticker& candidate, const Sticker& known) {
   return candidate.id == known.id || sameSourceFile(candidate, known);
 }
 
+// The next image of an import as a stored sticker, its file queued for tracing and, for a
+// raster image, its trace started ahead; nothing when the file could not be stored. The
+// caller checks what it holds still exists when this returns.
+QCoro::Task<std::optional<Sticker>> nextImportedSticker(StoreAhead& store, TraceAhead& ahead,
+                                                        QStringList& toTrace) {
+  auto sticker = co_await store.next();
+  if (!sticker) co_return std::nullopt;
+  const QString stored = QString::fromStdString(*sticker->fileURL);
+  toTrace.push_back(stored);
+  if (suffixOf(stored) != QLatin1String("svg")) co_await ahead.start(stored);
+  co_return sticker;
+}
+
 }  // namespace
 
 // --- The import task -------------------------------------------------------------------------
@@ -191,16 +204,9 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
         }
         continue;
       }
-      auto sticker = co_await store.next();
+      auto sticker = co_await nextImportedSticker(store, ahead, toTrace);
       if (!self || !guard) co_return;
-      if (!sticker) continue;
-      const QString stored = QString::fromStdString(*sticker->fileURL);
-      toTrace.push_back(stored);
-      stickers.push_back(std::move(*sticker));
-      if (suffixOf(stored) != QLatin1String("svg")) {
-        co_await ahead.start(stored);
-        if (!self || !guard) co_return;
-      }
+      if (sticker) stickers.push_back(std::move(*sticker));
     }
     addStickers(stickers, group.name.toStdString(), std::nullopt, *guard);
   }
@@ -245,16 +251,9 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   std::vector<Sticker> stickers;
   QStringList toTrace;
   for (qsizetype i = 0; i < images.size(); ++i) {
-    auto sticker = co_await store.next();
+    auto sticker = co_await nextImportedSticker(store, ahead, toTrace);
     if (!self || !guard) co_return;
-    if (!sticker) continue;
-    const QString stored = QString::fromStdString(*sticker->fileURL);
-    toTrace.push_back(stored);
-    stickers.push_back(std::move(*sticker));
-    if (suffixOf(stored) != QLatin1String("svg")) {
-      co_await ahead.start(stored);
-      if (!self || !guard) co_return;
-    }
+    if (sticker) stickers.push_back(std::move(*sticker));
   }
   if (stickers.empty()) co_return;
   addStickers(stickers, kImportedFiles, targetGroupID, *guard);
