@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/placement_cut_resolver.h"
 #include "state/app_state.h"
 #include "ui/canvas/peel_glyph.h"
+#include "ui/canvas/viewport_peel_tab_icon_overlay.h"
 
 namespace glimra {
 namespace {
@@ -48,14 +48,8 @@ void drawPeelTabIcon(QPainter& painter, const ResolvedPeelTab& tab, const Placem
 }
 
 void PeelTabIconOverlay::draw(QPainter& painter) const {
-  for (const Placement& placement : placements) {
-    if (!placement.visible) continue;
-    const Sticker* sticker = state.sticker(placement.stickerID);
-    if (!sticker) continue;
-    const auto tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
-    if (!tab) continue;
-    drawPeelTabIcon(painter, *tab, placement, 1);
-  }
+  // In sheet points the sheet is its own viewport: origin at the corner, no zoom.
+  ViewportPeelTabIconOverlay{state, placements, Point{0, 0}, 1}.draw(painter);
 }
 
 }  // namespace glimra
