@@ -15,6 +15,7 @@
 #include "render/cut_svg.h"
 #include "render/plt_encoder.h"
 #include "render/print_jpeg.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra {
 namespace {
@@ -50,16 +51,6 @@ QString photo(const QTemporaryDir& folder, int index) {
   return path;
 }
 
-// A circle of four cubic arcs in the unit box.
-CutPath circle() {
-  const double k = 0.5522847498 * 0.5;
-  const auto node = [](Point p, Point in, Point out) { return CutNode{p, in, out}; };
-  return CutPath{{Subpath{
-      {node({1, 0.5}, {1, 0.5 - k}, {1, 0.5 + k}), node({0.5, 1}, {0.5 + k, 1}, {0.5 - k, 1}),
-       node({0, 0.5}, {0, 0.5 + k}, {0, 0.5 - k}), node({0.5, 0}, {0.5 - k, 0}, {0.5 + k, 0})},
-      true}}};
-}
-
 // Thirty round photo stickers on a 4 x 7 in sheet, five across and six down, each cropped to
 // its perforated outline with a peel tab: everything the print JPEG draws.
 struct PhotoSheet {
@@ -75,7 +66,7 @@ struct PhotoSheet {
       sticker.fileURL = photo(folder, i).toStdString();
       StickerCutLayer layer;
       layer.id = Uuid::random();
-      layer.path = circle();
+      layer.path = testing::circlePath();
       layer.perfCut = true;
       sticker.cutLayers = {layer};
       sticker.cropRasterToCutLine = true;

@@ -11,6 +11,7 @@
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/document_assets.h"
+#include "state/document_file.h"
 #include "state/document_texts.h"
 #include "state/recent_documents.h"
 
@@ -146,16 +147,12 @@ bool AppState::saveAs() {
 bool AppState::writeDocument(const QString& target) {
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
   try {
-    const auto preview =
-        sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension) : std::nullopt;
-    if (!preview || preview->isEmpty())
-      throw FileError("The sheet's preview image could not be made.");
+    const QByteArray preview = requireSheetPreview(
+        sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension) : std::nullopt);
     SessionDocument document = SessionDocument::build(documentID, placements_,
-                                                      sheetSettingsForSaving(), library_, *preview);
+                                                      sheetSettingsForSaving(), library_, preview);
     document.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
-    document.write(path);
-    if (!QFileInfo(path).isFile())
-      throw FileError("No file was written at " + path.toStdString() + ".");
+    writeDocumentFile(document, path);
   } catch (const std::exception& error) {
     showDocumentError(
         dialogs_,

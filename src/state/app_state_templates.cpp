@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "state/app_state.h"
+#include "state/document_file.h"
 #include "state/document_texts.h"
 #include "state/recent_documents.h"
 
@@ -107,18 +108,13 @@ bool AppState::writeTemplate(const QString& target) {
       }
     }
 
-    const auto preview = makeTemplatePreview(placeholders);
-    if (!preview || preview->isEmpty())
-      throw FileError("The sheet's preview image could not be made.");
-
+    const QByteArray preview = requireSheetPreview(makeTemplatePreview(placeholders));
     SessionDocument document = SessionDocument::build(Uuid::random(), placements_,
-                                                      sheetSettingsForSaving(), library_, *preview);
+                                                      sheetSettingsForSaving(), library_, preview);
     document.isTemplate = true;
     document.layoutLocked = true;
     makePlaceholders(document, placeholders);
-    document.write(path);
-    if (!QFileInfo(path).isFile())
-      throw FileError("No file was written at " + path.toStdString() + ".");
+    writeDocumentFile(document, path);
   } catch (const std::exception& error) {
     showDocumentError(
         dialogs_,

@@ -11,6 +11,7 @@
 
 #include "model/placement.h"
 #include "model/sticker.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra::testing {
 
@@ -66,15 +67,6 @@ inline Sticker stickerWithImage(const std::string& path, std::vector<StickerCutL
   sticker.fileURL = path;
   sticker.cutLayers = std::move(layers);
   return sticker;
-}
-
-inline StickerCutLayer cutLayer(CutPath path, bool perfCut = false) {
-  StickerCutLayer layer;
-  layer.id = Uuid::random();
-  layer.name = perfCut ? "Perf" : "Kiss";
-  layer.path = std::move(path);
-  layer.perfCut = perfCut;
-  return layer;
 }
 
 // A placement `side` sheet points square centred at (x, y) sheet points.

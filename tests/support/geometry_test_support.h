@@ -39,12 +39,23 @@ inline std::vector<Point> starPoints(Point centre, double outerRadius, int tips,
 }  // namespace glimra::testing
 
 #include "model/cut_path.h"
+#include "model/sticker_cut_layer.h"
 
 namespace glimra::testing {
 
 // Outlines in the unit box, as layers hold them.
 inline CutPath polygonPath(const std::vector<Point>& points) {
   return CutPath{{Subpath::fromPoints(points, true)}};
+}
+
+// A cut layer along `path`: a perforation or a kiss cut.
+inline StickerCutLayer cutLayer(CutPath path, bool perfCut = false) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = perfCut ? "Perf" : "Kiss";
+  layer.path = std::move(path);
+  layer.perfCut = perfCut;
+  return layer;
 }
 
 // A circle of four cubic arcs filling the unit box.

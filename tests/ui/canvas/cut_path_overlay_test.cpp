@@ -10,14 +10,16 @@
 namespace glimra {
 namespace {
 
+using testing::cutLayer;
+
 // A sticker with two kiss layers, nested squares: on the column x = 100 of its placement,
 // the outer layer's top side crosses at y = 60 and the inner one's at y = 80.
 struct CutOverlayFixture : testing::SheetFixture {
   Uuid sticker, outer, inner, placed;
 
   void SetUp() override {
-    StickerCutLayer outerLayer = layer(square(0.1, 0.9), false);
-    StickerCutLayer innerLayer = layer(square(0.3, 0.7), false);
+    StickerCutLayer outerLayer = cutLayer(square(0.1, 0.9), false);
+    StickerCutLayer innerLayer = cutLayer(square(0.3, 0.7), false);
     outer = outerLayer.id;
     inner = innerLayer.id;
     sticker = addSticker(std::nullopt, {outerLayer, innerLayer});

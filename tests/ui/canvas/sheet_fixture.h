@@ -15,6 +15,7 @@
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "support/geometry_test_support.h"
 #include "ui/canvas/sheet_preview_png.h"
 
 namespace glimra::testing {
@@ -34,14 +35,6 @@ struct SheetFixture : ::testing::Test {
     return path.toStdString();
   }
 
-  static StickerCutLayer layer(CutPath path, bool perfCut) {
-    StickerCutLayer cutLayer;
-    cutLayer.id = Uuid::random();
-    cutLayer.name = perfCut ? "Perf" : "Kiss";
-    cutLayer.path = std::move(path);
-    cutLayer.perfCut = perfCut;
-    return cutLayer;
-  }
 
   // A square outline from `low` to `high` of the unit box on both axes.
   static CutPath square(double low, double high) {

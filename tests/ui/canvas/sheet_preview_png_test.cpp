@@ -15,6 +15,8 @@
 namespace glimra {
 namespace {
 
+using testing::cutLayer;
+
 using testing::SheetFixture;
 
 const QColor kPaper(255, 255, 255);
@@ -62,21 +64,21 @@ struct PreviewContentFixture : SheetFixture {
   void SetUp() override {
     // A grey sticker whose kiss cut is an inner square: its left side is the line x = 70.
     const Uuid grey = addSticker(writeImage("grey.png", QColor(200, 200, 200)),
-                                 {layer(square(0.25, 0.75), false)});
+                                 {cutLayer(square(0.25, 0.75), false)});
     kiss = place(grey, kissCentre, {120, 120});
 
     const Uuid blue = addSticker(writeImage("blue.png", QColor(40, 90, 220)),
-                                 {layer(CutPath::unitRectangle(), true)});
+                                 {cutLayer(CutPath::unitRectangle(), true)});
     peeled = place(blue, peeledCentre, {150, 150});
     editPlacement(peeled, [](Placement& p) { p.peelTab = PeelTab{}; });
 
     const Uuid red = addSticker(writeImage("red.png", QColor(230, 20, 20)),
-                                {layer(CutPath::unitRectangle(), false)});
+                                {cutLayer(CutPath::unitRectangle(), false)});
     hidden = place(red, hiddenCentre, {100, 100});
     editPlacement(hidden, [](Placement& p) { p.visible = false; });
 
     const std::string gone = writeImage("gone.png", QColor(20, 160, 40));
-    missing = place(addSticker(gone, {layer(CutPath::unitRectangle(), false)}), missingCentre,
+    missing = place(addSticker(gone, {cutLayer(CutPath::unitRectangle(), false)}), missingCentre,
                     {100, 100});
     QFile::remove(QString::fromStdString(gone));
   }

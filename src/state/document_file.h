@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "model/session_document.h"
+
+namespace glimra {
+
+// The sheet's preview for a saved layout or template; throws a FileError with the user's text
+// when none could be made, since neither may be written without one.
+QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
+
+// Writes the layout or template and checks that the file is there; throws a FileError with the
+// user's text otherwise.
+void writeDocumentFile(const SessionDocument& document, const QString& path);
+
+}  // namespace glimra
