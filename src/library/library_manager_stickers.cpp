@@ -42,6 +42,22 @@ bool defaultPerfCut(const AppState* state) {
   return state != nullptr && state->defaults().boolean("defaultPerfCut").value_or(false);
 }
 
+// The first cut layer of a new sticker, "Cut 1"; a margin applies only to a found outline.
+StickerCutLayer firstCutLayer(const CutPath& path, StickerCutLayer::Kind kind, double marginMM,
+                              bool perfCut) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.path = path;
+  layer.visible = true;
+  layer.perfCut = perfCut;
+  layer.cutMarginMM = marginMM;
+  layer.appliesCutMargin = path != CutPath::unitRectangle();
+  layer.cornerRadiusMM = 0;
+  layer.kind = kind;
+  return layer;
+}
+
 }  // namespace
 
 std::optional<std::string> LibraryManager::fileSHA256Hex(const QString& path) {
@@ -144,17 +160,7 @@ std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool per
   if (copy.open(QIODevice::ReadOnly)) {
     if (const auto imported = importSVGCutPath(copy.readAll())) outline = CutPath{*imported};
   }
-  StickerCutLayer layer;
-  layer.id = Uuid::random();
-  layer.name = "Cut 1";
-  layer.path = outline;
-  layer.visible = true;
-  layer.perfCut = perfCut;
-  layer.cutMarginMM = 0;
-  layer.appliesCutMargin = outline != CutPath::unitRectangle();
-  layer.cornerRadiusMM = 0;
-  layer.kind = StickerCutLayer::Kind::svg;
-  sticker.cutLayers.push_back(std::move(layer));
+  sticker.cutLayers.push_back(firstCutLayer(outline, StickerCutLayer::Kind::svg, 0, perfCut));
   return sticker;
 }
 
@@ -210,20 +216,6 @@ CutPath LibraryManager::standardImageTrace(const QString& path) {
 
 namespace {
 
-StickerCutLayer newTracedLayer(const CutPath& path, bool perfCut) {
-  StickerCutLayer layer;
-  layer.id = Uuid::random();
-  layer.name = "Cut 1";
-  layer.path = path;
-  layer.visible = true;
-  layer.perfCut = perfCut;
-  layer.cutMarginMM = StickerCutLayer::defaultCutMarginMM();
-  layer.appliesCutMargin = path != CutPath::unitRectangle();
-  layer.cornerRadiusMM = 0;
-  layer.kind = StickerCutLayer::Kind::imageTrace;
-  return layer;
-}
-
 // Gives the sticker's traced layers the new outline: the first only, or all of them.
 void storeTracedPath(Sticker& sticker, const CutPath& path, bool allTracedLayers, bool perfCut) {
   bool stored = false;
@@ -235,7 +227,9 @@ void storeTracedPath(Sticker& sticker, const CutPath& path, bool allTracedLayers
     stored = true;
     if (!allTracedLayers) break;
   }
-  if (!stored) sticker.cutLayers = {newTracedLayer(path, perfCut)};
+  if (!stored)
+    sticker.cutLayers = {firstCutLayer(path, StickerCutLayer::Kind::imageTrace,
+                                       StickerCutLayer::defaultCutMarginMM(), perfCut)};
 }
 
 }  // namespace
