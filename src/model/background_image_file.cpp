@@ -16,11 +16,8 @@ namespace {
 constexpr int kProbeSide = 64;
 constexpr qint64 kMaxHeifPixels = qint64{100} * 1000 * 1000;
 
-bool decodesAsImage(const QByteArray& bytes, const QString& path) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+bool decodesAsImage(QIODevice& device, const QString& path) {
+  QImageReader reader(&device);
   const QSize size = reader.size();
   if (size.isValid() && !size.isEmpty()) {
     reader.setScaledSize(
@@ -30,24 +27,32 @@ bool decodesAsImage(const QByteArray& bytes, const QString& path) {
   return HeifImage::isHeif(path) && !HeifImage::decode(path, kMaxHeifPixels).isNull();
 }
 
+bool isRegularFileWithinLimit(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  return info.isFile() && info.size() > 0 && info.size() <= kMaxBackgroundImageFileBytes;
+}
+
 }  // namespace
 
 std::optional<QByteArray> readBackgroundImageFile(const QString& path) {
-  if (path.isEmpty()) return std::nullopt;
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() <= 0 || info.size() > kMaxBackgroundImageFileBytes)
-    return std::nullopt;
+  if (!isRegularFileWithinLimit(path)) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   // The size may have changed since it was checked: read no more than the cap allows.
   QByteArray bytes = file.read(kMaxBackgroundImageFileBytes + 1);
   if (bytes.isEmpty() || bytes.size() > kMaxBackgroundImageFileBytes) return std::nullopt;
-  if (!decodesAsImage(bytes, path)) return std::nullopt;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly) || !decodesAsImage(buffer, path)) return std::nullopt;
   return bytes;
 }
 
+// Probes the file where it lies: drawing a sheet asks this on every render, and reading the
+// whole file into memory for it would cost far more than the scaled-down decode.
 bool isUsableBackgroundImageFile(const QString& path) {
-  return readBackgroundImageFile(path).has_value();
+  if (!isRegularFileWithinLimit(path)) return false;
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && decodesAsImage(file, path);
 }
 
 bool isSafeFileExtension(std::string_view extension) {
