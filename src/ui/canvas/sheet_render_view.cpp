@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "geometry/auto_tracer.h"
+#include "model/sheet_background_path.h"
 #include "state/app_state.h"
 #include "ui/canvas/cut_path_overlay.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/raster_cover_layout.h"
-#include "ui/canvas/sheet_background_path.h"
 #include "ui/kit/color.h"
 
 namespace glimra {

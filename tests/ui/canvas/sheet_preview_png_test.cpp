@@ -8,9 +8,9 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/session_document.h"
+#include "model/sheet_background_path.h"
 #include "sheet_fixture.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
-#include "ui/canvas/sheet_background_path.h"
 
 namespace glimra {
 namespace {
