@@ -7,25 +7,46 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "model/sticker_group.h"
-#include "platform/user_defaults.h"
-#include "printercontrol/known_printer_store.h"
-#include "state/app_state.h"
+#include "model/sheet_scene.h"
+#include "model/sticker_lookup.h"
 #include "support/geometry_test_support.h"
 #include "ui/canvas/sheet_preview_png.h"
+#include "ui/canvas/sheet_render_view.h"
 
 namespace glimra::testing {
 
-// A document in a temporary folder, with small solid-colour PNG files for its stickers.
+// A sheet of plain values in a temporary folder, with small solid-colour PNG files for its
+// stickers; the painters see it through `scene()` as they would see any owner's values.
 struct SheetFixture : ::testing::Test {
   QTemporaryDir folder;
-  UserDefaults defaults{folder.filePath("defaults.json")};
-  KnownPrinterStore knownPrinters{defaults};
-  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  std::unordered_map<Uuid, Sticker> stickers;
+  std::vector<Placement> placements;
+  SheetSettings settings = SheetSettings::makeDefault();
+  std::set<Uuid> selection;
+  std::optional<Uuid> selectedCutLayerID;
+  std::optional<Uuid> pathEditStickerID;
+  bool showBackground = true;
+  bool showCutPreview = true;
+  std::string userBackground;  // the user's default background image, or empty
+
+  SheetScene scene() const {
+    return SheetScene{
+        .placements = placements,
+        .stickers = stickerLookup(stickers),
+        .sheetSettings = settings,
+        .selection = selection,
+        .selectedCutLayerID = selectedCutLayerID,
+        .pathEditStickerID = pathEditStickerID,
+        .showBackground = showBackground,
+        .showCutPreview = showCutPreview,
+    };
+  }
 
   std::string writeImage(const QString& name, const QColor& color, QSize size = {40, 40}) {
     QImage image(size, QImage::Format_ARGB32);
@@ -34,7 +55,6 @@ struct SheetFixture : ::testing::Test {
     EXPECT_TRUE(image.save(path, "PNG"));
     return path.toStdString();
   }
-
 
   // A square outline from `low` to `high` of the unit box on both axes.
   static CutPath square(double low, double high) {
@@ -50,10 +70,7 @@ struct SheetFixture : ::testing::Test {
     sticker.fileURL = std::move(file);
     sticker.cutLayers = std::move(layers);
     sticker.cropRasterToCutLine = cropToCut;
-    state.updateLibrary([&](std::vector<StickerGroup>& library) {
-      if (library.empty()) library.push_back(StickerGroup{Uuid::random(), "Local"});
-      library.front().stickers.push_back(sticker);
-    });
+    stickers.emplace(sticker.id, sticker);
     return sticker.id;
   }
 
@@ -63,39 +80,34 @@ struct SheetFixture : ::testing::Test {
     placement.stickerID = stickerID;
     placement.position = centre;
     placement.size = size;
-    state.updatePlacements(
-        [&](std::vector<Placement>& placements) { placements.push_back(placement); });
+    placements.push_back(placement);
     return placement.id;
   }
 
   void editPlacement(const Uuid& id, const std::function<void(Placement&)>& change) {
-    state.updatePlacements([&](std::vector<Placement>& placements) {
-      for (Placement& placement : placements) {
-        if (placement.id == id) change(placement);
-      }
-    });
+    for (Placement& placement : placements) {
+      if (placement.id == id) change(placement);
+    }
   }
 
   const Placement& placement(const Uuid& id) const {
-    for (const Placement& candidate : state.placements()) {
+    for (const Placement& candidate : placements) {
       if (candidate.id == id) return candidate;
     }
     throw std::logic_error("no such placement");
   }
 
   void setMedia(MediaType media, bool customSupportsCut = true, Size customInches = {4, 7}) {
-    SheetSettings settings = state.sheetSettings();
     settings.mediaType = media;
     settings.customSupportsCut = customSupportsCut;
     settings.customWidthInches = customInches.width;
     settings.customHeightInches = customInches.height;
-    state.setSheetSettings(settings);
   }
 
   // The preview decoded again; at 1000 a sheet of up to 1000 points renders one pixel per
   // point, so probes can use sheet coordinates.
   QImage render(int maxDimension = 1000) const {
-    const auto png = renderSheetPreviewPNG(state, maxDimension);
+    const auto png = renderSheetPreviewPNG({scene(), userBackground}, maxDimension);
     if (!png) return {};
     return QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_ARGB32);
   }
