@@ -11,7 +11,7 @@ namespace glimra {
 
 std::optional<PrintQueueJob> SidecarBridge::nextQueuedJob(const DiscoveredDevice& printer) const {
   if (!appState_) return std::nullopt;
-  for (const PrintQueueJob& job : appState_->printQueue()) {
+  for (const PrintQueueJob& job : appState_->printQueue().printQueue()) {
     if (job.status == PrintQueueStatus::queued && isSamePrinter(job.printer, printer) &&
         queueRequests_.contains(job.id)) {
       return job;
@@ -101,12 +101,12 @@ QCoro::Task<SidecarBridge::Readiness> SidecarBridge::waitUntilReady(PrintQueueJo
   if (!failure) co_return Readiness::ready;
   if (!appState_) co_return Readiness::skipped;
   if (canceled) {
-    appState_->markPrintJobCanceled(job.id);
+    appState_->printQueue().markPrintJobCanceled(job.id);
     co_return Readiness::skipped;
   }
   const PrintQueueJob* current = findJob(job.id);
   if (!current || current->status != PrintQueueStatus::queued) co_return Readiness::skipped;
-  appState_->notePrintJobWaiting(job.id, std::runtime_error(*failure));
+  appState_->printQueue().notePrintJobWaiting(job.id, std::runtime_error(*failure));
   co_return Readiness::failed;
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {
   if (!appState_ || !printerController_ || !queueRequests_.contains(job.id)) co_return;
   const PrintQueueJob* current = findJob(job.id);
   if (!current || current->status != PrintQueueStatus::queued) co_return;
-  appState_->markPrintJobStarted(job.id);
+  appState_->printQueue().markPrintJobStarted(job.id);
 
   const QPointer<PrintController> controller = printerController_;
   std::shared_ptr<PrintTransport> transport;
@@ -157,7 +157,7 @@ QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {
     }
     current = findJob(job.id);
     if (!failure && current && current->status == PrintQueueStatus::running) {
-      appState_->completePrintJob(job.id, printerJobID);
+      appState_->printQueue().completePrintJob(job.id, printerJobID);
     }
   }
 
@@ -170,7 +170,7 @@ QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {
 void SidecarBridge::failJob(const Uuid& jobID, const std::string& description) {
   if (!appState_) return;
   const auto hint = failureHint({JobEvent::make(JobEvent::Tag::error, description)});
-  appState_->failPrintJob(jobID, hint.value_or(description));
+  appState_->printQueue().failPrintJob(jobID, hint.value_or(description));
 }
 
 }  // namespace glimra
