@@ -61,8 +61,21 @@ void AppState::persistPreferredPrinterID() {
 }
 
 void AppState::updateLibrary(const std::function<void(std::vector<StickerGroup>&)>& change) {
-  change(library_);
+  library_.updateGroups(change);
   emit libraryChanged();
+}
+
+void AppState::updateSticker(StickerLocation location,
+                             const std::function<void(Sticker&)>& change) {
+  library_.updateSticker(location, change);
+  emit libraryChanged();
+}
+
+bool AppState::updateSticker(const Uuid& stickerID, const std::function<void(Sticker&)>& change) {
+  const auto location = library_.locate(stickerID);
+  if (!location) return false;
+  updateSticker(*location, change);
+  return true;
 }
 
 void AppState::updatePlacements(const std::function<void(std::vector<Placement>&)>& change) {
@@ -105,19 +118,11 @@ QString AppState::itemNoun() const {
 }
 
 const Sticker* AppState::sticker(const Uuid& id) const {
-  const auto location = locateSticker(id);
-  if (!location) return nullptr;
-  return &library_[location->group].stickers[location->sticker];
+  return library_.sticker(id);
 }
 
 std::optional<StickerLocation> AppState::locateSticker(const Uuid& id) const {
-  for (std::size_t g = 0; g < library_.size(); ++g) {
-    const auto& stickers = library_[g].stickers;
-    for (std::size_t s = 0; s < stickers.size(); ++s) {
-      if (stickers[s].id == id) return StickerLocation{g, s};
-    }
-  }
-  return std::nullopt;
+  return library_.locate(id);
 }
 
 void AppState::markDirty() {
@@ -134,7 +139,7 @@ void AppState::markDirtyIfPlaced(const Uuid& stickerID) {
   }
 }
 
-void AppState::setLibrary(std::vector<StickerGroup> value) {
+void AppState::setLibrary(StickerLibrary value) {
   publishField(this, library_, std::move(value), &AppState::libraryChanged);
 }
 

@@ -17,6 +17,7 @@
 #include "model/placement.h"
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
+#include "model/sticker_library.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
 #include "printer/discovered_device.h"
@@ -31,13 +32,6 @@ class Dialogs;
 class KnownPrinterStore;
 class UndoManager;
 class UserDefaults;
-
-// Where a sticker sits in the library: its group's index and its index within that group.
-struct StickerLocation {
-  std::size_t group = 0;
-  std::size_t sticker = 0;
-  friend bool operator==(const StickerLocation&, const StickerLocation&) = default;
-};
 
 // The one model and controller of the open document and of everything the windows show about
 // it: the library, the placements, the sheet settings, the selection and the printers, with
@@ -70,8 +64,8 @@ class AppState : public QObject {
   // Assigning `sheetSettings` a different value, assigning `placements` (whatever the value)
   // or a changed `layoutLocked` marks the document modified unless `suppressDirty` is set.
   // Assigning `preferredPrinterID` also stores it in the user defaults.
-  const std::vector<StickerGroup>& library() const { return library_; }
-  void setLibrary(std::vector<StickerGroup> value);
+  const StickerLibrary& library() const { return library_; }
+  void setLibrary(StickerLibrary value);
   const std::vector<Placement>& placements() const { return placements_; }
   void setPlacements(std::vector<Placement> value);
   const std::set<Uuid>& selection() const { return selection_; }
@@ -114,8 +108,13 @@ class AppState : public QObject {
   void setSelectedCutLayerID(std::optional<Uuid> value);
   const std::set<NodeID>& selectedCutPathNodeIndices() const { return selectedCutPathNodeIndices_; }
   void setSelectedCutPathNodeIndices(std::set<NodeID> value);
-  // Changes the library in place and announces it once.
+  // Changes the library's groups in place and announces the library once.
   void updateLibrary(const std::function<void(std::vector<StickerGroup>&)>& change);
+  // Changes one sticker of the library in place and announces the library once.
+  void updateSticker(StickerLocation location, const std::function<void(Sticker&)>& change);
+  // The same for the first sticker with the ID; false, and nothing announced, when there is
+  // none.
+  bool updateSticker(const Uuid& stickerID, const std::function<void(Sticker&)>& change);
   // Changes the placements in place, announces them once and marks the document modified
   // like an assignment.
   void updatePlacements(const std::function<void(std::vector<Placement>&)>& change);
@@ -472,7 +471,7 @@ class AppState : public QObject {
   KnownPrinterStore* knownPrinters_;
   Dialogs* dialogs_;
 
-  std::vector<StickerGroup> library_{};
+  StickerLibrary library_{};
   std::vector<Placement> placements_{};
   std::set<Uuid> selection_{};
   std::optional<Uuid> selectedLibraryStickerID_{};
