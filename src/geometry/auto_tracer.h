@@ -44,6 +44,11 @@ class AutoTracer {
   // at least that, a fraction of the cost of a full decode; any other file as loadImage.
   static std::optional<QImage> loadImageForTracing(const QString& path, int maximumImageDimension);
 
+  // A JPEG decoded at the smallest of its built-in scales whose longer side is still at least
+  // `minimumLongerSide`. Nothing for any other file, a JPEG with orientation metadata, or one
+  // that is no larger than that anyway.
+  static std::optional<QImage> decodeShrunkJPEG(const QString& path, int minimumLongerSide);
+
   // 255 where the image has foreground, 0 elsewhere (Format_Grayscale8, the image's size).
   // Foreground is opaque enough (above `threshold` x 255) when the image has transparency,
   // else far from the border colour. Nothing when the image is under 2 pixels on a side,

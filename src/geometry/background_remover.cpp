@@ -1,8 +1,13 @@
 #include "geometry/background_remover.h"
 
+#include <QFuture>
 #include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <new>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
@@ -15,7 +20,7 @@ namespace glimra {
 namespace {
 
 // Segmentation cost grows with the pixels; subjects are found on a copy no larger than this.
-constexpr int kWorkingSide = 320;
+constexpr int kWorkingSide = 256;
 constexpr int kIterations = 5;
 // Passes after the frame of an image-seeded photo is released.
 constexpr int kFramePasses = 1;
@@ -128,12 +133,9 @@ cv::Mat segment(const cv::Mat& bgr) {
   return wholeSubject(foregroundOf(labels));
 }
 
-}  // namespace
-
-BackgroundRemover::Failure::Failure(Kind kind)
-    : std::runtime_error(failureText(kind)), kind_(kind) {}
-
-QImage BackgroundRemover::maskedImage(const QImage& image) {
+// The subjects of `image` as a 0/255 mask at the working size. Throws Failure.
+cv::Mat subjectMask(const QImage& image) {
+  using Failure = BackgroundRemover::Failure;
   if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
   cv::Mat subject;
   try {
@@ -144,28 +146,69 @@ QImage BackgroundRemover::maskedImage(const QImage& image) {
   const double share =
       static_cast<double>(cv::countNonZero(subject)) / static_cast<double>(subject.total());
   if (share == 0 || share > kMaximumSubjectShare) throw Failure(Failure::Kind::noForeground);
+  return subject;
+}
 
-  // The mask found at the working size is applied at the image's own size, softly.
+// The image with the mask found at the working size applied at its own size, softly, in
+// bands of rows on all cores.
+QImage withSubjectMask(const QImage& image, const cv::Mat& subject) {
   cv::Mat full;
   cv::resize(subject, full, cv::Size(image.width(), image.height()), 0, 0, cv::INTER_LINEAR);
-  QImage result = image.convertToFormat(QImage::Format_RGBA8888);
-  for (int y = 0; y < result.height(); ++y) {
-    uchar* pixel = result.scanLine(y);
-    const uchar* alpha = full.ptr<uchar>(y);
-    for (int x = 0; x < result.width(); ++x, pixel += 4) {
-      pixel[3] = static_cast<uchar>(pixel[3] * alpha[x] / 255);
-      // Cleared pixels keep no colour: long runs of zeros make the PNG small and quick to write.
-      if (pixel[3] == 0) std::fill_n(pixel, 3, uchar{0});
+  const QImage source =
+      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+          ? image
+          : image.convertToFormat(QImage::Format_ARGB32);
+  QImage result(image.size(), QImage::Format_RGBA8888);
+  if (result.isNull()) throw std::bad_alloc();
+  cv::parallel_for_(cv::Range(0, result.height()), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      uchar* out = result.scanLine(y);
+      const uchar* alpha = full.ptr<uchar>(y);
+      for (int x = 0; x < result.width(); ++x, out += 4) {
+        const int opacity = qAlpha(in[x]) * alpha[x] / 255;
+        // Cleared pixels keep no colour: long runs of zeros make the PNG small and quick to
+        // write.
+        out[0] = opacity ? static_cast<uchar>(qRed(in[x])) : 0;
+        out[1] = opacity ? static_cast<uchar>(qGreen(in[x])) : 0;
+        out[2] = opacity ? static_cast<uchar>(qBlue(in[x])) : 0;
+        out[3] = static_cast<uchar>(opacity);
+      }
     }
-  }
+  });
   return result;
+}
+
+}  // namespace
+
+BackgroundRemover::Failure::Failure(Kind kind)
+    : std::runtime_error(failureText(kind)), kind_(kind) {}
+
+QImage BackgroundRemover::maskedImage(const QImage& image) {
+  return withSubjectMask(image, subjectMask(image));
 }
 
 QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString output) {
   co_await runOn(*QThreadPool::globalInstance(), [source, output] {
-    const auto image = AutoTracer::loadImage(source);
+    // The subject of a JPEG is found on a small decode while the full decode runs beside it.
+    QFuture<std::optional<QImage>> full = QtConcurrent::run(
+        QThreadPool::globalInstance(), [source] { return AutoTracer::loadImage(source); });
+    std::optional<cv::Mat> subject;
+    std::exception_ptr failure;
+    try {
+      if (const auto small = AutoTracer::decodeShrunkJPEG(source, kWorkingSide)) {
+        subject = subjectMask(*small);
+      }
+    } catch (const Failure&) {
+      failure = std::current_exception();  // after the full decode, which may fail first
+    }
+    const std::optional<QImage> image = full.result();
     if (!image) throw Failure(Failure::Kind::loadFailed);
-    if (!writePNGFile(maskedImage(*image), output)) throw Failure(Failure::Kind::writeFailed);
+    if (failure) std::rethrow_exception(failure);
+    const QImage masked = withSubjectMask(*image, subject ? *subject : subjectMask(*image));
+    // A cut-out of a twelve-megapixel photo takes longer to compress than to find.
+    if (!writePNGFile(masked, output, PNGCompression::quick))
+      throw Failure(Failure::Kind::writeFailed);
   });
 }
 

@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "geometry/background_remover.h"
+#include "support/virtual_time_runner.h"
 
 namespace glimra {
 namespace {
@@ -56,6 +58,23 @@ TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
     EXPECT_EQ(cut.pixelColor(photo.subject).alpha(), 255);
     EXPECT_EQ(cut.pixelColor(photo.background).alpha(), 0);
   }
+}
+
+// A camera's JPEG takes the road where its subject is found on a small decode while the
+// full decode runs beside it: the PNG written has the photo's size and the same cut.
+TEST(BackgroundRemoverPhotoTest, CutsALargeJPEGOutAtItsOwnSize) {
+  const QTemporaryDir folder;
+  const QImage photo(kPhotoFolder + "coffee.png");
+  ASSERT_FALSE(photo.isNull()) << "tools/setup installs python3-skimage";
+  const QString source = folder.filePath("coffee.jpg");
+  ASSERT_TRUE(photo.scaled(photo.size() * 4).save(source, "JPEG", 92));
+  const auto outcome = testing::runInRealTime(
+      BackgroundRemover::removeBackground(source, folder.filePath("out.png")));
+  ASSERT_TRUE(outcome.finished && !outcome.error) << outcome.error.value_or("");
+  const QImage cut(folder.filePath("out.png"));
+  EXPECT_EQ(cut.size(), photo.size() * 4);
+  EXPECT_EQ(cut.pixelColor(290 * 4, 127 * 4).alpha(), 255);  // the coffee in the cup
+  EXPECT_EQ(cut.pixelColor(560 * 4, 40 * 4).alpha(), 0);     // the table
 }
 
 }  // namespace
