@@ -199,7 +199,8 @@ QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, T
 
 CutPath LibraryManager::standardImageTrace(const QString& path) {
   try {
-    const auto image = AutoTracer::loadImage(path);
+    const auto image =
+        AutoTracer::loadImageForTracing(path, AutoTracer::kImportMaximumImageDimension);
     if (!image) return CutPath::unitRectangle();
     const auto mask = AutoTracer::foregroundMask(*image, AutoTracer::kImportMaskThreshold);
     if (!mask) return CutPath::unitRectangle();
