@@ -4,8 +4,6 @@
 #include "state/app_state.h"
 #include "state/cut_layer_lookup.h"
 
-#include <QPointer>
-
 namespace glimra {
 
 namespace {
@@ -204,12 +202,10 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
     setPathEditPlacementID(std::nullopt);
     setSelectedCutPathNodeIndices({});
   }
-  if (!undoManager) return;
-  const std::size_t index = at->layer;
-  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, index, removed, layerID] {
-    if (self) self->reinsertCutLayer(stickerID, index, removed, layerID);
-  });
-  undoManager->setActionName(QStringLiteral("Delete Cut Layer"));
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Delete Cut Layer"),
+                      [stickerID, index = at->layer, removed, layerID](AppState& self) {
+                        self.reinsertCutLayer(stickerID, index, removed, layerID);
+                      });
 }
 
 void AppState::reinsertCutLayer(const Uuid& stickerID, std::size_t index,

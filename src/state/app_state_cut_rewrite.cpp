@@ -12,12 +12,11 @@ namespace {
 void registerLayerRestore(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
                           StickerCutLayer layer, std::optional<Uuid> selectedLayerID,
                           const QString& name) {
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(&state), stickerID, layer = std::move(layer),
-                             selectedLayerID, manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->restoreCutLayer(stickerID, layer, selectedLayerID, manager.data());
-  });
-  undoManager->setActionName(name);
+  registerGuardedUndo(
+      state, undoManager, name,
+      [stickerID, layer = std::move(layer), selectedLayerID, undoManager](AppState& self) {
+        self.restoreCutLayer(stickerID, layer, selectedLayerID, undoManager);
+      });
 }
 
 }  // namespace
@@ -82,13 +81,10 @@ void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(smoothed); });
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
-  if (undoManager) {
-    undoManager->registerUndo(
-        [self = QPointer<AppState>(this), stickerID, layerID, before = std::move(before)] {
-          if (self) self->setCutLayerPath(stickerID, layerID, before);
-        });
-    undoManager->setActionName(QStringLiteral("Smooth Path(s)"));
-  }
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Smooth Path(s)"),
+                      [stickerID, layerID, before = std::move(before)](AppState& self) {
+                        self.setCutLayerPath(stickerID, layerID, before);
+                      });
   refreshSingleOutline(stickerID);
 }
 
@@ -133,12 +129,10 @@ void AppState::unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoMan
   setSelectedCutLayerID(keptID);
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, layers, selectedBefore,
-                             manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->restoreCutLayers(stickerID, layers, selectedBefore, manager.data());
-  });
-  undoManager->setActionName(QStringLiteral("Union Cut Paths"));
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Union Cut Paths"),
+                      [stickerID, layers, selectedBefore, undoManager](AppState& self) {
+                        self.restoreCutLayers(stickerID, layers, selectedBefore, undoManager);
+                      });
 }
 
 void AppState::restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLayer> layers,
@@ -150,13 +144,11 @@ void AppState::restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLay
   updateSticker(*location, [&](Sticker& sticker) { sticker.cutLayers = std::move(layers); });
   setSelectedCutLayerID(selectedLayerID);
   markDirtyIfPlaced(stickerID);
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID,
-                             current = std::move(current), selectedBefore,
-                             manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->restoreCutLayers(stickerID, current, selectedBefore, manager.data());
-  });
-  undoManager->setActionName(QStringLiteral("Union Cut Paths"));
+  registerGuardedUndo(
+      *this, undoManager, QStringLiteral("Union Cut Paths"),
+      [stickerID, current = std::move(current), selectedBefore, undoManager](AppState& self) {
+        self.restoreCutLayers(stickerID, current, selectedBefore, undoManager);
+      });
 }
 
 void AppState::resetCutPath(const Uuid& stickerID, const CutPath& path, const QString& actionName,
