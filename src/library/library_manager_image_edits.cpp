@@ -22,7 +22,6 @@ namespace glimra {
 namespace {
 
 constexpr double kGrowthTolerance = 1e-4;
-constexpr double kLengthTolerance = 1e-9;
 
 Point remapped(Point point, const BackgroundFiller::Result& fill) {
   const double w0 = fill.imageWidth;
@@ -211,14 +210,7 @@ std::optional<CutPath> LibraryManager::resolvedCutPath(std::optional<Uuid> layer
     }
   }
   if (layer == nullptr) return std::nullopt;
-  CutPath path = layer->effectivePath();
-  const Size size = placementSizeMM(sticker, state);
-  if (std::abs(layer->cornerRadiusMM) > kLengthTolerance)
-    path = path.roundingCorners(layer->cornerRadiusMM, size);
-  if (std::abs(layer->cutMarginMM) > kLengthTolerance) {
-    if (auto offset = path.offset(layer->cutMarginMM, size)) path = std::move(*offset);
-  }
-  return path;
+  return layer->resolvedPath(placementSizeMM(sticker, state));
 }
 
 void LibraryManager::restoreStickerAndPlacements(const Sticker& sticker,

@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/cut_layer_lookup.h"
@@ -140,16 +138,7 @@ std::optional<CutPath> AppState::ghostCutPath(const Sticker& sticker, double wid
                                               double heightMM) const {
   const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
   if (!layer) return std::nullopt;
-  const Size size{widthMM, heightMM};
-  CutPath path = layer->mergeSingleOutline && layer->mergedOutlinePath ? *layer->mergedOutlinePath
-                                                                       : layer->path;
-  if (std::abs(layer->cornerRadiusMM) > 1e-9) {
-    path = path.roundingCorners(layer->cornerRadiusMM, size);
-  }
-  if (std::abs(layer->cutMarginMM) > 1e-9) {
-    if (auto grown = path.offset(layer->cutMarginMM, size)) path = std::move(*grown);
-  }
-  return path;
+  return layer->resolvedPath(Size{widthMM, heightMM});
 }
 
 std::optional<ActiveCutLayerInfo> AppState::activeCutLayerInfo(const Sticker& sticker) const {

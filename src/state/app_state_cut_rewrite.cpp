@@ -1,5 +1,4 @@
 #include <QPointer>
-#include <cmath>
 
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -30,27 +29,17 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   const StickerCutLayer before = layerAt(library_, *found);
   const Size size{widthMM, heightMM};
 
-  CutPath base = before.path;
-  if (before.mergeSingleOutline) {
-    if (before.mergedOutlinePath) {
-      base = *before.mergedOutlinePath;
-    } else {
-      // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
-      // outline would fill every bay, and a bake must keep the shape it shows.
-      auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
-      if (!self) co_return;
-      if (traced) base = std::move(*traced);
-    }
+  CutPath base = before.effectivePath();
+  if (before.mergeSingleOutline && !before.mergedOutlinePath) {
+    // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
+    // outline would fill every bay, and a bake must keep the shape it shows.
+    auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
+    if (!self) co_return;
+    if (traced) base = std::move(*traced);
   }
-  if (std::abs(before.cornerRadiusMM) > 1e-9) {
-    base = base.roundingCorners(before.cornerRadiusMM, size);
-  }
-  if (std::abs(before.cutMarginMM) > 1e-9) {
-    if (auto grown = base.offset(before.cutMarginMM, size)) base = grown->smoothed();
-  }
-  const bool changes = std::abs(before.cornerRadiusMM) > 1e-9 ||
-                       std::abs(before.cutMarginMM) > 1e-9 || before.mergeSingleOutline ||
-                       !(base == before.path);
+  CutPath baked = before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);
+  const bool changes =
+      before.roundsOrOffsets() || before.mergeSingleOutline || !(baked == before.path);
   if (!changes) co_return;
 
   // Found again by ID: while the trace ran, layers may have been added, removed or moved.
@@ -58,7 +47,7 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   const auto at = cutLayerOfFirstSticker(*this, stickerID, before.id);
   if (!at || !(layerAt(library_, *at) == before)) co_return;
   changeLayer(*this, *at, [&](StickerCutLayer& layer) {
-    layer.path = std::move(base);
+    layer.path = std::move(baked);
     layer.cutMarginMM = 0;
     layer.cornerRadiusMM = 0;
     layer.mergeSingleOutline = false;
