@@ -1,0 +1,271 @@
+#include "ui/canvas/placement_tiles.h"
+
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geometry/placement_cut_resolver.h"
+#include "state/app_state.h"
+#include "ui/canvas/peel_tab_icon_overlay.h"
+#include "ui/canvas/placement_content_view.h"
+#include "ui/canvas/placement_images.h"
+#include "ui/canvas/raster_cover_layout.h"
+#include "ui/canvas/screen_placement.h"
+#include "ui/canvas/viewport_cut_path_overlay.h"
+#include "ui/canvas/viewport_peel_tab_icon_overlay.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kPointsPerMM = 96 / 25.4;
+// Room around the cut lines for their widest stroke and its mitred corners.
+constexpr double kStrokeRoom = 16;
+// A picture larger than this is not kept: the placement is drawn directly.
+constexpr qint64 kMaximumTilePixels = qint64{4096} * 4096;
+constexpr qint64 kBudgetBytes = qint64{192} * 1024 * 1024;
+
+QRectF toQRect(const Rect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+// The placement at the canvas's zoom with its centre at the origin, unturned: the frame
+// every picture is drawn in.
+Placement centred(const Placement& placement) {
+  Placement local = placement;
+  local.position = {0, 0};
+  local.rotation = 0;
+  return local;
+}
+
+void paintContent(QPainter& painter, const AppState& state, const Placement& placement,
+                  const QImage& image, double zoom, Appearance appearance) {
+  painter.save();
+  painter.scale(zoom, zoom);
+  painter.translate(-placement.size.width / 2, -placement.size.height / 2);
+  PlacementContentView{state, placement}.paint(painter, image, appearance);
+  painter.restore();
+}
+
+void paintCuts(QPainter& painter, const AppState& state, const Placement& placement, double zoom) {
+  const std::vector<Placement> one{centred(placement)};
+  ViewportCutPathOverlay{state, one, Point{0, 0}, zoom}.draw(painter);
+  ViewportPeelTabIconOverlay{state, one, Point{0, 0}, zoom}.draw(painter);
+}
+
+// Where the artwork can show, around the centre at the zoom: inside the box, or where the
+// image meets the cut outline grown by the crop's millimetre.
+QRectF contentBounds(const Placement& placement, const Sticker* sticker, const QImage& image,
+                     double zoom) {
+  const double w = placement.size.width;
+  const double h = placement.size.height;
+  const QRectF box(-w / 2, -h / 2, w, h);
+  QRectF bounds = box;
+  if (sticker && sticker->fileURL && sticker->cropRasterToCutLine && !image.isNull()) {
+    QRectF outline = box;
+    for (const ResolvedPlacementCut& cut :
+         PlacementCutResolver::resolvedCuts(placement, *sticker)) {
+      outline |= toQRect(cut.path.bounds(placement.size));
+    }
+    const double grow = kPointsPerMM + 1;
+    const QRectF imageRect = RasterCoverLayout{placement, *sticker}
+                                 .imageRect(QSizeF(image.size()))
+                                 .translated(-w / 2, -h / 2);
+    bounds = outline.adjusted(-grow, -grow, grow, grow) & imageRect;
+  }
+  return {bounds.x() * zoom, bounds.y() * zoom, bounds.width() * zoom, bounds.height() * zoom};
+}
+
+QRectF cutBounds(const Placement& placement, const Sticker* sticker, double zoom) {
+  if (!sticker) return {};
+  const Placement local = centred(placement);
+  QRectF bounds;
+  for (const ResolvedPlacementCut& cut : PlacementCutResolver::resolvedCuts(placement, *sticker)) {
+    const Rect r = cut.path.bounds(placement.size);
+    bounds |= QRectF(r.x * zoom, r.y * zoom, r.width * zoom, r.height * zoom);
+  }
+  bounds.adjust(-kStrokeRoom, -kStrokeRoom, kStrokeRoom, kStrokeRoom);
+  if (const auto tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker)) {
+    const PeelTabIconGeometry icon =
+        PeelTabIconGeometry::of(*tab, screenPlacement(local, Point{0, 0}, zoom), zoom);
+    QTransform turn;
+    turn.translate(icon.centre.x(), icon.centre.y());
+    turn.rotateRadians(icon.angle);
+    bounds |= turn.mapRect(icon.rect).adjusted(-1, -1, 1, 1);
+  }
+  return bounds;
+}
+
+// The smallest part of the picture that holds every drawn pixel.
+QRect opaqueBounds(const QImage& image) {
+  int top = image.height(), bottom = -1, left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (bottom < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A rough reach of everything a placement draws around its centre, for skipping those far
+// off the painted area before anything is computed: the box's half diagonal, a cut margin
+// and peel tab of the largest kind, and the strokes.
+double reach(const Placement& placement, double zoom) {
+  return (std::hypot(placement.size.width, placement.size.height) / 2 + 80) * zoom + 24;
+}
+
+}  // namespace
+
+void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
+                          PlacementImages& images, const Target& target) {
+  Tiles& tiles = layer == Layer::content ? content_ : cuts_;
+  const double zoom = target.view.zoom;
+  const Point origin = target.view.sheetOrigin();
+  const auto& selectedLayer = state.selectedCutLayerID();
+  for (const Placement& placement : state.placements()) {
+    if (!placement.visible) continue;
+    const Point centre = origin + placement.position * zoom;
+    const double r = reach(placement, zoom);
+    if (!target.exposed.intersects(
+            QRectF(centre.x - r, centre.y - r, 2 * r, 2 * r).toAlignedRect())) {
+      continue;
+    }
+    const Sticker* sticker = state.sticker(placement.stickerID);
+    if (layer == Layer::cuts && !sticker) continue;
+    QImage image;
+    if (layer == Layer::content && sticker && sticker->fileURL) {
+      image = images.image(*sticker->fileURL);
+    }
+    Key key{centred(placement), 0, false, std::nullopt, false, target.devicePixelRatio,
+            target.appearance};
+    if (layer == Layer::content) {
+      key.imageKey = image.cacheKey();
+    } else {
+      key.highlighted = state.selection().contains(placement.id);
+      if (key.highlighted) key.selectedLayer = selectedLayer;
+      key.editing = state.pathEditStickerID() == placement.stickerID;
+      key.appearance = Appearance::light;  // the cut colours are the same in either look
+    }
+
+    painter.save();
+    // Pictures lie on whole device pixels, so unturned ones are copied without blurring.
+    const double snap = target.devicePixelRatio;
+    painter.translate(std::round(centre.x * snap) / snap, std::round(centre.y * snap) / snap);
+    if (placement.rotation != 0) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.rotate(placement.rotation * 180 / std::numbers::pi);
+    }
+    if (const Tile* tile = tileFor(tiles, layer, state, placement, sticker, image, key, target)) {
+      if (!tile->image.isNull()) {
+        if (tile->zoom != zoom) {
+          painter.setRenderHint(QPainter::SmoothPixmapTransform);
+          painter.scale(zoom / tile->zoom, zoom / tile->zoom);
+        }
+        painter.drawImage(tile->rect.topLeft(), tile->image);
+      }
+    } else if (layer == Layer::content) {
+      paintContent(painter, state, placement, image, zoom, target.appearance);
+    } else {
+      paintCuts(painter, state, placement, zoom);
+    }
+    painter.restore();
+  }
+}
+
+const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
+                                                    const AppState& state,
+                                                    const Placement& placement,
+                                                    const Sticker* sticker, const QImage& image,
+                                                    const Key& key, const Target& target) {
+  const double zoom = target.view.zoom;
+  auto found = tiles.find(placement.id);
+  if (found != tiles.end()) {
+    Tile& tile = found->second;
+    if (tile.stickerRevision != stickerRevision_) {
+      const bool same = sticker ? tile.sticker == *sticker : !tile.sticker;
+      if (same) tile.stickerRevision = stickerRevision_;
+    }
+    const bool current = tile.key == key && tile.stickerRevision == stickerRevision_;
+    if (current && (tile.zoom == zoom || !target.zoomSettled)) return &tile;
+    forget(tiles, found);
+  }
+
+  const QRectF bounds = layer == Layer::content ? contentBounds(placement, sticker, image, zoom)
+                                                : cutBounds(placement, sticker, zoom);
+  const qreal ratio = target.devicePixelRatio;
+  const QRect pixels(
+      QPoint(int(std::floor(bounds.left() * ratio)), int(std::floor(bounds.top() * ratio))),
+      QPoint(int(std::ceil(bounds.right() * ratio)) - 1,
+             int(std::ceil(bounds.bottom() * ratio)) - 1));
+  const qint64 area = qint64(pixels.width()) * pixels.height();
+  if (area > kMaximumTilePixels || bytes_ + area * 4 > kBudgetBytes) return nullptr;
+
+  Tile tile{key,
+            sticker ? std::optional<Sticker>(*sticker) : std::nullopt,
+            stickerRevision_,
+            zoom,
+            QRectF(),
+            QImage()};
+  if (area > 0) {
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+      QPainter painter(&picture);
+      painter.translate(-pixels.left(), -pixels.top());
+      painter.scale(ratio, ratio);
+      if (layer == Layer::content) {
+        paintContent(painter, state, placement, image, zoom, target.appearance);
+      } else {
+        paintCuts(painter, state, placement, zoom);
+      }
+    }
+    // Cut pictures are drawn with room to spare and cut down to what they hold.
+    QRect kept = layer == Layer::cuts ? opaqueBounds(picture) : picture.rect();
+    if (!kept.isEmpty()) {
+      tile.image = kept == picture.rect() ? picture : picture.copy(kept);
+      tile.image.setDevicePixelRatio(ratio);
+      tile.rect = QRectF((pixels.left() + kept.left()) / ratio, (pixels.top() + kept.top()) / ratio,
+                         kept.width() / ratio, kept.height() / ratio);
+    }
+  }
+  bytes_ += tile.image.sizeInBytes();
+  return &tiles.insert_or_assign(placement.id, std::move(tile)).first->second;
+}
+
+void PlacementTiles::forget(Tiles& tiles, Tiles::iterator tile) {
+  bytes_ -= tile->second.image.sizeInBytes();
+  tiles.erase(tile);
+}
+
+void PlacementTiles::prune(const std::vector<Placement>& placements) {
+  std::unordered_map<Uuid, bool> present;
+  for (const Placement& placement : placements) present.emplace(placement.id, true);
+  for (Tiles* tiles : {&content_, &cuts_}) {
+    for (auto it = tiles->begin(); it != tiles->end();) {
+      if (present.contains(it->first)) {
+        ++it;
+      } else {
+        bytes_ -= it->second.image.sizeInBytes();
+        it = tiles->erase(it);
+      }
+    }
+  }
+}
+
+void PlacementTiles::clear() {
+  content_.clear();
+  cuts_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace glimra

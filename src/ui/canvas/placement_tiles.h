@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QRegion>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "model/placement.h"
+#include "model/sticker.h"
+#include "ui/canvas/canvas_view_geometry.h"
+#include "ui/kit/appearance.h"
+
+namespace glimra {
+
+class AppState;
+class PlacementImages;
+
+// Pictures of single placements at the canvas's zoom, so that a repaint draws a sheet of
+// hundreds of traced stickers as hundreds of small images: one picture of each placement's
+// artwork and one of its cut lines and peel-tab icon. A picture does not depend on where
+// the placement lies or how it is turned (it is drawn moved and turned), so panning,
+// moving and turning reuse it; anything else that shapes it draws it again.
+class PlacementTiles {
+ public:
+  enum class Layer { content, cuts };
+
+  struct Target {
+    CanvasViewGeometry view;  // where the sheet lies on the canvas
+    qreal devicePixelRatio = 1;
+    Appearance appearance = Appearance::light;
+    // While the zoom moves, pictures of another zoom are stretched rather than drawn again.
+    bool zoomSettled = true;
+    QRegion exposed;  // the part of the canvas being painted
+  };
+
+  // Draws one layer of every visible placement, in the sheet's order.
+  void draw(QPainter& painter, Layer layer, const AppState& state, PlacementImages& images,
+            const Target& target);
+
+  // The library changed: each picture compares its sticker again before it is reused.
+  void stickersMayHaveChanged() { ++stickerRevision_; }
+  // Forgets the pictures of placements that are gone.
+  void prune(const std::vector<Placement>& placements);
+  void clear();
+
+  std::size_t tileCount() const { return content_.size() + cuts_.size(); }
+  qint64 bytes() const { return bytes_; }
+
+ private:
+  // Everything a picture depends on besides the zoom.
+  struct Key {
+    Placement placement;  // position and rotation cleared
+    qint64 imageKey = 0;
+    bool highlighted = false;
+    std::optional<Uuid> selectedLayer;
+    bool editing = false;
+    qreal devicePixelRatio = 1;
+    Appearance appearance = Appearance::light;
+
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Tile {
+    Key key;
+    std::optional<Sticker> sticker;
+    std::uint64_t stickerRevision = 0;
+    double zoom = 0;
+    QRectF rect;  // around the placement's centre, canvas points at `zoom`
+    QImage image;
+  };
+  using Tiles = std::unordered_map<Uuid, Tile>;
+
+  const Tile* tileFor(Tiles& tiles, Layer layer, const AppState& state, const Placement& placement,
+                      const Sticker* sticker, const QImage& image, const Key& key,
+                      const Target& target);
+  void forget(Tiles& tiles, Tiles::iterator tile);
+
+  Tiles content_;
+  Tiles cuts_;
+  std::uint64_t stickerRevision_ = 1;
+  qint64 bytes_ = 0;
+};
+
+}  // namespace glimra
