@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "model/sticker_group.h"
 #include "platform/user_defaults.h"
@@ -113,9 +115,20 @@ struct TracedSheetCanvas {
     benchmark::DoNotOptimize(target.constBits());
   }
 
+  // Made on first use and let go with the application, whose widgets it holds.
   static TracedSheetCanvas& shared() {
-    static TracedSheetCanvas sheet;
-    return sheet;
+    static TracedSheetCanvas* sheet = nullptr;
+    if (!sheet) {
+      sheet = new TracedSheetCanvas();
+      instance() = sheet;
+      qAddPostRoutine([] { delete std::exchange(instance(), nullptr); });
+    }
+    return *sheet;
+  }
+
+  static TracedSheetCanvas*& instance() {
+    static TracedSheetCanvas* current = nullptr;
+    return current;
   }
 };
 
@@ -138,6 +151,23 @@ void BM_CanvasRepaintAfterMovingOnePlacement(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasRepaintAfterMovingOnePlacement)->Unit(benchmark::kMillisecond);
 
+// A settled zoom step: every picture of a placement is drawn again at the new zoom.
+void BM_CanvasPaintAfterAZoomStep(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  const double zoom = sheet.state.zoom();
+  bool in = false;
+  for (auto _ : state) {
+    in = !in;
+    sheet.state.setZoom(in ? zoom * 1.25 : zoom);
+    state.PauseTiming();
+    while (sheet.canvas->isViewMoving()) spin(10);
+    spin(200);  // past the settling of the zoom
+    state.ResumeTiming();
+    sheet.paint();
+  }
+}
+BENCHMARK(BM_CanvasPaintAfterAZoomStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_ComputeSnapAgainst200Placements(benchmark::State& state) {
   TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
   const AppState& app = sheet.state;
@@ -153,13 +183,31 @@ void BM_ComputeSnapAgainst200Placements(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeSnapAgainst200Placements)->Unit(benchmark::kMicrosecond);
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 // The canvas shown and left alone once the dot grid has frozen: each iteration is 100 ms of
-// the event loop; the CPU column is what the canvas costs meanwhile.
+// the event loop; the CPU column is what the canvas costs meanwhile, and "paints" counts
+// its repaints in all.
 void BM_CanvasIdleAfterGridFreeze(benchmark::State& state) {
   TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
   sheet.clock.advance(std::chrono::seconds(31));
   if (sheet.canvas->isGridAnimating()) state.SkipWithError("the grid still moves");
+  spin(100);
+  PaintCounter counter;
+  sheet.canvas->installEventFilter(&counter);
   for (auto _ : state) spin(100);
+  sheet.canvas->removeEventFilter(&counter);
+  state.counters["paints"] = counter.paints;
 }
 BENCHMARK(BM_CanvasIdleAfterGridFreeze)
     ->Unit(benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <cmath>
 #include <numbers>
 
 #include "ui/canvas/ruler_ticks.h"
@@ -24,6 +25,8 @@ constexpr double kCornerRadius = 4;
 constexpr double kCornerStrokeOpacity = 0.45;
 constexpr double kCornerStrokeWidth = 0.8;
 constexpr double kLabelSize = 9;
+// Strips longer than this are not kept: the rulers are drawn directly.
+constexpr double kMaximumStripPixels = 16384;
 
 // Where each tick reaches, as a share of the depth measured from the outer edge.
 double tickReach(RulerTick::Kind kind) {
@@ -141,6 +144,41 @@ void CanvasRulers::draw(QPainter& painter) const {
   painter.drawRoundedRect(corner.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset,
                           kCornerRadius - inset);
   painter.restore();
+}
+
+void CanvasRulerCache::draw(QPainter& painter, const CanvasRulers& rulers) {
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const double th = rulers.thickness;
+  const double width = th + rulers.sheetWidthInches * kPointsPerInch * rulers.zoom;
+  const double height = rulers.sheetHeightInches * kPointsPerInch * rulers.zoom;
+  if (!(width * ratio < kMaximumStripPixels) || !(height * ratio < kMaximumStripPixels) ||
+      !(height > 0)) {
+    rulers.draw(painter);
+    return;
+  }
+  const Key key{
+      rulers.zoom, rulers.sheetWidthInches, rulers.sheetHeightInches, rulers.appearance, th, ratio};
+  if (key_ != key) {
+    // Both strips are drawn with the sheet's corner at (th, th) of the top strip's frame.
+    CanvasRulers local = rulers;
+    local.sheetOrigin = {th, th};
+    const auto strip = [&](QSizeF size, QPointF shift) {
+      QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      p.translate(-shift);
+      local.draw(p);
+      return image;
+    };
+    top_ = strip(QSizeF(std::ceil(width), th), QPointF(0, 0));
+    left_ = strip(QSizeF(th, std::ceil(height)), QPointF(0, th));
+    key_ = key;
+  }
+  const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+  const QPointF corner(snap(rulers.sheetOrigin.x - th), snap(rulers.sheetOrigin.y - th));
+  painter.drawImage(corner, top_);
+  painter.drawImage(corner + QPointF(0, th), left_);
 }
 
 }  // namespace glimra

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
+#include <optional>
+#include <tuple>
 
 #include "model/geometry_types.h"
 #include "ui/kit/appearance.h"
@@ -20,6 +23,20 @@ struct CanvasRulers {
   double thickness = 24;
 
   void draw(QPainter& painter) const;
+};
+
+// The rulers drawn once for a zoom, sheet size and look, then copied to wherever the sheet
+// lies: a strip along the top (with the corner square) and one down the left side.
+class CanvasRulerCache {
+ public:
+  void draw(QPainter& painter, const CanvasRulers& rulers);
+
+ private:
+  using Key = std::tuple<double, double, double, Appearance, double, qreal>;
+
+  QImage top_;
+  QImage left_;
+  std::optional<Key> key_;
 };
 
 }  // namespace glimra

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "ui/canvas/canvas_interaction.h"
 #include "ui/canvas/canvas_press_target.h"
+#include "ui/canvas/canvas_rulers.h"
 #include "ui/canvas/canvas_view_access.h"
 #include "ui/canvas/canvas_view_geometry.h"
 #include "ui/canvas/paper_shadow.h"
@@ -163,6 +164,7 @@ class CanvasWidget : public QWidget {
   QImage paperLayer_;
   std::optional<std::tuple<double, qreal, Appearance, qint64, Size>> paperLayerKey_;
   PaperShadow paperShadow_;
+  CanvasRulerCache rulerCache_;
   PlacementTiles tiles_;
 };
 

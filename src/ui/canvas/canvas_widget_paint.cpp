@@ -47,7 +47,8 @@ void CanvasWidget::paintBackdrop(QPainter& painter, Appearance appearance) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (backdropStale_ || backdrop_.size() != pixels || backdrop_.devicePixelRatio() != ratio) {
-    backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, so that it is copied rather than blended.
+    backdrop_ = QImage(pixels, QImage::Format_RGB32);
     backdrop_.setDevicePixelRatio(ratio);
     backdrop_.fill(palette().color(QPalette::Window));
     QPainter backdrop(&backdrop_);
@@ -106,13 +107,9 @@ void CanvasWidget::paintSheet(QPainter& painter, const CanvasViewGeometry& view,
   const Point origin = view.sheetOrigin();
   paperShadow_.draw(painter, toQRect(view.sheetRect()));
   if (showsRulers()) {
-    CanvasRulers{origin,
-                 view.zoom,
-                 view.sheetSize.width / kPointsPerInch,
-                 view.sheetSize.height / kPointsPerInch,
-                 appearance,
-                 kRulerThickness}
-        .draw(painter);
+    rulerCache_.draw(
+        painter, CanvasRulers{origin, view.zoom, view.sheetSize.width / kPointsPerInch,
+                              view.sheetSize.height / kPointsPerInch, appearance, kRulerThickness});
   }
   paintPaper(painter, view, appearance);
 
@@ -127,7 +124,6 @@ void CanvasWidget::paintSheet(QPainter& painter, const CanvasViewGeometry& view,
     MarqueeView{*marquee, view.zoom}.draw(painter);
   SheetDragOverHighlight{view.sheetSize, dragOverFade_->currentValue().toDouble()}.draw(painter);
   painter.restore();
-
   if (state_.isCutPreviewVisible()) {
     tiles_.draw(painter, PlacementTiles::Layer::cuts, state_, *images_, target);
   }

@@ -97,6 +97,17 @@ QSize ZoomBarButton::sizeHint() const {
           std::max(kLabelledMinimum, int(std::ceil(height)))};
 }
 
+const QImage& ZoomBarButton::symbol(const QColor& color) {
+  const qreal ratio = devicePixelRatioF();
+  const QString key = item_.symbol + QLatin1Char('|') + color.name(QColor::HexArgb) +
+                      QLatin1Char('|') + QString::number(ratio);
+  if (key != symbolKey_) {
+    symbol_ = symbolImage(item_.symbol, kSymbolSize, color, ratio);
+    symbolKey_ = key;
+  }
+  return symbol_;
+}
+
 void ZoomBarButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -116,8 +127,7 @@ void ZoomBarButton::paintEvent(QPaintEvent*) {
     painter.fillPath(capsule, QColor::fromRgbF(1, 1, 1, kHoverOpacity));
   }
   const QColor foreground = Color::primary(hovered ? 1.0 : kSecondaryOpacity).resolved(appearance);
-  const qreal ratio = devicePixelRatioF();
-  const QImage symbol = symbolImage(item_.symbol, kSymbolSize, foreground, ratio);
+  const QImage& symbol = this->symbol(foreground);
   if (!showsLabels_) {
     painter.drawImage(QRectF(bounds.center() - QPointF(kSymbolSize / 2, kSymbolSize / 2),
                              QSizeF(kSymbolSize, kSymbolSize)),

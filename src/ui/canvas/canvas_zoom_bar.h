@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QWidget>
 #include <vector>
 
@@ -29,8 +30,13 @@ class ZoomBarButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The symbol as last drawn, kept while its name, colour and pixel ratio stay the same.
+  const QImage& symbol(const QColor& color);
+
   ZoomBarItem item_;
   bool showsLabels_ = true;
+  QImage symbol_;
+  QString symbolKey_;
 };
 
 // The floating glass capsule at the bottom of the canvas: fit, fit selection and actual

@@ -35,7 +35,13 @@ const QImage& RectangleShadow::templateFor(qreal devicePixelRatio) {
 
 void RectangleShadow::draw(QPainter& painter, const QRectF& rect) {
   const double m = reach();
-  const QRectF shadow = rect.translated(offset_).adjusted(-m, -m, m, m);
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  // On whole device pixels, the template's bands are copied one to one across and
+  // repeated along the sides, without any filtering.
+  const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+  const QRectF moved = rect.translated(offset_);
+  const QRectF shadow(QPointF(snap(moved.left() - m), snap(moved.top() - m)),
+                      QPointF(snap(moved.right() + m), snap(moved.bottom() + m)));
   // The template's corners reach 2m into the shadow from each side.
   const double corner = 2 * m;
   if (shadow.width() < 2 * corner + 1 || shadow.height() < 2 * corner + 1) {
@@ -44,7 +50,6 @@ void RectangleShadow::draw(QPainter& painter, const QRectF& rect) {
     paintSoftShadow(painter, path, color_, blurRadius_, offset_);
     return;
   }
-  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const QImage& image = templateFor(ratio);
   const double extent = image.width() / ratio;
   // Source and target bands along each axis: the near corner, the stretched middle, the
@@ -54,17 +59,16 @@ void RectangleShadow::draw(QPainter& painter, const QRectF& rect) {
                         shadow.right()};
   const double ys[4] = {shadow.top(), shadow.top() + corner, shadow.bottom() - corner,
                         shadow.bottom()};
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
+      // The middle lies under the rectangle that casts the shadow.
+      if (row == 1 && column == 1) continue;
       const QRectF target(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
       const QRectF source(QPointF(sourceCuts[column] * ratio, sourceCuts[row] * ratio),
                           QPointF(sourceCuts[column + 1] * ratio, sourceCuts[row + 1] * ratio));
       painter.drawImage(target, image, source);
     }
   }
-  painter.restore();
 }
 
 }  // namespace glimra

@@ -6,9 +6,10 @@
 
 namespace glimra {
 
-// The soft shadow of a rectangle, drawn from a small blurred corner-and-edge template that
-// is stretched along the sides, so its cost does not grow with the rectangle. Rectangles
-// too small to stretch the template over are blurred directly.
+// The soft shadow of an opaque rectangle, drawn from a small blurred corner-and-edge
+// template that is stretched along the sides, so its cost does not grow with the rectangle.
+// The middle of the shadow, which the rectangle covers, is left out. Rectangles too small
+// to stretch the template over are blurred directly.
 class RectangleShadow {
  public:
   RectangleShadow(QColor color, double blurRadius, QPointF offset)

@@ -132,6 +132,10 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
   const double zoom = target.view.zoom;
   const Point origin = target.view.sheetOrigin();
   const auto& selectedLayer = state.selectedCutLayerID();
+  painter.save();
+  // Turned pictures and pictures of another zoom are filtered; the others are copied.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QTransform base = painter.transform();
   for (const Placement& placement : state.placements()) {
     if (!placement.visible) continue;
     const Point centre = origin + placement.position * zoom;
@@ -157,20 +161,15 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
       key.appearance = Appearance::light;  // the cut colours are the same in either look
     }
 
-    painter.save();
     // Pictures lie on whole device pixels, so unturned ones are copied without blurring.
     const double snap = target.devicePixelRatio;
-    painter.translate(std::round(centre.x * snap) / snap, std::round(centre.y * snap) / snap);
-    if (placement.rotation != 0) {
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.rotate(placement.rotation * 180 / std::numbers::pi);
-    }
+    QTransform place = base;
+    place.translate(std::round(centre.x * snap) / snap, std::round(centre.y * snap) / snap);
+    if (placement.rotation != 0) place.rotate(placement.rotation * 180 / std::numbers::pi);
+    painter.setTransform(place);
     if (const Tile* tile = tileFor(tiles, layer, state, placement, sticker, image, key, target)) {
       if (!tile->image.isNull()) {
-        if (tile->zoom != zoom) {
-          painter.setRenderHint(QPainter::SmoothPixmapTransform);
-          painter.scale(zoom / tile->zoom, zoom / tile->zoom);
-        }
+        if (tile->zoom != zoom) painter.scale(zoom / tile->zoom, zoom / tile->zoom);
         painter.drawImage(tile->rect.topLeft(), tile->image);
       }
     } else if (layer == Layer::content) {
@@ -178,8 +177,8 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
     } else {
       paintCuts(painter, state, placement, zoom);
     }
-    painter.restore();
   }
+  painter.restore();
 }
 
 const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -204,6 +206,34 @@ TEST_F(CanvasFixture, AltWheelZoomsAboutTheCursor) {
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &plain);
   EXPECT_EQ(state.canvasPanOffset(), (Size{pan.width, pan.height - 20}));
+}
+
+TEST_F(CanvasFixture, APinchZoomsAboutItsCentreAndStopsAtTheLimits) {
+  const auto pinch = [&](QPointF at, std::initializer_list<double> steps) {
+    const auto send = [&](Qt::NativeGestureType type, double value) {
+      QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                canvas->mapToGlobal(at), value, QPointF(), 1);
+      QApplication::sendEvent(canvas, &event);
+    };
+    send(Qt::BeginNativeGesture, 0);
+    for (const double step : steps) send(Qt::ZoomNativeGesture, step);
+    send(Qt::EndNativeGesture, 0);
+  };
+  const QPointF centre(300, 250);
+  const Point under = canvas->displayedView().sheetPoint({centre.x(), centre.y()});
+  const double before = state.zoom();
+  pinch(centre, {0.5, 0.2});
+  EXPECT_DOUBLE_EQ(state.zoom(), before * 1.5 * 1.2);
+  const Point after = canvas->displayedView().canvasPoint(under);
+  EXPECT_NEAR(after.x, centre.x(), 1e-9);
+  EXPECT_NEAR(after.y, centre.y(), 1e-9);
+
+  state.setZoom(4);
+  pinch(centre, {0.5});
+  EXPECT_EQ(state.zoom(), 4);
+  state.setZoom(0.1);
+  pinch(centre, {-0.5});
+  EXPECT_EQ(state.zoom(), 0.1);
 }
 
 TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
