@@ -1,13 +1,12 @@
 #include "model/background_image_file.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
 
 #include "model/heif_image.h"
+#include "platform/file_io.h"
 
 namespace glimra {
 namespace {
@@ -27,32 +26,31 @@ bool decodesAsImage(QIODevice& device, const QString& path) {
   return HeifImage::isHeif(path) && !HeifImage::decode(path, kMaxHeifPixels).isNull();
 }
 
-bool isRegularFileWithinLimit(const QString& path) {
-  if (path.isEmpty()) return false;
-  const QFileInfo info(path);
-  return info.isFile() && info.size() > 0 && info.size() <= kMaxBackgroundImageFileBytes;
-}
-
 }  // namespace
 
 std::optional<QByteArray> readBackgroundImageFile(const QString& path) {
-  if (!isRegularFileWithinLimit(path)) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  // The size may have changed since it was checked: read no more than the cap allows.
-  QByteArray bytes = file.read(kMaxBackgroundImageFileBytes + 1);
-  if (bytes.isEmpty() || bytes.size() > kMaxBackgroundImageFileBytes) return std::nullopt;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::ReadOnly) || !decodesAsImage(buffer, path)) return std::nullopt;
-  return bytes;
+  if (path.isEmpty()) return std::nullopt;
+  try {
+    QByteArray bytes = readFile(path, kMaxBackgroundImageFileBytes);
+    if (bytes.isEmpty()) return std::nullopt;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly) || !decodesAsImage(buffer, path)) return std::nullopt;
+    return bytes;
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
 }
 
 // Probes the file where it lies: drawing a sheet asks this on every render, and reading the
 // whole file into memory for it would cost far more than the scaled-down decode.
 bool isUsableBackgroundImageFile(const QString& path) {
-  if (!isRegularFileWithinLimit(path)) return false;
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) && decodesAsImage(file, path);
+  if (path.isEmpty()) return false;
+  try {
+    const auto file = openRegularFile(path, kMaxBackgroundImageFileBytes);
+    return file->size() > 0 && decodesAsImage(*file, path);
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
 bool isSafeFileExtension(std::string_view extension) {

@@ -1,7 +1,5 @@
 #include "model/session_sticker_asset.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "model/background_image_file.h"
@@ -28,30 +26,15 @@ std::optional<std::string> lastComponent(const std::optional<std::string>& path)
   return QFileInfo(QString::fromStdString(*path)).fileName().toStdString();
 }
 
-// Writes `bytes` as `<stem>.<extension>` in `folder`, reusing a file that already holds the
-// same bytes (a second materialisation in one run) and never overwriting a different one.
-QString writeOnce(const QDir& folder, const QString& stem, const QString& extension, const QByteArray& bytes) {
-  for (int attempt = 0;; ++attempt) {
-    const QString name = attempt == 0 ? stem : stem + QStringLiteral("-%1").arg(attempt);
-    const QString path = folder.filePath(name + QLatin1Char('.') + extension);
-    if (!QFileInfo::exists(path)) {
-      writeFileAtomically(path, bytes);
-      return path;
-    }
-    QFile existing(path);
-    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
-      return path;
-    }
-  }
-}
-
 }  // namespace
 
-void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers, const std::optional<bool>& merge,
+void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers,
+                              const std::optional<bool>& merge,
                               const std::optional<CutPath>& outline) {
   if (merge != true || !outline) return;
   for (auto& layer : layers) {
-    if (layer.kind != StickerCutLayer::Kind::imageTrace && layer.kind != StickerCutLayer::Kind::svg) continue;
+    if (layer.kind != StickerCutLayer::Kind::imageTrace && layer.kind != StickerCutLayer::Kind::svg)
+      continue;
     layer.mergeSingleOutline = true;
     layer.mergedOutlinePath = outline;
     return;
@@ -91,22 +74,25 @@ std::string SessionStickerAsset::safeFileExtension() const {
     return isSafeFileExtension(*imageFileExtension) ? *imageFileExtension : "png";
   }
   if (originalFileName) {
-    const std::string suffix = QFileInfo(QString::fromStdString(*originalFileName)).suffix().toStdString();
+    const std::string suffix =
+        QFileInfo(QString::fromStdString(*originalFileName)).suffix().toStdString();
     if (isSafeFileExtension(suffix)) return suffix;
   }
   return "png";
 }
 
 Sticker SessionStickerAsset::materializeSticker() const {
-  const QDir folder(stickerPackagesDirectory());
+  const QString folder = stickerPackagesDirectory();
   const QString extension = QString::fromStdString(safeFileExtension());
   const QString stem = QString::fromStdString(id.text());
 
   Sticker sticker;
   sticker.id = id;
   sticker.name = name;
-  if (imageData) sticker.fileURL = writeOnce(folder, stem, extension, *imageData).toStdString();
-  if (thumbnailData) sticker.thumbnailURL = writeOnce(folder, stem + "-thumb", extension, *thumbnailData).toStdString();
+  if (imageData) sticker.fileURL = writeFileOnce(folder, stem, extension, *imageData).toStdString();
+  if (thumbnailData)
+    sticker.thumbnailURL =
+        writeFileOnce(folder, stem + "-thumb", extension, *thumbnailData).toStdString();
   sticker.cutLayers = cutLayers.value_or(std::vector<StickerCutLayer>{});
 
   if (extension.toLower() == QLatin1String("svg") && sticker.fileURL && imageData) {
@@ -123,7 +109,8 @@ Sticker SessionStickerAsset::materializeSticker() const {
         sticker.cutLayers.push_back(std::move(layer));
       } else {
         for (auto& layer : sticker.cutLayers) {
-          if (layer.kind != StickerCutLayer::Kind::svg || layer.path != CutPath::unitRectangle()) continue;
+          if (layer.kind != StickerCutLayer::Kind::svg || layer.path != CutPath::unitRectangle())
+            continue;
           layer.path = path;
           layer.appliesCutMargin = true;
           break;
@@ -189,18 +176,23 @@ json::Ordered SessionStickerAsset::toJson() const {
 
 }  // namespace glimra
 
-std::size_t std::hash<glimra::SessionStickerAsset>::operator()(const glimra::SessionStickerAsset& a) const noexcept {
-  const auto text = [](const std::optional<std::string>& t) { return t ? std::hash<std::string>{}(*t) : 1u; };
+std::size_t std::hash<glimra::SessionStickerAsset>::operator()(
+    const glimra::SessionStickerAsset& a) const noexcept {
+  const auto text = [](const std::optional<std::string>& t) {
+    return t ? std::hash<std::string>{}(*t) : 1u;
+  };
   const auto bytes = [](const std::optional<QByteArray>& b) { return b ? qHash(*b) : 1u; };
   std::size_t layers = a.cutLayers ? a.cutLayers->size() + 2 : 1;
   if (a.cutLayers) {
-    for (const auto& layer : *a.cutLayers) layers = glimra::hashValues(layers, std::hash<glimra::StickerCutLayer>{}(layer));
+    for (const auto& layer : *a.cutLayers)
+      layers = glimra::hashValues(layers, std::hash<glimra::StickerCutLayer>{}(layer));
   }
-  return glimra::hashValues(a.id, a.name, text(a.originalFileName), text(a.sourceFileName), text(a.sourceFileHash),
-                            text(a.imageFileExtension), bytes(a.imageData), bytes(a.thumbnailData), layers,
-                            a.preferredPlacementWidth.value_or(-1), a.preferredPlacementHeight.value_or(-1),
-                            a.mergeSingleOutline.value_or(false) + 2 * a.mergeSingleOutline.has_value(),
-                            a.mergedOutlinePath ? std::hash<glimra::CutPath>{}(*a.mergedOutlinePath) : 1u,
-                            a.cropRasterToCutLine.value_or(false) + 2 * a.cropRasterToCutLine.has_value(),
-                            a.isPlaceholder.value_or(false) + 2 * a.isPlaceholder.has_value());
+  return glimra::hashValues(
+      a.id, a.name, text(a.originalFileName), text(a.sourceFileName), text(a.sourceFileHash),
+      text(a.imageFileExtension), bytes(a.imageData), bytes(a.thumbnailData), layers,
+      a.preferredPlacementWidth.value_or(-1), a.preferredPlacementHeight.value_or(-1),
+      a.mergeSingleOutline.value_or(false) + 2 * a.mergeSingleOutline.has_value(),
+      a.mergedOutlinePath ? std::hash<glimra::CutPath>{}(*a.mergedOutlinePath) : 1u,
+      a.cropRasterToCutLine.value_or(false) + 2 * a.cropRasterToCutLine.has_value(),
+      a.isPlaceholder.value_or(false) + 2 * a.isPlaceholder.has_value());
 }

@@ -1,17 +1,108 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace glimra {
 namespace {
+
+constexpr qint64 kReadChunkBytes = qint64{1} << 20;
 
 std::string describe(const QString& path, const QString& what, const QString& reason) {
   return QStringLiteral("Could not %1 \u201C%2\u201D: %3")
       .arg(what, QFileInfo(path).fileName(), reason)
       .toStdString();
+}
+
+FileError notRegularFile(const QString& path) {
+  return FileError(describe(path, "open", QStringLiteral("it is not a regular file")));
+}
+
+FileError tooLarge(const QString& path) {
+  return FileError(describe(path, "open", QStringLiteral("the file is too large")));
+}
+
+bool isRegular(const struct stat& info) {
+  return S_ISREG(info.st_mode);
+}
+
+// Writes to the temporary file's descriptor through a buffer of its own. Qt's buffered file
+// loses the reason of a short write ("Unknown error"), and when its last buffer fails to
+// reach the disk on commit it still renames the short file over the target.
+class DescriptorSink final : public QIODevice {
+ public:
+  explicit DescriptorSink(int descriptor) : descriptor_(descriptor) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+  // Writes out what is buffered and syncs; the reason of the first failure, as the system
+  // words it ("No space left on device"), or nothing.
+  std::optional<QString> finish() {
+    drain();
+    // Some file systems report a full disk only here; those that cannot sync say EINVAL.
+    if (!failure_ && ::fsync(descriptor_) != 0 && errno != EINVAL) fail(errno);
+    return failure_;
+  }
+
+ protected:
+  qint64 readData(char* /*data*/, qint64 /*length*/) override { return -1; }
+
+  qint64 writeData(const char* data, qint64 length) override {
+    if (length >= kSinkBufferBytes) {
+      drain();
+      writeOut(data, length);
+    } else {
+      buffer_.append(data, static_cast<qsizetype>(length));
+      if (buffer_.size() >= kSinkBufferBytes) drain();
+    }
+    return failure_ ? -1 : length;
+  }
+
+ private:
+  static constexpr qint64 kSinkBufferBytes = qint64{64} << 10;
+
+  void drain() {
+    writeOut(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+  }
+
+  void writeOut(const char* data, qint64 length) {
+    while (!failure_ && length > 0) {
+      const ssize_t written = ::write(descriptor_, data, static_cast<std::size_t>(length));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        fail(written < 0 ? errno : EIO);
+        return;
+      }
+      data += written;
+      length -= written;
+    }
+  }
+
+  void fail(int error) {
+    failure_ = qt_error_string(error);
+    setErrorString(*failure_);
+  }
+
+  int descriptor_;
+  QByteArray buffer_;
+  std::optional<QString> failure_;
+};
+
+bool fileHoldsBytes(const QString& path, const QByteArray& bytes) {
+  try {
+    return readFile(path, bytes.size()) == bytes;
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -28,24 +119,76 @@ void writeFileAtomically(const QString& path,
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) throw FileError(describe(path, "save", file.errorString()));
-  writeContent(file);
-  // QSaveFile remembers a failed write and refuses to commit it.
-  if (!file.commit()) {
-    throw FileError(describe(path, "save", file.errorString()));
+  DescriptorSink sink(file.handle());
+  writeContent(sink);
+  if (const auto failure = sink.finish()) {
+    file.cancelWriting();
+    throw FileError(describe(path, "save", *failure));
+  }
+  if (!file.commit()) throw FileError(describe(path, "save", file.errorString()));
+}
+
+std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {
+  const QByteArray native = QFile::encodeName(path);
+  // Opening a device can do things of its own, so what is not a regular file is refused
+  // before it is opened at all.
+  struct stat before {};
+  if (::stat(native.constData(), &before) == 0 && !isRegular(before)) throw notRegularFile(path);
+  // Non-blocking, so a FIFO swapped in since that look cannot hold the open; the opened
+  // descriptor's own type is what finally counts.
+  const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) throw FileError(describe(path, "open", qt_error_string(errno)));
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !isRegular(info)) {
+    ::close(descriptor);
+    throw notRegularFile(path);
+  }
+  if (info.st_size > maxBytes) {
+    ::close(descriptor);
+    throw tooLarge(path);
+  }
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    throw FileError(describe(path, "open", file->errorString()));
+  }
+  return file;
+}
+
+// In pieces rather than by one read of the cap: the reported size may be wrong (files of
+// /proc report none), and a read of the cap would reserve all of it at once.
+QByteArray readAtMost(QFile& file, qint64 maxBytes) {
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, maxBytes) + 1));
+  for (;;) {
+    const qint64 room = maxBytes + 1 - bytes.size();
+    if (room <= 0) throw tooLarge(file.fileName());
+    const qsizetype before = bytes.size();
+    bytes.resize(before + static_cast<qsizetype>(std::min(room, kReadChunkBytes)));
+    const qint64 read = file.read(bytes.data() + before, bytes.size() - before);
+    if (read < 0) throw FileError(describe(file.fileName(), "read", file.errorString()));
+    bytes.resize(before + static_cast<qsizetype>(read));
+    if (read == 0) return bytes;
   }
 }
 
 QByteArray readFile(const QString& path, qint64 maxBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw FileError(describe(path, "open", file.errorString()));
-  if (file.size() > maxBytes) {
-    throw FileError(describe(path, "open", QStringLiteral("the file is too large")));
+  const auto file = openRegularFile(path, maxBytes);
+  return readAtMost(*file, maxBytes);
+}
+
+QString writeFileOnce(const QString& folder, const QString& stem, const QString& extension,
+                      const QByteArray& bytes) {
+  const QDir dir(folder);
+  for (int attempt = 0;; ++attempt) {
+    const QString name = attempt == 0 ? stem : stem + QStringLiteral("-%1").arg(attempt);
+    const QString path = dir.filePath(name + QLatin1Char('.') + extension);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+      writeFileAtomically(path, bytes);
+      return path;
+    }
+    if (fileHoldsBytes(path, bytes)) return path;
   }
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    throw FileError(describe(path, "read", file.errorString()));
-  }
-  return bytes;
 }
 
 }  // namespace glimra

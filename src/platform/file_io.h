@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace glimra {
@@ -21,7 +23,24 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 void writeFileAtomically(const QString& path,
                          const std::function<void(QIODevice& file)>& writeContent);
 
-// Reads a whole file; throws FileError when it cannot be opened or is larger than `maxBytes`.
+// Reads a whole file; throws FileError when it is not a regular file (after following links),
+// cannot be opened or holds more than `maxBytes`, whatever size it reports.
 QByteArray readFile(const QString& path, qint64 maxBytes = qint64{1} << 31);
+
+// Opens a regular file (after following links) that reports at most `maxBytes` for reading;
+// throws FileError otherwise. A device, FIFO or folder is refused before it is read, and
+// nothing here can block on one.
+std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes);
+
+// Reads what is left of `file`, but no more than `maxBytes`; throws FileError when there is
+// more or reading fails.
+QByteArray readAtMost(QFile& file, qint64 maxBytes);
+
+// Writes `bytes` as "<stem>.<extension>" in `folder`, or, when a file of that name holds
+// other bytes, as "<stem>-1.<extension>", "<stem>-2.<extension>" and so on. A file that
+// already holds the same bytes is reused; a different one is never overwritten. Gives the
+// path written or reused. Throws FileError.
+QString writeFileOnce(const QString& folder, const QString& stem, const QString& extension,
+                      const QByteArray& bytes);
 
 }  // namespace glimra

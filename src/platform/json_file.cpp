@@ -1,6 +1,5 @@
 #include "platform/json_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/file_io.h"
@@ -31,16 +30,14 @@ void writeJsonFile(const QString& path, json::Ordered value) {
 }
 
 json::Value readJsonFile(const QString& path, qint64 maxBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) {
-    return parseNamed(path, viewOf(readFile(path, maxBytes)));  // throws the right message
-  }
+  const auto file = openRegularFile(path, maxBytes);
   // Mapped rather than read: the text is scanned once, so copying it first is waste. The
   // mapping ends when the file closes.
-  const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-  if (mapped == nullptr) return parseNamed(path, viewOf(file.readAll()));
-  return parseNamed(path,
-                    {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size())});
+  // The size is taken once: the file may grow while it is open.
+  const qint64 size = file->size();
+  const uchar* mapped = size > 0 && size <= maxBytes ? file->map(0, size) : nullptr;
+  if (mapped == nullptr) return parseNamed(path, viewOf(readAtMost(*file, maxBytes)));
+  return parseNamed(path, {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size)});
 }
 
 }  // namespace glimra

@@ -1,10 +1,11 @@
 #include "platform/user_defaults.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include "platform/app_paths.h"
 #include "platform/base64.h"
 #include "platform/file_io.h"
+#include "platform/json_file.h"
 #include "platform/line_logger.h"
 
 namespace glimra {
@@ -14,12 +15,11 @@ namespace {
 constexpr std::string_view kBytesKey = "$base64";
 
 json::Value loadValues(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return json::Value::object();
+  if (!QFileInfo::exists(path)) return json::Value::object();
   try {
-    json::Value values = json::parse(file.readAll().toStdString());
+    json::Value values = readJsonFile(path);
     if (values.is_object()) return values;
-  } catch (const json::DecodeError& error) {
+  } catch (const std::runtime_error& error) {  // FileError or json::DecodeError
     logLine("[Glimra] Ignoring unreadable settings file: " + std::string(error.what()));
   }
   return json::Value::object();

@@ -1,14 +1,18 @@
 #include "printer/ble_frame.h"
 
 #include <QStringDecoder>
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <string_view>
 #include <vector>
+
+#include "printer/reply_json.h"
 
 namespace glimra {
 namespace {
 
 constexpr char kMarker = 0x7E;
+// The frame's length field carries 10 bits: no single frame's payload is longer.
+constexpr qsizetype kMaxPayload = 0x3FF;
 
 std::uint8_t byteAt(const QByteArray& b, qsizetype i) {
   return static_cast<std::uint8_t>(b[i]);
@@ -35,14 +39,9 @@ void append32(QByteArray& out, std::uint32_t v) {
 }
 
 // A JSON value as the platform's serialiser accepts it at the top level: object or array.
-std::optional<nlohmann::json> parseContainer(const char* begin, const char* end) {
-  nlohmann::json value = nlohmann::json::parse(begin, end, nullptr, false);
-  if (value.is_discarded() || !(value.is_object() || value.is_array())) return std::nullopt;
-  return value;
-}
-
 bool parsesAsContainer(const QByteArray& b, qsizetype from, qsizetype length) {
-  return parseContainer(b.constData() + from, b.constData() + from + length).has_value();
+  const auto value = parseReplyJSON(QByteArray::fromRawData(b.constData() + from, length));
+  return value && (value->is_object() || value->is_array());
 }
 
 qsizetype endAt(const QByteArray& buffer, qsizetype position, qsizetype fallback) {
@@ -99,13 +98,17 @@ std::optional<std::pair<qsizetype, qsizetype>> scanForObject(const QByteArray& b
       --depth;
       if (depth == 0) {
         if (parsesAsContainer(b, start, i - start + 1)) return std::pair{start, i};
+        // A balanced candidate fails only at a byte no JSON text can go on from, and every
+        // later candidate starts with this one, so none of them can parse either. Stopping
+        // here keeps the scan to one parse, however long the buffer.
+        return std::nullopt;
       }
     }
   }
   return std::nullopt;
 }
 
-bool isUseful(const nlohmann::json& value) {
+bool isUseful(const json::Value& value) {
   if (value.is_null()) return false;
   if (value.is_object()) return !value.empty();
   if (value.is_array()) {
@@ -117,36 +120,59 @@ bool isUseful(const nlohmann::json& value) {
   return true;
 }
 
-std::optional<QByteArray> closeRepairedJSON(const std::string& prefix, std::int64_t expectedID) {
-  if (prefix.empty() || prefix.back() == ',' || prefix.back() == ':') return std::nullopt;
-  std::vector<char> open;
-  JsonStringState strings;
-  for (const char c : prefix) {
-    if (!strings.structural(c)) continue;
-    if (c == '[' || c == '{') {
-      open.push_back(c);
-    } else if (c == ']' || c == '}') {
-      if (open.empty() || open.back() != (c == ']' ? '[' : '{')) return std::nullopt;
-      open.pop_back();
-    }
-  }
-  if (strings.inString()) return std::nullopt;
-  std::string closed = prefix;
-  for (auto it = open.rbegin(); it != open.rend(); ++it) closed.push_back(*it == '[' ? ']' : '}');
+// A cut of a reply's text that appending brackets can close: its length and those brackets.
+struct ClosableCut {
+  qsizetype length = 0;
+  std::string closers;
+};
 
-  nlohmann::json object = nlohmann::json::parse(closed, nullptr, false);
-  if (object.is_discarded() || !object.is_object()) return std::nullopt;
-  const auto result = object.find("result");
-  const auto value = result != object.end() ? result : object.find("error");
-  if (value == object.end() || !isUseful(*value)) return std::nullopt;
-  // An id that survived the cut is kept, so the reply is matched by what the printer sent.
-  const auto id = object.find("id");
-  if (id != object.end() && id->is_number()) {
-    if (static_cast<std::int64_t>(id->get<double>()) != expectedID) return std::nullopt;
-  } else {
-    object["id"] = expectedID;
+// The cuts of the first `longest` bytes of `text` that brackets can close, longest first:
+// none ends inside a string or after a comma or colon, and none reaches a closing bracket
+// that does not match its opener. One pass over the text.
+std::vector<ClosableCut> closableCuts(std::string_view text, qsizetype longest) {
+  std::vector<ClosableCut> cuts;
+  std::string open;
+  JsonStringState strings;
+  for (qsizetype i = 0; i < longest; ++i) {
+    const char c = text[static_cast<std::size_t>(i)];
+    if (strings.structural(c)) {
+      if (c == '[' || c == '{') {
+        open.push_back(c);
+      } else if (c == ']' || c == '}') {
+        if (open.empty() || open.back() != (c == ']' ? '[' : '{')) break;
+        open.pop_back();
+      }
+    }
+    if (strings.inString() || c == ',' || c == ':') continue;
+    std::string closers;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+      closers.push_back(*it == '[' ? ']' : '}');
+    cuts.push_back({i + 1, std::move(closers)});
   }
-  return QByteArray::fromStdString(object.dump());
+  std::reverse(cuts.begin(), cuts.end());
+  return cuts;
+}
+
+struct RepairedCut {
+  std::optional<QByteArray> reply;
+  bool foreign = false;  // the cut shows the id of another command
+};
+
+// The cut closed into a reply with a useful "result" or "error" for `expectedID`.
+RepairedCut closeCut(std::string_view text, const ClosableCut& cut, std::int64_t expectedID) {
+  QByteArray closed(text.data(), cut.length);
+  closed.append(cut.closers.data(), static_cast<qsizetype>(cut.closers.size()));
+  std::optional<json::Value> object = parseReplyJSON(closed);
+  if (!object || !object->is_object()) return {};
+  // An id that survived the cut is kept, so the reply is matched by what the printer sent.
+  const auto id = object->find("id");
+  const bool keepsID = id != object->end() && id->is_number();
+  if (keepsID && replyNumberID(*id) != expectedID) return {.foreign = true};
+  const auto result = object->find("result");
+  const auto value = result != object->end() ? result : object->find("error");
+  if (value == object->end() || !isUseful(*value)) return {};
+  if (!keepsID) (*object)["id"] = expectedID;
+  return {QByteArray::fromStdString(object->dump())};
 }
 
 }  // namespace
@@ -208,18 +234,11 @@ std::optional<ParsedBLEFrame> parseBLEFrame(const QByteArray& buffer) {
 }
 
 std::optional<std::int64_t> bleResponseID(const QByteArray& body) {
-  const nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
-  const auto id = value.find("id");
-  if (id == value.end() || !id->is_number()) return std::nullopt;
-  if (id->is_number_float()) {
-    const double number = std::trunc(id->get<double>());
-    if (!std::isfinite(number) || std::abs(number) > 9.0e18) return std::nullopt;
-    return static_cast<std::int64_t>(number);
-  }
-  if (id->is_number_unsigned() && id->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-    return std::nullopt;
-  return id->get<std::int64_t>();
+  const std::optional<json::Value> value = parseReplyJSON(body);
+  if (!value || !value->is_object()) return std::nullopt;
+  const auto id = value->find("id");
+  if (id == value->end()) return std::nullopt;
+  return replyNumberID(*id);
 }
 
 bool hasIncompleteSinglePartFrame(const QByteArray& buffer) {
@@ -250,21 +269,22 @@ std::optional<std::string> partialFrameDescription(const QByteArray& buffer) {
 std::optional<QByteArray> repairPartialResponse(const QByteArray& buffer, std::int64_t expectedID) {
   const qsizetype s = buffer.indexOf(kMarker);
   if (s < 0 || buffer.size() - s <= kBLEFrameHeader) return std::nullopt;
+  const QByteArray body = buffer.mid(s + kBLEFrameHeader);
   QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8.decode(buffer.mid(s + kBLEFrameHeader));
-  if (utf8.hasError() || !text.startsWith(QLatin1Char('{'))) return std::nullopt;
-  qsizetype p = -1;
-  for (qsizetype i = text.size() - 1; i >= 0; --i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char(',') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
-      p = i + 1;
-      break;
-    }
-  }
-  if (p < 0) return std::nullopt;
-  for (qsizetype cut = p; cut >= 1; --cut) {
-    if (auto repaired = closeRepairedJSON(text.left(cut).toStdString(), expectedID))
-      return repaired;
+  utf8.decode(body);
+  if (utf8.hasError() || !body.startsWith('{')) return std::nullopt;
+  // A single frame carries no more than this; bytes beyond it belong to no reply of one
+  // frame, and leaving them out keeps the repair short whatever the buffer holds.
+  const std::string_view text(body.constData(),
+                              static_cast<std::size_t>(std::min(body.size(), kMaxPayload)));
+  const auto last = text.find_last_of(",}]");
+  if (last == std::string_view::npos) return std::nullopt;
+  for (const ClosableCut& cut : closableCuts(text, static_cast<qsizetype>(last) + 1)) {
+    RepairedCut repaired = closeCut(text, cut, expectedID);
+    // Shorter cuts may lose the id that came after the result: a reply that showed another
+    // command's id stays that command's.
+    if (repaired.foreign) return std::nullopt;
+    if (repaired.reply) return repaired.reply;
   }
   return std::nullopt;
 }

@@ -35,7 +35,7 @@ struct ParsedBLEFrame {
 // The first frame in the buffer, or nothing while it is incomplete. Never changes the buffer.
 std::optional<ParsedBLEFrame> parseBLEFrame(const QByteArray& buffer);
 
-// The "id" of a JSON object body, truncated to an integer.
+// The "id" of a JSON object body, truncated to an integer; nothing beyond the integers.
 std::optional<std::int64_t> bleResponseID(const QByteArray& body);
 
 // A single-part frame whose header has arrived but not all of its payload.
@@ -45,8 +45,9 @@ bool hasIncompleteSinglePartFrame(const QByteArray& buffer);
 std::optional<std::string> partialFrameDescription(const QByteArray& buffer);
 
 // Closes a reply that arrived cut short into usable JSON for the command `expectedID`:
-// the longest prefix that can be closed into an object with a useful "result" or "error".
-// A reply that kept an id of its own keeps it, so it is never taken for another command's.
+// the longest prefix, within one frame's payload, that can be closed into an object with a
+// useful "result" or "error". A reply that kept an id of its own keeps it, so it is never
+// taken for another command's: once a prefix shows another id, there is no repair.
 std::optional<QByteArray> repairPartialResponse(const QByteArray& buffer, std::int64_t expectedID);
 
 // Bytes as two upper-case hex digits each, joined by `separator`.

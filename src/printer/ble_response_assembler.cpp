@@ -67,6 +67,11 @@ std::optional<QByteArray> BLEResponseAssembler::receive(const QByteArray& value,
     }
   }
 
+  if (buffer_.size() > kMaxBufferBytes) {
+    logLine(kTag + "dropped unframed bytes=" + std::to_string(buffer_.size()));
+    buffer_.clear();
+    return std::nullopt;
+  }
   if (!pendingID_ || !hasIncompleteSinglePartFrame(buffer_)) return std::nullopt;
   const std::int64_t id = *pendingID_;
   const auto repaired = repairPartialResponse(buffer_, id);

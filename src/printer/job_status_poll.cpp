@@ -126,7 +126,7 @@ JobStatusPoll::Next JobStatusPoll::pause(const PrinterStatus& status) {
 }
 
 void JobStatusPoll::failOnErrorState(const PrinterStatus& status) {
-  if (!status.isError()) return;
+  if (!status.failsJob()) return;
   std::optional<std::string> message = alertsMessage(status.codes);
   if (!message) message = faultMessage(status.subState);
   if (!message) message = "Printer entered error state (" + status.rawLine() + ").";
@@ -154,6 +154,8 @@ QCoro::Task<JobStatusPoll::Next> JobStatusPoll::idleAfterBusy(PrinterStatus stat
   // The printer also falls idle after cancelling or failing a job, so its record decides
   // before the job counts as done.
   const std::optional<JobRecord> record = co_await fetchJobRecord();
+  // A cancel that came in while the record was asked for ends the job as canceled.
+  client_.throwIfCancelled();
   if (record) {
     logLine(record->pollLine());
     endIfPrinterCancelled(*record);

@@ -92,8 +92,13 @@ std::optional<IntegerPair> slashPair(const json::Value* value) {
 CopyCounters copyCounters(const json::Value& jobInfo, std::int64_t fallbackCopies) {
   const json::Value* page = memberOf(jobInfo, "printing-page-number");
   const json::Value* copies = memberOf(jobInfo, "copies");
-  if (const auto pair = slashPair(page)) return {minusOne(pair->first), pair->second};
-  if (const auto pair = slashPair(copies)) return {minusOne(pair->first), pair->second};
+  // The printer counts its copies from 1, in either form; a count beyond the copies is the
+  // last one, so the copy shown never runs past them or back.
+  const auto counted = [](std::int64_t number, std::int64_t total) {
+    return CopyCounters{std::clamp<std::int64_t>(minusOne(number), 0, total - 1), total};
+  };
+  if (const auto pair = slashPair(page)) return counted(pair->first, pair->second);
+  if (const auto pair = slashPair(copies)) return counted(pair->first, pair->second);
   std::int64_t total = fallbackCopies;
   if (const auto pages = lenientInt(memberOf(jobInfo, "total-pages"))) {
     total = *pages;
@@ -101,8 +106,8 @@ CopyCounters copyCounters(const json::Value& jobInfo, std::int64_t fallbackCopie
     total = *count;
   }
   total = std::max<std::int64_t>(total, 1);
-  const auto index = lenientInt(page);
-  return {index ? std::clamp<std::int64_t>(*index, 0, total - 1) : 0, total};
+  const auto number = lenientInt(page);
+  return number ? counted(*number, total) : CopyCounters{0, total};
 }
 
 }  // namespace glimra

@@ -29,6 +29,9 @@ struct PrinterStatus {
   bool isError() const { return state == "60"; }
   // Some alert stands and every one only needs the user: the printer waits, not fails.
   bool isActionRequired() const;
+  // The error state, unless every alert only needs the user: what ends a running job. A job
+  // that is followed or uploading ends on it alike; other alerts are only logged.
+  bool failsJob() const { return isError() && !isActionRequired(); }
   // An alerts text that is not the printer's empty form.
   bool hasAlertText() const { return !alerts.empty() && alerts != "::0"; }
 

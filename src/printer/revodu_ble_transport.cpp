@@ -8,6 +8,7 @@
 #include "printer/ble_frame.h"
 #include "printer/command_envelope.h"
 #include "printer/print_transport_error.h"
+#include "printer/reply_json.h"
 #include "printer/revodu_ble_scanner.h"
 #include "printer/scoped_timer.h"
 
@@ -184,11 +185,11 @@ QCoro::Task<json::Value> RevOduBLETransport::sendCommand(std::string method, jso
           " bytes=" + std::to_string(reply.size()));
   if (replyText) logLine(kTag + "<- json " + *replyText);
 
-  json::Value object = json::Value::parse(reply.begin(), reply.end(), nullptr, false);
-  if (object.is_discarded() || !object.is_object()) {
+  std::optional<json::Value> object = parseReplyJSON(reply);
+  if (!object || !object->is_object()) {
     throw PrintTransportError::badResponse(replyText.value_or("<binary>"));
   }
-  co_return object;
+  co_return std::move(*object);
 }
 
 QCoro::Task<QByteArray> RevOduBLETransport::exchange(QByteArray frame, std::int64_t responseID) {
@@ -206,10 +207,12 @@ QCoro::Task<QByteArray> RevOduBLETransport::exchange(QByteArray frame, std::int6
   } catch (...) {
     writeError = std::current_exception();
   }
-  // A reply that came in before the write failed still counts.
-  if (writeError && responseContinuation_.isArmed() && responseToken_ == generation) {
-    responseContinuation_.failWith(writeError);
-    assembler_.abandon();
+  // A reply that came in before the write failed still counts. Without the write no reply
+  // can come, so the pending id goes, even when a receive error already ended the wait;
+  // parts collected so far stay until the next command.
+  if (writeError && responseToken_ == generation) {
+    if (responseContinuation_.isArmed()) responseContinuation_.failWith(writeError);
+    assembler_.writeFailed();
   }
   co_return co_await reply;
 }

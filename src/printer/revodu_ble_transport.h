@@ -72,6 +72,8 @@ class RevOduBLETransport final : public PrintTransport,
   std::function<void()> onDisconnect;
 
   int maxWriteLength() const { return maxWriteLength_; }
+  // What the link holds of replies, for diagnostics and tests.
+  const BLEResponseAssembler& receiveState() const { return assembler_; }
 
  private:
   using OpenSlot = WaitSlot<Done> RevOduBLETransport::*;

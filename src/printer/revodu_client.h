@@ -59,7 +59,7 @@ class RevOduClient {
   QCoro::Task<std::string> pollJobStatus(std::uint32_t jobID, std::int64_t sheetCopies,
                                          EventCallback onEvent);
 
-  // One status query during an upload; fails when the printer reports an alert or error.
+  // One status query during an upload; fails where job polling would fail the job.
   QCoro::Task<void> pollUploadAlerts(std::string label, EventCallback onEvent);
 
   // The printer's active job, from "get-job-id-list".

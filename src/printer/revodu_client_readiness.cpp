@@ -111,10 +111,11 @@ QCoro::Task<void> RevOduClient::pollUploadAlerts(std::string label, EventCallbac
                                                "; continuing."));
     co_return;
   }
-  const auto status = std::optional(PrinterStatus::fromReply(*reply));
-  if (!status->isError() && status->codes.empty()) co_return;
-  const std::string message = knownFault(*status).value_or(
-      "Printer reported an upload-time alert (" + status->rawLine() + ").");
+  const PrinterStatus status = PrinterStatus::fromReply(*reply);
+  // Only what would end the job once it prints ends it while it uploads.
+  if (!status.failsJob()) co_return;
+  const std::string message = knownFault(status).value_or(
+      "Printer reported an upload-time alert (" + status.rawLine() + ").");
   deliverEvent(onEvent, SidecarCLIEvent::error(message));
   throw PrintTransportError::badResponse(message);
 }

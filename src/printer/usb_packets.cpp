@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "printer/print_transport_error.h"
+#include "printer/reply_json.h"
 
 namespace glimra {
 namespace {
@@ -41,12 +42,12 @@ json::Value parseUsbReply(const QByteArray& bytes) {
   const qsizetype brace = bytes.indexOf('{');
   if (brace < 0) throw PrintTransportError::badResponse("No JSON object in response");
   const QByteArray text = bytes.mid(brace);
-  json::Value reply = json::Value::parse(text.begin(), text.end(), nullptr, false);
-  if (reply.is_discarded() || !reply.is_object()) {
+  std::optional<json::Value> reply = parseReplyJSON(text);
+  if (!reply || !reply->is_object()) {
     const auto readable = utf8Text(text);
     throw PrintTransportError::badResponse(readable ? readable->toStdString() : "<binary>");
   }
-  return reply;
+  return std::move(*reply);
 }
 
 std::optional<std::int64_t> usbReplyID(const json::Value& reply) {

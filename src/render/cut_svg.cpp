@@ -1,5 +1,7 @@
 #include "render/cut_svg.h"
 
+#include <cmath>
+
 #include "geometry/placement_cut_resolver.h"
 #include "platform/number_text.h"
 #include "render/print_limits.h"
@@ -8,18 +10,29 @@ namespace glimra::PrintJobRenderer {
 
 namespace {
 
-constexpr double kSheetPointsPerInch = 96;
 constexpr double kSVGPointsPerInch = 72;
+constexpr double kMillimetresPerSheetPoint = 25.4 / 96;
+constexpr double kSVGPointsPerMillimetre = kSVGPointsPerInch / 25.4;
 
 std::string number(double value) {
   return formatFixed(value, 4);
 }
 
-// A point of the sticker's unit box as "X Y" in document points.
+// A point of the sticker's unit box as "X Y" in document points. Evaluated through
+// millimetres in exactly this order, so every document of a sheet comes out digit for digit
+// the same: the shorter way through sheet points lands a last digit apart on about one sheet
+// in five, and now and then one step of the cutter's stream apart.
 std::string placedPoint(const Placement& placement, Point normalized) {
-  const Point sheet = placement.sheetPoint(normalized);
-  constexpr double scale = kSVGPointsPerInch / kSheetPointsPerInch;
-  return number(sheet.x * scale) + " " + number(sheet.y * scale);
+  const double width = placement.size.width * kMillimetresPerSheetPoint;
+  const double height = placement.size.height * kMillimetresPerSheetPoint;
+  const double x = placement.position.x * kMillimetresPerSheetPoint;
+  const double y = placement.position.y * kMillimetresPerSheetPoint;
+  const double dx = normalized.x * width - width / 2;
+  const double dy = normalized.y * height - height / 2;
+  const double c = std::cos(placement.rotation);
+  const double s = std::sin(placement.rotation);
+  return number(((dx * c + x) - dy * s) * kSVGPointsPerMillimetre) + " " +
+         number((dy * c + (dx * s + y)) * kSVGPointsPerMillimetre);
 }
 
 void appendSubpath(std::string& text, const Subpath& subpath, const Placement& placement) {

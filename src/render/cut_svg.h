@@ -11,8 +11,8 @@
 #include "model/placement.h"
 #include "model/sheet_settings.h"
 #include "model/sticker.h"
+#include "model/sticker_lookup.h"
 #include "platform/uuid.h"
-#include "render/sticker_lookup.h"
 
 namespace glimra::PrintJobRenderer {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <iterator>
 
+#include "model/sticker_lookup.h"
 #include "platform/base64.h"
 #include "render/cut_svg.h"
 #include "render/print_jpeg.h"
-#include "render/sticker_lookup.h"
 
 namespace glimra::PrintJobRenderer {
 namespace {

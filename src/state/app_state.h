@@ -16,6 +16,7 @@
 #include "model/cut_path.h"
 #include "model/geometry_types.h"
 #include "model/placement.h"
+#include "model/sheet_scene.h"
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
 #include "platform/clock.h"
@@ -167,6 +168,9 @@ class AppState : public QObject {
   // The sheet's media can be cut: print-and-cut, or custom media that supports cutting.
   bool sheetSupportsCut() const;
   bool isCutPreviewVisible() const;
+  // The sheet as the painters draw it, referring to this state's values: valid until the
+  // state next changes (see SheetScene).
+  SheetScene sheetScene() const;
   // "Sticker" when the media can be cut, else "Image": the noun of undo action names.
   QString itemNoun() const;
 

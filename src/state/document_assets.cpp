@@ -29,12 +29,6 @@ QFileInfoList entriesOf(const QString& folder) {
                                     QDir::NoDotAndDotDot);
 }
 
-// Writes `bytes` to `path` unless a file is already there.
-void writeUnlessPresent(const QString& path, const QByteArray& bytes) {
-  if (QFileInfo::exists(path)) return;
-  writeFileAtomically(path, bytes);
-}
-
 Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<QString>& imagePath,
                          const std::optional<QString>& thumbnailPath) {
   Sticker sticker;
@@ -93,16 +87,13 @@ std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const 
     std::optional<QString> imagePath;
     std::optional<QString> thumbnailPath;
     if (asset.imageData) {
-      const QString name = stem + QLatin1Char('.') + extension;
-      imagePath = folder.filePath(name);
-      writeUnlessPresent(*imagePath, *asset.imageData);
-      keep.insert(name);
+      imagePath = writeFileOnce(folder.path(), stem, extension, *asset.imageData);
+      keep.insert(QFileInfo(*imagePath).fileName());
     }
     if (asset.thumbnailData) {
-      const QString name = stem + QStringLiteral("-thumb.") + extension;
-      thumbnailPath = folder.filePath(name);
-      writeUnlessPresent(*thumbnailPath, *asset.thumbnailData);
-      keep.insert(name);
+      thumbnailPath = writeFileOnce(folder.path(), stem + QStringLiteral("-thumb"), extension,
+                                    *asset.thumbnailData);
+      keep.insert(QFileInfo(*thumbnailPath).fileName());
     }
     stickers.push_back(stickerFromAsset(asset, imagePath, thumbnailPath));
   }

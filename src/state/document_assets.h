@@ -26,8 +26,9 @@ QString documentAssetsDirectory(const Uuid& documentID);
 void pruneDocumentAssets(const Uuid& keeping);
 
 // Writes the document's sticker images and thumbnails into the folder of `documentID`
-// (a file already there is reused, whatever it holds), removes every other file of that
-// folder, and gives the library stickers in the order of the document's. A document
+// (a file already there is reused only when it holds the same bytes; otherwise the image
+// gets a new name), removes every other file of that folder, and gives the library stickers
+// in the order of the document's. A document
 // without stickers touches nothing. Throws FileError; files already written stay.
 std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID);
 

@@ -1,6 +1,6 @@
 #include "state/print_request_builder.h"
 
-#include "platform/user_defaults.h"
+#include "model/sheet_background_path.h"
 #include "printer/print_transport_error.h"
 #include "render/cut_margin_check.h"
 #include "render/make_request.h"
@@ -24,7 +24,8 @@ PrintRequestInputs printRequestInputs(const AppState& state) {
   if (state.showBackground() && color && !color->empty()) {
     inputs.backgroundColorHex = color;
   } else if (state.showBackground()) {
-    inputs.backgroundPath = resolvedBackgroundPath(inputs.settings, state.defaults());
+    inputs.backgroundPath =
+        sheetBackgroundImagePath(inputs.settings, defaultBackgroundPath(state.defaults()));
   }
   return inputs;
 }
@@ -33,18 +34,6 @@ PrintJobRequest buildPrintRequest(const AppState& state) {
   const PrintRequestInputs inputs = printRequestInputs(state);
   return PrintJobRenderer::makeRequest(inputs.placements, inputs.settings, inputs.backgroundPath,
                                        inputs.backgroundColorHex, inputs.stickers);
-}
-
-std::optional<std::string> resolvedBackgroundPath(const SheetSettings& settings,
-                                                  const UserDefaults& defaults) {
-  if (settings.backgroundOverridePath && !settings.backgroundOverridePath->empty()) {
-    return settings.backgroundOverridePath;
-  }
-  if (settings.backgroundUsesGlobalDefault) {
-    auto path = defaults.text("defaultBackgroundPath");
-    if (path && !path->empty()) return path;
-  }
-  return std::nullopt;
 }
 
 }  // namespace glimra

@@ -14,7 +14,6 @@
 namespace glimra {
 
 class AppState;
-class UserDefaults;
 
 // What the renderer needs to turn the sheet open now into a print request.
 struct PrintRequestInputs {
@@ -31,9 +30,5 @@ PrintRequestInputs printRequestInputs(const AppState& state);
 
 // The production request builder of the print queue: the sheet open now, rendered.
 PrintJobRequest buildPrintRequest(const AppState& state);
-
-// The sheet's own background file, else the global default one when the sheet uses it.
-std::optional<std::string> resolvedBackgroundPath(const SheetSettings& settings,
-                                                  const UserDefaults& defaults);
 
 }  // namespace glimra

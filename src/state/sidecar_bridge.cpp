@@ -210,6 +210,7 @@ std::string SidecarBridge::sendingSummaryText(std::size_t count, std::int64_t co
 }
 
 void SidecarBridge::cancelJob(const Uuid& jobID) {
+  if (const auto wait = retryWaits_.find(jobID); wait != retryWaits_.end()) wait->second.cancel();
   std::shared_ptr<RevOduClient> client;
   if (const auto it = activeClients_.find(jobID); it != activeClients_.end()) client = it->second;
   queueRequests_.erase(jobID);

@@ -42,6 +42,9 @@ class SidecarBridge final : public QObject {
 
   static constexpr std::chrono::milliseconds printerSettleDelay{3000};
   static constexpr std::chrono::milliseconds printerReadyRetryDelay{2000};
+  // A printer that stays unready for the same reason is asked ever less often, down to
+  // once a minute, rather than linked to every 2 s for as long as it stays so.
+  static constexpr std::chrono::milliseconds printerReadyLongestRetryDelay{60000};
 
   explicit SidecarBridge(RequestBuilder buildRequest, Clock& clock = Clock::system(),
                          QObject* parent = nullptr);
@@ -91,6 +94,10 @@ class SidecarBridge final : public QObject {
 
  private:
   enum class Readiness { ready, failed, skipped };
+  struct ReadinessCheck {
+    Readiness readiness = Readiness::skipped;
+    std::string failure;  // why a failed check failed
+  };
 
   PrintJobRequest makeRequest(const Uuid& jobID);
   const PrintQueueJob* findJob(const Uuid& jobID) const;
@@ -100,7 +107,7 @@ class SidecarBridge final : public QObject {
   std::optional<std::string> workerFor(const DiscoveredDevice& printer) const;
 
   QCoro::Task<void> runPrinterWorker(std::string key, DiscoveredDevice printer);
-  QCoro::Task<Readiness> waitUntilReady(PrintQueueJob job);
+  QCoro::Task<ReadinessCheck> waitUntilReady(PrintQueueJob job);
   QCoro::Task<void> runJob(PrintQueueJob job);
   void failJob(const Uuid& jobID, const std::string& description);
   void forgetClient(const Uuid& jobID, const std::shared_ptr<RevOduClient>& client);
@@ -116,6 +123,8 @@ class SidecarBridge final : public QObject {
   std::map<std::string, DiscoveredDevice> printerWorkers_;
   // The client waiting for or running each job, so a cancel reaches it.
   std::map<Uuid, std::shared_ptr<RevOduClient>> activeClients_;
+  // The wait before a job's next readiness check, so a cancel ends it.
+  std::map<Uuid, CancelToken> retryWaits_;
   int runningScans_ = 0;
 };
 

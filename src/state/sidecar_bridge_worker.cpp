@@ -5,6 +5,7 @@
 #include "printer/revodu_client.h"
 #include "printer/sidecar_cli_error.h"
 #include "state/app_state.h"
+#include "state/retry_backoff.h"
 #include "state/sidecar_bridge.h"
 
 namespace glimra {
@@ -36,6 +37,8 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
   const QPointer<SidecarBridge> self(this);
   bool handled = false;
   bool settle = false;  // the first job starts at once; every later one lets the printer settle
+  RetryBackoff retries(printerReadyRetryDelay, printerReadyLongestRetryDelay);
+  std::optional<Uuid> toldJob;  // the job whose log has the current reason
   std::optional<PrintQueueJob> job = nextQueuedJob(printer);
   while (job) {
     if (settle) {
@@ -49,12 +52,22 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
     // that can never start.
     if (!printerController_ || !appState_) break;
 
-    const Readiness readiness = co_await waitUntilReady(*job);
+    const ReadinessCheck check = co_await waitUntilReady(*job);
     if (!self) co_return;
-    if (readiness == Readiness::failed) {
-      co_await clock_.sleep(printerReadyRetryDelay);
+    if (check.readiness == Readiness::failed) {
+      // Each job's log has a reason once, and again only when it changes.
+      if (retries.failed(check.failure) || toldJob != job->id) {
+        if (appState_) appState_->notePrintJobWaiting(job->id, std::runtime_error(check.failure));
+        toldJob = job->id;
+      }
+      const CancelToken wake;
+      retryWaits_.insert_or_assign(job->id, wake);
+      co_await clock_.sleep(retries.delay(), wake);
       if (!self) co_return;
-    } else if (readiness == Readiness::ready) {
+      retryWaits_.erase(job->id);
+    } else if (check.readiness == Readiness::ready) {
+      retries.succeeded();
+      toldJob.reset();
       co_await runJob(*job);
       if (!self) co_return;
       handled = true;
@@ -67,7 +80,7 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
   printerWorkers_.erase(key);
 }
 
-QCoro::Task<SidecarBridge::Readiness> SidecarBridge::waitUntilReady(PrintQueueJob job) {
+QCoro::Task<SidecarBridge::ReadinessCheck> SidecarBridge::waitUntilReady(PrintQueueJob job) {
   const QPointer<SidecarBridge> self(this);
   const QPointer<PrintController> controller = printerController_;
   std::shared_ptr<PrintTransport> transport;
@@ -78,12 +91,12 @@ QCoro::Task<SidecarBridge::Readiness> SidecarBridge::waitUntilReady(PrintQueueJo
     transport = co_await controller->transport(job.printer);
     if (!self) {
       transport->close();
-      co_return Readiness::skipped;
+      co_return {Readiness::skipped};
     }
     // Canceled while the link was being opened: nothing left to wait for.
     if (!queueRequests_.contains(job.id)) {
       transport->close();
-      co_return Readiness::skipped;
+      co_return {Readiness::skipped};
     }
     client = std::make_shared<RevOduClient>(transport, clock_);
     // Recorded under the job, so cancelling the job while it waits ends the wait.
@@ -96,18 +109,17 @@ QCoro::Task<SidecarBridge::Readiness> SidecarBridge::waitUntilReady(PrintQueueJo
     failure = error.what();
   }
   if (transport) transport->close();
-  if (!self) co_return Readiness::skipped;
+  if (!self) co_return {Readiness::skipped};
   if (client) forgetClient(job.id, client);
-  if (!failure) co_return Readiness::ready;
-  if (!appState_) co_return Readiness::skipped;
+  if (!failure) co_return {Readiness::ready};
+  if (!appState_) co_return {Readiness::skipped};
   if (canceled) {
     appState_->markPrintJobCanceled(job.id);
-    co_return Readiness::skipped;
+    co_return {Readiness::skipped};
   }
   const PrintQueueJob* current = findJob(job.id);
-  if (!current || current->status != PrintQueueStatus::queued) co_return Readiness::skipped;
-  appState_->notePrintJobWaiting(job.id, std::runtime_error(*failure));
-  co_return Readiness::failed;
+  if (!current || current->status != PrintQueueStatus::queued) co_return {Readiness::skipped};
+  co_return {Readiness::failed, *failure};
 }
 
 QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {

@@ -109,6 +109,8 @@ TEST(WorkerPool, CapturedValuesSurviveTheAwait) {
     co_return co_await pool.run([value, n] { return *value + n; });
   };
   for (int i = 0; i < 20; ++i) EXPECT_EQ(runToEnd(add(i)), 7 + i);
+  // The worker drops its copy of the job just after handing back the result.
+  pool.waitForDone();
   EXPECT_EQ(value.use_count(), 1);
 }
 

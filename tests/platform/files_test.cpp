@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
+#include "platform/json_file.h"
+#include "support/fifo_rescue.h"
+#include "support/file_size_limit.h"
 
 namespace glimra {
 namespace {
@@ -32,6 +40,89 @@ TEST(FileIO, ErrorsNameTheFile) {
   EXPECT_THROW(writeFileAtomically(dir.path() + "/blocker/inside.json", "x"), FileError);
   writeFileAtomically(dir.path() + "/big", QByteArray(100, 'x'));
   EXPECT_THROW(readFile(dir.path() + "/big", 99), FileError);
+}
+
+TEST(FileIO, ReadsOnlyRegularFilesAndNeverPastTheCap) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("pipe.json");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString real = dir.filePath("real.json");
+  writeFileAtomically(real, "{}");
+  const QString link = dir.filePath("link.json");
+  ASSERT_TRUE(QFile::link(real, link));
+  const QString linkToDevice = dir.filePath("zero.json");
+  ASSERT_TRUE(QFile::link("/dev/zero", linkToDevice));
+
+  for (const QString& path : {QString("/dev/zero"), linkToDevice, fifo, dir.path()}) {
+    SCOPED_TRACE(path.toStdString());
+    bool rescued = false;
+    const std::string message = testing::callGuardingFifo(
+        fifo,
+        [&path]() -> std::string {
+          try {
+            readFile(path);
+          } catch (const FileError& error) {
+            EXPECT_THROW(readJsonFile(path), FileError);
+            return error.what();
+          }
+          return "read";
+        },
+        rescued);
+    EXPECT_FALSE(rescued) << "the FIFO was opened";
+    EXPECT_NE(message.find("it is not a regular file"), std::string::npos) << message;
+  }
+
+  EXPECT_EQ(readFile(link), "{}");
+  EXPECT_EQ(readJsonFile(link), json::Value::object());
+
+  // A file of /proc reports no size at all; reading still stops at the cap.
+  EXPECT_THROW(readFile("/proc/self/status", 16), FileError);
+  EXPECT_THROW(readJsonFile("/proc/self/status", 16), FileError);
+  EXPECT_FALSE(readFile("/proc/self/status").isEmpty());
+}
+
+TEST(FileIO, AFailedWriteSaysWhyAndLeavesTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("layout.json");
+  writeFileAtomically(path, "old");
+  const auto smallPieces = [](QIODevice& file) {
+    for (int i = 0; i < 4096; ++i) file.write("x");
+  };
+  for (const auto& write : std::vector<std::function<void()>>{
+           [&] { writeFileAtomically(path, QByteArray(4096, 'x')); },
+           [&] { writeFileAtomically(path, smallPieces); },
+       }) {
+    std::string message;
+    {
+      const testing::FileSizeLimit limit(1024);
+      try {
+        write();
+      } catch (const FileError& error) {
+        message = error.what();
+      }
+    }
+    EXPECT_EQ(message, "Could not save \u201Clayout.json\u201D: File too large");
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"layout.json"});
+  }
+}
+
+TEST(FileIO, WritingOnceReusesTheSameBytesAndNeverOverwrites) {
+  QTemporaryDir dir;
+  const QString first = writeFileOnce(dir.path(), "id", "png", "one");
+  EXPECT_EQ(first, dir.filePath("id.png"));
+  EXPECT_EQ(writeFileOnce(dir.path(), "id", "png", "one"), first);
+  const QString second = writeFileOnce(dir.path(), "id", "png", "two");
+  EXPECT_EQ(second, dir.filePath("id-1.png"));
+  EXPECT_EQ(readFile(first), "one");
+  EXPECT_EQ(readFile(second), "two");
+  EXPECT_EQ(writeFileOnce(dir.path(), "id", "png", "two"), second);
+
+  // Whatever else holds a name is passed over, never followed or replaced.
+  ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("link.png")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("link-1.png")).constData(), 0600), 0);
+  EXPECT_EQ(writeFileOnce(dir.path(), "link", "png", "three"), dir.filePath("link-2.png"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere")));
 }
 
 TEST(AppPaths, FollowXdgAndIgnoreRelativeValues) {

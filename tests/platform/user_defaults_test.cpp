@@ -1,10 +1,15 @@
 #include "platform/user_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "platform/file_io.h"
+#include "support/fifo_rescue.h"
+#include "support/file_size_limit.h"
 
 namespace glimra {
 namespace {
@@ -64,6 +69,36 @@ TEST_F(UserDefaultsTest, PersistsCompactAndSurvivesACorruptFile) {
   EXPECT_EQ(recovered.text("name"), std::nullopt);
   recovered.setBool("fresh", true);
   EXPECT_EQ(UserDefaults(path()).boolean("fresh"), true);
+}
+
+TEST_F(UserDefaultsTest, ASettingsFileThatIsNoRegularFileIsIgnored) {
+  ASSERT_TRUE(QDir().mkpath(dir.path() + "/Glimra"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+  bool rescued = false;
+  ::testing::internal::CaptureStdout();
+  const auto name = testing::callGuardingFifo(
+      path(), [this] { return UserDefaults(path()).text("name"); }, rescued);
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(rescued) << "the FIFO was opened";
+  EXPECT_EQ(name, std::nullopt);
+  EXPECT_NE(log.find("Ignoring unreadable settings file: Could not open"), std::string::npos)
+      << log;
+}
+
+TEST_F(UserDefaultsTest, AFailedSaveLogsWhyAndKeepsTheSavedSettings) {
+  UserDefaults defaults(path());
+  defaults.setText("name", "Glimra");
+  std::string log;
+  {
+    const testing::FileSizeLimit limit(1024);
+    ::testing::internal::CaptureStdout();
+    defaults.setText("notes", std::string(4096, 'x'));
+    log = ::testing::internal::GetCapturedStdout();
+  }
+  EXPECT_EQ(log, "[Glimra] Could not save \u201Cdefaults.json\u201D: File too large\n");
+  EXPECT_EQ(defaults.text("notes"), std::string(4096, 'x')) << "kept in memory for this run";
+  EXPECT_EQ(UserDefaults(path()).text("name"), "Glimra");
+  EXPECT_EQ(UserDefaults(path()).text("notes"), std::nullopt);
 }
 
 TEST_F(UserDefaultsTest, AnnouncesEveryAssignmentOfItsKey) {

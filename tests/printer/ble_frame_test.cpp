@@ -81,5 +81,32 @@ TEST(BLEFrame, IdsPartialsAndRepairs) {
             "bufferBytes=42 bodyPrefix={\"id\":7,\"result\":[20,3");
 }
 
+TEST(BLEFrame, ACutShortReplyThatShowsAnotherIdIsNeverRepairedForThisCommand) {
+  const auto cut = [](const std::string& json) {
+    return commandFrame(QByteArray::fromStdString(json), 1)
+        .left(20 + static_cast<qsizetype>(json.size()) - 3);
+  };
+  // The id comes after the result, so shorter cuts lose it: the first cut that shows it
+  // decides. An id beyond the integers is nobody's.
+  for (const std::string id : {"8", "8.5", "1e300", "-1e300", "18446744073709551615"}) {
+    const QByteArray reply = cut(R"({"result":[1,2],"id":)" + id + R"(,"more":"abcdef"})");
+    EXPECT_FALSE(repairPartialResponse(reply, 7)) << id;
+  }
+  EXPECT_EQ(repairPartialResponse(cut(R"({"result":[1,2],"id":8,"more":"abcdef"})"), 8),
+            QByteArray(R"({"id":8,"result":[1,2]})"));
+  EXPECT_FALSE(bleResponseID(R"({"id":1e300})"));
+  EXPECT_FALSE(bleResponseID(R"({"id":18446744073709551615})"));
+}
+
+TEST(BLEFrame, RepairLooksNoFurtherThanOneFramesPayload) {
+  // Bytes past the most one frame carries belong to no reply of one frame.
+  QByteArray text = R"({"id":7,"result":[)";
+  while (text.size() < 1100) text += "1,";
+  const auto repaired = repairPartialResponse(commandFrame(text, 7).left(20 + 1100), 7);
+  ASSERT_TRUE(repaired);
+  EXPECT_LE(repaired->size(), 1023 + 2);
+  EXPECT_TRUE(repaired->startsWith(R"({"id":7,"result":[1,1,)"));
+}
+
 }  // namespace
 }  // namespace glimra

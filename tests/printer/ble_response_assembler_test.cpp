@@ -61,5 +61,27 @@ TEST_F(Assembler, RepairsACutShortReplyOnlyForAWaiter) {
   EXPECT_EQ(assembler.pendingID(), 8);
 }
 
+TEST_F(Assembler, AStaleCutShortReplyNeverAnswersTheNextCommand) {
+  assembler.beginCommand(8);
+  // The reply of an earlier command, cut short after its id, which follows the result.
+  const QByteArray stale = R"({"result":{"state":"20"},"id":7,"extra":"abcdef"})";
+  EXPECT_FALSE(feed(frame(stale, 7).left(20 + stale.size() - 4)));
+  EXPECT_EQ(assembler.pendingID(), 8);
+  EXPECT_TRUE(assembler.buffer().isEmpty());
+}
+
+TEST_F(Assembler, BytesThatNeverFormAFrameAreDroppedBeyondTheCap) {
+  assembler.beginCommand(5);
+  // A part of a multipart reply whose end never comes, then a stream of other bytes.
+  EXPECT_FALSE(feed(frame(R"({"id":5,"result":[1,)", 5, 2, 1).chopped(2)));
+  const QByteArray notification(500, '1');
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_FALSE(feed(notification));
+    ASSERT_LE(assembler.buffer().size(), BLEResponseAssembler::kMaxBufferBytes) << i;
+  }
+  EXPECT_EQ(assembler.pendingID(), 5);  // the wait goes on until its own timeout
+  EXPECT_EQ(feed(frame(R"({"id":5,"result":2})", 5)), QByteArray(R"({"id":5,"result":2})"));
+}
+
 }  // namespace
 }  // namespace glimra

@@ -98,6 +98,23 @@ TEST_F(JobStatusPolling, IdleAfterBusyAsksTheJobRecordBeforeCallingItDone) {
   EXPECT_TRUE(logged("Job complete for job-id=42"));
 }
 
+TEST_F(JobStatusPolling, ACancelWhileTheDoneCheckWaitsForTheJobRecordEndsTheJobCanceled) {
+  connect(true);
+  printer->script({PrinterFrame::busy(3019, jobRecord(3)), PrinterFrame::idle(),
+                   PrinterFrame{"20", "2000", "::0", jobRecord(0)}});
+  printer->startScript();
+  int records = 0;
+  printer->onCommand = [this, &records](const FakePrinter::Command& command) {
+    // The second record is the one the done check asks for.
+    if (command.method == "get-job-info" && ++records == 2) client->cancel();
+  };
+  const auto outcome = runInVirtualTime(clock, client->pollJobStatus(42, 1, recorder()));
+  EXPECT_EQ(outcome.error, "Print job canceled.");
+  EXPECT_EQ(records, 2);
+  EXPECT_TRUE(messages("done").empty());
+  EXPECT_FALSE(logged("Job complete for job-id=42"));
+}
+
 TEST_F(JobStatusPolling, IdleCountStartsAgainAfterAnyOtherState) {
   const auto outcome =
       poll({PrinterFrame::busy(3019, jobRecord(3)), PrinterFrame::idle(), PrinterFrame::asleep(),
@@ -183,6 +200,23 @@ TEST_F(JobStatusPolling, ProgressNeverGoesBackAndCopiesShareTheSpan) {
     last = *e.progress;
   }
   EXPECT_TRUE(logged("Copy 2/2: Printing Yellow..."));
+}
+
+TEST_F(JobStatusPolling, CopyNumbersCountFromOneWhicheverFormThePrinterUses) {
+  const auto page = [](Value number) {
+    return PrinterFrame::busy(3019, jobRecord(3, 3019, {{"printing-page-number", number}}));
+  };
+  const auto outcome = poll({page(1), page("1/2"), page(2), page("2/2"), page(7), page("7/2"),
+                             PrinterFrame::busy(3030, jobRecord(9))},
+                            2);
+  EXPECT_EQ(outcome.value, "42");
+  std::vector<std::string> shown;  // each change of the copy the job shows
+  for (const auto& e : events) {
+    if (e.event != "phase" || !e.message || !e.message->starts_with("Copy ")) continue;
+    const std::string copy = e.message->substr(0, e.message->find(':'));
+    if (shown.empty() || shown.back() != copy) shown.push_back(copy);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Copy 1/2", "Copy 2/2"}));
 }
 
 TEST_F(JobStatusPolling, CancelledClientStopsAtTheNextCheck) {

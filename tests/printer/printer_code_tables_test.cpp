@@ -160,11 +160,16 @@ TEST(LenientReaders, CopyCounters) {
   const std::vector<Case> cases{
       {{{"printing-page-number", "2/3"}}, 1, {1, 3}},
       {{{"copies", "1/2"}}, 1, {0, 2}},
+      // A plain page number counts from 1 like the slash form; both stay within the copies.
+      {{{"printing-page-number", 1}, {"copies", 2}}, 1, {0, 2}},
+      {{{"printing-page-number", 2}, {"total-pages", 2}}, 1, {1, 2}},
       {{{"printing-page-number", 5}, {"total-pages", 3}}, 1, {2, 3}},
-      {{{"printing-page-number", 1}, {"copies", "4"}}, 1, {1, 4}},
+      {{{"printing-page-number", 0}, {"copies", "4"}}, 1, {0, 4}},
+      {{{"printing-page-number", "5/2"}}, 1, {1, 2}},
+      {{{"printing-page-number", "0/3"}}, 1, {0, 3}},
       {Value::object(), 0, {0, 1}},
       {Value::object(), 3, {0, 3}},
-      {{{"printing-page-number", "-9223372036854775808/2"}}, 1, {INT64_MIN, 2}},
+      {{{"printing-page-number", "-9223372036854775808/2"}}, 1, {0, 2}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(copyCounters(c.info, c.fallback), c.expected) << c.info.dump();

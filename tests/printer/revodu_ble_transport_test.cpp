@@ -158,6 +158,43 @@ TEST(BLETransport, RefusesWhatItCannotSendOrRead) {
     link.ble.failNotification("Encryption is insufficient");
   };
   EXPECT_EQ(link.send("x").error, "Receive error: Encryption is insufficient");
+
+  // Nesting deeper than the reader takes is no reply: not even its id can be read, so the
+  // wait runs out, and nothing ever writes the nested value out.
+  const std::string nested = std::string(300, '[') + std::string(300, ']');
+  link.ble.printer = [&link, &nested](const QByteArray& frame) {
+    link.ble.notify(
+        replyFrame("{\"id\":" + std::to_string(idOf(frame)) + ",\"result\":" + nested + "}"));
+  };
+  EXPECT_EQ(link.send("x").error, "Printer stopped responding - power-cycle and retry.");
+}
+
+TEST(BLETransport, AFailedWriteEndsTheWaitForAReplyButKeepsCollectedParts) {
+  struct Case {
+    bool receiveErrorFirst;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {false, "Send error: write refused"},
+      {true, "Receive error: Encryption is insufficient"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    BLELink link;
+    ASSERT_TRUE(link.open().value);
+    link.ble.printer = nullptr;
+    link.ble.confirmsWrites = false;
+    const auto pending = start(link.transport->sendCommand("x", {}));
+    link.clock.settle();
+    const auto id = static_cast<std::uint32_t>(idOf(link.ble.writes.back()));
+    link.ble.notify(makeBLEFrame(R"({"id":1,)", BLEFrameType::command(), id, 2, 1, false));
+    if (c.receiveErrorFirst) link.ble.failNotification("Encryption is insufficient");
+    link.ble.confirmWrite("write refused");
+    link.clock.settle();
+    EXPECT_EQ(pending->error, c.error);
+    EXPECT_EQ(link.transport->receiveState().pendingID(), std::nullopt);
+    EXPECT_EQ(link.transport->receiveState().partialReplies(), 1U);
+  }
 }
 
 TEST(BLETransport, TimeoutsRunFromTheirOwnCommand) {

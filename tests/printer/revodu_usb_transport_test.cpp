@@ -144,6 +144,11 @@ TEST(UsbTransport, ReplyFailures) {
     h.pipes->jsonReplies = {fixed(bytes)};
     EXPECT_EQ(failureOf(h, h.transport->sendCommand("x", {})), message) << bytes;
   }
+  // Nesting deeper than the reader takes is refused before anything writes the reply out.
+  const std::string deep = "{\"a\":" + std::string(300, '[') + std::string(300, ']') + "}";
+  h.pipes->jsonReplies = {fixed(deep.c_str())};
+  EXPECT_EQ(failureOf(h, h.transport->sendCommand("x", {})),
+            "Unexpected printer response: " + deep);
   h.pipes->jsonReplies = {};
   EXPECT_EQ(failureOf(h, h.transport->sendCommand("x", {})), "USB transfer timed out");
 }

@@ -150,15 +150,80 @@ TEST_F(SubmitJob, ReportsARejectedJobInThePrintersWords) {
   EXPECT_TRUE(printer->uploads().empty());
 }
 
-TEST_F(SubmitJob, AHeartbeatAlertStopsTheUpload) {
-  connect(false);
-  printer->standing = PrinterFrame::idle();
-  printer->standing.alerts = "8302";
-  const auto outcome = submit(request(false));
-  const std::string text = "Printer rejected the PLT cut data - simplify the cut path and retry.";
-  EXPECT_EQ(outcome.error, "Unexpected printer response: " + text);
-  EXPECT_EQ(messages("error"), std::vector<std::string>{text});
-  EXPECT_EQ(printer->uploads().at(0).chunks, 1);
+TEST_F(SubmitJob, TheHeartbeatStopsTheUploadOnlyWhereJobPollingWouldFailTheJob) {
+  const auto reporting = [](const char* state, const char* alerts) {
+    PrinterFrame frame = PrinterFrame::busy(3019);
+    frame.state = state;
+    frame.alerts = alerts;
+    return frame;
+  };
+  struct Case {
+    PrinterFrame duringUpload;
+    std::optional<std::string> failure;
+  };
+  const std::vector<Case> cases{
+      {PrinterFrame::error(3019, "8302"),
+       "Printer rejected the PLT cut data - simplify the cut path and retry."},
+      {PrinterFrame::error(3019),
+       "Printer reported an upload-time alert (Printer alert raw: state=60 sub=3019 alerts=::0 "
+       "codes=[])."},
+      // Polling only logs an alert that needs no action, and pauses for one that needs the
+      // user until it is dealt with.
+      {reporting("40", "5002"), std::nullopt},
+      {reporting("20", "5002"), std::nullopt},
+      {reporting("60", "5001"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.duringUpload.state.dump() + " " + c.duringUpload.alerts.dump());
+    connect(false);
+    events.clear();
+    printer->onCommand = [this, frame = c.duringUpload](const FakePrinter::Command& command) {
+      if (command.method == "combo-job") printer->standing = frame;
+    };
+    printer->script({PrinterFrame::busy(3019, jobRecord(9))});
+    const auto outcome = submit(request(false));
+    if (c.failure) {
+      EXPECT_EQ(outcome.error, "Unexpected printer response: " + *c.failure);
+      EXPECT_EQ(messages("error"), std::vector<std::string>{*c.failure});
+      EXPECT_EQ(printer->uploads().at(0).chunks, 1);
+    } else {
+      EXPECT_EQ(outcome.value, "42");
+      EXPECT_TRUE(messages("error").empty());
+    }
+  }
+}
+
+TEST_F(SubmitJob, AFailedUploadFailsTheJobWithTheLinksMessageAndLeavesNothingRunning) {
+  struct Case {
+    int failingUpload;  // 0: the cut file (one chunk), 1: the print image (three chunks)
+    int chunk;
+    Fault fault;
+    std::string error;
+  };
+  const std::string sendError = "Send error: fake link failure";
+  const std::vector<Case> cases{
+      {0, 1, Fault::sendFailed, sendError},
+      {1, 1, Fault::sendFailed, sendError},
+      {1, 3, Fault::timeout, "Printer stopped responding - power-cycle and retry."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.failingUpload) + "/" + std::to_string(c.chunk));
+    connect(false);
+    printer->chunkSize = 1000;
+    if (c.failingUpload == 1) printer->failUpload(Fault::none);
+    printer->failUpload(c.fault, c.chunk);
+    const auto outcome = submit(request(false));
+    EXPECT_EQ(outcome.error, c.error);
+    ASSERT_EQ(printer->uploads().size(), static_cast<std::size_t>(c.failingUpload) + 1);
+    EXPECT_EQ(printer->uploads().back().chunks, c.chunk - 1);
+    EXPECT_FALSE(printer->uploads().back().complete);
+
+    EXPECT_EQ(client->activeJobID(), std::nullopt);
+    EXPECT_EQ(clock.pendingTimers(), 0U);
+    const auto sent = printer->methods();
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_EQ(printer->methods(), sent) << "nothing polls the printer after the failure";
+  }
 }
 
 TEST_F(SubmitJob, HeartbeatRunsAtMostEveryFiveSecondsAcrossBothFiles) {

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "render/cut_svg.h"
+#include "render/plt_encoder.h"
 
 namespace glimra {
 namespace {
@@ -118,6 +119,26 @@ TEST(CutSVG, PathDataFollowsRotationAndWritesNegativeNumbers) {
   placement.rotation = std::numbers::pi / 2;  // clockwise on the sheet
   const CutPath open{{Subpath{{corner(1, 0.5), corner(1, 1)}, false}}};
   EXPECT_EQ(svgPathData(open, placement), "M 0.0000 36.0000 L -18.0000 36.0000");
+}
+
+TEST(CutSVG, PlacedPointsAreTakenThroughMillimetres) {
+  // Through sheet points and then 72/96 these come out a last digit apart: 6.7463 10.2862,
+  // and 145.7362 51.5662, which the cutter's stream rounds one step lower (2056).
+  Placement small;
+  small.position = {17.16, 21.88};
+  small.size = {16.33, 16.33};
+  EXPECT_EQ(svgPathData(CutPath{{Subpath{{corner(0, 0), corner(1, 1)}, false}}}, small),
+            "M 6.7463 10.2863 L 18.9938 22.5338");
+
+  Placement wide;
+  wide.position = {221.56, 96};
+  wide.size = {54.49, 54.49};
+  const auto data = svgPathData(CutPath{{Subpath{{corner(0, 0), corner(1, 1)}, false}}}, wide);
+  EXPECT_EQ(data, "M 145.7363 51.5662 L 186.6038 92.4338");
+  const QByteArray svg = QByteArray::fromStdString(kHeader + "\n<path d=\"" + data.value_or("") +
+                                                   "\" stroke=\"#F600C3\"/>\n</svg>");
+  EXPECT_EQ(PLTEncoder::encode(svg, 10, 10, 1, 1).toStdString(),
+            "IN VER0.1.0 KP10 U6384,2057 D5808,2633 U6476,0 @");
 }
 
 }  // namespace

@@ -23,6 +23,21 @@ SessionStickerAsset assetWith(std::optional<std::string> extension,
   return asset;
 }
 
+// The image file of the open document's first sticker.
+QString openedImagePath(const AppState& opened) {
+  return QString::fromStdString(*opened.library().front().stickers.front().fileURL);
+}
+
+void pointAt(AppState& state, const Uuid& stickerID, const QString& image) {
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (StickerGroup& group : library) {
+      for (Sticker& sticker : group.stickers) {
+        if (sticker.id == stickerID) sticker.fileURL = image.toStdString();
+      }
+    }
+  });
+}
+
 QString fileName(const std::optional<std::string>& path) {
   return path ? QFileInfo(QString::fromStdString(*path)).fileName() : QString();
 }
@@ -108,19 +123,49 @@ TEST_F(DocumentFixture, ReopeningKeepsAssetFilesAndPrunesTheRest) {
   const auto opened = makeState();
   ASSERT_TRUE(opened->openDocument(path("a.glimra"), nullptr));
   const QString folder = documentAssetsDirectory(opened->documentID);
-  const QString image = QString::fromStdString(*opened->library().front().stickers.front().fileURL);
+  const QString image = openedImagePath(*opened);
+  const QByteArray original = readFile(image);
+  ASSERT_TRUE(opened->openDocument(path("b.glimra"), nullptr));
+  EXPECT_EQ(openedImagePath(*opened), image) << "a file holding the same bytes is reused";
+
   writeFileAtomically(image, "changed on disk");
   writeFileAtomically(folder + "/stale.png", "left over");
   const QString other = assetsRoot() + "/" + QString::fromStdString(Uuid::random().text());
   writeFileAtomically(other + "/x.png", "another document");
   writeFileAtomically(assetsRoot() + "/loose-file", "x");
 
-  ASSERT_TRUE(opened->openDocument(path("b.glimra"), nullptr));
-  EXPECT_EQ(readFile(image), "changed on disk") << "a file already there is reused";
+  ASSERT_TRUE(opened->openDocument(path("a.glimra"), nullptr));
+  EXPECT_EQ(readFile(openedImagePath(*opened)), original) << "one holding other bytes is not";
   EXPECT_FALSE(QFileInfo::exists(folder + "/stale.png"));
   EXPECT_EQ(assetFolders(), QStringList{QString::fromStdString(opened->documentID.text())});
   ASSERT_EQ(opened->library().size(), 1u) << "the group is replaced, not added again";
   EXPECT_EQ(opened->library().front().stickers.size(), 1u);
+}
+
+TEST_F(DocumentFixture, ReopeningBringsBackTheImagesTheLayoutSaved) {
+  Sticker heart = makeSticker("heart");
+  const QByteArray first = readFile(QString::fromStdString(*heart.fileURL));
+  layOut({heart}, {0});
+  ASSERT_TRUE(state->writeDocument(path("a.glimra")));
+  // Saved as a second layout, which keeps the document ID, with another picture.
+  const QString edited = writeImage("edited.png", 30, 30);
+  pointAt(*state, heart.id, edited);
+  ASSERT_TRUE(state->writeDocument(path("b.glimra")));
+
+  const auto opened = makeState();
+  ASSERT_TRUE(opened->openDocument(path("b.glimra"), nullptr));
+  EXPECT_EQ(readFile(openedImagePath(*opened)), readFile(edited));
+  ASSERT_TRUE(opened->openDocument(path("a.glimra"), nullptr));
+  EXPECT_EQ(readFile(openedImagePath(*opened)), first) << "not the other layout's picture";
+
+  // The image replaced by a new file while open (as Fill Background does), saved, reopened.
+  const QString filled = writeImage("filled.png", 50, 10);
+  pointAt(*opened, heart.id, filled);
+  ASSERT_TRUE(opened->writeDocument(path("a.glimra")));
+  ASSERT_TRUE(opened->openDocument(path("a.glimra"), nullptr));
+  EXPECT_EQ(readFile(openedImagePath(*opened)), readFile(filled));
+  EXPECT_EQ(QDir(documentAssetsDirectory(opened->documentID)).entryList(QDir::Files).size(), 2)
+      << "only the image and its thumbnail are left";
 }
 
 TEST_F(DocumentFixture, DocumentWithoutStickersMakesNoGroupOrFolder) {

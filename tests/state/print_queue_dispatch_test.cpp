@@ -80,7 +80,7 @@ TEST_F(PrintQueueDispatch, JobWaitsForABusyPrinterAndStartsWhenItIsIdle) {
   EXPECT_EQ(job(id).status, Status::done);
 }
 
-TEST_F(PrintQueueDispatch, UnreachablePrinterKeepsTheJobQueuedWithAWarningPerAttempt) {
+TEST_F(PrintQueueDispatch, UnreachablePrinterKeepsTheJobQueuedAndSaysWhyOnce) {
   startUp();
   placeStickers(1);
   const DiscoveredDevice absent{"SN0009999", "RevOdu S1-9999", "SN0009999",
@@ -88,14 +88,82 @@ TEST_F(PrintQueueDispatch, UnreachablePrinterKeepsTheJobQueuedWithAWarningPerAtt
   const Uuid id = enqueue(absent);
   run(7s);
   EXPECT_EQ(job(id).status, Status::queued);
+  EXPECT_EQ(usb->opened.size(), 3U) << "at 0, 2 and 6 s";
   const std::string warning =
       "Waiting for printer to become ready: " + PrintTransportError::deviceNotFound().description();
   const auto lines = messages(job(id));
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 4) << "at 0, 2, 4 and 6 s";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1);
 
   attachUsb("SN0009999").setup = finishesJobs;
   runUntilAllFinished();
   EXPECT_EQ(job(id).status, Status::done);
+}
+
+TEST_F(PrintQueueDispatch, APrinterThatStaysInItsErrorStateIsAskedLessAndLessOften) {
+  FakePort& port = usbPrinter("SN0001111");
+  PrinterFrame standing = PrinterFrame::error(3019, "5403");
+  std::vector<Clock::TimePoint> links;
+  port.setup = [this, &standing, &links](FakePrinter& link) {
+    finishesJobs(link);
+    link.standing = standing;
+    links.push_back(clock.now());
+  };
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0001111"));
+  const auto warnings = [this, &id] {
+    std::vector<std::string> found;
+    for (const auto& line : messages(job(id))) {
+      if (line.starts_with("Waiting for printer to become ready: ")) found.push_back(line);
+    }
+    return found;
+  };
+  const auto gaps = [&links](std::size_t from) {
+    std::vector<std::chrono::seconds> found;
+    for (std::size_t i = from + 1; i < links.size(); ++i) {
+      found.push_back(std::chrono::duration_cast<std::chrono::seconds>(links[i] - links[i - 1]));
+    }
+    return found;
+  };
+
+  for (int second = 0; second < 3600; ++second) clock.advance(1s);
+  EXPECT_EQ(job(id).status, Status::queued);
+  const auto hour = gaps(0);
+  ASSERT_GE(hour.size(), 6U);
+  EXPECT_EQ(std::vector(hour.begin(), hour.begin() + 6),
+            (std::vector<std::chrono::seconds>{2s, 4s, 8s, 16s, 32s, 60s}));
+  EXPECT_TRUE(std::all_of(hour.begin() + 5, hour.end(), [](auto gap) { return gap == 60s; }));
+  EXPECT_LE(links.size(), 65U) << "not one link every 2 s";
+  ASSERT_EQ(warnings().size(), 1U) << "the reason stays the same";
+  EXPECT_TRUE(warnings()[0].ends_with(
+      "Paper jam in the feed path - power off the printer and clear the jam before retrying."));
+
+  // Another reason is told, and waited for from the start again.
+  standing = PrinterFrame::error(3019, "5001:5506");
+  const std::size_t before = links.size();
+  run(70s);
+  ASSERT_EQ(warnings().size(), 2U);
+  const auto after = gaps(before);
+  ASSERT_GE(after.size(), 2U);
+  EXPECT_EQ(std::vector(after.begin(), after.begin() + 2),
+            (std::vector<std::chrono::seconds>{2s, 4s}));
+
+  standing = PrinterFrame::idle();
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::done);
+}
+
+TEST_F(PrintQueueDispatch, CancelDuringTheWaitBeforeTheNextReadinessCheckEndsIt) {
+  FakePort& port = usbPrinter("SN0001111");
+  port.setup = [](FakePrinter& link) { link.standing = PrinterFrame::error(3019, "5403"); };
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0001111"));
+  run(90s);  // the waits have grown to a minute
+  state.cancelVisiblePrintJob();
+  run(1s);
+  EXPECT_EQ(job(id).status, Status::canceled);
+  EXPECT_EQ(bridge.workerCount(), 0U);
 }
 
 TEST_F(PrintQueueDispatch, CancelWhileWaitingForThePrinterEndsTheWait) {
@@ -202,6 +270,29 @@ TEST_F(PrintQueueDispatch, FailedJobCarriesTheAdviceForItsPrinterProblem) {
   EXPECT_EQ(job(id).status, Status::error);
   EXPECT_EQ(job(id).statusMessage, advice);
   EXPECT_EQ(messages(job(id)).back(), "Print job failed: " + advice);
+}
+
+TEST_F(PrintQueueDispatch, AFailedUploadFailsTheJobWithTheLinksMessageAndLeavesNothingRunning) {
+  FakePort& port = usbPrinter("SN0001111");
+  port.setup = [](FakePrinter& link) {
+    finishesJobs(link);
+    link.failUpload(Fault::sendFailed);  // the cut file, one chunk long
+  };
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0001111"));
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::error);
+  EXPECT_EQ(job(id).statusMessage, "Send error: fake link failure");
+  EXPECT_EQ(bridge.workerCount(), 0U);
+  EXPECT_FALSE(bridge.holdsRequest(id));
+  ASSERT_EQ(port.opened.size(), 2U);  // the readiness wait's and the job's
+  EXPECT_TRUE(port.opened[1]->closed());
+  EXPECT_EQ(port.opened[1]->uploads().at(0).chunks, 0);
+  const auto sent = port.opened[1]->methods();
+  run(30s);
+  EXPECT_EQ(port.opened[1]->methods(), sent);
+  EXPECT_EQ(port.opened.size(), 2U);
 }
 
 TEST_F(PrintQueueDispatch, RequestThatCannotBeBuiltFailsTheJobAtOnce) {

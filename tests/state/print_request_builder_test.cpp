@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
 #include "state/sidecar_bridge.h"
+#include "support/fifo_rescue.h"
 #include "support/virtual_clock.h"
 
 namespace glimra {
@@ -23,6 +27,10 @@ struct PrintRequestBuilder : ::testing::Test {
 
 TEST_F(PrintRequestBuilder, BackgroundFollowsWhatTheSheetShows) {
   defaults.setText("defaultBackgroundPath", "/bg/default.png");
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(Qt::blue);
+  const std::string own = folder.filePath("own.png").toStdString();
+  ASSERT_TRUE(pixel.save(QString::fromStdString(own)));
   struct Case {
     bool shown;
     std::optional<std::string> color;
@@ -32,11 +40,13 @@ TEST_F(PrintRequestBuilder, BackgroundFollowsWhatTheSheetShows) {
     std::optional<std::string> expectedColor;
   };
   const std::vector<Case> cases{
-      {true, "#FF0000", "/bg/own.png", true, std::nullopt, "#FF0000"},
-      {true, "", "/bg/own.png", true, "/bg/own.png", std::nullopt},
+      {true, "#FF0000", own, true, std::nullopt, "#FF0000"},
+      {true, "", own, true, own, std::nullopt},
       {true, std::nullopt, "", true, "/bg/default.png", std::nullopt},
+      {true, std::nullopt, "/bg/missing.png", true, "/bg/default.png", std::nullopt},
+      {true, std::nullopt, "/bg/missing.png", false, std::nullopt, std::nullopt},
       {true, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt},
-      {false, "#FF0000", "/bg/own.png", true, std::nullopt, std::nullopt},
+      {false, "#FF0000", own, true, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     auto settings = state.sheetSettings();
@@ -49,6 +59,23 @@ TEST_F(PrintRequestBuilder, BackgroundFollowsWhatTheSheetShows) {
     EXPECT_EQ(inputs.backgroundPath, c.path);
     EXPECT_EQ(inputs.backgroundColorHex, c.expectedColor);
   }
+}
+
+TEST_F(PrintRequestBuilder, BackgroundThatIsNoRegularFileIsNeverOpened) {
+  const QString fifo = folder.filePath("background.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  auto settings = state.sheetSettings();
+  settings.backgroundOverridePath = fifo.toStdString();
+  settings.backgroundUsesGlobalDefault = false;
+  state.setSheetSettings(settings);
+  state.setShowBackground(true);
+
+  bool rescued = false;
+  const PrintJobRequest request = testing::callGuardingFifo(
+      fifo, [this] { return buildPrintRequest(state); }, rescued);
+  EXPECT_FALSE(rescued) << "building the request opened the FIFO";
+  EXPECT_TRUE(request.renderedJPGBase64);
+  EXPECT_EQ(printRequestInputs(state).backgroundPath, std::nullopt);
 }
 
 TEST_F(PrintRequestBuilder, StickersWithoutImageFilesFailTheJobWithTheSheetsNoun) {

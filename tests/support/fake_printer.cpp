@@ -93,6 +93,10 @@ void FakePrinter::failNext(const std::string& method, Fault fault) {
   faults_[method].push_back(fault);
 }
 
+void FakePrinter::failUpload(Fault fault, int chunk) {
+  uploadFaults_.push_back({fault, chunk});
+}
+
 std::vector<std::string> FakePrinter::methods() const {
   std::vector<std::string> names;
   for (const auto& command : commands_) names.push_back(command.method);
@@ -184,10 +188,16 @@ QCoro::Task<void> FakePrinter::uploadData(QByteArray data, std::uint32_t id,
   if (closed_) throw PrintTransportError::sendFailed("link closed");
   uploads_.push_back({id, {}, 0, false});
   const std::size_t index = uploads_.size() - 1;
-  const Fault fault = takeFault("upload");
+  UploadFault fault;
+  if (!uploadFaults_.empty()) {
+    fault = uploadFaults_.front();
+    uploadFaults_.pop_front();
+  }
   qsizetype sent = 0;
   while (sent < data.size()) {
-    if (fault != Fault::none && sent > 0) co_await fail(fault);
+    if (fault.fault != Fault::none && uploads_[index].chunks + 1 == fault.chunk) {
+      co_await fail(fault.fault);
+    }
     if (chunkDelay > Clock::Duration::zero()) co_await clock_.sleep(chunkDelay);
     const qsizetype length = std::min(chunkSize, data.size() - sent);
     uploads_[index].data.append(data.mid(sent, length));

@@ -75,8 +75,12 @@ class FakePrinter final : public PrintTransport {
   // Frames for the next job; they play once its files are in (or from startScript()).
   void script(std::vector<PrinterFrame> frames);
   void startScript() { scriptRunning_ = true; }
-  // The next `method` command (or "upload") fails this way; several queue up in order.
+  // The next `method` command fails this way; several queue up in order.
   void failNext(const std::string& method, Fault fault);
+  // The next upload fails this way as its `chunk`-th chunk (from 1) is sent, after the ones
+  // before it arrived; several queue up in order, one per upload (Fault::none for one that
+  // goes through).
+  void failUpload(Fault fault, int chunk = 1);
 
   // Everything the printer was sent, in order, and its "method" names alone.
   const std::vector<Command>& commands() const { return commands_; }
@@ -116,6 +120,11 @@ class FakePrinter final : public PrintTransport {
   std::size_t nextFrame_ = 0;
   std::optional<PrinterFrame> cycleFrame_;  // the frame of the latest status query
   std::map<std::string, std::deque<Fault>> faults_;
+  struct UploadFault {
+    Fault fault = Fault::none;
+    int chunk = 0;
+  };
+  std::deque<UploadFault> uploadFaults_;
   std::vector<Command> commands_;
   std::vector<Upload> uploads_;
 };

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/background_library.h"
 #include "library/image_cache.h"
+#include "model/sheet_background_path.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/placement_clip.h"
@@ -18,7 +20,6 @@
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
-#include "ui/canvas/sheet_background_path.h"
 #include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/spring_animation.h"
 
@@ -34,7 +35,6 @@ constexpr int kDragOverFadeMs = 120;
 constexpr int kZoomBarBottomPadding = 10;
 
 const char* const kShowRulersKey = "showRulers";
-const char* const kDefaultBackgroundKey = "defaultBackgroundPath";
 
 }  // namespace
 
@@ -116,8 +116,9 @@ void CanvasWidget::connectState() {
     connect(&state_, signal, this, stale);
   }
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
-    if (key == QLatin1String(kDefaultBackgroundKey)) sheetBackgroundMayHaveChanged();
-    if (key == QLatin1String(kShowRulersKey) || key == QLatin1String(kDefaultBackgroundKey)) {
+    const bool background = key.toStdString() == kDefaultBackgroundPathKey;
+    if (background) sheetBackgroundMayHaveChanged();
+    if (background || key == QLatin1String(kShowRulersKey)) {
       update();
     }
   });

@@ -30,6 +30,7 @@ class DotGridAnimation;
 class ImageCache;
 class PlacementImages;
 class SheetBackgroundImage;
+struct SheetScene;
 class SpringAnimation;
 class UndoManager;
 
@@ -125,9 +126,10 @@ class CanvasWidget : public QWidget {
 
   // Painting.
   void paintBackdrop(QPainter& painter, Appearance appearance);
-  void paintSheet(QPainter& painter, const CanvasViewGeometry& view, Appearance appearance,
-                  const QRegion& exposed);
-  void paintPaper(QPainter& painter, const CanvasViewGeometry& view, Appearance appearance);
+  void paintSheet(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
+                  Appearance appearance, const QRegion& exposed);
+  void paintPaper(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
+                  Appearance appearance);
   void gridFrame();
   bool showsRulers() const;
   bool isZoomSettled() const;

@@ -40,7 +40,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   painter.setClipRegion(event->region());
   const Appearance appearance = appearanceOf(*this);
   paintBackdrop(painter, appearance);
-  paintSheet(painter, displayedView(), appearance, event->region());
+  paintSheet(painter, state_.sheetScene(), displayedView(), appearance, event->region());
 }
 
 void CanvasWidget::paintBackdrop(QPainter& painter, Appearance appearance) {
@@ -61,14 +61,14 @@ void CanvasWidget::paintBackdrop(QPainter& painter, Appearance appearance) {
   painter.drawImage(QPointF(0, 0), backdrop_);
 }
 
-void CanvasWidget::paintPaper(QPainter& painter, const CanvasViewGeometry& view,
-                              Appearance appearance) {
+void CanvasWidget::paintPaper(QPainter& painter, const SheetScene& scene,
+                              const CanvasViewGeometry& view, Appearance appearance) {
   const Size sheet = view.sheetSize;
   const std::optional<Color> color =
-      state_.showBackground() && state_.sheetSettings().backgroundColorHex
-          ? Color::fromHex(QString::fromStdString(*state_.sheetSettings().backgroundColorHex))
+      scene.showBackground && scene.sheetSettings.backgroundColorHex
+          ? Color::fromHex(QString::fromStdString(*scene.sheetSettings.backgroundColorHex))
           : std::nullopt;
-  const QImage* image = state_.showBackground() && !color ? background_->image() : nullptr;
+  const QImage* image = scene.showBackground && !color ? background_->image() : nullptr;
   const SheetBackground paper{sheet, color, image, appearance};
   const QTransform toCanvas = sheetTransform(view);
   const qreal ratio = devicePixelRatioF();
@@ -102,8 +102,9 @@ void CanvasWidget::paintPaper(QPainter& painter, const CanvasViewGeometry& view,
       paperLayer_);
 }
 
-void CanvasWidget::paintSheet(QPainter& painter, const CanvasViewGeometry& view,
-                              Appearance appearance, const QRegion& exposed) {
+void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
+                              const CanvasViewGeometry& view, Appearance appearance,
+                              const QRegion& exposed) {
   const Point origin = view.sheetOrigin();
   paperShadow_.draw(painter, toQRect(view.sheetRect()));
   if (showsRulers()) {
@@ -111,10 +112,10 @@ void CanvasWidget::paintSheet(QPainter& painter, const CanvasViewGeometry& view,
         painter, CanvasRulers{origin, view.zoom, view.sheetSize.width / kPointsPerInch,
                               view.sheetSize.height / kPointsPerInch, appearance, kRulerThickness});
   }
-  paintPaper(painter, view, appearance);
+  paintPaper(painter, scene, view, appearance);
 
   PlacementTiles::Target target{view, devicePixelRatioF(), appearance, isZoomSettled(), exposed};
-  tiles_.draw(painter, PlacementTiles::Layer::content, state_, *images_, target);
+  tiles_.draw(painter, PlacementTiles::Layer::content, scene, *images_, target);
 
   painter.save();
   painter.setTransform(sheetTransform(view), true);
@@ -124,8 +125,8 @@ void CanvasWidget::paintSheet(QPainter& painter, const CanvasViewGeometry& view,
     MarqueeView{*marquee, view.zoom}.draw(painter);
   SheetDragOverHighlight{view.sheetSize, dragOverFade_->currentValue().toDouble()}.draw(painter);
   painter.restore();
-  if (state_.isCutPreviewVisible()) {
-    tiles_.draw(painter, PlacementTiles::Layer::cuts, state_, *images_, target);
+  if (scene.isCutPreviewVisible()) {
+    tiles_.draw(painter, PlacementTiles::Layer::cuts, scene, *images_, target);
   }
 }
 

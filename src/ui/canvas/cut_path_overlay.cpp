@@ -15,7 +15,7 @@ constexpr double kMinimumZoom = 0.1;
 void CutPathOverlay::draw(QPainter& painter) const {
   const CutStrokeStyle style = CutStrokeStyle{}.dividedBy(std::max(zoomScale, kMinimumZoom));
   for (const Placement& placement : placements) {
-    strokePlacementCuts(painter, state, placement, placement, style);
+    strokePlacementCuts(painter, scene, placement, placement, style);
   }
 }
 

@@ -7,12 +7,12 @@
 
 namespace glimra {
 
-class AppState;
+struct SheetScene;
 
 // The resolved cut lines of the placements, drawn in sheet points on a sheet shown at
 // `zoomScale`: the lines keep their on-screen width at any zoom of 0.1 or more.
 struct CutPathOverlay {
-  const AppState& state;
+  const SheetScene& scene;
   const std::vector<Placement>& placements;  // in drawing order
   double zoomScale = 1;
 

@@ -4,7 +4,7 @@
 #include <QPen>
 
 #include "geometry/placement_cut_resolver.h"
-#include "state/app_state.h"
+#include "model/sheet_scene.h"
 #include "ui/kit/color.h"
 
 namespace glimra {
@@ -14,10 +14,10 @@ constexpr double kPerfOpacity = 0.9;
 constexpr double kKissOpacity = 0.85;
 constexpr double kMiterLimit = 10;
 
-bool isHighlighted(const AppState& state, const Placement& placement,
+bool isHighlighted(const SheetScene& scene, const Placement& placement,
                    const ResolvedPlacementCut& cut) {
-  if (!state.selection().contains(placement.id)) return false;
-  const auto& selectedLayer = state.selectedCutLayerID();
+  if (!scene.selection.contains(placement.id)) return false;
+  const auto& selectedLayer = scene.selectedCutLayerID;
   return !cut.sourceLayerID || !selectedLayer || *cut.sourceLayerID == *selectedLayer;
 }
 
@@ -46,13 +46,13 @@ CutStrokeStyle CutStrokeStyle::dividedBy(double factor) const {
           dashLength / factor, dashGap / factor};
 }
 
-void strokePlacementCuts(QPainter& painter, const AppState& state, const Placement& placement,
+void strokePlacementCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
                          const Placement& drawnThrough, const CutStrokeStyle& style) {
   if (!placement.visible) return;
-  const Sticker* sticker = state.sticker(placement.stickerID);
+  const Sticker* sticker = scene.sticker(placement.stickerID);
   if (!sticker) return;
   // The path editor draws the edited sticker's outline itself.
-  if (state.pathEditStickerID() == sticker->id) return;
+  if (scene.pathEditStickerID == sticker->id) return;
   const std::vector<ResolvedPlacementCut> cuts =
       PlacementCutResolver::resolvedCuts(placement, *sticker);
   painter.save();
@@ -60,7 +60,7 @@ void strokePlacementCuts(QPainter& painter, const AppState& state, const Placeme
   painter.setBrush(Qt::NoBrush);
   for (const ResolvedPlacementCut& cut : cuts) {
     if (cut.path.nodeCount() < 2) continue;
-    painter.setPen(cutPen(cut, isHighlighted(state, placement, cut), style));
+    painter.setPen(cutPen(cut, isHighlighted(scene, placement, cut), style));
     painter.drawPath(cut.path.painterPath(drawnThrough));
   }
   painter.restore();

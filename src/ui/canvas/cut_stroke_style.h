@@ -6,7 +6,7 @@
 
 namespace glimra {
 
-class AppState;
+struct SheetScene;
 
 // Line widths and the perforation dash of the cut overlays, in the units of the painter
 // they are drawn with.
@@ -29,7 +29,7 @@ struct CutStrokeStyle {
 // missing and placements of the sticker in path editing draw nothing; a cut of fewer than two
 // nodes is skipped. On a selected placement, the cuts of the selected cut layer (all of them
 // when no layer is selected) and cuts of no layer are drawn wide.
-void strokePlacementCuts(QPainter& painter, const AppState& state, const Placement& placement,
+void strokePlacementCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
                          const Placement& drawnThrough, const CutStrokeStyle& style);
 
 }  // namespace glimra

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "state/app_state.h"
 #include "ui/canvas/peel_glyph.h"
 #include "ui/canvas/viewport_peel_tab_icon_overlay.h"
 
@@ -49,7 +48,7 @@ void drawPeelTabIcon(QPainter& painter, const ResolvedPeelTab& tab, const Placem
 
 void PeelTabIconOverlay::draw(QPainter& painter) const {
   // In sheet points the sheet is its own viewport: origin at the corner, no zoom.
-  ViewportPeelTabIconOverlay{state, placements, Point{0, 0}, 1}.draw(painter);
+  ViewportPeelTabIconOverlay{scene, placements, Point{0, 0}, 1}.draw(painter);
 }
 
 }  // namespace glimra

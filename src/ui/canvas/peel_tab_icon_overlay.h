@@ -9,12 +9,12 @@
 
 namespace glimra {
 
-class AppState;
+struct SheetScene;
 
 // Marks each visible placement that has a peel tab with the peel glyph inside the tab's
 // content box, in sheet points; the icons grow and shrink with the sheet.
 struct PeelTabIconOverlay {
-  const AppState& state;
+  const SheetScene& scene;
   const std::vector<Placement>& placements;  // in document order
 
   void draw(QPainter& painter) const;

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
-#include "state/app_state.h"
+#include "model/sheet_scene.h"
 #include "ui/canvas/raster_cover_layout.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
@@ -24,7 +24,7 @@ constexpr double kTertiaryOpacity = 0.26;
 
 void PlacementContentView::paint(QPainter& painter, const QImage& image,
                                  Appearance appearance) const {
-  const Sticker* sticker = state.sticker(placement.stickerID);
+  const Sticker* sticker = scene.sticker(placement.stickerID);
   if (sticker && sticker->fileURL) {
     RasterCoverLayout{placement, *sticker}.paint(painter, image);
     return;

@@ -8,14 +8,14 @@
 
 namespace glimra {
 
-class AppState;
+struct SheetScene;
 
 // One placement's artwork, drawn in its box's own frame ((0, 0) at the top-left corner,
 // w x h sheet points; placementBoxTransform puts it on the sheet): the sticker's image laid
 // out by RasterCoverLayout, or a placeholder tile when the sticker is missing or has no
 // image file.
 struct PlacementContentView {
-  const AppState& state;
+  const SheetScene& scene;
   const Placement& placement;
 
   // `image` is the sticker's image as the caller loaded it; a null image (still loading or

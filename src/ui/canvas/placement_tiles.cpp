@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "geometry/placement_cut_resolver.h"
-#include "state/app_state.h"
+#include "model/sheet_scene.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/placement_content_view.h"
 #include "ui/canvas/placement_images.h"
@@ -38,19 +38,20 @@ Placement centred(const Placement& placement) {
   return local;
 }
 
-void paintContent(QPainter& painter, const AppState& state, const Placement& placement,
+void paintContent(QPainter& painter, const SheetScene& scene, const Placement& placement,
                   const QImage& image, double zoom, Appearance appearance) {
   painter.save();
   painter.scale(zoom, zoom);
   painter.translate(-placement.size.width / 2, -placement.size.height / 2);
-  PlacementContentView{state, placement}.paint(painter, image, appearance);
+  PlacementContentView{scene, placement}.paint(painter, image, appearance);
   painter.restore();
 }
 
-void paintCuts(QPainter& painter, const AppState& state, const Placement& placement, double zoom) {
+void paintCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
+               double zoom) {
   const std::vector<Placement> one{centred(placement)};
-  ViewportCutPathOverlay{state, one, Point{0, 0}, zoom}.draw(painter);
-  ViewportPeelTabIconOverlay{state, one, Point{0, 0}, zoom}.draw(painter);
+  ViewportCutPathOverlay{scene, one, Point{0, 0}, zoom}.draw(painter);
+  ViewportPeelTabIconOverlay{scene, one, Point{0, 0}, zoom}.draw(painter);
 }
 
 // Where the artwork can show, around the centre at the zoom: inside the box, or where the
@@ -126,17 +127,17 @@ double reach(const Placement& placement, double zoom) {
 
 }  // namespace
 
-void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
+void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scene,
                           PlacementImages& images, const Target& target) {
   Tiles& tiles = layer == Layer::content ? content_ : cuts_;
   const double zoom = target.view.zoom;
   const Point origin = target.view.sheetOrigin();
-  const auto& selectedLayer = state.selectedCutLayerID();
+  const auto& selectedLayer = scene.selectedCutLayerID;
   painter.save();
   // Turned pictures and pictures of another zoom are filtered; the others are copied.
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QTransform base = painter.transform();
-  for (const Placement& placement : state.placements()) {
+  for (const Placement& placement : scene.placements) {
     if (!placement.visible) continue;
     const Point centre = origin + placement.position * zoom;
     const double r = reach(placement, zoom);
@@ -144,7 +145,7 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
             QRectF(centre.x - r, centre.y - r, 2 * r, 2 * r).toAlignedRect())) {
       continue;
     }
-    const Sticker* sticker = state.sticker(placement.stickerID);
+    const Sticker* sticker = scene.sticker(placement.stickerID);
     if (layer == Layer::cuts && !sticker) continue;
     QImage image;
     if (layer == Layer::content && sticker && sticker->fileURL) {
@@ -155,9 +156,9 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
     if (layer == Layer::content) {
       key.imageKey = image.cacheKey();
     } else {
-      key.highlighted = state.selection().contains(placement.id);
+      key.highlighted = scene.selection.contains(placement.id);
       if (key.highlighted) key.selectedLayer = selectedLayer;
-      key.editing = state.pathEditStickerID() == placement.stickerID;
+      key.editing = scene.pathEditStickerID == placement.stickerID;
       key.appearance = Appearance::light;  // the cut colours are the same in either look
     }
 
@@ -167,22 +168,22 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const AppState& state,
     place.translate(std::round(centre.x * snap) / snap, std::round(centre.y * snap) / snap);
     if (placement.rotation != 0) place.rotate(placement.rotation * 180 / std::numbers::pi);
     painter.setTransform(place);
-    if (const Tile* tile = tileFor(tiles, layer, state, placement, sticker, image, key, target)) {
+    if (const Tile* tile = tileFor(tiles, layer, scene, placement, sticker, image, key, target)) {
       if (!tile->image.isNull()) {
         if (tile->zoom != zoom) painter.scale(zoom / tile->zoom, zoom / tile->zoom);
         painter.drawImage(tile->rect.topLeft(), tile->image);
       }
     } else if (layer == Layer::content) {
-      paintContent(painter, state, placement, image, zoom, target.appearance);
+      paintContent(painter, scene, placement, image, zoom, target.appearance);
     } else {
-      paintCuts(painter, state, placement, zoom);
+      paintCuts(painter, scene, placement, zoom);
     }
   }
   painter.restore();
 }
 
 const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
-                                                    const AppState& state,
+                                                    const SheetScene& scene,
                                                     const Placement& placement,
                                                     const Sticker* sticker, const QImage& image,
                                                     const Key& key, const Target& target) {
@@ -223,9 +224,9 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
       painter.translate(-pixels.left(), -pixels.top());
       painter.scale(ratio, ratio);
       if (layer == Layer::content) {
-        paintContent(painter, state, placement, image, zoom, target.appearance);
+        paintContent(painter, scene, placement, image, zoom, target.appearance);
       } else {
-        paintCuts(painter, state, placement, zoom);
+        paintCuts(painter, scene, placement, zoom);
       }
     }
     // Cut pictures are drawn with room to spare and cut down to what they hold.

@@ -16,7 +16,7 @@
 
 namespace glimra {
 
-class AppState;
+struct SheetScene;
 class PlacementImages;
 
 // Pictures of single placements at the canvas's zoom, so that a repaint draws a sheet of
@@ -38,7 +38,7 @@ class PlacementTiles {
   };
 
   // Draws one layer of every visible placement, in the sheet's order.
-  void draw(QPainter& painter, Layer layer, const AppState& state, PlacementImages& images,
+  void draw(QPainter& painter, Layer layer, const SheetScene& scene, PlacementImages& images,
             const Target& target);
 
   // The library changed: each picture compares its sticker again before it is reused.
@@ -73,9 +73,9 @@ class PlacementTiles {
   };
   using Tiles = std::unordered_map<Uuid, Tile>;
 
-  const Tile* tileFor(Tiles& tiles, Layer layer, const AppState& state, const Placement& placement,
-                      const Sticker* sticker, const QImage& image, const Key& key,
-                      const Target& target);
+  const Tile* tileFor(Tiles& tiles, Layer layer, const SheetScene& scene,
+                      const Placement& placement, const Sticker* sticker, const QImage& image,
+                      const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
 
   Tiles content_;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "state/app_state.h"
 #include "ui/canvas/sheet_render_view.h"
 
 namespace glimra {
@@ -20,8 +19,8 @@ bool isPositiveFinite(double value) {
 
 }  // namespace
 
-QImage renderSheetImage(const AppState& state, double scale) {
-  const Size sheet{state.sheetWidthPx(), state.sheetHeightPx()};
+QImage renderSheetImage(const SheetRenderView& view, double scale) {
+  const Size sheet = view.scene.sheetSettings.sizePoints();
   if (!isPositiveFinite(sheet.width) || !isPositiveFinite(sheet.height)) return {};
   if (!isPositiveFinite(scale)) return {};
   const double width = std::max(1.0, std::round(sheet.width * scale));
@@ -35,16 +34,16 @@ QImage renderSheetImage(const AppState& state, double scale) {
   QPainter painter(&image);
   // The whole pixel size holds the whole sheet, so the paper reaches every edge.
   painter.scale(width / sheet.width, height / sheet.height);
-  SheetRenderView::withUserDefaults(state).paint(painter);
+  view.paint(painter);
   painter.end();
   return image;
 }
 
-std::optional<QByteArray> renderSheetPreviewPNG(const AppState& state, int maxDimension) {
-  const Size sheet{state.sheetWidthPx(), state.sheetHeightPx()};
+std::optional<QByteArray> renderSheetPreviewPNG(const SheetRenderView& view, int maxDimension) {
+  const Size sheet = view.scene.sheetSettings.sizePoints();
   if (!isPositiveFinite(sheet.width) || !isPositiveFinite(sheet.height)) return std::nullopt;
   const double scale = std::min(1.0, maxDimension / std::max(sheet.width, sheet.height));
-  return pngData(renderSheetImage(state, scale));
+  return pngData(renderSheetImage(view, scale));
 }
 
 }  // namespace glimra

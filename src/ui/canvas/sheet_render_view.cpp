@@ -7,11 +7,10 @@
 #include <optional>
 
 #include "geometry/auto_tracer.h"
-#include "state/app_state.h"
+#include "model/sheet_background_path.h"
 #include "ui/canvas/cut_path_overlay.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/raster_cover_layout.h"
-#include "ui/canvas/sheet_background_path.h"
 #include "ui/kit/color.h"
 
 namespace glimra {
@@ -64,12 +63,8 @@ class ImageFiles {
 
 }  // namespace
 
-SheetRenderView SheetRenderView::withUserDefaults(const AppState& state) {
-  return {state, glimra::defaultBackgroundPath(state.defaults())};
-}
-
 void SheetRenderView::paint(QPainter& painter) const {
-  const Size sheet{state.sheetWidthPx(), state.sheetHeightPx()};
+  const Size sheet = scene.sheetSettings.sizePoints();
   const QRectF sheetRect(0, 0, sheet.width, sheet.height);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -77,8 +72,8 @@ void SheetRenderView::paint(QPainter& painter) const {
   painter.setClipRect(sheetRect, Qt::IntersectClip);
   painter.fillRect(sheetRect, Color::paperWhite().resolved(Appearance::light));
 
-  if (state.showBackground()) {
-    const auto path = sheetBackgroundImagePath(state.sheetSettings(), defaultBackgroundPath);
+  if (scene.showBackground) {
+    const auto path = sheetBackgroundImagePath(scene.sheetSettings, defaultBackgroundPath);
     if (const auto background = path ? loadImage(*path) : std::nullopt) {
       painter.save();
       painter.setOpacity(kBackgroundOpacity);
@@ -88,12 +83,12 @@ void SheetRenderView::paint(QPainter& painter) const {
   }
 
   std::vector<Placement> visible;
-  std::copy_if(state.placements().begin(), state.placements().end(), std::back_inserter(visible),
+  std::copy_if(scene.placements.begin(), scene.placements.end(), std::back_inserter(visible),
                [](const Placement& placement) { return placement.visible; });
 
   ImageFiles files;
   for (const Placement& placement : visible) {
-    const Sticker* sticker = state.sticker(placement.stickerID);
+    const Sticker* sticker = scene.sticker(placement.stickerID);
     if (!sticker || !sticker->fileURL) continue;
     const QImage* image = files.image(*sticker->fileURL);
     if (!image) continue;
@@ -103,8 +98,8 @@ void SheetRenderView::paint(QPainter& painter) const {
     painter.restore();
   }
 
-  if (state.sheetSupportsCut()) PeelTabIconOverlay{state, visible}.draw(painter);
-  if (state.isCutPreviewVisible()) CutPathOverlay{state, visible, 1.0}.draw(painter);
+  if (scene.sheetSettings.supportsCut()) PeelTabIconOverlay{scene, visible}.draw(painter);
+  if (scene.isCutPreviewVisible()) CutPathOverlay{scene, visible, 1.0}.draw(painter);
   painter.restore();
 }
 

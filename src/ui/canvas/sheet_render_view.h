@@ -3,20 +3,17 @@
 #include <QPainter>
 #include <string>
 
-namespace glimra {
+#include "model/sheet_scene.h"
 
-class AppState;
+namespace glimra {
 
 // The sheet as it prints, without any editing chrome: the paper, the background image, the
 // visible placements' artwork and, where they apply, the peel-tab icons and the cut lines.
 // Every off-screen rendering of a sheet draws this: the preview stored in saved documents
 // and the PNG and PDF exports.
 struct SheetRenderView {
-  const AppState& state;
+  SheetScene scene;                   // kept no longer than the scene may be (see SheetScene)
   std::string defaultBackgroundPath;  // the user's default background image, or empty
-
-  // A view reading the user's default background from the state's defaults.
-  static SheetRenderView withUserDefaults(const AppState& state);
 
   // Paints the sheet in sheet points (96 per inch) with its top-left corner at the
   // painter's origin; scale the painter for other resolutions. Images are read from disk

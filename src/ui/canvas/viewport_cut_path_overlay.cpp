@@ -7,7 +7,7 @@ namespace glimra {
 
 void ViewportCutPathOverlay::draw(QPainter& painter) const {
   for (const Placement& placement : placements) {
-    strokePlacementCuts(painter, state, placement,
+    strokePlacementCuts(painter, scene, placement,
                         screenPlacement(placement, sheetOrigin, zoomScale), CutStrokeStyle{});
   }
 }

@@ -8,12 +8,12 @@
 
 namespace glimra {
 
-class AppState;
+struct SheetScene;
 
 // The resolved cut lines of the placements, drawn in canvas points over the zoomed sheet at
 // a constant on-screen width.
 struct ViewportCutPathOverlay {
-  const AppState& state;
+  const SheetScene& scene;
   const std::vector<Placement>& placements;
   Point sheetOrigin;     // canvas point of the sheet's top-left corner
   double zoomScale = 1;  // canvas points per sheet point

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sheet_fixture.h"
+#include "canvas_state_fixture.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/kit/appearance.h"
@@ -28,7 +28,7 @@ int magentaLean(QRgb pixel) {
 
 // The canvas of a 4 x 7 in sheet with three stickers, the middle one selected, in a
 // light window.
-struct CanvasRenderFixture : testing::SheetFixture {
+struct CanvasRenderFixture : testing::CanvasStateFixture {
   testing::VirtualClock clock;
   QWidget window;
   CanvasWidget* canvas = nullptr;
@@ -47,7 +47,7 @@ struct CanvasRenderFixture : testing::SheetFixture {
     const Uuid round = addSticker(writeImage("blue.png", QColor(40, 60, 220)),
                                   {cutLayer(testing::circlePath(), true)}, true);
     const Uuid inset = addSticker(writeImage("green.png", QColor(40, 180, 60)),
-                                  {cutLayer(SheetFixture::square(0.1, 0.9))});
+                                  {cutLayer(testing::SheetFixture::square(0.1, 0.9))});
     red = place(square, {100, 120}, {120, 120});
     blue = place(round, {260, 300}, {140, 140});
     editPlacement(blue, [](Placement& p) { p.peelTab = PeelTab{}; });

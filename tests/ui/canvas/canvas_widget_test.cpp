@@ -14,8 +14,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "canvas_state_fixture.h"
 #include "platform/undo_manager.h"
-#include "sheet_fixture.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_zoom_bar.h"
@@ -25,7 +25,7 @@ namespace {
 
 // The canvas in a window of its own, shown on the offscreen platform, with the first fit's
 // animation finished.
-struct CanvasFixture : testing::SheetFixture {
+struct CanvasFixture : testing::CanvasStateFixture {
   testing::VirtualClock clock;
   QWidget window;
   CanvasWidget* canvas = nullptr;

@@ -30,7 +30,7 @@ struct CutOverlayFixture : testing::SheetFixture {
     QImage image(200, 200, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    CutPathOverlay{state, state.placements(), zoom}.draw(painter);
+    CutPathOverlay{scene(), placements, zoom}.draw(painter);
     return image;
   }
 
@@ -61,8 +61,8 @@ TEST_F(CutOverlayFixture, SelectedLayerStandsOutAndWidthsHoldTheirScreenSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    state.setSelection(c.selected ? std::set<Uuid>{placed} : std::set<Uuid>{});
-    state.setSelectedCutLayerID(c.selectedLayer);
+    selection = c.selected ? std::set<Uuid>{placed} : std::set<Uuid>{};
+    selectedCutLayerID = c.selectedLayer;
     const QImage image = draw(c.zoom);
     EXPECT_NEAR(lineWidth(image, 52, 68), c.outerWidth, 0.1);
     EXPECT_NEAR(lineWidth(image, 72, 88), c.innerWidth, 0.1);
@@ -73,9 +73,9 @@ TEST_F(CutOverlayFixture, HiddenMissingAndPathEditedPlacementsShowNoLines) {
   const auto blank = [](const QImage& image) { return lineWidth(image, 0, 199) == 0; };
   ASSERT_FALSE(blank(draw(1)));
 
-  state.setPathEditStickerID(sticker);
+  pathEditStickerID = sticker;
   EXPECT_TRUE(blank(draw(1))) << "the path editor draws the edited sticker";
-  state.setPathEditStickerID(std::nullopt);
+  pathEditStickerID.reset();
 
   editPlacement(placed, [](Placement& p) { p.visible = false; });
   EXPECT_TRUE(blank(draw(1)));
@@ -95,7 +95,7 @@ TEST_F(CutOverlayFixture, ViewportLinesKeepTheirWidthAtAnyZoom) {
     QImage image(200, 200, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    ViewportCutPathOverlay{state, state.placements(), origin, zoom}.draw(painter);
+    ViewportCutPathOverlay{scene(), placements, origin, zoom}.draw(painter);
     painter.end();
     const int outerY = static_cast<int>(100 - 40 * zoom);
     EXPECT_NEAR(lineWidth(image, outerY - 3, outerY + 3), 1.2, 0.1);

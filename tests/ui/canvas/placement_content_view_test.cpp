@@ -17,7 +17,7 @@ struct PlacementContentFixture : testing::SheetFixture {
                  QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    PlacementContentView{state, p}.paint(painter, artwork, Appearance::light);
+    PlacementContentView{scene(), p}.paint(painter, artwork, Appearance::light);
     return image;
   }
 };

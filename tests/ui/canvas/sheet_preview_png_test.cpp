@@ -8,9 +8,13 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/session_document.h"
+#include "model/sheet_background_path.h"
+#include "model/sticker_group.h"
+#include "platform/user_defaults.h"
+#include "printercontrol/known_printer_store.h"
 #include "sheet_fixture.h"
+#include "state/app_state.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
-#include "ui/canvas/sheet_background_path.h"
 
 namespace glimra {
 namespace {
@@ -42,7 +46,7 @@ TEST_F(SheetFixture, PreviewKeepsTheSheetsShapeWithinTheMaximumAndNeverEnlarges)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setMedia(c.media, true, c.customInches);
-    const auto png = renderSheetPreviewPNG(state, c.maxDimension);
+    const auto png = renderSheetPreviewPNG({scene(), userBackground}, c.maxDimension);
     ASSERT_EQ(png.has_value(), c.expected.has_value());
     if (!png) continue;
     const QImage image = QImage::fromData(*png, "PNG");
@@ -100,7 +104,7 @@ struct PreviewContentFixture : SheetFixture {
   // The pixels the peel icon of the peeled placement may cover.
   QRect peelIconArea() const {
     const Placement& p = placement(peeled);
-    const auto tab = PlacementCutResolver::resolvedPeelTab(p, *state.sticker(p.stickerID));
+    const auto tab = PlacementCutResolver::resolvedPeelTab(p, stickers.at(p.stickerID));
     if (!tab) return {};
     const auto icon = PeelTabIconGeometry::of(*tab, p, 1);
     QTransform turn;
@@ -111,7 +115,7 @@ struct PreviewContentFixture : SheetFixture {
 };
 
 TEST_F(PreviewContentFixture, HiddenAndUnloadablePlacementsAreLeftOutAndTheRestIsDrawn) {
-  state.setShowCutPreview(false);
+  showCutPreview = false;
   const QImage image = render();
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(at(image, kissCentre), QColor(200, 200, 200));
@@ -129,7 +133,7 @@ TEST_F(PreviewContentFixture, HiddenAndUnloadablePlacementsAreLeftOutAndTheRestI
 TEST_F(PreviewContentFixture, PeelTabIconsAppearOnlyOnMediaThatCuts) {
   const QRect area = peelIconArea();
   ASSERT_FALSE(area.isEmpty()) << "the peeled sticker has a tab";
-  state.setShowCutPreview(false);  // the icons only, no cut lines over them
+  showCutPreview = false;  // the icons only, no cut lines over them
 
   struct Media {
     const char* name;
@@ -171,15 +175,15 @@ TEST_F(PreviewContentFixture, CutLinesOnlyWithTheCutPreviewOnMediaThatCuts) {
     return std::min(image.pixelColor(69, 100).green(), image.pixelColor(70, 100).green());
   };
 
-  state.setShowCutPreview(true);
+  showCutPreview = true;
   const QImage shown = render();
   EXPECT_LT(lineGreen(shown), 150) << "magenta over the grey artwork";
   EXPECT_GT(shown.pixelColor(69, 100).red(), shown.pixelColor(69, 100).green());
 
-  state.setShowCutPreview(false);
+  showCutPreview = false;
   EXPECT_EQ(lineGreen(render()), 200);
 
-  state.setShowCutPreview(true);
+  showCutPreview = true;
   setMedia(MediaType::printOnly);
   EXPECT_EQ(lineGreen(render()), 200) << "print-only media never shows cuts";
   setMedia(MediaType::custom, false);
@@ -189,22 +193,19 @@ TEST_F(PreviewContentFixture, CutLinesOnlyWithTheCutPreviewOnMediaThatCuts) {
 TEST_F(SheetFixture, BackgroundImageFollowsTheSwitchAndThePathRule) {
   setMedia(MediaType::printOnly);
   const std::string blue = writeImage("background.png", QColor(0, 0, 255), {10, 20});
-  SheetSettings settings = state.sheetSettings();
   settings.backgroundOverridePath = blue;
   settings.backgroundColorHex = "#FF0000";  // shown on the canvas only, never in previews
-  state.setSheetSettings(settings);
 
   const QImage shown = render();
   const QColor corner = shown.pixelColor(2, 2);
   EXPECT_NEAR(corner.red(), 38, 2) << "the image at 0.85 over the paper";
   EXPECT_EQ(corner.blue(), 255);
 
-  state.setShowBackground(false);
+  showBackground = false;
   EXPECT_EQ(render().pixelColor(2, 2), kPaper);
 
-  state.setShowBackground(true);
+  showBackground = true;
   settings.backgroundOverridePath = folder.filePath("absent.png").toStdString();
-  state.setSheetSettings(settings);
   EXPECT_EQ(render().pixelColor(2, 2), kPaper) << "a missing file leaves the paper";
 }
 
@@ -235,16 +236,18 @@ TEST_F(SheetFixture, BackgroundPathIsTheUsableOverrideThenTheUsersDefault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SheetSettings settings;
-    settings.backgroundOverridePath = c.override;
-    settings.backgroundUsesGlobalDefault = c.usesGlobalDefault;
-    EXPECT_EQ(sheetBackgroundImagePath(settings, c.userDefault), c.expected);
+    SheetSettings sheet;
+    sheet.backgroundOverridePath = c.override;
+    sheet.backgroundUsesGlobalDefault = c.usesGlobalDefault;
+    EXPECT_EQ(sheetBackgroundImagePath(sheet, c.userDefault), c.expected);
   }
 }
 
-TEST_F(SheetFixture, UsersDefaultBackgroundIsReadFromTheStatesDefaults) {
+TEST_F(SheetFixture, UsersDefaultBackgroundIsReadFromTheirDefaults) {
   setMedia(MediaType::printOnly);
+  UserDefaults defaults{folder.filePath("defaults.json")};
   defaults.setText("defaultBackgroundPath", writeImage("default.png", QColor(0, 0, 255)));
+  userBackground = defaultBackgroundPath(defaults);
   EXPECT_EQ(render().pixelColor(2, 2).blue(), 255);
   EXPECT_LT(render().pixelColor(2, 2).red(), 60);
 }
@@ -255,13 +258,28 @@ TEST_F(SheetFixture, UsersDefaultBackgroundIsReadFromTheStatesDefaults) {
 namespace glimra {
 namespace {
 
+// The state's own scene is what its saved preview shows: its placements and its library.
 TEST_F(SheetFixture, SavedDocumentCarriesThePreviewOfItsSheet) {
-  state.sheetPreviewRenderer = renderSheetPreviewPNG;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  KnownPrinterStore knownPrinters{defaults};
+  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  const Uuid red = addSticker(writeImage("red.png", QColor(230, 20, 20)), {});
+  StickerGroup group{Uuid::random(), "Local"};
+  group.stickers.push_back(stickers.at(red));
+  state.setLibrary({group});
+  place(red, {100, 100}, {100, 100});
+  state.setPlacements(placements);
+  state.sheetPreviewRenderer = [](const AppState& of, int maxDimension) {
+    return renderSheetPreviewPNG({of.sheetScene(), defaultBackgroundPath(of.defaults())},
+                                 maxDimension);
+  };
   const QString path = folder.filePath("layout.glimra");
   ASSERT_TRUE(state.writeDocument(path));
 
   const QImage preview = QImage::fromData(SessionDocument::read(path).previewPNGData, "PNG");
   EXPECT_EQ(preview.size(), QSize(293, 512));
+  // 512 pixels for the sheet's 672 points put the placement's centre at (76, 76).
+  EXPECT_EQ(preview.pixelColor(76, 76), QColor(230, 20, 20));
 }
 
 }  // namespace

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas_state_fixture.h"
 #include "platform/undo_manager.h"
-#include "sheet_fixture.h"
 #include "ui/canvas/canvas_interaction.h"
 #include "ui/canvas/marquee_selection.h"
 
 namespace glimra {
 namespace {
 
-struct SheetViewFixture : testing::SheetFixture {
+struct SheetViewFixture : testing::CanvasStateFixture {
   CanvasInteraction interaction;
   SheetView sheet{state, interaction};
   UndoManager undo;

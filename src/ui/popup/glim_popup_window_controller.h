@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -9,9 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "ui/kit/popup_config.h"
-
-class QDialog;
+#include "ui/popup/popup_config.h"
 
 namespace glimra {
 

@@ -6,10 +6,10 @@
 #include "model/sticker.h"
 #include "platform/uuid.h"
 
-namespace glimra::PrintJobRenderer {
+namespace glimra {
 
-// Finds a sticker by its ID; nullptr when there is none. The renderers take one so that a
-// caller can serve stickers from wherever it keeps them.
+// Finds a sticker by its ID; nullptr when there is none. The renderers and the sheet
+// painters take one so that a caller can serve stickers from wherever it keeps them.
 using StickerLookup = std::function<const Sticker*(const Uuid&)>;
 
 // The table's sticker with that ID; nullptr when the table has none.
@@ -24,4 +24,4 @@ inline StickerLookup stickerLookup(const std::unordered_map<Uuid, Sticker>& stic
   return [&stickers](const Uuid& id) { return stickerLookup(id, stickers); };
 }
 
-}  // namespace glimra::PrintJobRenderer
+}  // namespace glimra

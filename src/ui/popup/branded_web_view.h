@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "ui/kit/popup_config.h"
+#include "ui/popup/popup_config.h"
 
 namespace glimra {
 

@@ -1,4 +1,4 @@
-#include "ui/kit/glim_popup_view.h"
+#include "ui/popup/glim_popup_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/kit/branded_web_view.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/symbol_image.h"
+#include "ui/popup/branded_web_view.h"
 
 namespace glimra {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/kit/glim_popup_window_controller.h"
+#include "ui/popup/glim_popup_window_controller.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "ui/kit/glim_popup_view.h"
+#include "ui/popup/glim_popup_view.h"
 
 namespace glimra {
 namespace {

@@ -5,10 +5,10 @@
 #include <QWebEnginePage>
 
 #include "support/virtual_clock.h"
-#include "ui/kit/branded_web_view.h"
 #include "ui/kit/glim_button.h"
-#include "ui/kit/glim_popup_view.h"
-#include "ui/kit/glim_popup_window_controller.h"
+#include "ui/popup/branded_web_view.h"
+#include "ui/popup/glim_popup_view.h"
+#include "ui/popup/glim_popup_window_controller.h"
 
 namespace glimra {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/kit/branded_web_view.h"
+#include "ui/popup/branded_web_view.h"
 
 #include <QFile>
 #include <QJsonArray>

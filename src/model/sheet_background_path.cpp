@@ -1,4 +1,4 @@
-#include "ui/canvas/sheet_background_path.h"
+#include "model/sheet_background_path.h"
 
 #include "model/background_image_file.h"
 #include "platform/user_defaults.h"

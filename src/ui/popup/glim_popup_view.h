@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "platform/clock.h"
-#include "ui/kit/popup_config.h"
+#include "ui/popup/popup_config.h"
 
 namespace glimra {
 

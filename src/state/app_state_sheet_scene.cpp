@@ -1,0 +1,18 @@
+#include "state/app_state.h"
+
+namespace glimra {
+
+SheetScene AppState::sheetScene() const {
+  return SheetScene{
+      .placements = placements_,
+      .stickers = [this](const Uuid& id) { return sticker(id); },
+      .sheetSettings = sheetSettings_,
+      .selection = selection_,
+      .selectedCutLayerID = selectedCutLayerID_,
+      .pathEditStickerID = pathEditStickerID_,
+      .showBackground = showBackground_,
+      .showCutPreview = showCutPreview_,
+  };
+}
+
+}  // namespace glimra
