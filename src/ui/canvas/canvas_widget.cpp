@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "library/background_library.h"
 #include "library/image_cache.h"
@@ -344,7 +345,18 @@ void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
   const QAction* chosen = menu.exec(globalPosition);
   if (!chosen) return;
   using Action = CanvasMenuItem::Action;
-  switch (Action(chosen->data().toInt())) {
+  const Action action = Action(chosen->data().toInt());
+  // The view commands are the zoom bar's as well.
+  static const std::map<Action, ZoomBarItem::Action> viewCommands{
+      {Action::fitSheet, ZoomBarItem::Action::fitSheet},
+      {Action::actualSize, ZoomBarItem::Action::actualSize},
+      {Action::toggleCutPreview, ZoomBarItem::Action::cutPreview},
+      {Action::toggleBackground, ZoomBarItem::Action::background}};
+  if (const auto command = viewCommands.find(action); command != viewCommands.end()) {
+    zoomBarAction(command->second);
+    return;
+  }
+  switch (action) {
     case Action::paste:
       state_.pastePlacements(undoManager_);
       break;
@@ -354,22 +366,10 @@ void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
     case Action::shufflePack:
       state_.packSheet(true, undoManager_);
       break;
-    case Action::fitSheet:
-      view_.fitSheet();
-      break;
-    case Action::actualSize:
-      view_.zoomToActualSize();
-      break;
-    case Action::toggleCutPreview:
-      state_.setShowCutPreview(!state_.showCutPreview());
-      break;
-    case Action::toggleBackground:
-      state_.setShowBackground(!state_.showBackground());
-      break;
     case Action::toggleRulers:
       state_.defaults().setBool(kShowRulersKey, !showsRulers());
       break;
-    case Action::separator:
+    default:
       break;
   }
 }

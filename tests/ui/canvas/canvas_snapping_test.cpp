@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sheet_fixture.h"
 #include "support/geometry_test_support.h"
 #include "ui/canvas/canvas_interaction.h"
 
@@ -11,12 +12,7 @@ namespace {
 constexpr Size kSheet{384, 672};
 
 Placement placed(Point centre, Size size, Uuid sticker = Uuid::random()) {
-  Placement p;
-  p.id = Uuid::random();
-  p.stickerID = sticker;
-  p.position = centre;
-  p.size = size;
-  return p;
+  return testing::SheetFixture::makePlacement(sticker, centre, size);
 }
 
 struct Guide {

@@ -186,6 +186,14 @@ TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {
   EXPECT_TRUE(state.isCanvasPanSpaceHeld());
   field->setFocus();
   EXPECT_FALSE(state.isCanvasPanSpaceHeld());
+
+  // With nothing focused, the window's own keys pan the canvas.
+  field->clearFocus();
+  ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  QTest::keyPress(&window, Qt::Key_Space);
+  EXPECT_TRUE(state.isCanvasPanSpaceHeld());
+  QTest::keyRelease(&window, Qt::Key_Space);
+  EXPECT_FALSE(state.isCanvasPanSpaceHeld());
 }
 
 TEST_F(CanvasFixture, AltWheelZoomsAboutTheCursor) {
