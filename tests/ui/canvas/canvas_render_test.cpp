@@ -156,5 +156,37 @@ TEST_F(CanvasRenderFixture, HiddenPlacementsAndSwitchesLeaveThePaper) {
   }
 }
 
+TEST_F(CanvasRenderFixture, GuidesMarqueeAndDragOverAreDrawnOverTheSheet) {
+  canvas->interaction().update([](CanvasInteraction::Fields& f) {
+    f.snapGuides = {SnapGuide{Uuid::random(), SnapGuide::Axis::vertical, 330}};
+    f.marqueeStart = Point{20, 240};
+    f.marqueeEnd = Point{120, 420};
+  });
+  QCoreApplication::processEvents();
+  const QImage image = render();
+  // The guide: a magenta line down the paper, at screen size.
+  EXPECT_GT(magentaLean(image.pixel(at({330, 450}))), 40);
+  EXPECT_EQ(image.pixel(at({320, 450})), qRgb(255, 255, 255));
+  // The marquee: a cyan dashed border round a faintly tinted inside.
+  const QRgb inside = image.pixel(at({70, 330}));
+  EXPECT_LT(qRed(inside), 255);
+  EXPECT_GT(qBlue(inside), qRed(inside));
+  int cyan = 0;
+  for (double y = 250; y < 410; y += 2) {
+    const QRgb edge = image.pixel(at({20.5, y}));
+    if (qRed(edge) < 200 && qGreen(edge) < 230 && qBlue(edge) > 230) ++cyan;
+  }
+  // Dashes and gaps: some of the edge, not all of it.
+  EXPECT_GT(cyan, 20);
+  EXPECT_LT(cyan, 70);
+
+  canvas->interaction().update([](CanvasInteraction::Fields& f) {
+    f.snapGuides.clear();
+    f.marqueeStart.reset();
+  });
+  canvas->setDragOver(true, false);
+  QTRY_VERIFY(qBlue(render().pixel(at({330, 450}))) > qRed(render().pixel(at({330, 450}))));
+}
+
 }  // namespace
 }  // namespace glimra

@@ -265,6 +265,10 @@ TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
   setMedia(MediaType::printOnly);
   QCoreApplication::processEvents();
   EXPECT_TRUE(bar->button(ZoomBarItem::Action::cutPreview)->isHidden());
+  // Icons only: round 29-point buttons.
+  canvas->setShowsToolbarLabels(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->button(ZoomBarItem::Action::fitSheet)->size(), QSize(29, 29));
   // The bar floats centred at the bottom.
   EXPECT_EQ(bar->geometry().bottom() + 1, canvas->height() - 10);
   EXPECT_NEAR(bar->geometry().center().x(), canvas->width() / 2.0, 1);
