@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_scene.h"
@@ -188,14 +189,11 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
                                                     const Sticker* sticker, const QImage& image,
                                                     const Key& key, const Target& target) {
   const double zoom = target.view.zoom;
+  const std::uint64_t version = stickerVersion(placement.stickerID, sticker);
   auto found = tiles.find(placement.id);
   if (found != tiles.end()) {
-    Tile& tile = found->second;
-    if (tile.stickerRevision != stickerRevision_) {
-      const bool same = sticker ? tile.sticker == *sticker : !tile.sticker;
-      if (same) tile.stickerRevision = stickerRevision_;
-    }
-    const bool current = tile.key == key && tile.stickerRevision == stickerRevision_;
+    const Tile& tile = found->second;
+    const bool current = tile.key == key && tile.stickerVersion == version;
     if (current && (tile.zoom == zoom || !target.zoomSettled)) return &tile;
     forget(tiles, found);
   }
@@ -210,12 +208,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   const qint64 area = qint64(pixels.width()) * pixels.height();
   if (area > kMaximumTilePixels || bytes_ + area * 4 > kBudgetBytes) return nullptr;
 
-  Tile tile{key,
-            sticker ? std::optional<Sticker>(*sticker) : std::nullopt,
-            stickerRevision_,
-            zoom,
-            QRectF(),
-            QImage()};
+  Tile tile{key, version, zoom, QRectF(), QImage()};
   if (area > 0) {
     QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -242,29 +235,44 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   return &tiles.insert_or_assign(placement.id, std::move(tile)).first->second;
 }
 
+std::uint64_t PlacementTiles::stickerVersion(const Uuid& stickerID, const Sticker* sticker) {
+  StickerCopy& copy = stickers_[stickerID];
+  if (copy.checkedAt == libraryRevision_) return copy.version;
+  copy.checkedAt = libraryRevision_;
+  const bool same = copy.version != 0 && (sticker ? copy.sticker == *sticker : !copy.sticker);
+  if (!same) {
+    copy.sticker = sticker ? std::optional<Sticker>(*sticker) : std::nullopt;
+    copy.version = nextVersion_++;
+  }
+  return copy.version;
+}
+
 void PlacementTiles::forget(Tiles& tiles, Tiles::iterator tile) {
   bytes_ -= tile->second.image.sizeInBytes();
   tiles.erase(tile);
 }
 
 void PlacementTiles::prune(const std::vector<Placement>& placements) {
-  std::unordered_map<Uuid, bool> present;
-  for (const Placement& placement : placements) present.emplace(placement.id, true);
-  for (Tiles* tiles : {&content_, &cuts_}) {
-    for (auto it = tiles->begin(); it != tiles->end();) {
-      if (present.contains(it->first)) {
-        ++it;
-      } else {
-        bytes_ -= it->second.image.sizeInBytes();
-        it = tiles->erase(it);
-      }
-    }
+  std::unordered_set<Uuid> present;
+  std::unordered_set<Uuid> shown;
+  for (const Placement& placement : placements) {
+    present.insert(placement.id);
+    shown.insert(placement.stickerID);
   }
+  for (Tiles* tiles : {&content_, &cuts_}) {
+    std::erase_if(*tiles, [&](const auto& tile) {
+      if (present.contains(tile.first)) return false;
+      bytes_ -= tile.second.image.sizeInBytes();
+      return true;
+    });
+  }
+  std::erase_if(stickers_, [&](const auto& copy) { return !shown.contains(copy.first); });
 }
 
 void PlacementTiles::clear() {
   content_.clear();
   cuts_.clear();
+  stickers_.clear();
   bytes_ = 0;
 }
 

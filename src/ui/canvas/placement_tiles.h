@@ -41,8 +41,8 @@ class PlacementTiles {
   void draw(QPainter& painter, Layer layer, const SheetScene& scene, PlacementImages& images,
             const Target& target);
 
-  // The library changed: each picture compares its sticker again before it is reused.
-  void stickersMayHaveChanged() { ++stickerRevision_; }
+  // The library changed: each sticker is compared again before its pictures are reused.
+  void stickersMayHaveChanged() { ++libraryRevision_; }
   // Forgets the pictures of placements that are gone.
   void prune(const std::vector<Placement>& placements);
   void clear();
@@ -65,8 +65,7 @@ class PlacementTiles {
   };
   struct Tile {
     Key key;
-    std::optional<Sticker> sticker;
-    std::uint64_t stickerRevision = 0;
+    std::uint64_t stickerVersion = 0;
     double zoom = 0;
     QRectF rect;  // around the placement's centre, canvas points at `zoom`
     QImage image;
@@ -77,10 +76,22 @@ class PlacementTiles {
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
+  // The version of the sticker the pictures were drawn from: one copy of each sticker is
+  // kept, and a library change that alters it gives it a new version.
+  std::uint64_t stickerVersion(const Uuid& stickerID, const Sticker* sticker);
+
+  // A sticker as its pictures last saw it (none: it was missing).
+  struct StickerCopy {
+    std::optional<Sticker> sticker;
+    std::uint64_t version = 0;
+    std::uint64_t checkedAt = 0;  // the library revision it was last compared at
+  };
 
   Tiles content_;
   Tiles cuts_;
-  std::uint64_t stickerRevision_ = 1;
+  std::unordered_map<Uuid, StickerCopy> stickers_;
+  std::uint64_t libraryRevision_ = 1;
+  std::uint64_t nextVersion_ = 1;
   qint64 bytes_ = 0;
 };
 

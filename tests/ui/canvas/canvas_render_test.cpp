@@ -126,7 +126,7 @@ TEST_F(CanvasRenderFixture, PaperShadowRulersGridAndPlacements) {
     return false;
   };
   EXPECT_TRUE(anyPixel({100, 55}, {100, 65},
-                       [](QRgb p) { return qGreen(p) < 200 && qBlue(p) > 80 && qRed(p) > 150; }));
+                       [](QRgb p) { return qRed(p) > 150 && qBlue(p) > qGreen(p) + 30; }));
   int dashesFound = 0;
   for (int k = 0; k < 12; ++k) {
     const double a = k * std::numbers::pi / 6;
@@ -186,6 +186,37 @@ TEST_F(CanvasRenderFixture, GuidesMarqueeAndDragOverAreDrawnOverTheSheet) {
   });
   canvas->setDragOver(true, false);
   QTRY_VERIFY(qBlue(render().pixel(at({330, 450}))) > qRed(render().pixel(at({330, 450}))));
+}
+
+TEST_F(CanvasRenderFixture, KeptPicturesFollowEditsOfPlacementsAndStickers) {
+  const auto kissAt = [&](const QImage& image, Point from, Point to) {
+    for (int i = 0; i <= 20; ++i) {
+      const QRgb p = image.pixel(at(from + (to - from) * (i / 20.0)));
+      if (qRed(p) > 150 && qBlue(p) > qGreen(p) + 30) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(kissAt(render(), {100, 55}, {100, 65}));
+
+  // Moved: the artwork and its cut go with it.
+  editPlacement(red, [](Placement& p) { p.position = {100, 320}; });
+  QCoreApplication::processEvents();
+  QImage image = render();
+  EXPECT_EQ(image.pixel(at({100, 120})), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(at({100, 320})), qRgb(220, 40, 40));
+  EXPECT_TRUE(kissAt(image, {100, 255}, {100, 265}));
+
+  // The sticker's outline drawn in: the cut follows the library.
+  const Uuid sticker = placement(red).stickerID;
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (Sticker& s : library.front().stickers) {
+      if (s.id == sticker) s.cutLayers.front().path = testing::SheetFixture::square(0.25, 0.75);
+    }
+  });
+  QCoreApplication::processEvents();
+  image = render();
+  EXPECT_FALSE(kissAt(image, {100, 255}, {100, 265}));
+  EXPECT_TRUE(kissAt(image, {100, 285}, {100, 295}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ struct CanvasStateFixture : ::testing::Test {
         if (placement.id == id) change(placement);
       }
     });
+  }
+
+  const Placement& placement(const Uuid& id) const {
+    for (const Placement& candidate : state.placements()) {
+      if (candidate.id == id) return candidate;
+    }
+    throw std::logic_error("no such placement");
   }
 
   void setMedia(MediaType media) {
