@@ -195,6 +195,19 @@ class PaintCounter : public QObject {
   }
 };
 
+// The canvas shown while its dot grid still moves (the first 30 s on screen): 100 ms of the
+// event loop per iteration, with the frames the grid asks for.
+void BM_CanvasWhileTheGridMoves(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  if (!sheet.canvas->isGridAnimating()) state.SkipWithError("the grid has stopped");
+  PaintCounter counter;
+  sheet.canvas->installEventFilter(&counter);
+  for (auto _ : state) spin(100);
+  sheet.canvas->removeEventFilter(&counter);
+  state.counters["paints"] = counter.paints;
+}
+BENCHMARK(BM_CanvasWhileTheGridMoves)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 // The canvas shown and left alone once the dot grid has frozen: each iteration is 100 ms of
 // the event loop; the CPU column is what the canvas costs meanwhile, and "paints" counts
 // its repaints in all.
