@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "geometry/auto_tracer.h"
+#include "library/library_manager.h"
 
 namespace glimra {
 namespace {
@@ -67,14 +68,7 @@ void importTrace(benchmark::State& state, QString (*makeFile)(const QTemporaryDi
   const QString path = makeFile(folder);
   std::size_t subpaths = 0;
   for (auto _ : state) {
-    const auto image = AutoTracer::loadImage(path);
-    const auto mask =
-        image ? AutoTracer::foregroundMask(*image, AutoTracer::kImportMaskThreshold) : std::nullopt;
-    const CutPath traced =
-        mask ? AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
-                                       AutoTracer::kImportMinimumArea,
-                                       AutoTracer::kImportRelativeArea)
-             : CutPath::unitRectangle();
+    const CutPath traced = LibraryManager::standardImageTrace(path);
     subpaths = traced.subpaths.size();
     benchmark::DoNotOptimize(traced);
   }
@@ -83,10 +77,31 @@ void importTrace(benchmark::State& state, QString (*makeFile)(const QTemporaryDi
 BENCHMARK_CAPTURE(importTrace, rgba_png_4000x3000, &cutOutPng)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(importTrace, opaque_photo_4000x3000, &opaquePhoto)->Unit(benchmark::kMillisecond);
 
-// The steps apart, to see where the time goes.
+// The steps apart, to see where the time goes. Decoding: the whole file (a PNG has no
+// cheaper way, so this is the floor of its import), and the decode for tracing (a JPEG at
+// the eighths that still cover the tracing size).
+void decodeStep(benchmark::State& state, QString (*makeFile)(const QTemporaryDir&)) {
+  const QTemporaryDir folder;
+  const QString path = makeFile(folder);
+  for (auto _ : state) benchmark::DoNotOptimize(AutoTracer::loadImage(path));
+}
+BENCHMARK_CAPTURE(decodeStep, rgba_png_4000x3000, &cutOutPng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeStep, opaque_photo_4000x3000, &opaquePhoto)->Unit(benchmark::kMillisecond);
+
+void decodeForTracingStep(benchmark::State& state) {
+  const QTemporaryDir folder;
+  const QString path = opaquePhoto(folder);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        AutoTracer::loadImageForTracing(path, AutoTracer::kImportMaximumImageDimension));
+  }
+}
+BENCHMARK(decodeForTracingStep)->Unit(benchmark::kMillisecond);
+
 void maskStep(benchmark::State& state, QString (*makeFile)(const QTemporaryDir&)) {
   const QTemporaryDir folder;
-  const auto image = AutoTracer::loadImage(makeFile(folder));
+  const auto image =
+      AutoTracer::loadImageForTracing(makeFile(folder), AutoTracer::kImportMaximumImageDimension);
   for (auto _ : state) {
     benchmark::DoNotOptimize(AutoTracer::foregroundMask(*image, AutoTracer::kImportMaskThreshold));
   }

@@ -154,11 +154,11 @@ BENCHMARK(BM_CanvasRepaintAfterMovingOnePlacement)->Unit(benchmark::kMillisecond
 // A settled zoom step: every picture of a placement is drawn again at the new zoom.
 void BM_CanvasPaintAfterAZoomStep(benchmark::State& state) {
   TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
-  const double zoom = sheet.state.zoom();
+  const double zoom = sheet.state.canvasView().zoom();
   bool in = false;
   for (auto _ : state) {
     in = !in;
-    sheet.state.setZoom(in ? zoom * 1.25 : zoom);
+    sheet.state.canvasView().setZoom(in ? zoom * 1.25 : zoom);
     state.PauseTiming();
     while (sheet.canvas->isViewMoving()) spin(10);
     spin(200);  // past the settling of the zoom

@@ -91,7 +91,8 @@ void runToEnd(QCoro::Task<T> task) {
     co_await std::move(running);
     flag = true;
   }(std::move(task), done);
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  while (!done)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 double secondsOf(const std::function<void()>& work) {
@@ -127,9 +128,8 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
 
     bench.PauseTiming();
     stickers = 0;
-    for (const auto& group : state.library()) {
-      for (const auto& sticker : group.stickers) stickers += sticker.cutLayers.empty() ? 0 : 1;
-    }
+    state.library().forEachSticker(
+        [&stickers](const Sticker& sticker) { stickers += sticker.cutLayers.empty() ? 0 : 1; });
     bench.ResumeTiming();
   }
   const double perRun = total / static_cast<double>(bench.iterations());

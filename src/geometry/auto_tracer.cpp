@@ -11,6 +11,25 @@
 namespace glimra {
 namespace {
 
+// `source` shrunk to `size` by area averaging: first by the largest whole factor, where
+// each output pixel is the plain mean of a block (OpenCV's fast path, several times quicker
+// than an odd factor), then by what remains. The at most factor - 1 rows and columns that
+// fill no whole block are left out, which moves an outline by less than one output pixel.
+cv::Mat shrunkByArea(const cv::Mat& source, cv::Size size) {
+  const int factor = std::min(source.cols / size.width, source.rows / size.height);
+  cv::Mat stepped = source;
+  if (factor >= 2) {
+    const cv::Mat whole =
+        source(cv::Rect(0, 0, source.cols / factor * factor, source.rows / factor * factor));
+    cv::resize(whole, stepped, cv::Size(whole.cols / factor, whole.rows / factor), 0, 0,
+               cv::INTER_AREA);
+  }
+  if (stepped.size() == size) return stepped;
+  cv::Mat shrunk;
+  cv::resize(stepped, shrunk, size, 0, 0, cv::INTER_AREA);
+  return shrunk;
+}
+
 // The light pixels of `image` (grey above the middle) as a 0/255 matrix, shrunk so that
 // its longer side is at most `maximumDimension`, with a dark frame of one pixel so shapes
 // that touch the image's edge still get a closed outer boundary.
@@ -23,9 +42,9 @@ cv::Mat framedBinary(const QImage& image, int maximumDimension) {
   const int longer = std::max(grey.width(), grey.height());
   if (maximumDimension > 0 && longer > maximumDimension) {
     const double scale = static_cast<double>(maximumDimension) / longer;
-    const cv::Size size(std::max(1, static_cast<int>(std::lround(grey.width() * scale))),
-                        std::max(1, static_cast<int>(std::lround(grey.height() * scale))));
-    cv::resize(source, working, size, 0, 0, cv::INTER_AREA);
+    working = shrunkByArea(
+        source, cv::Size(std::max(1, static_cast<int>(std::lround(grey.width() * scale))),
+                         std::max(1, static_cast<int>(std::lround(grey.height() * scale)))));
   }
   cv::Mat framed;
   cv::copyMakeBorder(working, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
@@ -79,18 +98,21 @@ QCoro::Task<CutPath> AutoTracer::traceContours(QImage image, int maximumImageDim
 
 CutPath AutoTracer::contourPath(const QImage& image, int maximumImageDimension, double minimumArea,
                                 double relativeArea) {
-  if (image.isNull()) return CutPath::unitRectangle();
-  std::vector<TracedContour> contours;
+  return pathFromContours(tracedContours(image, maximumImageDimension), minimumArea, relativeArea);
+}
+
+std::vector<TracedContour> AutoTracer::tracedContours(const QImage& image,
+                                                      int maximumImageDimension) {
+  if (image.isNull()) return {};
   try {
     const cv::Mat framed = framedBinary(image, maximumImageDimension);
-    if (framed.empty()) return CutPath::unitRectangle();
-    contours = outerContours(framed);
+    if (framed.empty()) return {};
+    return outerContours(framed);
   } catch (const cv::Exception&) {
-    return CutPath::unitRectangle();
+    return {};
   } catch (const std::bad_alloc&) {
-    return CutPath::unitRectangle();
+    return {};
   }
-  return pathFromContours(std::move(contours), minimumArea, relativeArea);
 }
 
 CutPath AutoTracer::pathFromContours(std::vector<TracedContour> contours, double minimumArea,

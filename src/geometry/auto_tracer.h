@@ -39,6 +39,16 @@ class AutoTracer {
   // is larger than kMaximumImagePixels.
   static std::optional<QImage> loadImage(const QString& path);
 
+  // The image in the file for tracing at no more than `maximumImageDimension` pixels. A JPEG
+  // is decoded at the smallest of its built-in scales (eighths) whose longer side is still
+  // at least that, a fraction of the cost of a full decode; any other file as loadImage.
+  static std::optional<QImage> loadImageForTracing(const QString& path, int maximumImageDimension);
+
+  // A JPEG decoded at the smallest of its built-in scales whose longer side is still at least
+  // `minimumLongerSide`. Nothing for any other file, a JPEG with orientation metadata, or one
+  // that is no larger than that anyway.
+  static std::optional<QImage> decodeShrunkJPEG(const QString& path, int minimumLongerSide);
+
   // 255 where the image has foreground, 0 elsewhere (Format_Grayscale8, the image's size).
   // Foreground is opaque enough (above `threshold` x 255) when the image has transparency,
   // else far from the border colour. Nothing when the image is under 2 pixels on a side,
@@ -62,6 +72,11 @@ class AutoTracer {
   // The same tracing on the calling thread, for work already on the worker.
   static CutPath contourPath(const QImage& image, int maximumImageDimension, double minimumArea,
                              double relativeArea);
+
+  // The outer boundaries of the light regions of `image`, traced at no more than
+  // `maximumImageDimension` pixels on its longer side, before any selection; none when the
+  // image cannot be traced.
+  static std::vector<TracedContour> tracedContours(const QImage& image, int maximumImageDimension);
 
   // The path of traced contours: largest first, those whose box is under `minimumArea` or
   // `relativeArea` of the largest left out, each simplified and smoothed into one closed

@@ -1,4 +1,5 @@
 #include <QImageReader>
+#include <algorithm>
 
 #include "geometry/auto_tracer.h"
 #include "model/heif_image.h"
@@ -20,6 +21,34 @@ std::optional<QImage> AutoTracer::loadImage(const QString& path) {
     if (!image.isNull()) return image;
   }
   return std::nullopt;
+}
+
+std::optional<QImage> AutoTracer::loadImageForTracing(const QString& path,
+                                                      int maximumImageDimension) {
+  if (auto shrunk = decodeShrunkJPEG(path, maximumImageDimension)) return shrunk;
+  return loadImage(path);
+}
+
+// A JPEG with orientation metadata is left to the full load, since the metadata would change
+// which side the scale applies to.
+std::optional<QImage> AutoTracer::decodeShrunkJPEG(const QString& path, int minimumLongerSide) {
+  QImageReader reader(path);
+  reader.setAutoTransform(false);
+  const QSize stored = reader.size();
+  if (reader.format() != "jpeg" || reader.transformation() != QImageIOHandler::TransformationNone ||
+      !stored.isValid() || qint64{stored.width()} * stored.height() > kMaximumImagePixels) {
+    return std::nullopt;
+  }
+  // The decoder scales by eighths; it picks the eighths from the ratio of the stored size to
+  // the size asked for, so asking for the scaled size rounded down gets exactly those eighths.
+  const int longer = std::max(stored.width(), stored.height());
+  int eighths = 1;
+  while (eighths < 8 && longer * eighths / 8 < minimumLongerSide) ++eighths;
+  if (eighths == 8) return std::nullopt;
+  reader.setScaledSize(QSize(stored.width() * eighths / 8, stored.height() * eighths / 8));
+  QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  return image;
 }
 
 }  // namespace glimra

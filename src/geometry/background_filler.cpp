@@ -53,10 +53,12 @@ int growth(double overhang) {
 BackgroundFiller::Failure::Failure(Kind kind)
     : std::runtime_error(failureText(kind)), kind_(kind) {}
 
-bool writePNGFile(const QImage& image, const QString& path) {
+bool writePNGFile(const QImage& image, const QString& path, PNGCompression compression) {
+  // Qt takes a PNG's quality q as zlib level (100 - q) x 9 / 91: 50 is level 4.
+  const int quality = compression == PNGCompression::quick ? 50 : -1;
   QByteArray bytes;
   QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", quality)) return false;
   try {
     writeFileAtomically(path, bytes);
   } catch (const FileError&) {

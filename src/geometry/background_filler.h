@@ -53,7 +53,12 @@ class BackgroundFiller {
   static std::optional<QImage> loadImage(const QString& path);
 };
 
+// How hard the PNG encoder works: zlib's default, or a lighter level that writes a large
+// photo in about half the time for a file some 6 % larger.
+enum class PNGCompression { standard, quick };
+
 // Writes `image` as a PNG through a temporary file, making the folder; false on failure.
-bool writePNGFile(const QImage& image, const QString& path);
+bool writePNGFile(const QImage& image, const QString& path,
+                  PNGCompression compression = PNGCompression::standard);
 
 }  // namespace glimra

@@ -1,21 +1,35 @@
 #include "geometry/background_remover.h"
 
+#include <QFuture>
 #include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
+#include "geometry/subject_seed.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
 namespace {
 
 // Segmentation cost grows with the pixels; subjects are found on a copy no larger than this.
-constexpr int kWorkingSide = 768;
+constexpr int kWorkingSide = 256;
 constexpr int kIterations = 5;
+// Passes after the frame of an image-seeded photo is released.
+constexpr int kFramePasses = 1;
 // How opaque a pixel must be to count as foreground in the seed.
 constexpr float kSeedThreshold = 0.2f;
+// A subject found to cover more than this of the photo is the background misread.
+constexpr double kMaximumSubjectShare = 0.95;
+// How far apart, as a share of the longer side, two parts of one subject may lie.
+constexpr double kTouchingBand = 0.03;
 
 const char* failureText(BackgroundRemover::Failure::Kind kind) {
   switch (kind) {
@@ -31,23 +45,138 @@ const char* failureText(BackgroundRemover::Failure::Kind kind) {
   return "";
 }
 
-// The seed: the image's own foreground estimate as probable foreground, everything else
-// probable background, and a frame of sure background along the border. An image whose
-// estimate finds no subject has none to cut out.
-cv::Mat seedMask(const QImage& working, const QImage& estimate) {
-  cv::Mat mask(working.height(), working.width(), CV_8UC1, cv::Scalar(cv::GC_PR_BGD));
-  for (int y = 0; y < working.height(); ++y) {
-    const uchar* row = estimate.constScanLine(y);
-    for (int x = 0; x < working.width(); ++x) {
-      if (row[x] != 0) mask.at<uchar>(y, x) = cv::GC_PR_FGD;
+// The working copy: the image shrunk by area averaging to at most kWorkingSide, as BGR.
+cv::Mat workingImage(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                       static_cast<std::size_t>(rgb.bytesPerLine()));
+  const double scale =
+      std::min(1.0, static_cast<double>(kWorkingSide) / std::max(rgb.width(), rgb.height()));
+  cv::Mat working;
+  cv::resize(source, working,
+             cv::Size(std::max(4, static_cast<int>(std::lround(rgb.width() * scale))),
+                      std::max(4, static_cast<int>(std::lround(rgb.height() * scale)))),
+             0, 0, cv::INTER_AREA);
+  cv::cvtColor(working, working, cv::COLOR_RGB2BGR);
+  return working;
+}
+
+QImage asQImage(const cv::Mat& bgr) {
+  cv::Mat rgb;
+  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+  return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step),
+                QImage::Format_RGB888)
+      .copy();
+}
+
+cv::Mat foregroundOf(const cv::Mat& labels) {
+  return (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
+}
+
+// The subject whole: its largest connected region and every region touching it, without
+// the specks found elsewhere in the photo.
+cv::Mat wholeSubject(const cv::Mat& foreground) {
+  cv::Mat regions;
+  cv::Mat stats;
+  cv::Mat centroids;
+  const int count = cv::connectedComponentsWithStats(foreground, regions, stats, centroids, 8);
+  if (count <= 2) return foreground;
+  int largest = 1;
+  for (int i = 2; i < count; ++i) {
+    if (stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA)) largest = i;
+  }
+  // Regions that a thin band of background (a collar, a strap, a shadow) parts from the
+  // largest one still touch it.
+  const int band = std::max(
+      1, static_cast<int>(std::lround(kTouchingBand * std::max(regions.cols, regions.rows))));
+  cv::Mat reach;
+  cv::dilate(regions == largest, reach,
+             cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * band + 1, 2 * band + 1}));
+  std::vector<bool> keep(static_cast<std::size_t>(count), false);
+  keep[static_cast<std::size_t>(largest)] = true;
+  for (int y = 0; y < regions.rows; ++y) {
+    const int* row = regions.ptr<int>(y);
+    const uchar* near = reach.ptr<uchar>(y);
+    for (int x = 0; x < regions.cols; ++x) {
+      if (near[x] && row[x] != 0) keep[static_cast<std::size_t>(row[x])] = true;
     }
   }
-  const int frame = std::max(1, std::min(working.width(), working.height()) / 100);
-  mask.rowRange(0, frame).setTo(cv::GC_BGD);
-  mask.rowRange(working.height() - frame, working.height()).setTo(cv::GC_BGD);
-  mask.colRange(0, frame).setTo(cv::GC_BGD);
-  mask.colRange(working.width() - frame, working.width()).setTo(cv::GC_BGD);
-  return mask;
+  cv::Mat subject(foreground.size(), CV_8UC1);
+  for (int y = 0; y < regions.rows; ++y) {
+    const int* row = regions.ptr<int>(y);
+    uchar* out = subject.ptr<uchar>(y);
+    for (int x = 0; x < regions.cols; ++x)
+      out[x] = keep[static_cast<std::size_t>(row[x])] ? 255 : 0;
+  }
+  return subject;
+}
+
+// The subjects of the working image as a 0/255 mask. Seeded from the image's foreground
+// estimate when it finds one (a plain background: every subject on it is kept), else from
+// the image itself, keeping the one subject framed.
+cv::Mat segment(const cv::Mat& bgr) {
+  cv::Mat background;
+  cv::Mat foreground;
+  if (const auto estimate = AutoTracer::foregroundMask(asQImage(bgr), kSeedThreshold)) {
+    cv::Mat labels = SubjectSeed::fromEstimate(*estimate);
+    cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations,
+                cv::GC_INIT_WITH_MASK);
+    return foregroundOf(labels);
+  }
+  cv::Mat labels = SubjectSeed::fromImage(bgr.size());
+  cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations, cv::GC_INIT_WITH_MASK);
+  // Nothing left after the first passes is no subject; the segmenter cannot learn one from
+  // no pixels.
+  if (cv::countNonZero(foregroundOf(labels)) == 0) return foregroundOf(labels);
+  SubjectSeed::releaseFrame(labels);
+  cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kFramePasses, cv::GC_EVAL);
+  return wholeSubject(foregroundOf(labels));
+}
+
+// The subjects of `image` as a 0/255 mask at the working size. Throws Failure.
+cv::Mat subjectMask(const QImage& image) {
+  using Failure = BackgroundRemover::Failure;
+  if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
+  cv::Mat subject;
+  try {
+    subject = segment(workingImage(image));
+  } catch (const cv::Exception&) {
+    throw Failure(Failure::Kind::maskFailed);
+  }
+  const double share =
+      static_cast<double>(cv::countNonZero(subject)) / static_cast<double>(subject.total());
+  if (share == 0 || share > kMaximumSubjectShare) throw Failure(Failure::Kind::noForeground);
+  return subject;
+}
+
+// The image with the mask found at the working size applied at its own size, softly, in
+// bands of rows on all cores.
+QImage withSubjectMask(const QImage& image, const cv::Mat& subject) {
+  cv::Mat full;
+  cv::resize(subject, full, cv::Size(image.width(), image.height()), 0, 0, cv::INTER_LINEAR);
+  const QImage source =
+      image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+          ? image
+          : image.convertToFormat(QImage::Format_ARGB32);
+  QImage result(image.size(), QImage::Format_RGBA8888);
+  if (result.isNull()) throw std::bad_alloc();
+  cv::parallel_for_(cv::Range(0, result.height()), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      uchar* out = result.scanLine(y);
+      const uchar* alpha = full.ptr<uchar>(y);
+      for (int x = 0; x < result.width(); ++x, out += 4) {
+        const int opacity = qAlpha(in[x]) * alpha[x] / 255;
+        // Cleared pixels keep no colour: long runs of zeros make the PNG small and quick to
+        // write.
+        out[0] = opacity ? static_cast<uchar>(qRed(in[x])) : 0;
+        out[1] = opacity ? static_cast<uchar>(qGreen(in[x])) : 0;
+        out[2] = opacity ? static_cast<uchar>(qBlue(in[x])) : 0;
+        out[3] = static_cast<uchar>(opacity);
+      }
+    }
+  });
+  return result;
 }
 
 }  // namespace
@@ -56,50 +185,30 @@ BackgroundRemover::Failure::Failure(Kind kind)
     : std::runtime_error(failureText(kind)), kind_(kind) {}
 
 QImage BackgroundRemover::maskedImage(const QImage& image) {
-  if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
-  const double scale =
-      std::min(1.0, static_cast<double>(kWorkingSide) / std::max(image.width(), image.height()));
-  const QImage working = image
-                             .scaled(std::max(4, static_cast<int>(image.width() * scale)),
-                                     std::max(4, static_cast<int>(image.height() * scale)),
-                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB888);
-  const auto estimate = AutoTracer::foregroundMask(working, kSeedThreshold);
-  if (!estimate) throw Failure(Failure::Kind::noForeground);
-  cv::Mat subject;
-  try {
-    const cv::Mat rgb(working.height(), working.width(), CV_8UC3,
-                      const_cast<uchar*>(working.constBits()),
-                      static_cast<std::size_t>(working.bytesPerLine()));
-    cv::Mat bgr;
-    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-    cv::Mat mask = seedMask(working, *estimate);
-    cv::Mat background, foreground;
-    cv::grabCut(bgr, mask, cv::Rect(), background, foreground, kIterations, cv::GC_INIT_WITH_MASK);
-    subject = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
-  } catch (const cv::Exception&) {
-    throw Failure(Failure::Kind::maskFailed);
-  }
-  if (cv::countNonZero(subject) == 0) throw Failure(Failure::Kind::noForeground);
-
-  // The mask found at the working size is applied at the image's own size, softly.
-  cv::Mat full;
-  cv::resize(subject, full, cv::Size(image.width(), image.height()), 0, 0, cv::INTER_LINEAR);
-  QImage result = image.convertToFormat(QImage::Format_RGBA8888);
-  for (int y = 0; y < result.height(); ++y) {
-    uchar* pixel = result.scanLine(y);
-    const uchar* alpha = full.ptr<uchar>(y);
-    for (int x = 0; x < result.width(); ++x, pixel += 4)
-      pixel[3] = static_cast<uchar>(pixel[3] * alpha[x] / 255);
-  }
-  return result;
+  return withSubjectMask(image, subjectMask(image));
 }
 
 QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString output) {
   co_await runOn(*QThreadPool::globalInstance(), [source, output] {
-    const auto image = AutoTracer::loadImage(source);
+    // The subject of a JPEG is found on a small decode while the full decode runs beside it.
+    QFuture<std::optional<QImage>> full = QtConcurrent::run(
+        QThreadPool::globalInstance(), [source] { return AutoTracer::loadImage(source); });
+    std::optional<cv::Mat> subject;
+    std::exception_ptr failure;
+    try {
+      if (const auto small = AutoTracer::decodeShrunkJPEG(source, kWorkingSide)) {
+        subject = subjectMask(*small);
+      }
+    } catch (const Failure&) {
+      failure = std::current_exception();  // after the full decode, which may fail first
+    }
+    const std::optional<QImage> image = full.result();
     if (!image) throw Failure(Failure::Kind::loadFailed);
-    if (!writePNGFile(maskedImage(*image), output)) throw Failure(Failure::Kind::writeFailed);
+    if (failure) std::rethrow_exception(failure);
+    const QImage masked = withSubjectMask(*image, subject ? *subject : subjectMask(*image));
+    // A cut-out of a twelve-megapixel photo takes longer to compress than to find.
+    if (!writePNGFile(masked, output, PNGCompression::quick))
+      throw Failure(Failure::Kind::writeFailed);
   });
 }
 

@@ -27,7 +27,10 @@ class BackgroundRemover {
 
   // The image with everything but its subjects transparent, at its own size. Subjects are
   // segmented at a bounded working size, seeded from the image's foreground estimate and
-  // its border. Throws Failure (noForeground, maskFailed).
+  // its border; a photo whose estimate finds nothing (its border is no plain background)
+  // is seeded from a centred rectangle inside a frame of background, and keeps one subject
+  // whole. Throws Failure (noForeground, maskFailed); noForeground also when the subject
+  // would cover nearly the whole image.
   static QImage maskedImage(const QImage& image);
 };
 

@@ -288,9 +288,7 @@ void LibraryManager::removeStickerIDsFromDocument(AppState& state, const std::se
 
 void LibraryManager::clearLibrary(AppState& state) {
   std::set<Uuid> ids;
-  for (const StickerGroup& group : state.library()) {
-    for (const Sticker& sticker : group.stickers) ids.insert(sticker.id);
-  }
+  state.library().forEachSticker([&ids](const Sticker& sticker) { ids.insert(sticker.id); });
   state.setLibrary({});
   removeStickerIDsFromDocument(state, ids);
   state.setSelectedLibraryStickerID(std::nullopt);

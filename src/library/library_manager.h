@@ -44,15 +44,6 @@ class LibraryManager : public QObject {
   Q_OBJECT
 
  public:
-  // Where a sticker sits in the library, with a copy of it. The indices are valid until
-  // the library next changes.
-  struct StickerLocation {
-    std::size_t gi = 0;
-    std::size_t si = 0;
-    Sticker sticker;
-    friend bool operator==(const StickerLocation&, const StickerLocation&) = default;
-  };
-
   // A stored copy of an imported file and the SHA-256 of the source.
   struct StoredImage {
     QString path;
@@ -159,7 +150,6 @@ class LibraryManager : public QObject {
   bool needsAutoTrace(const QString& storedFile) const;
 
   // --- Organisation edits --------------------------------------------------------------------
-  static std::optional<StickerLocation> location(const Uuid& stickerID, const AppState& state);
   void renameSticker(const Uuid& id, const QString& name, UndoManager* undoManager);
   void renameCutLayer(const Uuid& stickerID, const Uuid& layerID, const QString& name,
                       UndoManager* undoManager);
@@ -210,9 +200,6 @@ class LibraryManager : public QObject {
   // The tracing pass, taking the traces an import started ahead.
   QCoro::Task<void> traceImportedImages(QStringList storedFiles, TraceAhead& ahead);
   QCoro::Task<void> runImport(std::function<QCoro::Task<void>(AppState&)> import);
-  // Changes the first sticker with the ID where it is now; false when there is none.
-  static bool writeSticker(AppState& state, const Uuid& id,
-                           const std::function<void(Sticker&)>& change);
   void removeStickerIDsFromDocument(AppState& state, const std::set<Uuid>& ids);
   // Drops every cached thumbnail before a sticker is pointed at a new image file.
   void emptyThumbnailCache();

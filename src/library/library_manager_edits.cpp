@@ -33,34 +33,13 @@ std::vector<Uuid> groupOrder(const AppState& state) {
 
 }  // namespace
 
-std::optional<LibraryManager::StickerLocation> LibraryManager::location(const Uuid& stickerID,
-                                                                        const AppState& state) {
-  const auto& library = state.library();
-  for (std::size_t gi = 0; gi < library.size(); ++gi) {
-    for (std::size_t si = 0; si < library[gi].stickers.size(); ++si) {
-      if (library[gi].stickers[si].id == stickerID)
-        return StickerLocation{gi, si, library[gi].stickers[si]};
-    }
-  }
-  return std::nullopt;
-}
-
-bool LibraryManager::writeSticker(AppState& state, const Uuid& id,
-                                  const std::function<void(Sticker&)>& change) {
-  const auto found = location(id, state);
-  if (!found) return false;
-  state.updateLibrary(
-      [&](std::vector<StickerGroup>& library) { change(library[found->gi].stickers[found->si]); });
-  return true;
-}
-
 void LibraryManager::renameSticker(const Uuid& id, const QString& name, UndoManager* undoManager) {
   if (!state_) return;
-  const auto found = location(id, *state_);
+  const Sticker* found = state_->sticker(id);
   const auto newName = trimmedName(name);
-  if (!found || !newName || *newName == found->sticker.name) return;
-  const std::string oldName = found->sticker.name;
-  writeSticker(*state_, id, [&](Sticker& sticker) { sticker.name = *newName; });
+  if (!found || !newName || *newName == found->name) return;
+  const std::string oldName = found->name;
+  state_->updateSticker(id, [&](Sticker& sticker) { sticker.name = *newName; });
   QPointer<LibraryManager> self(this);
   registerUndo(undoManager, QStringLiteral("Rename"), [self, id, oldName, undoManager] {
     if (self) self->renameSticker(id, QString::fromStdString(oldName), undoManager);
@@ -71,9 +50,9 @@ void LibraryManager::renameSticker(const Uuid& id, const QString& name, UndoMana
 void LibraryManager::renameCutLayer(const Uuid& stickerID, const Uuid& layerID, const QString& name,
                                     UndoManager* undoManager) {
   if (!state_) return;
-  const auto found = location(stickerID, *state_);
+  const Sticker* found = state_->sticker(stickerID);
   if (!found) return;
-  const auto& layers = found->sticker.cutLayers;
+  const auto& layers = found->cutLayers;
   const auto layer =
       std::find_if(layers.begin(), layers.end(),
                    [&](const StickerCutLayer& candidate) { return candidate.id == layerID; });
@@ -81,8 +60,8 @@ void LibraryManager::renameCutLayer(const Uuid& stickerID, const Uuid& layerID, 
   if (layer == layers.end() || !newName || *newName == layer->name) return;
   const std::string oldName = layer->name;
   const auto index = static_cast<std::size_t>(layer - layers.begin());
-  writeSticker(*state_, stickerID,
-               [&](Sticker& sticker) { sticker.cutLayers[index].name = *newName; });
+  state_->updateSticker(stickerID,
+                        [&](Sticker& sticker) { sticker.cutLayers[index].name = *newName; });
   QPointer<LibraryManager> self(this);
   registerUndo(
       undoManager, QStringLiteral("Rename"), [self, stickerID, layerID, oldName, undoManager] {
@@ -94,15 +73,11 @@ void LibraryManager::renameCutLayer(const Uuid& stickerID, const Uuid& layerID, 
 
 void LibraryManager::renameGroup(const Uuid& id, const QString& name, UndoManager* undoManager) {
   if (!state_) return;
-  const auto& library = state_->library();
-  const auto group =
-      std::find_if(library.begin(), library.end(),
-                   [&](const StickerGroup& candidate) { return candidate.id == id; });
+  const auto index = state_->library().groupIndex(id);
   const auto newName = trimmedName(name);
-  if (group == library.end() || !newName || *newName == group->name) return;
-  const std::string oldName = group->name;
-  const auto index = static_cast<std::size_t>(group - library.begin());
-  state_->updateLibrary([&](std::vector<StickerGroup>& groups) { groups[index].name = *newName; });
+  if (!index || !newName || *newName == state_->library()[*index].name) return;
+  const std::string oldName = state_->library()[*index].name;
+  state_->updateLibrary([&](std::vector<StickerGroup>& groups) { groups[*index].name = *newName; });
   QPointer<LibraryManager> self(this);
   registerUndo(undoManager, QStringLiteral("Rename"), [self, id, oldName, undoManager] {
     if (self) self->renameGroup(id, QString::fromStdString(oldName), undoManager);
@@ -112,21 +87,16 @@ void LibraryManager::renameGroup(const Uuid& id, const QString& name, UndoManage
 
 void LibraryManager::moveSticker(const Uuid& id, const Uuid& toGroup) {
   if (!state_) return;
-  const auto found = location(id, *state_);
+  const auto found = state_->locateSticker(id);
   if (!found) return;
-  const auto& library = state_->library();
-  const auto target = std::find_if(library.begin(), library.end(),
-                                   [&](const StickerGroup& group) { return group.id == toGroup; });
-  if (target == library.end() || static_cast<std::size_t>(target - library.begin()) == found->gi)
-    return;
+  const auto target = state_->library().groupIndex(toGroup);
+  if (!target || *target == found->group) return;
+  const Sticker moved = state_->library().stickerAt(*found);
   state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
-    auto& source = groups[found->gi].stickers;
-    source.erase(source.begin() + static_cast<std::ptrdiff_t>(found->si));
-    if (source.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(found->gi));
-    const auto destination =
-        std::find_if(groups.begin(), groups.end(),
-                     [&](const StickerGroup& group) { return group.id == toGroup; });
-    destination->stickers.push_back(found->sticker);
+    groups[*target].stickers.push_back(moved);
+    auto& source = groups[found->group].stickers;
+    source.erase(source.begin() + static_cast<std::ptrdiff_t>(found->sticker));
+    if (source.empty()) groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(found->group));
   });
   setIsDirty(true);
 }
@@ -134,12 +104,9 @@ void LibraryManager::moveSticker(const Uuid& id, const Uuid& toGroup) {
 void LibraryManager::reorderGroups(const Uuid& groupID, long long toIndex,
                                    UndoManager* undoManager) {
   if (!state_) return;
-  const auto& library = state_->library();
-  const auto group =
-      std::find_if(library.begin(), library.end(),
-                   [&](const StickerGroup& candidate) { return candidate.id == groupID; });
-  if (group == library.end()) return;
-  const auto i = static_cast<long long>(group - library.begin());
+  const auto group = state_->library().groupIndex(groupID);
+  if (!group) return;
+  const auto i = static_cast<long long>(*group);
   if (toIndex == i || toIndex == i + 1) return;
   const std::vector<Uuid> recorded = groupOrder(*state_);
   state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
@@ -161,7 +128,7 @@ void LibraryManager::reorderGroups(const Uuid& groupID, long long toIndex,
 void LibraryManager::restoreGroupOrder(const std::vector<Uuid>& order, UndoManager* undoManager) {
   if (!state_) return;
   const std::vector<Uuid> recorded = groupOrder(*state_);
-  std::vector<StickerGroup> current = state_->library();
+  const std::vector<StickerGroup>& current = state_->library().groups();
   std::vector<StickerGroup> reordered;
   std::vector<bool> taken(current.size(), false);
   for (const Uuid& id : order) {

@@ -67,10 +67,10 @@ QString LibraryManager::editedImageURL(const QString& source) {
 void LibraryManager::restoreSticker(const Sticker& sticker, const QString& actionName,
                                     UndoManager* undoManager) {
   if (!state_) return;
-  const auto found = location(sticker.id, *state_);
+  const Sticker* found = state_->sticker(sticker.id);
   if (!found) return;
-  const Sticker current = found->sticker;
-  writeSticker(*state_, sticker.id, [&](Sticker& target) { target = sticker; });
+  const Sticker current = *found;
+  state_->updateSticker(sticker.id, [&](Sticker& target) { target = sticker; });
   if (undoManager != nullptr) {
     QPointer<LibraryManager> self(this);
     undoManager->registerUndo([self, current, actionName, undoManager] {
@@ -85,7 +85,7 @@ void LibraryManager::restoreSticker(const Sticker& sticker, const QString& actio
 
 void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> placementID,
                                   UndoManager* undoManager) {
-  if (!state_ || !location(stickerID, *state_) || state_->dialogs() == nullptr) return;
+  if (!state_ || !state_->sticker(stickerID) || state_->dialogs() == nullptr) return;
   OpenPanel panel;
   panel.title = QStringLiteral("Replace Image\u2026");
   panel.allowedSuffixes = {"png", "jpg", "jpeg", "heic", "webp", "tiff", "tif", "bmp", "svg"};
@@ -121,13 +121,13 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
     }
     target = *local;
   }
-  const auto found = location(target, state);
+  const Sticker* found = state.sticker(target);
   if (!found) return;
-  const Sticker undoValue = found->sticker;
+  const Sticker undoValue = *found;
 
   emptyThumbnailCache();
   const auto hash = fileSHA256Hex(copy);
-  const bool changed = writeSticker(state, target, [&](Sticker& sticker) {
+  const bool changed = state.updateSticker(target, [&](Sticker& sticker) {
     pointAtImage(sticker, copy, hash);
     sticker.thumbnailURL.reset();
     sticker.sourceFileName = source.fileName().toStdString();
@@ -149,9 +149,9 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
 
 QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* undoManager) {
   if (!state_) co_return;
-  const auto found = location(stickerID, *state_);
-  if (!found || !found->sticker.fileURL) co_return;
-  const Sticker undoValue = found->sticker;
+  const Sticker* found = state_->sticker(stickerID);
+  if (!found || !found->fileURL) co_return;
+  const Sticker undoValue = *found;
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);
   QPointer<UndoManager> undo(undoManager);
@@ -168,8 +168,8 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   emptyThumbnailCache();
   if (state_) {
     const auto hash = fileSHA256Hex(output);
-    writeSticker(*state_, stickerID,
-                 [&](Sticker& sticker) { pointAtImage(sticker, output, hash); });
+    state_->updateSticker(stickerID,
+                          [&](Sticker& sticker) { pointAtImage(sticker, output, hash); });
   }
   const CutPath traced =
       co_await AutoTracer::shared().run([output] { return standardImageTrace(output); });
@@ -232,11 +232,10 @@ void LibraryManager::restoreStickerAndPlacements(const Sticker& sticker,
                                                  std::vector<Placement> placements,
                                                  UndoManager* undoManager) {
   if (!state_) return;
-  const auto found = location(sticker.id, *state_);
-  const std::optional<Sticker> current =
-      found ? std::optional<Sticker>(found->sticker) : std::nullopt;
+  const Sticker* found = state_->sticker(sticker.id);
+  const std::optional<Sticker> current = found ? std::optional<Sticker>(*found) : std::nullopt;
   std::vector<Placement> currentPlacements = state_->placements();
-  if (found) writeSticker(*state_, sticker.id, [&](Sticker& target) { target = sticker; });
+  if (found) state_->updateSticker(sticker.id, [&](Sticker& target) { target = sticker; });
   state_->setPlacements(std::move(placements));
   if (undoManager != nullptr && current) {
     QPointer<LibraryManager> self(this);
@@ -252,10 +251,10 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
                                                  std::optional<Uuid> layerID,
                                                  UndoManager* undoManager) {
   if (!state_) co_return;
-  const auto found = location(stickerID, *state_);
-  if (!found || !found->sticker.fileURL) co_return;
+  const Sticker* found = state_->sticker(stickerID);
+  if (!found || !found->fileURL) co_return;
   AppState& state = *state_;
-  const Sticker undoValue = found->sticker;
+  const Sticker undoValue = *found;
   const std::vector<Placement> placementsBefore = state.placements();
   const auto outline = resolvedCutPath(layerID, undoValue, state);
   const QString image = QString::fromStdString(*undoValue.fileURL);
@@ -274,7 +273,7 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   const double rx = fill.imageWidth > 0 ? double(fill.canvasWidth) / fill.imageWidth : 1;
   const double ry = fill.imageHeight > 0 ? double(fill.canvasHeight) / fill.imageHeight : 1;
   const bool grew = std::abs(rx - 1) > kGrowthTolerance || std::abs(ry - 1) > kGrowthTolerance;
-  writeSticker(state, stickerID, [&](Sticker& sticker) {
+  state.updateSticker(stickerID, [&](Sticker& sticker) {
     pointAtImage(sticker, output, hash);
     if (!grew) return;
     if (sticker.preferredPlacementSize) {

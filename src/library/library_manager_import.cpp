@@ -264,12 +264,10 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
                                                                        AppState& state) {
   const auto made = makeSticker(path);
   if (!made) co_return std::nullopt;
-  for (const StickerGroup& group : state.library()) {
-    for (const Sticker& known : group.stickers) {
-      if (!isSameSticker(*made, known)) continue;
-      QFile::remove(QString::fromStdString(*made->fileURL));
-      co_return known;
-    }
+  if (const auto known = state.library().findSticker(
+          [&made](const Sticker& candidate) { return isSameSticker(*made, candidate); })) {
+    QFile::remove(QString::fromStdString(*made->fileURL));
+    co_return state.library().stickerAt(*known);
   }
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
@@ -290,12 +288,8 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
 // --- Joining a group -------------------------------------------------------------------------
 
 bool LibraryManager::libraryContains(const Sticker& sticker, const AppState& state) {
-  for (const StickerGroup& group : state.library()) {
-    for (const Sticker& known : group.stickers) {
-      if (isSameSticker(sticker, known)) return true;
-    }
-  }
-  return false;
+  return state.library().anySticker(
+      [&sticker](const Sticker& known) { return isSameSticker(sticker, known); });
 }
 
 Sticker LibraryManager::uniqueStickerName(Sticker sticker, std::set<std::string>& namesInUse,
@@ -303,14 +297,10 @@ Sticker LibraryManager::uniqueStickerName(Sticker sticker, std::set<std::string>
   bool mustChange = namesInUse.contains(sticker.name);
   if (!mustChange && sticker.sourceFileName && !sticker.sourceFileName->empty() &&
       sticker.sourceFileHash && !sticker.sourceFileHash->empty()) {
-    for (const StickerGroup& group : state.library()) {
-      for (const Sticker& known : group.stickers) {
-        if (known.sourceFileName == sticker.sourceFileName &&
-            known.sourceFileHash != sticker.sourceFileHash) {
-          mustChange = true;
-        }
-      }
-    }
+    mustChange = state.library().anySticker([&sticker](const Sticker& known) {
+      return known.sourceFileName == sticker.sourceFileName &&
+             known.sourceFileHash != sticker.sourceFileHash;
+    });
   }
   if (mustChange) {
     for (long long number = 2;; ++number) {
@@ -329,9 +319,8 @@ void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std
                                  std::optional<Uuid> targetGroupID, AppState& state) {
   if (stickers.empty()) return;
   std::set<std::string> namesInUse;
-  for (const StickerGroup& group : state.library()) {
-    for (const Sticker& sticker : group.stickers) namesInUse.insert(sticker.name);
-  }
+  state.library().forEachSticker(
+      [&namesInUse](const Sticker& sticker) { namesInUse.insert(sticker.name); });
   const QString assets = standardized(libraryAssetsDirectory()) + QLatin1Char('/');
   std::vector<Sticker> accepted;
   for (const Sticker& sticker : stickers) {
@@ -351,22 +340,17 @@ void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std
     accepted.push_back(uniqueStickerName(sticker, namesInUse, state));
   }
   if (accepted.empty()) return;
-  state.updateLibrary([&](std::vector<StickerGroup>& library) {
-    auto target = library.end();
-    if (targetGroupID) {
-      target = std::find_if(library.begin(), library.end(),
-                            [&](const StickerGroup& group) { return group.id == *targetGroupID; });
-    }
-    if (target == library.end()) {
-      target = std::find_if(library.begin(), library.end(),
-                            [&](const StickerGroup& group) { return group.name == groupName; });
-    }
-    if (target == library.end()) {
-      library.push_back(
+  const StickerLibrary& library = state.library();
+  std::optional<std::size_t> target =
+      targetGroupID ? library.groupIndex(*targetGroupID) : std::nullopt;
+  if (!target) target = library.groupIndexNamed(groupName);
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    if (!target) {
+      groups.push_back(
           StickerGroup{Uuid::random(), groupName, StickerGroup::Kind::local, std::move(accepted)});
       return;
     }
-    for (Sticker& sticker : accepted) target->stickers.push_back(std::move(sticker));
+    for (Sticker& sticker : accepted) groups[*target].stickers.push_back(std::move(sticker));
   });
 }
 

@@ -168,12 +168,9 @@ bool LibraryManager::needsAutoTrace(const QString& storedFile) const {
   if (!isSVG(storedFile)) return true;
   if (!state_) return false;
   const std::string wanted = storedFile.toStdString();
-  for (const StickerGroup& group : state_->library()) {
-    for (const Sticker& sticker : group.stickers) {
-      if (sticker.fileURL == wanted) return sticker.firstVisibleLayerIsUnitRectangle();
-    }
-  }
-  return false;
+  const auto found = state_->library().findSticker(
+      [&wanted](const Sticker& sticker) { return sticker.fileURL == wanted; });
+  return found && state_->library().stickerAt(*found).firstVisibleLayerIsUnitRectangle();
 }
 
 QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles) {
@@ -202,7 +199,8 @@ QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, T
 
 CutPath LibraryManager::standardImageTrace(const QString& path) {
   try {
-    const auto image = AutoTracer::loadImage(path);
+    const auto image =
+        AutoTracer::loadImageForTracing(path, AutoTracer::kImportMaximumImageDimension);
     if (!image) return CutPath::unitRectangle();
     const auto mask = AutoTracer::foregroundMask(*image, AutoTracer::kImportMaskThreshold);
     if (!mask) return CutPath::unitRectangle();
@@ -237,19 +235,13 @@ void storeTracedPath(Sticker& sticker, const CutPath& path, bool allTracedLayers
 void LibraryManager::applyTracedPath(const CutPath& path, const QString& fileURL) {
   if (!state_) return;
   const std::string wanted = fileURL.toStdString();
-  std::optional<std::pair<std::size_t, std::size_t>> found;
-  const auto& library = state_->library();
-  for (std::size_t gi = 0; gi < library.size() && !found; ++gi) {
-    for (std::size_t si = 0; si < library[gi].stickers.size() && !found; ++si) {
-      if (library[gi].stickers[si].fileURL == wanted) found = {gi, si};
-    }
-  }
+  const auto found = state_->library().findSticker(
+      [&wanted](const Sticker& sticker) { return sticker.fileURL == wanted; });
   if (!found) return;
   const bool perfCut = defaultPerfCut(state_);
-  const Uuid id = library[found->first].stickers[found->second].id;
-  state_->updateLibrary([&](std::vector<StickerGroup>& groups) {
-    storeTracedPath(groups[found->first].stickers[found->second], path, false, perfCut);
-  });
+  const Uuid id = state_->library().stickerAt(*found).id;
+  state_->updateSticker(*found,
+                        [&](Sticker& sticker) { storeTracedPath(sticker, path, false, perfCut); });
   state_->refreshSingleOutline(id);
 }
 
@@ -261,10 +253,10 @@ QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker stick
   const CutPath traced =
       co_await AutoTracer::shared().run([imageURL] { return standardImageTrace(imageURL); });
   if (!self) co_return;
-  if (guard && location(sticker.id, *guard)) {
+  if (guard && guard->sticker(sticker.id)) {
     const bool perfCut = defaultPerfCut(guard);
-    writeSticker(*guard, sticker.id,
-                 [&](Sticker& found) { storeTracedPath(found, traced, true, perfCut); });
+    guard->updateSticker(sticker.id,
+                         [&](Sticker& found) { storeTracedPath(found, traced, true, perfCut); });
     guard->refreshSingleOutline(sticker.id);
   }
   setIsDirty(true);

@@ -2,6 +2,8 @@
 
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
+#include "state/document_texts.h"
+#include "state/publish_field.h"
 
 namespace glimra {
 
@@ -30,23 +32,23 @@ AppState::~AppState() = default;
 
 void AppState::setSheetSettings(SheetSettings value) {
   const bool changed = !(value == sheetSettings_);
-  publish(sheetSettings_, std::move(value), &AppState::sheetSettingsChanged);
+  publishField(this, sheetSettings_, std::move(value), &AppState::sheetSettingsChanged);
   if (changed) markDirty();
 }
 
 void AppState::setPlacements(std::vector<Placement> value) {
-  publish(placements_, std::move(value), &AppState::placementsChanged);
+  publishField(this, placements_, std::move(value), &AppState::placementsChanged);
   markDirty();
 }
 
 void AppState::setLayoutLocked(bool value) {
   const bool changed = value != layoutLocked_;
-  publish(layoutLocked_, value, &AppState::layoutLockedChanged);
+  publishField(this, layoutLocked_, value, &AppState::layoutLockedChanged);
   if (changed) markDirty();
 }
 
 void AppState::setPreferredPrinterID(std::optional<std::string> value) {
-  publish(preferredPrinterID_, std::move(value), &AppState::preferredPrinterIDChanged);
+  publishField(this, preferredPrinterID_, std::move(value), &AppState::preferredPrinterIDChanged);
   persistPreferredPrinterID();
 }
 
@@ -59,8 +61,21 @@ void AppState::persistPreferredPrinterID() {
 }
 
 void AppState::updateLibrary(const std::function<void(std::vector<StickerGroup>&)>& change) {
-  change(library_);
+  library_.updateGroups(change);
   emit libraryChanged();
+}
+
+void AppState::updateSticker(StickerLocation location,
+                             const std::function<void(Sticker&)>& change) {
+  library_.updateSticker(location, change);
+  emit libraryChanged();
+}
+
+bool AppState::updateSticker(const Uuid& stickerID, const std::function<void(Sticker&)>& change) {
+  const auto location = library_.locate(stickerID);
+  if (!location) return false;
+  updateSticker(*location, change);
+  return true;
 }
 
 void AppState::updatePlacements(const std::function<void(std::vector<Placement>&)>& change) {
@@ -86,24 +101,28 @@ bool AppState::isCutPreviewVisible() const {
   return showCutPreview_ && sheetSupportsCut();
 }
 
+double AppState::sheetWidthPx() const {
+  return sheetSettings_.sizePoints().width;
+}
+
+double AppState::sheetHeightPx() const {
+  return sheetSettings_.sizePoints().height;
+}
+
+QString AppState::documentTitle() const {
+  return documentTitleFor(documentURL_);
+}
+
 QString AppState::itemNoun() const {
   return sheetSupportsCut() ? QStringLiteral("Sticker") : QStringLiteral("Image");
 }
 
 const Sticker* AppState::sticker(const Uuid& id) const {
-  const auto location = locateSticker(id);
-  if (!location) return nullptr;
-  return &library_[location->group].stickers[location->sticker];
+  return library_.sticker(id);
 }
 
 std::optional<StickerLocation> AppState::locateSticker(const Uuid& id) const {
-  for (std::size_t g = 0; g < library_.size(); ++g) {
-    const auto& stickers = library_[g].stickers;
-    for (std::size_t s = 0; s < stickers.size(); ++s) {
-      if (stickers[s].id == id) return StickerLocation{g, s};
-    }
-  }
-  return std::nullopt;
+  return library_.locate(id);
 }
 
 void AppState::markDirty() {
@@ -120,130 +139,78 @@ void AppState::markDirtyIfPlaced(const Uuid& stickerID) {
   }
 }
 
-void AppState::setLibrary(std::vector<StickerGroup> value) {
-  publish(library_, std::move(value), &AppState::libraryChanged);
+void AppState::setLibrary(StickerLibrary value) {
+  publishField(this, library_, std::move(value), &AppState::libraryChanged);
 }
 
 void AppState::setSelection(std::set<Uuid> value) {
-  publish(selection_, std::move(value), &AppState::selectionChanged);
+  publishField(this, selection_, std::move(value), &AppState::selectionChanged);
 }
 
 void AppState::setSelectedLibraryStickerID(std::optional<Uuid> value) {
-  publish(selectedLibraryStickerID_, std::move(value), &AppState::selectedLibraryStickerIDChanged);
+  publishField(this, selectedLibraryStickerID_, std::move(value),
+               &AppState::selectedLibraryStickerIDChanged);
 }
 
 void AppState::setDocumentURL(std::optional<QString> value) {
-  publish(documentURL_, std::move(value), &AppState::documentURLChanged);
+  publishField(this, documentURL_, std::move(value), &AppState::documentURLChanged);
 }
 
 void AppState::setDocumentModified(bool value) {
-  publish(documentModified_, std::move(value), &AppState::documentModifiedChanged);
+  publishField(this, documentModified_, std::move(value), &AppState::documentModifiedChanged);
 }
 
 void AppState::setIsTemplateSession(bool value) {
-  publish(isTemplateSession_, std::move(value), &AppState::isTemplateSessionChanged);
+  publishField(this, isTemplateSession_, std::move(value), &AppState::isTemplateSessionChanged);
 }
 
 void AppState::setPrinter(PrinterState value) {
-  publish(printer_, std::move(value), &AppState::printerChanged);
+  publishField(this, printer_, std::move(value), &AppState::printerChanged);
 }
 
 void AppState::setDiscoveredPrinters(std::vector<DiscoveredDevice> value) {
-  publish(discoveredPrinters_, std::move(value), &AppState::discoveredPrintersChanged);
+  publishField(this, discoveredPrinters_, std::move(value), &AppState::discoveredPrintersChanged);
 }
 
 void AppState::setIsScanningPrinters(bool value) {
-  publish(isScanningPrinters_, std::move(value), &AppState::isScanningPrintersChanged);
+  publishField(this, isScanningPrinters_, std::move(value), &AppState::isScanningPrintersChanged);
 }
 
 void AppState::setShowDevicePicker(bool value) {
-  publish(showDevicePicker_, std::move(value), &AppState::showDevicePickerChanged);
+  publishField(this, showDevicePicker_, std::move(value), &AppState::showDevicePickerChanged);
 }
 
 void AppState::setShowCutPreview(bool value) {
-  publish(showCutPreview_, std::move(value), &AppState::showCutPreviewChanged);
+  publishField(this, showCutPreview_, std::move(value), &AppState::showCutPreviewChanged);
 }
 
 void AppState::setShowBackground(bool value) {
-  publish(showBackground_, std::move(value), &AppState::showBackgroundChanged);
+  publishField(this, showBackground_, std::move(value), &AppState::showBackgroundChanged);
 }
 
 void AppState::setLockAspectRatio(bool value) {
-  publish(lockAspectRatio_, std::move(value), &AppState::lockAspectRatioChanged);
-}
-
-void AppState::setIsCanvasPanMode(bool value) {
-  publish(isCanvasPanMode_, std::move(value), &AppState::isCanvasPanModeChanged);
-}
-
-void AppState::setIsCanvasPanSpaceHeld(bool value) {
-  publish(isCanvasPanSpaceHeld_, std::move(value), &AppState::isCanvasPanSpaceHeldChanged);
-}
-
-void AppState::setZoom(double value) {
-  publish(zoom_, std::move(value), &AppState::zoomChanged);
+  publishField(this, lockAspectRatio_, std::move(value), &AppState::lockAspectRatioChanged);
 }
 
 void AppState::setLastSaved(std::optional<QDateTime> value) {
-  publish(lastSaved_, std::move(value), &AppState::lastSavedChanged);
-}
-
-void AppState::setShowProgress(bool value) {
-  publish(showProgress_, std::move(value), &AppState::showProgressChanged);
-}
-
-void AppState::setJobPhase(JobPhase value) {
-  publish(jobPhase_, std::move(value), &AppState::jobPhaseChanged);
-}
-
-void AppState::setJobProgress(double value) {
-  publish(jobProgress_, std::move(value), &AppState::jobProgressChanged);
-}
-
-void AppState::setJobStatusMessage(std::string value) {
-  publish(jobStatusMessage_, std::move(value), &AppState::jobStatusMessageChanged);
-}
-
-void AppState::setJobEvents(std::vector<JobEvent> value) {
-  publish(jobEvents_, std::move(value), &AppState::jobEventsChanged);
-}
-
-void AppState::setPrintQueue(std::vector<PrintQueueJob> value) {
-  publish(printQueue_, std::move(value), &AppState::printQueueChanged);
-}
-
-void AppState::setVisiblePrintJobID(std::optional<Uuid> value) {
-  publish(visiblePrintJobID_, std::move(value), &AppState::visiblePrintJobIDChanged);
+  publishField(this, lastSaved_, std::move(value), &AppState::lastSavedChanged);
 }
 
 void AppState::setPathEditStickerID(std::optional<Uuid> value) {
-  publish(pathEditStickerID_, std::move(value), &AppState::pathEditStickerIDChanged);
+  publishField(this, pathEditStickerID_, std::move(value), &AppState::pathEditStickerIDChanged);
 }
 
 void AppState::setPathEditPlacementID(std::optional<Uuid> value) {
-  publish(pathEditPlacementID_, std::move(value), &AppState::pathEditPlacementIDChanged);
+  publishField(this, pathEditPlacementID_, std::move(value), &AppState::pathEditPlacementIDChanged);
 }
 
 void AppState::setSelectedCutLayerID(std::optional<Uuid> value) {
-  publish(selectedCutLayerID_, std::move(value), &AppState::selectedCutLayerIDChanged);
+  publishField(this, selectedCutLayerID_, std::move(value), &AppState::selectedCutLayerIDChanged);
 }
 
 void AppState::setSelectedCutPathNodeIndices(std::set<NodeID> value) {
-  publish(selectedCutPathNodeIndices_, std::move(value),
-          &AppState::selectedCutPathNodeIndicesChanged);
-}
-
-void AppState::setCanvasPanOffset(Size value) {
-  publish(canvasPanOffset_, std::move(value), &AppState::canvasPanOffsetChanged);
-}
-void AppState::setZoomResettingPan(double zoom) {
-  setZoom(zoom);
-  setCanvasPanOffset(Size{0, 0});
-}
-
-void AppState::setZoomCentering(double zoom, Point focus, Point sheetCenter) {
-  setZoom(zoom);
-  setCanvasPanOffset(Size{zoom * (sheetCenter.x - focus.x), zoom * (sheetCenter.y - focus.y)});
+  publishField(this, selectedCutPathNodeIndices_, std::move(value),
+               &AppState::selectedCutPathNodeIndicesChanged);
 }
 
 }  // namespace glimra

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,11 +18,13 @@
 #include "model/sheet_scene.h"
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
+#include "model/sticker_library.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
 #include "printer/discovered_device.h"
-#include "printer/sidecar_cli_event.h"
 #include "state/active_cut_layer_info.h"
+#include "state/canvas_view.h"
+#include "state/print_queue.h"
 #include "state/print_queue_model.h"
 
 namespace glimra {
@@ -33,16 +34,10 @@ class KnownPrinterStore;
 class UndoManager;
 class UserDefaults;
 
-// Where a sticker sits in the library: its group's index and its index within that group.
-struct StickerLocation {
-  std::size_t group = 0;
-  std::size_t sticker = 0;
-  friend bool operator==(const StickerLocation&, const StickerLocation&) = default;
-};
-
 // The one model and controller of the open document and of everything the windows show about
-// it: the library, the placements, the sheet settings, the selection, the canvas view, the
-// printers and the print queue. It lives on the main thread.
+// it: the library, the placements, the sheet settings, the selection and the printers, with
+// the print queue and the canvas view as objects of their own that it owns. It lives on the
+// main thread.
 //
 // Every observable field announces every assignment with its own signal, also when the value
 // did not change: autosave and the views rely on that. Plain fields are public members.
@@ -70,8 +65,8 @@ class AppState : public QObject {
   // Assigning `sheetSettings` a different value, assigning `placements` (whatever the value)
   // or a changed `layoutLocked` marks the document modified unless `suppressDirty` is set.
   // Assigning `preferredPrinterID` also stores it in the user defaults.
-  const std::vector<StickerGroup>& library() const { return library_; }
-  void setLibrary(std::vector<StickerGroup> value);
+  const StickerLibrary& library() const { return library_; }
+  void setLibrary(StickerLibrary value);
   const std::vector<Placement>& placements() const { return placements_; }
   void setPlacements(std::vector<Placement> value);
   const std::set<Uuid>& selection() const { return selection_; }
@@ -104,28 +99,8 @@ class AppState : public QObject {
   void setShowBackground(bool value);
   bool lockAspectRatio() const { return lockAspectRatio_; }
   void setLockAspectRatio(bool value);
-  bool isCanvasPanMode() const { return isCanvasPanMode_; }
-  void setIsCanvasPanMode(bool value);
-  bool isCanvasPanSpaceHeld() const { return isCanvasPanSpaceHeld_; }
-  void setIsCanvasPanSpaceHeld(bool value);
-  double zoom() const { return zoom_; }
-  void setZoom(double value);
   const std::optional<QDateTime>& lastSaved() const { return lastSaved_; }
   void setLastSaved(std::optional<QDateTime> value);
-  bool showProgress() const { return showProgress_; }
-  void setShowProgress(bool value);
-  JobPhase jobPhase() const { return jobPhase_; }
-  void setJobPhase(JobPhase value);
-  double jobProgress() const { return jobProgress_; }
-  void setJobProgress(double value);
-  const std::string& jobStatusMessage() const { return jobStatusMessage_; }
-  void setJobStatusMessage(std::string value);
-  const std::vector<JobEvent>& jobEvents() const { return jobEvents_; }
-  void setJobEvents(std::vector<JobEvent> value);
-  const std::vector<PrintQueueJob>& printQueue() const { return printQueue_; }
-  void setPrintQueue(std::vector<PrintQueueJob> value);
-  const std::optional<Uuid>& visiblePrintJobID() const { return visiblePrintJobID_; }
-  void setVisiblePrintJobID(std::optional<Uuid> value);
   const std::optional<Uuid>& pathEditStickerID() const { return pathEditStickerID_; }
   void setPathEditStickerID(std::optional<Uuid> value);
   const std::optional<Uuid>& pathEditPlacementID() const { return pathEditPlacementID_; }
@@ -134,32 +109,34 @@ class AppState : public QObject {
   void setSelectedCutLayerID(std::optional<Uuid> value);
   const std::set<NodeID>& selectedCutPathNodeIndices() const { return selectedCutPathNodeIndices_; }
   void setSelectedCutPathNodeIndices(std::set<NodeID> value);
-  const Size& canvasPanOffset() const { return canvasPanOffset_; }
-  void setCanvasPanOffset(Size value);
-  // Changes the library in place and announces it once.
+  // Changes the library's groups in place and announces the library once.
   void updateLibrary(const std::function<void(std::vector<StickerGroup>&)>& change);
+  // Changes one sticker of the library in place and announces the library once.
+  void updateSticker(StickerLocation location, const std::function<void(Sticker&)>& change);
+  // The same for the first sticker with the ID; false, and nothing announced, when there is
+  // none.
+  bool updateSticker(const Uuid& stickerID, const std::function<void(Sticker&)>& change);
   // Changes the placements in place, announces them once and marks the document modified
   // like an assignment.
   void updatePlacements(const std::function<void(std::vector<Placement>&)>& change);
+
+  // --- The print queue and the canvas view ---------------------------------------------------
+  PrintQueue& printQueue() { return printQueue_; }
+  const PrintQueue& printQueue() const { return printQueue_; }
+  CanvasView& canvasView() { return canvasView_; }
+  const CanvasView& canvasView() const { return canvasView_; }
 
   // --- Plain fields --------------------------------------------------------------------------
   std::set<Uuid> autoPackedStickerIDs;  // library stickers already placed by packing
   Uuid documentID = Uuid::random();     // names the document's assets folder
   bool suppressDirty = false;           // while set, nothing marks the document modified
   std::optional<QString> templateSourceURL;
-  bool didFitInitialSheet = false;
-  std::set<Uuid> scheduledFinishedPrintJobRemovalIDs;
   std::map<Uuid, Uuid> selectedCutLayerBySticker;          // sticker ID -> layer last selected
   Clock::TimePoint knifePressureWarningSuppressedUntil{};  // the distant past
   bool lastKnifePressureWarningReverted = false;
-  Size canvasViewSize{800, 700};
 
-  // Callbacks to the print side; each may be empty, and a call of an empty one is skipped.
+  // Starts a printer scan; may be empty, and a call of an empty one is skipped.
   std::function<QCoro::Task<void>()> onScanPrinters;
-  std::function<void()> onStartJob;
-  std::function<void(Uuid)> onQueuePrintJob;
-  std::function<void()> onCancelJob;
-  std::function<void(Uuid)> onCancelPrintJob;
 
   // --- Derived values and lookups ----------------------------------------------------------
   // The discovered printers the user may choose: all of them, or with the trusted-only
@@ -248,20 +225,11 @@ class AppState : public QObject {
   double peelTabReferenceSizeMM(const Placement& placement, const Sticker& sticker) const;
 
   // --- View helpers --------------------------------------------------------------------------
-  // The zoom commands set their final values at once; a view that wants to animate does so
-  // when it sees them change.
-  void fitSheet();
-  void zoomToActualSize();
-  // Fits the selected placements' unrotated boxes, centred; the sheet when none.
-  void zoomToFitSelection();
   // The sheet's size in sheet points (96 per inch).
   double sheetWidthPx() const;
   double sheetHeightPx() const;
   // "Untitled", or the document file's name without its last extension.
   QString documentTitle() const;
-  // The animated steps of the zoom commands.
-  void setZoomResettingPan(double zoom);
-  void setZoomCentering(double zoom, Point focus, Point sheetCenter);
 
   // --- Clipboard -----------------------------------------------------------------------------
   // Writes the selected placements with their stickers to the clipboard; nothing when no
@@ -372,48 +340,6 @@ class AppState : public QObject {
   // Saves a document with a file 3 seconds after its last change, when "autoSave" is on.
   void startAutosave();
   void autosaveIfNeeded();
-
-  // --- Print queue ---------------------------------------------------------------------------
-  // The printer for the next job: the preferred printer while it has no unfinished job, else
-  // the first printer without one, else the one with the fewest (ties: the furthest running
-  // job, then list order). Absent when no printer is selectable.
-  std::optional<DiscoveredDevice> choosePrinterForNextJob() const;
-  // Unfinished jobs, and the greatest progress of a running job, on the same printer.
-  int activeJobCount(const DiscoveredDevice& printer) const;
-  double runningJobProgress(const DiscoveredDevice& printer) const;
-  // Queues the sheet as it stands for `printer` (absent: the chosen one), shows the job and
-  // hands it to `onQueuePrintJob`. Without any printer nothing happens.
-  void enqueuePrintJob(std::optional<DiscoveredDevice> printer = std::nullopt);
-  void showPrintJobProgress(const Uuid& id);
-  void mirrorVisibleJob(const PrintQueueJob& job);
-  void cancelVisiblePrintJob();
-  void cancelPrintJob(const Uuid& id);
-
-  // Changes one job in place, mirrors it when it is the visible job, and when the change
-  // finishes the job, schedules its removal and hands out the next queued job. An unknown ID
-  // changes nothing.
-  void updatePrintJob(const Uuid& id, const std::function<void(PrintQueueJob&)>& change);
-  // The job updates of the print side. A cancel never changes a job that has already
-  // finished, and a failure report leaves a canceled job as it is.
-  void failPrintJob(const Uuid& id, const std::exception& error);
-  void failPrintJob(const Uuid& id, const std::string& message);
-  void markPrintJobStarted(const Uuid& id);
-  void notePrintJobWaiting(const Uuid& id, const std::exception& detail);
-  void markPrintJobCanceled(const Uuid& id);
-  void completePrintJob(const Uuid& id, const std::string& printerJobID);
-  void markPrintJobActionRequired(const Uuid& id, const std::string& message);
-  void appendPrintJobLog(const Uuid& id, bool isActionRequired, const std::string& message);
-  void markPrintJobDone(const Uuid& id);
-  void markPrintJobError(const Uuid& id, const std::string& message);
-  void applyPrintJobPhaseEvent(const Uuid& id, const SidecarCLIEvent& event);
-
-  // Hands the first queued job whose printer runs no job to `onQueuePrintJob`.
-  void dispatchNextQueuedJob();
-  // With "autoRemoveFinishedPrintJobs" on, removes the finished job 6 s later if the setting
-  // is still on then.
-  void scheduleFinishedJobRemoval(const Uuid& id);
-  void removePrintJob(const Uuid& id);
-  void clearFinishedPrintJobs();
 
   // --- Cut layers and cut paths --------------------------------------------------------------
   // The layer a sticker's views show: the selected layer when the sticker has it, else its
@@ -537,36 +463,19 @@ class AppState : public QObject {
   void showCutPreviewChanged();
   void showBackgroundChanged();
   void lockAspectRatioChanged();
-  void isCanvasPanModeChanged();
-  void isCanvasPanSpaceHeldChanged();
-  void zoomChanged();
   void lastSavedChanged();
-  void showProgressChanged();
-  void jobPhaseChanged();
-  void jobProgressChanged();
-  void jobStatusMessageChanged();
-  void jobEventsChanged();
-  void printQueueChanged();
-  void visiblePrintJobIDChanged();
   void pathEditStickerIDChanged();
   void pathEditPlacementIDChanged();
   void selectedCutLayerIDChanged();
   void selectedCutPathNodeIndicesChanged();
-  void canvasPanOffsetChanged();
 
  private:
-  template <class T, class Signal>
-  void publish(T& field, T value, Signal signal) {
-    field = std::move(value);
-    emit(this->*signal)();
-  }
-
   Clock* clock_;
   UserDefaults* defaults_;
   KnownPrinterStore* knownPrinters_;
   Dialogs* dialogs_;
 
-  std::vector<StickerGroup> library_{};
+  StickerLibrary library_{};
   std::vector<Placement> placements_{};
   std::set<Uuid> selection_{};
   std::optional<Uuid> selectedLibraryStickerID_{};
@@ -583,22 +492,14 @@ class AppState : public QObject {
   bool showCutPreview_ = true;
   bool showBackground_ = true;
   bool lockAspectRatio_ = true;
-  bool isCanvasPanMode_ = false;
-  bool isCanvasPanSpaceHeld_ = false;
-  double zoom_ = 1;
   std::optional<QDateTime> lastSaved_{};
-  bool showProgress_ = false;
-  JobPhase jobPhase_ = JobPhase::prepare;
-  double jobProgress_ = 0;
-  std::string jobStatusMessage_{};
-  std::vector<JobEvent> jobEvents_{};
-  std::vector<PrintQueueJob> printQueue_{};
-  std::optional<Uuid> visiblePrintJobID_{};
   std::optional<Uuid> pathEditStickerID_{};
   std::optional<Uuid> pathEditPlacementID_{};
   std::optional<Uuid> selectedCutLayerID_{};
   std::set<NodeID> selectedCutPathNodeIndices_{};
-  Size canvasPanOffset_{};
+
+  PrintQueue printQueue_{*this};
+  CanvasView canvasView_{*this};
 };
 
 }  // namespace glimra

@@ -22,15 +22,12 @@ QClipboard* systemClipboard() {
 }
 
 // The first library sticker with the clip's ID, or with its image file.
-const Sticker* matchingSticker(const std::vector<StickerGroup>& library,
-                               const PlacementClip& clip) {
-  for (const auto& group : library) {
-    for (const auto& sticker : group.stickers) {
-      if (sticker.id == clip.stickerID) return &sticker;
-      if (sticker.fileURL && clip.fileURL && *sticker.fileURL == *clip.fileURL) return &sticker;
-    }
-  }
-  return nullptr;
+const Sticker* matchingSticker(const StickerLibrary& library, const PlacementClip& clip) {
+  const auto found = library.findSticker([&clip](const Sticker& sticker) {
+    return sticker.id == clip.stickerID ||
+           (sticker.fileURL && clip.fileURL && *sticker.fileURL == *clip.fileURL);
+  });
+  return found ? &library.stickerAt(*found) : nullptr;
 }
 
 Sticker recreatedSticker(const PlacementClip& clip) {
@@ -97,7 +94,7 @@ void AppState::pastePlacements(UndoManager* undoManager) {
   const auto clips = PlacementClip::decodeList(data->data(PlacementClip::kPlacementsMimeType));
   if (!clips || clips->empty()) return;
 
-  std::vector<StickerGroup> nextLibrary = library();
+  StickerLibrary nextLibrary = library();
   bool libraryGrew = false;
   std::vector<Placement> pasted;
   std::set<Uuid> pastedIDs;
@@ -106,7 +103,9 @@ void AppState::pastePlacements(UndoManager* undoManager) {
     if (const Sticker* existing = matchingSticker(nextLibrary, clip)) {
       stickerID = existing->id;
     } else {
-      addToPastedGroup(nextLibrary, recreatedSticker(clip));
+      nextLibrary.updateGroups([&clip](std::vector<StickerGroup>& groups) {
+        addToPastedGroup(groups, recreatedSticker(clip));
+      });
       libraryGrew = true;
     }
     Placement placement = clip.placement;

@@ -33,52 +33,40 @@ const StickerCutLayer* shownLayer(const Sticker& sticker, const std::optional<Uu
 std::optional<CutLayerLocation> editedCutLayer(const AppState& state, const Uuid& stickerID) {
   const auto location = state.locateSticker(stickerID);
   if (!location) return std::nullopt;
-  const Sticker& sticker = state.library()[location->group].stickers[location->sticker];
+  const Sticker& sticker = state.library().stickerAt(*location);
   if (sticker.cutLayers.empty()) return std::nullopt;
   const Uuid wanted = state.selectedCutLayerID().value_or(sticker.cutLayers.front().id);
   const auto index = indexOfLayer(sticker, wanted);
   if (!index) return std::nullopt;
-  return CutLayerLocation{location->group, location->sticker, *index};
+  return CutLayerLocation{*location, *index};
 }
 
 std::optional<CutLayerLocation> cutLayerOfFirstSticker(const AppState& state, const Uuid& stickerID,
                                                        const Uuid& layerID) {
   const auto location = state.locateSticker(stickerID);
   if (!location) return std::nullopt;
-  const auto index =
-      indexOfLayer(state.library()[location->group].stickers[location->sticker], layerID);
+  const auto index = indexOfLayer(state.library().stickerAt(*location), layerID);
   if (!index) return std::nullopt;
-  return CutLayerLocation{location->group, location->sticker, *index};
+  return CutLayerLocation{*location, *index};
 }
 
 std::optional<CutLayerLocation> cutLayerOfAnySticker(const AppState& state, const Uuid& stickerID,
                                                      const Uuid& layerID) {
-  const auto& library = state.library();
-  for (std::size_t g = 0; g < library.size(); ++g) {
-    for (std::size_t s = 0; s < library[g].stickers.size(); ++s) {
-      const Sticker& sticker = library[g].stickers[s];
-      if (sticker.id != stickerID) continue;
-      if (const auto index = indexOfLayer(sticker, layerID)) return CutLayerLocation{g, s, *index};
+  for (const StickerLocation location : state.library().locateAll(stickerID)) {
+    if (const auto index = indexOfLayer(state.library().stickerAt(location), layerID)) {
+      return CutLayerLocation{location, *index};
     }
   }
   return std::nullopt;
 }
 
-const StickerCutLayer& layerAt(const std::vector<StickerGroup>& library, CutLayerLocation at) {
-  return library[at.group].stickers[at.sticker].cutLayers[at.layer];
-}
-
-StickerCutLayer& layerAt(std::vector<StickerGroup>& library, CutLayerLocation at) {
-  return library[at.group].stickers[at.sticker].cutLayers[at.layer];
-}
-
-Sticker& stickerAt(std::vector<StickerGroup>& library, CutLayerLocation at) {
-  return library[at.group].stickers[at.sticker];
+const StickerCutLayer& layerAt(const StickerLibrary& library, CutLayerLocation at) {
+  return library.stickerAt(at.sticker).cutLayers[at.layer];
 }
 
 void changeLayer(AppState& state, CutLayerLocation at,
                  const std::function<void(StickerCutLayer&)>& change) {
-  state.updateLibrary([&](std::vector<StickerGroup>& library) { change(layerAt(library, at)); });
+  state.updateSticker(at.sticker, [&](Sticker& sticker) { change(sticker.cutLayers[at.layer]); });
 }
 
 std::vector<std::size_t> placementsWithPeelTabOnLayer(const AppState& state, const Sticker& sticker,
@@ -194,7 +182,7 @@ void AppState::setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bo
   const auto at = cutLayerOfAnySticker(*this, stickerID, layerID);
   if (!at || layerAt(library_, *at).visible == visible) return;
   const auto affected =
-      placementsWithPeelTabOnLayer(*this, library_[at->group].stickers[at->sticker], layerID);
+      placementsWithPeelTabOnLayer(*this, library_.stickerAt(at->sticker), layerID);
   changeLayer(*this, *at, [&](StickerCutLayer& layer) { layer.visible = visible; });
   // A hidden layer is not cut, so the tabs it carried go with it.
   if (!visible) removePeelTabs(*this, affected);
@@ -206,9 +194,8 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
   const auto at = cutLayerOfAnySticker(*this, stickerID, layerID);
   if (!at) return;
   const StickerCutLayer removed = layerAt(library_, *at);
-  updateLibrary([&](std::vector<StickerGroup>& library) {
-    auto& layers = stickerAt(library, *at).cutLayers;
-    layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(at->layer));
+  updateSticker(at->sticker, [&](Sticker& sticker) {
+    sticker.cutLayers.erase(sticker.cutLayers.begin() + static_cast<std::ptrdiff_t>(at->layer));
   });
   markDirtyIfPlaced(stickerID);
   if (selectedCutLayerID_ == layerID) {
@@ -227,13 +214,12 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
 
 void AppState::reinsertCutLayer(const Uuid& stickerID, std::size_t index,
                                 const StickerCutLayer& layer, const Uuid& layerID) {
-  const auto location = locateSticker(stickerID);
-  if (!location) return;
-  updateLibrary([&](std::vector<StickerGroup>& library) {
-    auto& layers = library[location->group].stickers[location->sticker].cutLayers;
+  const bool found = updateSticker(stickerID, [&](Sticker& sticker) {
+    auto& layers = sticker.cutLayers;
     const std::size_t at = std::min(index, layers.size());
     layers.insert(layers.begin() + static_cast<std::ptrdiff_t>(at), layer);
   });
+  if (!found) return;
   setSelectedCutLayerID(layerID);
 }
 

@@ -95,8 +95,7 @@ void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {
 void AppState::unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoManager* undoManager) {
   const auto location = locateSticker(stickerID);
   if (!location) return;
-  const std::vector<StickerCutLayer> layers =
-      library_[location->group].stickers[location->sticker].cutLayers;
+  const std::vector<StickerCutLayer> layers = library_.stickerAt(*location).cutLayers;
 
   std::optional<std::size_t> kept;
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -130,9 +129,7 @@ void AppState::unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoMan
   const Uuid keptID = merged.id;
   result.insert(result.begin() + static_cast<std::ptrdiff_t>(hiddenBefore), std::move(merged));
 
-  updateLibrary([&](std::vector<StickerGroup>& library) {
-    library[location->group].stickers[location->sticker].cutLayers = std::move(result);
-  });
+  updateSticker(*location, [&](Sticker& sticker) { sticker.cutLayers = std::move(result); });
   setSelectedCutLayerID(keptID);
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
@@ -148,12 +145,9 @@ void AppState::restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLay
                                 std::optional<Uuid> selectedLayerID, UndoManager* undoManager) {
   const auto location = locateSticker(stickerID);
   if (!location) return;
-  std::vector<StickerCutLayer> current =
-      library_[location->group].stickers[location->sticker].cutLayers;
+  std::vector<StickerCutLayer> current = library_.stickerAt(*location).cutLayers;
   const std::optional<Uuid> selectedBefore = selectedCutLayerID_;
-  updateLibrary([&](std::vector<StickerGroup>& library) {
-    library[location->group].stickers[location->sticker].cutLayers = std::move(layers);
-  });
+  updateSticker(*location, [&](Sticker& sticker) { sticker.cutLayers = std::move(layers); });
   setSelectedCutLayerID(selectedLayerID);
   markDirtyIfPlaced(stickerID);
   if (!undoManager) return;

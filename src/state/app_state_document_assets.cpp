@@ -28,23 +28,27 @@ StickerGroup& documentAssetsGroup(std::vector<StickerGroup>& library) {
 
 void AppState::installDocumentAssetsGroup(const std::vector<Sticker>& stickers) {
   if (stickers.empty()) return;
-  updateLibrary([&stickers](std::vector<StickerGroup>& library) {
-    documentAssetsGroup(library);
-    for (const Sticker& sticker : stickers) {
-      // A sticker of the document that is also elsewhere in the library is replaced in place,
-      // so it points at the document's files and appears once.
-      bool replaced = false;
-      for (auto& group : library) {
-        const auto found =
-            std::find_if(group.stickers.begin(), group.stickers.end(),
-                         [&sticker](const Sticker& entry) { return entry.id == sticker.id; });
-        if (found == group.stickers.end()) continue;
-        *found = sticker;
-        replaced = true;
-        break;
-      }
-      if (!replaced) documentAssetsGroup(library).stickers.push_back(sticker);
+  // A sticker of the document that is also elsewhere in the library is replaced in place, so
+  // it points at the document's files and appears once; the others join the group, a repeated
+  // ID replacing its earlier entry there too. The library is announced once, at the end.
+  std::vector<Sticker> joining;
+  for (const Sticker& sticker : stickers) {
+    if (const auto at = library_.locate(sticker.id)) {
+      library_.updateSticker(*at, [&sticker](Sticker& entry) { entry = sticker; });
+      continue;
     }
+    const auto earlier =
+        std::find_if(joining.begin(), joining.end(),
+                     [&sticker](const Sticker& entry) { return entry.id == sticker.id; });
+    if (earlier != joining.end()) {
+      *earlier = sticker;
+    } else {
+      joining.push_back(sticker);
+    }
+  }
+  updateLibrary([&joining](std::vector<StickerGroup>& library) {
+    auto& group = documentAssetsGroup(library).stickers;
+    group.insert(group.end(), joining.begin(), joining.end());
   });
 }
 
@@ -57,10 +61,9 @@ void AppState::removeDocumentAssetsGroup() {
 }
 
 bool AppState::isDocumentAssetSticker(const Uuid& stickerID) const {
-  return std::any_of(library_.begin(), library_.end(), [&stickerID](const StickerGroup& group) {
-    return isDocumentAssetsGroup(group) &&
-           std::any_of(group.stickers.begin(), group.stickers.end(),
-                       [&stickerID](const Sticker& sticker) { return sticker.id == stickerID; });
+  const auto locations = library_.locateAll(stickerID);
+  return std::any_of(locations.begin(), locations.end(), [this](StickerLocation location) {
+    return isDocumentAssetsGroup(library_[location.group]);
   });
 }
 

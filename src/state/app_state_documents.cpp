@@ -149,8 +149,8 @@ bool AppState::writeDocument(const QString& target) {
   try {
     const QByteArray preview = requireSheetPreview(
         sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension) : std::nullopt);
-    SessionDocument document = SessionDocument::build(documentID, placements_,
-                                                      sheetSettingsForSaving(), library_, preview);
+    SessionDocument document = SessionDocument::build(
+        documentID, placements_, sheetSettingsForSaving(), library_.groups(), preview);
     document.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
     writeDocumentFile(document, path);
   } catch (const std::exception& error) {

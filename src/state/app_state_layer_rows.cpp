@@ -10,6 +10,7 @@
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/app_state_edit_undo.h"
+#include "state/cut_layer_lookup.h"
 
 namespace glimra {
 
@@ -18,31 +19,6 @@ namespace {
 // How far the single outline reaches out to join a layer's shapes, as a fraction of the
 // traced raster's larger side.
 constexpr double kSingleOutlineFactor = 0.045;
-
-// The address of the sticker's first cut layer with this ID, found afresh each time: the
-// library may have changed since the caller last looked.
-struct LayerLocation {
-  StickerLocation sticker;
-  std::size_t layer = 0;
-};
-
-std::optional<LayerLocation> locateLayer(const AppState& state, const Uuid& stickerID,
-                                         const Uuid& layerID) {
-  const auto location = state.locateSticker(stickerID);
-  if (!location) return std::nullopt;
-  const auto& layers = state.library()[location->group].stickers[location->sticker].cutLayers;
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (layers[i].id == layerID) return LayerLocation{*location, i};
-  }
-  return std::nullopt;
-}
-
-void changeLayer(AppState& state, const LayerLocation& at,
-                 const std::function<void(StickerCutLayer&)>& change) {
-  state.updateLibrary([&](std::vector<StickerGroup>& library) {
-    change(library[at.sticker.group].stickers[at.sticker.sticker].cutLayers[at.layer]);
-  });
-}
 
 void registerRestore(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
                      const StickerCutLayer& kept, std::optional<Uuid> keptSelectedLayerID) {
@@ -68,7 +44,7 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
     co_return;  // nothing traced: the layer stays as it is
   }
   if (!state || !merged) co_return;
-  const auto at = locateLayer(*state, stickerID, kept.id);
+  const auto at = cutLayerOfFirstSticker(*state, stickerID, kept.id);
   if (!at) co_return;
   changeLayer(*state, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = true; });
   changeLayer(*state, *at, [&](StickerCutLayer& layer) { layer.mergedOutlinePath = merged; });
@@ -83,13 +59,13 @@ void AppState::setSingleOutline(bool enabled, const Uuid& stickerID, std::option
                                 UndoManager* undoManager) {
   const auto location = locateSticker(stickerID);
   if (!location) return;
-  const Sticker& owner = library()[location->group].stickers[location->sticker];
+  const Sticker& owner = library().stickerAt(*location);
   if (!layerID) layerID = selectedCutLayerID();
   if (!layerID) {
     if (owner.cutLayers.empty()) return;
     layerID = owner.cutLayers.front().id;
   }
-  const auto at = locateLayer(*this, stickerID, *layerID);
+  const auto at = cutLayerOfFirstSticker(*this, stickerID, *layerID);
   if (!at) return;
   const StickerCutLayer kept = owner.cutLayers[at->layer];
   if (kept.mergeSingleOutline == enabled) return;
@@ -130,10 +106,9 @@ void AppState::setSingleOutline(bool enabled, const Uuid& stickerID, std::option
 
 void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& layer,
                                std::optional<Uuid> selectedCutLayerID, UndoManager* undoManager) {
-  const auto at = locateLayer(*this, stickerID, layer.id);
+  const auto at = cutLayerOfFirstSticker(*this, stickerID, layer.id);
   if (!at) return;
-  const StickerCutLayer current =
-      library()[at->sticker.group].stickers[at->sticker.sticker].cutLayers[at->layer];
+  const StickerCutLayer current = layerAt(library(), *at);
   const std::optional<Uuid> currentSelected = this->selectedCutLayerID();
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target = layer; });
   setSelectedCutLayerID(selectedCutLayerID);
@@ -154,11 +129,9 @@ void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& lay
 void AppState::setCropToCutLine(bool enabled, const Uuid& stickerID, UndoManager* undoManager) {
   const auto location = locateSticker(stickerID);
   if (!location) return;
-  const bool old = library()[location->group].stickers[location->sticker].cropRasterToCutLine;
+  const bool old = library().stickerAt(*location).cropRasterToCutLine;
   if (old == enabled) return;
-  updateLibrary([&](std::vector<StickerGroup>& library) {
-    library[location->group].stickers[location->sticker].cropRasterToCutLine = enabled;
-  });
+  updateSticker(*location, [&](Sticker& sticker) { sticker.cropRasterToCutLine = enabled; });
   markDirtyIfPlaced(stickerID);
   registerStateUndo(*this, undoManager, QStringLiteral("Crop to Cut Line"),
                     [stickerID, old, undoManager](AppState& self) {

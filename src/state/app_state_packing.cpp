@@ -43,11 +43,9 @@ PackParameters packParameters(const SheetSettings& settings) {
   return result;
 }
 
-std::vector<Sticker> allLibraryStickers(const std::vector<StickerGroup>& library) {
+std::vector<Sticker> allLibraryStickers(const StickerLibrary& library) {
   std::vector<Sticker> stickers;
-  for (const auto& group : library) {
-    stickers.insert(stickers.end(), group.stickers.begin(), group.stickers.end());
-  }
+  library.forEachSticker([&stickers](const Sticker& sticker) { stickers.push_back(sticker); });
   return stickers;
 }
 
@@ -97,13 +95,8 @@ std::set<Uuid> stickerIDsFittingEmptySheet(const std::vector<PackInput>& inputs,
 }  // namespace
 
 bool AppState::hasUnpackedStickersRemaining() const {
-  if (autoPackedStickerIDs.empty()) return false;
-  for (const auto& group : library_) {
-    for (const auto& sticker : group.stickers) {
-      if (autoPackedStickerIDs.contains(sticker.id)) return true;
-    }
-  }
-  return false;
+  return std::any_of(autoPackedStickerIDs.begin(), autoPackedStickerIDs.end(),
+                     [this](const Uuid& id) { return library_.contains(id); });
 }
 
 Rect AppState::packCutBounds(const Sticker& sticker, const Placement* placement, Size size) const {

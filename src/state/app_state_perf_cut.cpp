@@ -56,7 +56,7 @@ void AppState::setCutLayerPerfCut(bool perfCut, const Uuid& stickerID, UndoManag
   if (old == perfCut) return;
   const bool wasModified = documentModified_;
   const auto affected =
-      placementsWithPeelTabOnLayer(*this, library_[at->group].stickers[at->sticker], layerID);
+      placementsWithPeelTabOnLayer(*this, library_.stickerAt(at->sticker), layerID);
 
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.perfCut = perfCut; });
 

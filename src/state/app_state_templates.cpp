@@ -91,26 +91,23 @@ bool AppState::writeTemplate(const QString& target) {
     for (const Placement& placement : placements_) used.insert(placement.stickerID);
 
     std::map<Uuid, QByteArray> placeholders;
-    for (const StickerGroup& group : library_) {
-      for (const Sticker& sticker : group.stickers) {
-        if (!used.contains(sticker.id) || placeholders.contains(sticker.id)) continue;
-        const Size pixels =
-            sticker.imagePixelSize().value_or(Size{kUnknownImageSide, kUnknownImageSide});
-        auto png =
-            templatePlaceholderRenderer
-                ? templatePlaceholderRenderer(pixels.width, pixels.height, kPlaceholderMaxSide)
-                : std::nullopt;
-        // A template must never point its placements at a sticker it does not hold.
-        if (!png || png->isEmpty()) {
-          throw FileError("The placeholder image for “" + sticker.name + "” could not be made.");
-        }
-        placeholders.emplace(sticker.id, std::move(*png));
+    library_.forEachSticker([&](const Sticker& sticker) {
+      if (!used.contains(sticker.id) || placeholders.contains(sticker.id)) return;
+      const Size pixels =
+          sticker.imagePixelSize().value_or(Size{kUnknownImageSide, kUnknownImageSide});
+      auto png = templatePlaceholderRenderer
+                     ? templatePlaceholderRenderer(pixels.width, pixels.height, kPlaceholderMaxSide)
+                     : std::nullopt;
+      // A template must never point its placements at a sticker it does not hold.
+      if (!png || png->isEmpty()) {
+        throw FileError("The placeholder image for “" + sticker.name + "” could not be made.");
       }
-    }
+      placeholders.emplace(sticker.id, std::move(*png));
+    });
 
     const QByteArray preview = requireSheetPreview(makeTemplatePreview(placeholders));
-    SessionDocument document = SessionDocument::build(Uuid::random(), placements_,
-                                                      sheetSettingsForSaving(), library_, preview);
+    SessionDocument document = SessionDocument::build(
+        Uuid::random(), placements_, sheetSettingsForSaving(), library_.groups(), preview);
     document.isTemplate = true;
     document.layoutLocked = true;
     makePlaceholders(document, placeholders);
@@ -141,23 +138,19 @@ std::optional<QByteArray> AppState::makeTemplatePreview(
     bool cropRasterToCutLine;
   };
   std::vector<Swapped> swapped;
-  for (std::size_t g = 0; g < library_.size(); ++g) {
-    const auto& stickers = library_[g].stickers;
-    for (std::size_t s = 0; s < stickers.size(); ++s) {
-      const auto found = placeholders.find(stickers[s].id);
-      if (found == placeholders.end()) continue;
-      const QString file =
-          folder.filePath(QString::fromStdString(stickers[s].id.text()) + QStringLiteral(".png"));
-      QFile out(file);
-      // A placeholder that cannot be written leaves that sticker's own image in the preview.
-      if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-          out.write(found->second) != found->second.size()) {
-        continue;
-      }
-      swapped.push_back(
-          {{g, s}, file.toStdString(), stickers[s].fileURL, stickers[s].cropRasterToCutLine});
+  library_.forEachSticker([&](StickerLocation location, const Sticker& sticker) {
+    const auto found = placeholders.find(sticker.id);
+    if (found == placeholders.end()) return;
+    const QString file =
+        folder.filePath(QString::fromStdString(sticker.id.text()) + QStringLiteral(".png"));
+    QFile out(file);
+    // A placeholder that cannot be written leaves that sticker's own image in the preview.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(found->second) != found->second.size()) {
+      return;
     }
-  }
+    swapped.push_back({location, file.toStdString(), sticker.fileURL, sticker.cropRasterToCutLine});
+  });
 
   if (!swapped.empty()) {
     updateLibrary([&swapped](std::vector<StickerGroup>& library) {

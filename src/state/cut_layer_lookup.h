@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/sticker_group.h"
+#include "model/sticker_library.h"
 #include "platform/uuid.h"
 
 namespace glimra {
@@ -15,8 +15,7 @@ class AppState;
 // Where one cut layer sits in the library. Valid until the library next changes, so the
 // commands look it up again after every wait.
 struct CutLayerLocation {
-  std::size_t group = 0;
-  std::size_t sticker = 0;
+  StickerLocation sticker;
   std::size_t layer = 0;
   friend bool operator==(const CutLayerLocation&, const CutLayerLocation&) = default;
 };
@@ -31,9 +30,7 @@ std::optional<CutLayerLocation> cutLayerOfFirstSticker(const AppState& state, co
 std::optional<CutLayerLocation> cutLayerOfAnySticker(const AppState& state, const Uuid& stickerID,
                                                      const Uuid& layerID);
 
-const StickerCutLayer& layerAt(const std::vector<StickerGroup>& library, CutLayerLocation at);
-StickerCutLayer& layerAt(std::vector<StickerGroup>& library, CutLayerLocation at);
-Sticker& stickerAt(std::vector<StickerGroup>& library, CutLayerLocation at);
+const StickerCutLayer& layerAt(const StickerLibrary& library, CutLayerLocation at);
 
 // Writes one layer field (or the whole layer) and announces the library once.
 void changeLayer(AppState& state, CutLayerLocation at,

@@ -12,10 +12,9 @@ PrintRequestInputs printRequestInputs(const AppState& state) {
   PrintRequestInputs inputs;
   inputs.placements = state.placements();
   inputs.settings = state.sheetSettings();
-  for (const StickerGroup& group : state.library()) {
-    // A repeated ID keeps the first sticker, as every lookup in the library does.
-    for (const Sticker& sticker : group.stickers) inputs.stickers.emplace(sticker.id, sticker);
-  }
+  // A repeated ID keeps the first sticker, as every lookup in the library does.
+  state.library().forEachSticker(
+      [&inputs](const Sticker& sticker) { inputs.stickers.emplace(sticker.id, sticker); });
   if (auto message = PrintJobRenderer::validateCutMargins(inputs.placements, inputs.settings,
                                                           inputs.stickers)) {
     throw PrintTransportError::badResponse(*message);

@@ -87,9 +87,9 @@ void SidecarBridge::applyPrinterStatus(const PrintController::Status& status,
       installAppStateHooks();
       if (appState_) {
         // Into the visible job's log mirror only: no job caused it.
-        auto events = appState_->jobEvents();
+        auto events = appState_->printQueue().jobEvents();
         events.push_back(JobEvent::make(JobEvent::Tag::error, "Printer error: " + status.text));
-        appState_->setJobEvents(std::move(events));
+        appState_->printQueue().setJobEvents(std::move(events));
       }
       return;
   }
@@ -106,10 +106,10 @@ void SidecarBridge::installAppStateHooks() {
   appState_->onScanPrinters = [self]() -> QCoro::Task<void> {
     if (self) co_await self->scanPrinters();
   };
-  appState_->onQueuePrintJob = [self](Uuid id) {
+  appState_->printQueue().onQueuePrintJob = [self](Uuid id) {
     if (self) self->startJob(id);
   };
-  appState_->onCancelPrintJob = [self](Uuid id) {
+  appState_->printQueue().onCancelPrintJob = [self](Uuid id) {
     if (self) self->cancelJob(id);
   };
 }
@@ -155,7 +155,7 @@ QCoro::Task<void> SidecarBridge::scanPrinters() {
 
 const PrintQueueJob* SidecarBridge::findJob(const Uuid& jobID) const {
   if (!appState_) return nullptr;
-  const auto& queue = appState_->printQueue();
+  const auto& queue = appState_->printQueue().printQueue();
   const auto job =
       std::find_if(queue.begin(), queue.end(),
                    [&jobID](const PrintQueueJob& candidate) { return candidate.id == jobID; });
@@ -173,7 +173,7 @@ void SidecarBridge::startJob(const Uuid& jobID) {
       PrintJobRequest request = makeRequest(jobID);
       queueRequests_.insert_or_assign(jobID, std::move(request));
     } catch (const std::exception& error) {
-      if (appState_) appState_->failPrintJob(jobID, error);
+      if (appState_) appState_->printQueue().failPrintJob(jobID, error);
       return;
     }
   }
@@ -195,7 +195,7 @@ PrintJobRequest SidecarBridge::makeRequest(const Uuid& jobID) {
   }
   const std::string summary =
       sendingSummaryText(request.placements.size(), request.settings.sheetCopies, supportsCut);
-  appState_->updatePrintJob(jobID, [&summary](PrintQueueJob& job) {
+  appState_->printQueue().updatePrintJob(jobID, [&summary](PrintQueueJob& job) {
     job.events.push_back(JobEvent::make(JobEvent::Tag::info, summary));
   });
   return request;
@@ -222,11 +222,13 @@ void SidecarBridge::cancelJob(const Uuid& jobID) {
 }
 
 void SidecarBridge::startVisibleJob() {
-  if (appState_ && appState_->visiblePrintJobID()) startJob(*appState_->visiblePrintJobID());
+  if (!appState_) return;
+  if (const auto id = appState_->printQueue().visiblePrintJobID()) startJob(*id);
 }
 
 void SidecarBridge::cancelVisibleJob() {
-  if (appState_ && appState_->visiblePrintJobID()) cancelJob(*appState_->visiblePrintJobID());
+  if (!appState_) return;
+  if (const auto id = appState_->printQueue().visiblePrintJobID()) cancelJob(*id);
 }
 
 }  // namespace glimra

@@ -74,18 +74,18 @@ void SidecarBridge::handleEvent(const SidecarCLIEvent& event, const Uuid& jobID)
   if (!job || job->status != PrintQueueStatus::running) return;
 
   if (event.event == "phase") {
-    appState_->applyPrintJobPhaseEvent(jobID, event);
+    appState_->printQueue().applyPrintJobPhaseEvent(jobID, event);
   } else if (event.event == "action") {
     if (event.message && !event.message->empty()) {
-      appState_->markPrintJobActionRequired(jobID, *event.message);
+      appState_->printQueue().markPrintJobActionRequired(jobID, *event.message);
     }
   } else if (event.event == "log") {
     if (event.message) {
-      appState_->appendPrintJobLog(jobID, event.message->starts_with("ACTION REQUIRED:"),
-                                   *event.message);
+      appState_->printQueue().appendPrintJobLog(
+          jobID, event.message->starts_with("ACTION REQUIRED:"), *event.message);
     }
   } else if (event.event == "done") {
-    appState_->markPrintJobDone(jobID);
+    appState_->printQueue().markPrintJobDone(jobID);
   } else if (event.event == "error") {
     std::string message = event.message.value_or("Print job failed");
     if (message.empty()) {
@@ -100,7 +100,7 @@ void SidecarBridge::handleEvent(const SidecarCLIEvent& event, const Uuid& jobID)
     }
     std::optional<std::string> hint = failureHint(job->events);
     if (!hint) hint = failureHint({JobEvent::make(JobEvent::Tag::error, message)});
-    appState_->markPrintJobError(jobID, hint.value_or(message));
+    appState_->printQueue().markPrintJobError(jobID, hint.value_or(message));
   }
 }
 

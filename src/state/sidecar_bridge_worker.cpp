@@ -12,7 +12,7 @@ namespace glimra {
 
 std::optional<PrintQueueJob> SidecarBridge::nextQueuedJob(const DiscoveredDevice& printer) const {
   if (!appState_) return std::nullopt;
-  for (const PrintQueueJob& job : appState_->printQueue()) {
+  for (const PrintQueueJob& job : appState_->printQueue().printQueue()) {
     if (job.status == PrintQueueStatus::queued && isSamePrinter(job.printer, printer) &&
         queueRequests_.contains(job.id)) {
       return job;
@@ -57,7 +57,7 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
     if (check.readiness == Readiness::failed) {
       // Each job's log has a reason once, and again only when it changes.
       if (retries.failed(check.failure) || toldJob != job->id) {
-        if (appState_) appState_->notePrintJobWaiting(job->id, std::runtime_error(check.failure));
+        if (appState_) appState_->printQueue().notePrintJobWaiting(job->id, std::runtime_error(check.failure));
         toldJob = job->id;
       }
       const CancelToken wake;
@@ -114,7 +114,7 @@ QCoro::Task<SidecarBridge::ReadinessCheck> SidecarBridge::waitUntilReady(PrintQu
   if (!failure) co_return {Readiness::ready};
   if (!appState_) co_return {Readiness::skipped};
   if (canceled) {
-    appState_->markPrintJobCanceled(job.id);
+    appState_->printQueue().markPrintJobCanceled(job.id);
     co_return {Readiness::skipped};
   }
   const PrintQueueJob* current = findJob(job.id);
@@ -127,7 +127,7 @@ QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {
   if (!appState_ || !printerController_ || !queueRequests_.contains(job.id)) co_return;
   const PrintQueueJob* current = findJob(job.id);
   if (!current || current->status != PrintQueueStatus::queued) co_return;
-  appState_->markPrintJobStarted(job.id);
+  appState_->printQueue().markPrintJobStarted(job.id);
 
   const QPointer<PrintController> controller = printerController_;
   std::shared_ptr<PrintTransport> transport;
@@ -169,7 +169,7 @@ QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {
     }
     current = findJob(job.id);
     if (!failure && current && current->status == PrintQueueStatus::running) {
-      appState_->completePrintJob(job.id, printerJobID);
+      appState_->printQueue().completePrintJob(job.id, printerJobID);
     }
   }
 
@@ -182,7 +182,7 @@ QCoro::Task<void> SidecarBridge::runJob(PrintQueueJob job) {
 void SidecarBridge::failJob(const Uuid& jobID, const std::string& description) {
   if (!appState_) return;
   const auto hint = failureHint({JobEvent::make(JobEvent::Tag::error, description)});
-  appState_->failPrintJob(jobID, hint.value_or(description));
+  appState_->printQueue().failPrintJob(jobID, hint.value_or(description));
 }
 
 }  // namespace glimra

@@ -1,8 +1,6 @@
 #include "geometry/background_filler.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -28,16 +26,6 @@ class BackgroundTest : public ::testing::Test {
   }
   QImage result() const { return QImage(dir.filePath("out.png")); }
 };
-
-// Runs a task that works on the background pool to its end, in real time.
-testing::Outcome<void> finish(QCoro::Task<void> task) {
-  const auto outcome = testing::start(std::move(task));
-  QElapsedTimer timer;
-  timer.start();
-  while (!outcome->finished && timer.elapsed() < 20000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return *outcome;
-}
 
 CutPath rectangle(double left, double top, double right, double bottom) {
   return CutPath{
@@ -84,7 +72,7 @@ TEST_F(BackgroundTest, FailuresSpeakToTheUser) {
   } catch (const BackgroundFiller::Failure& failure) {
     EXPECT_STREQ(failure.what(), "Could not read the source image.");
   }
-  const auto unreadable = finish(
+  const auto unreadable = testing::runInRealTime(
       BackgroundRemover::removeBackground(dir.filePath("junk.png"), dir.filePath("out.png")));
   EXPECT_EQ(unreadable.error, "Could not read the source image.");
 
@@ -119,7 +107,8 @@ TEST_F(BackgroundTest, RemoverKeepsTheSubjectAndClearsTheBackground) {
   }
   const QString source = dir.filePath("photo.png");
   ASSERT_TRUE(photo.save(source));
-  const auto outcome = finish(BackgroundRemover::removeBackground(source, dir.filePath("out.png")));
+  const auto outcome =
+      testing::runInRealTime(BackgroundRemover::removeBackground(source, dir.filePath("out.png")));
   ASSERT_TRUE(outcome.finished && !outcome.error) << outcome.error.value_or("");
   const QImage cut = result();
   EXPECT_EQ(cut.size(), photo.size());

@@ -133,12 +133,10 @@ struct LibraryFixture : ::testing::Test {
     return names;
   }
   const Sticker& stickerNamed(const std::string& name) const {
-    for (const auto& group : state->library()) {
-      for (const auto& sticker : group.stickers) {
-        if (sticker.name == name) return sticker;
-      }
-    }
-    throw std::logic_error("no sticker " + name);
+    const auto found = state->library().findSticker(
+        [&name](const Sticker& sticker) { return sticker.name == name; });
+    if (!found) throw std::logic_error("no sticker " + name);
+    return state->library().stickerAt(*found);
   }
 };
 

@@ -23,12 +23,11 @@ struct StorageFixture : LibraryFixture {
   };
   std::vector<Summary> summary() const {
     std::vector<Summary> result;
-    for (const auto& group : state->library()) {
-      for (const auto& sticker : group.stickers) {
-        result.push_back({group.name, sticker.name, sticker.cutLayers,
-                          fileBytes(QString::fromStdString(*sticker.fileURL))});
-      }
-    }
+    const StickerLibrary& library = state->library();
+    library.forEachSticker([&](StickerLocation location, const Sticker& sticker) {
+      result.push_back({library[location.group].name, sticker.name, sticker.cutLayers,
+                        fileBytes(QString::fromStdString(*sticker.fileURL))});
+    });
     return result;
   }
 };

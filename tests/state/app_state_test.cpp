@@ -30,13 +30,13 @@ TEST_F(AppStateFixture, NewStateHoldsAnUntitledUnmodifiedDocument) {
   EXPECT_EQ(state->sheetSettings().sheetCopies, 1);
   EXPECT_EQ(state->sheetSettings().customWidthInches, 4);
   EXPECT_EQ(state->sheetSettings().customHeightInches, 7);
-  EXPECT_EQ(state->zoom(), 1);
+  EXPECT_EQ(state->canvasView().zoom(), 1);
   EXPECT_TRUE(state->showCutPreview());
   EXPECT_TRUE(state->showBackground());
   EXPECT_TRUE(state->lockAspectRatio());
   EXPECT_EQ(state->printer(), PrinterState{});
-  EXPECT_TRUE(state->printQueue().empty());
-  EXPECT_EQ(state->canvasViewSize.width, 800);
+  EXPECT_TRUE(state->printQueue().printQueue().empty());
+  EXPECT_EQ(state->canvasView().canvasViewSize.width, 800);
 }
 
 TEST_F(AppStateFixture, ChangeTrackingFollowsEachFieldsRule) {

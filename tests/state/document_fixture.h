@@ -47,9 +47,8 @@ struct DocumentFixture : ::testing::Test {
     made->sheetPreviewRenderer = [this](const AppState& of, int maxDimension) {
       ++previewRenders;
       fileURLsSeenByPreview.clear();
-      for (const auto& group : of.library()) {
-        for (const auto& sticker : group.stickers) fileURLsSeenByPreview.push_back(sticker.fileURL);
-      }
+      of.library().forEachSticker(
+          [this](const Sticker& sticker) { fileURLsSeenByPreview.push_back(sticker.fileURL); });
       return std::optional<QByteArray>(pngOfSize(maxDimension / 64, maxDimension / 64));
     };
     made->templatePlaceholderRenderer = [this](double width, double height, double) {

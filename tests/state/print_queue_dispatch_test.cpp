@@ -160,7 +160,7 @@ TEST_F(PrintQueueDispatch, CancelDuringTheWaitBeforeTheNextReadinessCheckEndsIt)
   placeStickers(1);
   const Uuid id = enqueue(listed("SN0001111"));
   run(90s);  // the waits have grown to a minute
-  state.cancelVisiblePrintJob();
+  queue.cancelVisiblePrintJob();
   run(1s);
   EXPECT_EQ(job(id).status, Status::canceled);
   EXPECT_EQ(bridge.workerCount(), 0U);
@@ -173,7 +173,7 @@ TEST_F(PrintQueueDispatch, CancelWhileWaitingForThePrinterEndsTheWait) {
   placeStickers(1);
   const Uuid waiting = enqueue(listed("SN0001111"));
   run(5s);
-  state.cancelVisiblePrintJob();
+  queue.cancelVisiblePrintJob();
   run(1s);
   EXPECT_EQ(job(waiting).status, Status::canceled);
   EXPECT_EQ(job(waiting).statusMessage, "Print job canceled");
@@ -196,8 +196,8 @@ TEST_F(PrintQueueDispatch, CancelWhileUploadingStopsThePrinterAndKeepsTheJobCanc
     link.chunkSize = 4;
     link.chunkDelay = 500ms;
     link.onChunk = [this](double) {
-      if (state.visiblePrintJobID() && isActive(job(*state.visiblePrintJobID()).status)) {
-        state.cancelVisiblePrintJob();
+      if (queue.visiblePrintJobID() && isActive(job(*queue.visiblePrintJobID()).status)) {
+        queue.cancelVisiblePrintJob();
       }
     };
   };
@@ -215,7 +215,7 @@ TEST_F(PrintQueueDispatch, CancelWhileUploadingStopsThePrinterAndKeepsTheJobCanc
                            [](const auto& line) { return line.starts_with("Print job failed"); }));
   const auto& methods = port.opened.back()->methods();
   EXPECT_NE(std::find(methods.begin(), methods.end(), "cancel-job"), methods.end());
-  EXPECT_FALSE(state.showProgress());
+  EXPECT_FALSE(queue.showProgress());
 }
 
 TEST_F(PrintQueueDispatch, AJobPrintsTheSheetAsItWasWhenQueued) {
@@ -251,7 +251,7 @@ TEST_F(PrintQueueDispatch, ABluetoothPrinterWhoseSerialBecomesKnownRunsOneJobAtA
   ASSERT_NE(known.printerKey(), job(before).printer.printerKey());
   const Uuid after = enqueue(known);
   EXPECT_EQ(bridge.workerCount(), 1U);
-  EXPECT_EQ(state.activeJobCount(known), 2);
+  EXPECT_EQ(queue.activeJobCount(known), 2);
 
   runUntilAllFinished();
   EXPECT_EQ(job(before).status, Status::done);
@@ -316,30 +316,30 @@ TEST_F(PrintQueueDispatch, FinishedJobsDisappearAfterSixSecondsOnlyWithTheSettin
   const Uuid kept = enqueue(printer);
   runUntilAllFinished();
   run(10s);
-  EXPECT_EQ(state.printQueue().size(), 1U) << "the setting is off";
+  EXPECT_EQ(queue.printQueue().size(), 1U) << "the setting is off";
 
   defaults.setBool("autoRemoveFinishedPrintJobs", true);
   run(10s);
-  EXPECT_EQ(state.printQueue().size(), 1U) << "turning it on later removes nothing";
+  EXPECT_EQ(queue.printQueue().size(), 1U) << "turning it on later removes nothing";
 
   const Uuid removed = enqueue(printer);
   runUntilAllFinished();
   const auto done = *when(removed, Status::done);
-  const auto& queue = state.printQueue();
+  const auto& jobs = queue.printQueue();
   while (clock.now() < done + 5900ms) clock.advance(100ms);
-  EXPECT_EQ(queue.size(), 2U);
+  EXPECT_EQ(jobs.size(), 2U);
   run(200ms);
-  EXPECT_EQ(queue.size(), 1U);
-  EXPECT_EQ(queue[0].id, kept);
-  EXPECT_FALSE(state.visiblePrintJobID()) << "the removed job was the one shown";
-  EXPECT_FALSE(state.showProgress());
+  EXPECT_EQ(jobs.size(), 1U);
+  EXPECT_EQ(jobs[0].id, kept);
+  EXPECT_FALSE(queue.visiblePrintJobID()) << "the removed job was the one shown";
+  EXPECT_FALSE(queue.showProgress());
 
   const Uuid third = enqueue(printer);
   runUntilAllFinished();
   defaults.setBool("autoRemoveFinishedPrintJobs", false);
   run(10s);
   EXPECT_EQ(job(third).status, Status::done) << "turned off within the six seconds: kept";
-  EXPECT_TRUE(state.scheduledFinishedPrintJobRemovalIDs.empty());
+  EXPECT_TRUE(queue.scheduledFinishedPrintJobRemovalIDs.empty());
 }
 
 TEST_F(PrintQueueDispatch, APrinterScanRunsTwoManualScansAndShowsItsProgress) {

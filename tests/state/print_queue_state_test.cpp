@@ -25,13 +25,14 @@ struct PrintQueueState : ::testing::Test {
   KnownPrinterStore knownPrinters{defaults};
   testing::VirtualClock clock;
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters}};
+  PrintQueue& queue = state.printQueue();
   std::vector<Uuid> handedOut;
   std::vector<Uuid> cancelHook;
 
   PrintQueueState() {
     knownPrinters.setTrustedOnlyMode(false);
-    state.onQueuePrintJob = [this](Uuid id) { handedOut.push_back(id); };
-    state.onCancelPrintJob = [this](Uuid id) { cancelHook.push_back(id); };
+    queue.onQueuePrintJob = [this](Uuid id) { handedOut.push_back(id); };
+    queue.onCancelPrintJob = [this](Uuid id) { cancelHook.push_back(id); };
   }
 
   Uuid add(const DiscoveredDevice& printer, Status status = Status::queued, double progress = 0) {
@@ -40,14 +41,14 @@ struct PrintQueueState : ::testing::Test {
     job.printer = printer;
     job.status = status;
     job.progress = progress;
-    auto queue = state.printQueue();
-    queue.push_back(job);
-    state.setPrintQueue(queue);
+    auto jobs = queue.printQueue();
+    jobs.push_back(job);
+    queue.setPrintQueue(jobs);
     return job.id;
   }
 
   const PrintQueueJob& job(const Uuid& id) const {
-    for (const auto& j : state.printQueue()) {
+    for (const auto& j : queue.printQueue()) {
       if (j.id == id) return j;
     }
     throw std::runtime_error("no such job");
@@ -106,19 +107,19 @@ TEST_F(PrintQueueState, ChoosesThePrinterByTheQueue) {
        "B"},
   };
   for (const Case& c : cases) {
-    state.setPrintQueue({});
+    queue.setPrintQueue({});
     state.setDiscoveredPrinters(c.printers);
     state.setPreferredPrinterID(c.preferred);
     for (const Job& j : c.jobs) add(j.printer, j.status, j.progress);
-    const auto chosen = state.choosePrinterForNextJob();
+    const auto chosen = queue.choosePrinterForNextJob();
     EXPECT_EQ(chosen ? std::optional(chosen->id) : std::nullopt, c.chosen) << c.name;
   }
 }
 
 TEST_F(PrintQueueState, QueueingTakesTheSheetAndShowsTheJob) {
-  state.enqueuePrintJob();
-  EXPECT_TRUE(state.printQueue().empty()) << "no printer: nothing queued";
-  EXPECT_FALSE(state.showProgress());
+  queue.enqueuePrintJob();
+  EXPECT_TRUE(queue.printQueue().empty()) << "no printer: nothing queued";
+  EXPECT_FALSE(queue.showProgress());
 
   state.setDiscoveredPrinters({usbPrinter("A"), usbPrinter("B")});
   std::vector<Placement> placements(3);
@@ -129,16 +130,16 @@ TEST_F(PrintQueueState, QueueingTakesTheSheetAndShowsTheJob) {
     auto settings = state.sheetSettings();
     settings.sheetCopies = copies;
     state.setSheetSettings(settings);
-    state.enqueuePrintJob(usbPrinter("B"));
-    const PrintQueueJob& queuedJob = state.printQueue().back();
+    queue.enqueuePrintJob(usbPrinter("B"));
+    const PrintQueueJob& queuedJob = queue.printQueue().back();
     EXPECT_EQ(queuedJob.sheetCopies, queued);
     EXPECT_EQ(queuedJob.stickerCount, 2);
     EXPECT_TRUE(queuedJob.supportsCut);
     EXPECT_EQ(queuedJob.status, Status::queued);
-    EXPECT_EQ(state.visiblePrintJobID(), queuedJob.id);
+    EXPECT_EQ(queue.visiblePrintJobID(), queuedJob.id);
     EXPECT_EQ(handedOut.back(), queuedJob.id);
   }
-  EXPECT_TRUE(state.showProgress());
+  EXPECT_TRUE(queue.showProgress());
   EXPECT_EQ(state.preferredPrinterID(), "B");
   EXPECT_EQ(defaults.text("preferredPrinterID"), "B");
 }
@@ -147,19 +148,19 @@ TEST_F(PrintQueueState, FinishedJobsAreNeverChangedByACancel) {
   const auto printer = usbPrinter("A");
   for (const Status finished : {Status::done, Status::error, Status::canceled}) {
     const Uuid id = add(printer, Status::running, 0.5);
-    if (finished == Status::done) state.completePrintJob(id, "7");
-    if (finished == Status::error) state.failPrintJob(id, std::string("Out of media"));
-    if (finished == Status::canceled) state.cancelPrintJob(id);
+    if (finished == Status::done) queue.completePrintJob(id, "7");
+    if (finished == Status::error) queue.failPrintJob(id, std::string("Out of media"));
+    if (finished == Status::canceled) queue.cancelPrintJob(id);
     const PrintQueueJob ended = job(id);
     ASSERT_EQ(ended.status, finished);
 
-    state.cancelPrintJob(id);
-    state.markPrintJobCanceled(id);
-    state.showPrintJobProgress(id);
-    state.cancelVisiblePrintJob();
+    queue.cancelPrintJob(id);
+    queue.markPrintJobCanceled(id);
+    queue.showPrintJobProgress(id);
+    queue.cancelVisiblePrintJob();
     EXPECT_EQ(job(id), ended) << static_cast<int>(finished);
-    EXPECT_EQ(state.jobStatusMessage(), ended.statusMessage);
-    EXPECT_FALSE(state.showProgress());
+    EXPECT_EQ(queue.jobStatusMessage(), ended.statusMessage);
+    EXPECT_FALSE(queue.showProgress());
   }
   EXPECT_EQ(cancelHook.size(), 3U) << "the dispatcher still hears of every cancel";
 }
@@ -167,22 +168,22 @@ TEST_F(PrintQueueState, FinishedJobsAreNeverChangedByACancel) {
 TEST_F(PrintQueueState, CancelFailureAndCompletionUpdates) {
   const auto printer = usbPrinter("A");
   const Uuid id = add(printer);
-  state.showPrintJobProgress(id);
-  state.cancelVisiblePrintJob();
+  queue.showPrintJobProgress(id);
+  queue.cancelVisiblePrintJob();
   EXPECT_EQ(cancelHook, std::vector<Uuid>{id});
   EXPECT_EQ(job(id).status, Status::canceled);
   EXPECT_EQ(job(id).phase, JobPhase::error);
   EXPECT_EQ(job(id).progress, 1);
   EXPECT_TRUE(job(id).completedAt);
-  EXPECT_EQ(state.jobEvents().back().message, "Print job canceled");
-  EXPECT_EQ(state.jobEvents().back().tag, JobEvent::Tag::warn);
+  EXPECT_EQ(queue.jobEvents().back().message, "Print job canceled");
+  EXPECT_EQ(queue.jobEvents().back().tag, JobEvent::Tag::warn);
 
   const PrintQueueJob canceled = job(id);
-  state.failPrintJob(id, std::string("Print job canceled."));
+  queue.failPrintJob(id, std::string("Print job canceled."));
   EXPECT_EQ(job(id), canceled) << "a failure after the cancel leaves it canceled";
 
   const Uuid plain = add(printer, Status::running);
-  state.completePrintJob(plain, "");
+  queue.completePrintJob(plain, "");
   EXPECT_TRUE(job(plain).events.empty());
   EXPECT_EQ(job(plain).status, Status::done);
 }
@@ -195,16 +196,16 @@ TEST_F(PrintQueueState, ANextJobIsHandedOutOnlyForAPrinterWithoutARunningJob) {
   add(a);
   add(sameSerial);
   const Uuid other = add(b);
-  state.dispatchNextQueuedJob();
+  queue.dispatchNextQueuedJob();
   EXPECT_EQ(handedOut, std::vector<Uuid>{other});
 
   handedOut.clear();
-  state.completePrintJob(running, "1");
+  queue.completePrintJob(running, "1");
   ASSERT_EQ(handedOut.size(), 1U) << "the end of a job hands out the next one";
   EXPECT_EQ(job(handedOut[0]).printer, a);
 
   handedOut.clear();
-  state.completePrintJob(running, "1");
+  queue.completePrintJob(running, "1");
   EXPECT_TRUE(handedOut.empty()) << "a job already finished hands out nothing again";
 }
 
@@ -213,19 +214,19 @@ TEST_F(PrintQueueState, RemovingAndClearingTouchOnlyFinishedJobs) {
   const Uuid queued = add(printer);
   const Uuid done = add(printer, Status::done);
   const Uuid failed = add(printer, Status::error);
-  state.removePrintJob(queued);
-  EXPECT_EQ(state.printQueue().size(), 3U);
+  queue.removePrintJob(queued);
+  EXPECT_EQ(queue.printQueue().size(), 3U);
 
-  state.showPrintJobProgress(queued);
-  state.clearFinishedPrintJobs();
-  EXPECT_EQ(state.printQueue().size(), 1U);
-  EXPECT_TRUE(state.showProgress()) << "the visible job is still there";
+  queue.showPrintJobProgress(queued);
+  queue.clearFinishedPrintJobs();
+  EXPECT_EQ(queue.printQueue().size(), 1U);
+  EXPECT_TRUE(queue.showProgress()) << "the visible job is still there";
 
   const Uuid shown = add(printer, Status::done);
-  state.showPrintJobProgress(shown);
-  state.clearFinishedPrintJobs();
-  EXPECT_FALSE(state.visiblePrintJobID());
-  EXPECT_FALSE(state.showProgress());
+  queue.showPrintJobProgress(shown);
+  queue.clearFinishedPrintJobs();
+  EXPECT_FALSE(queue.visiblePrintJobID());
+  EXPECT_FALSE(queue.showProgress());
   (void)done;
   (void)failed;
 }
@@ -301,7 +302,7 @@ TEST_F(PrintQueueState, AnErrorEventTakesTheAdviceOfTheNewestKnownProblem) {
   };
   for (const Case& c : cases) {
     const Uuid id = add(usbPrinter("A"), Status::running);
-    for (const auto& line : c.log) state.appendPrintJobLog(id, false, line);
+    for (const auto& line : c.log) queue.appendPrintJobLog(id, false, line);
     bridge.handleEvent(SidecarCLIEvent{"error", {}, {}, c.message, {}}, id);
     EXPECT_EQ(job(id).status, Status::error);
     EXPECT_EQ(job(id).statusMessage, c.shown);
@@ -326,7 +327,7 @@ TEST_F(PrintQueueState, DeviceListsMergeOnePrinterPerSerial) {
 TEST_F(PrintQueueState, PrinterStatusSetsThePrinterShownAndTheHooks) {
   SidecarBridge bridge([](const AppState&) { return PrintJobRequest{}; }, clock);
   bridge.attach(&state, nullptr);
-  state.onQueuePrintJob = nullptr;
+  queue.onQueuePrintJob = nullptr;
   const DiscoveredDevice ble{"S1", "Printer One", "S1", Transport::ble, "AA"};
   state.setDiscoveredPrinters({ble});
 
@@ -334,17 +335,17 @@ TEST_F(PrintQueueState, PrinterStatusSetsThePrinterShownAndTheHooks) {
   bridge.applyPrinterStatus({Kind::ready, {}}, std::string("S1"));
   EXPECT_EQ(state.printer(),
             (PrinterState{PrinterState::Connected{"Printer One", BleConnection{"S1"}}}));
-  EXPECT_TRUE(state.onQueuePrintJob) << "hooks come with the first status";
+  EXPECT_TRUE(queue.onQueuePrintJob) << "hooks come with the first status";
   bridge.applyPrinterStatus({Kind::ready, {}});
   EXPECT_EQ(state.printer(),
             (PrinterState{PrinterState::Connected{"Printer One", UsbConnection{"S1"}}}));
 
   const Uuid id = add(usbPrinter("A"));
-  state.showPrintJobProgress(id);
+  queue.showPrintJobProgress(id);
   state.setIsScanningPrinters(true);
   bridge.applyPrinterStatus({Kind::error, "link lost"});
   EXPECT_EQ(state.printer(), PrinterState{});
-  EXPECT_EQ(state.jobEvents().back().message, "Printer error: link lost");
+  EXPECT_EQ(queue.jobEvents().back().message, "Printer error: link lost");
   EXPECT_TRUE(job(id).events.empty()) << "only the visible job's mirror";
   bridge.applyPrinterStatus({Kind::disconnected, {}});
   EXPECT_FALSE(state.isScanningPrinters());

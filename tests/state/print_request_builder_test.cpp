@@ -98,8 +98,8 @@ TEST_F(PrintRequestBuilder, StickersWithoutImageFilesFailTheJobWithTheSheetsNoun
     auto settings = state.sheetSettings();
     settings.mediaType = media;
     state.setSheetSettings(settings);
-    state.enqueuePrintJob(printer);
-    const PrintQueueJob& job = state.printQueue().back();
+    state.printQueue().enqueuePrintJob(printer);
+    const PrintQueueJob& job = state.printQueue().printQueue().back();
     EXPECT_EQ(job.status, PrintQueueStatus::error);
     EXPECT_EQ(job.statusMessage, "Unexpected printer response: No file-backed " + noun +
                                      " on sheet - nothing to send to printer");

@@ -23,6 +23,7 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
  protected:
   KnownPrinterStore knownPrinters{defaults};
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters}};
+  PrintQueue& queue = state.printQueue();
   int requestsBuilt = 0;
   SidecarBridge bridge{[this](const AppState& s) { return request(s); }, clock};
 
@@ -37,7 +38,7 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
   std::map<std::string, int> mostRunningAtOnce;  // by endpoint ID
 
   QueueFixture() {
-    QObject::connect(&state, &AppState::printQueueChanged, [this] { recordChanges(); });
+    QObject::connect(&queue, &PrintQueue::printQueueChanged, [this] { recordChanges(); });
   }
 
   void startUp() {
@@ -69,12 +70,12 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
   }
 
   Uuid enqueue(const DiscoveredDevice& printer) {
-    state.enqueuePrintJob(printer);
-    return state.printQueue().back().id;
+    queue.enqueuePrintJob(printer);
+    return queue.printQueue().back().id;
   }
 
   const PrintQueueJob& job(const Uuid& id) const {
-    for (const auto& j : state.printQueue()) {
+    for (const auto& j : queue.printQueue()) {
       if (j.id == id) return j;
     }
     throw std::runtime_error("no such job");
@@ -92,7 +93,7 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
   }
 
   bool allFinished() const {
-    for (const auto& j : state.printQueue()) {
+    for (const auto& j : queue.printQueue()) {
       if (isActive(j.status)) return false;
     }
     return true;
@@ -145,7 +146,7 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
 
   void recordChanges() {
     std::map<std::string, int> running;
-    for (const auto& j : state.printQueue()) {
+    for (const auto& j : queue.printQueue()) {
       const auto known = lastStatus.find(j.id);
       if (known == lastStatus.end() || known->second != j.status) {
         changes.push_back({j.id, j.status, clock.now()});

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -60,6 +64,20 @@ Outcome<T> runInVirtualTime(VirtualClock& clock, QCoro::Task<T> task,
   clock.settle();
   for (Clock::Duration passed{0}; !outcome->finished && passed < limit; passed += step) {
     clock.advance(step);
+  }
+  return *outcome;
+}
+
+// Runs a task that works on other threads to its end in real time, handling events, for at
+// most `limit`.
+template <class T>
+Outcome<T> runInRealTime(QCoro::Task<T> task,
+                         std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto outcome = start(std::move(task));
+  QElapsedTimer timer;
+  timer.start();
+  while (!outcome->finished && timer.elapsed() < limit.count()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return *outcome;
 }

@@ -16,7 +16,9 @@
 #include "model/sheet_background_path.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "state/canvas_view.h"
 #include "state/placement_clip.h"
+#include "state/print_queue.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/placement_images.h"
@@ -42,7 +44,7 @@ const char* const kShowRulersKey = "showRulers";
 CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, ImageCache* images)
     : QWidget(parent),
       state_(state),
-      view_(state),
+      view_(state.canvasView()),
       interaction_(new CanvasInteraction(this)),
       sheetView_(state, *interaction_),
       zoomBar_(new CanvasZoomBar(this)),
@@ -64,8 +66,8 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
   setAccessibleName(QStringLiteral("Canvas"));
 
   zoomSpring_->jumpTo(view_.zoom());
-  panXSpring_->jumpTo(view_.pan().width);
-  panYSpring_->jumpTo(view_.pan().height);
+  panXSpring_->jumpTo(view_.canvasPanOffset().width);
+  panYSpring_->jumpTo(view_.canvasPanOffset().height);
   zoomSettleTimer_->setSingleShot(true);
   zoomSettleTimer_->setInterval(kZoomSettleMs);
   connect(zoomSettleTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -82,7 +84,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
   zoomBar_->installEventFilter(this);
   connect(zoomBar_, &CanvasZoomBar::actionTriggered, this, &CanvasWidget::zoomBarAction);
   connect(zoomBar_, &CanvasZoomBar::zoomEdited, this, [this](double zoom) {
-    setViewImmediately(clampCanvasZoom(zoom), view_.pan());
+    setViewImmediately(clampCanvasZoom(zoom), view_.canvasPanOffset());
     zoomMoved();
   });
   connectState();
@@ -93,8 +95,11 @@ CanvasWidget::~CanvasWidget() = default;
 
 void CanvasWidget::connectState() {
   const auto stale = [this] { scheduleRefresh(); };
-  view_.watch(
-      this, [this] { viewFieldsAssigned(); }, [this] { panArmingChanged(); });
+  connect(&view_, &CanvasView::zoomChanged, this, &CanvasWidget::viewFieldsAssigned);
+  connect(&view_, &CanvasView::canvasPanOffsetChanged, this, &CanvasWidget::viewFieldsAssigned);
+  connect(&view_, &CanvasView::isCanvasPanModeChanged, this, &CanvasWidget::panArmingChanged);
+  connect(&view_, &CanvasView::isCanvasPanSpaceHeldChanged, this, &CanvasWidget::panArmingChanged);
+  connect(&state_.printQueue(), &PrintQueue::showProgressChanged, this, stale);
   connect(&state_, &AppState::placementsChanged, this, [this] {
     tiles_.prune(state_.placements());
     scheduleRefresh();
@@ -113,7 +118,7 @@ void CanvasWidget::connectState() {
           &CanvasWidget::libraryStickerAssigned);
   for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
                             &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
-                            &AppState::selectedCutLayerIDChanged, &AppState::showProgressChanged}) {
+                            &AppState::selectedCutLayerIDChanged}) {
     connect(&state_, signal, this, stale);
   }
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
@@ -143,7 +148,7 @@ void CanvasWidget::refresh() {
 ZoomBarInputs CanvasWidget::zoomBarInputs() const {
   return {view_.zoom(),
           !state_.selection().empty(),
-          view_.isPanArmed(),
+          isPanArmed(),
           state_.showCutPreview(),
           state_.showBackground(),
           state_.layoutLocked(),
@@ -151,7 +156,7 @@ ZoomBarInputs CanvasWidget::zoomBarInputs() const {
 }
 
 void CanvasWidget::viewFieldsAssigned() {
-  const Size pan = view_.pan();
+  const Size pan = view_.canvasPanOffset();
   if (writingView_) {
     zoomSpring_->jumpTo(view_.zoom());
     panXSpring_->jumpTo(pan.width);
@@ -165,7 +170,7 @@ void CanvasWidget::viewFieldsAssigned() {
 }
 
 void CanvasWidget::panArmingChanged() {
-  if (view_.isPanArmed()) {
+  if (isPanArmed()) {
     setCursor(Qt::OpenHandCursor);
   } else {
     unsetCursor();
@@ -211,7 +216,7 @@ void CanvasWidget::setDragOver(bool stickerDragOver, bool fileDragOver) {
 CanvasViewGeometry CanvasWidget::stateView() const {
   return {Size{double(width()), double(height())},
           Size{state_.sheetWidthPx(), state_.sheetHeightPx()}, clampCanvasZoom(view_.zoom()),
-          view_.pan()};
+          view_.canvasPanOffset()};
 }
 
 CanvasViewGeometry CanvasWidget::displayedView() const {
@@ -229,7 +234,7 @@ CanvasViewGeometry CanvasWidget::displayedView() const {
 void CanvasWidget::setViewImmediately(double zoom, Size pan) {
   writingView_ = true;
   view_.setZoom(zoom);
-  view_.setPan(pan);
+  view_.setCanvasPanOffset(pan);
   writingView_ = false;
 }
 
@@ -239,6 +244,10 @@ void CanvasWidget::zoomMoved() {
 
 bool CanvasWidget::isZoomSettled() const {
   return !zoomSpring_->isRunning() && !pinchAnchor_ && !zoomSettleTimer_->isActive();
+}
+
+bool CanvasWidget::isPanArmed() const {
+  return view_.isCanvasPanMode() || view_.isCanvasPanSpaceHeld();
 }
 
 bool CanvasWidget::isViewMoving() const {
@@ -259,9 +268,9 @@ bool CanvasWidget::showsRulers() const {
 
 void CanvasWidget::trackCanvasSize() {
   const Size size{double(width()), double(height())};
-  view_.setViewSize(size);
-  if (view_.didFitInitialSheet() || !canFitInitialSheet(size)) return;
-  view_.markInitialSheetFitted();
+  view_.canvasViewSize = size;
+  if (view_.didFitInitialSheet || !canFitInitialSheet(size)) return;
+  view_.didFitInitialSheet = true;
   view_.fitSheet();
 }
 
@@ -297,7 +306,7 @@ void CanvasWidget::zoomBarAction(ZoomBarItem::Action action) {
       view_.setZoom(zoomedIn(view_.zoom()));
       break;
     case Action::panMode:
-      view_.setPanMode(!view_.isPanMode());
+      view_.setIsCanvasPanMode(!view_.isCanvasPanMode());
       break;
     case Action::cutPreview:
       state_.setShowCutPreview(!state_.showCutPreview());
@@ -314,16 +323,14 @@ void CanvasWidget::zoomBarAction(ZoomBarItem::Action action) {
 }
 
 void CanvasWidget::handleBackgroundTap() {
-  if (state_.pathEditStickerID() || view_.isPanArmed()) return;
+  if (state_.pathEditStickerID() || isPanArmed()) return;
   state_.setSelection({});
   state_.setSelectedLibraryStickerID(std::nullopt);
 }
 
 void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
-  const bool libraryHasStickers =
-      std::any_of(state_.library().begin(), state_.library().end(),
-                  [](const StickerGroup& group) { return !group.stickers.empty(); });
+  const bool libraryHasStickers = state_.library().anySticker([](const Sticker&) { return true; });
   const CanvasMenuInputs inputs{
       clipboard && clipboard->hasFormat(QLatin1String(PlacementClip::kPlacementsMimeType)),
       state_.layoutLocked(),

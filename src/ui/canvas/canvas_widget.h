@@ -12,7 +12,6 @@
 #include "ui/canvas/canvas_interaction.h"
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_rulers.h"
-#include "ui/canvas/canvas_view_access.h"
 #include "ui/canvas/canvas_view_geometry.h"
 #include "ui/canvas/paper_shadow.h"
 #include "ui/canvas/placement_tiles.h"
@@ -25,6 +24,7 @@ class QVariantAnimation;
 namespace glimra {
 
 class AppState;
+class CanvasView;
 class CanvasZoomBar;
 class DotGridAnimation;
 class ImageCache;
@@ -116,6 +116,8 @@ class CanvasWidget : public QWidget {
 
   // View → state.
   CanvasViewGeometry stateView() const;
+  // Pan mode or Space: a drag pans.
+  bool isPanArmed() const;
   void setViewImmediately(double zoom, Size pan);
   void handleBackgroundTap();
   bool sheetGesturesSuspended(Qt::KeyboardModifiers modifiers) const;
@@ -135,7 +137,7 @@ class CanvasWidget : public QWidget {
   bool isZoomSettled() const;
 
   AppState& state_;
-  CanvasViewAccess view_;
+  CanvasView& view_;
   UndoManager* undoManager_ = nullptr;
   CanvasInteraction* interaction_;
   SheetView sheetView_;

@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "state/app_state.h"
+#include "state/canvas_view.h"
+#include "state/print_queue.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/scroll_input.h"
@@ -48,7 +50,7 @@ bool isSpace(const QKeyEvent* event) {
 }  // namespace
 
 bool CanvasWidget::sheetGesturesSuspended(Qt::KeyboardModifiers modifiers) const {
-  return SheetView::backgroundGesturesSuspended(view_.isPanArmed(),
+  return SheetView::backgroundGesturesSuspended(isPanArmed(),
                                                 modifiers.testFlag(Qt::ShiftModifier));
 }
 
@@ -66,7 +68,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   }
   const CanvasViewGeometry view = displayedView();
   const Point sheetPoint = view.sheetPoint(pointOf(event->position()));
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !view_.isPanArmed();
+  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
   press_ = Press{
       event->position(),
       CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput),
@@ -87,7 +89,7 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     press.pan = true;
     if (shift) press.shiftPan = true;
   }
-  const bool panning = press.shiftPan || (press.pan && view_.isPanArmed());
+  const bool panning = press.shiftPan || (press.pan && isPanArmed());
   const Size live = panning ? Size{translation.x(), translation.y()} : Size{};
   if (live != panLive_) {
     panLive_ = live;
@@ -116,8 +118,8 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   panLive_ = Size{};
   // The Shift pan and the plain pan may both have recognised this drag; it moves the sheet
   // once, as its live preview showed.
-  if (press.shiftPan || (press.pan && view_.isPanArmed())) {
-    const Size pan = view_.pan();
+  if (press.shiftPan || (press.pan && isPanArmed())) {
+    const Size pan = view_.canvasPanOffset();
     setViewImmediately(view_.zoom(),
                        Size{pan.width + translation.x(), pan.height + translation.y()});
   }
@@ -141,7 +143,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void CanvasWidget::wheelEvent(QWheelEvent* event) {
   // The print progress sheet keeps the canvas still.
-  if (state_.showProgress()) {
+  if (state_.printQueue().showProgress()) {
     event->ignore();
     return;
   }
@@ -188,12 +190,12 @@ bool CanvasWidget::event(QEvent* event) {
 
 bool CanvasWidget::handleSpaceKey(QKeyEvent* event, bool pressed) {
   if (!isSpace(event)) return false;
-  if (state_.showProgress() || isTextEditing(QApplication::focusWidget())) {
-    if (view_.isSpaceHeld()) view_.setSpaceHeld(false);
+  if (state_.printQueue().showProgress() || isTextEditing(QApplication::focusWidget())) {
+    if (view_.isCanvasPanSpaceHeld()) view_.setIsCanvasPanSpaceHeld(false);
     return false;
   }
   // Holding the key repeats it; only the first press and the last release count.
-  if (!event->isAutoRepeat()) view_.setSpaceHeld(pressed);
+  if (!event->isAutoRepeat()) view_.setIsCanvasPanSpaceHeld(pressed);
   event->accept();
   return true;
 }
@@ -241,14 +243,14 @@ void CanvasWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void CanvasWidget::focusOutEvent(QFocusEvent* event) {
   // The key's release will go elsewhere: a pan held with Space ends with the focus.
-  if (view_.isSpaceHeld()) view_.setSpaceHeld(false);
+  if (view_.isCanvasPanSpaceHeld()) view_.setIsCanvasPanSpaceHeld(false);
   QWidget::focusOutEvent(event);
 }
 
 void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
   const CanvasViewGeometry view = displayedView();
   const Point sheetPoint = view.sheetPoint(pointOf(event->pos()));
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !view_.isPanArmed();
+  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
   const CanvasPressTarget target =
       CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput);
   // A placement's own menu belongs to the placement.

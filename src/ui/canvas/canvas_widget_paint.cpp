@@ -163,7 +163,7 @@ void CanvasWidget::hideEvent(QHideEvent* event) {
   grid_->stop();
   if (filteredWindow_) filteredWindow_->removeEventFilter(this);
   filteredWindow_ = nullptr;
-  view_.setSpaceHeld(false);
+  view_.setIsCanvasPanSpaceHeld(false);
 }
 
 void CanvasWidget::changeEvent(QEvent* event) {

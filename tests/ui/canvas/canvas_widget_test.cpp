@@ -71,16 +71,16 @@ struct CanvasFixture : testing::CanvasStateFixture {
 };
 
 TEST_F(CanvasFixture, FirstShowFitsTheSheetOnce) {
-  EXPECT_TRUE(state.didFitInitialSheet);
-  EXPECT_DOUBLE_EQ(state.zoom(), std::min((800.0 - 96) / 384, (700.0 - 190) / 672));
-  EXPECT_EQ(state.canvasPanOffset(), (Size{0, 0}));
-  EXPECT_EQ(canvas->displayedView().zoom, state.zoom());
+  EXPECT_TRUE(state.canvasView().didFitInitialSheet);
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), std::min((800.0 - 96) / 384, (700.0 - 190) / 672));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{0, 0}));
+  EXPECT_EQ(canvas->displayedView().zoom, state.canvasView().zoom());
 
-  state.setZoom(2);
+  state.canvasView().setZoom(2);
   window.hide();
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(state.zoom(), 2);
+  EXPECT_EQ(state.canvasView().zoom(), 2);
 }
 
 TEST_F(CanvasFixture, AClickOnTheBackgroundClearsTheSelection) {
@@ -97,7 +97,7 @@ TEST_F(CanvasFixture, AClickOnTheBackgroundClearsTheSelection) {
   click(onCanvas({100, 100}));
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
   // In pan mode, the click belongs to the pan.
-  state.setIsCanvasPanMode(true);
+  state.canvasView().setIsCanvasPanMode(true);
   click(QPointF(15, 15));
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
 }
@@ -129,37 +129,37 @@ TEST_F(CanvasFixture, MarqueeOverTheSheetSelects) {
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
   EXPECT_FALSE(canvas->interaction().marqueeRect());
   // Shift stands the marquee aside and pans instead.
-  const Size pan = state.canvasPanOffset();
+  const Size pan = state.canvasView().canvasPanOffset();
   drag(onCanvas({20, 400}), onCanvas({150, 600}), Qt::ShiftModifier);
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
-  EXPECT_NE(state.canvasPanOffset(), pan);
+  EXPECT_NE(state.canvasView().canvasPanOffset(), pan);
 }
 
 TEST_F(CanvasFixture, SpaceDragPansAndEndsWithTheKey) {
-  const Size before = state.canvasPanOffset();
+  const Size before = state.canvasView().canvasPanOffset();
   canvas->setFocus();
   QTest::keyPress(canvas, Qt::Key_Space);
-  EXPECT_TRUE(state.isCanvasPanSpaceHeld());
+  EXPECT_TRUE(state.canvasView().isCanvasPanSpaceHeld());
   EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
   QApplication::sendEvent(canvas, &repeat);
   EXPECT_TRUE(repeat.isAccepted());  // held keys repeat; the repeats are swallowed
   drag(QPointF(400, 350), QPointF(450, 380));
-  EXPECT_EQ(state.canvasPanOffset(), (Size{before.width + 50, before.height + 30}));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 50, before.height + 30}));
   QTest::keyRelease(canvas, Qt::Key_Space);
-  EXPECT_FALSE(state.isCanvasPanSpaceHeld());
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
   EXPECT_NE(canvas->cursor().shape(), Qt::OpenHandCursor);
 
   // Without Space or pan mode a drag on the canvas leaves the view alone.
   drag(QPointF(20, 350), QPointF(60, 380));
-  EXPECT_EQ(state.canvasPanOffset(), (Size{before.width + 50, before.height + 30}));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 50, before.height + 30}));
 }
 
 TEST_F(CanvasFixture, ADragRecognisedByBothPansMovesTheSheetOnce) {
-  state.setIsCanvasPanMode(true);
-  const Size before = state.canvasPanOffset();
+  state.canvasView().setIsCanvasPanMode(true);
+  const Size before = state.canvasView().canvasPanOffset();
   drag(QPointF(400, 350), QPointF(440, 350), Qt::ShiftModifier);
-  EXPECT_EQ(state.canvasPanOffset(), (Size{before.width + 40, before.height}));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 40, before.height}));
 }
 
 TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {
@@ -173,47 +173,47 @@ TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {
   ASSERT_TRUE(button->hasFocus());
   QTest::keyClick(button, Qt::Key_Space);
   EXPECT_EQ(clicked.count(), 1);
-  EXPECT_FALSE(state.isCanvasPanSpaceHeld());
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
 
   field->setFocus();
   QTest::keyClick(field, Qt::Key_Space);
   EXPECT_EQ(field->text(), QStringLiteral(" "));
-  EXPECT_FALSE(state.isCanvasPanSpaceHeld());
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
 
   // Holding Space over the canvas, then moving to the field, ends the pan.
   canvas->setFocus();
   QTest::keyPress(canvas, Qt::Key_Space);
-  EXPECT_TRUE(state.isCanvasPanSpaceHeld());
+  EXPECT_TRUE(state.canvasView().isCanvasPanSpaceHeld());
   field->setFocus();
-  EXPECT_FALSE(state.isCanvasPanSpaceHeld());
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
 
   // With nothing focused, the window's own keys pan the canvas.
   field->clearFocus();
   ASSERT_EQ(QApplication::focusWidget(), nullptr);
   QTest::keyPress(&window, Qt::Key_Space);
-  EXPECT_TRUE(state.isCanvasPanSpaceHeld());
+  EXPECT_TRUE(state.canvasView().isCanvasPanSpaceHeld());
   QTest::keyRelease(&window, Qt::Key_Space);
-  EXPECT_FALSE(state.isCanvasPanSpaceHeld());
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
 }
 
 TEST_F(CanvasFixture, AltWheelZoomsAboutTheCursor) {
   const QPointF cursor(250, 200);
   const Point under = canvas->displayedView().sheetPoint({cursor.x(), cursor.y()});
-  const double before = state.zoom();
+  const double before = state.canvasView().zoom();
   QWheelEvent wheel(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton,
                     Qt::AltModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &wheel);
-  EXPECT_DOUBLE_EQ(state.zoom(), before * std::exp(0.2));
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), before * std::exp(0.2));
   const Point after = canvas->displayedView().canvasPoint(under);
   EXPECT_NEAR(after.x, cursor.x(), 1e-9);
   EXPECT_NEAR(after.y, cursor.y(), 1e-9);
 
   // Without Alt the wheel pans.
-  const Size pan = state.canvasPanOffset();
+  const Size pan = state.canvasView().canvasPanOffset();
   QWheelEvent plain(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &plain);
-  EXPECT_EQ(state.canvasPanOffset(), (Size{pan.width, pan.height - 20}));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{pan.width, pan.height - 20}));
 }
 
 TEST_F(CanvasFixture, APinchZoomsAboutItsCentreAndStopsAtTheLimits) {
@@ -229,28 +229,28 @@ TEST_F(CanvasFixture, APinchZoomsAboutItsCentreAndStopsAtTheLimits) {
   };
   const QPointF centre(300, 250);
   const Point under = canvas->displayedView().sheetPoint({centre.x(), centre.y()});
-  const double before = state.zoom();
+  const double before = state.canvasView().zoom();
   pinch(centre, {0.5, 0.2});
-  EXPECT_DOUBLE_EQ(state.zoom(), before * 1.5 * 1.2);
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), before * 1.5 * 1.2);
   const Point after = canvas->displayedView().canvasPoint(under);
   EXPECT_NEAR(after.x, centre.x(), 1e-9);
   EXPECT_NEAR(after.y, centre.y(), 1e-9);
 
-  state.setZoom(4);
+  state.canvasView().setZoom(4);
   pinch(centre, {0.5});
-  EXPECT_EQ(state.zoom(), 4);
-  state.setZoom(0.1);
+  EXPECT_EQ(state.canvasView().zoom(), 4);
+  state.canvasView().setZoom(0.1);
   pinch(centre, {-0.5});
-  EXPECT_EQ(state.zoom(), 0.1);
+  EXPECT_EQ(state.canvasView().zoom(), 0.1);
 }
 
 TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
   CanvasZoomBar* bar = canvas->zoomBar();
-  const double zoom = state.zoom();
+  const double zoom = state.canvasView().zoom();
   bar->button(ZoomBarItem::Action::zoomIn)->click();
-  EXPECT_DOUBLE_EQ(state.zoom(), zoom * 1.25);
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), zoom * 1.25);
   QCoreApplication::processEvents();
-  EXPECT_EQ(bar->zoomText(), zoomValueText(state.zoom()));
+  EXPECT_EQ(bar->zoomText(), zoomValueText(state.canvasView().zoom()));
 
   EXPECT_FALSE(bar->button(ZoomBarItem::Action::zoomToFitSelection)->isEnabled());
   state.setSelection({place(sticker, {100, 100}, {80, 80})});
@@ -258,7 +258,7 @@ TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
   EXPECT_TRUE(bar->button(ZoomBarItem::Action::zoomToFitSelection)->isEnabled());
 
   bar->button(ZoomBarItem::Action::panMode)->click();
-  EXPECT_TRUE(state.isCanvasPanMode());
+  EXPECT_TRUE(state.canvasView().isCanvasPanMode());
   bar->button(ZoomBarItem::Action::cutPreview)->click();
   EXPECT_FALSE(state.showCutPreview());
 

@@ -1,12 +1,12 @@
-#include <QFileInfo>
+#include "state/canvas_view.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
 #include <limits>
 
 #include "state/app_state.h"
-
-#include "state/document_texts.h"
+#include "state/publish_field.h"
 #include "state/screen_resolution.h"
 
 namespace glimra {
@@ -38,34 +38,54 @@ const QScreen* documentScreen() {
 
 }  // namespace
 
-double AppState::sheetWidthPx() const {
-  return sheetSettings().sizePoints().width;
+CanvasView::CanvasView(const AppState& state) : state_(state) {}
+
+void CanvasView::setIsCanvasPanMode(bool value) {
+  publishField(this, isCanvasPanMode_, value, &CanvasView::isCanvasPanModeChanged);
 }
 
-double AppState::sheetHeightPx() const {
-  return sheetSettings().sizePoints().height;
+void CanvasView::setIsCanvasPanSpaceHeld(bool value) {
+  publishField(this, isCanvasPanSpaceHeld_, value, &CanvasView::isCanvasPanSpaceHeldChanged);
 }
 
-void AppState::fitSheet() {
+void CanvasView::setZoom(double value) {
+  publishField(this, zoom_, value, &CanvasView::zoomChanged);
+}
+
+void CanvasView::setCanvasPanOffset(Size value) {
+  publishField(this, canvasPanOffset_, value, &CanvasView::canvasPanOffsetChanged);
+}
+
+void CanvasView::setZoomResettingPan(double zoom) {
+  setZoom(zoom);
+  setCanvasPanOffset(Size{0, 0});
+}
+
+void CanvasView::setZoomCentering(double zoom, Point focus, Point sheetCenter) {
+  setZoom(zoom);
+  setCanvasPanOffset(Size{zoom * (sheetCenter.x - focus.x), zoom * (sheetCenter.y - focus.y)});
+}
+
+void CanvasView::fitSheet() {
   const double availableWidth = canvasViewSize.width - kFitSheetHorizontalRoom;
   const double availableHeight = canvasViewSize.height - kFitSheetVerticalRoom;
-  const double sx = std::max(availableWidth, 1.0) / std::max(sheetWidthPx(), 1.0);
-  const double sy = std::max(availableHeight, 1.0) / std::max(sheetHeightPx(), 1.0);
+  const double sx = std::max(availableWidth, 1.0) / std::max(state_.sheetWidthPx(), 1.0);
+  const double sy = std::max(availableHeight, 1.0) / std::max(state_.sheetHeightPx(), 1.0);
   setZoomResettingPan(clampedZoom(std::min(sx, sy)));
 }
 
-void AppState::zoomToActualSize() {
+void CanvasView::zoomToActualSize() {
   const QScreen* screen = documentScreen();
   const double zoom = screen ? clampedZoom(screenPointsPerInch(screen) / kSheetPointsPerInch) : 1;
   setZoomResettingPan(zoom);
 }
 
-void AppState::zoomToFitSelection() {
+void CanvasView::zoomToFitSelection() {
   constexpr double inf = std::numeric_limits<double>::infinity();
   double minX = inf, minY = inf, maxX = -inf, maxY = -inf;
   bool any = false;
-  for (const auto& placement : placements()) {
-    if (!selection().contains(placement.id)) continue;
+  for (const auto& placement : state_.placements()) {
+    if (!state_.selection().contains(placement.id)) continue;
     any = true;
     const double halfWidth = placement.size.width / 2;
     const double halfHeight = placement.size.height / 2;
@@ -82,11 +102,7 @@ void AppState::zoomToFitSelection() {
   const double zy = (canvasViewSize.height - kFitSelectionRoom) / std::max(maxY - minY, 1.0);
   const double zoom = clampedZoom(std::min(zx, zy));
   setZoomCentering(zoom, Point{(minX + maxX) / 2, (minY + maxY) / 2},
-                   Point{sheetWidthPx() / 2, sheetHeightPx() / 2});
-}
-
-QString AppState::documentTitle() const {
-  return documentTitleFor(documentURL_);
+                   Point{state_.sheetWidthPx() / 2, state_.sheetHeightPx() / 2});
 }
 
 }  // namespace glimra

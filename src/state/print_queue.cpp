@@ -1,11 +1,14 @@
-// The print queue of the application state: choosing a printer, queueing the sheet, the job
-// updates of the print side, handing out the next job and removing finished ones.
+// Choosing a printer, queueing the sheet, the job updates of the print side, handing out the
+// next job and removing finished ones.
+#include "state/print_queue.h"
+
 #include <QPointer>
 #include <algorithm>
 #include <chrono>
 
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "state/publish_field.h"
 
 namespace glimra {
 namespace {
@@ -41,33 +44,69 @@ void applyError(PrintQueueJob& job, const std::string& statusMessage, std::strin
 }
 
 // Waits out the delay and removes the job if it is still finished and the setting still on.
-// Holds the state weakly: a closed document simply has nothing left to remove.
-QCoro::Task<void> removeFinishedJobLater(QPointer<AppState> state, Clock& clock, Uuid id) {
+// Holds the queue weakly: a closed document simply has nothing left to remove.
+QCoro::Task<void> removeFinishedJobLater(QPointer<PrintQueue> queue, const UserDefaults& defaults,
+                                         Clock& clock, Uuid id) {
   co_await clock.sleep(kFinishedJobRemovalDelay);
-  if (!state) co_return;
-  const auto& queue = state->printQueue();
-  const auto job = std::find_if(queue.begin(), queue.end(), [&id](const PrintQueueJob& candidate) {
+  if (!queue) co_return;
+  const auto& jobs = queue->printQueue();
+  const auto job = std::find_if(jobs.begin(), jobs.end(), [&id](const PrintQueueJob& candidate) {
     return candidate.id == id;
   });
-  if (autoRemoveFinishedJobs(state->defaults()) && job != queue.end() && isFinished(job->status)) {
-    state->removePrintJob(id);
+  if (autoRemoveFinishedJobs(defaults) && job != jobs.end() && isFinished(job->status)) {
+    queue->removePrintJob(id);
     co_return;
   }
-  state->scheduledFinishedPrintJobRemovalIDs.erase(id);
+  queue->scheduledFinishedPrintJobRemovalIDs.erase(id);
 }
 
 }  // namespace
 
+PrintQueue::PrintQueue(AppState& state) : state_(state) {}
+
+void PrintQueue::setShowProgress(bool value) {
+  publishField(this, showProgress_, value, &PrintQueue::showProgressChanged);
+}
+
+void PrintQueue::setJobPhase(JobPhase value) {
+  publishField(this, jobPhase_, value, &PrintQueue::jobPhaseChanged);
+}
+
+void PrintQueue::setJobProgress(double value) {
+  publishField(this, jobProgress_, value, &PrintQueue::jobProgressChanged);
+}
+
+void PrintQueue::setJobStatusMessage(std::string value) {
+  publishField(this, jobStatusMessage_, std::move(value), &PrintQueue::jobStatusMessageChanged);
+}
+
+void PrintQueue::setJobEvents(std::vector<JobEvent> value) {
+  publishField(this, jobEvents_, std::move(value), &PrintQueue::jobEventsChanged);
+}
+
+void PrintQueue::setPrintQueue(std::vector<PrintQueueJob> value) {
+  publishField(this, printQueue_, std::move(value), &PrintQueue::printQueueChanged);
+}
+
+void PrintQueue::setVisiblePrintJobID(std::optional<Uuid> value) {
+  publishField(this, visiblePrintJobID_, std::move(value), &PrintQueue::visiblePrintJobIDChanged);
+}
+
+std::vector<PrintQueueJob>::iterator PrintQueue::findJob(const Uuid& id) {
+  return std::find_if(printQueue_.begin(), printQueue_.end(),
+                      [&id](const PrintQueueJob& candidate) { return candidate.id == id; });
+}
+
 // Choosing a printer
 
-int AppState::activeJobCount(const DiscoveredDevice& printer) const {
+int PrintQueue::activeJobCount(const DiscoveredDevice& printer) const {
   return static_cast<int>(
       std::count_if(printQueue_.begin(), printQueue_.end(), [&printer](const PrintQueueJob& job) {
         return isActive(job.status) && isSamePrinter(job.printer, printer);
       }));
 }
 
-double AppState::runningJobProgress(const DiscoveredDevice& printer) const {
+double PrintQueue::runningJobProgress(const DiscoveredDevice& printer) const {
   double best = 0;
   for (const PrintQueueJob& job : printQueue_) {
     if (job.status == PrintQueueStatus::running && isSamePrinter(job.printer, printer)) {
@@ -77,12 +116,12 @@ double AppState::runningJobProgress(const DiscoveredDevice& printer) const {
   return best;
 }
 
-std::optional<DiscoveredDevice> AppState::choosePrinterForNextJob() const {
-  const std::vector<DiscoveredDevice> printers = selectablePrinters();
+std::optional<DiscoveredDevice> PrintQueue::choosePrinterForNextJob() const {
+  const std::vector<DiscoveredDevice> printers = state_.selectablePrinters();
   if (printers.empty()) return std::nullopt;
 
   auto candidate = std::find_if(printers.begin(), printers.end(), [this](const auto& device) {
-    return preferredPrinterID_ && device.id == *preferredPrinterID_;
+    return state_.preferredPrinterID() && device.id == *state_.preferredPrinterID();
   });
   if (candidate == printers.end()) candidate = printers.begin();
   if (activeJobCount(*candidate) == 0) return *candidate;
@@ -108,18 +147,20 @@ std::optional<DiscoveredDevice> AppState::choosePrinterForNextJob() const {
 
 // Queueing and showing
 
-void AppState::enqueuePrintJob(std::optional<DiscoveredDevice> printer) {
+void PrintQueue::enqueuePrintJob(std::optional<DiscoveredDevice> printer) {
   const std::optional<DiscoveredDevice> target = printer ? printer : choosePrinterForNextJob();
   if (!target) return;
-  setPreferredPrinterID(target->id);
+  state_.setPreferredPrinterID(target->id);
 
   PrintQueueJob job;
   job.id = Uuid::random();
   job.printer = *target;
-  job.stickerCount = static_cast<int>(std::count_if(placements_.begin(), placements_.end(),
+  const auto& placements = state_.placements();
+  job.stickerCount = static_cast<int>(std::count_if(placements.begin(), placements.end(),
                                                     [](const Placement& p) { return p.visible; }));
-  job.supportsCut = sheetSupportsCut();
-  job.sheetCopies = static_cast<int>(std::clamp<std::int64_t>(sheetSettings_.sheetCopies, 1, 99));
+  job.supportsCut = state_.sheetSupportsCut();
+  job.sheetCopies =
+      static_cast<int>(std::clamp<std::int64_t>(state_.sheetSettings().sheetCopies, 1, 99));
   job.createdAt = QDateTime::currentDateTime();
   const Uuid id = job.id;
 
@@ -130,10 +171,8 @@ void AppState::enqueuePrintJob(std::optional<DiscoveredDevice> printer) {
   if (onQueuePrintJob) onQueuePrintJob(id);
 }
 
-void AppState::showPrintJobProgress(const Uuid& id) {
-  const auto job =
-      std::find_if(printQueue_.begin(), printQueue_.end(),
-                   [&id](const PrintQueueJob& candidate) { return candidate.id == id; });
+void PrintQueue::showPrintJobProgress(const Uuid& id) {
+  const auto job = findJob(id);
   if (job == printQueue_.end()) return;
   const PrintQueueJob shown = *job;
   setVisiblePrintJobID(id);
@@ -141,7 +180,7 @@ void AppState::showPrintJobProgress(const Uuid& id) {
   setShowProgress(true);
 }
 
-void AppState::mirrorVisibleJob(const PrintQueueJob& job) {
+void PrintQueue::mirrorVisibleJob(const PrintQueueJob& job) {
   setJobPhase(job.phase);
   setJobProgress(job.progress);
   setJobStatusMessage(job.statusMessage);
@@ -150,7 +189,7 @@ void AppState::mirrorVisibleJob(const PrintQueueJob& job) {
 
 // Cancelling
 
-void AppState::cancelVisiblePrintJob() {
+void PrintQueue::cancelVisiblePrintJob() {
   if (!visiblePrintJobID_) {
     if (onCancelJob) onCancelJob();
   } else {
@@ -161,16 +200,14 @@ void AppState::cancelVisiblePrintJob() {
   setShowProgress(false);
 }
 
-void AppState::cancelPrintJob(const Uuid& id) {
+void PrintQueue::cancelPrintJob(const Uuid& id) {
   updatePrintJob(id, applyCancel);
 }
 
 // Job updates
 
-void AppState::updatePrintJob(const Uuid& id, const std::function<void(PrintQueueJob&)>& change) {
-  const auto job =
-      std::find_if(printQueue_.begin(), printQueue_.end(),
-                   [&id](const PrintQueueJob& candidate) { return candidate.id == id; });
+void PrintQueue::updatePrintJob(const Uuid& id, const std::function<void(PrintQueueJob&)>& change) {
+  const auto job = findJob(id);
   if (job == printQueue_.end()) return;
   const PrintQueueStatus before = job->status;
   change(*job);
@@ -184,20 +221,20 @@ void AppState::updatePrintJob(const Uuid& id, const std::function<void(PrintQueu
   }
 }
 
-void AppState::failPrintJob(const Uuid& id, const std::exception& error) {
+void PrintQueue::failPrintJob(const Uuid& id, const std::exception& error) {
   const std::string description = error.what();
   updatePrintJob(id,
                  [&description](PrintQueueJob& job) { applyError(job, description, description); });
 }
 
-void AppState::failPrintJob(const Uuid& id, const std::string& message) {
+void PrintQueue::failPrintJob(const Uuid& id, const std::string& message) {
   updatePrintJob(id, [&message](PrintQueueJob& job) {
     if (job.status == PrintQueueStatus::canceled) return;
     applyError(job, message, "Print job failed: " + message);
   });
 }
 
-void AppState::markPrintJobStarted(const Uuid& id) {
+void PrintQueue::markPrintJobStarted(const Uuid& id) {
   updatePrintJob(id, [](PrintQueueJob& job) {
     job.status = PrintQueueStatus::running;
     job.phase = JobPhase::prepare;
@@ -206,18 +243,18 @@ void AppState::markPrintJobStarted(const Uuid& id) {
   });
 }
 
-void AppState::notePrintJobWaiting(const Uuid& id, const std::exception& detail) {
+void PrintQueue::notePrintJobWaiting(const Uuid& id, const std::exception& detail) {
   const std::string message = std::string("Waiting for printer to become ready: ") + detail.what();
   updatePrintJob(id, [&message](PrintQueueJob& job) {
     job.events.push_back(JobEvent::make(JobEvent::Tag::warn, message));
   });
 }
 
-void AppState::markPrintJobCanceled(const Uuid& id) {
+void PrintQueue::markPrintJobCanceled(const Uuid& id) {
   updatePrintJob(id, applyCancel);
 }
 
-void AppState::completePrintJob(const Uuid& id, const std::string& printerJobID) {
+void PrintQueue::completePrintJob(const Uuid& id, const std::string& printerJobID) {
   updatePrintJob(id, [&printerJobID](PrintQueueJob& job) {
     finish(job, PrintQueueStatus::done, JobPhase::done);
     if (!printerJobID.empty()) {
@@ -227,33 +264,33 @@ void AppState::completePrintJob(const Uuid& id, const std::string& printerJobID)
   });
 }
 
-void AppState::markPrintJobActionRequired(const Uuid& id, const std::string& message) {
+void PrintQueue::markPrintJobActionRequired(const Uuid& id, const std::string& message) {
   updatePrintJob(id, [&message](PrintQueueJob& job) {
     job.phase = JobPhase::action;
     job.statusMessage = message;
   });
 }
 
-void AppState::appendPrintJobLog(const Uuid& id, bool isActionRequired,
-                                 const std::string& message) {
+void PrintQueue::appendPrintJobLog(const Uuid& id, bool isActionRequired,
+                                   const std::string& message) {
   const auto tag = isActionRequired ? JobEvent::Tag::warn : JobEvent::Tag::info;
   updatePrintJob(id, [tag, &message](PrintQueueJob& job) {
     job.events.push_back(JobEvent::make(tag, message));
   });
 }
 
-void AppState::markPrintJobDone(const Uuid& id) {
+void PrintQueue::markPrintJobDone(const Uuid& id) {
   updatePrintJob(id, [](PrintQueueJob& job) {
     job.phase = JobPhase::done;
     job.progress = 1;
   });
 }
 
-void AppState::markPrintJobError(const Uuid& id, const std::string& message) {
+void PrintQueue::markPrintJobError(const Uuid& id, const std::string& message) {
   updatePrintJob(id, [&message](PrintQueueJob& job) { applyError(job, message, message); });
 }
 
-void AppState::applyPrintJobPhaseEvent(const Uuid& id, const SidecarCLIEvent& event) {
+void PrintQueue::applyPrintJobPhaseEvent(const Uuid& id, const SidecarCLIEvent& event) {
   updatePrintJob(id, [&event](PrintQueueJob& job) {
     if (event.progress) job.progress = *event.progress;
     if (event.message && !event.message->empty()) job.statusMessage = *event.message;
@@ -263,7 +300,7 @@ void AppState::applyPrintJobPhaseEvent(const Uuid& id, const SidecarCLIEvent& ev
 
 // Handing out and removing jobs
 
-void AppState::dispatchNextQueuedJob() {
+void PrintQueue::dispatchNextQueuedJob() {
   // One printer never runs two jobs: a job waits while any running job is on the same
   // printer, however its record was listed when that job was queued.
   for (const PrintQueueJob& job : printQueue_) {
@@ -280,16 +317,14 @@ void AppState::dispatchNextQueuedJob() {
   }
 }
 
-void AppState::scheduleFinishedJobRemoval(const Uuid& id) {
-  if (!autoRemoveFinishedJobs(*defaults_)) return;
+void PrintQueue::scheduleFinishedJobRemoval(const Uuid& id) {
+  if (!autoRemoveFinishedJobs(state_.defaults())) return;
   if (!scheduledFinishedPrintJobRemovalIDs.insert(id).second) return;
-  removeFinishedJobLater(QPointer<AppState>(this), *clock_, id);
+  removeFinishedJobLater(QPointer<PrintQueue>(this), state_.defaults(), state_.clock(), id);
 }
 
-void AppState::removePrintJob(const Uuid& id) {
-  const auto job =
-      std::find_if(printQueue_.begin(), printQueue_.end(),
-                   [&id](const PrintQueueJob& candidate) { return candidate.id == id; });
+void PrintQueue::removePrintJob(const Uuid& id) {
+  const auto job = findJob(id);
   if (job == printQueue_.end() || isActive(job->status)) return;
   auto queue = printQueue_;
   std::erase_if(queue, [&id](const PrintQueueJob& candidate) { return candidate.id == id; });
@@ -302,7 +337,7 @@ void AppState::removePrintJob(const Uuid& id) {
   dispatchNextQueuedJob();
 }
 
-void AppState::clearFinishedPrintJobs() {
+void PrintQueue::clearFinishedPrintJobs() {
   auto queue = printQueue_;
   std::vector<Uuid> removed;
   for (const PrintQueueJob& job : queue) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <opencv2/core.hpp>
+
+namespace glimra::SubjectSeed {
+
+// Starting labels for the foreground segmenter (cv::GC_BGD, GC_PR_BGD, GC_PR_FGD), one byte
+// a pixel at the size of the working image.
+
+// From the image's own foreground estimate (a Format_Grayscale8 mask): the estimate as
+// probable foreground, the rest probable background, a thin frame sure background.
+cv::Mat fromEstimate(const QImage& estimate);
+
+// For a photo whose border is no plain background: a frame of sure background, from which
+// the segmenter learns the background's colours, around a centred rectangle of probable
+// foreground, in which it finds the subject.
+cv::Mat fromImage(cv::Size size);
+
+// After segmenting with `fromImage`'s labels: a subject cut by the frame may reach on to the
+// image's edge. Frame pixels whose nearest pixel inside the frame is foreground become
+// probable foreground, so that one more pass decides them by colour; the rest of the frame
+// stays sure background.
+void releaseFrame(cv::Mat& labels);
+
+}  // namespace glimra::SubjectSeed

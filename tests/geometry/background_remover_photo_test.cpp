@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "geometry/background_remover.h"
+#include "support/virtual_time_runner.h"
+
+namespace glimra {
+namespace {
+
+// Everyday photos nobody here took, from a Debian package that tools/setup installs.
+const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
+
+struct Photo {
+  const char* file;
+  QPoint subject;     // a point on the subject, which stays opaque
+  QPoint background;  // a point of the background, which is cleared
+};
+
+// The original beside the cut-out laid on a checkerboard, for a person to judge.
+void saveBeforeAndAfter(const QImage& photo, const QImage& cut, const QString& name) {
+  QImage sheet(2 * photo.width() + 8, photo.height(), QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  painter.drawImage(0, 0, photo);
+  const QRect right(photo.width() + 8, 0, photo.width(), photo.height());
+  for (int y = 0; y < right.height(); y += 16) {
+    for (int x = 0; x < right.width(); x += 16) {
+      painter.fillRect(right.x() + x, y, 16, 16,
+                       (x + y) / 16 % 2 ? QColor(204, 204, 204) : Qt::white);
+    }
+  }
+  painter.drawImage(right.topLeft(), cut);
+  painter.end();
+  QDir().mkpath(GLIMRA_REMOVE_BACKGROUND_PICTURES);
+  sheet.save(QString(GLIMRA_REMOVE_BACKGROUND_PICTURES) + "/" + name + ".png");
+}
+
+// Photos whose border is no plain background, so the tracer's estimate finds no subject:
+// the segmenter starts from the image itself.
+TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
+  const Photo photos[] = {
+      {"astronaut.png", {140, 350}, {326, 70}},        // a person before a flag and a wall
+      {"coffee.png", {290, 127}, {560, 40}},           // a cup on a wooden table
+      {"camera.png", {150, 300}, {480, 60}},           // a man with a camera before a lawn
+      {"motorcycle_left.png", {432, 159}, {30, 470}},  // a motorcycle in a garage
+      {"chelsea.png", {164, 116}, {440, 290}},         // a cat filling the frame
+  };
+  for (const Photo& photo : photos) {
+    SCOPED_TRACE(photo.file);
+    const QImage image(kPhotoFolder + photo.file);
+    ASSERT_FALSE(image.isNull()) << "tools/setup installs python3-skimage";
+    const QImage cut = BackgroundRemover::maskedImage(image);
+    saveBeforeAndAfter(image, cut, QString(photo.file).section('.', 0, 0));
+    EXPECT_EQ(cut.size(), image.size());
+    EXPECT_EQ(cut.pixelColor(photo.subject).alpha(), 255);
+    EXPECT_EQ(cut.pixelColor(photo.background).alpha(), 0);
+  }
+}
+
+// A camera's JPEG takes the road where its subject is found on a small decode while the
+// full decode runs beside it: the PNG written has the photo's size and the same cut.
+TEST(BackgroundRemoverPhotoTest, CutsALargeJPEGOutAtItsOwnSize) {
+  const QTemporaryDir folder;
+  const QImage photo(kPhotoFolder + "coffee.png");
+  ASSERT_FALSE(photo.isNull()) << "tools/setup installs python3-skimage";
+  const QString source = folder.filePath("coffee.jpg");
+  ASSERT_TRUE(photo.scaled(photo.size() * 4).save(source, "JPEG", 92));
+  const auto outcome = testing::runInRealTime(
+      BackgroundRemover::removeBackground(source, folder.filePath("out.png")));
+  ASSERT_TRUE(outcome.finished && !outcome.error) << outcome.error.value_or("");
+  const QImage cut(folder.filePath("out.png"));
+  EXPECT_EQ(cut.size(), photo.size() * 4);
+  EXPECT_EQ(cut.pixelColor(290 * 4, 127 * 4).alpha(), 255);  // the coffee in the cup
+  EXPECT_EQ(cut.pixelColor(560 * 4, 40 * 4).alpha(), 0);     // the table
+}
+
+}  // namespace
+}  // namespace glimra
