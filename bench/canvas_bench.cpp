@@ -15,6 +15,7 @@
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "state/canvas_view.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_snapping.h"
 #include "ui/canvas/canvas_widget.h"
@@ -151,20 +152,25 @@ void BM_CanvasRepaintAfterMovingOnePlacement(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasRepaintAfterMovingOnePlacement)->Unit(benchmark::kMillisecond);
 
-// A settled zoom step: every picture of a placement is drawn again at the new zoom.
+// A settled zoom step: every picture of a placement is drawn again at the new zoom. The
+// canvas is hidden meanwhile, so that only the measured paint draws them.
 void BM_CanvasPaintAfterAZoomStep(benchmark::State& state) {
   TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
-  const double zoom = sheet.state.canvasView().zoom();
+  CanvasView& view = sheet.state.canvasView();
+  const double zoom = view.zoom();
+  sheet.canvas->hide();
   bool in = false;
   for (auto _ : state) {
-    in = !in;
-    sheet.state.canvasView().setZoom(in ? zoom * 1.25 : zoom);
     state.PauseTiming();
+    in = !in;
+    view.setZoom(in ? zoom * 1.25 : zoom);
     while (sheet.canvas->isViewMoving()) spin(10);
-    spin(200);  // past the settling of the zoom
     state.ResumeTiming();
     sheet.paint();
   }
+  view.setZoom(zoom);
+  while (sheet.canvas->isViewMoving()) spin(10);
+  sheet.canvas->show();
 }
 BENCHMARK(BM_CanvasPaintAfterAZoomStep)->Unit(benchmark::kMillisecond)->Iterations(20);
 

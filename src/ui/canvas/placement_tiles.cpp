@@ -8,18 +8,16 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_scene.h"
+#include "ui/canvas/cut_stroke_style.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/placement_content_view.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/raster_cover_layout.h"
 #include "ui/canvas/screen_placement.h"
-#include "ui/canvas/viewport_cut_path_overlay.h"
-#include "ui/canvas/viewport_peel_tab_icon_overlay.h"
 
 namespace glimra {
 namespace {
 
-constexpr double kPointsPerMM = 96 / 25.4;
 // Room around the cut lines for their widest stroke and its mitred corners.
 constexpr double kStrokeRoom = 16;
 // A picture larger than this is not kept: the placement is drawn directly.
@@ -40,56 +38,65 @@ Placement centred(const Placement& placement) {
 }
 
 void paintContent(QPainter& painter, const SheetScene& scene, const Placement& placement,
-                  const QImage& image, double zoom, Appearance appearance) {
+                  const QImage& image, const QPainterPath* clip, double zoom,
+                  Appearance appearance) {
   painter.save();
   painter.scale(zoom, zoom);
   painter.translate(-placement.size.width / 2, -placement.size.height / 2);
-  PlacementContentView{scene, placement}.paint(painter, image, appearance);
+  PlacementContentView{scene, placement}.paint(painter, image, appearance, clip);
   painter.restore();
 }
 
+// The cut lines and the peel-tab icon as the viewport overlays draw them, from the cuts
+// and tab the placement's shape keeps.
 void paintCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
-               double zoom) {
-  const std::vector<Placement> one{centred(placement)};
-  ViewportCutPathOverlay{scene, one, Point{0, 0}, zoom}.draw(painter);
-  ViewportPeelTabIconOverlay{scene, one, Point{0, 0}, zoom}.draw(painter);
+               const std::vector<ResolvedPlacementCut>& cuts,
+               const std::optional<ResolvedPeelTab>& tab, double zoom) {
+  const Placement onScreen = screenPlacement(centred(placement), Point{0, 0}, zoom);
+  strokePlacementCuts(painter, scene, placement, onScreen, CutStrokeStyle{}, &cuts);
+  if (tab && placement.visible) drawPeelTabIcon(painter, *tab, onScreen, zoom);
 }
 
-// Where the artwork can show, around the centre at the zoom: inside the box, or where the
-// image meets the cut outline grown by the crop's millimetre.
-QRectF contentBounds(const Placement& placement, const Sticker* sticker, const QImage& image,
-                     double zoom) {
+QRectF zoomed(const QRectF& rect, double zoom) {
+  return {rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom};
+}
+
+}  // namespace
+
+PlacementTiles::Shape PlacementTiles::Shape::of(const Placement& placement, const Sticker* sticker,
+                                                std::uint64_t stickerVersion) {
+  Shape shape{centred(placement), stickerVersion, std::nullopt, {}, QRectF(), std::nullopt};
+  if (!sticker) return shape;
+  if (sticker->fileURL) shape.clip = RasterCoverLayout{placement, *sticker}.clipPath();
+  shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
+  for (const ResolvedPlacementCut& cut : shape.cuts) {
+    shape.cutBox |= toQRect(cut.path.bounds(placement.size));
+  }
+  shape.tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
+  return shape;
+}
+
+QRectF PlacementTiles::Shape::contentBounds(const Sticker* sticker, const QImage& image,
+                                            double zoom) const {
   const double w = placement.size.width;
   const double h = placement.size.height;
-  const QRectF box(-w / 2, -h / 2, w, h);
-  QRectF bounds = box;
-  if (sticker && sticker->fileURL && sticker->cropRasterToCutLine && !image.isNull()) {
-    QRectF outline = box;
-    for (const ResolvedPlacementCut& cut :
-         PlacementCutResolver::resolvedCuts(placement, *sticker)) {
-      outline |= toQRect(cut.path.bounds(placement.size));
-    }
-    const double grow = kPointsPerMM + 1;
-    const QRectF imageRect = RasterCoverLayout{placement, *sticker}
-                                 .imageRect(QSizeF(image.size()))
-                                 .translated(-w / 2, -h / 2);
-    bounds = outline.adjusted(-grow, -grow, grow, grow) & imageRect;
+  QRectF bounds(-w / 2, -h / 2, w, h);
+  // Artwork shows where the image meets its clip: the box, or the cut outline grown.
+  if (sticker && clip && !image.isNull()) {
+    bounds =
+        clip->boundingRect().translated(-w / 2, -h / 2) & RasterCoverLayout{placement, *sticker}
+                                                              .imageRect(QSizeF(image.size()))
+                                                              .translated(-w / 2, -h / 2);
   }
-  return {bounds.x() * zoom, bounds.y() * zoom, bounds.width() * zoom, bounds.height() * zoom};
+  return zoomed(bounds, zoom);
 }
 
-QRectF cutBounds(const Placement& placement, const Sticker* sticker, double zoom) {
-  if (!sticker) return {};
-  const Placement local = centred(placement);
-  QRectF bounds;
-  for (const ResolvedPlacementCut& cut : PlacementCutResolver::resolvedCuts(placement, *sticker)) {
-    const Rect r = cut.path.bounds(placement.size);
-    bounds |= QRectF(r.x * zoom, r.y * zoom, r.width * zoom, r.height * zoom);
-  }
-  bounds.adjust(-kStrokeRoom, -kStrokeRoom, kStrokeRoom, kStrokeRoom);
-  if (const auto tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker)) {
+QRectF PlacementTiles::Shape::cutBounds(double zoom) const {
+  QRectF bounds =
+      zoomed(cutBox, zoom).adjusted(-kStrokeRoom, -kStrokeRoom, kStrokeRoom, kStrokeRoom);
+  if (tab) {
     const PeelTabIconGeometry icon =
-        PeelTabIconGeometry::of(*tab, screenPlacement(local, Point{0, 0}, zoom), zoom);
+        PeelTabIconGeometry::of(*tab, screenPlacement(placement, Point{0, 0}, zoom), zoom);
     QTransform turn;
     turn.translate(icon.centre.x(), icon.centre.y());
     turn.rotateRadians(icon.angle);
@@ -97,6 +104,8 @@ QRectF cutBounds(const Placement& placement, const Sticker* sticker, double zoom
   }
   return bounds;
 }
+
+namespace {
 
 // The smallest part of the picture that holds every drawn pixel.
 QRect opaqueBounds(const QImage& image) {
@@ -174,10 +183,10 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
         if (tile->zoom != zoom) painter.scale(zoom / tile->zoom, zoom / tile->zoom);
         painter.drawImage(tile->rect.topLeft(), tile->image);
       }
-    } else if (layer == Layer::content) {
-      paintContent(painter, scene, placement, image, zoom, target.appearance);
     } else {
-      paintCuts(painter, scene, placement, zoom);
+      paintLayer(painter, layer, scene, placement, image,
+                 shapeFor(placement, sticker, stickerVersion(placement.stickerID, sticker)), zoom,
+                 target.appearance);
     }
   }
   painter.restore();
@@ -198,8 +207,9 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
     forget(tiles, found);
   }
 
-  const QRectF bounds = layer == Layer::content ? contentBounds(placement, sticker, image, zoom)
-                                                : cutBounds(placement, sticker, zoom);
+  const Shape& shape = shapeFor(placement, sticker, version);
+  const QRectF bounds =
+      layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
   const qreal ratio = target.devicePixelRatio;
   const QRect pixels(
       QPoint(int(std::floor(bounds.left() * ratio)), int(std::floor(bounds.top() * ratio))),
@@ -216,11 +226,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
       QPainter painter(&picture);
       painter.translate(-pixels.left(), -pixels.top());
       painter.scale(ratio, ratio);
-      if (layer == Layer::content) {
-        paintContent(painter, scene, placement, image, zoom, target.appearance);
-      } else {
-        paintCuts(painter, scene, placement, zoom);
-      }
+      paintLayer(painter, layer, scene, placement, image, shape, zoom, target.appearance);
     }
     // Cut pictures are drawn with room to spare and cut down to what they hold.
     QRect kept = layer == Layer::cuts ? opaqueBounds(picture) : picture.rect();
@@ -233,6 +239,29 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   }
   bytes_ += tile.image.sizeInBytes();
   return &tiles.insert_or_assign(placement.id, std::move(tile)).first->second;
+}
+
+const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement,
+                                                      const Sticker* sticker,
+                                                      std::uint64_t version) {
+  const auto found = shapes_.find(placement.id);
+  if (found != shapes_.end() && found->second.stickerVersion == version &&
+      found->second.placement == centred(placement)) {
+    return found->second;
+  }
+  return shapes_.insert_or_assign(placement.id, Shape::of(placement, sticker, version))
+      .first->second;
+}
+
+void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
+                                const Placement& placement, const QImage& image, const Shape& shape,
+                                double zoom, Appearance appearance) {
+  if (layer == Layer::content) {
+    paintContent(painter, scene, placement, image, shape.clip ? &*shape.clip : nullptr, zoom,
+                 appearance);
+  } else {
+    paintCuts(painter, scene, placement, shape.cuts, shape.tab, zoom);
+  }
 }
 
 std::uint64_t PlacementTiles::stickerVersion(const Uuid& stickerID, const Sticker* sticker) {
@@ -266,12 +295,14 @@ void PlacementTiles::prune(const std::vector<Placement>& placements) {
       return true;
     });
   }
+  std::erase_if(shapes_, [&](const auto& shape) { return !present.contains(shape.first); });
   std::erase_if(stickers_, [&](const auto& copy) { return !shown.contains(copy.first); });
 }
 
 void PlacementTiles::clear() {
   content_.clear();
   cuts_.clear();
+  shapes_.clear();
   stickers_.clear();
   bytes_ = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 #include <QRegion>
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/resolved_placement_cut.h"
 #include "model/placement.h"
+#include "model/resolved_peel_tab.h"
 #include "model/sticker.h"
 #include "ui/canvas/canvas_view_geometry.h"
 #include "ui/kit/appearance.h"
@@ -72,6 +75,23 @@ class PlacementTiles {
   };
   using Tiles = std::unordered_map<Uuid, Tile>;
 
+  // What a placement's pictures take from its sticker at its size, whatever the zoom: what
+  // is slow to find (the artwork's clip, its cuts and its peel tab) is found once.
+  struct Shape {
+    Placement placement;  // position and rotation cleared
+    std::uint64_t stickerVersion = 0;
+    std::optional<QPainterPath> clip;  // the artwork's, in the box's frame; none without a file
+    std::vector<ResolvedPlacementCut> cuts;
+    QRectF cutBox;  // the cut lines' box around the centre, sheet points
+    std::optional<ResolvedPeelTab> tab;
+
+    static Shape of(const Placement& placement, const Sticker* sticker,
+                    std::uint64_t stickerVersion);
+    // Around the centre, canvas points at `zoom`.
+    QRectF contentBounds(const Sticker* sticker, const QImage& image, double zoom) const;
+    QRectF cutBounds(double zoom) const;
+  };
+
   const Tile* tileFor(Tiles& tiles, Layer layer, const SheetScene& scene,
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
@@ -79,6 +99,11 @@ class PlacementTiles {
   // The version of the sticker the pictures were drawn from: one copy of each sticker is
   // kept, and a library change that alters it gives it a new version.
   std::uint64_t stickerVersion(const Uuid& stickerID, const Sticker* sticker);
+  const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version);
+  // Draws one layer of the placement around the painter's origin, unturned.
+  static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
+                         const Placement& placement, const QImage& image, const Shape& shape,
+                         double zoom, Appearance appearance);
 
   // A sticker as its pictures last saw it (none: it was missing).
   struct StickerCopy {
@@ -89,6 +114,7 @@ class PlacementTiles {
 
   Tiles content_;
   Tiles cuts_;
+  std::unordered_map<Uuid, Shape> shapes_;
   std::unordered_map<Uuid, StickerCopy> stickers_;
   std::uint64_t libraryRevision_ = 1;
   std::uint64_t nextVersion_ = 1;
