@@ -5,11 +5,6 @@
 
 namespace glimra {
 
-double clampCanvasZoom(double zoom) {
-  if (std::isnan(zoom)) return kCanvasMinimumZoom;
-  return std::max(std::min(zoom, kCanvasMaximumZoom), kCanvasMinimumZoom);
-}
-
 Point CanvasViewGeometry::sheetCentre() const {
   return {canvasSize.width * 0.5 + pan.width, canvasSize.height * 0.5 + pan.height};
 }

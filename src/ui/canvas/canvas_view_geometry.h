@@ -4,12 +4,6 @@
 
 namespace glimra {
 
-inline constexpr double kCanvasMinimumZoom = 0.1;
-inline constexpr double kCanvasMaximumZoom = 4.0;
-
-// The zoom kept within 0.1...4.0; a zoom that is not a number becomes the least.
-double clampCanvasZoom(double zoom);
-
 // Where the sheet lies on the canvas. The sheet's centre sits at the canvas's centre moved
 // by the pan offset; a sheet point q is drawn at the sheet origin + q x zoom.
 struct CanvasViewGeometry {

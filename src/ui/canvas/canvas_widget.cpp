@@ -84,7 +84,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
   zoomBar_->installEventFilter(this);
   connect(zoomBar_, &CanvasZoomBar::actionTriggered, this, &CanvasWidget::zoomBarAction);
   connect(zoomBar_, &CanvasZoomBar::zoomEdited, this, [this](double zoom) {
-    setViewImmediately(clampCanvasZoom(zoom), view_.canvasPanOffset());
+    setViewImmediately(CanvasView::clampedZoom(zoom), view_.canvasPanOffset());
     zoomMoved();
   });
   connectState();
@@ -215,16 +215,16 @@ void CanvasWidget::setDragOver(bool stickerDragOver, bool fileDragOver) {
 
 CanvasViewGeometry CanvasWidget::stateView() const {
   return {Size{double(width()), double(height())},
-          Size{state_.sheetWidthPx(), state_.sheetHeightPx()}, clampCanvasZoom(view_.zoom()),
-          view_.canvasPanOffset()};
+          Size{state_.sheetWidthPx(), state_.sheetHeightPx()},
+          CanvasView::clampedZoom(view_.zoom()), view_.canvasPanOffset()};
 }
 
 CanvasViewGeometry CanvasWidget::displayedView() const {
   CanvasViewGeometry view = stateView();
-  view.zoom = clampCanvasZoom(zoomSpring_->value());
+  view.zoom = CanvasView::clampedZoom(zoomSpring_->value());
   view.pan = Size{panXSpring_->value() + panLive_.width, panYSpring_->value() + panLive_.height};
   if (pinchAnchor_) {
-    const double pinched = clampCanvasZoom(view.zoom * pinchScale_);
+    const double pinched = CanvasView::clampedZoom(view.zoom * pinchScale_);
     view.pan = view.panZoomingAbout(pinched, Point{pinchAnchor_->x(), pinchAnchor_->y()});
     view.zoom = pinched;
   }

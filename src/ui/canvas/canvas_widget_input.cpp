@@ -173,7 +173,7 @@ bool CanvasWidget::event(QEvent* event) {
     case Qt::EndNativeGesture:
       if (pinchAnchor_) {
         const CanvasViewGeometry view = stateView();
-        const double zoom = clampCanvasZoom(pinchScale_ * view.zoom);
+        const double zoom = CanvasView::clampedZoom(pinchScale_ * view.zoom);
         const Size pan = view.panZoomingAbout(zoom, pointOf(*pinchAnchor_));
         pinchAnchor_.reset();
         pinchScale_ = 1;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "state/canvas_view.h"
+
 namespace glimra {
 namespace {
 
@@ -41,7 +43,7 @@ CanvasViewChange scrolledView(const CanvasViewGeometry& view, ScrollInput input,
   const double factor = input.precise ? 1.0 : -1.0;
   if (altHeld) {
     const double v = std::abs(input.dy) >= std::abs(input.dx) ? input.dy : input.dx * factor;
-    const double zoom = clampCanvasZoom(std::exp(v * kZoomPerPoint) * view.zoom);
+    const double zoom = CanvasView::clampedZoom(std::exp(v * kZoomPerPoint) * view.zoom);
     return {zoom, view.panZoomingAbout(zoom, cursor)};
   }
   Size pan = view.pan;

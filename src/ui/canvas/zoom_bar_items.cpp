@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/number_text.h"
-#include "ui/canvas/canvas_view_geometry.h"
+#include "state/canvas_view.h"
 
 namespace glimra {
 namespace {
@@ -71,11 +71,11 @@ std::vector<ZoomBarItem> zoomBarItems(const ZoomBarInputs& in) {
 }
 
 double zoomedOut(double zoom) {
-  return std::max(zoom / kZoomStep, kCanvasMinimumZoom);
+  return std::max(zoom / kZoomStep, CanvasView::kMinimumZoom);
 }
 
 double zoomedIn(double zoom) {
-  return std::min(zoom * kZoomStep, kCanvasMaximumZoom);
+  return std::min(zoom * kZoomStep, CanvasView::kMaximumZoom);
 }
 
 QString zoomValueText(double zoom) {

@@ -9,15 +9,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-TEST(CanvasView, ZoomIsClamped) {
-  const std::pair<double, double> cases[] = {
-      {1, 1},    {4.5, 4},    {0.05, 0.1},
-      {-3, 0.1}, {kNaN, 0.1}, {std::numeric_limits<double>::infinity(), 4}};
-  for (const auto& [zoom, expected] : cases) EXPECT_EQ(clampCanvasZoom(zoom), expected) << zoom;
-}
-
 TEST(CanvasView, SheetSitsAtTheCentreMovedByThePan) {
   const CanvasViewGeometry view{{800, 700}, {384, 672}, 0.5, {10, -20}};
   EXPECT_EQ(view.sheetOrigin(), (Point{800 * 0.5 + 10 - 96, 700 * 0.5 - 20 - 168}));
