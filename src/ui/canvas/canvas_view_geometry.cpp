@@ -1,7 +1,5 @@
 #include "ui/canvas/canvas_view_geometry.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace glimra {
 
