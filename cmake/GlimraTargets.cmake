@@ -16,15 +16,23 @@ function(glimra_library name)
   glimra_warnings(${name})
 endfunction()
 
-# glimra_test(<name> LINKS <targets...>): a GoogleTest program from every .cpp in the calling folder;
-# each test case runs as its own CTest entry, so state never leaks between cases. The shared
-# test main is compiled into each program: one that links Qt Widgets gets a QApplication.
+# glimra_test(<name> [WEB_PAGES] LINKS <targets...>): a GoogleTest program from every .cpp in the
+# calling folder; each test case runs as its own CTest entry, so state never leaks between cases.
+# The shared test main is compiled into each program: one that links Qt Widgets gets a
+# QApplication. WEB_PAGES marks a program that opens web pages: the web engine frees some of
+# its own objects through a pointer of another size, so AddressSanitizer's check of that is off
+# for it alone.
 function(glimra_test name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "WEB_PAGES" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE glimra_test_support ${ARG_LINKS})
   glimra_warnings(${name})
+  set(sanitizer_options "")
+  if(ARG_WEB_PAGES)
+    set(sanitizer_options ENVIRONMENT_MODIFICATION
+                          "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${sanitizer_options})
 endfunction()

@@ -123,7 +123,7 @@ cv::Mat segment(const cv::Mat& bgr) {
                 cv::GC_INIT_WITH_MASK);
     return foregroundOf(labels);
   }
-  cv::Mat labels = SubjectSeed::fromImage(bgr.size());
+  cv::Mat labels = SubjectSeed::fromImage(bgr);
   cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations, cv::GC_INIT_WITH_MASK);
   // Nothing left after the first passes is no subject; the segmenter cannot learn one from
   // no pixels.

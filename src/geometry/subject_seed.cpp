@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace glimra::SubjectSeed {
 namespace {
@@ -24,6 +25,76 @@ void setFrame(cv::Mat& labels, int frame, uchar label) {
   labels.colRange(labels.cols - frame, labels.cols).setTo(label);
 }
 
+// Colours are compared coarsely, kColourLevels to a channel, as shares of a region's pixels.
+constexpr int kColourLevels = 8;
+// Each side is judged in this many stretches, so a subject running off part of an edge
+// frees only that part.
+constexpr int kStretchesPerSide = 8;
+
+using ColourShares = std::vector<double>;
+
+int colourBin(const cv::Vec3b& pixel) {
+  const auto level = [](uchar value) { return value * kColourLevels / 256; };
+  return (level(pixel[0]) * kColourLevels + level(pixel[1])) * kColourLevels + level(pixel[2]);
+}
+
+// The share of the pixels of `bgr` under `mask` (0/255) in each colour bin.
+ColourShares coloursOf(const cv::Mat& bgr, const cv::Mat& mask) {
+  ColourShares shares(kColourLevels * kColourLevels * kColourLevels, 0.0);
+  double count = 0;
+  for (int y = 0; y < bgr.rows; ++y) {
+    const auto* row = bgr.ptr<cv::Vec3b>(y);
+    const uchar* inside = mask.ptr<uchar>(y);
+    for (int x = 0; x < bgr.cols; ++x) {
+      if (!inside[x]) continue;
+      shares[static_cast<std::size_t>(colourBin(row[x]))] += 1;
+      count += 1;
+    }
+  }
+  if (count > 0) {
+    for (double& share : shares) share /= count;
+  }
+  return shares;
+}
+
+// The middle two fifths of the photo each way, where the subject is.
+cv::Mat centreOf(cv::Size size) {
+  cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
+  mask(cv::Rect(size.width * 3 / 10, size.height * 3 / 10, size.width * 4 / 10,
+                size.height * 4 / 10))
+      .setTo(255);
+  return mask;
+}
+
+// The frame of the left, right and bottom sides, cut into stretches.
+std::vector<cv::Rect> sideStretches(cv::Size size, int frame) {
+  std::vector<cv::Rect> stretches;
+  for (int i = 0; i < kStretchesPerSide; ++i) {
+    const int left = size.width * i / kStretchesPerSide;
+    const int right = size.width * (i + 1) / kStretchesPerSide;
+    const int top = size.height * i / kStretchesPerSide;
+    const int bottom = size.height * (i + 1) / kStretchesPerSide;
+    stretches.emplace_back(left, size.height - frame, right - left, frame);
+    stretches.emplace_back(0, top, frame, bottom - top);
+    stretches.emplace_back(size.width - frame, top, frame, bottom - top);
+  }
+  return stretches;
+}
+
+// Whether most pixels of `stretch` have colours more common in the centre than in the frame.
+bool looksLikeSubject(const cv::Mat& stretch, const ColourShares& centre,
+                      const ColourShares& border) {
+  int alike = 0;
+  for (int y = 0; y < stretch.rows; ++y) {
+    const auto* row = stretch.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < stretch.cols; ++x) {
+      const auto bin = static_cast<std::size_t>(colourBin(row[x]));
+      if (centre[bin] > border[bin]) ++alike;
+    }
+  }
+  return 2 * alike > stretch.rows * stretch.cols;
+}
+
 }  // namespace
 
 cv::Mat fromEstimate(const QImage& estimate) {
@@ -39,9 +110,15 @@ cv::Mat fromEstimate(const QImage& estimate) {
   return labels;
 }
 
-cv::Mat fromImage(cv::Size size) {
-  cv::Mat labels(size, CV_8UC1, cv::Scalar(cv::GC_PR_FGD));
-  setFrame(labels, frameWidth(labels, kImageFrameShare), cv::GC_BGD);
+cv::Mat fromImage(const cv::Mat& bgr) {
+  cv::Mat labels(bgr.size(), CV_8UC1, cv::Scalar(cv::GC_PR_FGD));
+  const int frame = frameWidth(labels, kImageFrameShare);
+  setFrame(labels, frame, cv::GC_BGD);
+  const ColourShares centre = coloursOf(bgr, centreOf(bgr.size()));
+  const ColourShares border = coloursOf(bgr, labels == cv::GC_BGD);
+  for (const cv::Rect& stretch : sideStretches(bgr.size(), frame)) {
+    if (looksLikeSubject(bgr(stretch), centre, border)) labels(stretch).setTo(cv::GC_PR_FGD);
+  }
   return labels;
 }
 

@@ -12,10 +12,13 @@ namespace glimra::SubjectSeed {
 // probable foreground, the rest probable background, a thin frame sure background.
 cv::Mat fromEstimate(const QImage& estimate);
 
-// For a photo whose border is no plain background: a frame of sure background, from which
-// the segmenter learns the background's colours, around a centred rectangle of probable
-// foreground, in which it finds the subject.
-cv::Mat fromImage(cv::Size size);
+// For a photo (BGR, 8 bits a channel) whose border is no plain background: a frame from
+// which the segmenter learns the background's colours, around a centred rectangle of probable
+// foreground, in which it finds the subject. The frame is sure background except where a
+// stretch of the left, right or bottom edge has the colours of the photo's centre more than
+// those of the rest of the frame: there the subject runs off the edge, and that stretch is
+// probable foreground. The top edge is always background.
+cv::Mat fromImage(const cv::Mat& bgr);
 
 // After segmenting with `fromImage`'s labels: a subject cut by the frame may reach on to the
 // image's edge. Frame pixels whose nearest pixel inside the frame is foreground become

@@ -18,13 +18,6 @@ std::optional<std::string> trimmedName(const QString& name) {
   return trimmed.toStdString();
 }
 
-// Registers `inverse` under `name` when there is an undo manager.
-void registerUndo(UndoManager* undoManager, const QString& name, std::function<void()> inverse) {
-  if (undoManager == nullptr) return;
-  undoManager->registerUndo(std::move(inverse));
-  undoManager->setActionName(name);
-}
-
 std::vector<Uuid> groupOrder(const AppState& state) {
   std::vector<Uuid> order;
   for (const StickerGroup& group : state.library()) order.push_back(group.id);
@@ -40,10 +33,10 @@ void LibraryManager::renameSticker(const Uuid& id, const QString& name, UndoMana
   if (!found || !newName || *newName == found->name) return;
   const std::string oldName = found->name;
   state_->updateSticker(id, [&](Sticker& sticker) { sticker.name = *newName; });
-  QPointer<LibraryManager> self(this);
-  registerUndo(undoManager, QStringLiteral("Rename"), [self, id, oldName, undoManager] {
-    if (self) self->renameSticker(id, QString::fromStdString(oldName), undoManager);
-  });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Rename"),
+                      [id, oldName, undoManager](LibraryManager& self) {
+                        self.renameSticker(id, QString::fromStdString(oldName), undoManager);
+                      });
   setIsDirty(true);
 }
 
@@ -62,12 +55,11 @@ void LibraryManager::renameCutLayer(const Uuid& stickerID, const Uuid& layerID, 
   const auto index = static_cast<std::size_t>(layer - layers.begin());
   state_->updateSticker(stickerID,
                         [&](Sticker& sticker) { sticker.cutLayers[index].name = *newName; });
-  QPointer<LibraryManager> self(this);
-  registerUndo(
-      undoManager, QStringLiteral("Rename"), [self, stickerID, layerID, oldName, undoManager] {
-        if (self)
-          self->renameCutLayer(stickerID, layerID, QString::fromStdString(oldName), undoManager);
-      });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Rename"),
+                      [stickerID, layerID, oldName, undoManager](LibraryManager& self) {
+                        self.renameCutLayer(stickerID, layerID, QString::fromStdString(oldName),
+                                            undoManager);
+                      });
   setIsDirty(true);
 }
 
@@ -78,10 +70,10 @@ void LibraryManager::renameGroup(const Uuid& id, const QString& name, UndoManage
   if (!index || !newName || *newName == state_->library()[*index].name) return;
   const std::string oldName = state_->library()[*index].name;
   state_->updateLibrary([&](std::vector<StickerGroup>& groups) { groups[*index].name = *newName; });
-  QPointer<LibraryManager> self(this);
-  registerUndo(undoManager, QStringLiteral("Rename"), [self, id, oldName, undoManager] {
-    if (self) self->renameGroup(id, QString::fromStdString(oldName), undoManager);
-  });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Rename"),
+                      [id, oldName, undoManager](LibraryManager& self) {
+                        self.renameGroup(id, QString::fromStdString(oldName), undoManager);
+                      });
   setIsDirty(true);
 }
 
@@ -118,10 +110,10 @@ void LibraryManager::reorderGroups(const Uuid& groupID, long long toIndex,
     insertAt = std::min(insertAt, static_cast<long long>(groups.size()));
     groups.insert(groups.begin() + insertAt, std::move(moved));
   });
-  QPointer<LibraryManager> self(this);
-  registerUndo(undoManager, QStringLiteral("Reorder Groups"), [self, recorded, undoManager] {
-    if (self) self->restoreGroupOrder(recorded, undoManager);
-  });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Reorder Groups"),
+                      [recorded, undoManager](LibraryManager& self) {
+                        self.restoreGroupOrder(recorded, undoManager);
+                      });
   setIsDirty(true);
 }
 
@@ -144,10 +136,10 @@ void LibraryManager::restoreGroupOrder(const std::vector<Uuid>& order, UndoManag
       reordered.push_back(current[i]);
   }
   state_->setLibrary(std::move(reordered));
-  QPointer<LibraryManager> self(this);
-  registerUndo(undoManager, QStringLiteral("Reorder Groups"), [self, recorded, undoManager] {
-    if (self) self->restoreGroupOrder(recorded, undoManager);
-  });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Reorder Groups"),
+                      [recorded, undoManager](LibraryManager& self) {
+                        self.restoreGroupOrder(recorded, undoManager);
+                      });
   setIsDirty(true);
 }
 

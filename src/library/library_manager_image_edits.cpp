@@ -22,7 +22,6 @@ namespace glimra {
 namespace {
 
 constexpr double kGrowthTolerance = 1e-4;
-constexpr double kLengthTolerance = 1e-9;
 
 Point remapped(Point point, const BackgroundFiller::Result& fill) {
   const double w0 = fill.imageWidth;
@@ -71,13 +70,10 @@ void LibraryManager::restoreSticker(const Sticker& sticker, const QString& actio
   if (!found) return;
   const Sticker current = *found;
   state_->updateSticker(sticker.id, [&](Sticker& target) { target = sticker; });
-  if (undoManager != nullptr) {
-    QPointer<LibraryManager> self(this);
-    undoManager->registerUndo([self, current, actionName, undoManager] {
-      if (self) self->restoreSticker(current, actionName, undoManager);
-    });
-    undoManager->setActionName(actionName);
-  }
+  registerGuardedUndo(*this, undoManager, actionName,
+                      [current, actionName, undoManager](LibraryManager& self) {
+                        self.restoreSticker(current, actionName, undoManager);
+                      });
   setIsDirty(true);
 }
 
@@ -135,13 +131,11 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
   });
   if (!changed) return;
   state.markDirty();
-  if (undoManager != nullptr) {
-    QPointer<LibraryManager> self(this);
-    undoManager->registerUndo([self, undoValue, undoManager] {
-      if (self) self->restoreSticker(undoValue, QStringLiteral("Replace Image"), undoManager);
-    });
-    undoManager->setActionName(QStringLiteral("Replace Image"));
-  }
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Replace Image"),
+                      [undoValue, undoManager](LibraryManager& self) {
+                        self.restoreSticker(undoValue, QStringLiteral("Replace Image"),
+                                            undoManager);
+                      });
   setIsDirty(true);
 }
 
@@ -175,13 +169,11 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
       co_await AutoTracer::shared().run([output] { return standardImageTrace(output); });
   if (!self) co_return;
   applyTracedPath(traced, output);
-  if (undo) {
-    UndoManager* manager = undo.data();
-    undo->registerUndo([self, undoValue, manager] {
-      if (self) self->restoreSticker(undoValue, QStringLiteral("Remove Background"), manager);
-    });
-    undo->setActionName(QStringLiteral("Remove Background"));
-  }
+  registerGuardedUndo(*this, undo.data(), QStringLiteral("Remove Background"),
+                      [undoValue, manager = undo.data()](LibraryManager& self) {
+                        self.restoreSticker(undoValue, QStringLiteral("Remove Background"),
+                                            manager);
+                      });
   setIsDirty(true);
 }
 
@@ -218,14 +210,7 @@ std::optional<CutPath> LibraryManager::resolvedCutPath(std::optional<Uuid> layer
     }
   }
   if (layer == nullptr) return std::nullopt;
-  CutPath path = layer->effectivePath();
-  const Size size = placementSizeMM(sticker, state);
-  if (std::abs(layer->cornerRadiusMM) > kLengthTolerance)
-    path = path.roundingCorners(layer->cornerRadiusMM, size);
-  if (std::abs(layer->cutMarginMM) > kLengthTolerance) {
-    if (auto offset = path.offset(layer->cutMarginMM, size)) path = std::move(*offset);
-  }
-  return path;
+  return layer->resolvedPath(placementSizeMM(sticker, state));
 }
 
 void LibraryManager::restoreStickerAndPlacements(const Sticker& sticker,
@@ -237,12 +222,11 @@ void LibraryManager::restoreStickerAndPlacements(const Sticker& sticker,
   std::vector<Placement> currentPlacements = state_->placements();
   if (found) state_->updateSticker(sticker.id, [&](Sticker& target) { target = sticker; });
   state_->setPlacements(std::move(placements));
-  if (undoManager != nullptr && current) {
-    QPointer<LibraryManager> self(this);
-    undoManager->registerUndo([self, current = *current, currentPlacements, undoManager] {
-      if (self) self->restoreStickerAndPlacements(current, currentPlacements, undoManager);
-    });
-    undoManager->setActionName(QStringLiteral("Fill Background"));
+  if (current) {
+    registerGuardedUndo(*this, undoManager, QStringLiteral("Fill Background"),
+                        [current = *current, currentPlacements, undoManager](LibraryManager& self) {
+                          self.restoreStickerAndPlacements(current, currentPlacements, undoManager);
+                        });
   }
   setIsDirty(true);
 }
@@ -299,13 +283,10 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   }
   // Undo puts back the sticker and the placement sizes together, and so does its redo, so
   // the grown image never shows at the size of the old one.
-  if (undoManager != nullptr) {
-    QPointer<LibraryManager> self(this);
-    undoManager->registerUndo([self, undoValue, placementsBefore, undoManager] {
-      if (self) self->restoreStickerAndPlacements(undoValue, placementsBefore, undoManager);
-    });
-    undoManager->setActionName(QStringLiteral("Fill Background"));
-  }
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Fill Background"),
+                      [undoValue, placementsBefore, undoManager](LibraryManager& self) {
+                        self.restoreStickerAndPlacements(undoValue, placementsBefore, undoManager);
+                      });
   setIsDirty(true);
 }
 

@@ -188,10 +188,12 @@ QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, T
   QPointer<LibraryManager> self(this);
   const ScanCount scan(this);
   for (const QString& file : toTrace) {
-    const CutPath traced =
-        co_await AutoTracer::shared().run([file] { return standardImageTrace(file); });
+    // A trace started while the import was storing files is used, not run a second time.
+    std::optional<CutPath> traced = co_await ahead.take(file);
+    if (!traced)
+      traced = co_await AutoTracer::shared().run([file] { return standardImageTrace(file); });
     if (!self) co_return;
-    applyTracedPath(traced, file);
+    applyTracedPath(*traced, file);
   }
 }
 

@@ -130,6 +130,9 @@ struct CutPath {
   // (normally the placed size in millimetres), worked on, and scaled back, so a radius or a
   // margin is the same length in x and y however the sticker is stretched.
 
+  // A radius or a margin no longer than this, in that unit, leaves the path as it is.
+  static constexpr double kNegligibleLength = 1e-9;
+
   // Corners between two straight segments become circular-looking arcs of `radius`.
   CutPath roundingCorners(double radius, Size size) const;
 

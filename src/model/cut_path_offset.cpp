@@ -6,7 +6,8 @@
 namespace glimra {
 
 std::optional<CutPath> CutPath::offset(double distance, Size size) const {
-  if (!(std::abs(distance) > 1e-9) || !(size.width > 0) || !(size.height > 0)) return *this;
+  if (!(std::abs(distance) > kNegligibleLength) || !(size.width > 0) || !(size.height > 0))
+    return *this;
   CutPath result;
   for (const Subpath& subpath : subpaths) {
     if (subpath.nodes.size() < 2) continue;

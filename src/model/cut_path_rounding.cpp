@@ -73,7 +73,7 @@ Subpath roundingCorners(const Subpath& subpath, double radius, Size size) {
 }  // namespace
 
 CutPath CutPath::roundingCorners(double radius, Size size) const {
-  if (!(radius > 1e-9) || !(size.width > 0) || !(size.height > 0)) return *this;
+  if (!(radius > kNegligibleLength) || !(size.width > 0) || !(size.height > 0)) return *this;
   if (!std::isfinite(size.width) || !std::isfinite(size.height)) return *this;
   CutPath result;
   result.subpaths.reserve(subpaths.size());

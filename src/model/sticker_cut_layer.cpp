@@ -31,13 +31,26 @@ const CutPath& StickerCutLayer::effectivePath() const {
   return path;
 }
 
-CutPath StickerCutLayer::resolvedPath(Size sizeMM) const {
-  CutPath resolved = effectivePath();
-  if (std::abs(cornerRadiusMM) > 1e-9) resolved = resolved.roundingCorners(cornerRadiusMM, sizeMM);
-  if (std::abs(cutMarginMM) > 1e-9) {
-    if (auto grown = resolved.offset(cutMarginMM, sizeMM)) resolved = std::move(*grown);
+CutPath StickerCutLayer::resolvedPath(Size sizeMM, MarginFinish finish) const {
+  return resolvedPath(effectivePath(), sizeMM, finish);
+}
+
+CutPath StickerCutLayer::resolvedPath(const CutPath& base, Size sizeMM, MarginFinish finish) const {
+  CutPath resolved = base;
+  if (std::abs(cornerRadiusMM) > CutPath::kNegligibleLength) {
+    resolved = resolved.roundingCorners(cornerRadiusMM, sizeMM);
+  }
+  if (std::abs(cutMarginMM) > CutPath::kNegligibleLength) {
+    if (auto grown = resolved.offset(cutMarginMM, sizeMM)) {
+      resolved = finish == MarginFinish::smoothed ? grown->smoothed() : std::move(*grown);
+    }
   }
   return resolved;
+}
+
+bool StickerCutLayer::roundsOrOffsets() const {
+  return std::abs(cornerRadiusMM) > CutPath::kNegligibleLength ||
+         std::abs(cutMarginMM) > CutPath::kNegligibleLength;
 }
 
 StickerCutLayer StickerCutLayer::fromJson(const json::Value& value) {

@@ -38,9 +38,20 @@ struct StickerCutLayer {
   // The merged outline when the layer is cut as one and has it, else `path`.
   const CutPath& effectivePath() const;
 
-  // The effective path with its corners rounded and its margin applied, for a sticker placed
+  // How an outline the margin grew or shrank is handed back: as the offset made it, or rebuilt
+  // as smooth curves, which is how a bake stores it for editing.
+  enum class MarginFinish { asOffset, smoothed };
+
+  // The layer's final outline, which the cut, the canvas and every edit of the layer share:
+  // the effective path with its corners rounded and its margin applied, for a sticker placed
   // at `sizeMM`. When the margin leaves nothing, the rounded path stays.
-  CutPath resolvedPath(Size sizeMM) const;
+  CutPath resolvedPath(Size sizeMM, MarginFinish finish = MarginFinish::asOffset) const;
+  // The same outline made from `base` in place of the effective path, such as a single
+  // outline traced afresh.
+  CutPath resolvedPath(const CutPath& base, Size sizeMM,
+                       MarginFinish finish = MarginFinish::asOffset) const;
+  // Whether the corner radius or the margin is long enough to change the path.
+  bool roundsOrOffsets() const;
 
   // Absent keys take the defaults at the time of decoding; only "path" is required.
   static StickerCutLayer fromJson(const json::Value& value);

@@ -32,7 +32,7 @@ class StickerLibrary {
  public:
   StickerLibrary() = default;
   // Implicit: a list of groups is a library.
-  StickerLibrary(std::vector<StickerGroup> groups);  // NOLINT(google-explicit-constructor)
+  StickerLibrary(std::vector<StickerGroup> groups);
   StickerLibrary(std::initializer_list<StickerGroup> groups)
       : StickerLibrary(std::vector<StickerGroup>(groups)) {}
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace glimra {
@@ -61,5 +63,26 @@ class UndoManager : public QObject {
   bool undoing_ = false;
   bool redoing_ = false;
 };
+
+// Registers `inverse`, which takes `owner`, to run only while the owner still exists: an undo
+// manager can outlive the object whose edit it undoes, and then finds nothing to do instead of
+// a dangling pointer. Leaves the step's name as it is, as the undo of an undo does to keep the
+// name of the step being undone. A null manager registers nothing.
+template <class Owner, class Inverse>
+void registerGuardedUndo(Owner& owner, UndoManager* undoManager, Inverse inverse) {
+  if (undoManager == nullptr) return;
+  undoManager->registerUndo([guard = QPointer<Owner>(&owner), inverse = std::move(inverse)] {
+    if (guard) inverse(*guard);
+  });
+}
+
+// The same, naming the step.
+template <class Owner, class Inverse>
+void registerGuardedUndo(Owner& owner, UndoManager* undoManager, const QString& actionName,
+                         Inverse inverse) {
+  if (undoManager == nullptr) return;
+  registerGuardedUndo(owner, undoManager, std::move(inverse));
+  undoManager->setActionName(actionName);
+}
 
 }  // namespace glimra

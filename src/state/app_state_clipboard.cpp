@@ -4,9 +4,10 @@
 #include <QMimeData>
 #include <memory>
 
+#include "platform/undo_manager.h"
 #include "state/app_state.h"
-#include "state/app_state_edit_undo.h"
 #include "state/placement_clip.h"
+#include "state/placement_index.h"
 
 namespace glimra {
 
@@ -122,11 +123,11 @@ void AppState::pastePlacements(UndoManager* undoManager) {
 
   // The undo restores the kept list and selection directly, so a paste cannot be redone;
   // stickers it added stay in the library.
-  registerStateUndo(*this, undoManager, QStringLiteral("Paste"),
-                    [keptPlacements = placements(), keptSelection = selection()](AppState& self) {
-                      self.setPlacements(keptPlacements);
-                      self.setSelection(keptSelection);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Paste"),
+                      [keptPlacements = placements(), keptSelection = selection()](AppState& self) {
+                        self.setPlacements(keptPlacements);
+                        self.setSelection(keptSelection);
+                      });
   updatePlacements([&](std::vector<Placement>& placements) {
     placements.insert(placements.end(), pasted.begin(), pasted.end());
   });

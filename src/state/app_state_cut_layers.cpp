@@ -1,10 +1,6 @@
-#include <cmath>
-
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/cut_layer_lookup.h"
-
-#include <QPointer>
 
 namespace glimra {
 
@@ -142,16 +138,7 @@ std::optional<CutPath> AppState::ghostCutPath(const Sticker& sticker, double wid
                                               double heightMM) const {
   const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
   if (!layer) return std::nullopt;
-  const Size size{widthMM, heightMM};
-  CutPath path = layer->mergeSingleOutline && layer->mergedOutlinePath ? *layer->mergedOutlinePath
-                                                                       : layer->path;
-  if (std::abs(layer->cornerRadiusMM) > 1e-9) {
-    path = path.roundingCorners(layer->cornerRadiusMM, size);
-  }
-  if (std::abs(layer->cutMarginMM) > 1e-9) {
-    if (auto grown = path.offset(layer->cutMarginMM, size)) path = std::move(*grown);
-  }
-  return path;
+  return layer->resolvedPath(Size{widthMM, heightMM});
 }
 
 std::optional<ActiveCutLayerInfo> AppState::activeCutLayerInfo(const Sticker& sticker) const {
@@ -204,12 +191,10 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
     setPathEditPlacementID(std::nullopt);
     setSelectedCutPathNodeIndices({});
   }
-  if (!undoManager) return;
-  const std::size_t index = at->layer;
-  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, index, removed, layerID] {
-    if (self) self->reinsertCutLayer(stickerID, index, removed, layerID);
-  });
-  undoManager->setActionName(QStringLiteral("Delete Cut Layer"));
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Delete Cut Layer"),
+                      [stickerID, index = at->layer, removed, layerID](AppState& self) {
+                        self.reinsertCutLayer(stickerID, index, removed, layerID);
+                      });
 }
 
 void AppState::reinsertCutLayer(const Uuid& stickerID, std::size_t index,

@@ -1,4 +1,3 @@
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -34,20 +33,17 @@ void commitLayerValue(AppState& state, const Uuid& stickerID, double from, UndoM
     const Sticker* sticker = state.sticker(stickerID);
     if (sticker && !sticker->cutLayers.empty()) layerID = sticker->cutLayers.front().id;
   }
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(&state), stickerID, layerID, from, margin] {
-    if (!self) return;
+  registerGuardedUndo(state, undoManager, name, [stickerID, layerID, from, margin](AppState& self) {
     if (layerID && margin) {
-      self->setCutLayerMargin(stickerID, *layerID, from);
+      self.setCutLayerMargin(stickerID, *layerID, from);
     } else if (layerID) {
-      self->setCutLayerCornerRadius(stickerID, *layerID, from);
+      self.setCutLayerCornerRadius(stickerID, *layerID, from);
     } else if (margin) {
-      self->setActiveCutLayerMargin(stickerID, from);
+      self.setActiveCutLayerMargin(stickerID, from);
     } else {
-      self->setActiveCutLayerCornerRadius(stickerID, from);
+      self.setActiveCutLayerCornerRadius(stickerID, from);
     }
   });
-  undoManager->setActionName(name);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <QPointer>
-#include <cmath>
 
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -12,12 +11,11 @@ namespace {
 void registerLayerRestore(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
                           StickerCutLayer layer, std::optional<Uuid> selectedLayerID,
                           const QString& name) {
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(&state), stickerID, layer = std::move(layer),
-                             selectedLayerID, manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->restoreCutLayer(stickerID, layer, selectedLayerID, manager.data());
-  });
-  undoManager->setActionName(name);
+  registerGuardedUndo(
+      state, undoManager, name,
+      [stickerID, layer = std::move(layer), selectedLayerID, undoManager](AppState& self) {
+        self.restoreCutLayer(stickerID, layer, selectedLayerID, undoManager);
+      });
 }
 
 }  // namespace
@@ -31,27 +29,17 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   const StickerCutLayer before = layerAt(library_, *found);
   const Size size{widthMM, heightMM};
 
-  CutPath base = before.path;
-  if (before.mergeSingleOutline) {
-    if (before.mergedOutlinePath) {
-      base = *before.mergedOutlinePath;
-    } else {
-      // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
-      // outline would fill every bay, and a bake must keep the shape it shows.
-      auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
-      if (!self) co_return;
-      if (traced) base = std::move(*traced);
-    }
+  CutPath base = before.effectivePath();
+  if (before.mergeSingleOutline && !before.mergedOutlinePath) {
+    // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
+    // outline would fill every bay, and a bake must keep the shape it shows.
+    auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
+    if (!self) co_return;
+    if (traced) base = std::move(*traced);
   }
-  if (std::abs(before.cornerRadiusMM) > 1e-9) {
-    base = base.roundingCorners(before.cornerRadiusMM, size);
-  }
-  if (std::abs(before.cutMarginMM) > 1e-9) {
-    if (auto grown = base.offset(before.cutMarginMM, size)) base = grown->smoothed();
-  }
-  const bool changes = std::abs(before.cornerRadiusMM) > 1e-9 ||
-                       std::abs(before.cutMarginMM) > 1e-9 || before.mergeSingleOutline ||
-                       !(base == before.path);
+  CutPath baked = before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);
+  const bool changes =
+      before.roundsOrOffsets() || before.mergeSingleOutline || !(baked == before.path);
   if (!changes) co_return;
 
   // Found again by ID: while the trace ran, layers may have been added, removed or moved.
@@ -59,7 +47,7 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   const auto at = cutLayerOfFirstSticker(*this, stickerID, before.id);
   if (!at || !(layerAt(library_, *at) == before)) co_return;
   changeLayer(*this, *at, [&](StickerCutLayer& layer) {
-    layer.path = std::move(base);
+    layer.path = std::move(baked);
     layer.cutMarginMM = 0;
     layer.cornerRadiusMM = 0;
     layer.mergeSingleOutline = false;
@@ -82,13 +70,10 @@ void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(smoothed); });
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
-  if (undoManager) {
-    undoManager->registerUndo(
-        [self = QPointer<AppState>(this), stickerID, layerID, before = std::move(before)] {
-          if (self) self->setCutLayerPath(stickerID, layerID, before);
-        });
-    undoManager->setActionName(QStringLiteral("Smooth Path(s)"));
-  }
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Smooth Path(s)"),
+                      [stickerID, layerID, before = std::move(before)](AppState& self) {
+                        self.setCutLayerPath(stickerID, layerID, before);
+                      });
   refreshSingleOutline(stickerID);
 }
 
@@ -133,12 +118,10 @@ void AppState::unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoMan
   setSelectedCutLayerID(keptID);
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, layers, selectedBefore,
-                             manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->restoreCutLayers(stickerID, layers, selectedBefore, manager.data());
-  });
-  undoManager->setActionName(QStringLiteral("Union Cut Paths"));
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Union Cut Paths"),
+                      [stickerID, layers, selectedBefore, undoManager](AppState& self) {
+                        self.restoreCutLayers(stickerID, layers, selectedBefore, undoManager);
+                      });
 }
 
 void AppState::restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLayer> layers,
@@ -150,13 +133,11 @@ void AppState::restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLay
   updateSticker(*location, [&](Sticker& sticker) { sticker.cutLayers = std::move(layers); });
   setSelectedCutLayerID(selectedLayerID);
   markDirtyIfPlaced(stickerID);
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(this), stickerID,
-                             current = std::move(current), selectedBefore,
-                             manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->restoreCutLayers(stickerID, current, selectedBefore, manager.data());
-  });
-  undoManager->setActionName(QStringLiteral("Union Cut Paths"));
+  registerGuardedUndo(
+      *this, undoManager, QStringLiteral("Union Cut Paths"),
+      [stickerID, current = std::move(current), selectedBefore, undoManager](AppState& self) {
+        self.restoreCutLayers(stickerID, current, selectedBefore, undoManager);
+      });
 }
 
 void AppState::resetCutPath(const Uuid& stickerID, const CutPath& path, const QString& actionName,

@@ -9,8 +9,8 @@
 #include "geometry/outline_union.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
-#include "state/app_state_edit_undo.h"
 #include "state/cut_layer_lookup.h"
+#include "state/placement_index.h"
 
 namespace glimra {
 
@@ -22,10 +22,10 @@ constexpr double kSingleOutlineFactor = 0.045;
 
 void registerRestore(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
                      const StickerCutLayer& kept, std::optional<Uuid> keptSelectedLayerID) {
-  registerStateUndo(state, undoManager, QStringLiteral("Single Outline"),
-                    [stickerID, kept, keptSelectedLayerID, undoManager](AppState& self) {
-                      self.restoreCutLayer(stickerID, kept, keptSelectedLayerID, undoManager);
-                    });
+  registerGuardedUndo(state, undoManager, QStringLiteral("Single Outline"),
+                      [stickerID, kept, keptSelectedLayerID, undoManager](AppState& self) {
+                        self.restoreCutLayer(stickerID, kept, keptSelectedLayerID, undoManager);
+                      });
 }
 
 // Traces the layer's shapes into one outline on the shared tracer and applies it when the
@@ -117,10 +117,10 @@ void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& lay
   if (undoManager && (undoManager->isUndoing() || undoManager->isRedoing())) {
     // The opposite step keeps the name of the step being undone: this restore also serves as
     // the undo of Bake Path and the resets, whose redo must not read "Single Outline".
-    undoManager->registerUndo([self = QPointer<AppState>(this), stickerID, current, currentSelected,
-                               manager = QPointer<UndoManager>(undoManager)] {
-      if (self) self->restoreCutLayer(stickerID, current, currentSelected, manager.data());
-    });
+    registerGuardedUndo(*this, undoManager,
+                        [stickerID, current, currentSelected, undoManager](AppState& self) {
+                          self.restoreCutLayer(stickerID, current, currentSelected, undoManager);
+                        });
     return;
   }
   registerRestore(*this, undoManager, stickerID, current, currentSelected);
@@ -133,10 +133,10 @@ void AppState::setCropToCutLine(bool enabled, const Uuid& stickerID, UndoManager
   if (old == enabled) return;
   updateSticker(*location, [&](Sticker& sticker) { sticker.cropRasterToCutLine = enabled; });
   markDirtyIfPlaced(stickerID);
-  registerStateUndo(*this, undoManager, QStringLiteral("Crop to Cut Line"),
-                    [stickerID, old, undoManager](AppState& self) {
-                      self.setCropToCutLine(old, stickerID, undoManager);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Crop to Cut Line"),
+                      [stickerID, old, undoManager](AppState& self) {
+                        self.setCropToCutLine(old, stickerID, undoManager);
+                      });
 }
 
 bool AppState::hasVisiblePlacements() const {
@@ -150,7 +150,7 @@ void AppState::setPlacementVisible(const Uuid& id, bool visible, UndoManager* un
   const bool old = placements()[*index].visible;
   if (old == visible) return;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].visible = visible; });
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager,
       visible ? QStringLiteral("Show Placement") : QStringLiteral("Hide Placement"),
       [id, old, undoManager](AppState& self) { self.setPlacementVisible(id, old, undoManager); });
@@ -166,10 +166,10 @@ void AppState::deletePlacement(const Uuid& id, UndoManager* undoManager) {
   std::set<Uuid> next = selection();
   next.erase(id);
   setSelection(std::move(next));
-  registerStateUndo(*this, undoManager, QStringLiteral("Delete Placement"),
-                    [at = *index, removed, keptSelection](AppState& self) {
-                      self.undoDeletePlacement(at, removed, keptSelection);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Delete Placement"),
+                      [at = *index, removed, keptSelection](AppState& self) {
+                        self.undoDeletePlacement(at, removed, keptSelection);
+                      });
 }
 
 void AppState::undoDeletePlacement(std::size_t index, const Placement& placement,

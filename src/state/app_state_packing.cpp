@@ -1,4 +1,3 @@
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -214,15 +213,13 @@ void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
     }
   }
 
-  if (undoManager) {
-    undoManager->registerUndo(
-        [self = QPointer<AppState>(this), placements = std::move(placementsBefore),
-         selection = std::move(selectionBefore), packedIDs = std::move(packedBefore), cropFlags] {
-          if (self) self->undoPackSheet(placements, selection, packedIDs, cropFlags);
-        });
-    undoManager->setActionName(shuffle ? QStringLiteral("Shuffle Pack Sheet")
-                                       : QStringLiteral("Pack Sheet"));
-  }
+  registerGuardedUndo(
+      *this, undoManager,
+      shuffle ? QStringLiteral("Shuffle Pack Sheet") : QStringLiteral("Pack Sheet"),
+      [placements = std::move(placementsBefore), selection = std::move(selectionBefore),
+       packedIDs = std::move(packedBefore), cropFlags](AppState& self) {
+        self.undoPackSheet(placements, selection, packedIDs, cropFlags);
+      });
   setPlacements(std::move(packed));
   setSelection({});
 }
@@ -282,11 +279,9 @@ void AppState::autoArrangeSheet(UndoManager* undoManager) {
 
   std::vector<Placement> before = placements_;
   setPlacements(std::move(arranged));
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(this), before = std::move(before)] {
-    if (self) self->restorePlacements(before);
-  });
-  undoManager->setActionName(QStringLiteral("Auto-arrange Sheet"));
+  registerGuardedUndo(
+      *this, undoManager, QStringLiteral("Auto-arrange Sheet"),
+      [before = std::move(before)](AppState& self) { self.restorePlacements(before); });
 }
 
 void AppState::restorePlacements(std::vector<Placement> placements) {

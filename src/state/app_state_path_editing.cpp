@@ -19,12 +19,10 @@ constexpr double kSingleOutlineFactor = 0.045;
 // path edit offers no redo. Without a layer ID it has nothing to act on.
 void registerPathUndo(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
                       std::optional<Uuid> layerID, CutPath before, const QString& name) {
-  if (!undoManager) return;
-  undoManager->registerUndo(
-      [self = QPointer<AppState>(&state), stickerID, layerID, before = std::move(before)] {
-        if (self && layerID) self->setCutLayerPath(stickerID, *layerID, before);
-      });
-  undoManager->setActionName(name);
+  registerGuardedUndo(state, undoManager, name,
+                      [stickerID, layerID, before = std::move(before)](AppState& self) {
+                        if (layerID) self.setCutLayerPath(stickerID, *layerID, before);
+                      });
 }
 
 bool isNodeIn(const CutPath& path, NodeID id) {

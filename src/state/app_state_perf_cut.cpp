@@ -1,5 +1,4 @@
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <chrono>
 
@@ -85,13 +84,11 @@ void AppState::setCutLayerPerfCut(bool perfCut, const Uuid& stickerID, UndoManag
   }
 
   markDirtyIfPlaced(stickerID);
-  if (!undoManager) return;
-  undoManager->registerUndo([self = QPointer<AppState>(this), old, stickerID,
-                             manager = QPointer<UndoManager>(undoManager)] {
-    if (self) self->setCutLayerPerfCut(old, stickerID, manager.data());
-  });
-  undoManager->setActionName(perfCut ? QStringLiteral("Set Perf-Cut")
-                                     : QStringLiteral("Set Kiss-Cut"));
+  registerGuardedUndo(*this, undoManager,
+                      perfCut ? QStringLiteral("Set Perf-Cut") : QStringLiteral("Set Kiss-Cut"),
+                      [old, stickerID, undoManager](AppState& self) {
+                        self.setCutLayerPerfCut(old, stickerID, undoManager);
+                      });
 }
 
 bool AppState::knifePressureGateKeepsChange() {

@@ -3,9 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/undo_manager.h"
 #include "state/app_state.h"
-#include "state/app_state_edit_undo.h"
 #include "state/display_texts.h"
+#include "state/placement_index.h"
 
 namespace glimra {
 
@@ -51,7 +52,7 @@ void shiftInStack(AppState& state, const Uuid& id, int step, UndoManager* undoMa
   state.updatePlacements([&](std::vector<Placement>& placements) {
     std::swap(placements[*index], placements[other]);
   });
-  registerStateUndo(
+  registerGuardedUndo(
       state, undoManager,
       step > 0 ? QStringLiteral("Move Forward") : QStringLiteral("Move Backward"),
       [id, step, undoManager](AppState& self) { shiftInStack(self, id, -step, undoManager); });
@@ -95,7 +96,7 @@ void AppState::addPlacement(const Placement& placement, UndoManager* undoManager
   updatePlacements([&](std::vector<Placement>& placements) { placements.push_back(placement); });
   setSelection({placement.id});
   setSelectedLibraryStickerID(std::nullopt);
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager, QStringLiteral("Place ") + itemNoun(),
       [id = placement.id, undoManager](AppState& self) { self.removePlacement(id, undoManager); });
 }
@@ -111,7 +112,7 @@ void AppState::removePlacement(const Uuid& id, UndoManager* undoManager) {
   next.erase(id);
   setSelection(std::move(next));
   endPathEditingOf(*this, {removed});
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager, QStringLiteral("Delete ") + itemNoun(),
       [removed, undoManager](AppState& self) { self.addPlacement(removed, undoManager); });
 }
@@ -121,7 +122,7 @@ void AppState::movePlacement(const Uuid& id, Point position, UndoManager* undoMa
   if (!index) return;
   const Point old = placements()[*index].position;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].position = position; });
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager, QStringLiteral("Move ") + itemNoun(),
       [id, old, undoManager](AppState& self) { self.movePlacement(id, old, undoManager); });
 }
@@ -131,7 +132,7 @@ void AppState::setPlacementSize(const Uuid& id, Size size, UndoManager* undoMana
   if (!index) return;
   const Size old = placements()[*index].size;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].size = size; });
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager, QStringLiteral("Resize ") + itemNoun(),
       [id, old, undoManager](AppState& self) { self.setPlacementSize(id, old, undoManager); });
 }
@@ -144,10 +145,10 @@ void AppState::resizePlacement(const Uuid& id, Size size, Point position,
   const Size oldSize = placements()[*index].size;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].position = position; });
   updatePlacements([&](std::vector<Placement>& p) { p[*index].size = size; });
-  registerStateUndo(*this, undoManager, QStringLiteral("Resize ") + itemNoun(),
-                    [id, oldSize, oldPosition, undoManager](AppState& self) {
-                      self.resizePlacement(id, oldSize, oldPosition, undoManager);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Resize ") + itemNoun(),
+                      [id, oldSize, oldPosition, undoManager](AppState& self) {
+                        self.resizePlacement(id, oldSize, oldPosition, undoManager);
+                      });
 }
 
 void AppState::rotatePlacement(const Uuid& id, double angle, UndoManager* undoManager) {
@@ -155,7 +156,7 @@ void AppState::rotatePlacement(const Uuid& id, double angle, UndoManager* undoMa
   if (!index) return;
   const double old = placements()[*index].rotation;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].rotation = angle; });
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager, QStringLiteral("Rotate ") + itemNoun(),
       [id, old, undoManager](AppState& self) { self.rotatePlacement(id, old, undoManager); });
 }
@@ -168,10 +169,10 @@ void AppState::repositionImage(const Uuid& placementID, Point offset, UndoManage
   if (old == offset) return;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].rasterOffsetX = offset.x; });
   updatePlacements([&](std::vector<Placement>& p) { p[*index].rasterOffsetY = offset.y; });
-  registerStateUndo(*this, undoManager, QStringLiteral("Reposition Image"),
-                    [placementID, old, undoManager](AppState& self) {
-                      self.repositionImage(placementID, old, undoManager);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Reposition Image"),
+                      [placementID, old, undoManager](AppState& self) {
+                        self.repositionImage(placementID, old, undoManager);
+                      });
 }
 
 void AppState::scaleImage(const Uuid& placementID, double scale, UndoManager* undoManager) {
@@ -183,10 +184,10 @@ void AppState::scaleImage(const Uuid& placementID, double scale, UndoManager* un
   const double old = placements()[*index].rasterScale;
   if (old == clamped) return;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].rasterScale = clamped; });
-  registerStateUndo(*this, undoManager, QStringLiteral("Scale Image"),
-                    [placementID, old, undoManager](AppState& self) {
-                      self.scaleImage(placementID, old, undoManager);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Scale Image"),
+                      [placementID, old, undoManager](AppState& self) {
+                        self.scaleImage(placementID, old, undoManager);
+                      });
 }
 
 void AppState::resetImageScale(const Uuid& placementID, UndoManager* undoManager) {
@@ -201,12 +202,12 @@ void AppState::resetImageScale(const Uuid& placementID, UndoManager* undoManager
   };
   write(*this, *index, 1, 0, 0);
   // The undo writes the kept values back directly and so leaves no redo.
-  registerStateUndo(*this, undoManager, QStringLiteral("Scale Image"),
-                    [placementID, old, write](AppState& self) {
-                      const auto at = placementIndex(self, placementID);
-                      if (!at) return;
-                      write(self, *at, old.rasterScale, old.rasterOffsetX, old.rasterOffsetY);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Scale Image"),
+                      [placementID, old, write](AppState& self) {
+                        const auto at = placementIndex(self, placementID);
+                        if (!at) return;
+                        write(self, *at, old.rasterScale, old.rasterOffsetX, old.rasterOffsetY);
+                      });
 }
 
 void AppState::resetAspectRatio(const Uuid& id, UndoManager* undoManager) {
@@ -222,7 +223,7 @@ void AppState::resetAspectRatio(const Uuid& id, UndoManager* undoManager) {
   const double height = std::sqrt(area / aspect);
   const Size size{aspect * height, height};
   updatePlacements([&](std::vector<Placement>& p) { p[*index].size = size; });
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager, QStringLiteral("Reset Aspect Ratio"),
       [id, old, undoManager](AppState& self) { self.setPlacementSize(id, old, undoManager); });
 }
@@ -237,10 +238,10 @@ void AppState::setPeelTab(const Uuid& placementID, std::optional<PeelTab> peelTa
   if (oldTab == peelTab && oldLayer == layer) return;
   updatePlacements([&](std::vector<Placement>& p) { p[*index].peelTab = peelTab; });
   updatePlacements([&](std::vector<Placement>& p) { p[*index].peelTabLayerID = layer; });
-  registerStateUndo(*this, undoManager, QStringLiteral("Peel Tab"),
-                    [placementID, oldTab, oldLayer, undoManager](AppState& self) {
-                      self.setPeelTab(placementID, oldTab, oldLayer, undoManager);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Peel Tab"),
+                      [placementID, oldTab, oldLayer, undoManager](AppState& self) {
+                        self.setPeelTab(placementID, oldTab, oldLayer, undoManager);
+                      });
 }
 
 void AppState::alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager* undoManager) {
@@ -272,10 +273,10 @@ void AppState::alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager
       break;
   }
   updatePlacements([&](std::vector<Placement>& p) { p[*index].position = next; });
-  registerStateUndo(*this, undoManager, QStringLiteral("Align to Sheet"),
-                    [placementID, old, undoManager](AppState& self) {
-                      self.movePlacement(placementID, old, undoManager);
-                    });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Align to Sheet"),
+                      [placementID, old, undoManager](AppState& self) {
+                        self.movePlacement(placementID, old, undoManager);
+                      });
 }
 
 // --- The selection and the stacking order ---------------------------------------------------
@@ -290,7 +291,7 @@ void AppState::deleteSelectedPlacements(UndoManager* undoManager) {
   setSelection({});
   endPathEditingOf(*this, removed);
   // The undo puts the kept copies back on top and cannot be redone.
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager,
       deleteItemsLabel(static_cast<std::int64_t>(removed.size()), sheetSupportsCut()),
       [removed](AppState& self) {
@@ -320,7 +321,7 @@ void AppState::duplicateSelectedPlacements(UndoManager* undoManager) {
     copyIDs.insert(copy.id);
   }
   setSelection(copyIDs);
-  registerStateUndo(
+  registerGuardedUndo(
       *this, undoManager,
       duplicateItemsLabel(static_cast<std::int64_t>(originals.size()), sheetSupportsCut()),
       [copyIDs, originalIDs](AppState& self) {
@@ -398,7 +399,7 @@ void AppState::alignSelection(AlignEdge edge, UndoManager* undoManager) {
     updatePlacements([&](std::vector<Placement>& p) { p[i].position = next; });
   }
   // The undo puts the kept positions back directly and cannot be redone.
-  registerStateUndo(*this, undoManager, QStringLiteral("Align"), [kept](AppState& self) {
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Align"), [kept](AppState& self) {
     for (const auto& entry : kept) {
       const auto index = placementIndex(self, entry.first);
       if (!index) continue;
@@ -428,8 +429,8 @@ void AppState::reorderPlacements(const std::set<std::size_t>& sources, std::size
   const auto at = remaining.begin() + static_cast<std::ptrdiff_t>(destination - before);
   remaining.insert(at, moved.begin(), moved.end());
   setPlacements(std::vector<Placement>(remaining.rbegin(), remaining.rend()));
-  registerStateUndo(*this, undoManager, QStringLiteral("Reorder ") + itemNoun() + "s",
-                    [kept](AppState& self) { self.setPlacements(kept); });
+  registerGuardedUndo(*this, undoManager, QStringLiteral("Reorder ") + itemNoun() + "s",
+                      [kept](AppState& self) { self.setPlacements(kept); });
 }
 
 }  // namespace glimra

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "geometry/background_remover.h"
 #include "support/virtual_time_runner.h"
@@ -15,8 +16,8 @@ const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
 
 struct Photo {
   const char* file;
-  QPoint subject;     // a point on the subject, which stays opaque
-  QPoint background;  // a point of the background, which is cleared
+  std::vector<QPoint> subject;  // points on the subject, which stay opaque
+  QPoint background;            // a point of the background, which is cleared
 };
 
 // The original beside the cut-out laid on a checkerboard, for a person to judge.
@@ -42,11 +43,13 @@ void saveBeforeAndAfter(const QImage& photo, const QImage& cut, const QString& n
 // the segmenter starts from the image itself.
 TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
   const Photo photos[] = {
-      {"astronaut.png", {140, 350}, {326, 70}},        // a person before a flag and a wall
-      {"coffee.png", {290, 127}, {560, 40}},           // a cup on a wooden table
-      {"camera.png", {150, 300}, {480, 60}},           // a man with a camera before a lawn
-      {"motorcycle_left.png", {432, 159}, {30, 470}},  // a motorcycle in a garage
-      {"chelsea.png", {164, 116}, {440, 290}},         // a cat filling the frame
+      // a person before a flag and a wall, running off the bottom edge: her suit and face
+      {"astronaut.png", {{140, 350}, {225, 130}}, {326, 70}},
+      {"coffee.png", {{290, 127}}, {560, 40}},  // a cup on a wooden table
+      // a man with a camera before a lawn, his coat running off the left and bottom edges
+      {"camera.png", {{150, 300}, {20, 450}}, {480, 60}},
+      {"motorcycle_left.png", {{432, 159}}, {30, 470}},  // a motorcycle in a garage
+      {"chelsea.png", {{164, 116}}, {440, 290}},         // a cat filling the frame
   };
   for (const Photo& photo : photos) {
     SCOPED_TRACE(photo.file);
@@ -55,7 +58,8 @@ TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
     const QImage cut = BackgroundRemover::maskedImage(image);
     saveBeforeAndAfter(image, cut, QString(photo.file).section('.', 0, 0));
     EXPECT_EQ(cut.size(), image.size());
-    EXPECT_EQ(cut.pixelColor(photo.subject).alpha(), 255);
+    for (const QPoint& point : photo.subject)
+      EXPECT_EQ(cut.pixelColor(point).alpha(), 255) << point.x() << "," << point.y();
     EXPECT_EQ(cut.pixelColor(photo.background).alpha(), 0);
   }
 }

@@ -100,6 +100,21 @@ TEST(StickerCutLayer, EffectivePathAndResolution) {
   layer.cutMarginMM = 1;
   EXPECT_EQ(layer.resolvedPath({10, 10}),
             *layer.path.roundingCorners(1, {10, 10}).offset(1, {10, 10}));
+  // The margin grows the 10 mm square to 12 mm; the rounding keeps its sides where they are.
+  EXPECT_NEAR(layer.resolvedPath({10, 10}).bounds({10, 10}).width, 12, 1e-6);
+
+  // Another base gets the same rounding and margin; a bake's finish smooths what the margin
+  // made.
+  const CutPath& merged = *layer.mergedOutlinePath;
+  EXPECT_EQ(layer.resolvedPath(merged, {10, 10}),
+            *merged.roundingCorners(1, {10, 10}).offset(1, {10, 10}));
+  EXPECT_EQ(layer.resolvedPath({10, 10}, StickerCutLayer::MarginFinish::smoothed),
+            layer.resolvedPath({10, 10}).smoothed());
+  EXPECT_TRUE(layer.roundsOrOffsets());
+  layer.cornerRadiusMM = 0;
+  layer.cutMarginMM = CutPath::kNegligibleLength;
+  EXPECT_FALSE(layer.roundsOrOffsets());
+  EXPECT_EQ(layer.resolvedPath({10, 10}, StickerCutLayer::MarginFinish::smoothed), layer.path);
 }
 
 TEST(StickerGroup, EqualityFollowsOrder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <vector>
 
 namespace glimra {
 namespace {
@@ -115,6 +116,27 @@ TEST(UndoManager, RemoveAllActionsForgetsEverything) {
   EXPECT_FALSE(undo.canUndo());
   EXPECT_FALSE(undo.canRedo());
   EXPECT_TRUE(undo.undoActionName().isEmpty());
+}
+
+TEST(UndoManager, AGuardedUndoRunsOnItsOwnerOnlyWhileTheOwnerLives) {
+  UndoManager undo;
+  QObject kept;
+  std::vector<QObject*> ranOn;
+  const auto record = [&ranOn](QObject& owner) { ranOn.push_back(&owner); };
+
+  registerGuardedUndo(kept, nullptr, "Nothing", record);  // no manager: nothing to register
+  registerGuardedUndo(kept, &undo, "Keep", record);
+  EXPECT_EQ(undo.undoActionName(), "Keep");
+  endEvent();
+  {
+    QObject gone;
+    registerGuardedUndo(gone, &undo, "Gone", record);
+    endEvent();
+  }
+  undo.undo();
+  EXPECT_TRUE(ranOn.empty()) << "the owner of the step no longer exists";
+  undo.undo();
+  EXPECT_EQ(ranOn, std::vector<QObject*>{&kept});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "ble_link_harness.h"
 #include "printer/ble_serial_reply.h"
@@ -26,10 +27,19 @@ TEST(BLEDiscovery, NameFilter) {
   }
 }
 
-// Serial lookups that the test answers when it likes.
+// Serial lookups that the test answers when it likes; those still unanswered at the end are
+// answered with nothing, so no lookup is left suspended for ever.
 struct Lookups {
   std::vector<std::string> asked;
   std::map<std::string, std::shared_ptr<WaitSlot<std::optional<std::string>>>> pending;
+
+  Lookups() = default;
+  Lookups(const Lookups&) = delete;
+  Lookups& operator=(const Lookups&) = delete;
+  ~Lookups() {
+    for (const auto& entry : pending) entry.second->resume(std::nullopt);
+    QCoreApplication::processEvents();
+  }
 
   static QCoro::Task<std::optional<std::string>> wait(
       std::shared_ptr<WaitSlot<std::optional<std::string>>> slot) {

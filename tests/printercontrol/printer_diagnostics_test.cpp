@@ -206,6 +206,8 @@ TEST_F(PrinterDiagnosticsTest, BleGroupLabelsAndSerialCorrectTheScannerEntry) {
   ble->report({{id, "RevOdu S1", std::nullopt}});
   EXPECT_EQ(controller->discoveredDevices().at(0),
             (DiscoveredDevice{"ABC12345", "RevOdu S1-2345", "ABC12345", Transport::ble, id}));
+  // The lookup the first report started ends too, so nothing is left waiting on the clock.
+  clock.advance(std::chrono::seconds(1));
 }
 
 TEST(DiagnosticLabelsTest, AlertListAndAutoOffLabels) {

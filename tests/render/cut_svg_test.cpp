@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <limits>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "platform/number_text.h"
 #include "render/cut_svg.h"
 #include "render/plt_encoder.h"
 
@@ -139,6 +146,90 @@ TEST(CutSVG, PlacedPointsAreTakenThroughMillimetres) {
                                                    "\" stroke=\"#F600C3\"/>\n</svg>");
   EXPECT_EQ(PLTEncoder::encode(svg, 10, 10, 1, 1).toStdString(),
             "IN VER0.1.0 KP10 U6384,2057 D5808,2633 U6476,0 @");
+}
+
+// The points a cut passes through: every number pair of the SVG path data in sheet points, or
+// every knife-down move of the PLT stream in 1/40 mm.
+std::vector<Point> svgPoints(const std::string& svg) {
+  std::vector<Point> points;
+  std::vector<double> numbers;
+  const auto start = svg.find(" d=\"");
+  std::istringstream data(svg.substr(start + 4, svg.find('"', start + 4) - start - 4));
+  for (std::string token; data >> token;) {
+    if (std::isalpha(static_cast<unsigned char>(token.front()))) continue;
+    numbers.push_back(parseNumber(token).value());
+    if (numbers.size() < 2) continue;
+    points.push_back({numbers[0], numbers[1]});
+    numbers.clear();
+  }
+  return points;
+}
+
+std::vector<Point> pltPoints(const std::string& plt) {
+  std::vector<Point> points;
+  std::istringstream stream(plt);
+  for (std::string token; stream >> token;) {
+    const auto comma = token.find(',');
+    if (token.front() != 'D' || comma == std::string::npos) continue;
+    points.push_back({parseNumber(token.substr(1, comma - 1)).value(),
+                      parseNumber(token.substr(comma + 1)).value()});
+  }
+  return points;
+}
+
+// How close the cut comes to the lower right corner of its box: nothing for a sharp corner.
+double cornerGap(const std::vector<Point>& points, const Rect& box) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const Point p : points) {
+    nearest = std::min(nearest, std::hypot(p.x - box.maxX(), p.y - box.maxY()));
+  }
+  return nearest;
+}
+
+TEST(CutSVG, ALayersMarginAndCornerRadiusReachTheCutAndTheCutter) {
+  struct Case {
+    double marginMM;
+    double radiusMM;
+  };
+  constexpr double kPointsPerMM = 72 / 25.4;
+  constexpr double kPLTUnitsPerMM = 40;
+  for (const Case c : {Case{0, 0}, Case{2, 0}, Case{-3, 0}, Case{0, 5}, Case{2, 5}, Case{-1, 5}}) {
+    SCOPED_TRACE("margin " + std::to_string(c.marginMM) + " radius " + std::to_string(c.radiusMM));
+    Sticker sticker;
+    sticker.id = Uuid::random();
+    StickerCutLayer layer = rectangleLayer(false);
+    layer.cutMarginMM = c.marginMM;
+    layer.cornerRadiusMM = c.radiusMM;
+    sticker.cutLayers = {layer};
+    const std::unordered_map<Uuid, Sticker> stickers{{sticker.id, sticker}};
+    const QByteArray svg = cutSVG({inchSquare(sticker, 1)}, stickers, SheetSettings{}).value();
+
+    // The inch square (108...180 x 216...288 points) grows by the margin on every side about
+    // the same centre; a rounded corner keeps clear of the corner of that box by at least a
+    // quarter of the radius it has after the margin ((√2 - 1) of it for a circular arc).
+    const double sideMM = 25.4 + 2 * c.marginMM;
+    const double clearanceMM = 0.25 * (c.radiusMM + c.marginMM);
+    const std::vector<Point> onSheet = svgPoints(svg.toStdString());
+    const Rect sheetBox = Rect::enclosing(onSheet);
+    EXPECT_NEAR(sheetBox.width, sideMM * kPointsPerMM, 0.05);
+    EXPECT_NEAR(sheetBox.height, sideMM * kPointsPerMM, 0.05);
+    EXPECT_NEAR(sheetBox.x + sheetBox.width / 2, 144, 0.05);
+    EXPECT_NEAR(sheetBox.y + sheetBox.height / 2, 252, 0.05);
+
+    const std::vector<Point> cutter =
+        pltPoints(PLTEncoder::encode(svg, 42, 53, 8, 0.05).toStdString());
+    const Rect cutterBox = Rect::enclosing(cutter);
+    EXPECT_NEAR(cutterBox.width, sideMM * kPLTUnitsPerMM, 1.5);
+    EXPECT_NEAR(cutterBox.height, sideMM * kPLTUnitsPerMM, 1.5);
+
+    if (c.radiusMM > 0) {
+      EXPECT_GT(cornerGap(onSheet, sheetBox), clearanceMM * kPointsPerMM);
+      EXPECT_GT(cornerGap(cutter, cutterBox), clearanceMM * kPLTUnitsPerMM);
+    } else {
+      EXPECT_NEAR(cornerGap(onSheet, sheetBox), 0, 0.05);
+      EXPECT_NEAR(cornerGap(cutter, cutterBox), 0, 1.5);
+    }
+  }
 }
 
 }  // namespace

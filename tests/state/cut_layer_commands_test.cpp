@@ -191,6 +191,27 @@ TEST_F(CommandsFixture, GhostPathAppliesOutlineRadiusAndMarginAndIgnoresTinyValu
   EXPECT_TRUE(info->canDelete);
 }
 
+// The extent of a path's anchors across a box `sideMM` wide.
+double anchorWidthMM(const CutPath& path, double sideMM) {
+  const Rect box = Rect::enclosing(path.allPoints());
+  return box.width * sideMM;
+}
+
+TEST_F(CommandsFixture, TheGhostAndTheBakeGrowTheOutlineByTheMargin) {
+  // The first layer's two squares span 0.1...0.9 of a 25.4 mm box; its 1.5 mm margin adds
+  // as much on either side.
+  constexpr double kSide = 25.4;
+  const double grown = 0.8 * kSide + 2 * first.cutMarginMM;
+
+  const auto ghost = state->ghostCutPath(theSticker(), kSide, kSide);
+  ASSERT_TRUE(ghost);
+  EXPECT_NEAR(anchorWidthMM(*ghost, kSide), grown, 0.01);
+
+  state->bakeCutPath(stickerID, kSide, kSide, &undo);
+  EXPECT_EQ(layer(0).cutMarginMM, 0) << "the margin is now part of the path";
+  EXPECT_NEAR(anchorWidthMM(layer(0).path, kSide), grown, 0.01);
+}
+
 TEST_F(CommandsFixture, MarginAndRadiusAreNormalised) {
   struct Case {
     double input;

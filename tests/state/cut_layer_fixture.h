@@ -15,9 +15,19 @@
 
 namespace glimra::testing {
 
-// A tracer whose calls wait until the test completes them, in whatever order it likes.
+// A tracer whose calls wait until the test completes them, in whatever order it likes. Calls
+// still waiting at the end finish with nothing, so no caller is left suspended for ever.
 class FakeOutlineTracer {
  public:
+  FakeOutlineTracer() = default;
+  FakeOutlineTracer(const FakeOutlineTracer&) = delete;
+  FakeOutlineTracer& operator=(const FakeOutlineTracer&) = delete;
+  ~FakeOutlineTracer() {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (!calls[i]->done) complete(i, std::nullopt);
+    }
+  }
+
   struct Call {
     std::vector<CutPath> paths;
     Size size;

@@ -108,10 +108,12 @@ BrandedWebView::BrandedWebView(PopupBody body, qreal maxHeight, QWidget* parent,
       maxHeight_(maxHeight),
       clock_(clock),
       pageUrl_(std::move(pageUrl)) {
-  // A private, off-the-record profile: no cookies, cache or storage outlive the popup.
-  auto* profile = new QWebEngineProfile(this);
+  // A private, off-the-record profile: no cookies, cache or storage outlive the popup. The
+  // page owns it, so the page is gone before its profile is torn down.
+  auto* profile = new QWebEngineProfile;
   profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
   auto* page = new BrandedPage(profile, this);
+  profile->setParent(page);
   QWebEngineSettings* settings = page->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <QDialog>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <memory>
 
 #include "support/virtual_clock.h"
 #include "ui/kit/glim_button.h"
@@ -212,6 +215,17 @@ TEST(Popup, HeaderOnlyWithATitle) {
   EXPECT_EQ(bare.bodyHeight(), 140);
   GlimPopupView titled(announcement(), nullptr, clock);
   EXPECT_NE(titled.header(), nullptr);
+}
+
+// The web engine needs a page gone before its profile is torn down.
+TEST(Popup, PageGoesBeforeItsProfile) {
+  testing::VirtualClock clock;
+  auto view = std::make_unique<BrandedWebView>(PopupBody::plain("a"), 460, nullptr, clock);
+  const QPointer<QWebEnginePage> page(view->page());
+  bool pageGoneFirst = false;
+  QObject::connect(page->profile(), &QObject::destroyed, [&] { pageGoneFirst = page.isNull(); });
+  view.reset();
+  EXPECT_TRUE(pageGoneFirst);
 }
 
 TEST(Popup, MissingBundleDocumentShowsNothing) {
