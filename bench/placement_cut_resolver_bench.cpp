@@ -60,8 +60,8 @@ void resolveCold(benchmark::State& state) {
 }
 BENCHMARK(resolveCold)->Arg(120)->Unit(benchmark::kMillisecond);
 
-// The same placements asked again, as every redraw does; with more placements than the
-// store keeps, most of them are computed again.
+// The same placements asked again, as every redraw does: the store holds a whole sheet, so
+// 120 cost no more per placement than 24.
 void resolveWarm(benchmark::State& state) {
   const Sticker sticker = tracedSticker();
   const std::vector<Placement> same = placements(sticker, static_cast<int>(state.range(0)));

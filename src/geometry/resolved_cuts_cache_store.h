@@ -19,23 +19,33 @@ struct CachedResolvedCuts {
   std::optional<std::vector<ResolvedPlacementCut>> cuts;  // absent while only the tab is known
   std::optional<ResolvedPeelTab> tabGeometry;
 
+  // Roughly the bytes the entry holds: its key's texts and every node of its paths.
+  std::size_t footprint() const;
+
   friend bool operator==(const CachedResolvedCuts&, const CachedResolvedCuts&) = default;
 };
 
 // The process-wide store of resolved cuts, shared by the canvas and the print renderer on
 // their own threads. The lock is held only to look up, store or trim, never while geometry
 // is computed: two threads that miss the same key both compute it, and the later store wins.
+//
+// A repaint asks for the cuts of every placement on the sheet, so the store must hold at
+// least a whole sheet: it keeps entries until their paths pass a memory budget, then lets
+// the least recently used go, but never trims below kEntriesKept.
 class ResolvedCutsCacheStore {
  public:
-  static constexpr std::size_t kMaxEntries = 40;
-  static constexpr std::size_t kEntriesAfterTrim = 24;
+  static constexpr std::size_t kEntriesKept = 24;
+  static constexpr std::size_t kDefaultBudgetBytes = std::size_t{64} * 1024 * 1024;
+
+  // Stores of their own are for tests; the application shares one.
+  explicit ResolvedCutsCacheStore(std::size_t budgetBytes = kDefaultBudgetBytes);
 
   // The one instance, made on first use and kept for the life of the process.
   static ResolvedCutsCacheStore& shared();
 
-  std::optional<std::vector<ResolvedPlacementCut>> cuts(
-      const PlacementCutResolver::CacheKey& key) const;
-  std::optional<ResolvedPeelTab> tabGeometry(const PlacementCutResolver::CacheKey& key) const;
+  // A hit counts as a use of the entry.
+  std::optional<std::vector<ResolvedPlacementCut>> cuts(const PlacementCutResolver::CacheKey& key);
+  std::optional<ResolvedPeelTab> tabGeometry(const PlacementCutResolver::CacheKey& key);
 
   // Replaces the whole entry of its key, then trims.
   void store(CachedResolvedCuts entry);
@@ -44,23 +54,31 @@ class ResolvedCutsCacheStore {
                       const PlacementCutResolver::CacheKey& key);
 
   std::size_t entryCount() const;
+  std::size_t footprint() const;
+  // Looks without counting as a use.
   std::optional<CachedResolvedCuts> entry(const PlacementCutResolver::CacheKey& key) const;
 
  private:
-  ResolvedCutsCacheStore() = default;
+  struct Slot {
+    CachedResolvedCuts entry;
+    std::size_t bytes = 0;
+  };
+  // Entries from the least to the most recently used. A hash map's own order would keep
+  // whichever keys happen to sit in its last buckets through every trim.
+  using Entries = std::list<Slot>;
 
-  // With more than kMaxEntries, keeps the last kEntriesAfterTrim in the store's order.
+  // Past the budget, drops the least recently used while more than kEntriesKept remain.
   void trim();
-  // Puts the key's entry last in the store's order, making it when missing.
-  CachedResolvedCuts& touch(const PlacementCutResolver::CacheKey& key);
+  // Puts the key's entry last in the order, making it when missing.
+  Slot& touch(const PlacementCutResolver::CacheKey& key);
+  // Counts a changed entry's new size.
+  void remeasure(Slot& slot);
 
-  // Entries in the order they were last stored. A hash map's own order would keep whichever
-  // keys happen to sit in its last buckets through every trim, so a few stale entries would
-  // stay for good while the placements on screen were computed again and again.
-  using Entries = std::list<CachedResolvedCuts>;
+  const std::size_t budgetBytes_;
   mutable std::mutex lock_;
   Entries storage_;
   std::unordered_map<PlacementCutResolver::CacheKey, Entries::iterator> index_;
+  std::size_t totalBytes_ = 0;
 };
 
 }  // namespace glimra

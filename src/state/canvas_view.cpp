@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "state/app_state.h"
@@ -13,18 +14,12 @@ namespace glimra {
 
 namespace {
 
-constexpr double kMinimumZoom = 0.1;
-constexpr double kMaximumZoom = 4;
 constexpr double kSheetPointsPerInch = 96;
 // Room the canvas keeps around the sheet for its rulers and bars, and around a fitted
 // selection.
 constexpr double kFitSheetHorizontalRoom = 96;
 constexpr double kFitSheetVerticalRoom = 190;
 constexpr double kFitSelectionRoom = 160;
-
-double clampedZoom(double zoom) {
-  return std::clamp(zoom, kMinimumZoom, kMaximumZoom);
-}
 
 // The screen the document is shown on: the focused window's, else the primary screen;
 // none when the process has no window system.
@@ -37,6 +32,11 @@ const QScreen* documentScreen() {
 }
 
 }  // namespace
+
+double CanvasView::clampedZoom(double zoom) {
+  if (std::isnan(zoom)) return kMinimumZoom;
+  return std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+}
 
 CanvasView::CanvasView(const AppState& state) : state_(state) {}
 

@@ -17,6 +17,11 @@ class CanvasView : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr double kMinimumZoom = 0.1;
+  static constexpr double kMaximumZoom = 4;
+  // The zoom kept within 0.1...4.0; a zoom that is not a number becomes the least.
+  static double clampedZoom(double zoom);
+
   explicit CanvasView(const AppState& state);
 
   // --- Observable fields -------------------------------------------------------------------

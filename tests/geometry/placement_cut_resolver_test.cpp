@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "support/geometry_test_support.h"
 #include "geometry/resolved_cuts_cache_store.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra {
 namespace {
@@ -229,22 +229,57 @@ TEST(PlacementCutResolver, TabAloneLeavesTheCutsToBeComputed) {
   EXPECT_EQ(store.entry(key)->tabGeometry, tab);
 }
 
-TEST(PlacementCutResolver, TheFortyFirstKeyTrimsTheStoreToTwentyFour) {
-  const Sticker sticker = layeredSticker();
+TEST(PlacementCutResolver, TheStoreHoldsAWholeLargeSheet) {
+  // 120 placements of a traced sticker: every repaint asks for all of them again, so all
+  // must stay for a repaint of an unchanged sheet to compute nothing.
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.cutLayers = {testing::cutLayer(
+      CutPath{{Subpath::fromPoints(testing::circlePoints({0.5, 0.5}, 0.45, 600), true)}}, true)};
+  std::vector<Placement> sheet;
+  for (int i = 0; i < 120; ++i) sheet.push_back(placementOf(sticker));
+  for (const Placement& placement : sheet) resolver::resolvedCuts(placement, sticker);
+
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
-  // Whatever the store holds, new keys reach a trim within 41 stores; 24 entries remain.
-  std::size_t before = store.entryCount();
-  for (int i = 0; i < 41; ++i) {
-    resolver::resolvedCuts(placementOf(sticker, false), sticker);
-    const std::size_t now = store.entryCount();
-    if (now < before) break;
-    before = now;
+  for (const Placement& placement : sheet) {
+    EXPECT_TRUE(
+        store.entry(resolver::cacheKey(placement, sticker, resolver::effectiveCutLayers(sticker))));
   }
-  ASSERT_EQ(store.entryCount(), 24u);
-  for (int i = 0; i < 16; ++i) resolver::resolvedCuts(placementOf(sticker, false), sticker);
-  EXPECT_EQ(store.entryCount(), 40u);
-  resolver::resolvedPeelTab(placementOf(sticker), sticker);
-  EXPECT_EQ(store.entryCount(), 24u);
+  EXPECT_LE(store.footprint(), ResolvedCutsCacheStore::kDefaultBudgetBytes);
+}
+
+TEST(PlacementCutResolver, PastItsBudgetTheStoreDropsTheLeastRecentlyUsed) {
+  const Sticker sticker = layeredSticker();
+  const auto keyOf = [&](const Placement& placement) {
+    return resolver::cacheKey(placement, sticker, resolver::effectiveCutLayers(sticker));
+  };
+  const auto entryOf = [&](const Placement& placement) {
+    return CachedResolvedCuts{keyOf(placement), resolver::resolvedCuts(placement, sticker),
+                              std::nullopt};
+  };
+  std::vector<Placement> placements;
+  for (int i = 0; i < 40; ++i) placements.push_back(placementOf(sticker));
+  const std::size_t entryBytes = entryOf(placements[0]).footprint();
+
+  // Room for 30 entries: up to that many, nothing leaves.
+  ResolvedCutsCacheStore store(30 * entryBytes + entryBytes / 2);
+  for (int i = 0; i < 30; ++i) store.store(entryOf(placements[i]));
+  EXPECT_EQ(store.entryCount(), 30u);
+
+  // Asking for the oldest counts as a use: the second oldest leaves first.
+  EXPECT_TRUE(store.cuts(keyOf(placements[0])));
+  store.store(entryOf(placements[30]));
+  EXPECT_EQ(store.entryCount(), 30u);
+  EXPECT_TRUE(store.entry(keyOf(placements[0])));
+  EXPECT_FALSE(store.entry(keyOf(placements[1])));
+  EXPECT_TRUE(store.entry(keyOf(placements[30])));
+
+  // However small the budget, the last 24 stay.
+  ResolvedCutsCacheStore tiny(1);
+  for (int i = 0; i < 40; ++i) tiny.store(entryOf(placements[i]));
+  EXPECT_EQ(tiny.entryCount(), ResolvedCutsCacheStore::kEntriesKept);
+  EXPECT_TRUE(tiny.entry(keyOf(placements[39])));
+  EXPECT_FALSE(tiny.entry(keyOf(placements[15])));
 }
 
 TEST(PlacementCutResolver, ThreadsShareTheStore) {
@@ -263,7 +298,6 @@ TEST(PlacementCutResolver, ThreadsShareTheStore) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
-  EXPECT_LE(ResolvedCutsCacheStore::shared().entryCount(), 40u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <limits>
+#include <utility>
 
 #include "state/screen_resolution.h"
 #include "state_edit_fixture.h"
@@ -15,6 +17,17 @@ namespace {
 struct CanvasViewTest : testing::StateEditFixture {
   CanvasView& view = state->canvasView();
 };
+
+TEST(CanvasViewZoom, IsClampedAndANaNIsTheLeast) {
+  const std::pair<double, double> cases[] = {{1, 1},
+                                             {4.5, 4},
+                                             {0.05, 0.1},
+                                             {-3, 0.1},
+                                             {std::numeric_limits<double>::quiet_NaN(), 0.1},
+                                             {std::numeric_limits<double>::infinity(), 4}};
+  for (const auto& [zoom, expected] : cases)
+    EXPECT_EQ(CanvasView::clampedZoom(zoom), expected) << zoom;
+}
 
 TEST_F(CanvasViewTest, FitSheetFitsTheViewportLessItsBars) {
   view.setCanvasPanOffset({5, 5});

@@ -47,18 +47,20 @@ CutStrokeStyle CutStrokeStyle::dividedBy(double factor) const {
 }
 
 void strokePlacementCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
-                         const Placement& drawnThrough, const CutStrokeStyle& style) {
+                         const Placement& drawnThrough, const CutStrokeStyle& style,
+                         const std::vector<ResolvedPlacementCut>* cuts) {
   if (!placement.visible) return;
   const Sticker* sticker = scene.sticker(placement.stickerID);
   if (!sticker) return;
   // The path editor draws the edited sticker's outline itself.
   if (scene.pathEditStickerID == sticker->id) return;
-  const std::vector<ResolvedPlacementCut> cuts =
-      PlacementCutResolver::resolvedCuts(placement, *sticker);
+  const std::vector<ResolvedPlacementCut> resolved =
+      cuts ? std::vector<ResolvedPlacementCut>()
+           : PlacementCutResolver::resolvedCuts(placement, *sticker);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
-  for (const ResolvedPlacementCut& cut : cuts) {
+  for (const ResolvedPlacementCut& cut : cuts ? *cuts : resolved) {
     if (cut.path.nodeCount() < 2) continue;
     painter.setPen(cutPen(cut, isHighlighted(scene, placement, cut), style));
     painter.drawPath(cut.path.painterPath(drawnThrough));

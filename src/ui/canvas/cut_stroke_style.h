@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPainter>
+#include <vector>
 
+#include "geometry/resolved_placement_cut.h"
 #include "model/placement.h"
 
 namespace glimra {
@@ -28,8 +30,10 @@ struct CutStrokeStyle {
 // itself, or its copy in another frame). Hidden placements, placements whose sticker is
 // missing and placements of the sticker in path editing draw nothing; a cut of fewer than two
 // nodes is skipped. On a selected placement, the cuts of the selected cut layer (all of them
-// when no layer is selected) and cuts of no layer are drawn wide.
+// when no layer is selected) and cuts of no layer are drawn wide. `cuts` are the placement's
+// resolved cuts when the caller already has them; otherwise they are resolved here.
 void strokePlacementCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
-                         const Placement& drawnThrough, const CutStrokeStyle& style);
+                         const Placement& drawnThrough, const CutStrokeStyle& style,
+                         const std::vector<ResolvedPlacementCut>* cuts = nullptr);
 
 }  // namespace glimra

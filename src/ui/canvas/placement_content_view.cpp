@@ -22,11 +22,16 @@ constexpr double kTertiaryOpacity = 0.26;
 
 }  // namespace
 
-void PlacementContentView::paint(QPainter& painter, const QImage& image,
-                                 Appearance appearance) const {
+void PlacementContentView::paint(QPainter& painter, const QImage& image, Appearance appearance,
+                                 const QPainterPath* clip) const {
   const Sticker* sticker = scene.sticker(placement.stickerID);
   if (sticker && sticker->fileURL) {
-    RasterCoverLayout{placement, *sticker}.paint(painter, image);
+    const RasterCoverLayout layout{placement, *sticker};
+    if (clip) {
+      layout.paint(painter, image, *clip);
+    } else {
+      layout.paint(painter, image);
+    }
     return;
   }
   const QString name = sticker ? QString::fromStdString(sticker->name) : QString();

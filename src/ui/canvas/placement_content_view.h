@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "model/placement.h"
 #include "ui/kit/appearance.h"
@@ -19,8 +20,10 @@ struct PlacementContentView {
   const Placement& placement;
 
   // `image` is the sticker's image as the caller loaded it; a null image (still loading or
-  // unreadable) draws nothing.
-  void paint(QPainter& painter, const QImage& image, Appearance appearance) const;
+  // unreadable) draws nothing. `clip`, when given, is the artwork's clip as
+  // RasterCoverLayout::clipPath gave it for this placement and sticker.
+  void paint(QPainter& painter, const QImage& image, Appearance appearance,
+             const QPainterPath* clip = nullptr) const;
   // The tile standing in for a sticker without an image; `name` is absent when the sticker
   // itself is missing.
   static void paintPlaceholder(QPainter& painter, QSizeF size, const QString* name,

@@ -38,12 +38,18 @@ QRectF RasterCoverLayout::imageRect(QSizeF imageSize) const {
 
 void RasterCoverLayout::paint(QPainter& painter, const QImage& image) const {
   if (image.isNull()) return;
+  paint(painter, image, clipPath());
+}
+
+void RasterCoverLayout::paint(QPainter& painter, const QImage& image,
+                              const QPainterPath& clip) const {
+  if (image.isNull()) return;
   const QRectF target = imageRect(QSizeF(image.size()));
   if (target.isEmpty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setClipPath(clipPath(), Qt::IntersectClip);
+  painter.setClipPath(clip, Qt::IntersectClip);
   painter.drawImage(target, image);
   painter.restore();
 }

@@ -34,6 +34,9 @@ struct RasterCoverLayout {
   QRectF imageRect(QSizeF imageSize) const;
 
   void paint(QPainter& painter, const QImage& image) const;
+  // The same with the clip as clipPath() gave it before: callers that draw one placement
+  // again and again keep the clip, whose outline growth is costly.
+  void paint(QPainter& painter, const QImage& image, const QPainterPath& clip) const;
 };
 
 // Maps the placement box's own frame onto the sheet: rotated about its centre by the

@@ -34,66 +34,51 @@ double rampTimeAt(qint64 msecsSinceEpoch, double timeScale) {
   return static_cast<double>(msecsSinceEpoch - referenceDateMsecs) / 1000.0 * timeScale;
 }
 
-CMYDotGridBackground::CMYDotGridBackground(DotGridConfig config, QWidget* parent, Clock& clock)
-    : QWidget(parent), config_(config), clock_(clock), frameTimer_(new QTimer(this)) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  const double intervalMs = std::max(1.0, config_.minimumInterval * 1000);
-  frameTimer_->setInterval(static_cast<int>(std::ceil(intervalMs)));
-  connect(frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+void paintDotGrid(QPainter& painter, const DotGridConfig& config, QSizeF size, double t,
+                  Appearance appearance) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setCompositionMode(config.blendMode);
+  painter.setPen(Qt::NoPen);
+  const double d = config.dotDiameter(appearance);
+  config.forEachDot(size, [&](QPointF centre, double rampArgument) {
+    painter.setBrush(cmyRampColor(rampArgument + t));
+    painter.drawEllipse(QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d));
+  });
+  painter.restore();
 }
 
-CMYDotGridBackground::~CMYDotGridBackground() {
+DotGridAnimation::DotGridAnimation(DotGridConfig config, Clock& clock, QObject* parent)
+    : QObject(parent), config_(config), clock_(clock), frameTimer_(new QTimer(this)) {
+  const double intervalMs = std::max(1.0, config_.minimumInterval * 1000);
+  frameTimer_->setInterval(static_cast<int>(std::ceil(intervalMs)));
+  connect(frameTimer_, &QTimer::timeout, this, &DotGridAnimation::frame);
+}
+
+DotGridAnimation::~DotGridAnimation() {
   cancelPauseTask();
 }
 
-void CMYDotGridBackground::setPauseAfter(std::optional<double> seconds) {
+void DotGridAnimation::setPauseAfter(std::optional<double> seconds, bool onScreen) {
   config_.pauseAfter = seconds;
-  if (isVisible()) startPauseTask();
+  if (onScreen) start();
 }
 
-double CMYDotGridBackground::currentT() const {
+double DotGridAnimation::currentT() const {
   if (paused_) return frozenT_;
   return rampTimeAt(QDateTime::currentMSecsSinceEpoch(), config_.timeScale);
 }
 
-bool CMYDotGridBackground::isAnimating() const {
+bool DotGridAnimation::isAnimating() const {
   return frameTimer_->isActive();
 }
 
-void CMYDotGridBackground::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(config_.blendMode);
-  painter.setPen(Qt::NoPen);
-  const double t = currentT();
-  const double d = config_.dotDiameter(appearanceOf(*this));
-  config_.forEachDot(QSizeF(size()), [&](QPointF centre, double rampArgument) {
-    painter.setBrush(cmyRampColor(rampArgument + t));
-    painter.drawEllipse(QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d));
-  });
-}
-
-void CMYDotGridBackground::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  startPauseTask();
-}
-
-void CMYDotGridBackground::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  // Leaving the screen ends the pending wait the same way its expiry does.
-  if (pauseTimer_) {
-    cancelPauseTask();
-    freeze();
-  }
-  frameTimer_->stop();
-}
-
-void CMYDotGridBackground::startPauseTask() {
+void DotGridAnimation::start() {
   cancelPauseTask();
   paused_ = false;
   frozenT_ = 0;
   frameTimer_->start();
-  update();
+  emit frame();
   // A wait that is not a finite number never ends.
   if (!config_.pauseAfter || !std::isfinite(*config_.pauseAfter)) return;
   const double seconds = std::clamp(*config_.pauseAfter, 0.0, 1e9);
@@ -105,17 +90,51 @@ void CMYDotGridBackground::startPauseTask() {
   });
 }
 
-void CMYDotGridBackground::cancelPauseTask() {
+void DotGridAnimation::stop() {
+  // Leaving the screen ends the pending wait the same way its expiry does.
+  if (pauseTimer_) {
+    cancelPauseTask();
+    freeze();
+  }
+  frameTimer_->stop();
+}
+
+void DotGridAnimation::cancelPauseTask() {
   if (!pauseTimer_) return;
   clock_.stop(*pauseTimer_);
   pauseTimer_.reset();
 }
 
-void CMYDotGridBackground::freeze() {
+void DotGridAnimation::freeze() {
   frozenT_ = rampTimeAt(QDateTime::currentMSecsSinceEpoch(), config_.timeScale);
   paused_ = true;
   frameTimer_->stop();
-  update();
+  emit frame();
+}
+
+CMYDotGridBackground::CMYDotGridBackground(DotGridConfig config, QWidget* parent, Clock& clock)
+    : QWidget(parent), animation_(new DotGridAnimation(config, clock, this)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  connect(animation_, &DotGridAnimation::frame, this, qOverload<>(&QWidget::update));
+}
+
+void CMYDotGridBackground::setPauseAfter(std::optional<double> seconds) {
+  animation_->setPauseAfter(seconds, isVisible());
+}
+
+void CMYDotGridBackground::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintDotGrid(painter, config(), QSizeF(size()), currentT(), appearanceOf(*this));
+}
+
+void CMYDotGridBackground::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  animation_->start();
+}
+
+void CMYDotGridBackground::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  animation_->stop();
 }
 
 }  // namespace glimra

@@ -53,6 +53,51 @@ struct DotGridConfig {
 // Ramp time of a moment: seconds since 1 January 2001 00:00 UTC times `timeScale`.
 double rampTimeAt(qint64 msecsSinceEpoch, double timeScale);
 
+// Paints the grid at ramp time `t` over `size`, in the config's blend mode.
+void paintDotGrid(QPainter& painter, const DotGridConfig& config, QSizeF size, double t,
+                  Appearance appearance);
+
+// The clock of an animated dot grid: while it runs it asks for a frame every
+// `minimumInterval`, and `pauseAfter` seconds after it was started it freezes, keeping the
+// ramp time of that moment. Whoever shows the grid starts it when it comes on screen and
+// stops it when it leaves.
+class DotGridAnimation : public QObject {
+  Q_OBJECT
+
+ public:
+  DotGridAnimation(DotGridConfig config, Clock& clock, QObject* parent = nullptr);
+  ~DotGridAnimation() override;
+
+  const DotGridConfig& config() const { return config_; }
+  // Runs again from now; a new pause is scheduled.
+  void start();
+  // Leaving the screen: a pending pause happens now, and frames stop.
+  void stop();
+  // Restarts the animation when it runs (or is frozen on screen).
+  void setPauseAfter(std::optional<double> seconds, bool onScreen);
+
+  bool isPaused() const { return paused_; }
+  double frozenT() const { return frozenT_; }
+  // The ramp time a frame drawn now uses.
+  double currentT() const;
+  bool isAnimating() const;
+
+ signals:
+  // Time to draw again (a frame, or the picture frozen).
+  void frame();
+
+ private:
+  void cancelPauseTask();
+  void freeze();
+
+  DotGridConfig config_;
+  Clock& clock_;
+  QTimer* frameTimer_;
+  std::optional<Clock::TimerId> pauseTimer_;
+  bool paused_ = false;
+  double frozenT_ = 0;
+};
+
 // An animated grid of small dots whose colours flow through the cyan-magenta-yellow ramp.
 // It takes no input: clicks reach the widgets behind it. Each time it is shown it runs
 // again, and freezes `pauseAfter` seconds later (or when it is hidden), keeping the
@@ -63,16 +108,14 @@ class CMYDotGridBackground : public QWidget {
  public:
   explicit CMYDotGridBackground(DotGridConfig config, QWidget* parent = nullptr,
                                 Clock& clock = Clock::system());
-  ~CMYDotGridBackground() override;
 
-  const DotGridConfig& config() const { return config_; }
+  const DotGridConfig& config() const { return animation_->config(); }
   void setPauseAfter(std::optional<double> seconds);
 
-  bool isPaused() const { return paused_; }
-  double frozenT() const { return frozenT_; }
-  // The ramp time a frame drawn now uses.
-  double currentT() const;
-  bool isAnimating() const;
+  bool isPaused() const { return animation_->isPaused(); }
+  double frozenT() const { return animation_->frozenT(); }
+  double currentT() const { return animation_->currentT(); }
+  bool isAnimating() const { return animation_->isAnimating(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,16 +123,7 @@ class CMYDotGridBackground : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void startPauseTask();
-  void cancelPauseTask();
-  void freeze();
-
-  DotGridConfig config_;
-  Clock& clock_;
-  QTimer* frameTimer_;
-  std::optional<Clock::TimerId> pauseTimer_;
-  bool paused_ = false;
-  double frozenT_ = 0;
+  DotGridAnimation* animation_;
 };
 
 }  // namespace glimra

@@ -6,15 +6,12 @@
 #include "ui/kit/color.h"
 
 namespace glimra {
-namespace {
 
 Color materialColor(GlassShape::Material material) {
   const double opacity = material == GlassShape::Material::ultraThin ? 0.42 : 0.58;
   return {QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)),
           QColor::fromRgbF(0.16f, 0.16f, 0.18f, static_cast<float>(opacity))};
 }
-
-}  // namespace
 
 GlassShape GlassShape::chrome(const QRectF& rect, qreal cornerRadius) {
   return {Kind::roundedRectangle, rect, cornerRadius};

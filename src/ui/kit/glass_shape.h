@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ui/kit/appearance.h"
+#include "ui/kit/color.h"
 
 class QPainter;
 
@@ -36,6 +37,9 @@ struct GlassShape {
   // The border: the band between the outline and the outline shrunk by the border width.
   QPainterPath borderRing() const;
 };
+
+// The translucent fill of a material, for chrome that draws its own border.
+Color materialColor(GlassShape::Material material);
 
 // The band between an outline and the same outline shrunk inside it: a border drawn wholly
 // inside the edge (solid, mitred corners).

@@ -49,6 +49,12 @@ struct SheetFixture : ::testing::Test {
   }
 
   std::string writeImage(const QString& name, const QColor& color, QSize size = {40, 40}) {
+    return writeImageFile(folder, name, color, size);
+  }
+
+  // A PNG file of one colour in `folder`; its path.
+  static std::string writeImageFile(const QTemporaryDir& folder, const QString& name,
+                                    const QColor& color, QSize size = {40, 40}) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
     const QString path = folder.filePath(name);
@@ -62,26 +68,38 @@ struct SheetFixture : ::testing::Test {
         {Subpath::fromPoints({{low, low}, {high, low}, {high, high}, {low, high}}, true)}};
   }
 
-  Uuid addSticker(std::optional<std::string> file, std::vector<StickerCutLayer> layers,
-                  bool cropToCut = false) {
+  // A new sticker "Sticker" and a new placement of a sticker, for any owner of values.
+  static Sticker makeSticker(std::optional<std::string> file, std::vector<StickerCutLayer> layers,
+                             bool cropToCut) {
     Sticker sticker;
     sticker.id = Uuid::random();
     sticker.name = "Sticker";
     sticker.fileURL = std::move(file);
     sticker.cutLayers = std::move(layers);
     sticker.cropRasterToCutLine = cropToCut;
-    stickers.emplace(sticker.id, sticker);
-    return sticker.id;
+    return sticker;
   }
 
-  Uuid place(const Uuid& stickerID, Point centre, Size size) {
+  static Placement makePlacement(const Uuid& stickerID, Point centre, Size size) {
     Placement placement;
     placement.id = Uuid::random();
     placement.stickerID = stickerID;
     placement.position = centre;
     placement.size = size;
-    placements.push_back(placement);
-    return placement.id;
+    return placement;
+  }
+
+  Uuid addSticker(std::optional<std::string> file, std::vector<StickerCutLayer> layers,
+                  bool cropToCut = false) {
+    Sticker sticker = makeSticker(std::move(file), std::move(layers), cropToCut);
+    const Uuid id = sticker.id;
+    stickers.emplace(id, std::move(sticker));
+    return id;
+  }
+
+  Uuid place(const Uuid& stickerID, Point centre, Size size) {
+    placements.push_back(makePlacement(stickerID, centre, size));
+    return placements.back().id;
   }
 
   void editPlacement(const Uuid& id, const std::function<void(Placement&)>& change) {

@@ -1,0 +1,237 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "model/sticker_group.h"
+#include "platform/user_defaults.h"
+#include "printercontrol/known_printer_store.h"
+#include "state/app_state.h"
+#include "state/canvas_view.h"
+#include "support/virtual_clock.h"
+#include "ui/canvas/canvas_snapping.h"
+#include "ui/canvas/canvas_widget.h"
+
+namespace glimra {
+namespace {
+
+constexpr int kStickers = 20;
+constexpr int kPlacements = 200;
+constexpr int kOutlineNodes = 600;
+
+// Runs the event loop for a while.
+void spin(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A traced outline: a wobbly round shape of 600 smooth nodes.
+CutPath tracedOutline(int seed) {
+  std::vector<Point> points;
+  for (int n = 0; n < kOutlineNodes; ++n) {
+    const double a = 2 * std::numbers::pi * n / kOutlineNodes;
+    const double r = 0.42 + 0.04 * std::sin(5 * a + seed) + 0.004 * std::sin(71 * a);
+    points.push_back({0.5 + r * std::cos(a), 0.5 + r * std::sin(a)});
+  }
+  return CutPath{Subpath::smoothBezier(points)};
+}
+
+// 200 placements of 20 traced stickers (600-node outlines with a cut margin, artwork cropped
+// to the outline, a peel tab on each placement, every fifth one turned) on a 4 x 7 in sheet,
+// shown on a 1440 x 900 canvas with the cut preview on.
+struct TracedSheetCanvas {
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  KnownPrinterStore knownPrinters{defaults};
+  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  testing::VirtualClock clock;
+  std::unique_ptr<CanvasWidget> canvas;
+
+  TracedSheetCanvas() {
+    StickerGroup group{Uuid::random(), "Traced"};
+    for (int i = 0; i < kStickers; ++i) {
+      QImage art(512, 512, QImage::Format_ARGB32);
+      art.fill(Qt::transparent);
+      {
+        QPainter painter(&art);
+        painter.setBrush(QColor::fromHsv(i * 17 % 360, 200, 220));
+        painter.drawEllipse(QRectF(20, 20, 472, 472));
+      }
+      const QString path = folder.filePath(QStringLiteral("art-%1.png").arg(i));
+      art.save(path);
+      Sticker sticker;
+      sticker.id = Uuid::random();
+      sticker.name = "Traced";
+      sticker.fileURL = path.toStdString();
+      StickerCutLayer layer;
+      layer.id = Uuid::random();
+      layer.name = "Outline";
+      layer.path = tracedOutline(i);
+      layer.perfCut = true;
+      layer.cutMarginMM = 1.5;
+      sticker.cutLayers = {layer};
+      sticker.cropRasterToCutLine = true;
+      group.stickers.push_back(sticker);
+    }
+    state.setLibrary({group});
+    std::vector<Placement> placements;
+    for (int i = 0; i < kPlacements; ++i) {
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = group.stickers[i % kStickers].id;
+      placement.position = {19.2 + 38.4 * (i % 10), 16.8 + 33.6 * (i / 10)};
+      placement.size = {32, 30};
+      placement.rotation = i % 5 == 0 ? 0.2 : 0;
+      placement.peelTab = PeelTab{};
+      placement.peelTab->radiusMM = 2;
+      placements.push_back(placement);
+    }
+    state.setPlacements(placements);
+    state.setSelection({placements[7].id});
+
+    canvas = std::make_unique<CanvasWidget>(state, nullptr, clock);
+    canvas->resize(1440, 900);
+    canvas->show();
+    QElapsedTimer waited;
+    waited.start();
+    while ((canvas->isViewMoving() || !canvas->areImagesSettled()) && waited.elapsed() < 10000) {
+      paint();
+      spin(20);
+    }
+    paint();
+  }
+
+  void paint() {
+    static QImage target(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    canvas->render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+
+  // Made on first use and let go with the application, whose widgets it holds.
+  static TracedSheetCanvas& shared() {
+    static TracedSheetCanvas* sheet = nullptr;
+    if (!sheet) {
+      sheet = new TracedSheetCanvas();
+      instance() = sheet;
+      qAddPostRoutine([] { delete std::exchange(instance(), nullptr); });
+    }
+    return *sheet;
+  }
+
+  static TracedSheetCanvas*& instance() {
+    static TracedSheetCanvas* current = nullptr;
+    return current;
+  }
+};
+
+void BM_CanvasFullPaintOf200TracedPlacements(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  for (auto _ : state) sheet.paint();
+}
+BENCHMARK(BM_CanvasFullPaintOf200TracedPlacements)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasRepaintAfterMovingOnePlacement(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  const Placement moved = sheet.state.placements()[42];
+  bool away = false;
+  for (auto _ : state) {
+    away = !away;
+    sheet.state.movePlacement(moved.id, away ? moved.position + Point{7.5, 3.25} : moved.position,
+                              nullptr);
+    sheet.paint();
+  }
+}
+BENCHMARK(BM_CanvasRepaintAfterMovingOnePlacement)->Unit(benchmark::kMillisecond);
+
+// A settled zoom step: every picture of a placement is drawn again at the new zoom. The
+// canvas is hidden meanwhile, so that only the measured paint draws them.
+void BM_CanvasPaintAfterAZoomStep(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  CanvasView& view = sheet.state.canvasView();
+  const double zoom = view.zoom();
+  sheet.canvas->hide();
+  bool in = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    in = !in;
+    view.setZoom(in ? zoom * 1.25 : zoom);
+    while (sheet.canvas->isViewMoving()) spin(10);
+    state.ResumeTiming();
+    sheet.paint();
+  }
+  view.setZoom(zoom);
+  while (sheet.canvas->isViewMoving()) spin(10);
+  sheet.canvas->show();
+}
+BENCHMARK(BM_CanvasPaintAfterAZoomStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ComputeSnapAgainst200Placements(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  const AppState& app = sheet.state;
+  const CutNodeBounds bounds([&app](const Uuid& id) { return app.sticker(id); });
+  const Placement dragged = app.placements()[55];
+  const Size sheetSize{app.sheetWidthPx(), app.sheetHeightPx()};
+  double x = 0;
+  for (auto _ : state) {
+    x = x > 300 ? 20 : x + 1.7;
+    benchmark::DoNotOptimize(
+        computeSnap(dragged.id, app.placements(), &bounds, {x, 250}, dragged.size, sheetSize));
+  }
+}
+BENCHMARK(BM_ComputeSnapAgainst200Placements)->Unit(benchmark::kMicrosecond);
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The canvas shown while its dot grid still moves (the first 30 s on screen): 100 ms of the
+// event loop per iteration, with the frames the grid asks for.
+void BM_CanvasWhileTheGridMoves(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  if (!sheet.canvas->isGridAnimating()) state.SkipWithError("the grid has stopped");
+  PaintCounter counter;
+  sheet.canvas->installEventFilter(&counter);
+  for (auto _ : state) spin(100);
+  sheet.canvas->removeEventFilter(&counter);
+  state.counters["paints"] = counter.paints;
+}
+BENCHMARK(BM_CanvasWhileTheGridMoves)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The canvas shown and left alone once the dot grid has frozen: each iteration is 100 ms of
+// the event loop; the CPU column is what the canvas costs meanwhile, and "paints" counts
+// its repaints in all.
+void BM_CanvasIdleAfterGridFreeze(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  sheet.clock.advance(std::chrono::seconds(31));
+  if (sheet.canvas->isGridAnimating()) state.SkipWithError("the grid still moves");
+  spin(100);
+  PaintCounter counter;
+  sheet.canvas->installEventFilter(&counter);
+  for (auto _ : state) spin(100);
+  sheet.canvas->removeEventFilter(&counter);
+  state.counters["paints"] = counter.paints;
+}
+BENCHMARK(BM_CanvasIdleAfterGridFreeze)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
+}  // namespace
+}  // namespace glimra

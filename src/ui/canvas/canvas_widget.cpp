@@ -1,0 +1,384 @@
+#include "ui/canvas/canvas_widget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "library/background_library.h"
+#include "library/image_cache.h"
+#include "model/sheet_background_path.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "state/canvas_view.h"
+#include "state/placement_clip.h"
+#include "state/print_queue.h"
+#include "ui/canvas/canvas_context_menu.h"
+#include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/placement_images.h"
+#include "ui/canvas/sheet_background_image.h"
+#include "ui/kit/cmy_dot_grid_background.h"
+#include "ui/kit/spring_animation.h"
+
+namespace glimra {
+namespace {
+
+// The zoom commands' spring.
+constexpr Spring kViewSpring{0.3, 0.825};
+// After a wheel or slider zoom, pictures of the placements are drawn again at the new zoom
+// once the zoom has rested this long.
+constexpr int kZoomSettleMs = 150;
+constexpr int kDragOverFadeMs = 120;
+constexpr int kZoomBarBottomPadding = 10;
+
+const char* const kShowRulersKey = "showRulers";
+
+}  // namespace
+
+CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, ImageCache* images)
+    : QWidget(parent),
+      state_(state),
+      view_(state.canvasView()),
+      interaction_(new CanvasInteraction(this)),
+      sheetView_(state, *interaction_),
+      zoomBar_(new CanvasZoomBar(this)),
+      grid_(new DotGridAnimation(DotGridConfig::canvas(), clock, this)),
+      images_(new PlacementImages(images ? *images : ImageCache::shared(), this)),
+      background_(new SheetBackgroundImage(this)),
+      zoomSpring_(new SpringAnimation(
+          kViewSpring, [this](double) { update(); }, this)),
+      panXSpring_(new SpringAnimation(
+          kViewSpring, [this](double) { update(); }, this)),
+      panYSpring_(new SpringAnimation(
+          kViewSpring, [this](double) { update(); }, this)),
+      zoomSettleTimer_(new QTimer(this)),
+      dragOverFade_(new QVariantAnimation(this)),
+      lastSelection_(state.selection()),
+      lastLibraryStickerID_(state.selectedLibraryStickerID()) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAccessibleName(QStringLiteral("Canvas"));
+
+  zoomSpring_->jumpTo(view_.zoom());
+  panXSpring_->jumpTo(view_.canvasPanOffset().width);
+  panYSpring_->jumpTo(view_.canvasPanOffset().height);
+  zoomSettleTimer_->setSingleShot(true);
+  zoomSettleTimer_->setInterval(kZoomSettleMs);
+  connect(zoomSettleTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  dragOverFade_->setDuration(kDragOverFadeMs);
+  dragOverFade_->setEasingCurve(QEasingCurve::OutCubic);
+  dragOverFade_->setStartValue(0.0);
+  dragOverFade_->setEndValue(0.0);
+  connect(dragOverFade_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+
+  connect(grid_, &DotGridAnimation::frame, this, &CanvasWidget::gridFrame);
+  connect(images_, &PlacementImages::arrived, this, qOverload<>(&QWidget::update));
+  connect(background_, &SheetBackgroundImage::changed, this, qOverload<>(&QWidget::update));
+  connect(interaction_, &CanvasInteraction::changed, this, qOverload<>(&QWidget::update));
+  zoomBar_->installEventFilter(this);
+  connect(zoomBar_, &CanvasZoomBar::actionTriggered, this, &CanvasWidget::zoomBarAction);
+  connect(zoomBar_, &CanvasZoomBar::zoomEdited, this, [this](double zoom) {
+    setViewImmediately(CanvasView::clampedZoom(zoom), view_.canvasPanOffset());
+    zoomMoved();
+  });
+  connectState();
+  refresh();
+}
+
+CanvasWidget::~CanvasWidget() = default;
+
+void CanvasWidget::connectState() {
+  const auto stale = [this] { scheduleRefresh(); };
+  connect(&view_, &CanvasView::zoomChanged, this, &CanvasWidget::viewFieldsAssigned);
+  connect(&view_, &CanvasView::canvasPanOffsetChanged, this, &CanvasWidget::viewFieldsAssigned);
+  connect(&view_, &CanvasView::isCanvasPanModeChanged, this, &CanvasWidget::panArmingChanged);
+  connect(&view_, &CanvasView::isCanvasPanSpaceHeldChanged, this, &CanvasWidget::panArmingChanged);
+  connect(&state_.printQueue(), &PrintQueue::showProgressChanged, this, stale);
+  connect(&state_, &AppState::placementsChanged, this, [this] {
+    tiles_.prune(state_.placements());
+    scheduleRefresh();
+  });
+  connect(&state_, &AppState::libraryChanged, this, [this] {
+    tiles_.stickersMayHaveChanged();
+    images_->refresh();
+    scheduleRefresh();
+  });
+  connect(&state_, &AppState::sheetSettingsChanged, this, [this] {
+    sheetBackgroundMayHaveChanged();
+    scheduleRefresh();
+  });
+  connect(&state_, &AppState::selectionChanged, this, &CanvasWidget::selectionAssigned);
+  connect(&state_, &AppState::selectedLibraryStickerIDChanged, this,
+          &CanvasWidget::libraryStickerAssigned);
+  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
+                            &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
+                            &AppState::selectedCutLayerIDChanged}) {
+    connect(&state_, signal, this, stale);
+  }
+  connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
+    const bool background = key.toStdString() == kDefaultBackgroundPathKey;
+    if (background) sheetBackgroundMayHaveChanged();
+    if (background || key == QLatin1String(kShowRulersKey)) {
+      update();
+    }
+  });
+}
+
+void CanvasWidget::scheduleRefresh() {
+  update();
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refreshPending_ = false;
+    refresh();
+  });
+}
+
+void CanvasWidget::refresh() {
+  zoomBar_->setInputs(zoomBarInputs());
+  layoutZoomBar();
+}
+
+ZoomBarInputs CanvasWidget::zoomBarInputs() const {
+  return {view_.zoom(),
+          !state_.selection().empty(),
+          isPanArmed(),
+          state_.showCutPreview(),
+          state_.showBackground(),
+          state_.layoutLocked(),
+          state_.sheetSupportsCut()};
+}
+
+void CanvasWidget::viewFieldsAssigned() {
+  const Size pan = view_.canvasPanOffset();
+  if (writingView_) {
+    zoomSpring_->jumpTo(view_.zoom());
+    panXSpring_->jumpTo(pan.width);
+    panYSpring_->jumpTo(pan.height);
+  } else {
+    zoomSpring_->animateTo(view_.zoom());
+    panXSpring_->animateTo(pan.width);
+    panYSpring_->animateTo(pan.height);
+  }
+  scheduleRefresh();
+}
+
+void CanvasWidget::panArmingChanged() {
+  if (isPanArmed()) {
+    setCursor(Qt::OpenHandCursor);
+  } else {
+    unsetCursor();
+  }
+  scheduleRefresh();
+}
+
+void CanvasWidget::selectionAssigned() {
+  scheduleRefresh();
+  // Only a real change counts: the state announces every assignment.
+  if (state_.selection() == lastSelection_) return;
+  lastSelection_ = state_.selection();
+  if (sheetView_.selectionChanged()) setFocus(Qt::OtherFocusReason);
+}
+
+void CanvasWidget::libraryStickerAssigned() {
+  if (state_.selectedLibraryStickerID() == lastLibraryStickerID_) return;
+  lastLibraryStickerID_ = state_.selectedLibraryStickerID();
+  state_.syncCutLayerSelection();
+}
+
+void CanvasWidget::sheetBackgroundMayHaveChanged() {
+  background_->show(
+      sheetBackgroundImagePath(state_.sheetSettings(), defaultBackgroundPath(state_.defaults())));
+}
+
+void CanvasWidget::setShowsToolbarLabels(bool showsLabels) {
+  zoomBar_->setShowsLabels(showsLabels);
+  layoutZoomBar();
+}
+
+void CanvasWidget::setDragOver(bool stickerDragOver, bool fileDragOver) {
+  const bool over = stickerDragOver || fileDragOver;
+  if (over == dragOver_) return;
+  dragOver_ = over;
+  const double from = dragOverFade_->currentValue().toDouble();
+  dragOverFade_->stop();
+  dragOverFade_->setStartValue(from);
+  dragOverFade_->setEndValue(over ? 1.0 : 0.0);
+  dragOverFade_->start();
+}
+
+CanvasViewGeometry CanvasWidget::stateView() const {
+  return {Size{double(width()), double(height())},
+          Size{state_.sheetWidthPx(), state_.sheetHeightPx()},
+          CanvasView::clampedZoom(view_.zoom()), view_.canvasPanOffset()};
+}
+
+CanvasViewGeometry CanvasWidget::displayedView() const {
+  CanvasViewGeometry view = stateView();
+  view.zoom = CanvasView::clampedZoom(zoomSpring_->value());
+  view.pan = Size{panXSpring_->value() + panLive_.width, panYSpring_->value() + panLive_.height};
+  if (pinchAnchor_) {
+    const double pinched = CanvasView::clampedZoom(view.zoom * pinchScale_);
+    view.pan = view.panZoomingAbout(pinched, Point{pinchAnchor_->x(), pinchAnchor_->y()});
+    view.zoom = pinched;
+  }
+  return view;
+}
+
+void CanvasWidget::setViewImmediately(double zoom, Size pan) {
+  writingView_ = true;
+  view_.setZoom(zoom);
+  view_.setCanvasPanOffset(pan);
+  writingView_ = false;
+}
+
+void CanvasWidget::zoomMoved() {
+  zoomSettleTimer_->start();
+}
+
+bool CanvasWidget::isZoomSettled() const {
+  return !zoomSpring_->isRunning() && !pinchAnchor_ && !zoomSettleTimer_->isActive();
+}
+
+bool CanvasWidget::isPanArmed() const {
+  return view_.isCanvasPanMode() || view_.isCanvasPanSpaceHeld();
+}
+
+bool CanvasWidget::isViewMoving() const {
+  return zoomSpring_->isRunning() || panXSpring_->isRunning() || panYSpring_->isRunning();
+}
+
+bool CanvasWidget::isGridAnimating() const {
+  return grid_->isAnimating();
+}
+
+bool CanvasWidget::areImagesSettled() const {
+  return images_->isSettled() && !background_->isLoading();
+}
+
+bool CanvasWidget::showsRulers() const {
+  return state_.defaults().boolean(kShowRulersKey).value_or(true);
+}
+
+void CanvasWidget::trackCanvasSize() {
+  const Size size{double(width()), double(height())};
+  view_.canvasViewSize = size;
+  if (view_.didFitInitialSheet || !canFitInitialSheet(size)) return;
+  view_.didFitInitialSheet = true;
+  view_.fitSheet();
+}
+
+void CanvasWidget::layoutZoomBar() {
+  zoomBar_->setSliderWidth(int(zoomBarSliderWidth(width())));
+  // The bar keeps its own size, centred at the bottom; on a narrow canvas it runs past
+  // the edges rather than squeeze its buttons.
+  zoomBar_->layout()->activate();
+  positionZoomBar();
+}
+
+void CanvasWidget::positionZoomBar() {
+  zoomBar_->move((width() - zoomBar_->width()) / 2,
+                 height() - kZoomBarBottomPadding - zoomBar_->height());
+}
+
+void CanvasWidget::zoomBarAction(ZoomBarItem::Action action) {
+  using Action = ZoomBarItem::Action;
+  switch (action) {
+    case Action::fitSheet:
+      view_.fitSheet();
+      break;
+    case Action::zoomToFitSelection:
+      view_.zoomToFitSelection();
+      break;
+    case Action::actualSize:
+      view_.zoomToActualSize();
+      break;
+    case Action::zoomOut:
+      view_.setZoom(zoomedOut(view_.zoom()));
+      break;
+    case Action::zoomIn:
+      view_.setZoom(zoomedIn(view_.zoom()));
+      break;
+    case Action::panMode:
+      view_.setIsCanvasPanMode(!view_.isCanvasPanMode());
+      break;
+    case Action::cutPreview:
+      state_.setShowCutPreview(!state_.showCutPreview());
+      break;
+    case Action::background:
+      state_.setShowBackground(!state_.showBackground());
+      break;
+    case Action::layoutLock:
+      state_.setLayoutLocked(!state_.layoutLocked());
+      break;
+    case Action::none:
+      break;
+  }
+}
+
+void CanvasWidget::handleBackgroundTap() {
+  if (state_.pathEditStickerID() || isPanArmed()) return;
+  state_.setSelection({});
+  state_.setSelectedLibraryStickerID(std::nullopt);
+}
+
+void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
+  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+  const bool libraryHasStickers = state_.library().anySticker([](const Sticker&) { return true; });
+  const CanvasMenuInputs inputs{
+      clipboard && clipboard->hasFormat(QLatin1String(PlacementClip::kPlacementsMimeType)),
+      state_.layoutLocked(),
+      state_.hasUnpackedStickersRemaining(),
+      libraryHasStickers,
+      state_.showCutPreview(),
+      state_.showBackground(),
+      showsRulers()};
+  QMenu menu(this);
+  for (const CanvasMenuItem& item : canvasMenuItems(inputs)) {
+    if (item.action == CanvasMenuItem::Action::separator) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(item.label);
+    action->setEnabled(item.enabled);
+    action->setData(int(item.action));
+  }
+  const QAction* chosen = menu.exec(globalPosition);
+  if (!chosen) return;
+  using Action = CanvasMenuItem::Action;
+  const Action action = Action(chosen->data().toInt());
+  // The view commands are the zoom bar's as well.
+  static const std::map<Action, ZoomBarItem::Action> viewCommands{
+      {Action::fitSheet, ZoomBarItem::Action::fitSheet},
+      {Action::actualSize, ZoomBarItem::Action::actualSize},
+      {Action::toggleCutPreview, ZoomBarItem::Action::cutPreview},
+      {Action::toggleBackground, ZoomBarItem::Action::background}};
+  if (const auto command = viewCommands.find(action); command != viewCommands.end()) {
+    zoomBarAction(command->second);
+    return;
+  }
+  switch (action) {
+    case Action::paste:
+      state_.pastePlacements(undoManager_);
+      break;
+    case Action::pack:
+      state_.packSheet(false, undoManager_);
+      break;
+    case Action::shufflePack:
+      state_.packSheet(true, undoManager_);
+      break;
+    case Action::toggleRulers:
+      state_.defaults().setBool(kShowRulersKey, !showsRulers());
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace glimra

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <set>
+#include <tuple>
+
+#include "platform/clock.h"
+#include "ui/canvas/canvas_interaction.h"
+#include "ui/canvas/canvas_press_target.h"
+#include "ui/canvas/canvas_rulers.h"
+#include "ui/canvas/canvas_view_geometry.h"
+#include "ui/canvas/paper_shadow.h"
+#include "ui/canvas/placement_tiles.h"
+#include "ui/canvas/sheet_view.h"
+#include "ui/canvas/zoom_bar_items.h"
+
+class QTimer;
+class QVariantAnimation;
+
+namespace glimra {
+
+class AppState;
+class CanvasView;
+class CanvasZoomBar;
+class DotGridAnimation;
+class ImageCache;
+class PlacementImages;
+class SheetBackgroundImage;
+struct SheetScene;
+class SpringAnimation;
+class UndoManager;
+
+// The work area in the centre of the main window: the sheet with its placements at any zoom
+// and pan, over the animated dot grid, with inch rulers along its edges, the cut lines and
+// peel-tab icons at screen size, and the floating zoom bar. It turns pinch, wheel, touchpad
+// and drag input into changes of the state's zoom and pan, takes the sheet's marquee, taps,
+// Delete and Escape, pans while Space is held or pan mode is on, and offers the canvas's
+// context menu.
+//
+// The document is read from the state and changed only through its commands; the canvas
+// repaints once per turn of the event loop however many fields changed. The zoom commands
+// set final values in the state; the canvas shows the way there with a spring.
+class CanvasWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CanvasWidget(AppState& state, QWidget* parent = nullptr, Clock& clock = Clock::system(),
+                        ImageCache* images = nullptr);
+  ~CanvasWidget() override;
+
+  // The window's undo manager, handed to every command that registers an undo step.
+  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  // Whether the zoom bar shows captions under its symbols, following the toolbar.
+  void setShowsToolbarLabels(bool showsLabels);
+  // A drag of stickers or files hovers over the sheet.
+  void setDragOver(bool stickerDragOver, bool fileDragOver);
+
+  CanvasInteraction& interaction() { return *interaction_; }
+  CanvasZoomBar* zoomBar() const { return zoomBar_; }
+  // Where the sheet is shown now, on its way to the state's zoom and pan.
+  CanvasViewGeometry displayedView() const;
+  // Whether the shown zoom or pan is still on its way to the state's.
+  bool isViewMoving() const;
+  // Whether the dot grid behind the sheet still moves.
+  bool isGridAnimating() const;
+  // Whether every image the sheet shows has arrived or failed.
+  bool areImagesSettled() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // A left-button press and what it has turned into so far.
+  struct Press {
+    QPointF position;
+    CanvasPressTarget target;
+    Point sheetPoint;
+    bool moved = false;      // beyond a tap
+    bool pan = false;        // the plain pan drag is recognised
+    bool shiftPan = false;   // the Shift pan drag is recognised
+    bool sheetDrag = false;  // the sheet's marquee drag is recognised
+  };
+
+  // State → view.
+  void connectState();
+  void scheduleRefresh();
+  void refresh();
+  void viewFieldsAssigned();
+  void panArmingChanged();
+  void selectionAssigned();
+  void libraryStickerAssigned();
+  void sheetBackgroundMayHaveChanged();
+  void trackCanvasSize();
+  void layoutZoomBar();
+  void positionZoomBar();
+  ZoomBarInputs zoomBarInputs() const;
+  void zoomBarAction(ZoomBarItem::Action action);
+
+  // View → state.
+  CanvasViewGeometry stateView() const;
+  // Pan mode or Space: a drag pans.
+  bool isPanArmed() const;
+  void setViewImmediately(double zoom, Size pan);
+  void handleBackgroundTap();
+  bool sheetGesturesSuspended(Qt::KeyboardModifiers modifiers) const;
+  bool handleSpaceKey(QKeyEvent* event, bool pressed);
+  void trackShift(Qt::KeyboardModifiers modifiers);
+  void showContextMenu(const QPoint& globalPosition);
+  void zoomMoved();
+
+  // Painting.
+  void paintBackdrop(QPainter& painter, Appearance appearance);
+  void paintSheet(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
+                  Appearance appearance, const QRegion& exposed);
+  void paintPaper(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
+                  Appearance appearance);
+  void gridFrame();
+  bool showsRulers() const;
+  bool isZoomSettled() const;
+
+  AppState& state_;
+  CanvasView& view_;
+  UndoManager* undoManager_ = nullptr;
+  CanvasInteraction* interaction_;
+  SheetView sheetView_;
+  CanvasZoomBar* zoomBar_;
+  DotGridAnimation* grid_;
+  PlacementImages* images_;
+  SheetBackgroundImage* background_;
+  SpringAnimation* zoomSpring_;
+  SpringAnimation* panXSpring_;
+  SpringAnimation* panYSpring_;
+  QTimer* zoomSettleTimer_;
+  QVariantAnimation* dragOverFade_;
+
+  bool writingView_ = false;  // the canvas itself assigns the zoom or pan
+  bool refreshPending_ = false;
+  std::optional<Press> press_;
+  Size panLive_;
+  double pinchScale_ = 1;
+  std::optional<QPointF> pinchAnchor_;
+  bool dragOver_ = false;
+  std::set<Uuid> lastSelection_;
+  std::optional<Uuid> lastLibraryStickerID_;
+  QPointer<QWidget> filteredWindow_;
+
+  QImage backdrop_;
+  bool backdropStale_ = true;
+  // The paper with its background image at the shown zoom, and what it was drawn for.
+  QImage paperLayer_;
+  std::optional<std::tuple<double, qreal, Appearance, qint64, Size>> paperLayerKey_;
+  PaperShadow paperShadow_;
+  CanvasRulerCache rulerCache_;
+  PlacementTiles tiles_;
+};
+
+}  // namespace glimra

@@ -1,0 +1,262 @@
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "state/app_state.h"
+#include "state/canvas_view.h"
+#include "state/print_queue.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/scroll_input.h"
+
+namespace glimra {
+namespace {
+
+// Canvas points a press may wander and still be a click; a drag pans after this many.
+constexpr double kTapSlop = 4;
+constexpr double kPanMinimumDistance = 10;
+// Sheet points the sheet's marquee waits for.
+constexpr double kMarqueeMinimumDistance = 4;
+
+Point pointOf(QPointF p) {
+  return {p.x(), p.y()};
+}
+
+// Where text is being typed: there Space is a character, never a pan.
+bool isTextEditing(const QWidget* widget) {
+  if (!widget) return false;
+  if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+      qobject_cast<const QPlainTextEdit*>(widget) ||
+      qobject_cast<const QAbstractSpinBox*>(widget)) {
+    return true;
+  }
+  const auto* combo = qobject_cast<const QComboBox*>(widget);
+  return combo && combo->isEditable();
+}
+
+bool isSpace(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Space;
+}
+
+}  // namespace
+
+bool CanvasWidget::sheetGesturesSuspended(Qt::KeyboardModifiers modifiers) const {
+  return SheetView::backgroundGesturesSuspended(isPanArmed(),
+                                                modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void CanvasWidget::trackShift(Qt::KeyboardModifiers modifiers) {
+  const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+  if (interaction_->fields().isShiftHeld == shift) return;
+  interaction_->update([shift](CanvasInteraction::Fields& f) { f.isShiftHeld = shift; });
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) {
+  trackShift(event->modifiers());
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  const CanvasViewGeometry view = displayedView();
+  const Point sheetPoint = view.sheetPoint(pointOf(event->position()));
+  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
+  press_ = Press{
+      event->position(),
+      CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput),
+      sheetPoint};
+  event->accept();
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+  trackShift(event->modifiers());
+  if (!press_ || !(event->buttons() & Qt::LeftButton)) return;
+  Press& press = *press_;
+  const QPointF translation = event->position() - press.position;
+  const double distance = std::hypot(translation.x(), translation.y());
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  if (distance >= kTapSlop) press.moved = true;
+  // Both pan drags start after 10 points; the Shift one only while Shift is held.
+  if (distance >= kPanMinimumDistance) {
+    press.pan = true;
+    if (shift) press.shiftPan = true;
+  }
+  const bool panning = press.shiftPan || (press.pan && isPanArmed());
+  const Size live = panning ? Size{translation.x(), translation.y()} : Size{};
+  if (live != panLive_) {
+    panLive_ = live;
+    update();
+  }
+  if (press.target.kind == CanvasPressTarget::Kind::sheet) {
+    const double zoom = displayedView().zoom;
+    if (distance / zoom >= kMarqueeMinimumDistance) press.sheetDrag = true;
+    if (press.sheetDrag) {
+      const Point current = displayedView().sheetPoint(pointOf(event->position()));
+      sheetView_.marqueeChanged(press.sheetPoint, current,
+                                sheetGesturesSuspended(event->modifiers()));
+    }
+  }
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+  trackShift(event->modifiers());
+  if (!press_ || event->button() != Qt::LeftButton) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const Press press = *press_;
+  press_.reset();
+  const QPointF translation = event->position() - press.position;
+  panLive_ = Size{};
+  // The Shift pan and the plain pan may both have recognised this drag; it moves the sheet
+  // once, as its live preview showed.
+  if (press.shiftPan || (press.pan && isPanArmed())) {
+    const Size pan = view_.canvasPanOffset();
+    setViewImmediately(view_.zoom(),
+                       Size{pan.width + translation.x(), pan.height + translation.y()});
+  }
+  update();
+  const bool suspended = sheetGesturesSuspended(event->modifiers());
+  if (press.target.kind == CanvasPressTarget::Kind::sheet && press.sheetDrag) {
+    sheetView_.marqueeEnded(suspended, event->modifiers().testFlag(Qt::ControlModifier));
+  }
+  if (press.moved) return;
+  switch (press.target.kind) {
+    case CanvasPressTarget::Kind::sheet:
+      sheetView_.backgroundTapped(suspended);
+      break;
+    case CanvasPressTarget::Kind::canvas:
+      handleBackgroundTap();
+      break;
+    case CanvasPressTarget::Kind::placement:
+      break;
+  }
+}
+
+void CanvasWidget::wheelEvent(QWheelEvent* event) {
+  // The print progress sheet keeps the canvas still.
+  if (state_.printQueue().showProgress()) {
+    event->ignore();
+    return;
+  }
+  const ScrollInput input = WheelReading::of(*event).input();
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  const CanvasViewChange change =
+      scrolledView(stateView(), input, alt, event->modifiers().testFlag(Qt::ShiftModifier),
+                   pointOf(event->position()));
+  setViewImmediately(change.zoom, change.pan);
+  if (alt) zoomMoved();
+  event->accept();
+}
+
+bool CanvasWidget::event(QEvent* event) {
+  if (event->type() != QEvent::NativeGesture) return QWidget::event(event);
+  const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+  switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+      pinchScale_ = 1;
+      pinchAnchor_ = gesture->position();
+      break;
+    case Qt::ZoomNativeGesture:
+      if (!pinchAnchor_) pinchAnchor_ = gesture->position();
+      pinchScale_ *= 1 + gesture->value();
+      update();
+      break;
+    case Qt::EndNativeGesture:
+      if (pinchAnchor_) {
+        const CanvasViewGeometry view = stateView();
+        const double zoom = CanvasView::clampedZoom(pinchScale_ * view.zoom);
+        const Size pan = view.panZoomingAbout(zoom, pointOf(*pinchAnchor_));
+        pinchAnchor_.reset();
+        pinchScale_ = 1;
+        setViewImmediately(zoom, pan);
+        zoomMoved();
+      }
+      break;
+    default:
+      return QWidget::event(event);
+  }
+  event->accept();
+  return true;
+}
+
+bool CanvasWidget::handleSpaceKey(QKeyEvent* event, bool pressed) {
+  if (!isSpace(event)) return false;
+  if (state_.printQueue().showProgress() || isTextEditing(QApplication::focusWidget())) {
+    if (view_.isCanvasPanSpaceHeld()) view_.setIsCanvasPanSpaceHeld(false);
+    return false;
+  }
+  // Holding the key repeats it; only the first press and the last release count.
+  if (!event->isAutoRepeat()) view_.setIsCanvasPanSpaceHeld(pressed);
+  event->accept();
+  return true;
+}
+
+bool CanvasWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == zoomBar_ && event->type() == QEvent::Resize) {
+    positionZoomBar();
+  }
+  // With nothing focused, keys go to the window itself: Space pans the canvas there too.
+  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+  if (key && watched == filteredWindow_ && isVisible()) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == filteredWindow_) {
+      if (handleSpaceKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress)) {
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+  trackShift(event->modifiers());
+  if (handleSpaceKey(event, true)) return;
+  switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      sheetView_.deleteKeyPressed(undoManager_);
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      sheetView_.escapeKeyPressed();
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void CanvasWidget::keyReleaseEvent(QKeyEvent* event) {
+  trackShift(event->modifiers());
+  if (handleSpaceKey(event, false)) return;
+  QWidget::keyReleaseEvent(event);
+}
+
+void CanvasWidget::focusOutEvent(QFocusEvent* event) {
+  // The key's release will go elsewhere: a pan held with Space ends with the focus.
+  if (view_.isCanvasPanSpaceHeld()) view_.setIsCanvasPanSpaceHeld(false);
+  QWidget::focusOutEvent(event);
+}
+
+void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
+  const CanvasViewGeometry view = displayedView();
+  const Point sheetPoint = view.sheetPoint(pointOf(event->pos()));
+  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
+  const CanvasPressTarget target =
+      CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput);
+  // A placement's own menu belongs to the placement.
+  if (target.kind == CanvasPressTarget::Kind::placement) return;
+  showContextMenu(event->globalPos());
+  event->accept();
+}
+
+}  // namespace glimra

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+#include "ui/canvas/zoom_bar_items.h"
+
+namespace glimra {
+
+class GlimSlider;
+class ThemedLabel;
+
+// A button of the zoom bar: a symbol over a small caption, or the symbol alone in a
+// circle. Toggles that are on sit on a magenta fill; under the pointer the button lightens.
+class ZoomBarButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  ZoomBarButton(const ZoomBarItem& item, QWidget* parent = nullptr);
+
+  void setItem(const ZoomBarItem& item);
+  const ZoomBarItem& item() const { return item_; }
+  void setShowsLabels(bool showsLabels);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The symbol as last drawn, kept while its name, colour and pixel ratio stay the same.
+  const QImage& symbol(const QColor& color);
+
+  ZoomBarItem item_;
+  bool showsLabels_ = true;
+  QImage symbol_;
+  QString symbolKey_;
+};
+
+// The floating glass capsule at the bottom of the canvas: fit, fit selection and actual
+// size, zoom out, the zoom slider, zoom in and the zoom value, then the pan, cut preview,
+// background and layout-lock toggles. It shows what it is given and reports what the user
+// does; it changes nothing itself. Built once; updates change its items in place.
+class CanvasZoomBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CanvasZoomBar(QWidget* parent = nullptr);
+
+  void setInputs(const ZoomBarInputs& inputs);
+  // With labels, buttons show captions under their symbols (the toolbar's display mode).
+  void setShowsLabels(bool showsLabels);
+  void setSliderWidth(int width);
+
+  const std::vector<ZoomBarButton*>& buttons() const { return buttons_; }
+  ZoomBarButton* button(ZoomBarItem::Action action) const;
+  GlimSlider* slider() const { return slider_; }
+  QString zoomText() const;
+
+ signals:
+  void actionTriggered(ZoomBarItem::Action action);
+  void zoomEdited(double zoom);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<QWidget*> dividers_;
+  std::vector<ZoomBarButton*> buttons_;
+  GlimSlider* slider_ = nullptr;
+  ThemedLabel* zoomValue_ = nullptr;
+  bool showsLabels_ = true;
+};
+
+}  // namespace glimra

@@ -1,0 +1,310 @@
+#include "ui/canvas/placement_tiles.h"
+
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
+#include "geometry/placement_cut_resolver.h"
+#include "model/sheet_scene.h"
+#include "ui/canvas/cut_stroke_style.h"
+#include "ui/canvas/peel_tab_icon_overlay.h"
+#include "ui/canvas/placement_content_view.h"
+#include "ui/canvas/placement_images.h"
+#include "ui/canvas/raster_cover_layout.h"
+#include "ui/canvas/screen_placement.h"
+
+namespace glimra {
+namespace {
+
+// Room around the cut lines for their widest stroke and its mitred corners.
+constexpr double kStrokeRoom = 16;
+// A picture larger than this is not kept: the placement is drawn directly.
+constexpr qint64 kMaximumTilePixels = qint64{4096} * 4096;
+constexpr qint64 kBudgetBytes = qint64{192} * 1024 * 1024;
+
+QRectF toQRect(const Rect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+// The placement at the canvas's zoom with its centre at the origin, unturned: the frame
+// every picture is drawn in.
+Placement centred(const Placement& placement) {
+  Placement local = placement;
+  local.position = {0, 0};
+  local.rotation = 0;
+  return local;
+}
+
+void paintContent(QPainter& painter, const SheetScene& scene, const Placement& placement,
+                  const QImage& image, const QPainterPath* clip, double zoom,
+                  Appearance appearance) {
+  painter.save();
+  painter.scale(zoom, zoom);
+  painter.translate(-placement.size.width / 2, -placement.size.height / 2);
+  PlacementContentView{scene, placement}.paint(painter, image, appearance, clip);
+  painter.restore();
+}
+
+// The cut lines and the peel-tab icon as the viewport overlays draw them, from the cuts
+// and tab the placement's shape keeps.
+void paintCuts(QPainter& painter, const SheetScene& scene, const Placement& placement,
+               const std::vector<ResolvedPlacementCut>& cuts,
+               const std::optional<ResolvedPeelTab>& tab, double zoom) {
+  const Placement onScreen = screenPlacement(centred(placement), Point{0, 0}, zoom);
+  strokePlacementCuts(painter, scene, placement, onScreen, CutStrokeStyle{}, &cuts);
+  if (tab && placement.visible) drawPeelTabIcon(painter, *tab, onScreen, zoom);
+}
+
+QRectF zoomed(const QRectF& rect, double zoom) {
+  return {rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom};
+}
+
+}  // namespace
+
+PlacementTiles::Shape PlacementTiles::Shape::of(const Placement& placement, const Sticker* sticker,
+                                                std::uint64_t stickerVersion) {
+  Shape shape{centred(placement), stickerVersion, std::nullopt, {}, QRectF(), std::nullopt};
+  if (!sticker) return shape;
+  if (sticker->fileURL) shape.clip = RasterCoverLayout{placement, *sticker}.clipPath();
+  shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
+  for (const ResolvedPlacementCut& cut : shape.cuts) {
+    shape.cutBox |= toQRect(cut.path.bounds(placement.size));
+  }
+  shape.tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
+  return shape;
+}
+
+QRectF PlacementTiles::Shape::contentBounds(const Sticker* sticker, const QImage& image,
+                                            double zoom) const {
+  const double w = placement.size.width;
+  const double h = placement.size.height;
+  QRectF bounds(-w / 2, -h / 2, w, h);
+  // Artwork shows where the image meets its clip: the box, or the cut outline grown.
+  if (sticker && clip && !image.isNull()) {
+    bounds =
+        clip->boundingRect().translated(-w / 2, -h / 2) & RasterCoverLayout{placement, *sticker}
+                                                              .imageRect(QSizeF(image.size()))
+                                                              .translated(-w / 2, -h / 2);
+  }
+  return zoomed(bounds, zoom);
+}
+
+QRectF PlacementTiles::Shape::cutBounds(double zoom) const {
+  QRectF bounds =
+      zoomed(cutBox, zoom).adjusted(-kStrokeRoom, -kStrokeRoom, kStrokeRoom, kStrokeRoom);
+  if (tab) {
+    const PeelTabIconGeometry icon =
+        PeelTabIconGeometry::of(*tab, screenPlacement(placement, Point{0, 0}, zoom), zoom);
+    QTransform turn;
+    turn.translate(icon.centre.x(), icon.centre.y());
+    turn.rotateRadians(icon.angle);
+    bounds |= turn.mapRect(icon.rect).adjusted(-1, -1, 1, 1);
+  }
+  return bounds;
+}
+
+namespace {
+
+// The smallest part of the picture that holds every drawn pixel.
+QRect opaqueBounds(const QImage& image) {
+  int top = image.height(), bottom = -1, left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (bottom < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A rough reach of everything a placement draws around its centre, for skipping those far
+// off the painted area before anything is computed: the box's half diagonal, a cut margin
+// and peel tab of the largest kind, and the strokes.
+double reach(const Placement& placement, double zoom) {
+  return (std::hypot(placement.size.width, placement.size.height) / 2 + 80) * zoom + 24;
+}
+
+}  // namespace
+
+void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scene,
+                          PlacementImages& images, const Target& target) {
+  Tiles& tiles = layer == Layer::content ? content_ : cuts_;
+  const double zoom = target.view.zoom;
+  const Point origin = target.view.sheetOrigin();
+  const auto& selectedLayer = scene.selectedCutLayerID;
+  painter.save();
+  // Turned pictures and pictures of another zoom are filtered; the others are copied.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QTransform base = painter.transform();
+  for (const Placement& placement : scene.placements) {
+    if (!placement.visible) continue;
+    const Point centre = origin + placement.position * zoom;
+    const double r = reach(placement, zoom);
+    if (!target.exposed.intersects(
+            QRectF(centre.x - r, centre.y - r, 2 * r, 2 * r).toAlignedRect())) {
+      continue;
+    }
+    const Sticker* sticker = scene.sticker(placement.stickerID);
+    if (layer == Layer::cuts && !sticker) continue;
+    QImage image;
+    if (layer == Layer::content && sticker && sticker->fileURL) {
+      image = images.image(*sticker->fileURL);
+    }
+    Key key{centred(placement), 0, false, std::nullopt, false, target.devicePixelRatio,
+            target.appearance};
+    if (layer == Layer::content) {
+      key.imageKey = image.cacheKey();
+    } else {
+      key.highlighted = scene.selection.contains(placement.id);
+      if (key.highlighted) key.selectedLayer = selectedLayer;
+      key.editing = scene.pathEditStickerID == placement.stickerID;
+      key.appearance = Appearance::light;  // the cut colours are the same in either look
+    }
+
+    // Pictures lie on whole device pixels, so unturned ones are copied without blurring.
+    const double snap = target.devicePixelRatio;
+    QTransform place = base;
+    place.translate(std::round(centre.x * snap) / snap, std::round(centre.y * snap) / snap);
+    if (placement.rotation != 0) place.rotate(placement.rotation * 180 / std::numbers::pi);
+    painter.setTransform(place);
+    if (const Tile* tile = tileFor(tiles, layer, scene, placement, sticker, image, key, target)) {
+      if (!tile->image.isNull()) {
+        if (tile->zoom != zoom) painter.scale(zoom / tile->zoom, zoom / tile->zoom);
+        painter.drawImage(tile->rect.topLeft(), tile->image);
+      }
+    } else {
+      paintLayer(painter, layer, scene, placement, image,
+                 shapeFor(placement, sticker, stickerVersion(placement.stickerID, sticker)), zoom,
+                 target.appearance);
+    }
+  }
+  painter.restore();
+}
+
+const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
+                                                    const SheetScene& scene,
+                                                    const Placement& placement,
+                                                    const Sticker* sticker, const QImage& image,
+                                                    const Key& key, const Target& target) {
+  const double zoom = target.view.zoom;
+  const std::uint64_t version = stickerVersion(placement.stickerID, sticker);
+  auto found = tiles.find(placement.id);
+  if (found != tiles.end()) {
+    const Tile& tile = found->second;
+    const bool current = tile.key == key && tile.stickerVersion == version;
+    if (current && (tile.zoom == zoom || !target.zoomSettled)) return &tile;
+    forget(tiles, found);
+  }
+
+  const Shape& shape = shapeFor(placement, sticker, version);
+  const QRectF bounds =
+      layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
+  const qreal ratio = target.devicePixelRatio;
+  const QRect pixels(
+      QPoint(int(std::floor(bounds.left() * ratio)), int(std::floor(bounds.top() * ratio))),
+      QPoint(int(std::ceil(bounds.right() * ratio)) - 1,
+             int(std::ceil(bounds.bottom() * ratio)) - 1));
+  const qint64 area = qint64(pixels.width()) * pixels.height();
+  if (area > kMaximumTilePixels || bytes_ + area * 4 > kBudgetBytes) return nullptr;
+
+  Tile tile{key, version, zoom, QRectF(), QImage()};
+  if (area > 0) {
+    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+      QPainter painter(&picture);
+      painter.translate(-pixels.left(), -pixels.top());
+      painter.scale(ratio, ratio);
+      paintLayer(painter, layer, scene, placement, image, shape, zoom, target.appearance);
+    }
+    // Cut pictures are drawn with room to spare and cut down to what they hold.
+    QRect kept = layer == Layer::cuts ? opaqueBounds(picture) : picture.rect();
+    if (!kept.isEmpty()) {
+      tile.image = kept == picture.rect() ? picture : picture.copy(kept);
+      tile.image.setDevicePixelRatio(ratio);
+      tile.rect = QRectF((pixels.left() + kept.left()) / ratio, (pixels.top() + kept.top()) / ratio,
+                         kept.width() / ratio, kept.height() / ratio);
+    }
+  }
+  bytes_ += tile.image.sizeInBytes();
+  return &tiles.insert_or_assign(placement.id, std::move(tile)).first->second;
+}
+
+const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement,
+                                                      const Sticker* sticker,
+                                                      std::uint64_t version) {
+  const auto found = shapes_.find(placement.id);
+  if (found != shapes_.end() && found->second.stickerVersion == version &&
+      found->second.placement == centred(placement)) {
+    return found->second;
+  }
+  return shapes_.insert_or_assign(placement.id, Shape::of(placement, sticker, version))
+      .first->second;
+}
+
+void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
+                                const Placement& placement, const QImage& image, const Shape& shape,
+                                double zoom, Appearance appearance) {
+  if (layer == Layer::content) {
+    paintContent(painter, scene, placement, image, shape.clip ? &*shape.clip : nullptr, zoom,
+                 appearance);
+  } else {
+    paintCuts(painter, scene, placement, shape.cuts, shape.tab, zoom);
+  }
+}
+
+std::uint64_t PlacementTiles::stickerVersion(const Uuid& stickerID, const Sticker* sticker) {
+  StickerCopy& copy = stickers_[stickerID];
+  if (copy.checkedAt == libraryRevision_) return copy.version;
+  copy.checkedAt = libraryRevision_;
+  const bool same = copy.version != 0 && (sticker ? copy.sticker == *sticker : !copy.sticker);
+  if (!same) {
+    copy.sticker = sticker ? std::optional<Sticker>(*sticker) : std::nullopt;
+    copy.version = nextVersion_++;
+  }
+  return copy.version;
+}
+
+void PlacementTiles::forget(Tiles& tiles, Tiles::iterator tile) {
+  bytes_ -= tile->second.image.sizeInBytes();
+  tiles.erase(tile);
+}
+
+void PlacementTiles::prune(const std::vector<Placement>& placements) {
+  std::unordered_set<Uuid> present;
+  std::unordered_set<Uuid> shown;
+  for (const Placement& placement : placements) {
+    present.insert(placement.id);
+    shown.insert(placement.stickerID);
+  }
+  for (Tiles* tiles : {&content_, &cuts_}) {
+    std::erase_if(*tiles, [&](const auto& tile) {
+      if (present.contains(tile.first)) return false;
+      bytes_ -= tile.second.image.sizeInBytes();
+      return true;
+    });
+  }
+  std::erase_if(shapes_, [&](const auto& shape) { return !present.contains(shape.first); });
+  std::erase_if(stickers_, [&](const auto& copy) { return !shown.contains(copy.first); });
+}
+
+void PlacementTiles::clear() {
+  content_.clear();
+  cuts_.clear();
+  shapes_.clear();
+  stickers_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace glimra

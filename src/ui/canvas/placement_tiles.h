@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QRegion>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/resolved_placement_cut.h"
+#include "model/placement.h"
+#include "model/resolved_peel_tab.h"
+#include "model/sticker.h"
+#include "ui/canvas/canvas_view_geometry.h"
+#include "ui/kit/appearance.h"
+
+namespace glimra {
+
+struct SheetScene;
+class PlacementImages;
+
+// Pictures of single placements at the canvas's zoom, so that a repaint draws a sheet of
+// hundreds of traced stickers as hundreds of small images: one picture of each placement's
+// artwork and one of its cut lines and peel-tab icon. A picture does not depend on where
+// the placement lies or how it is turned (it is drawn moved and turned), so panning,
+// moving and turning reuse it; anything else that shapes it draws it again.
+class PlacementTiles {
+ public:
+  enum class Layer { content, cuts };
+
+  struct Target {
+    CanvasViewGeometry view;  // where the sheet lies on the canvas
+    qreal devicePixelRatio = 1;
+    Appearance appearance = Appearance::light;
+    // While the zoom moves, pictures of another zoom are stretched rather than drawn again.
+    bool zoomSettled = true;
+    QRegion exposed;  // the part of the canvas being painted
+  };
+
+  // Draws one layer of every visible placement, in the sheet's order.
+  void draw(QPainter& painter, Layer layer, const SheetScene& scene, PlacementImages& images,
+            const Target& target);
+
+  // The library changed: each sticker is compared again before its pictures are reused.
+  void stickersMayHaveChanged() { ++libraryRevision_; }
+  // Forgets the pictures of placements that are gone.
+  void prune(const std::vector<Placement>& placements);
+  void clear();
+
+  std::size_t tileCount() const { return content_.size() + cuts_.size(); }
+  qint64 bytes() const { return bytes_; }
+
+ private:
+  // Everything a picture depends on besides the zoom.
+  struct Key {
+    Placement placement;  // position and rotation cleared
+    qint64 imageKey = 0;
+    bool highlighted = false;
+    std::optional<Uuid> selectedLayer;
+    bool editing = false;
+    qreal devicePixelRatio = 1;
+    Appearance appearance = Appearance::light;
+
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct Tile {
+    Key key;
+    std::uint64_t stickerVersion = 0;
+    double zoom = 0;
+    QRectF rect;  // around the placement's centre, canvas points at `zoom`
+    QImage image;
+  };
+  using Tiles = std::unordered_map<Uuid, Tile>;
+
+  // What a placement's pictures take from its sticker at its size, whatever the zoom: what
+  // is slow to find (the artwork's clip, its cuts and its peel tab) is found once.
+  struct Shape {
+    Placement placement;  // position and rotation cleared
+    std::uint64_t stickerVersion = 0;
+    std::optional<QPainterPath> clip;  // the artwork's, in the box's frame; none without a file
+    std::vector<ResolvedPlacementCut> cuts;
+    QRectF cutBox;  // the cut lines' box around the centre, sheet points
+    std::optional<ResolvedPeelTab> tab;
+
+    static Shape of(const Placement& placement, const Sticker* sticker,
+                    std::uint64_t stickerVersion);
+    // Around the centre, canvas points at `zoom`.
+    QRectF contentBounds(const Sticker* sticker, const QImage& image, double zoom) const;
+    QRectF cutBounds(double zoom) const;
+  };
+
+  const Tile* tileFor(Tiles& tiles, Layer layer, const SheetScene& scene,
+                      const Placement& placement, const Sticker* sticker, const QImage& image,
+                      const Key& key, const Target& target);
+  void forget(Tiles& tiles, Tiles::iterator tile);
+  // The version of the sticker the pictures were drawn from: one copy of each sticker is
+  // kept, and a library change that alters it gives it a new version.
+  std::uint64_t stickerVersion(const Uuid& stickerID, const Sticker* sticker);
+  const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version);
+  // Draws one layer of the placement around the painter's origin, unturned.
+  static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
+                         const Placement& placement, const QImage& image, const Shape& shape,
+                         double zoom, Appearance appearance);
+
+  // A sticker as its pictures last saw it (none: it was missing).
+  struct StickerCopy {
+    std::optional<Sticker> sticker;
+    std::uint64_t version = 0;
+    std::uint64_t checkedAt = 0;  // the library revision it was last compared at
+  };
+
+  Tiles content_;
+  Tiles cuts_;
+  std::unordered_map<Uuid, Shape> shapes_;
+  std::unordered_map<Uuid, StickerCopy> stickers_;
+  std::uint64_t libraryRevision_ = 1;
+  std::uint64_t nextVersion_ = 1;
+  qint64 bytes_ = 0;
+};
+
+}  // namespace glimra

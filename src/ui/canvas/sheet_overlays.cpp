@@ -1,0 +1,105 @@
+#include "ui/canvas/sheet_overlays.h"
+
+#include <QPen>
+#include <algorithm>
+
+namespace glimra {
+namespace {
+
+constexpr double kMinimumZoom = 0.1;
+constexpr double kBackgroundImageOpacity = 0.85;
+constexpr double kPaperBorderWidth = 0.75;
+
+QPen strokePen(const QColor& color, double width) {
+  QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  pen.setMiterLimit(10);
+  return pen;
+}
+
+// A dash pattern in lengths of the painter's units; Qt measures dashes in line widths.
+void setDashes(QPen& pen, double dash, double gap) {
+  pen.setDashPattern({dash / pen.widthF(), gap / pen.widthF()});
+}
+
+QRectF insetByHalf(const QRectF& rect, double width) {
+  return rect.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+}
+
+}  // namespace
+
+void SnapGuideView::draw(QPainter& painter) const {
+  if (guides.empty()) return;
+  const double z = std::max(zoomScale, kMinimumZoom);
+  const Color& magenta = Color::cmyMagenta();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const SnapGuide& guide : guides) {
+    const bool vertical = guide.axis == SnapGuide::Axis::vertical;
+    const QLineF line = vertical ? QLineF(guide.position, 0, guide.position, sheetSize.height)
+                                 : QLineF(0, guide.position, sheetSize.width, guide.position);
+    painter.setPen(strokePen(magenta.withOpacity(0.85).resolved(Appearance::light), 1 / z));
+    painter.drawLine(line);
+    painter.setPen(strokePen(magenta.withOpacity(0.25).resolved(Appearance::light), 3 / z));
+    painter.drawLine(line);
+  }
+  painter.restore();
+}
+
+void MarqueeView::draw(QPainter& painter) const {
+  const double z = std::max(zoomScale, kMinimumZoom);
+  const QRectF box(rect.x, rect.y, rect.width, rect.height);
+  const Color& cyan = Color::cmyCyan();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(box, cyan.withOpacity(0.05).resolved(Appearance::light));
+  QPen pen = strokePen(cyan.withOpacity(0.8).resolved(Appearance::light), 1 / z);
+  setDashes(pen, 4 / z, 3 / z);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(insetByHalf(box, 1 / z));
+  painter.restore();
+}
+
+void SheetDragOverHighlight::draw(QPainter& painter) const {
+  if (opacity <= 0) return;
+  const QRectF sheet(0, 0, sheetSize.width, sheetSize.height);
+  const Color& cyan = Color::cmyCyan();
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(painter.opacity() * opacity);
+  QPen pen = strokePen(cyan.resolved(Appearance::light), 2);
+  setDashes(pen, 6, 4);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(insetByHalf(sheet, 2));
+  painter.fillRect(sheet, cyan.withOpacity(0.06).resolved(Appearance::light));
+  painter.restore();
+}
+
+void SheetBackground::draw(QPainter& painter) const {
+  const QRectF sheet(0, 0, sheetSize.width, sheetSize.height);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(sheet, Color::paperWhite().resolved(appearance));
+  if (color) {
+    painter.fillRect(sheet, color->resolved(appearance));
+  } else if (image && !image->isNull()) {
+    // Covers the sheet keeping its proportions, centred and cut off at the edges.
+    const QSizeF size = image->deviceIndependentSize();
+    const double scale = std::max(sheet.width() / size.width(), sheet.height() / size.height());
+    const QSizeF drawn = size * scale;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(sheet, Qt::IntersectClip);
+    painter.setOpacity(painter.opacity() * kBackgroundImageOpacity);
+    painter.drawImage(
+        QRectF(sheet.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), *image);
+    painter.restore();
+  }
+  painter.setPen(strokePen(Color::themeInkWashStrong().resolved(appearance), kPaperBorderWidth));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(insetByHalf(sheet, kPaperBorderWidth));
+  painter.restore();
+}
+
+}  // namespace glimra

@@ -1,0 +1,316 @@
+#include "ui/canvas/canvas_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+#include <numbers>
+
+#include "canvas_state_fixture.h"
+#include "platform/undo_manager.h"
+#include "support/virtual_clock.h"
+#include "ui/canvas/canvas_press_target.h"
+#include "ui/canvas/canvas_zoom_bar.h"
+
+namespace glimra {
+namespace {
+
+// The canvas in a window of its own, shown on the offscreen platform, with the first fit's
+// animation finished.
+struct CanvasFixture : testing::CanvasStateFixture {
+  testing::VirtualClock clock;
+  QWidget window;
+  CanvasWidget* canvas = nullptr;
+  UndoManager undo;
+  Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
+
+  void SetUp() override {
+    window.resize(800, 700);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    canvas = new CanvasWidget(state, &window, clock);
+    canvas->setUndoManager(&undo);
+    layout->addWidget(canvas);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+  }
+
+  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), 5000); }
+
+  QPointF onCanvas(Point sheet) const {
+    const Point p = canvas->displayedView().canvasPoint(sheet);
+    return {p.x, p.y};
+  }
+
+  void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(canvas, &event);
+  }
+
+  void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    for (int step = 1; step <= 4; ++step) {
+      mouse(QEvent::MouseMove, from + (to - from) * step / 4.0, Qt::LeftButton, modifiers);
+    }
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+  }
+
+  void click(QPointF at) { drag(at, at); }
+};
+
+TEST_F(CanvasFixture, FirstShowFitsTheSheetOnce) {
+  EXPECT_TRUE(state.canvasView().didFitInitialSheet);
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), std::min((800.0 - 96) / 384, (700.0 - 190) / 672));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{0, 0}));
+  EXPECT_EQ(canvas->displayedView().zoom, state.canvasView().zoom());
+
+  state.canvasView().setZoom(2);
+  window.hide();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(state.canvasView().zoom(), 2);
+}
+
+TEST_F(CanvasFixture, AClickOnTheBackgroundClearsTheSelection) {
+  const Uuid one = place(sticker, {100, 100}, {80, 80});
+  for (const QPointF at : {QPointF(15, 15), onCanvas({300, 500})}) {
+    state.setSelection({one});
+    state.setSelectedLibraryStickerID(sticker);
+    click(at);
+    EXPECT_TRUE(state.selection().empty());
+    EXPECT_FALSE(state.selectedLibraryStickerID());
+  }
+  // A click on the placement is the placement's.
+  state.setSelection({one});
+  click(onCanvas({100, 100}));
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
+  // In pan mode, the click belongs to the pan.
+  state.canvasView().setIsCanvasPanMode(true);
+  click(QPointF(15, 15));
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
+}
+
+TEST_F(CanvasFixture, DeleteRemovesTheSelectionAsOneUndoStep) {
+  place(sticker, {100, 100}, {80, 80});
+  const Uuid two = place(sticker, {200, 100}, {80, 80});
+  const Uuid three = place(sticker, {300, 100}, {80, 80});
+  // Selecting moves the keyboard focus to the sheet.
+  state.setSelection({two, three});
+  EXPECT_TRUE(canvas->hasFocus());
+  QTest::keyClick(canvas, Qt::Key_Backspace);
+  EXPECT_EQ(state.placements().size(), 1u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete 2 Stickers"));
+  undo.undo();
+  EXPECT_EQ(state.placements().size(), 3u);
+  EXPECT_FALSE(undo.canUndo());
+
+  state.setSelection({two});
+  QTest::keyClick(canvas, Qt::Key_Delete);
+  EXPECT_EQ(state.placements().size(), 2u);
+}
+
+TEST_F(CanvasFixture, MarqueeOverTheSheetSelects) {
+  const Uuid one = place(sticker, {100, 100}, {80, 80});
+  place(sticker, {300, 500}, {80, 80});
+  drag(onCanvas({20, 20}), onCanvas({150, 150}));
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
+  EXPECT_FALSE(canvas->interaction().marqueeRect());
+  // Shift stands the marquee aside and pans instead.
+  const Size pan = state.canvasView().canvasPanOffset();
+  drag(onCanvas({20, 400}), onCanvas({150, 600}), Qt::ShiftModifier);
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
+  EXPECT_NE(state.canvasView().canvasPanOffset(), pan);
+}
+
+TEST_F(CanvasFixture, SpaceDragPansAndEndsWithTheKey) {
+  const Size before = state.canvasView().canvasPanOffset();
+  canvas->setFocus();
+  QTest::keyPress(canvas, Qt::Key_Space);
+  EXPECT_TRUE(state.canvasView().isCanvasPanSpaceHeld());
+  EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+  QApplication::sendEvent(canvas, &repeat);
+  EXPECT_TRUE(repeat.isAccepted());  // held keys repeat; the repeats are swallowed
+  drag(QPointF(400, 350), QPointF(450, 380));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 50, before.height + 30}));
+  QTest::keyRelease(canvas, Qt::Key_Space);
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
+  EXPECT_NE(canvas->cursor().shape(), Qt::OpenHandCursor);
+
+  // Without Space or pan mode a drag on the canvas leaves the view alone.
+  drag(QPointF(20, 350), QPointF(60, 380));
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 50, before.height + 30}));
+}
+
+TEST_F(CanvasFixture, ADragRecognisedByBothPansMovesTheSheetOnce) {
+  state.canvasView().setIsCanvasPanMode(true);
+  const Size before = state.canvasView().canvasPanOffset();
+  drag(QPointF(400, 350), QPointF(440, 350), Qt::ShiftModifier);
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 40, before.height}));
+}
+
+TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {
+  auto* button = new QPushButton(QStringLiteral("Press"), &window);
+  auto* field = new QLineEdit(&window);
+  window.layout()->addWidget(button);
+  window.layout()->addWidget(field);
+  QCoreApplication::processEvents();  // the layout shows them
+  QSignalSpy clicked(button, &QPushButton::clicked);
+  button->setFocus();
+  ASSERT_TRUE(button->hasFocus());
+  QTest::keyClick(button, Qt::Key_Space);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
+
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Space);
+  EXPECT_EQ(field->text(), QStringLiteral(" "));
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
+
+  // Holding Space over the canvas, then moving to the field, ends the pan.
+  canvas->setFocus();
+  QTest::keyPress(canvas, Qt::Key_Space);
+  EXPECT_TRUE(state.canvasView().isCanvasPanSpaceHeld());
+  field->setFocus();
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
+
+  // With nothing focused, the window's own keys pan the canvas.
+  field->clearFocus();
+  ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  QTest::keyPress(&window, Qt::Key_Space);
+  EXPECT_TRUE(state.canvasView().isCanvasPanSpaceHeld());
+  QTest::keyRelease(&window, Qt::Key_Space);
+  EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
+}
+
+TEST_F(CanvasFixture, AltWheelZoomsAboutTheCursor) {
+  const QPointF cursor(250, 200);
+  const Point under = canvas->displayedView().sheetPoint({cursor.x(), cursor.y()});
+  const double before = state.canvasView().zoom();
+  QWheelEvent wheel(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::AltModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), before * std::exp(0.2));
+  const Point after = canvas->displayedView().canvasPoint(under);
+  EXPECT_NEAR(after.x, cursor.x(), 1e-9);
+  EXPECT_NEAR(after.y, cursor.y(), 1e-9);
+
+  // Without Alt the wheel pans.
+  const Size pan = state.canvasView().canvasPanOffset();
+  QWheelEvent plain(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &plain);
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{pan.width, pan.height - 20}));
+}
+
+TEST_F(CanvasFixture, APinchZoomsAboutItsCentreAndStopsAtTheLimits) {
+  const auto pinch = [&](QPointF at, std::initializer_list<double> steps) {
+    const auto send = [&](Qt::NativeGestureType type, double value) {
+      QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                canvas->mapToGlobal(at), value, QPointF(), 1);
+      QApplication::sendEvent(canvas, &event);
+    };
+    send(Qt::BeginNativeGesture, 0);
+    for (const double step : steps) send(Qt::ZoomNativeGesture, step);
+    send(Qt::EndNativeGesture, 0);
+  };
+  const QPointF centre(300, 250);
+  const Point under = canvas->displayedView().sheetPoint({centre.x(), centre.y()});
+  const double before = state.canvasView().zoom();
+  pinch(centre, {0.5, 0.2});
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), before * 1.5 * 1.2);
+  const Point after = canvas->displayedView().canvasPoint(under);
+  EXPECT_NEAR(after.x, centre.x(), 1e-9);
+  EXPECT_NEAR(after.y, centre.y(), 1e-9);
+
+  state.canvasView().setZoom(4);
+  pinch(centre, {0.5});
+  EXPECT_EQ(state.canvasView().zoom(), 4);
+  state.canvasView().setZoom(0.1);
+  pinch(centre, {-0.5});
+  EXPECT_EQ(state.canvasView().zoom(), 0.1);
+}
+
+TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
+  CanvasZoomBar* bar = canvas->zoomBar();
+  const double zoom = state.canvasView().zoom();
+  bar->button(ZoomBarItem::Action::zoomIn)->click();
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), zoom * 1.25);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->zoomText(), zoomValueText(state.canvasView().zoom()));
+
+  EXPECT_FALSE(bar->button(ZoomBarItem::Action::zoomToFitSelection)->isEnabled());
+  state.setSelection({place(sticker, {100, 100}, {80, 80})});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->button(ZoomBarItem::Action::zoomToFitSelection)->isEnabled());
+
+  bar->button(ZoomBarItem::Action::panMode)->click();
+  EXPECT_TRUE(state.canvasView().isCanvasPanMode());
+  bar->button(ZoomBarItem::Action::cutPreview)->click();
+  EXPECT_FALSE(state.showCutPreview());
+
+  setMedia(MediaType::printOnly);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->button(ZoomBarItem::Action::cutPreview)->isHidden());
+  // Icons only: round 29-point buttons.
+  canvas->setShowsToolbarLabels(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->button(ZoomBarItem::Action::fitSheet)->size(), QSize(29, 29));
+  // The bar floats centred at the bottom.
+  EXPECT_EQ(bar->geometry().bottom() + 1, canvas->height() - 10);
+  EXPECT_NEAR(bar->geometry().center().x(), canvas->width() / 2.0, 1);
+}
+
+TEST(CanvasPressTarget, TopmostVisiblePlacementThenSheetThenCanvas) {
+  Placement below, above, hidden;
+  for (Placement* p : {&below, &above, &hidden}) {
+    p->id = Uuid::random();
+    p->size = {100, 40};
+  }
+  below.position = {100, 100};
+  above.position = {150, 100};
+  hidden.position = {200, 300};
+  hidden.visible = false;
+  Placement turned = below;
+  turned.id = Uuid::random();
+  turned.position = {100, 500};
+  turned.rotation = std::numbers::pi / 2;  // 40 wide and 100 high on the sheet
+  const std::vector<Placement> placements{below, above, hidden, turned};
+  const Size sheet{384, 672};
+  using Kind = CanvasPressTarget::Kind;
+  struct Case {
+    Point at;
+    bool placementsTakeInput;
+    CanvasPressTarget expected;
+  };
+  const Case cases[] = {
+      {{120, 100}, true, {Kind::placement, above.id}},
+      {{60, 100}, true, {Kind::placement, below.id}},
+      {{200, 300}, true, {Kind::sheet, std::nullopt}},  // hidden: the sheet's
+      {{100, 540}, true, {Kind::placement, turned.id}},
+      {{140, 500}, true, {Kind::sheet, std::nullopt}},
+      {{120, 100}, false, {Kind::sheet, std::nullopt}},
+      {{-5, 100}, true, {Kind::canvas, std::nullopt}},
+      {{100, 700}, true, {Kind::canvas, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CanvasPressTarget::at(placements, sheet, c.at, c.placementsTakeInput), c.expected)
+        << c.at.x << ", " << c.at.y;
+  }
+}
+
+}  // namespace
+}  // namespace glimra
