@@ -98,7 +98,7 @@ bool AppState::sheetSupportsCut() const {
 }
 
 bool AppState::isCutPreviewVisible() const {
-  return showCutPreview_ && sheetSupportsCut();
+  return sheetScene().isCutPreviewVisible();
 }
 
 double AppState::sheetWidthPx() const {

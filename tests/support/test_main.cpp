@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   if (!home.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless a platform is named, so a window can be looked at under xvfb-run.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Web views run as root in CI, where Chromium refuses its sandbox.
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 

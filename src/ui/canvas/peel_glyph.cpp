@@ -7,9 +7,9 @@
 namespace glimra::PeelGlyph {
 
 void paint(QPainter& painter, const QRectF& rect) {
-  // The glyph is small and drawn once per visible tab; reading it from the resource bundle
-  // each time keeps this free of process-wide state.
-  QSvgRenderer artwork(RenderResources::peelGlyphPath());
+  // Drawn once per visible tab on every paint: the bundled artwork is parsed once per
+  // drawing thread, not from the resource file each time.
+  thread_local QSvgRenderer artwork(RenderResources::peelGlyphPath());
   if (!artwork.isValid()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
