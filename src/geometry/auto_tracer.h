@@ -15,6 +15,8 @@
 #include "model/cut_path.h"
 #include "platform/worker_pool.h"
 
+class QImageReader;
+
 namespace glimra {
 
 // Turns sticker images into cut paths. Loading and masking are plain functions that run on
@@ -48,6 +50,11 @@ class AutoTracer {
   // `minimumLongerSide`. Nothing for any other file, a JPEG with orientation metadata, or one
   // that is no larger than that anyway.
   static std::optional<QImage> decodeShrunkJPEG(const QString& path, int minimumLongerSide);
+
+  // The stored size of the reader's image when it is a JPEG that may be decoded at a scale:
+  // no orientation metadata (it would change which side a scale applies to), not empty and
+  // within the pixel cap. Nothing for anything else. The reader must not transform.
+  static std::optional<QSize> scalableJPEGSize(QImageReader& reader);
 
   // 255 where the image has foreground, 0 elsewhere (Format_Grayscale8, the image's size).
   // Foreground is opaque enough (above `threshold` x 255) when the image has transparency,

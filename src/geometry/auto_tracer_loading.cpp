@@ -29,16 +29,24 @@ std::optional<QImage> AutoTracer::loadImageForTracing(const QString& path,
   return loadImage(path);
 }
 
-// A JPEG with orientation metadata is left to the full load, since the metadata would change
-// which side the scale applies to.
+std::optional<QSize> AutoTracer::scalableJPEGSize(QImageReader& reader) {
+  if (reader.format() != "jpeg" || reader.transformation() != QImageIOHandler::TransformationNone) {
+    return std::nullopt;
+  }
+  const QSize stored = reader.size();
+  if (!stored.isValid() || stored.isEmpty() ||
+      qint64{stored.width()} * stored.height() > kMaximumImagePixels) {
+    return std::nullopt;
+  }
+  return stored;
+}
+
 std::optional<QImage> AutoTracer::decodeShrunkJPEG(const QString& path, int minimumLongerSide) {
   QImageReader reader(path);
   reader.setAutoTransform(false);
-  const QSize stored = reader.size();
-  if (reader.format() != "jpeg" || reader.transformation() != QImageIOHandler::TransformationNone ||
-      !stored.isValid() || qint64{stored.width()} * stored.height() > kMaximumImagePixels) {
-    return std::nullopt;
-  }
+  const auto scalable = scalableJPEGSize(reader);
+  if (!scalable) return std::nullopt;
+  const QSize stored = *scalable;
   // The decoder scales by eighths; it picks the eighths from the ratio of the stored size to
   // the size asked for, so asking for the scaled size rounded down gets exactly those eighths.
   const int longer = std::max(stored.width(), stored.height());

@@ -21,20 +21,13 @@ std::optional<QSize> shrunkSize(QSizeF stored, QSizeF drawn) {
 
 }  // namespace
 
-// A JPEG with orientation metadata is left to the full load, since the metadata would
-// change what the stored size means.
 std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
                                               const std::function<QSizeF(QSizeF)>& drawnSize) {
   QImageReader reader(path);
   reader.setAutoTransform(false);
-  if (reader.format() != "jpeg" || reader.transformation() != QImageIOHandler::TransformationNone) {
-    return std::nullopt;
-  }
-  const QSize stored = reader.size();
-  if (!stored.isValid() || stored.isEmpty() ||
-      qint64{stored.width()} * stored.height() > AutoTracer::kMaximumImagePixels) {
-    return std::nullopt;
-  }
+  const auto scalable = AutoTracer::scalableJPEGSize(reader);
+  if (!scalable) return std::nullopt;
+  const QSize stored = *scalable;
   const auto target = shrunkSize(QSizeF(stored), drawnSize(QSizeF(stored)));
   if (!target) return std::nullopt;
   reader.setScaledSize(*target);
