@@ -7,7 +7,7 @@ namespace glimra {
 const std::vector<CustomMediaType>& CustomMediaType::builtInPresets() {
   static const std::vector<CustomMediaType> presets{{
       *Uuid::parse("65165165-1000-4000-8000-000000000651"),
-      "Oracal 651",
+      "Vinyl 4 x 7",
       4.0,
       7.0,
       true,

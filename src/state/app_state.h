@@ -164,6 +164,7 @@ class AppState : public QObject {
 
   Clock& clock() const { return *clock_; }
   UserDefaults& defaults() const { return *defaults_; }
+  KnownPrinterStore& knownPrinters() const { return *knownPrinters_; }
   // The modal dialogs, or null before the application has installed them: a command that
   // needs to ask the user then takes the answer that changes nothing.
   Dialogs* dialogs() const { return dialogs_; }

@@ -11,7 +11,7 @@ TEST(CustomMediaType, BuiltInListRoundTrips) {
   const std::string text = CustomMediaType::encodeList(presets);
   EXPECT_EQ(
       text,
-      R"([{"id":"65165165-1000-4000-8000-000000000651","name":"Oracal 651","widthInches":4.0,)"
+      R"([{"id":"65165165-1000-4000-8000-000000000651","name":"Vinyl 4 x 7","widthInches":4.0,)"
       R"("heightInches":7.0,"supportsCut":true,"defaultKissPressure":34.0,"defaultPerfPressure":44.0}])");
   EXPECT_EQ(CustomMediaType::decodeList(text), presets);
 }

@@ -2,14 +2,19 @@
 
 #include <QWidget>
 
+class QTabWidget;
+
 namespace glimra {
 
 class AppState;
 class LibraryManager;
 class PrintController;
 
-// The application's settings window, a top-level window of its own. Closing it only hides
-// it: the application lives as long as its main window.
+// The application's settings window, a top-level window of its own with the General, Cut,
+// Printer, Backgrounds and About tabs. The shown tab lives in the user default
+// "settingsInitialTab": choosing a tab writes it, and writing it elsewhere (the About menu
+// item) selects that tab, also while the window is open. Closing the window only hides it:
+// the application lives as long as its main window.
 class SettingsWindow : public QWidget {
   Q_OBJECT
 
@@ -18,10 +23,17 @@ class SettingsWindow : public QWidget {
                  QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
+  QTabWidget* tabs() const { return tabs_; }
+  // The tags of the tabs, in order: "general", "cut", "printer", "backgrounds", "about".
+  static const QStringList& tabTags();
+
  private:
+  void showStoredTab();
+
   AppState& state_;
   LibraryManager& library_;
   PrintController& printers_;
+  QTabWidget* tabs_;
 };
 
 }  // namespace glimra

@@ -1,0 +1,115 @@
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+
+#include "library/background_library.h"
+#include "platform/user_defaults.h"
+#include "settings_fixture.h"
+#include "ui/settings/background_library_card.h"
+#include "ui/settings/backgrounds_settings.h"
+#include "ui/settings/backgrounds_settings_tab.h"
+
+namespace glimra::testing {
+namespace {
+
+struct BackgroundsTabTest : SettingsFixture {
+  std::string image(const QString& name, const QColor& color = Qt::darkCyan) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(color);
+    const QString path = dir.filePath(name);
+    picture.save(path, "PNG");
+    return path.toStdString();
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& item : storedBackgroundLibrary(defaults)) result.push_back(item.name);
+    return result;
+  }
+};
+
+TEST_F(BackgroundsTabTest, AddingKeepsImagesSortsByNameAndSetsTheFirstAsDefault) {
+  const std::string zebra = image(QStringLiteral("Zebra.png"));
+  const std::string paper10 = image(QStringLiteral("Paper 10.PNG"));
+  const std::string paper2 = image(QStringLiteral("Paper 2.jpg"));
+  addBackgrounds(defaults, {dir.filePath("Anim.gif").toStdString(), zebra, paper10, paper2});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Paper 2", "Paper 10", "Zebra"}));
+  EXPECT_EQ(defaultBackgroundPath(defaults), zebra);  // first kept, though it sorts last
+
+  // With a default set, adding never moves it; a listed file adds nothing.
+  addBackgrounds(defaults, {paper2, image(QStringLiteral("apple.png"))});
+  EXPECT_EQ(names(), (std::vector<std::string>{"apple", "Paper 2", "Paper 10", "Zebra"}));
+  EXPECT_EQ(defaultBackgroundPath(defaults), zebra);
+}
+
+TEST_F(BackgroundsTabTest, RemovingTheDefaultPassesItToTheFirstRemainingEntry) {
+  const std::string a = image(QStringLiteral("A.png"));
+  const std::string b = image(QStringLiteral("B.png"));
+  addBackgrounds(defaults, {b, a});
+  const auto items = storedBackgroundLibrary(defaults);
+  removeBackground(defaults, items[0]);  // A, not the default
+  EXPECT_EQ(defaultBackgroundPath(defaults), b);
+  removeBackground(defaults, items[1]);  // B, the default and the last
+  EXPECT_EQ(defaultBackgroundPath(defaults), "");
+  EXPECT_EQ(defaults.text(kBackgroundLibraryItemsKey), "[]");
+}
+
+TEST_F(BackgroundsTabTest, ShowingTheTabListsAnUnlistedDefaultAndMarksItsCard) {
+  const std::string sky = image(QStringLiteral("Sky.png"));
+  image(QStringLiteral("Meadow.png"), Qt::darkGreen);
+  addBackgrounds(defaults, {dir.filePath("Meadow.png").toStdString()});
+  setDefaultBackgroundPath(defaults, sky);
+
+  BackgroundsSettingsTab tab(state);
+  tab.resize(940, 640);
+  tab.show();
+  settle();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Meadow", "Sky"}));
+  const auto cards = tab.cards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_FALSE(cards[0]->isSelected());
+  EXPECT_TRUE(cards[1]->isSelected());
+  EXPECT_EQ(cards[1]->defaultButton()->text(), "Default");
+  EXPECT_FALSE(cards[1]->defaultButton()->isEnabled());
+
+  // A file that has gone disables "Set Default" on the next refresh.
+  QFile::remove(dir.filePath("Meadow.png"));
+  tab.refresh();
+  EXPECT_FALSE(cards[0]->fileExists());
+  EXPECT_FALSE(cards[0]->defaultButton()->isEnabled());
+  image(QStringLiteral("Meadow.png"), Qt::darkGreen);
+  tab.refresh();
+  cards[0]->defaultButton()->click();
+  settle();
+  EXPECT_EQ(defaultBackgroundPath(defaults), dir.filePath("Meadow.png").toStdString());
+
+  tab.clearDefaultButton()->click();
+  settle();
+  EXPECT_FALSE(tab.clearDefaultButton()->isEnabled());
+  for (const BackgroundLibraryCard* card : tab.cards()) EXPECT_FALSE(card->isSelected());
+  EXPECT_EQ(names().size(), 2u);
+  screenshot(tab, QStringLiteral("settings-backgrounds"));
+}
+
+TEST_F(BackgroundsTabTest, TheDropZoneAndAddButtonOpenTheSameChooser) {
+  BackgroundsSettingsTab tab(state);
+  EXPECT_FALSE(tab.dropZone()->isHidden());
+  EXPECT_FALSE(tab.clearDefaultButton()->isEnabled());
+  screenshot(tab, QStringLiteral("settings-backgrounds-empty"));
+  const std::string first = image(QStringLiteral("b.png"));
+  dialogs.openAnswers.push_back({QString::fromStdString(first), dir.filePath("a.png")});
+  image(QStringLiteral("a.png"));
+  tab.dropZone()->click();
+  dialogs.openAnswers.push_back({});
+  tab.addButton()->click();
+  settle();
+  ASSERT_EQ(dialogs.openPanels.size(), 2u);
+  EXPECT_TRUE(dialogs.openPanels[0].allowsMultiple);
+  EXPECT_EQ(dialogs.openPanels[0].allowedSuffixes, (QStringList{"png", "jpg", "jpeg", "heic"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(defaultBackgroundPath(defaults), first);
+  EXPECT_TRUE(tab.dropZone()->isHidden());
+}
+
+}  // namespace
+}  // namespace glimra::testing

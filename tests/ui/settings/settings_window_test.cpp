@@ -1,0 +1,81 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "library/library_manager.h"
+#include "platform/user_defaults.h"
+#include "settings_fixture.h"
+#include "ui/settings/about_settings_tab.h"
+#include "ui/settings/about_texts.h"
+#include "ui/settings/settings_window.h"
+
+namespace glimra::testing {
+namespace {
+
+struct SettingsWindowTest : SettingsFixture {
+  LibraryManager library;
+};
+
+TEST_F(SettingsWindowTest, TheShownTabIsTheStoredOneBothWays) {
+  defaults.setText("settingsInitialTab", "printer");
+  SettingsWindow window(state, library, *controller);
+  EXPECT_EQ(window.tabs()->tabText(window.tabs()->currentIndex()), "Printer");
+  EXPECT_EQ(window.size(), QSize(940, 680));
+
+  window.tabs()->setCurrentIndex(1);
+  EXPECT_EQ(defaults.text("settingsInitialTab"), "cut");
+
+  // The About menu item writes the tag while the window is open.
+  defaults.setText("settingsInitialTab", "about");
+  EXPECT_EQ(window.tabs()->tabText(window.tabs()->currentIndex()), "About");
+  defaults.setText("settingsInitialTab", "no such tab");
+  EXPECT_EQ(window.tabs()->currentIndex(), 0);
+}
+
+TEST_F(SettingsWindowTest, ScreenshotsOfEveryTab) {
+  if (qEnvironmentVariableIsEmpty("GLIMRA_SETTINGS_SCREENSHOT")) GTEST_SKIP();
+  knownPrinters.setTrustedSerials({"RV1A2B3C4D", "RV9Z8Y7X6W"});
+  attachUsb("RV1A2B3C4D");
+  controller->refreshDevices();
+  SettingsWindow window(state, library, *controller);
+  for (int i = 0; i < window.tabs()->count(); ++i) {
+    window.tabs()->setCurrentIndex(i);
+    screenshot(window, QStringLiteral("window-") + SettingsWindow::tabTags()[i]);
+  }
+}
+
+TEST(AboutTexts, VersionAndBuildFallBackAndCopyRepeatsTheChips) {
+  const std::vector<std::pair<QString, QString>> versions{
+      {"", "v1.0.7"}, {"2.3", "v2.3"}, {"v2.3", "v2.3"}, {"V2.3", "vV2.3"}};
+  for (const auto& [given, shown] : versions) EXPECT_EQ(aboutVersionString(given), shown);
+  EXPECT_EQ(aboutBuildString(""), "20260505");
+  EXPECT_EQ(aboutBuildString("41"), "41");
+  EXPECT_EQ(aboutCopyText("2.3", "41"), "Glimra v2.3 (41)");
+  EXPECT_EQ(currentVersion(), "0.1.0");
+  EXPECT_FALSE(currentBuild().isEmpty());
+}
+
+TEST_F(SettingsWindowTest, AboutCopiesTheVersionAndOpensTheWebSite) {
+  AboutSettingsTab tab(state);
+  tab.copyVersionButton()->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), aboutCopyText(currentVersion(), currentBuild()));
+  EXPECT_EQ(tab.webSiteButton()->text(), "glimra.app");
+  tab.webSiteButton()->click();
+  ASSERT_EQ(dialogs.openedUrls.size(), 1u);
+  EXPECT_EQ(dialogs.openedUrls[0], QUrl("https://glimra.app"));
+  for (const char* label : {"Fonts", "License", "Licenses"}) {
+    EXPECT_NE(tab.creditButton(QString::fromLatin1(label)), nullptr) << label;
+  }
+}
+
+TEST(AboutResources, TheLicenceDocumentsAreBundled) {
+  for (const char* name : {":/License.md", ":/ThirdPartyNotices.txt", ":/FontLicense.txt"}) {
+    QFile file(QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_GT(file.size(), 200) << name;
+  }
+}
+
+}  // namespace
+}  // namespace glimra::testing
