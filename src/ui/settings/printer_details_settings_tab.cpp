@@ -350,6 +350,7 @@ void PrinterDetailsSettingsTab::rebuildDiagnostics() {
       selectedAutoOff_ = kAllAutoOffIntervals[static_cast<std::size_t>(index)];
     });
     apply_ = makeButton(QStringLiteral("Apply"), QStringLiteral("checkmark"));
+    apply_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(apply_, &QPushButton::clicked, this, &PrinterDetailsSettingsTab::applyAutoOffInterval);
     applyBusy_ = makeBusy(60);
     autoOffStatus_ =
@@ -394,6 +395,7 @@ void PrinterDetailsSettingsTab::rebuildDiagnostics() {
   autoOffRow->addWidget(apply_, 0, Qt::AlignTop);
   autoOffRow->addWidget(applyBusy_, 0, Qt::AlignTop);
   autoOffRow->addWidget(autoOffStatus_, 1, Qt::AlignTop);
+  autoOffRow->addStretch(0);
   diagnosticsStack_->addWidget(makeSection(QStringLiteral("Device settings"),
                                            QStringLiteral("slider.horizontal.3"), autoOffCard));
 

@@ -138,6 +138,33 @@ TEST_F(PrinterDetailsTabTest, CopyRawIsDisabledWithoutRowsAndSaysCopiedForATime)
   EXPECT_EQ(tab.copyRawButton()->text(), "Copy raw");
 }
 
+TEST_F(PrinterDetailsTabTest, TheAutoOffPickerFollowsTheReportedIntervalAndShowsApplyErrors) {
+  usb->printers.clear();
+  attachAnsweringPrinter(
+      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
+  controller->refreshDevices();
+  PrinterDetailsSettingsTab tab(state, *controller);
+  controller->refreshDiagnostics();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_EQ(tab.autoOffPicker()->currentText(), "30 minutes");
+  EXPECT_TRUE(tab.copyRawButton()->isEnabled());
+
+  // Busy printers refuse settings; the refusal shows in the status line.
+  tab.autoOffPicker()->setCurrentIndex(5);
+  emit tab.autoOffPicker()->activated(5);
+  tab.applyButton()->click();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_TRUE(tab.autoOffStatusLabel()->isVisibleTo(&tab));
+  EXPECT_TRUE(tab.autoOffStatusLabel()->text().contains("idle"))
+      << tab.autoOffStatusLabel()->text().toStdString();
+  EXPECT_EQ(tab.autoOffPicker()->currentText(), "5 minutes");
+
+  tab.copyRawDiagnostics();
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("get-prop\n{"));
+}
+
 using TrustedPrintersTest = SettingsFixture;
 
 TEST_F(TrustedPrintersTest, ListsRemovesAndHidesWithTheSwitch) {

@@ -20,6 +20,19 @@ struct SettingsFixture : ::testing::Test, ControllerFixture {
   FakeDialogs dialogs;
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters, &dialogs}};
 
+  // A USB printer that answers its property query with these values, in the order the
+  // controller asks for them (model, MAC, serial, PCBA serial, firmware, hardware, media,
+  // auto-off seconds, state, sub-state, alerts).
+  void attachAnsweringPrinter(const std::string& serial, json::Value properties) {
+    attachUsb(serial).setup = [properties](FakePrinter& printer) {
+      printer.answer =
+          [properties](const FakePrinter::Command& command) -> std::optional<json::Value> {
+        if (command.method != "get-prop") return std::nullopt;
+        return json::Value{{"result", properties}};
+      };
+    };
+  }
+
   // Lets the tabs run their once-per-turn refresh.
   static void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();

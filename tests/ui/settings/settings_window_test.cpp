@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include "library/library_manager.h"
@@ -36,12 +37,22 @@ TEST_F(SettingsWindowTest, TheShownTabIsTheStoredOneBothWays) {
 TEST_F(SettingsWindowTest, ScreenshotsOfEveryTab) {
   if (qEnvironmentVariableIsEmpty("GLIMRA_SETTINGS_SCREENSHOT")) GTEST_SKIP();
   knownPrinters.setTrustedSerials({"RV1A2B3C4D", "RV9Z8Y7X6W"});
-  attachUsb("RV1A2B3C4D");
+  attachAnsweringPrinter(
+      "RV1A2B3C4D", json::Value::array({"RevOdu S1", "A4:C1:38:0B:21:7F", "RV1A2B3C4D",
+                                        "PC2207-0153", "1.4.2", "B", "4x7", 1800, 3, 0, "none"}));
   controller->refreshDevices();
   SettingsWindow window(state, library, *controller);
+  controller->refreshDiagnostics();
+  clock.advance(std::chrono::seconds(5));
   for (int i = 0; i < window.tabs()->count(); ++i) {
     window.tabs()->setCurrentIndex(i);
     screenshot(window, QStringLiteral("window-") + SettingsWindow::tabTags()[i]);
+    // The whole scrolled page as well, for what lies below the fold.
+    if (auto* page = window.tabs()->currentWidget()->findChild<QScrollArea*>()) {
+      page->widget()->grab().save(qEnvironmentVariable("GLIMRA_SETTINGS_SCREENSHOT") +
+                                  QStringLiteral("/page-") + SettingsWindow::tabTags()[i] +
+                                  QStringLiteral(".png"));
+    }
   }
 }
 
