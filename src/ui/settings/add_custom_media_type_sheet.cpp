@@ -22,7 +22,7 @@ AddCustomMediaTypeSheet::AddCustomMediaTypeSheet(QWidget* parent)
       warning_(new QWidget(this)),
       kiss_(makeSettingsSlider(42, 1, 100, Color::cmyMagenta(), 220, this)),
       perf_(makeSettingsSlider(53, 1, 100, Color::signalGreen(), 220, this)),
-      save_(new QPushButton(QStringLiteral("Save"), this)) {
+      save_(makeProminentButton(QStringLiteral("Save"), QString(), this)) {
   setWindowTitle(QStringLiteral("New Custom Media Type"));
   setModal(true);
   setFixedWidth(560);
@@ -36,6 +36,7 @@ AddCustomMediaTypeSheet::AddCustomMediaTypeSheet(QWidget* parent)
   stack->addWidget(title);
 
   name_->setPlaceholderText(QStringLiteral("My Media"));
+  name_->setMinimumWidth(240);
   name_->setMaximumWidth(280);
   size_->addItem(QStringLiteral("4 x 6 in"), 6.0);
   size_->addItem(QStringLiteral("4 x 7 in"), 7.0);
@@ -73,7 +74,6 @@ AddCustomMediaTypeSheet::AddCustomMediaTypeSheet(QWidget* parent)
   buttons->addStretch(1);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   buttons->addWidget(cancel);
-  save_->setDefault(true);
   buttons->addWidget(save_);
   stack->addLayout(buttons);
 

@@ -89,17 +89,12 @@ BackgroundsSettingsTab::BackgroundsSettingsTab(AppState& state, QWidget* parent)
     : QWidget(parent),
       state_(state),
       refresh_(new RefreshOnce([this] { refresh(); }, this)),
-      add_(new QPushButton(symbolIcon(QStringLiteral("plus")), QStringLiteral("Add Backgrounds"))),
+      add_(makeProminentButton(QStringLiteral("Add Backgrounds"), QStringLiteral("plus"))),
       clearDefault_(new QPushButton(QStringLiteral("Clear Default"))),
       dropZone_(new DropZone(isDropTargeted_)),
       grid_(new QWidget),
       gridLayout_(new QGridLayout(grid_)) {
   setAcceptDrops(true);
-  add_->setDefault(true);
-  QPalette prominent = add_->palette();
-  prominent.setColor(QPalette::Button, Color::cmyMagenta().resolved(Appearance::light));
-  prominent.setColor(QPalette::ButtonText, Qt::white);
-  add_->setPalette(prominent);
 
   auto* content = new QWidget;
   auto* stack = new QVBoxLayout(content);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -171,7 +172,7 @@ NumField::NumField(const QString& unit, int width, int decimals, std::optional<d
   edit_->installEventFilter(this);
   row->addWidget(edit_, 1);
   QLabel* unitLabel =
-      makeLabel(unit, monoFont(10, QFont::Normal), Color::primary(0.3), false, this);
+      makeLabel(unit, monoFont(10, QFont::Normal), Color::primary(0.4), false, this);
   unitLabel->setContentsMargins(4, 0, 0, 0);
   row->addWidget(unitLabel);
   connect(edit_, &QLineEdit::returnPressed, this, &NumField::commit);
@@ -231,6 +232,20 @@ GlimSlider* makeSettingsSlider(double value, double lower, double upper, const C
     slider->setTrailingText(numberFieldText(edited, 0));
   });
   return slider;
+}
+
+QPushButton* makeProminentButton(const QString& text, const QString& symbol, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  if (!symbol.isEmpty()) {
+    button->setIcon(QIcon(QPixmap::fromImage(symbolImage(symbol, 14, Qt::white, 2))));
+  }
+  button->setDefault(true);
+  // The style's own button, with the brand's tint behind white text.
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, Color::cmyMagenta().resolved(Appearance::light));
+  palette.setColor(QPalette::ButtonText, Qt::white);
+  button->setPalette(palette);
+  return button;
 }
 
 GlimToggle* makeSettingsToggle(bool isOn, bool animates, QWidget* parent) {

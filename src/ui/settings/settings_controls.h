@@ -8,6 +8,7 @@
 
 #include "ui/kit/color.h"
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace glimra {
@@ -95,6 +96,9 @@ class NumField : public QWidget {
 // The platform slider with its value as text beside it, tinted.
 GlimSlider* makeSettingsSlider(double value, double lower, double upper, const Color& tint,
                                int width, QWidget* parent = nullptr);
+// A push button tinted magenta, for the main action of a view.
+QPushButton* makeProminentButton(const QString& text, const QString& symbol = QString(),
+                                 QWidget* parent = nullptr);
 // The tabs' switch: 44 pt, green, without label.
 GlimToggle* makeSettingsToggle(bool isOn, bool animates = true, QWidget* parent = nullptr);
 

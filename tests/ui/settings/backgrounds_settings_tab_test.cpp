@@ -1,6 +1,10 @@
+#include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPushButton>
 
 #include "library/background_library.h"
@@ -71,6 +75,7 @@ TEST_F(BackgroundsTabTest, ShowingTheTabListsAnUnlistedDefaultAndMarksItsCard) {
   EXPECT_TRUE(cards[1]->isSelected());
   EXPECT_EQ(cards[1]->defaultButton()->text(), "Default");
   EXPECT_FALSE(cards[1]->defaultButton()->isEnabled());
+  screenshot(tab, QStringLiteral("settings-backgrounds"));
 
   // A file that has gone disables "Set Default" on the next refresh.
   QFile::remove(dir.filePath("Meadow.png"));
@@ -88,7 +93,30 @@ TEST_F(BackgroundsTabTest, ShowingTheTabListsAnUnlistedDefaultAndMarksItsCard) {
   EXPECT_FALSE(tab.clearDefaultButton()->isEnabled());
   for (const BackgroundLibraryCard* card : tab.cards()) EXPECT_FALSE(card->isSelected());
   EXPECT_EQ(names().size(), 2u);
-  screenshot(tab, QStringLiteral("settings-backgrounds"));
+}
+
+TEST_F(BackgroundsTabTest, DropsTakeFileUrlsAndKeepOnlyImages) {
+  BackgroundsSettingsTab tab(state);
+  const auto drop = [&tab](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tab, &enter);
+    const bool targeted = tab.isDropTargeted();
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tab, &dropped);
+    EXPECT_FALSE(tab.isDropTargeted());
+    return targeted && dropped.isAccepted();
+  };
+  EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/a.png"))}));
+  EXPECT_TRUE(drop({QUrl::fromLocalFile(dir.filePath("Anim.gif"))}));
+  EXPECT_EQ(defaults.text(kBackgroundLibraryItemsKey), "[]");
+
+  const std::string loud = image(QStringLiteral("Loud.PNG"));
+  EXPECT_TRUE(drop({QUrl::fromLocalFile(dir.filePath("x.webp")),
+                    QUrl::fromLocalFile(QString::fromStdString(loud))}));
+  EXPECT_EQ(names(), std::vector<std::string>{"Loud"});
+  EXPECT_EQ(defaultBackgroundPath(defaults), loud);
 }
 
 TEST_F(BackgroundsTabTest, TheDropZoneAndAddButtonOpenTheSameChooser) {
