@@ -50,6 +50,8 @@ QLabel* makeLabel(const QString& text, const QFont& font, const Color& color, bo
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color.resolved(appearanceOf(*label)));
   label->setPalette(palette);
+  // Inside a button a label would take the button's text colour instead.
+  label->setForegroundRole(QPalette::WindowText);
   return label;
 }
 
