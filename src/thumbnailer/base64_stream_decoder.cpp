@@ -7,6 +7,7 @@
 namespace glimra {
 namespace {
 
+// The programs stand apart from the application's libraries, so they keep their own table.
 constexpr std::array<std::int8_t, 256> decodeTable() {
   std::array<std::int8_t, 256> table{};
   table.fill(-1);

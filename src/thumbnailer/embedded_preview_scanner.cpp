@@ -3,16 +3,20 @@
 #include <array>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glimra {
 namespace {
 
 constexpr std::string_view kPreviewKey = "previewPNGData";
+constexpr const char* kNotJson = "the file is not valid JSON";
 // Far deeper than any file the application writes; keeps a hostile file from growing the
 // container stack without end.
 constexpr std::size_t kMaxDepth = 1000;
 
 // The characters that end a run of plain string content.
-// Bytes rather than booleans, so eight of them can be or-ed without branches.
 constexpr std::array<unsigned char, 256> stringStops() {
   std::array<unsigned char, 256> stops{};
   for (int c = 0; c < 0x20; ++c) stops[c] = 1;
@@ -61,14 +65,24 @@ unsigned char escaped(unsigned char c) {
   }
 }
 
-// Skips plain string content: the bulk of a layout is base64 image data.
+// Skips plain string content: the bulk of a layout is base64 image data, so this runs over
+// nearly every byte of a large file, sixteen at a time where the processor allows.
 const unsigned char* skipPlain(const unsigned char* p, const unsigned char* end) {
-  while (end - p >= 8) {
-    if (kStringStop[p[0]] | kStringStop[p[1]] | kStringStop[p[2]] | kStringStop[p[3]] |
-        kStringStop[p[4]] | kStringStop[p[5]] | kStringStop[p[6]] | kStringStop[p[7]])
-      break;
-    p += 8;
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i lastControl = _mm_set1_epi8(0x1f);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is a control character when the unsigned maximum with 0x1f leaves 0x1f.
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, lastControl), lastControl);
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
   }
+#endif
   while (p < end && !kStringStop[*p]) ++p;
   return p;
 }
@@ -129,7 +143,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
         keyMatches_ = topLevel;
         keyLength_ = 0;
       } else {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       }
       return true;
     case State::colon:
@@ -137,7 +151,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       if (c == ':') {
         state_ = State::value;
       } else {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       }
       return true;
     case State::afterValue:
@@ -147,7 +161,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       } else if (c == '}' || c == ']') {
         endContainer(c == '}');
       } else {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       }
       return true;
     case State::string:
@@ -156,7 +170,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       } else if (c == '\\') {
         state_ = State::escape;
       } else if (c < 0x20) {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       } else {
         stringCharacter(c);
       }
@@ -170,12 +184,12 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
         state_ = State::string;
         stringCharacter(meant);
       } else {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       }
       return true;
     case State::unicodeEscape: {
       const int digit = hexValue(c);
-      if (digit < 0) return fail("the file is not valid JSON");
+      if (digit < 0) return fail(kNotJson);
       unicode_ = unicode_ << 4 | static_cast<unsigned>(digit);
       if (++unicodeDigits_ < 4) return true;
       state_ = State::string;
@@ -190,7 +204,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       } else if (isDigit(c)) {
         state_ = State::numberInteger;
       } else {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       }
       return true;
     case State::numberZero:
@@ -210,7 +224,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       valueEnded();
       return false;
     case State::numberFractionStart:
-      if (!isDigit(c)) return fail("the file is not valid JSON");
+      if (!isDigit(c)) return fail(kNotJson);
       state_ = State::numberFraction;
       return true;
     case State::numberExponentStart:
@@ -220,7 +234,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       }
       [[fallthrough]];
     case State::numberExponentSign:
-      if (!isDigit(c)) return fail("the file is not valid JSON");
+      if (!isDigit(c)) return fail(kNotJson);
       state_ = State::numberExponent;
       return true;
     case State::numberExponent:
@@ -228,8 +242,7 @@ bool EmbeddedPreviewScanner::step(unsigned char c) {
       valueEnded();
       return false;
     case State::literal:
-      if (c != static_cast<unsigned char>(literal_[literalMatched_]))
-        return fail("the file is not valid JSON");
+      if (c != static_cast<unsigned char>(literal_[literalMatched_])) return fail(kNotJson);
       if (++literalMatched_ == literal_.size()) valueEnded();
       return true;
     case State::done:
@@ -279,7 +292,7 @@ void EmbeddedPreviewScanner::startValue(unsigned char c) {
       if (c >= '1' && c <= '9') {
         state_ = State::numberInteger;
       } else {
-        fail("the file is not valid JSON");
+        fail(kNotJson);
       }
   }
 }
@@ -325,7 +338,7 @@ void EmbeddedPreviewScanner::endString() {
 
 void EmbeddedPreviewScanner::endContainer(bool object) {
   if (containers_.back() != object) {
-    fail("the file is not valid JSON");
+    fail(kNotJson);
     return;
   }
   containers_.pop_back();

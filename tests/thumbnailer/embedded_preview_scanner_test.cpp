@@ -60,6 +60,8 @@ const ScanCase kCases[] = {
     {"", std::nullopt, "cut short"},
     {R"(["previewPNGData","QUJD"])", std::nullopt, "not a JSON object"},
     {"\x89PNG\r\n", std::nullopt, "not a JSON object"},
+    // The application does not open a file that starts with a byte order mark either.
+    {"\xef\xbb\xbf{\"previewPNGData\":\"QUJD\"}", std::nullopt, "not a JSON object"},
     {R"({"previewPNGData":"QUJD")", std::nullopt, "cut short"},
     {R"({"previewPNGData":"QUJD"}})", std::nullopt, "goes on"},
     {R"({"previewPNGData":"QUJD"} {})", std::nullopt, "goes on"},
@@ -88,6 +90,26 @@ TEST(EmbeddedPreviewScannerTest, FindsTheTopLevelPreviewOfWholeValidJsonOnly) {
       EXPECT_EQ(preview, c.preview);
       if (!c.preview) EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+  }
+}
+
+// Long values are skipped many bytes at a time; an escape or a control character must be seen
+// wherever it falls in them.
+TEST(EmbeddedPreviewScannerTest, SeesEveryEscapeAndControlCharacterInLongValues) {
+  for (std::size_t at = 0; at < 40; ++at) {
+    SCOPED_TRACE(at);
+    const std::string before(at, 'A');
+    const std::string after(23, 'B');
+    std::string error;
+    EXPECT_EQ(scan(R"({"a":")" + before + R"(\"x\\)" + after + R"(","previewPNGData":"QUJD"})",
+                   4096, error),
+              QByteArray("ABC"));
+    EXPECT_EQ(scan(R"({"a":")" + before + R"(","previewPNGData":"QUJD"})" + after, 4096, error),
+              std::nullopt);
+    EXPECT_EQ(
+        scan(R"({"a":")" + before + '\x01' + after + R"(","previewPNGData":"QUJD"})", 4096, error),
+        std::nullopt);
+    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
   }
 }
 
