@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
-#include <utility>
 
 #include "large_document.h"
 
@@ -38,9 +37,14 @@ void writeLargeLayout(const QString& path) {
   file.write(QByteArray::fromStdString(value.dump(2)));
 }
 
-// Runs the thumbnailer as a file manager would, in a process of its own, and gives its wall
-// time in seconds and its peak resident memory in bytes; none when it fails.
-std::optional<std::pair<double, double>> runThumbnailer(const QStringList& arguments) {
+struct Measured {
+  double seconds = 0;     // wall time
+  double cpuSeconds = 0;  // user and system time: the work itself, whatever else the machine runs
+  double peakBytes = 0;   // resident memory at its peak
+};
+
+// Runs the thumbnailer as a file manager would, in a process of its own; none when it fails.
+std::optional<Measured> runThumbnailer(const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start(GLIMRA_RUN_MEASURED, QStringList{GLIMRA_THUMBNAILER_PROGRAM} + arguments);
@@ -48,8 +52,9 @@ std::optional<std::pair<double, double>> runThumbnailer(const QStringList& argum
       process.exitCode() != 0)
     return std::nullopt;
   const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
-  if (figures.size() != 2) return std::nullopt;
-  return std::pair{figures[0].toDouble() / 1e6, figures[1].toDouble() * 1024};
+  if (figures.size() != 3) return std::nullopt;
+  return Measured{figures[0].toDouble() / 1e6, figures[1].toDouble() / 1e6,
+                  figures[2].toDouble() * 1024};
 }
 
 // The thumbnail of a large layout, end to end: process start, the scan of the whole file
@@ -60,17 +65,20 @@ void BM_ThumbnailOfLargeLayout(benchmark::State& state) {
   writeLargeLayout(layout);
   const QStringList arguments{"-s", "256", layout, dir.filePath("thumbnail.png")};
   double peak = 0;
+  double cpu = 0;
   for (auto _ : state) {
     const auto measured = runThumbnailer(arguments);
     if (!measured) {
       state.SkipWithError("the thumbnailer failed");
       return;
     }
-    state.SetIterationTime(measured->first);
-    peak = std::max(peak, measured->second);
+    state.SetIterationTime(measured->seconds);
+    cpu += measured->cpuSeconds;
+    peak = std::max(peak, measured->peakBytes);
   }
   state.counters["fileMB"] = static_cast<double>(QFile(layout).size()) / 1e6;
   state.counters["peakRssMB"] = peak / 1e6;
+  state.counters["childCpuMs"] = cpu * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ThumbnailOfLargeLayout)
     ->Unit(benchmark::kMillisecond)

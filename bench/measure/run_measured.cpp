@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 
-// Runs the program its arguments name and prints the program's wall time in microseconds and
-// its peak resident memory in KiB. A benchmark cannot take the memory from its own child:
-// the kernel carries the parent's high-water mark into every process it starts, and the
-// benchmark process is large. This small process starts the program afresh.
+// Runs the program its arguments name and prints the program's wall time and processor time
+// (user and system) in microseconds and its peak resident memory in KiB. A benchmark cannot take
+// the memory from its own child: the kernel carries the parent's high-water mark into every process
+// it starts, and the benchmark process is large. This small process starts the program afresh.
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const auto start = std::chrono::steady_clock::now();
@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
   if (::wait4(child, &status, 0, &usage) != child) return 2;
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - start);
-  std::printf("%lld %ld\n", static_cast<long long>(elapsed.count()), usage.ru_maxrss);
+  const auto micros = [](const timeval& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec;
+  };
+  std::printf("%lld %lld %ld\n", static_cast<long long>(elapsed.count()),
+              micros(usage.ru_utime) + micros(usage.ru_stime), usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
