@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
 
+#include "large_document.h"
 #include "model/session_document.h"
 
 namespace glimra {
@@ -25,33 +25,6 @@ void resetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// 50 stickers with 2 MB images that do not compress, as photos do not.
-SessionDocument largeDocument() {
-  SessionDocument document;
-  document.documentID = Uuid::random();
-  document.settings = SheetSettings::makeDefault();
-  for (int i = 0; i < 50; ++i) {
-    SessionStickerAsset asset;
-    asset.id = Uuid::random();
-    asset.name = "Photo " + std::to_string(i);
-    asset.imageFileExtension = "jpg";
-    QByteArray image(2 << 20, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(image.data()),
-                                          image.size() / 4);
-    asset.imageData = image;
-    asset.cutLayers = std::vector<StickerCutLayer>(1);
-    asset.cutLayers->front().path = CutPath::unitRectangle();
-    document.stickers.push_back(std::move(asset));
-    Placement placement;
-    placement.id = Uuid::random();
-    placement.stickerID = document.stickers.back().id;
-    placement.size = {96, 96};
-    document.placements.push_back(placement);
-  }
-  document.previewPNGData = QByteArray(100000, 'p');
-  return document;
-}
-
 void reportMemory(benchmark::State& state, long long before, const QString& path) {
   const double fileBytes = static_cast<double>(QFile(path).size());
   state.counters["fileMB"] = fileBytes / (1 << 20);
@@ -61,7 +34,7 @@ void reportMemory(benchmark::State& state, long long before, const QString& path
 void BM_WriteLargeDocument(benchmark::State& state) {
   const QTemporaryDir dir;
   const QString path = dir.filePath("large.glimra");
-  const SessionDocument document = largeDocument();
+  const SessionDocument document = largeDocument(2 << 20);
   const long long before = statusKiB("VmRSS:");
   resetPeak();
   for (auto _ : state) document.write(path);
@@ -72,7 +45,7 @@ BENCHMARK(BM_WriteLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ReadLargeDocument(benchmark::State& state) {
   const QTemporaryDir dir;
   const QString path = dir.filePath("large.glimra");
-  largeDocument().write(path);
+  largeDocument(2 << 20).write(path);
   const long long before = statusKiB("VmRSS:");
   resetPeak();
   for (auto _ : state) benchmark::DoNotOptimize(SessionDocument::read(path));
