@@ -10,6 +10,7 @@
 #include "ui/inspector/inspector_row.h"
 #include "ui/inspector/pack_button.h"
 #include "ui/inspector/reset_button.h"
+#include "ui/inspector/sheet_settings_edit.h"
 #include "ui/inspector/sheet_slider_row.h"
 #include "ui/kit/glim_control_style.h"
 #include "ui/kit/glim_control_width.h"
@@ -21,12 +22,6 @@ namespace glimra {
 namespace {
 
 constexpr double kMMPerInch = 25.4;
-
-void assign(AppState& state, const std::function<void(SheetSettings&)>& change) {
-  SheetSettings settings = state.sheetSettings();
-  change(settings);
-  state.setSheetSettings(std::move(settings));
-}
 
 SheetSliderRow* makeRow(const QString& label, ValueRange range, const QString& unit,
                         const QString& format, QWidget* parent) {
@@ -80,34 +75,37 @@ AutoPackControls::AutoPackControls(AppState& state, QWidget* parent)
   connect(shuffle_, &QAbstractButton::clicked, this,
           [this] { state_.packSheet(true, undoManager_); });
 
-  connect(gap_->slider(), &InspectorSlider::valueEdited, this,
-          [this](double v) { assign(state_, [&](SheetSettings& s) { s.stickerGapMM = v; }); });
-  connect(margin_->slider(), &InspectorSlider::valueEdited, this,
-          [this](double v) { assign(state_, [&](SheetSettings& s) { s.leftMarginMM = v; }); });
+  connect(gap_->slider(), &InspectorSlider::valueEdited, this, [this](double v) {
+    editSheetSettings(state_, [&](SheetSettings& s) { s.stickerGapMM = v; });
+  });
+  connect(margin_->slider(), &InspectorSlider::valueEdited, this, [this](double v) {
+    editSheetSettings(state_, [&](SheetSettings& s) { s.leftMarginMM = v; });
+  });
   connect(maxSize_->slider(), &InspectorSlider::valueEdited, this, [this](double inches) {
-    assign(state_,
-           [&](SheetSettings& s) { s.packMaxStickerSizeMM = std::max(inches * kMMPerInch, 0.0); });
+    editSheetSettings(state_, [&](SheetSettings& s) {
+      s.packMaxStickerSizeMM = std::max(inches * kMMPerInch, 0.0);
+    });
   });
   connect(rotation_, &GlimToggle::isOnEdited, this, [this](bool on) {
-    assign(state_, [&](SheetSettings& s) { s.packAllowsRotation = on; });
+    editSheetSettings(state_, [&](SheetSettings& s) { s.packAllowsRotation = on; });
   });
 
   UserDefaults& defaults = state_.defaults();
   connect(gap_->resetButton(), &QAbstractButton::clicked, this, [this, &defaults] {
     const double value = defaults.number("defaultStickerGapMM").value_or(2);
-    assign(state_, [&](SheetSettings& s) { s.stickerGapMM = value; });
+    editSheetSettings(state_, [&](SheetSettings& s) { s.stickerGapMM = value; });
   });
   connect(margin_->resetButton(), &QAbstractButton::clicked, this, [this, &defaults] {
     const double value = defaults.number("defaultLeftMarginMM").value_or(2);
-    assign(state_, [&](SheetSettings& s) { s.leftMarginMM = value; });
+    editSheetSettings(state_, [&](SheetSettings& s) { s.leftMarginMM = value; });
   });
   connect(maxSize_->resetButton(), &QAbstractButton::clicked, this, [this, &defaults] {
     const double value = defaults.number("defaultPackMaxStickerSizeMM").value_or(45);
-    assign(state_, [&](SheetSettings& s) { s.packMaxStickerSizeMM = value; });
+    editSheetSettings(state_, [&](SheetSettings& s) { s.packMaxStickerSizeMM = value; });
   });
   connect(rotationReset_, &QAbstractButton::clicked, this, [this, &defaults] {
     const bool value = defaults.boolean("defaultPackAllowsRotation").value_or(true);
-    assign(state_, [&](SheetSettings& s) { s.packAllowsRotation = value; });
+    editSheetSettings(state_, [&](SheetSettings& s) { s.packAllowsRotation = value; });
   });
   refresh();
 }

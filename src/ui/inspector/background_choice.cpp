@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "ui/inspector/sheet_settings_edit.h"
 
 namespace glimra {
 
@@ -15,16 +16,10 @@ bool isSet(const std::optional<std::string>& text) {
   return text && !text->empty();
 }
 
-void assign(AppState& state, const std::function<void(SheetSettings&)>& change) {
-  SheetSettings settings = state.sheetSettings();
-  change(settings);
-  state.setSheetSettings(std::move(settings));
-}
-
 void useOwnImage(AppState& state, const std::string& path) {
-  assign(state, [](SheetSettings& s) { s.backgroundColorHex.reset(); });
-  assign(state, [&](SheetSettings& s) { s.backgroundOverridePath = path; });
-  assign(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = false; });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundColorHex.reset(); });
+  editSheetSettings(state, [&](SheetSettings& s) { s.backgroundOverridePath = path; });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = false; });
 }
 
 }  // namespace
@@ -49,14 +44,14 @@ void applyLibraryBackground(AppState& state, const BackgroundLibraryItem& item) 
 }
 
 void useGlobalBackground(AppState& state) {
-  assign(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = true; });
-  assign(state, [](SheetSettings& s) { s.backgroundOverridePath.reset(); });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = true; });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundOverridePath.reset(); });
 }
 
 void clearBackground(AppState& state) {
-  assign(state, [](SheetSettings& s) { s.backgroundColorHex.reset(); });
-  assign(state, [](SheetSettings& s) { s.backgroundOverridePath.reset(); });
-  assign(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = false; });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundColorHex.reset(); });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundOverridePath.reset(); });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = false; });
 }
 
 void chooseBackgroundImage(AppState& state) {
@@ -80,9 +75,9 @@ void setBackgroundColor(AppState& state, const QString& hex) {
   const auto& current = state.sheetSettings().backgroundColorHex;
   if (!isSet(current) && text == QStringLiteral("#FFFFFF")) return;
   if (current && QString::fromStdString(*current) == text) return;
-  assign(state, [&](SheetSettings& s) { s.backgroundColorHex = text.toStdString(); });
-  assign(state, [](SheetSettings& s) { s.backgroundOverridePath.reset(); });
-  assign(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = false; });
+  editSheetSettings(state, [&](SheetSettings& s) { s.backgroundColorHex = text.toStdString(); });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundOverridePath.reset(); });
+  editSheetSettings(state, [](SheetSettings& s) { s.backgroundUsesGlobalDefault = false; });
 }
 
 }  // namespace glimra

@@ -9,6 +9,7 @@
 #include "state/app_state.h"
 #include "ui/inspector/media_selection.h"
 #include "ui/inspector/reset_button.h"
+#include "ui/inspector/sheet_settings_edit.h"
 #include "ui/inspector/sheet_slider_row.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/inspector_slider.h"
@@ -20,9 +21,7 @@ namespace {
 using Field = std::function<double&(SheetSettings&)>;
 
 void writeField(AppState& state, const Field& field, double value) {
-  SheetSettings settings = state.sheetSettings();
-  field(settings) = value;
-  state.setSheetSettings(std::move(settings));
+  editSheetSettings(state, [&](SheetSettings& settings) { field(settings) = value; });
 }
 
 }  // namespace

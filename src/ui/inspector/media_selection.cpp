@@ -6,6 +6,7 @@
 #include "platform/number_text.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "ui/inspector/sheet_settings_edit.h"
 
 namespace glimra {
 
@@ -20,13 +21,6 @@ QString builtinTag(MediaType type) {
 
 QString customTag(const Uuid& id) {
   return kCustomPrefix + QString::fromStdString(id.text());
-}
-
-// Each field is its own assignment, as the canvas and autosave see every step of a switch.
-void assign(AppState& state, const std::function<void(SheetSettings&)>& change) {
-  SheetSettings settings = state.sheetSettings();
-  change(settings);
-  state.setSheetSettings(std::move(settings));
 }
 
 }  // namespace
@@ -88,12 +82,12 @@ void applyMediaSelection(AppState& state, const QString& tag,
     if (!type) return;
     const SheetSettings& current = state.sheetSettings();
     if (current.mediaType == *type && !current.customMediaTypeID) return;
-    assign(state, [&](SheetSettings& s) { s.mediaType = *type; });
-    assign(state, [](SheetSettings& s) { s.customMediaTypeID.reset(); });
+    editSheetSettings(state, [&](SheetSettings& s) { s.mediaType = *type; });
+    editSheetSettings(state, [](SheetSettings& s) { s.customMediaTypeID.reset(); });
     const double kiss = state.defaults().number("defaultKissCutPressure").value_or(42);
     const double perf = state.defaults().number("defaultPerfCutPressure").value_or(53);
-    assign(state, [&](SheetSettings& s) { s.knifePressure = kiss; });
-    assign(state, [&](SheetSettings& s) { s.perfCut.knifePressure = perf; });
+    editSheetSettings(state, [&](SheetSettings& s) { s.knifePressure = kiss; });
+    editSheetSettings(state, [&](SheetSettings& s) { s.perfCut.knifePressure = perf; });
     return;
   }
   if (!tag.startsWith(kCustomPrefix)) return;
@@ -110,13 +104,14 @@ void applyMediaSelection(AppState& state, const QString& tag,
   const SheetSettings& current = state.sheetSettings();
   if (current.mediaType == MediaType::custom && current.customMediaTypeID == media->id) return;
   const CustomMediaType chosen = *media;
-  assign(state, [](SheetSettings& s) { s.mediaType = MediaType::custom; });
-  assign(state, [&](SheetSettings& s) { s.customMediaTypeID = chosen.id; });
-  assign(state, [&](SheetSettings& s) { s.customWidthInches = chosen.widthInches; });
-  assign(state, [&](SheetSettings& s) { s.customHeightInches = chosen.heightInches; });
-  assign(state, [&](SheetSettings& s) { s.customSupportsCut = chosen.supportsCut; });
-  assign(state, [&](SheetSettings& s) { s.knifePressure = chosen.defaultKissPressure; });
-  assign(state, [&](SheetSettings& s) { s.perfCut.knifePressure = chosen.defaultPerfPressure; });
+  editSheetSettings(state, [](SheetSettings& s) { s.mediaType = MediaType::custom; });
+  editSheetSettings(state, [&](SheetSettings& s) { s.customMediaTypeID = chosen.id; });
+  editSheetSettings(state, [&](SheetSettings& s) { s.customWidthInches = chosen.widthInches; });
+  editSheetSettings(state, [&](SheetSettings& s) { s.customHeightInches = chosen.heightInches; });
+  editSheetSettings(state, [&](SheetSettings& s) { s.customSupportsCut = chosen.supportsCut; });
+  editSheetSettings(state, [&](SheetSettings& s) { s.knifePressure = chosen.defaultKissPressure; });
+  editSheetSettings(
+      state, [&](SheetSettings& s) { s.perfCut.knifePressure = chosen.defaultPerfPressure; });
 }
 
 }  // namespace glimra

@@ -1,7 +1,6 @@
 #include "ui/inspector/sheet_settings_panel.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,6 +10,7 @@
 #include "ui/inspector/cut_pressure_controls.h"
 #include "ui/inspector/inspector_section.h"
 #include "ui/inspector/reordering_section_stack.h"
+#include "ui/inspector/sheet_settings_edit.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_control_style.h"
@@ -55,7 +55,7 @@ SheetSettingsPanel::SheetSettingsPanel(AppState& state, InspectorLayoutStore& st
   mediaPicker_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   mediaPicker_->setFocusPolicy(Qt::StrongFocus);
   // The wheel would switch the media while the pane scrolls past the picker.
-  mediaPicker_->installEventFilter(this);
+  passWheelToPane(*mediaPicker_);
   connect(mediaPicker_, &QComboBox::activated, this, [this](int index) {
     const QString tag = mediaPicker_->itemData(index).toString();
     applyMediaSelection(state_, tag, storedCustomMediaTypes(state_.defaults()));
@@ -111,15 +111,6 @@ void SheetSettingsPanel::refresh() {
   if (cuts) cutPressure_->refresh();
   section(InspectorSectionID::autoPack)->setVisible(!locked);
   if (!locked) autoPack_->refresh();
-}
-
-bool SheetSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mediaPicker_ && event->type() == QEvent::Wheel) {
-    // Left unaccepted, the wheel goes on to the scrolling pane.
-    event->ignore();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 void SheetSettingsPanel::refreshMedia() {

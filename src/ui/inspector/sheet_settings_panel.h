@@ -42,9 +42,6 @@ class SheetSettingsPanel : public QWidget {
   CutPressureControls* cutPressureControls() const { return cutPressure_; }
   AutoPackControls* autoPackControls() const { return autoPack_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void refreshMedia();
 

@@ -1,9 +1,9 @@
 #include "ui/inspector/sheet_slider_row.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 
 #include "ui/inspector/reset_button.h"
+#include "ui/inspector/sheet_settings_edit.h"
 #include "ui/kit/inspector_slider.h"
 #include "ui/kit/native_slider.h"
 
@@ -19,21 +19,12 @@ SheetSliderRow::SheetSliderRow(const Spec& spec, QWidget* parent)
   rowLayout()->addWidget(reset_);
   if (!spec.tooltip.isEmpty()) setToolTip(spec.tooltip);
   slider_->slider()->setFocusPolicy(Qt::NoFocus);
-  slider_->slider()->installEventFilter(this);
+  passWheelToPane(*slider_->slider());
 }
 
 void SheetSliderRow::showValue(double value) {
   if (slider_->slider()->isSliderDown()) return;
   if (slider_->value() != value) slider_->setValue(value);
-}
-
-bool SheetSliderRow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == slider_->slider() && event->type() == QEvent::Wheel) {
-    // Left unaccepted, the wheel goes on to the scrolling pane.
-    event->ignore();
-    return true;
-  }
-  return InspectorRow::eventFilter(watched, event);
 }
 
 }  // namespace glimra

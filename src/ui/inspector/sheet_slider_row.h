@@ -35,9 +35,6 @@ class SheetSliderRow : public InspectorRow {
   // A value from the model; skipped while the user holds the slider.
   void showValue(double value);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   InspectorSlider* slider_;
   ResetButton* reset_;
