@@ -14,8 +14,8 @@ namespace glimra {
 namespace {
 
 // One refresh of the inspector after the sheet's media changed: the seven field assignments
-// of a media switch mark it stale once, and the refresh updates the built panel in place
-// (goal: under 2 ms).
+// of a media switch mark it stale once, and the next turn of the event loop refreshes the
+// built panel in place, lays it out and paints it (goal: under 2 ms).
 void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
@@ -36,7 +36,8 @@ void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
     applyMediaSelection(state, toCustom ? custom : QStringLiteral("builtin:printAndCut"), media);
     toCustom = !toCustom;
     run.ResumeTiming();
-    view.refresh();
+    QApplication::processEvents();
+    if (view.isStale()) run.SkipWithError("the inspector did not refresh");
   }
 }
 BENCHMARK(BM_InspectorRefreshAfterMediaChange)->Unit(benchmark::kMicrosecond);

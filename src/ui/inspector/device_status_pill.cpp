@@ -100,8 +100,8 @@ void DeviceStatusPill::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QPointF(content.left() + 7, mid), 6, 6);
   if (now.isScanning) {
     painter.drawImage(QRectF(content.left() + 2, mid - 5, 10, 10),
-                      symbolImage(QStringLiteral("arrow.triangle.2.circlepath"), 10, status,
-                                  devicePixelRatioF()));
+                      symbols_.image(QStringLiteral("arrow.triangle.2.circlepath"), 10, status,
+                                     devicePixelRatioF()));
   } else {
     painter.setBrush(status);
     painter.drawEllipse(QPointF(content.left() + 7, mid), 3.5, 3.5);

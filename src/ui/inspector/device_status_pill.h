@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "state/print_queue_model.h"
 #include "ui/inspector/device_status_summary.h"
+#include "ui/inspector/symbol_cache.h"
 
 namespace glimra {
 
@@ -44,6 +45,7 @@ class DeviceStatusPill : public QWidget {
   std::optional<QString> subtitle_;
   bool visibleScanPulse_ = false;
   std::set<Clock::TimerId> pulseTimers_;
+  SymbolCache symbols_;
 };
 
 }  // namespace glimra

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
@@ -25,16 +26,44 @@ QColor withAlpha(QColor color, qreal alpha) {
 
 }  // namespace
 
-InspectorContextHeaderView::InspectorContextHeaderView(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setFixedHeight(sizeHint().height());
+QColor blend(const QColor& from, const QColor& to, qreal t) {
+  return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                          from.greenF() + (to.greenF() - from.greenF()) * t,
+                          from.blueF() + (to.blueF() - from.blueF()) * t,
+                          from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-void InspectorContextHeaderView::setContent(const InspectorContextHeader& content) {
+InspectorContextHeaderView::InspectorContextHeaderView(QWidget* parent)
+    : QWidget(parent), fade_(new QVariantAnimation(this)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(sizeHint().height());
+  fade_->setDuration(180);
+  fade_->setEasingCurve(QEasingCurve::InOutQuad);
+  fade_->setStartValue(0.0);
+  fade_->setEndValue(1.0);
+  connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    progress_ = value.toReal();
+    update();
+  });
+}
+
+void InspectorContextHeaderView::setContent(const InspectorContextHeader& content, bool animated) {
   if (content == content_) return;
+  const bool fades = animated && (content.title != content_.title || content.tint != content_.tint);
+  previous_ = content_;
   content_ = content;
   setToolTip(content.title);
+  fade_->stop();
+  progress_ = 1;
+  if (fades) {
+    progress_ = 0;
+    fade_->start();
+  }
   update();
+}
+
+bool InspectorContextHeaderView::isAnimating() const {
+  return fade_->state() == QAbstractAnimation::Running;
 }
 
 QSize InspectorContextHeaderView::sizeHint() const {
@@ -44,7 +73,9 @@ QSize InspectorContextHeaderView::sizeHint() const {
 void InspectorContextHeaderView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor tint = content_.tint.resolved(appearanceOf(*this));
+  const Appearance appearance = appearanceOf(*this);
+  const QColor tint =
+      blend(previous_.tint.resolved(appearance), content_.tint.resolved(appearance), progress_);
   const QRectF bounds(rect());
 
   QLinearGradient band(0, 0, bounds.width(), 0);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QVariantAnimation;
+
 #include "ui/inspector/inspector_context.h"
 
 namespace glimra {
@@ -15,7 +17,10 @@ class InspectorContextHeaderView : public QWidget {
   explicit InspectorContextHeaderView(QWidget* parent = nullptr);
 
   const InspectorContextHeader& content() const { return content_; }
-  void setContent(const InspectorContextHeader& content);
+  // Within one kind of context a new title or tint fades in over 0.18 s; across kinds the
+  // card is replaced at once.
+  void setContent(const InspectorContextHeader& content, bool animated = false);
+  bool isAnimating() const;
   QSize sizeHint() const override;
 
  protected:
@@ -23,6 +28,9 @@ class InspectorContextHeaderView : public QWidget {
 
  private:
   InspectorContextHeader content_;
+  InspectorContextHeader previous_;
+  QVariantAnimation* fade_;
+  qreal progress_ = 1;
 };
 
 }  // namespace glimra

@@ -90,8 +90,8 @@ void InspectorSectionHeader::paintEvent(QPaintEvent*) {
 
   const qreal chevronLeft = textLeft + textWidth + 8;
   const QImage chevron =
-      symbolImage(QStringLiteral("chevron.right"), 9, Color::primary(0.55).resolved(appearance),
-                  devicePixelRatioF());
+      symbols_.image(QStringLiteral("chevron.right"), 9, Color::primary(0.55).resolved(appearance),
+                     devicePixelRatioF());
   painter.save();
   painter.translate(chevronLeft + 4.5, mid);
   if (expanded_) painter.rotate(90);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ui/inspector/inspector_section_id.h"
+#include "ui/inspector/symbol_cache.h"
 
 class QVBoxLayout;
 
@@ -45,6 +46,7 @@ class InspectorSectionHeader : public QWidget {
   bool lifted_ = false;
   std::optional<QPoint> pressAt_;
   bool dragging_ = false;
+  SymbolCache symbols_;
 };
 
 // A titled, collapsible group of controls. Its expansion is kept in the user defaults under

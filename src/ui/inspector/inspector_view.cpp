@@ -74,8 +74,10 @@ void InspectorView::markStale() {
 
 void InspectorView::refresh() {
   stale_ = false;
+  const InspectorContext::Kind previousKind = context_.kind;
   context_ = InspectorContext::derive(state_);
-  contextHeader_->setContent(InspectorContextHeader::of(context_, state_));
+  contextHeader_->setContent(InspectorContextHeader::of(context_, state_),
+                             panelKind_ && previousKind == context_.kind);
   printHeader_->refresh();
 
   // A panel belongs to one kind of context; only another kind replaces it.

@@ -67,7 +67,7 @@ void PackButton::paintEvent(QPaintEvent*) {
   const qreal textWidth = metrics.horizontalAdvance(fitted.text) * fitted.scale;
   const qreal left = content.center().x() - (11 + 5 + textWidth) / 2;
   painter.drawImage(QRectF(left, content.center().y() - 5.5, 11, 11),
-                    symbolImage(symbol_, 11, color, devicePixelRatioF()));
+                    symbols_.image(symbol_, 11, color, devicePixelRatioF()));
   painter.setPen(color);
   fitted.draw(painter, font(), QRectF(left + 16, content.top(), textWidth + 2, content.height()),
               Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include "ui/inspector/symbol_cache.h"
 
 namespace glimra {
 
@@ -23,6 +24,7 @@ class PackButton : public QAbstractButton {
  private:
   bool prominent_;
   QString symbol_;
+  SymbolCache symbols_;
 };
 
 }  // namespace glimra

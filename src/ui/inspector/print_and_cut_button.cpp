@@ -218,7 +218,7 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
   const QRectF print = QRectF(printArea()).adjusted(12, 8, -8, -8);
   painter.setOpacity(canPrint_ ? 1 : 0.45);
   painter.drawImage(QRectF(print.left(), print.center().y() - 6, 12, 12),
-                    symbolImage(QStringLiteral("printer.fill"), 12, ink, devicePixelRatioF()));
+                    symbols_.image(QStringLiteral("printer.fill"), 12, ink, devicePixelRatioF()));
   const QFont titleFont = systemFont(13, QFont::DemiBold);
   const QFont hintFont = monoFont(10, QFont::Medium);
   const QString hint = QStringLiteral("Ctrl+P");
@@ -248,7 +248,7 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(atLimit(step) ? 0.42 : 1);
     const QRectF box(area);
     painter.drawImage(QRectF(box.center().x() - 5, box.center().y() - 5, 10, 10),
-                      symbolImage(symbol, 10, ink, devicePixelRatioF()));
+                      symbols_.image(symbol, 10, ink, devicePixelRatioF()));
   }
   painter.setOpacity(1);
   if (!editingCopies_) {

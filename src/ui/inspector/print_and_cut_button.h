@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "ui/inspector/symbol_cache.h"
 
 class QLineEdit;
 
@@ -66,6 +67,7 @@ class PrintAndCutButton : public QWidget {
   bool editingCopies_ = false;
   std::optional<Clock::TimerId> repeatTimer_;
   QLineEdit* field_;
+  SymbolCache symbols_;
 };
 
 }  // namespace glimra

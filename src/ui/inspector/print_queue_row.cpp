@@ -85,8 +85,8 @@ void PrintQueueRow::paintEvent(QPaintEvent*) {
   const qreal mid = height() / 2.0;
 
   painter.drawImage(QRectF(1, mid - 5, 10, 10),
-                    symbolImage(style.statusSymbol, 10, style.statusTint.resolved(appearance),
-                                devicePixelRatioF()));
+                    symbols_.image(style.statusSymbol, 10, style.statusTint.resolved(appearance),
+                                   devicePixelRatioF()));
   qreal right = close_->x() - 7;
   if (style.percentage) {
     const QFont font = monoFont(10, QFont::DemiBold);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "state/print_queue_model.h"
+#include "ui/inspector/symbol_cache.h"
 
 class QAbstractButton;
 
@@ -35,6 +36,7 @@ class PrintQueueRow : public QWidget {
   AppState& state_;
   PrintQueueJob job_;
   QAbstractButton* close_;
+  SymbolCache symbols_;
 };
 
 }  // namespace glimra

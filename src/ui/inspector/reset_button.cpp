@@ -19,8 +19,8 @@ void ResetButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const qreal opacity = isDown() ? 0.35 : 0.55;
   const QImage symbol =
-      symbolImage(QStringLiteral("arrow.counterclockwise"), 10,
-                  Color::primary(opacity).resolved(appearanceOf(*this)), devicePixelRatioF());
+      symbols_.image(QStringLiteral("arrow.counterclockwise"), 10,
+                     Color::primary(opacity).resolved(appearanceOf(*this)), devicePixelRatioF());
   painter.drawImage(QRectF((width() - 10) / 2.0, (height() - 10) / 2.0, 10, 10), symbol);
 }
 

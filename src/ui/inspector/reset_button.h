@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include "ui/inspector/symbol_cache.h"
 
 namespace glimra {
 
@@ -15,6 +16,7 @@ class ResetButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  SymbolCache symbols_;
 };
 
 }  // namespace glimra

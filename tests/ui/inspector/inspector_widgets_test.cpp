@@ -140,6 +140,11 @@ TEST_F(InspectorWidgetTest, ThePanelFollowsMediaLockAndSelectionInPlace) {
   QApplication::processEvents();
   EXPECT_EQ(view->sheetPanel(), nullptr);
   EXPECT_EQ(view->contextHeader()->content().title, "Image Controls");
+  EXPECT_FALSE(view->contextHeader()->isAnimating()) << "another kind replaces the card";
+  editSheet([](SheetSettings& s) { s.mediaType = MediaType::printAndCut; });
+  QApplication::processEvents();
+  EXPECT_EQ(view->contextHeader()->content().title, "Sticker Controls");
+  EXPECT_TRUE(view->contextHeader()->isAnimating()) << "the same kind fades to its new title";
 }
 
 TEST_F(InspectorWidgetTest, TheMediaPickerSwitchesTheSheet) {
