@@ -146,7 +146,8 @@ InspectorSection::InspectorSection(QString title, std::optional<InspectorSection
       header_(new InspectorSectionHeader(title_, sectionID && reorderContext, this)),
       content_(new SectionContentBox(this)),
       contentLayout_(new QVBoxLayout(content_)) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  // Never squeezed below what it needs: the pane scrolls instead.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   contentLayout_->setContentsMargins(12, 12, 12, 12);
   contentLayout_->setSpacing(9);
   auto* layout = new QVBoxLayout(this);

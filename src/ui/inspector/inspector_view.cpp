@@ -26,6 +26,8 @@ InspectorView::InspectorView(AppState& state, LibraryManager& library, QWidget* 
   auto* stack = new QVBoxLayout(content);
   stack->setContentsMargins(16, 16, 16, 24);
   stack->setSpacing(24);
+  // The content is never squeezed below what it needs; the pane scrolls instead.
+  stack->setSizeConstraint(QLayout::SetMinimumSize);
   stack->addWidget(printHeader_);
   stack->addWidget(contextHeader_);
   stack->addWidget(panelSlot_);

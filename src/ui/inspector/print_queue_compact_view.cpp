@@ -1,10 +1,10 @@
 #include "ui/inspector/print_queue_compact_view.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "state/app_state.h"
@@ -16,11 +16,37 @@
 
 namespace glimra {
 
+namespace {
+
+// "Clear" in small capitals of the console font, its colour taken in the look it is drawn in.
+class ClearButton : public QAbstractButton {
+ public:
+  explicit ClearButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
+    setText(QStringLiteral("Clear"));
+    setFont(monoFont(9, QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  QSize sizeHint() const override {
+    const QFontMetricsF metrics(font());
+    return {static_cast<int>(metrics.horizontalAdvance(text())) + 4,
+            static_cast<int>(metrics.height())};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(Color::themeTextSecondary().resolved(appearanceOf(*this)));
+    painter.setOpacity(isDown() ? 0.6 : 1);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+};
+
+}  // namespace
+
 PrintQueueCompactView::PrintQueueCompactView(AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state), more_(new QLabel) {
-  auto* clear = new QPushButton(QStringLiteral("Clear"));
-  clear->setFlat(true);
-  clear_ = clear;
+    : QWidget(parent), state_(state), clear_(new ClearButton), more_(new QLabel) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(9, 9, 9, 9);
   layout->setSpacing(6);
@@ -31,9 +57,6 @@ PrintQueueCompactView::PrintQueueCompactView(AppState& state, QWidget* parent)
   heading->addWidget(
       new ThemedLabel(QStringLiteral("PRINT QUEUE"), headingFont, Color::primary(0.55), this));
   heading->addStretch(1);
-  clear_->setFont(monoFont(9, QFont::DemiBold));
-  clear_->setCursor(Qt::PointingHandCursor);
-  clear_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; }"));
   heading->addWidget(clear_);
   layout->addLayout(heading);
   connect(clear_, &QAbstractButton::clicked, this,
@@ -56,10 +79,6 @@ void PrintQueueCompactView::refresh() {
   const bool anyFinished = std::any_of(
       queue.begin(), queue.end(), [](const PrintQueueJob& job) { return isFinished(job.status); });
   clear_->setVisible(anyFinished);
-  QPalette clearPalette = clear_->palette();
-  clearPalette.setColor(QPalette::ButtonText,
-                        Color::themeTextSecondary().resolved(appearanceOf(*this)));
-  clear_->setPalette(clearPalette);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i]->setVisible(i < queue.size());
     if (i < queue.size()) rows_[i]->setJob(queue[i]);

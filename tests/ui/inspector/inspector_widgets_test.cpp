@@ -101,6 +101,16 @@ TEST_F(InspectorWidgetTest, DraggingAHeaderBetweenTwoOthersStoresTheNewOrder) {
   EXPECT_TRUE(panel->section(ID::media)->isExpanded()) << "a drag does not toggle";
 }
 
+TEST_F(InspectorWidgetTest, AShortPaneScrollsInsteadOfSqueezingItsSections) {
+  auto view = showInspector();
+  view->resize(300, 330);
+  QApplication::processEvents();
+  for (QWidget* part :
+       {static_cast<QWidget*>(view->printHeader()), static_cast<QWidget*>(view->sheetPanel())}) {
+    EXPECT_GE(part->height(), part->sizeHint().height());
+  }
+}
+
 TEST_F(InspectorWidgetTest, AClickTogglesEverySectionWithTheSameTitle) {
   auto view = showInspector();
   InspectorSection* media = view->sheetPanel()->section(ID::media);
