@@ -102,8 +102,9 @@ TEST_F(InspectorWidgetTest, DraggingAHeaderBetweenTwoOthersStoresTheNewOrder) {
 }
 
 TEST_F(InspectorWidgetTest, AShortPaneScrollsInsteadOfSqueezingItsSections) {
-  auto view = showInspector();
+  auto view = std::make_unique<InspectorView>(state, library);
   view->resize(300, 330);
+  view->show();
   QApplication::processEvents();
   for (QWidget* part :
        {static_cast<QWidget*>(view->printHeader()), static_cast<QWidget*>(view->sheetPanel())}) {
