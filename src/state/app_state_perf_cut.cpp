@@ -7,6 +7,7 @@
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/cut_layer_lookup.h"
+#include "state/document_activity_watch.h"
 
 namespace glimra {
 
@@ -16,33 +17,6 @@ constexpr std::string_view kSuppressWarningKey = "suppressKnifePressureWarning";
 // One answer covers every request that follows within this time.
 constexpr Clock::Duration kAnswerStands = std::chrono::milliseconds(500);
 const char* const kSupportPage = "https://glimra.app/support/#cut-settings";
-
-// Counts what touches the open document while a modal warning runs its own event loop: an
-// edit, an assignment of the placements or settings, or a save.
-class DocumentActivityWatch {
- public:
-  explicit DocumentActivityWatch(AppState& state) {
-    const auto count = [this] { ++events_; };
-    connections_ = {
-        QObject::connect(&state, &AppState::documentModifiedChanged, count),
-        QObject::connect(&state, &AppState::placementsChanged, count),
-        QObject::connect(&state, &AppState::sheetSettingsChanged, count),
-        QObject::connect(&state, &AppState::lastSavedChanged, count),
-        QObject::connect(&state, &AppState::documentURLChanged, count),
-    };
-  }
-  ~DocumentActivityWatch() {
-    for (const auto& connection : connections_) QObject::disconnect(connection);
-  }
-  DocumentActivityWatch(const DocumentActivityWatch&) = delete;
-  DocumentActivityWatch& operator=(const DocumentActivityWatch&) = delete;
-
-  bool sawActivity() const { return events_ > 0; }
-
- private:
-  int events_ = 0;
-  std::vector<QMetaObject::Connection> connections_;
-};
 
 }  // namespace
 

@@ -1,10 +1,103 @@
 #include "ui/inspector/inspector_view.h"
 
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "ui/inspector/inspector_context_header_view.h"
+#include "ui/inspector/inspector_layout_store.h"
+#include "ui/inspector/inspector_print_header.h"
+#include "ui/inspector/sheet_settings_panel.h"
+
 namespace glimra {
 
 InspectorView::InspectorView(AppState& state, LibraryManager& library, QWidget* parent)
-    : QWidget(parent), state_(state), library_(library) {}
+    : QWidget(parent),
+      state_(state),
+      library_(library),
+      store_(new InspectorLayoutStore(state.defaults(), this)),
+      scroll_(new QScrollArea(this)),
+      printHeader_(new InspectorPrintHeader(state)),
+      contextHeader_(new InspectorContextHeaderView),
+      panelSlot_(new QWidget) {
+  auto* content = new QWidget;
+  auto* stack = new QVBoxLayout(content);
+  stack->setContentsMargins(16, 16, 16, 24);
+  stack->setSpacing(24);
+  // The content is never squeezed below what it needs; the pane scrolls instead.
+  stack->setSizeConstraint(QLayout::SetMinimumSize);
+  stack->addWidget(printHeader_);
+  stack->addWidget(contextHeader_);
+  stack->addWidget(panelSlot_);
+  stack->addStretch(1);
+  auto* slotLayout = new QVBoxLayout(panelSlot_);
+  slotLayout->setContentsMargins(0, 0, 0, 0);
+
+  scroll_->setWidget(content);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll_);
+
+  const auto stale = [this] { markStale(); };
+  for (const auto signal :
+       {&AppState::selectionChanged, &AppState::selectedLibraryStickerIDChanged,
+        &AppState::placementsChanged, &AppState::libraryChanged, &AppState::sheetSettingsChanged,
+        &AppState::layoutLockedChanged, &AppState::printerChanged,
+        &AppState::discoveredPrintersChanged, &AppState::preferredPrinterIDChanged,
+        &AppState::isScanningPrintersChanged}) {
+    connect(&state_, signal, this, stale);
+  }
+  connect(&state_.printQueue(), &PrintQueue::printQueueChanged, this, stale);
+  connect(&state_.defaults(), &UserDefaults::changed, this, stale);
+  refresh();
+}
 
 InspectorView::~InspectorView() = default;
+
+void InspectorView::setUndoManager(UndoManager* undoManager) {
+  undoManager_ = undoManager;
+  if (sheetPanel_) sheetPanel_->setUndoManager(undoManager);
+}
+
+void InspectorView::markStale() {
+  if (stale_) return;
+  stale_ = true;
+  // Many fields change in one user action; one refresh follows them all.
+  QTimer::singleShot(0, this, [this] {
+    if (stale_) refresh();
+  });
+}
+
+void InspectorView::refresh() {
+  stale_ = false;
+  const InspectorContext::Kind previousKind = context_.kind;
+  context_ = InspectorContext::derive(state_);
+  contextHeader_->setContent(InspectorContextHeader::of(context_, state_),
+                             panelKind_ && previousKind == context_.kind);
+  printHeader_->refresh();
+
+  // A panel belongs to one kind of context; only another kind replaces it.
+  if (panelKind_ != context_.kind) {
+    panelKind_ = context_.kind;
+    if (sheetPanel_) {
+      sheetPanel_->hide();
+      panelSlot_->layout()->removeWidget(sheetPanel_);
+      sheetPanel_->deleteLater();
+      sheetPanel_ = nullptr;
+    }
+    if (context_.kind == InspectorContext::Kind::sheet) {
+      sheetPanel_ = new SheetSettingsPanel(state_, *store_, panelSlot_);
+      sheetPanel_->setUndoManager(undoManager_);
+      panelSlot_->layout()->addWidget(sheetPanel_);
+    }
+  }
+  if (sheetPanel_) sheetPanel_->refresh();
+}
 
 }  // namespace glimra

@@ -2,14 +2,24 @@
 
 #include <QWidget>
 
+#include "ui/inspector/inspector_context.h"
+
+class QScrollArea;
+
 namespace glimra {
 
 class AppState;
+class InspectorContextHeaderView;
+class InspectorLayoutStore;
+class InspectorPrintHeader;
 class LibraryManager;
+class SheetSettingsPanel;
 class UndoManager;
 
 // The right-hand pane of the main window: the printer header with the print button and the
-// printer pill, then the panel for what is selected.
+// printer pill, the card that says what is being edited, then the panel for what is selected.
+// Any change of what it shows marks it stale; it refreshes once per turn of the event loop,
+// updating its widgets in place. A panel is made again only when the kind of context changes.
 class InspectorView : public QWidget {
   Q_OBJECT
 
@@ -18,12 +28,34 @@ class InspectorView : public QWidget {
   ~InspectorView() override;
 
   // The window's undo manager, handed to every command that registers an undo step.
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  void setUndoManager(UndoManager* undoManager);
+
+  // Brings everything up to the state now (what the stale mark does on the next turn).
+  void refresh();
+  bool isStale() const { return stale_; }
+
+  const InspectorContext& context() const { return context_; }
+  InspectorPrintHeader* printHeader() const { return printHeader_; }
+  InspectorContextHeaderView* contextHeader() const { return contextHeader_; }
+  // The sheet's panel while nothing is selected, else null.
+  SheetSettingsPanel* sheetPanel() const { return sheetPanel_; }
+  InspectorLayoutStore& layoutStore() const { return *store_; }
 
  private:
+  void markStale();
+
   AppState& state_;
   LibraryManager& library_;
   UndoManager* undoManager_ = nullptr;
+  InspectorLayoutStore* store_;
+  QScrollArea* scroll_;
+  InspectorPrintHeader* printHeader_;
+  InspectorContextHeaderView* contextHeader_;
+  QWidget* panelSlot_;
+  SheetSettingsPanel* sheetPanel_ = nullptr;
+  InspectorContext context_;
+  std::optional<InspectorContext::Kind> panelKind_;
+  bool stale_ = false;
 };
 
 }  // namespace glimra

@@ -1,0 +1,75 @@
+#include "ui/inspector/print_queue_row_style.h"
+
+#include <cmath>
+
+namespace glimra {
+
+namespace {
+
+QString runningText(JobPhase phase) {
+  switch (phase) {
+    case JobPhase::prepare:
+      return QStringLiteral("Preparing");
+    case JobPhase::upload:
+      return QStringLiteral("Uploading");
+    case JobPhase::print:
+      return QStringLiteral("Printing");
+    case JobPhase::action:
+      return QStringLiteral("Action Required");
+    case JobPhase::cut:
+      return QStringLiteral("Cutting");
+    case JobPhase::error:
+      return QStringLiteral("Error");
+    case JobPhase::done:
+      break;
+  }
+  return QStringLiteral("Done");
+}
+
+QString percentText(double progress) {
+  const double percent = std::isfinite(progress) ? std::trunc(progress * 100) : 0;
+  return QString::number(static_cast<long long>(percent)) + QLatin1Char('%');
+}
+
+}  // namespace
+
+PrintQueueRowStyle PrintQueueRowStyle::of(const PrintQueueJob& job) {
+  switch (job.status) {
+    case PrintQueueStatus::queued:
+      return {QStringLiteral("Queued"),  QStringLiteral("clock"), Color::themeTextMuted(),
+              percentText(job.progress), Color::themeTextMuted(), true};
+    case PrintQueueStatus::running:
+      return {runningText(job.phase), QStringLiteral("printer.fill"),
+              Color::cmyMagenta(),    percentText(job.progress),
+              Color::cmyMagenta(),    true};
+    case PrintQueueStatus::done:
+      return {QStringLiteral("Done"),
+              QStringLiteral("checkmark.circle.fill"),
+              Color::cmyCyan(),
+              std::nullopt,
+              {},
+              false};
+    case PrintQueueStatus::error:
+      return {QStringLiteral("Error"),
+              QStringLiteral("exclamationmark.triangle.fill"),
+              Color::signalRed(),
+              std::nullopt,
+              {},
+              false};
+    case PrintQueueStatus::canceled:
+      break;
+  }
+  return {QStringLiteral("Canceled"),
+          QStringLiteral("xmark.circle.fill"),
+          Color::themeTextMuted(),
+          std::nullopt,
+          {},
+          false};
+}
+
+std::optional<QString> printQueueMoreText(std::size_t jobCount) {
+  if (jobCount <= kCompactQueueRows) return std::nullopt;
+  return QStringLiteral("+ %1 more").arg(jobCount - kCompactQueueRows);
+}
+
+}  // namespace glimra

@@ -1,0 +1,133 @@
+#include "ui/inspector/sheet_settings_panel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "state/app_state.h"
+#include "ui/inspector/auto_pack_controls.h"
+#include "ui/inspector/background_controls.h"
+#include "ui/inspector/cut_pressure_controls.h"
+#include "ui/inspector/inspector_section.h"
+#include "ui/inspector/reordering_section_stack.h"
+#include "ui/inspector/sheet_settings_edit.h"
+#include "ui/kit/fitted_text.h"
+#include "ui/kit/glim_button.h"
+#include "ui/kit/glim_control_style.h"
+#include "ui/kit/glim_control_width.h"
+#include "ui/kit/symbol_image.h"
+
+namespace glimra {
+
+namespace {
+
+QString itemsTitle(bool cuts) {
+  return cuts ? QStringLiteral("Stickers") : QStringLiteral("Images");
+}
+
+}  // namespace
+
+SheetSettingsPanel::SheetSettingsPanel(AppState& state, InspectorLayoutStore& store,
+                                       QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      stack_(new ReorderingSectionStack(InspectorSectionContext::sheet, store, this)),
+      mediaPicker_(new QComboBox),
+      emptyItems_(new QLabel),
+      autoArrange_(new GlimButton(QStringLiteral("Auto-arrange"), GlimControlWidth::flexible(),
+                                  GlimControlStyle::magenta(), false)),
+      background_(new BackgroundControls(state)),
+      cutPressure_(new CutPressureControls(state)),
+      autoPack_(new AutoPackControls(state)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(stack_);
+
+  const auto addSection = [&](const QString& title, InspectorSectionID id, QWidget* content) {
+    auto* section =
+        new InspectorSection(title, id, InspectorSectionContext::sheet, state_.defaults());
+    section->contentLayout()->addWidget(content);
+    sections_.push_back(section);
+    stack_->addSection(section);
+  };
+
+  mediaPicker_->setFont(systemFont(12, QFont::Normal));
+  mediaPicker_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  mediaPicker_->setFocusPolicy(Qt::StrongFocus);
+  // The wheel would switch the media while the pane scrolls past the picker.
+  passWheelToPane(*mediaPicker_);
+  connect(mediaPicker_, &QComboBox::activated, this, [this](int index) {
+    const QString tag = mediaPicker_->itemData(index).toString();
+    applyMediaSelection(state_, tag, storedCustomMediaTypes(state_.defaults()));
+  });
+  addSection(QStringLiteral("Media"), InspectorSectionID::media, mediaPicker_);
+
+  auto* items = new QWidget;
+  auto* itemsLayout = new QVBoxLayout(items);
+  itemsLayout->setContentsMargins(0, 0, 0, 0);
+  itemsLayout->setSpacing(9);
+  emptyItems_->setFont(systemFont(11, QFont::Normal));
+  emptyItems_->setForegroundRole(QPalette::PlaceholderText);
+  autoArrange_->setIcon(symbolIcon(QStringLiteral("rectangle.3.group")));
+  autoArrange_->setIconSize(QSize(12, 12));
+  connect(autoArrange_, &QAbstractButton::clicked, this,
+          [this] { state_.autoArrangeSheet(undoManager_); });
+  itemsLayout->addWidget(emptyItems_);
+  itemsLayout->addWidget(autoArrange_);
+  addSection(itemsTitle(true), InspectorSectionID::sheetStickers, items);
+
+  addSection(QStringLiteral("Background"), InspectorSectionID::background, background_);
+  addSection(QStringLiteral("Cut Pressure"), InspectorSectionID::cut, cutPressure_);
+  addSection(QStringLiteral("Auto-Pack Sheet"), InspectorSectionID::autoPack, autoPack_);
+  refresh();
+}
+
+void SheetSettingsPanel::setUndoManager(UndoManager* undoManager) {
+  undoManager_ = undoManager;
+  autoPack_->setUndoManager(undoManager);
+}
+
+InspectorSection* SheetSettingsPanel::section(InspectorSectionID id) const {
+  for (InspectorSection* candidate : sections_) {
+    if (candidate->sectionID() == id) return candidate;
+  }
+  return nullptr;
+}
+
+void SheetSettingsPanel::refresh() {
+  const bool cuts = state_.sheetSupportsCut();
+  const bool locked = state_.layoutLocked();
+  refreshMedia();
+
+  section(InspectorSectionID::sheetStickers)->setTitle(itemsTitle(cuts));
+  const bool empty = state_.placements().empty();
+  emptyItems_->setVisible(empty);
+  emptyItems_->setText(cuts ? QStringLiteral("No stickers on sheet")
+                            : QStringLiteral("No images on sheet"));
+  autoArrange_->setVisible(!empty && !locked);
+
+  background_->refresh();
+  section(InspectorSectionID::cut)->setVisible(cuts);
+  if (cuts) cutPressure_->refresh();
+  section(InspectorSectionID::autoPack)->setVisible(!locked);
+  if (!locked) autoPack_->refresh();
+}
+
+void SheetSettingsPanel::refreshMedia() {
+  const SheetSettings& settings = state_.sheetSettings();
+  std::vector<MediaPickerEntry> entries =
+      mediaPickerEntries(settings, storedCustomMediaTypes(state_.defaults()));
+  if (entries != mediaEntries_) {
+    const QSignalBlocker block(mediaPicker_);
+    mediaPicker_->clear();
+    for (const MediaPickerEntry& entry : entries) {
+      if (entry.dividerBefore) mediaPicker_->insertSeparator(mediaPicker_->count());
+      mediaPicker_->addItem(entry.label, entry.tag);
+    }
+    mediaEntries_ = std::move(entries);
+  }
+  const QSignalBlocker block(mediaPicker_);
+  mediaPicker_->setCurrentIndex(mediaPicker_->findData(mediaSelectionTag(settings)));
+}
+
+}  // namespace glimra

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "ui/inspector/inspector_section_id.h"
+#include "ui/inspector/media_selection.h"
+
+class QComboBox;
+class QLabel;
+
+namespace glimra {
+
+class AppState;
+class AutoPackControls;
+class BackgroundControls;
+class CutPressureControls;
+class GlimButton;
+class InspectorLayoutStore;
+class InspectorSection;
+class ReorderingSectionStack;
+class UndoManager;
+
+// The inspector's panel while nothing is selected: the sheet's media, its items, its
+// background, the knife pressures and the packing settings, as reorderable sections.
+// Built once; refresh() brings every control up to the state in place.
+class SheetSettingsPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  SheetSettingsPanel(AppState& state, InspectorLayoutStore& store, QWidget* parent = nullptr);
+
+  void setUndoManager(UndoManager* undoManager);
+  void refresh();
+
+  ReorderingSectionStack* stack() const { return stack_; }
+  InspectorSection* section(InspectorSectionID id) const;
+  QComboBox* mediaPicker() const { return mediaPicker_; }
+  QLabel* emptyItemsLabel() const { return emptyItems_; }
+  GlimButton* autoArrangeButton() const { return autoArrange_; }
+  BackgroundControls* backgroundControls() const { return background_; }
+  CutPressureControls* cutPressureControls() const { return cutPressure_; }
+  AutoPackControls* autoPackControls() const { return autoPack_; }
+
+ private:
+  void refreshMedia();
+
+  AppState& state_;
+  UndoManager* undoManager_ = nullptr;
+  ReorderingSectionStack* stack_;
+  std::vector<InspectorSection*> sections_;
+  QComboBox* mediaPicker_;
+  std::vector<MediaPickerEntry> mediaEntries_;
+  QLabel* emptyItems_;
+  GlimButton* autoArrange_;
+  BackgroundControls* background_;
+  CutPressureControls* cutPressure_;
+  AutoPackControls* autoPack_;
+};
+
+}  // namespace glimra

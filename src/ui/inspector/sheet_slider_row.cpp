@@ -1,0 +1,30 @@
+#include "ui/inspector/sheet_slider_row.h"
+
+#include <QHBoxLayout>
+
+#include "ui/inspector/reset_button.h"
+#include "ui/inspector/sheet_settings_edit.h"
+#include "ui/kit/inspector_slider.h"
+#include "ui/kit/native_slider.h"
+
+namespace glimra {
+
+SheetSliderRow::SheetSliderRow(const Spec& spec, QWidget* parent)
+    : InspectorRow(
+          spec.label, 70,
+          new InspectorSlider(spec.range.lower, spec.range, spec.unit, spec.format, spec.tint),
+          parent),
+      reset_(new ResetButton(this)) {
+  slider_ = findChild<InspectorSlider*>();
+  rowLayout()->addWidget(reset_);
+  if (!spec.tooltip.isEmpty()) setToolTip(spec.tooltip);
+  slider_->slider()->setFocusPolicy(Qt::NoFocus);
+  passWheelToPane(*slider_->slider());
+}
+
+void SheetSliderRow::showValue(double value) {
+  if (slider_->slider()->isSliderDown()) return;
+  if (slider_->value() != value) slider_->setValue(value);
+}
+
+}  // namespace glimra

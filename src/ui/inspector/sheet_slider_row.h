@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "ui/inspector/inspector_row.h"
+#include "ui/kit/color.h"
+#include "ui/kit/slider_math.h"
+
+namespace glimra {
+
+class InspectorSlider;
+class ResetButton;
+
+// A row of the sheet panel: a label, an InspectorSlider and a reset button. The slider is
+// moved only by dragging or by typing into its field: the wheel scrolls the pane and the
+// keyboard does not step it, so no change bypasses the drag's start and end.
+class SheetSliderRow : public InspectorRow {
+  Q_OBJECT
+
+ public:
+  struct Spec {
+    QString label;
+    ValueRange range;
+    QString unit;
+    QString format;
+    Color tint;
+    QString tooltip;
+  };
+
+  explicit SheetSliderRow(const Spec& spec, QWidget* parent = nullptr);
+
+  InspectorSlider* slider() const { return slider_; }
+  ResetButton* resetButton() const { return reset_; }
+  // A value from the model; skipped while the user holds the slider.
+  void showValue(double value);
+
+ private:
+  InspectorSlider* slider_;
+  ResetButton* reset_;
+};
+
+}  // namespace glimra
