@@ -45,6 +45,49 @@ void SnapGuideView::draw(QPainter& painter) const {
   painter.restore();
 }
 
+void CornerTicks::draw(QPainter& painter) const {
+  const double z = std::max(zoomScale, kMinimumZoom);
+  const double l = 8 / z;
+  const double w = sheetSize.width, h = sheetSize.height;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(
+      strokePen(Color::cmyMagenta().withOpacity(0.75).resolved(Appearance::light), 1 / z));
+  const QLineF ticks[] = {{0, 0, l, 0}, {0, 0, 0, l},     {w, 0, w - l, 0}, {w, 0, w, l},
+                          {0, h, l, h}, {0, h, 0, h - l}, {w, h, w - l, h}, {w, h, w, h - l}};
+  for (const QLineF& tick : ticks) painter.drawLine(tick);
+  painter.restore();
+}
+
+void OriginCrosshair::draw(QPainter& painter) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(strokePen(Color::cmyMagenta().withOpacity(0.4).resolved(Appearance::light), 0.5));
+  painter.drawLine(QLineF(-4, 0, 4, 0));
+  painter.drawLine(QLineF(0, -4, 0, 4));
+  painter.restore();
+}
+
+Rect SheetCutSafetyMarginOverlay::rect() const {
+  constexpr double kPointsPerMM = 96 / 25.4;
+  const double top = 1.5 * kPointsPerMM, bottom = 1.6 * kPointsPerMM, side = 0.5 * kPointsPerMM;
+  return {side, top, sheetSize.width - 2 * side, sheetSize.height - top - bottom};
+}
+
+void SheetCutSafetyMarginOverlay::draw(QPainter& painter) const {
+  const double z = std::max(zoomScale, kMinimumZoom);
+  const Rect margin = rect();
+  if (!(margin.width > 0) || !(margin.height > 0)) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen = strokePen(Color::cmyMagenta().withOpacity(0.35).resolved(Appearance::light), 1 / z);
+  setDashes(pen, 4 / z, 4 / z);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(insetByHalf(QRectF(margin.x, margin.y, margin.width, margin.height), 1 / z));
+  painter.restore();
+}
+
 void MarqueeView::draw(QPainter& painter) const {
   const double z = std::max(zoomScale, kMinimumZoom);
   const QRectF box(rect.x, rect.y, rect.width, rect.height);

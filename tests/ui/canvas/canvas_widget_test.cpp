@@ -92,8 +92,8 @@ TEST_F(CanvasFixture, AClickOnTheBackgroundClearsTheSelection) {
     EXPECT_TRUE(state.selection().empty());
     EXPECT_FALSE(state.selectedLibraryStickerID());
   }
-  // A click on the placement is the placement's.
-  state.setSelection({one});
+  // A click on the placement is the placement's: it selects it.
+  state.setSelection({});
   click(onCanvas({100, 100}));
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
   // In pan mode, the click belongs to the pan.
