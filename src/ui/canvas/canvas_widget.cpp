@@ -113,6 +113,7 @@ void CanvasWidget::connectState() {
   connect(&state_, &AppState::placementsChanged, this, [this] {
     tiles_.prune(state_.placements());
     endHandleGesturesLeaving();
+    selectionOverlay_.placementsChanged();
     scheduleRefresh();
   });
   connect(&state_, &AppState::libraryChanged, this, [this] {

@@ -148,20 +148,19 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     panLive_ = live;
     update();
   }
+  // Sheet points the pointer moved: a Shift pan moves the sheet along under it.
+  const Point moved = Point{translation.x(), translation.y()} / displayedView().zoom;
   if (press.handle) {
-    const Point current = displayedView().sheetPoint(pointOf(event->position()));
     if (press.handle->handle) {
-      selectionOverlay_.resizeChanged(press.handle->placementID, *press.handle->handle,
-                                      current - press.sheetPoint,
+      selectionOverlay_.resizeChanged(press.handle->placementID, *press.handle->handle, moved,
                                       event->modifiers().testFlag(Qt::AltModifier));
     } else {
-      selectionOverlay_.rotateChanged(press.handle->placementID, press.sheetPoint, current);
+      selectionOverlay_.rotateChanged(press.handle->placementID, press.sheetPoint,
+                                      press.sheetPoint + moved);
     }
     return;
   }
   if (press.target.kind == CanvasPressTarget::Kind::placement && !press.doubleClick) {
-    const Point current = displayedView().sheetPoint(pointOf(event->position()));
-    const Point moved = current - press.sheetPoint;
     if (length(moved) >= kPlacementDragMinimumDistance) press.placementDrag = true;
     if (press.placementDrag) {
       placementGestures_.dragChanged(*press.target.placementID, moved, isPanArmed() || shift);

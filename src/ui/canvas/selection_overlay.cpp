@@ -132,7 +132,8 @@ void SelectionOverlay::resizeEnded(UndoManager* undoManager) {
   const ResizeStart start = *resize_;
   resize_.reset();
   bool changed = false;
-  if (const Placement* placement = findPlacement(state_, start.id)) {
+  const Placement* placement = findPlacement(state_, start.id);
+  if (placement) {
     changed = placement->size != start.size || placement->position != start.position;
   }
   if (changed && undoManager) {
@@ -142,7 +143,12 @@ void SelectionOverlay::resizeEnded(UndoManager* undoManager) {
          undoManager](AppState& state) { state.resizePlacement(id, size, position, undoManager); });
   }
   if (start.disabledPeelTab && start.peelTab && start.peelTab->enabled) {
-    state_.setPeelTab(start.id, switched(*start.peelTab, true), start.peelTabLayerID, nullptr);
+    if (placement) {
+      state_.setPeelTab(start.id, switched(*start.peelTab, true), start.peelTabLayerID, nullptr);
+    } else {
+      orphanedTab_ = OrphanedTab{start.id, switched(*start.peelTab, false),
+                                 switched(*start.peelTab, true), start.peelTabLayerID};
+    }
   }
   restoreModifiedIfUnchanged(state_, start.wasModified, changed);
   interaction_.endResize();
@@ -194,6 +200,17 @@ void SelectionOverlay::endGesturesLeaving(const std::set<Uuid>& selection,
   };
   if (resize_ && gone(resize_->id)) resizeEnded(undoManager);
   if (rotate_ && gone(rotate_->id)) rotateEnded(undoManager);
+}
+
+void SelectionOverlay::placementsChanged() {
+  if (!orphanedTab_) return;
+  const Placement* placement = findPlacement(state_, orphanedTab_->id);
+  if (!placement) return;
+  const OrphanedTab orphan = *orphanedTab_;
+  orphanedTab_.reset();
+  if (placement->peelTab == orphan.off) {
+    state_.setPeelTab(orphan.id, orphan.on, orphan.layerID, nullptr);
+  }
 }
 
 void SelectionOverlay::endGestures(UndoManager* undoManager) {

@@ -57,6 +57,9 @@ class SelectionOverlay {
   void endGesturesLeaving(const std::set<Uuid>& selection, UndoManager* undoManager);
   // Ends whatever gesture runs (the pointer grab was lost).
   void endGestures(UndoManager* undoManager);
+  // The placements changed: a placement deleted while its tab was off for a resize gets the
+  // tab back when it returns (its deletion is undone).
+  void placementsChanged();
 
   bool isResizing() const { return resize_.has_value(); }
   bool isRotating() const { return rotate_.has_value(); }
@@ -82,6 +85,14 @@ class SelectionOverlay {
   CanvasInteraction& interaction_;
   std::optional<ResizeStart> resize_;
   std::optional<RotateStart> rotate_;
+  // A resized placement that was deleted with its tab switched off.
+  struct OrphanedTab {
+    Uuid id;
+    PeelTab off;
+    PeelTab on;
+    std::optional<Uuid> layerID;
+  };
+  std::optional<OrphanedTab> orphanedTab_;
 };
 
 }  // namespace glimra
