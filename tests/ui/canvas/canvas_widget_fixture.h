@@ -33,7 +33,12 @@ struct CanvasFixture : testing::CanvasStateFixture {
     layout->addWidget(canvas);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Under xvfb-run there is no window manager to activate the window: being shown is enough.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    } else {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
     settle();
   }
 

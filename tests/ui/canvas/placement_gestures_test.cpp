@@ -196,5 +196,59 @@ TEST_F(PlacementGestureFixture, ADoubleClickEditsThePathOfThePlacementAlone) {
   EXPECT_EQ(state.pathEditPlacementID(), a);
 }
 
+// The look of a turned selected placement being dragged onto the sheet's centre line: its
+// frame, eight handles and rotate knob, and the magenta guide. Saved under
+// GLIMRA_SELECTION_SCREENSHOT to be looked at (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+TEST_F(PlacementGestureFixture, ATurnedSelectionShowsItsHandlesAndTheGuide) {
+  const Uuid art = addSticker(writeImage("art.png", QColor(60, 120, 220)),
+                              {testing::cutLayer(CutPath::unitRectangle())});
+  const double turn = std::numbers::pi / 6;
+  const Uuid a = place(art, {120, 200}, {120, 80});
+  editPlacement(a, [turn](Placement& p) { p.rotation = turn; });
+  place(art, {280, 480}, {90, 90});
+  state.setSelection({a});
+  press({120, 200});
+  moveTo({160, 200});
+  moveTo({190.5, 200});
+  canvas->grab();  // asks for the artwork
+  QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), 5000);
+  const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const QByteArray path = qgetenv("GLIMRA_SELECTION_SCREENSHOT"); !path.isEmpty()) {
+    image.save(QString::fromLocal8Bit(path));
+  }
+  release({190.5, 200});
+  const auto pixel = [&image](Point p) {
+    return QColor(image.pixel(int(std::lround(p.x)), int(std::lround(p.y))));
+  };
+
+  // The guide runs down the sheet's centre line, far below the placement too.
+  const Point guide = canvas->displayedView().canvasPoint({192, 620});
+  int least = 255;
+  for (int dx = -1; dx <= 1; ++dx)
+    least = std::min(least, pixel(guide + Point{double(dx), 0}).green());
+  EXPECT_LT(least, 170) << "magenta";
+
+  // The knob sits 26 screen points beyond the frame's top edge, along the turned upward
+  // direction: white inside, an orange ring 5 points out.
+  Placement dragged = placement(a);
+  dragged.position = {192, 200};
+  const SelectionFrame frame = SelectionFrame::of(dragged, state.sticker(art));
+  const Point up{std::sin(turn), -std::cos(turn)};
+  const Point knob =
+      canvas->displayedView().canvasPoint(frame.sheetPoint(dragged, {0, -frame.height / 2})) +
+      up * 26;
+  EXPECT_EQ(pixel(knob), QColor(Qt::white));
+  int orange = 0;
+  for (const double r : {4.5, 5.0, 5.5}) {
+    const QColor ring = pixel(knob + Point{std::cos(turn), std::sin(turn)} * r);
+    orange = std::max(orange, ring.red() - ring.blue());
+  }
+  EXPECT_GT(orange, 80) << "an orange ring";
+  // A corner handle: white, 8 screen points wide whatever the zoom.
+  const Point corner = canvas->displayedView().canvasPoint(
+      frame.sheetPoint(dragged, {frame.width / 2, frame.height / 2}));
+  EXPECT_EQ(pixel(corner), QColor(Qt::white));
+}
+
 }  // namespace
 }  // namespace glimra
