@@ -19,6 +19,7 @@
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 #include "state/placement_clip.h"
+#include "state/placement_index.h"
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
@@ -111,7 +112,9 @@ void CanvasWidget::connectState() {
   connect(&view_, &CanvasView::isCanvasPanSpaceHeldChanged, this, &CanvasWidget::panArmingChanged);
   connect(&state_.printQueue(), &PrintQueue::showProgressChanged, this, stale);
   connect(&state_, &AppState::placementsChanged, this, [this] {
-    tiles_.prune(state_.placements());
+    // A drag moves many placements per frame: the pictures of deleted ones are forgotten
+    // once, when the canvas is painted next.
+    tilesNeedPruning_ = true;
     endHandleGesturesLeaving();
     selectionOverlay_.placementsChanged();
     scheduleRefresh();
@@ -129,9 +132,11 @@ void CanvasWidget::connectState() {
   connect(&state_, &AppState::selectionChanged, this, &CanvasWidget::selectionAssigned);
   connect(&state_, &AppState::selectedLibraryStickerIDChanged, this,
           &CanvasWidget::libraryStickerAssigned);
-  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
-                            &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
-                            &AppState::selectedCutLayerIDChanged}) {
+  for (const auto signal :
+       {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
+        &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
+        &AppState::selectedCutLayerIDChanged, &AppState::pathEditPlacementIDChanged,
+        &AppState::selectedCutPathNodeIndicesChanged}) {
     connect(&state_, signal, this, stale);
   }
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
@@ -423,10 +428,8 @@ void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
 }
 
 void CanvasWidget::showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition) {
-  const auto& placements = state_.placements();
-  const auto found = std::find_if(placements.begin(), placements.end(),
-                                  [&](const Placement& p) { return p.id == placementID; });
-  if (found == placements.end()) return;
+  const Placement* found = findPlacement(state_, placementID);
+  if (!found) return;
   const Placement placement = *found;
   // The sticker as it is now is the one the items act on.
   const Sticker* current = state_.sticker(placement.stickerID);

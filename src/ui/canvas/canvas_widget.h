@@ -185,6 +185,7 @@ class CanvasWidget : public QWidget {
 
   bool writingView_ = false;  // the canvas itself assigns the zoom or pan
   bool refreshPending_ = false;
+  bool tilesNeedPruning_ = false;
   std::optional<Press> press_;
   Size panLive_;
   double pinchScale_ = 1;

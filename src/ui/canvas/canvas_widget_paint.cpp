@@ -9,6 +9,7 @@
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_overlays.h"
+#include "ui/canvas/viewport_cut_path_editor_chrome.h"
 #include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/glass_shape.h"
@@ -115,6 +116,10 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
   }
   paintPaper(painter, scene, view, appearance);
 
+  if (tilesNeedPruning_) {
+    tiles_.prune(state_.placements());
+    tilesNeedPruning_ = false;
+  }
   PlacementTiles::Target target{view, devicePixelRatioF(), appearance, isZoomSettled(), exposed};
   tiles_.draw(painter, PlacementTiles::Layer::content, scene, *images_, target);
 
@@ -132,7 +137,10 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
   if (scene.isCutPreviewVisible()) {
     tiles_.draw(painter, PlacementTiles::Layer::cuts, scene, *images_, target);
   }
-  if (!scene.pathEditStickerID && !scene.selection.empty()) {
+  if (scene.pathEditStickerID) {
+    ViewportCutPathEditorChrome{state_, gesture, interaction_->pathMarqueeRect(), origin, view.zoom}
+        .draw(painter);
+  } else if (!scene.selection.empty()) {
     const std::vector<Placement> selected = selectedPlacements();
     ViewportSelectionChrome{selected, selectionFrames_, origin, view.zoom, !state_.layoutLocked()}
         .draw(painter);

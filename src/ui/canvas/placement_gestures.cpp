@@ -7,19 +7,10 @@
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/canvas/canvas_interaction.h"
 
 namespace glimra {
-namespace {
-
-const Placement* findPlacement(const AppState& state, const Uuid& id) {
-  const auto& placements = state.placements();
-  const auto found = std::find_if(placements.begin(), placements.end(),
-                                  [&id](const Placement& p) { return p.id == id; });
-  return found == placements.end() ? nullptr : &*found;
-}
-
-}  // namespace
 
 void restoreModifiedIfUnchanged(AppState& state, bool wasModified, bool changed) {
   if (!changed && !wasModified && state.documentModified()) state.setDocumentModified(false);

@@ -7,6 +7,7 @@
 #include "model/placement.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/canvas/placement_gestures.h"
 
 namespace glimra {
@@ -33,13 +34,6 @@ bool onBottom(H h) {
 }
 bool isCorner(H h) {
   return (onLeft(h) || onRight(h)) && (onTop(h) || onBottom(h));
-}
-
-const Placement* findPlacement(const AppState& state, const Uuid& id) {
-  const auto& placements = state.placements();
-  const auto found = std::find_if(placements.begin(), placements.end(),
-                                  [&id](const Placement& p) { return p.id == id; });
-  return found == placements.end() ? nullptr : &*found;
 }
 
 // The tab as the placement keeps it, switched on or off.

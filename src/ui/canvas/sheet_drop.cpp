@@ -10,6 +10,7 @@
 
 #include "library/library_manager.h"
 #include "platform/line_logger.h"
+#include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 
@@ -120,6 +121,26 @@ void SheetDrop::finishOne() {
   if (!isBusy()) emit settled();
 }
 
+void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size) {
+  if (!undoManager_) {
+    state_.addSticker(stickerID, location, size, nullptr);
+    return;
+  }
+  // Two imports may finish in one turn of the event loop, whose edits would make one step:
+  // a placement waits until the step before it is closed, then makes its own.
+  if (undoManager_->groupingLevel() > 0) {
+    ++running_;
+    QTimer::singleShot(0, this, [this, stickerID, location, size] {
+      placeAsOwnStep(stickerID, location, size);
+      finishOne();
+    });
+    return;
+  }
+  undoManager_->beginGrouping();
+  state_.addSticker(stickerID, location, size, undoManager_);
+  undoManager_->endGrouping();
+}
+
 void SheetDrop::placeSticker(const QString& text, Point location, Size sheetSize) {
   const std::optional<Uuid> id = Uuid::parse(text.trimmed().toStdString());
   const Sticker* sticker = id ? state_.sticker(*id) : nullptr;
@@ -134,9 +155,8 @@ void SheetDrop::placePackage(const QString& path, Point location) {
   if (libraryManager_) {
     try {
       const Sticker sticker = libraryManager_->adoptDroppedPackage(path, state_);
-      state_.addSticker(sticker.id, location,
-                        sticker.initialPlacementSize(currentSheetSize(state_), false, kDropDPI),
-                        undoManager_);
+      placeAsOwnStep(sticker.id, location,
+                     sticker.initialPlacementSize(currentSheetSize(state_), false, kDropDPI));
     } catch (const std::exception&) {
       logDrop("Failed to read .glim package at " + path.toStdString());
     }
@@ -154,10 +174,9 @@ void SheetDrop::placeFile(const QString& path, Point location) {
     const std::optional<Sticker> sticker = co_await library->importDroppedImage(path, self->state_);
     if (!self) co_return;
     if (sticker) {
-      AppState& state = self->state_;
-      state.addSticker(sticker->id, location,
-                       sticker->initialPlacementSize(currentSheetSize(state), false, kDropDPI),
-                       self->undoManager_);
+      self->placeAsOwnStep(
+          sticker->id, location,
+          sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI));
     }
     self->finishOne();
   }(this, libraryManager_, path, location);

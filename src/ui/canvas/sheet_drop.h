@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/geometry_types.h"
+#include "platform/uuid.h"
 
 class QMimeData;
 
@@ -76,6 +77,8 @@ class SheetDrop : public QObject {
   static bool carriesAnything(const QMimeData& data);
   void scheduleNext();
   void handleNext();
+  // Adds the placement as an undo step of its own.
+  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size);
   void placeSticker(const QString& text, Point location, Size sheetSize);
   void placeFile(const QString& path, Point location);
   void placePackage(const QString& path, Point location);

@@ -193,10 +193,8 @@ TEST_F(SelectionOverlayFixture, ARotationIsOneNamedStepOnAPrintOnlySheet) {
 }
 
 TEST(SelectionFrameTest, HugsTheCutLinesOrFallsBackToTheBox) {
-  Placement placement;
-  placement.id = Uuid::random();
-  placement.position = {100, 100};
-  placement.size = {96, 96};
+  const Placement placement =
+      testing::SheetFixture::makePlacement(Uuid::random(), {100, 100}, {96, 96});
   Sticker sticker;
   sticker.id = Uuid::random();
   StickerCutLayer inner = testing::cutLayer(testing::SheetFixture::square(0.25, 0.5));
@@ -212,10 +210,7 @@ TEST(SelectionFrameTest, HugsTheCutLinesOrFallsBackToTheBox) {
 }
 
 TEST(SelectionFrameTest, HandlesAndKnobKeepTheirScreenSizeWhenHit) {
-  Placement placement;
-  placement.id = Uuid::random();
-  placement.position = {200, 200};
-  placement.size = {100, 50};
+  Placement placement = testing::SheetFixture::makePlacement(Uuid::random(), {200, 200}, {100, 50});
   placement.rotation = kPi / 2;
   SelectionFrames frames([](const Uuid&) -> const Sticker* { return nullptr; });
   const std::vector<Placement> selected{placement};
