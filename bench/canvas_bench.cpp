@@ -1,14 +1,17 @@
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <utility>
 
 #include "model/sticker_group.h"
@@ -173,6 +176,43 @@ void BM_CanvasPaintAfterAZoomStep(benchmark::State& state) {
   sheet.canvas->show();
 }
 BENCHMARK(BM_CanvasPaintAfterAZoomStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of a group drag: 20 of the 200 placements selected and dragged by one of them,
+// the pointer moving a little each frame: the snap of the dragged one against the sheet and
+// the other placements, the move of all twenty, the guides and the full repaint.
+void BM_CanvasGroupDragFrameOf20Over200(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  AppState& app = sheet.state;
+  CanvasWidget& canvas = *sheet.canvas;
+  const std::set<Uuid> before = app.selection();
+  const std::vector<Placement> placed = app.placements();
+  std::set<Uuid> group;
+  for (int i = 40; i < 60; ++i) group.insert(app.placements()[i].id);
+  app.setSelection(group);
+  const Point grabbed = app.placements()[45].position;
+  const auto send = [&canvas](QEvent::Type type, Point sheetPoint) {
+    const Point p = canvas.displayedView().canvasPoint(sheetPoint);
+    const QPointF at(p.x, p.y);
+    QMouseEvent event(
+        type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &event);
+  };
+  send(QEvent::MouseButtonPress, grabbed);
+  send(QEvent::MouseMove, grabbed + Point{5, 0});
+  double step = 0;
+  for (auto _ : state) {
+    step = step > 60 ? 0 : step + 1.3;
+    send(QEvent::MouseMove, grabbed + Point{5 + step, 0.6 * step});
+    sheet.paint();
+  }
+  if (!canvas.interaction().fields().dragID) state.SkipWithError("the drag did not start");
+  send(QEvent::MouseMove, grabbed);
+  send(QEvent::MouseButtonRelease, grabbed);
+  app.setPlacements(placed);
+  app.setSelection(before);
+}
+BENCHMARK(BM_CanvasGroupDragFrameOf20Over200)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeSnapAgainst200Placements(benchmark::State& state) {
   TracedSheetCanvas& sheet = TracedSheetCanvas::shared();

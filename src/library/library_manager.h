@@ -117,6 +117,10 @@ class LibraryManager : public QObject {
   // first sticker that cannot be materialised (FileError).
   void importPackageStickers(const GlimLibraryPackage& package, const std::string& groupName,
                              AppState& state);
+  // A one-sticker package dropped on the sheet: the library sticker with the package's id
+  // when there is one, else the package's sticker, added to "Imported Files" with its image
+  // copied into the library's own assets. Throws when the package cannot be read.
+  Sticker adoptDroppedPackage(const QString& path, AppState& state);
 
   // --- Imports -------------------------------------------------------------------------------
   void addFolder();

@@ -183,4 +183,39 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
   setIsDirty(true);
 }
 
+Sticker LibraryManager::adoptDroppedPackage(const QString& path, AppState& state) {
+  Sticker sticker = GlimPackage::read(path).sticker.materializeSticker();
+  const StickerLibrary& library = state.library();
+  if (const auto known =
+          library.findSticker([&sticker](const Sticker& s) { return s.id == sticker.id; })) {
+    return library.stickerAt(*known);
+  }
+  // The packages folder is emptied at every start: the library keeps its own copies.
+  const auto adopt = [](std::optional<std::string>& file) {
+    if (!file) return;
+    const QString source = QString::fromStdString(*file);
+    QString suffix = QFileInfo(source).suffix().toLower();
+    if (suffix.isEmpty()) suffix = QStringLiteral("png");
+    const QString copy = libraryAssetsDirectory() + QLatin1Char('/') +
+                         QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') + suffix;
+    if (!QFile::copy(source, copy)) {
+      throw FileError("Could not copy " + source.toStdString() + " into the library");
+    }
+    file = copy.toStdString();
+  };
+  adopt(sticker.fileURL);
+  adopt(sticker.thumbnailURL);
+  const std::optional<std::size_t> group = library.groupIndexNamed(kImportedFiles);
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    if (group) {
+      groups[*group].stickers.push_back(sticker);
+    } else {
+      groups.push_back(
+          StickerGroup{Uuid::random(), kImportedFiles, StickerGroup::Kind::local, {sticker}});
+    }
+  });
+  setIsDirty(true);
+  return sticker;
+}
+
 }  // namespace glimra

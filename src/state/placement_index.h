@@ -16,4 +16,10 @@ inline std::optional<std::size_t> placementIndex(const AppState& state, const Uu
   return std::nullopt;
 }
 
+// The first placement with this ID, or null; valid until the placements change.
+inline const Placement* findPlacement(const AppState& state, const Uuid& id) {
+  const auto index = placementIndex(state, id);
+  return index ? &state.placements()[*index] : nullptr;
+}
+
 }  // namespace glimra

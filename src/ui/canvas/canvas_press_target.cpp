@@ -11,10 +11,11 @@ bool placementContains(const Placement& placement, Point sheetPoint) {
 }
 
 CanvasPressTarget CanvasPressTarget::at(const std::vector<Placement>& placements, Size sheetSize,
-                                        Point sheetPoint, bool placementsTakeInput) {
+                                        Point sheetPoint, bool placementsTakeInput,
+                                        const PlacementHit& hits) {
   if (placementsTakeInput) {
     const auto hit = std::find_if(placements.rbegin(), placements.rend(), [&](const Placement& p) {
-      return p.visible && placementContains(p, sheetPoint);
+      return p.visible && hits(p, sheetPoint);
     });
     if (hit != placements.rend()) return {Kind::placement, hit->id};
   }

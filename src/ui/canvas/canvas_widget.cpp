@@ -13,18 +13,24 @@
 
 #include "library/background_library.h"
 #include "library/image_cache.h"
+#include "library/library_manager.h"
 #include "model/sheet_background_path.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 #include "state/placement_clip.h"
+#include "state/placement_index.h"
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/placement_context_menu.h"
+#include "ui/canvas/placement_hit_shape.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
+#include "ui/canvas/sheet_drop.h"
 #include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/spring_animation.h"
+#include "ui/kit/symbol_image.h"
 
 namespace glimra {
 namespace {
@@ -47,6 +53,10 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
       view_(state.canvasView()),
       interaction_(new CanvasInteraction(this)),
       sheetView_(state, *interaction_),
+      placementGestures_(state, *interaction_),
+      selectionOverlay_(state, *interaction_),
+      selectionFrames_([&state](const Uuid& id) { return state.sticker(id); }),
+      drop_(new SheetDrop(state, this)),
       zoomBar_(new CanvasZoomBar(this)),
       grid_(new DotGridAnimation(DotGridConfig::canvas(), clock, this)),
       images_(new PlacementImages(images ? *images : ImageCache::shared(), this)),
@@ -62,6 +72,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
       lastSelection_(state.selection()),
       lastLibraryStickerID_(state.selectedLibraryStickerID()) {
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Canvas"));
 
@@ -101,11 +112,16 @@ void CanvasWidget::connectState() {
   connect(&view_, &CanvasView::isCanvasPanSpaceHeldChanged, this, &CanvasWidget::panArmingChanged);
   connect(&state_.printQueue(), &PrintQueue::showProgressChanged, this, stale);
   connect(&state_, &AppState::placementsChanged, this, [this] {
-    tiles_.prune(state_.placements());
+    // A drag moves many placements per frame: the pictures of deleted ones are forgotten
+    // once, when the canvas is painted next.
+    tilesNeedPruning_ = true;
+    endHandleGesturesLeaving();
+    selectionOverlay_.placementsChanged();
     scheduleRefresh();
   });
   connect(&state_, &AppState::libraryChanged, this, [this] {
     tiles_.stickersMayHaveChanged();
+    selectionFrames_.clear();
     images_->refresh();
     scheduleRefresh();
   });
@@ -116,9 +132,11 @@ void CanvasWidget::connectState() {
   connect(&state_, &AppState::selectionChanged, this, &CanvasWidget::selectionAssigned);
   connect(&state_, &AppState::selectedLibraryStickerIDChanged, this,
           &CanvasWidget::libraryStickerAssigned);
-  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
-                            &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
-                            &AppState::selectedCutLayerIDChanged}) {
+  for (const auto signal :
+       {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
+        &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
+        &AppState::selectedCutLayerIDChanged, &AppState::pathEditPlacementIDChanged,
+        &AppState::selectedCutPathNodeIndicesChanged}) {
     connect(&state_, signal, this, stale);
   }
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
@@ -178,8 +196,36 @@ void CanvasWidget::panArmingChanged() {
   scheduleRefresh();
 }
 
+void CanvasWidget::setUndoManager(UndoManager* undoManager) {
+  undoManager_ = undoManager;
+  drop_->setUndoManager(undoManager);
+}
+
+void CanvasWidget::setLibraryManager(LibraryManager* libraryManager) {
+  libraryManager_ = libraryManager;
+  drop_->setLibraryManager(libraryManager);
+}
+
+std::vector<Placement> CanvasWidget::selectedPlacements() const {
+  std::vector<Placement> selected;
+  for (const Placement& placement : state_.placements()) {
+    if (state_.selection().contains(placement.id)) selected.push_back(placement);
+  }
+  return selected;
+}
+
+void CanvasWidget::endHandleGesturesLeaving() {
+  if (!selectionOverlay_.isResizing() && !selectionOverlay_.isRotating()) return;
+  selectionOverlay_.endGesturesLeaving(state_.selection(), undoManager_);
+  if (!selectionOverlay_.isResizing() && !selectionOverlay_.isRotating() && press_ &&
+      press_->handle) {
+    press_.reset();
+  }
+}
+
 void CanvasWidget::selectionAssigned() {
   scheduleRefresh();
+  endHandleGesturesLeaving();
   // Only a real change counts: the state announces every assignment.
   if (state_.selection() == lastSelection_) return;
   lastSelection_ = state_.selection();
@@ -377,6 +423,95 @@ void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
       state_.defaults().setBool(kShowRulersKey, !showsRulers());
       break;
     default:
+      break;
+  }
+}
+
+void CanvasWidget::showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition) {
+  const Placement* found = findPlacement(state_, placementID);
+  if (!found) return;
+  const Placement placement = *found;
+  // The sticker as it is now is the one the items act on.
+  const Sticker* current = state_.sticker(placement.stickerID);
+  const std::optional<Sticker> sticker = current ? std::optional<Sticker>(*current) : std::nullopt;
+  std::optional<QColor> sheetColor;
+  if (const auto& hex = state_.sheetSettings().backgroundColorHex) {
+    if (const auto color = Color::fromHex(QString::fromStdString(*hex))) {
+      sheetColor = color->resolved(Appearance::light);
+    }
+  }
+  const PlacementMenuInputs inputs{state_.layoutLocked(),
+                                   state_.selection().size(),
+                                   state_.selection().contains(placementID),
+                                   state_.sheetSupportsCut(),
+                                   sticker.has_value(),
+                                   sticker && sticker->fileURL,
+                                   sticker && sticker->hasCustomCutPath(),
+                                   sticker && sticker->cropRasterToCutLine,
+                                   sheetColor};
+  using Action = PlacementMenuItem::Action;
+  QMenu menu(this);
+  for (const PlacementMenuItem& item : placementMenuItems(inputs)) {
+    if (item.action == Action::separator) {
+      menu.addSeparator();
+      continue;
+    }
+    if (item.action == Action::fillBackground) {
+      QMenu* submenu = menu.addMenu(symbolIcon(item.symbol), item.title);
+      for (const FillBackgroundItem& swatch : item.fills) {
+        QAction* choice = submenu->addAction(fillSwatchIcon(swatch.color), swatch.title);
+        choice->setData(int(Action::fillBackground));
+        choice->setProperty("fill", swatch.color);
+      }
+      continue;
+    }
+    QAction* action = menu.addAction(symbolIcon(item.symbol), item.title);
+    action->setEnabled(item.enabled);
+    action->setData(int(item.action));
+  }
+  const QAction* chosen = menu.exec(globalPosition);
+  if (!chosen) return;
+  const Action action = Action(chosen->data().toInt());
+  LibraryManager* library = libraryManager_;
+  switch (action) {
+    case Action::copy:
+      placementGestures_.selectIfNeeded(placementID);
+      state_.copySelectedPlacements();
+      break;
+    case Action::duplicate:
+      placementGestures_.selectIfNeeded(placementID);
+      state_.duplicateSelectedPlacements(undoManager_);
+      break;
+    case Action::replaceImage:
+      placementGestures_.selectIfNeeded(placementID);
+      if (library) library->replaceImage(placement.stickerID, placementID, undoManager_);
+      break;
+    case Action::editPath:
+      placementGestures_.doubleTap(placementID, library, undoManager_);
+      break;
+    case Action::savePackage:
+      placementGestures_.selectIfNeeded(placementID);
+      if (library && sticker) library->exportStickerPackage(*sticker, placement.size);
+      break;
+    case Action::removeBackground:
+      if (library && sticker) library->removeBackground(sticker->id, undoManager_);
+      break;
+    case Action::fillBackground:
+      if (library && sticker) {
+        library->fillBackground(sticker->id, chosen->property("fill").value<QColor>(), std::nullopt,
+                                undoManager_);
+      }
+      break;
+    case Action::toggleCrop:
+      if (sticker) {
+        state_.setCropToCutLine(!sticker->cropRasterToCutLine, sticker->id, undoManager_);
+      }
+      break;
+    case Action::deleteSelection:
+      placementGestures_.selectIfNeeded(placementID);
+      state_.deleteSelectedPlacements(undoManager_);
+      break;
+    case Action::separator:
       break;
   }
 }

@@ -14,7 +14,10 @@
 #include "ui/canvas/canvas_rulers.h"
 #include "ui/canvas/canvas_view_geometry.h"
 #include "ui/canvas/paper_shadow.h"
+#include "ui/canvas/placement_gestures.h"
 #include "ui/canvas/placement_tiles.h"
+#include "ui/canvas/selection_frame.h"
+#include "ui/canvas/selection_overlay.h"
 #include "ui/canvas/sheet_view.h"
 #include "ui/canvas/zoom_bar_items.h"
 
@@ -28,8 +31,10 @@ class CanvasView;
 class CanvasZoomBar;
 class DotGridAnimation;
 class ImageCache;
+class LibraryManager;
 class PlacementImages;
 class SheetBackgroundImage;
+class SheetDrop;
 struct SheetScene;
 class SpringAnimation;
 class UndoManager;
@@ -39,7 +44,8 @@ class UndoManager;
 // peel-tab icons at screen size, and the floating zoom bar. It turns pinch, wheel, touchpad
 // and drag input into changes of the state's zoom and pan, takes the sheet's marquee, taps,
 // Delete and Escape, pans while Space is held or pan mode is on, and offers the canvas's
-// context menu.
+// context menu. Placements are selected, moved, resized and turned on it with snapping,
+// each gesture one undo step; stickers, image files and packages are dropped on its sheet.
 //
 // The document is read from the state and changed only through its commands; the canvas
 // repaints once per turn of the event loop however many fields changed. The zoom commands
@@ -53,13 +59,17 @@ class CanvasWidget : public QWidget {
   ~CanvasWidget() override;
 
   // The window's undo manager, handed to every command that registers an undo step.
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  void setUndoManager(UndoManager* undoManager);
+  // The library that dropped files and packages go into and that the placements' menu and
+  // a double click in a locked layout use.
+  void setLibraryManager(LibraryManager* libraryManager);
   // Whether the zoom bar shows captions under its symbols, following the toolbar.
   void setShowsToolbarLabels(bool showsLabels);
   // A drag of stickers or files hovers over the sheet.
   void setDragOver(bool stickerDragOver, bool fileDragOver);
 
   CanvasInteraction& interaction() { return *interaction_; }
+  SheetDrop& sheetDrop() { return *drop_; }
   CanvasZoomBar* zoomBar() const { return zoomBar_; }
   // Where the sheet is shown now, on its way to the state's zoom and pan.
   CanvasViewGeometry displayedView() const;
@@ -81,6 +91,11 @@ class CanvasWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -93,10 +108,13 @@ class CanvasWidget : public QWidget {
     QPointF position;
     CanvasPressTarget target;
     Point sheetPoint;
-    bool moved = false;      // beyond a tap
-    bool pan = false;        // the plain pan drag is recognised
-    bool shiftPan = false;   // the Shift pan drag is recognised
-    bool sheetDrag = false;  // the sheet's marquee drag is recognised
+    bool moved = false;                        // beyond a tap
+    bool pan = false;                          // the plain pan drag is recognised
+    bool shiftPan = false;                     // the Shift pan drag is recognised
+    bool sheetDrag = false;                    // the sheet's marquee drag is recognised
+    bool placementDrag = false;                // the placement's drag is recognised
+    bool doubleClick = false;                  // the second press of a double click
+    std::optional<SelectionHandleHit> handle;  // a resize handle or rotate knob taken
   };
 
   // State → view.
@@ -124,6 +142,15 @@ class CanvasWidget : public QWidget {
   bool handleSpaceKey(QKeyEvent* event, bool pressed);
   void trackShift(Qt::KeyboardModifiers modifiers);
   void showContextMenu(const QPoint& globalPosition);
+  void showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition);
+  // What a press at a canvas point takes: a selection handle, else a placement, the sheet
+  // or the canvas.
+  Press pressAt(QPointF position);
+  // Ends the gesture of a press whose release will not come.
+  void abandonPress();
+  // A resize or rotation whose placement left the selection or the sheet ends.
+  void endHandleGesturesLeaving();
+  std::vector<Placement> selectedPlacements() const;
   void zoomMoved();
 
   // Painting.
@@ -141,6 +168,11 @@ class CanvasWidget : public QWidget {
   UndoManager* undoManager_ = nullptr;
   CanvasInteraction* interaction_;
   SheetView sheetView_;
+  PlacementGestures placementGestures_;
+  SelectionOverlay selectionOverlay_;
+  SelectionFrames selectionFrames_;
+  SheetDrop* drop_;
+  LibraryManager* libraryManager_ = nullptr;
   CanvasZoomBar* zoomBar_;
   DotGridAnimation* grid_;
   PlacementImages* images_;
@@ -153,6 +185,7 @@ class CanvasWidget : public QWidget {
 
   bool writingView_ = false;  // the canvas itself assigns the zoom or pan
   bool refreshPending_ = false;
+  bool tilesNeedPruning_ = false;
   std::optional<Press> press_;
   Size panLive_;
   double pinchScale_ = 1;

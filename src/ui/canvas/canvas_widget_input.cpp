@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,7 +17,9 @@
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/placement_hit_shape.h"
 #include "ui/canvas/scroll_input.h"
+#include "ui/canvas/sheet_drop.h"
 
 namespace glimra {
 namespace {
@@ -26,6 +29,8 @@ constexpr double kTapSlop = 4;
 constexpr double kPanMinimumDistance = 10;
 // Sheet points the sheet's marquee waits for.
 constexpr double kMarqueeMinimumDistance = 4;
+// Sheet points a placement's drag waits for; a shorter movement is a click.
+constexpr double kPlacementDragMinimumDistance = 2;
 
 Point pointOf(QPointF p) {
   return {p.x(), p.y()};
@@ -60,20 +65,68 @@ void CanvasWidget::trackShift(Qt::KeyboardModifiers modifiers) {
   interaction_->update([shift](CanvasInteraction::Fields& f) { f.isShiftHeld = shift; });
 }
 
+CanvasWidget::Press CanvasWidget::pressAt(QPointF position) {
+  const CanvasViewGeometry view = displayedView();
+  const Point sheetPoint = view.sheetPoint(pointOf(position));
+  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
+  Press press{position, CanvasPressTarget{}, sheetPoint};
+  if (placementsTakeInput && !state_.layoutLocked()) {
+    press.handle = selectionHandleAt(selectedPlacements(), selectionFrames_, sheetPoint, view.zoom);
+  }
+  press.target = CanvasPressTarget::at(
+      state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput,
+      [this](const Placement& placement, Point point) {
+        return placementHit(placement, state_.sticker(placement.stickerID), point);
+      });
+  return press;
+}
+
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   trackShift(event->modifiers());
   if (event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;
   }
-  const CanvasViewGeometry view = displayedView();
-  const Point sheetPoint = view.sheetPoint(pointOf(event->position()));
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
-  press_ = Press{
-      event->position(),
-      CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput),
-      sheetPoint};
+  abandonPress();
+  press_ = pressAt(event->position());
+  // A handle's drag starts at once, so that a click on it is a drag of length 0.
+  if (const auto& handle = press_->handle) {
+    if (handle->handle) {
+      selectionOverlay_.resizeChanged(handle->placementID, *handle->handle, Point{},
+                                      event->modifiers().testFlag(Qt::AltModifier));
+    } else {
+      selectionOverlay_.rotateChanged(handle->placementID, press_->sheetPoint, press_->sheetPoint);
+    }
+  }
   event->accept();
+}
+
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mouseDoubleClickEvent(event);
+    return;
+  }
+  mousePressEvent(event);
+  if (!press_ || press_->handle || press_->target.kind != CanvasPressTarget::Kind::placement) {
+    return;
+  }
+  press_->doubleClick = true;
+  placementGestures_.doubleTap(*press_->target.placementID, libraryManager_, undoManager_);
+}
+
+void CanvasWidget::abandonPress() {
+  if (!press_) return;
+  const Press press = *press_;
+  press_.reset();
+  if (press.handle) selectionOverlay_.endGestures(undoManager_);
+  if (press.placementDrag && press.target.placementID) {
+    placementGestures_.dragEnded(*press.target.placementID, undoManager_);
+  }
+  if (press.sheetDrag) sheetView_.marqueeEnded(true, false);
+  if (panLive_ != Size{}) {
+    panLive_ = Size{};
+    update();
+  }
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -94,6 +147,24 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   if (live != panLive_) {
     panLive_ = live;
     update();
+  }
+  // Sheet points the pointer moved: a Shift pan moves the sheet along under it.
+  const Point moved = Point{translation.x(), translation.y()} / displayedView().zoom;
+  if (press.handle) {
+    if (press.handle->handle) {
+      selectionOverlay_.resizeChanged(press.handle->placementID, *press.handle->handle, moved,
+                                      event->modifiers().testFlag(Qt::AltModifier));
+    } else {
+      selectionOverlay_.rotateChanged(press.handle->placementID, press.sheetPoint,
+                                      press.sheetPoint + moved);
+    }
+    return;
+  }
+  if (press.target.kind == CanvasPressTarget::Kind::placement && !press.doubleClick) {
+    if (length(moved) >= kPlacementDragMinimumDistance) press.placementDrag = true;
+    if (press.placementDrag) {
+      placementGestures_.dragChanged(*press.target.placementID, moved, isPanArmed() || shift);
+    }
   }
   if (press.target.kind == CanvasPressTarget::Kind::sheet) {
     const double zoom = displayedView().zoom;
@@ -124,6 +195,19 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
                        Size{pan.width + translation.x(), pan.height + translation.y()});
   }
   update();
+  if (press.handle) {
+    selectionOverlay_.endGestures(undoManager_);
+    return;
+  }
+  if (press.target.kind == CanvasPressTarget::Kind::placement) {
+    if (press.placementDrag) {
+      placementGestures_.dragEnded(*press.target.placementID, undoManager_);
+    } else if (!press.doubleClick && !isPanArmed()) {
+      placementGestures_.tap(*press.target.placementID,
+                             event->modifiers().testFlag(Qt::ControlModifier));
+    }
+    return;
+  }
   const bool suspended = sheetGesturesSuspended(event->modifiers());
   if (press.target.kind == CanvasPressTarget::Kind::sheet && press.sheetDrag) {
     sheetView_.marqueeEnded(suspended, event->modifiers().testFlag(Qt::ControlModifier));
@@ -253,10 +337,54 @@ void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
   const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
   const CanvasPressTarget target =
       CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput);
-  // A placement's own menu belongs to the placement.
-  if (target.kind == CanvasPressTarget::Kind::placement) return;
-  showContextMenu(event->globalPos());
   event->accept();
+  if (target.kind == CanvasPressTarget::Kind::placement) {
+    showPlacementMenu(*target.placementID, event->globalPos());
+    return;
+  }
+  showContextMenu(event->globalPos());
+}
+
+void CanvasWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (!drop_->accepts(*event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  const bool sticker = SheetDrop::isStickerDrag(*event->mimeData());
+  setDragOver(sticker, !sticker);
+  event->acceptProposedAction();
+}
+
+void CanvasWidget::dragMoveEvent(QDragMoveEvent* event) {
+  // Only the sheet takes drops, not the canvas around it.
+  const Point point = displayedView().sheetPoint(pointOf(event->position()));
+  const Size sheet = displayedView().sheetSize;
+  const bool onSheet =
+      point.x >= 0 && point.y >= 0 && point.x <= sheet.width && point.y <= sheet.height;
+  if (onSheet && drop_->accepts(*event->mimeData())) {
+    const bool sticker = SheetDrop::isStickerDrag(*event->mimeData());
+    setDragOver(sticker, !sticker);
+    event->acceptProposedAction();
+  } else {
+    setDragOver(false, false);
+    event->ignore();
+  }
+}
+
+void CanvasWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+  setDragOver(false, false);
+  event->accept();
+}
+
+void CanvasWidget::dropEvent(QDropEvent* event) {
+  setDragOver(false, false);
+  // The drag's data is valid only now: it is read here and placed item by item afterwards.
+  const Point point = displayedView().sheetPoint(pointOf(event->position()));
+  if (drop_->perform(*event->mimeData(), point)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
 }
 
 }  // namespace glimra

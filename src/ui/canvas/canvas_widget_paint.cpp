@@ -9,6 +9,8 @@
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_overlays.h"
+#include "ui/canvas/viewport_cut_path_editor_chrome.h"
+#include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/glass_shape.h"
 
@@ -114,19 +116,34 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
   }
   paintPaper(painter, scene, view, appearance);
 
+  if (tilesNeedPruning_) {
+    tiles_.prune(state_.placements());
+    tilesNeedPruning_ = false;
+  }
   PlacementTiles::Target target{view, devicePixelRatioF(), appearance, isZoomSettled(), exposed};
   tiles_.draw(painter, PlacementTiles::Layer::content, scene, *images_, target);
 
   painter.save();
   painter.setTransform(sheetTransform(view), true);
   const CanvasInteraction::Fields& gesture = interaction_->fields();
+  SheetCutSafetyMarginOverlay{view.sheetSize, view.zoom}.draw(painter);
   SnapGuideView{gesture.snapGuides, view.sheetSize, view.zoom}.draw(painter);
   if (const auto marquee = interaction_->marqueeRect())
     MarqueeView{*marquee, view.zoom}.draw(painter);
+  CornerTicks{view.sheetSize, view.zoom}.draw(painter);
+  OriginCrosshair{}.draw(painter);
   SheetDragOverHighlight{view.sheetSize, dragOverFade_->currentValue().toDouble()}.draw(painter);
   painter.restore();
   if (scene.isCutPreviewVisible()) {
     tiles_.draw(painter, PlacementTiles::Layer::cuts, scene, *images_, target);
+  }
+  if (scene.pathEditStickerID) {
+    ViewportCutPathEditorChrome{state_, gesture, interaction_->pathMarqueeRect(), origin, view.zoom}
+        .draw(painter);
+  } else if (!scene.selection.empty()) {
+    const std::vector<Placement> selected = selectedPlacements();
+    ViewportSelectionChrome{selected, selectionFrames_, origin, view.zoom, !state_.layoutLocked()}
+        .draw(painter);
   }
 }
 
@@ -160,6 +177,7 @@ void CanvasWidget::showEvent(QShowEvent* event) {
 
 void CanvasWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  abandonPress();
   grid_->stop();
   if (filteredWindow_) filteredWindow_->removeEventFilter(this);
   filteredWindow_ = nullptr;
@@ -168,6 +186,8 @@ void CanvasWidget::hideEvent(QHideEvent* event) {
 
 void CanvasWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // A window that loses activation mid-gesture never sends the release.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) abandonPress();
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
     backdropStale_ = true;
     update();

@@ -31,17 +31,73 @@ void SnapGuideView::draw(QPainter& painter) const {
   if (guides.empty()) return;
   const double z = std::max(zoomScale, kMinimumZoom);
   const Color& magenta = Color::cmyMagenta();
+  // A guide is a line with flat ends across the whole sheet, drawn as the rectangle it
+  // covers, on whole pixels. A tall one is filled in pieces of a few dozen device rows: the
+  // painter hands a fill of many rows to its worker threads, whose wake-up costs more than
+  // the fill, and a drag draws the guides every frame.
+  const double rowsPerPiece = 48;
+  const double scale = std::max(std::abs(painter.deviceTransform().m22()), 1e-6);
+  const double piece = rowsPerPiece / scale;
+  const auto fill = [&](const QRectF& band, const QColor& color) {
+    for (double top = band.top(); top < band.bottom(); top += piece) {
+      painter.fillRect(QRectF(band.left(), top, band.width(), std::min(piece, band.bottom() - top)),
+                       color);
+    }
+  };
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const SnapGuide& guide : guides) {
+    for (const auto& [width, opacity] : {std::pair{1.0, 0.85}, std::pair{3.0, 0.25}}) {
+      const double w = width / z;
+      const QRectF band = guide.axis == SnapGuide::Axis::vertical
+                              ? QRectF(guide.position - w / 2, 0, w, sheetSize.height)
+                              : QRectF(0, guide.position - w / 2, sheetSize.width, w);
+      fill(band, magenta.withOpacity(opacity).resolved(Appearance::light));
+    }
+  }
+  painter.restore();
+}
+
+void CornerTicks::draw(QPainter& painter) const {
+  const double z = std::max(zoomScale, kMinimumZoom);
+  const double l = 8 / z;
+  const double w = sheetSize.width, h = sheetSize.height;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  for (const SnapGuide& guide : guides) {
-    const bool vertical = guide.axis == SnapGuide::Axis::vertical;
-    const QLineF line = vertical ? QLineF(guide.position, 0, guide.position, sheetSize.height)
-                                 : QLineF(0, guide.position, sheetSize.width, guide.position);
-    painter.setPen(strokePen(magenta.withOpacity(0.85).resolved(Appearance::light), 1 / z));
-    painter.drawLine(line);
-    painter.setPen(strokePen(magenta.withOpacity(0.25).resolved(Appearance::light), 3 / z));
-    painter.drawLine(line);
-  }
+  painter.setPen(
+      strokePen(Color::cmyMagenta().withOpacity(0.75).resolved(Appearance::light), 1 / z));
+  const QLineF ticks[] = {{0, 0, l, 0}, {0, 0, 0, l},     {w, 0, w - l, 0}, {w, 0, w, l},
+                          {0, h, l, h}, {0, h, 0, h - l}, {w, h, w - l, h}, {w, h, w, h - l}};
+  for (const QLineF& tick : ticks) painter.drawLine(tick);
+  painter.restore();
+}
+
+void OriginCrosshair::draw(QPainter& painter) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(strokePen(Color::cmyMagenta().withOpacity(0.4).resolved(Appearance::light), 0.5));
+  painter.drawLine(QLineF(-4, 0, 4, 0));
+  painter.drawLine(QLineF(0, -4, 0, 4));
+  painter.restore();
+}
+
+Rect SheetCutSafetyMarginOverlay::rect() const {
+  constexpr double kPointsPerMM = 96 / 25.4;
+  const double top = 1.5 * kPointsPerMM, bottom = 1.6 * kPointsPerMM, side = 0.5 * kPointsPerMM;
+  return {side, top, sheetSize.width - 2 * side, sheetSize.height - top - bottom};
+}
+
+void SheetCutSafetyMarginOverlay::draw(QPainter& painter) const {
+  const double z = std::max(zoomScale, kMinimumZoom);
+  const Rect margin = rect();
+  if (!(margin.width > 0) || !(margin.height > 0)) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen = strokePen(Color::cmyMagenta().withOpacity(0.35).resolved(Appearance::light), 1 / z);
+  setDashes(pen, 4 / z, 4 / z);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(insetByHalf(QRectF(margin.x, margin.y, margin.width, margin.height), 1 / z));
   painter.restore();
 }
 

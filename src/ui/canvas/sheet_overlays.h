@@ -41,6 +41,30 @@ struct SheetDragOverHighlight {
   void draw(QPainter& painter) const;
 };
 
+// Short magenta ticks at the four sheet corners, 8 points long and 1 point wide on screen.
+struct CornerTicks {
+  Size sheetSize;
+  double zoomScale = 1;
+
+  void draw(QPainter& painter) const;
+};
+
+// A small magenta cross on the sheet's origin; it scales with the sheet.
+struct OriginCrosshair {
+  void draw(QPainter& painter) const;
+};
+
+// The dashed magenta rectangle inset from the sheet's edges by the cutter's safety margin:
+// 1.5 mm at the top, 1.6 mm at the bottom and 0.5 mm at the sides.
+struct SheetCutSafetyMarginOverlay {
+  Size sheetSize;
+  double zoomScale = 1;
+
+  // The margin's rectangle, in sheet points.
+  Rect rect() const;
+  void draw(QPainter& painter) const;
+};
+
 // The sheet's paper: white, then, while backgrounds are shown, the sheet's own colour or
 // else its background image (covering the sheet, at 0.85 opacity), and a thin border just
 // inside the edge.

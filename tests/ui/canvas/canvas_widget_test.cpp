@@ -14,7 +14,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "canvas_state_fixture.h"
+#include "canvas_widget_fixture.h"
 #include "platform/undo_manager.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_press_target.h"
@@ -22,53 +22,6 @@
 
 namespace glimra {
 namespace {
-
-// The canvas in a window of its own, shown on the offscreen platform, with the first fit's
-// animation finished.
-struct CanvasFixture : testing::CanvasStateFixture {
-  testing::VirtualClock clock;
-  QWidget window;
-  CanvasWidget* canvas = nullptr;
-  UndoManager undo;
-  Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
-
-  void SetUp() override {
-    window.resize(800, 700);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget(state, &window, clock);
-    canvas->setUndoManager(&undo);
-    layout->addWidget(canvas);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    settle();
-  }
-
-  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), 5000); }
-
-  QPointF onCanvas(Point sheet) const {
-    const Point p = canvas->displayedView().canvasPoint(sheet);
-    return {p.x, p.y};
-  }
-
-  void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
-    QApplication::sendEvent(canvas, &event);
-  }
-
-  void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
-    for (int step = 1; step <= 4; ++step) {
-      mouse(QEvent::MouseMove, from + (to - from) * step / 4.0, Qt::LeftButton, modifiers);
-    }
-    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
-  }
-
-  void click(QPointF at) { drag(at, at); }
-};
 
 TEST_F(CanvasFixture, FirstShowFitsTheSheetOnce) {
   EXPECT_TRUE(state.canvasView().didFitInitialSheet);
@@ -92,8 +45,8 @@ TEST_F(CanvasFixture, AClickOnTheBackgroundClearsTheSelection) {
     EXPECT_TRUE(state.selection().empty());
     EXPECT_FALSE(state.selectedLibraryStickerID());
   }
-  // A click on the placement is the placement's.
-  state.setSelection({one});
+  // A click on the placement is the placement's: it selects it.
+  state.setSelection({});
   click(onCanvas({100, 100}));
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
   // In pan mode, the click belongs to the pan.

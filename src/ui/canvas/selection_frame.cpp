@@ -1,0 +1,114 @@
+#include "ui/canvas/selection_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/hashing.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kMMPerSheetPoint = 25.4 / 96;
+// Below this zoom the chrome grows no further on the sheet.
+constexpr double kMinimumChromeZoom = 0.1;
+
+bool positive(const Rect& rect) {
+  return !rect.isNull() && rect.width > 0 && rect.height > 0;
+}
+
+// A sheet point in the placement's unrotated axes around its centre.
+Point localPoint(const Placement& placement, Point sheetPoint) {
+  const Point d = sheetPoint - placement.position;
+  const double c = std::cos(placement.rotation), s = std::sin(placement.rotation);
+  return {d.x * c + d.y * s, d.y * c - d.x * s};
+}
+
+}  // namespace
+
+SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker) {
+  const SelectionFrame whole{placement.size.width, placement.size.height, {0, 0}};
+  if (!sticker) return whole;
+  const Size sizeMM{placement.size.width * kMMPerSheetPoint,
+                    placement.size.height * kMMPerSheetPoint};
+  Rect united = Rect::null();
+  for (const CutPath& path : sticker->resolvedVisibleLayerPaths(sizeMM)) {
+    const Rect bounds = path.bounds(placement.size);
+    if (positive(bounds)) united = united.united(bounds);
+  }
+  if (!positive(united)) return whole;
+  return {united.width, united.height, {united.x + united.width / 2, united.y + united.height / 2}};
+}
+
+Point SelectionFrame::sheetPoint(const Placement& placement, Point local) const {
+  const Point p = local + offset;
+  const double c = std::cos(placement.rotation), s = std::sin(placement.rotation);
+  return placement.position + Point{p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+std::size_t SelectionFrames::KeyHash::operator()(const Key& key) const noexcept {
+  return hashValues(key.stickerID, key.size.width, key.size.height);
+}
+
+SelectionFrame SelectionFrames::operator()(const Placement& placement) {
+  const Key key{placement.stickerID, placement.size};
+  if (const auto found = frames_.find(key); found != frames_.end()) return found->second;
+  const SelectionFrame frame = SelectionFrame::of(placement, lookup_(placement.stickerID));
+  frames_.emplace(key, frame);
+  return frame;
+}
+
+Point handleUnitOffset(CanvasInteraction::ResizeHandle handle) {
+  using H = CanvasInteraction::ResizeHandle;
+  switch (handle) {
+    case H::topLeft:
+      return {-0.5, -0.5};
+    case H::top:
+      return {0, -0.5};
+    case H::topRight:
+      return {0.5, -0.5};
+    case H::right:
+      return {0.5, 0};
+    case H::bottomRight:
+      return {0.5, 0.5};
+    case H::bottom:
+      return {0, 0.5};
+    case H::bottomLeft:
+      return {-0.5, 0.5};
+    case H::left:
+      return {-0.5, 0};
+  }
+  return {0, 0};
+}
+
+const std::vector<CanvasInteraction::ResizeHandle>& allResizeHandles() {
+  using H = CanvasInteraction::ResizeHandle;
+  static const std::vector<H> handles{H::topLeft,     H::top,    H::topRight,   H::right,
+                                      H::bottomRight, H::bottom, H::bottomLeft, H::left};
+  return handles;
+}
+
+std::optional<SelectionHandleHit> selectionHandleAt(const std::vector<Placement>& selected,
+                                                    SelectionFrames& frames, Point sheetPoint,
+                                                    double zoom, SelectionChromeMetrics metrics) {
+  const double z = std::max(zoom, kMinimumChromeZoom);
+  const double half = metrics.handleSize / z / 2;
+  const double knobRadius = (metrics.handleSize + 2) / z / 2;
+  const double knobDistance = metrics.rotateOffset / z;
+  for (auto placement = selected.rbegin(); placement != selected.rend(); ++placement) {
+    const SelectionFrame frame = frames(*placement);
+    const Point local = localPoint(*placement, sheetPoint) - frame.offset;
+    const Point knob{0, -frame.height / 2 - knobDistance};
+    if (distance(local, knob) <= knobRadius) return SelectionHandleHit{placement->id, std::nullopt};
+    const auto& handles = allResizeHandles();
+    for (auto handle = handles.rbegin(); handle != handles.rend(); ++handle) {
+      const Point unit = handleUnitOffset(*handle);
+      const Point centre{unit.x * frame.width, unit.y * frame.height};
+      if (std::abs(local.x - centre.x) <= half && std::abs(local.y - centre.y) <= half) {
+        return SelectionHandleHit{placement->id, *handle};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace glimra

@@ -1,0 +1,185 @@
+#include "ui/canvas/sheet_drop.h"
+
+#include <qcoro/qcorotask.h>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <exception>
+
+#include "library/library_manager.h"
+#include "platform/line_logger.h"
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+#include "state/canvas_view.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kDropDPI = 300;
+
+const QStringList& imageExtensions() {
+  static const QStringList extensions{"png", "jpg", "jpeg", "heic", "webp", "tiff", "bmp", "svg"};
+  return extensions;
+}
+
+bool isPackage(const QString& path) {
+  return QFileInfo(path).suffix().toLower() == QLatin1String("glim");
+}
+
+bool takesExtension(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return imageExtensions().contains(suffix) || suffix == QLatin1String("glim");
+}
+
+void logDrop(const std::string& line) {
+  logLine("[SheetDrop] " + line);
+}
+
+Size currentSheetSize(const AppState& state) {
+  return {state.sheetWidthPx(), state.sheetHeightPx()};
+}
+
+}  // namespace
+
+SheetDrop::SheetDrop(AppState& state, QObject* parent) : QObject(parent), state_(state) {}
+
+bool SheetDrop::isStickerDrag(const QMimeData& data) {
+  return data.hasFormat(QLatin1String(kStickerIDMimeType)) || data.hasText();
+}
+
+bool SheetDrop::isRefused() const {
+  const CanvasView& view = state_.canvasView();
+  return view.isCanvasPanMode() || view.isCanvasPanSpaceHeld() || state_.layoutLocked();
+}
+
+bool SheetDrop::carriesAnything(const QMimeData& data) {
+  return data.hasFormat(QLatin1String(kStickerIDMimeType)) || data.hasUrls() || data.hasText();
+}
+
+bool SheetDrop::accepts(const QMimeData& data) const {
+  return !isRefused() && carriesAnything(data);
+}
+
+std::vector<SheetDropItem> SheetDrop::itemsOf(const QMimeData& data) {
+  if (data.hasFormat(QLatin1String(kStickerIDMimeType))) {
+    return {{SheetDropItem::Kind::stickerID,
+             QString::fromUtf8(data.data(QLatin1String(kStickerIDMimeType)))}};
+  }
+  if (data.hasUrls()) {
+    std::vector<SheetDropItem> files;
+    for (const QUrl& url : data.urls()) {
+      if (!url.isLocalFile()) continue;
+      const QString path = url.toLocalFile();
+      if (takesExtension(path)) files.push_back({SheetDropItem::Kind::file, path});
+    }
+    return files;
+  }
+  if (data.hasText()) return {{SheetDropItem::Kind::stickerID, data.text()}};
+  return {};
+}
+
+bool SheetDrop::perform(const QMimeData& data, Point location) {
+  if (isRefused()) return false;
+  if (!carriesAnything(data)) {
+    logDrop("Rejected sheet drop: no matching provider");
+    return false;
+  }
+  // Files of other kinds are left out quietly; the drop itself was taken.
+  for (const SheetDropItem& item : itemsOf(data)) {
+    queue_.push_back({item, location, currentSheetSize(state_)});
+  }
+  scheduleNext();
+  return true;
+}
+
+void SheetDrop::scheduleNext() {
+  if (scheduled_ || queue_.empty()) return;
+  scheduled_ = true;
+  QTimer::singleShot(0, this, &SheetDrop::handleNext);
+}
+
+void SheetDrop::handleNext() {
+  scheduled_ = false;
+  if (queue_.empty()) return;
+  const Pending next = queue_.front();
+  queue_.pop_front();
+  ++running_;
+  if (next.item.kind == SheetDropItem::Kind::stickerID) {
+    placeSticker(next.item.text, next.location, next.sheetSize);
+  } else if (isPackage(next.item.text)) {
+    placePackage(next.item.text, next.location);
+  } else {
+    placeFile(next.item.text, next.location);
+  }
+  scheduleNext();
+}
+
+void SheetDrop::finishOne() {
+  --running_;
+  if (!isBusy()) emit settled();
+}
+
+void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size) {
+  if (!undoManager_) {
+    state_.addSticker(stickerID, location, size, nullptr);
+    return;
+  }
+  // Two imports may finish in one turn of the event loop, whose edits would make one step:
+  // a placement waits until the step before it is closed, then makes its own.
+  if (undoManager_->groupingLevel() > 0) {
+    ++running_;
+    QTimer::singleShot(0, this, [this, stickerID, location, size] {
+      placeAsOwnStep(stickerID, location, size);
+      finishOne();
+    });
+    return;
+  }
+  undoManager_->beginGrouping();
+  state_.addSticker(stickerID, location, size, undoManager_);
+  undoManager_->endGrouping();
+}
+
+void SheetDrop::placeSticker(const QString& text, Point location, Size sheetSize) {
+  const std::optional<Uuid> id = Uuid::parse(text.trimmed().toStdString());
+  const Sticker* sticker = id ? state_.sticker(*id) : nullptr;
+  if (sticker) {
+    state_.addSticker(sticker->id, location,
+                      sticker->initialPlacementSize(sheetSize, false, kDropDPI), undoManager_);
+  }
+  finishOne();
+}
+
+void SheetDrop::placePackage(const QString& path, Point location) {
+  if (libraryManager_) {
+    try {
+      const Sticker sticker = libraryManager_->adoptDroppedPackage(path, state_);
+      placeAsOwnStep(sticker.id, location,
+                     sticker.initialPlacementSize(currentSheetSize(state_), false, kDropDPI));
+    } catch (const std::exception&) {
+      logDrop("Failed to read .glim package at " + path.toStdString());
+    }
+  }
+  finishOne();
+}
+
+void SheetDrop::placeFile(const QString& path, Point location) {
+  if (!libraryManager_) {
+    finishOne();
+    return;
+  }
+  [](QPointer<SheetDrop> self, QPointer<LibraryManager> library, QString path,
+     Point location) -> QCoro::Task<void> {
+    const std::optional<Sticker> sticker = co_await library->importDroppedImage(path, self->state_);
+    if (!self) co_return;
+    if (sticker) {
+      self->placeAsOwnStep(
+          sticker->id, location,
+          sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI));
+    }
+    self->finishOne();
+  }(this, libraryManager_, path, location);
+}
+
+}  // namespace glimra

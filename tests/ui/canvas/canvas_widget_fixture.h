@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "canvas_state_fixture.h"
+#include "platform/undo_manager.h"
+#include "support/virtual_clock.h"
+#include "ui/canvas/canvas_widget.h"
+
+namespace glimra {
+
+// The canvas in a window of its own, shown on the offscreen platform, with the first fit's
+// animation finished.
+struct CanvasFixture : testing::CanvasStateFixture {
+  testing::VirtualClock clock;
+  QWidget window;
+  CanvasWidget* canvas = nullptr;
+  UndoManager undo;
+  Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
+
+  void SetUp() override {
+    window.resize(800, 700);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    canvas = new CanvasWidget(state, &window, clock);
+    canvas->setUndoManager(&undo);
+    layout->addWidget(canvas);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // Under xvfb-run there is no window manager to activate the window: being shown is enough.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    } else {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    settle();
+  }
+
+  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), 5000); }
+
+  QPointF onCanvas(Point sheet) const {
+    const Point p = canvas->displayedView().canvasPoint(sheet);
+    return {p.x, p.y};
+  }
+
+  void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(canvas, &event);
+  }
+
+  void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    for (int step = 1; step <= 4; ++step) {
+      mouse(QEvent::MouseMove, from + (to - from) * step / 4.0, Qt::LeftButton, modifiers);
+    }
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+  }
+
+  void click(QPointF at) { drag(at, at); }
+};
+
+}  // namespace glimra
