@@ -117,6 +117,25 @@ QImage LibraryGroupList::symbol(const QString& name, qreal size, const QColor& c
   return image;
 }
 
+const QImage& LibraryGroupList::cardChrome(const StickerThumb& thumb, QSizeF size,
+                                           Appearance appearance) {
+  // The cards of one list share their size; the glass and borders of each look are drawn
+  // once and copied onto every card.
+  const qreal ratio = devicePixelRatioF();
+  if (chromeSize_ != size || chromeRatio_ != ratio) {
+    chromes_.clear();
+    chromeSize_ = size;
+    chromeRatio_ = ratio;
+  }
+  const int key =
+      (thumb.selected ? 1 : 0) + (thumb.hovered ? 2 : 0) + (appearance == Appearance::dark ? 4 : 0);
+  auto found = chromes_.find(key);
+  if (found == chromes_.end()) {
+    found = chromes_.emplace(key, thumb.chromeImage(size, ratio, appearance)).first;
+  }
+  return found->second;
+}
+
 void LibraryGroupList::paintEvent(QPaintEvent* event) {
   const LibraryGroupsLayout& layout = groupsLayout();
   const StickerLibrary& library = commands_.state().library();
@@ -151,10 +170,14 @@ void LibraryGroupList::paintEvent(QPaintEvent* event) {
   layout.forEachThumb(area, [&](std::size_t group, std::size_t index, const QRectF& rect) {
     const Sticker& sticker = library[group].stickers[index];
     std::optional<QImage> image;
-    if (sticker.fileURL) image = thumbnails_.image(QString::fromStdString(*sticker.fileURL));
-    StickerThumb thumb{selected == sticker.id, hoveredSticker_ == sticker.id,
-                       sticker.fileURL.has_value(), image ? &*image : nullptr};
-    thumb.paint(painter, rect, appearance);
+    if (sticker.fileURL) {
+      const QSizeF box = StickerThumb::imageBox(rect).size() * devicePixelRatioF();
+      image = thumbnails_.fitted(QString::fromStdString(*sticker.fileURL), box.toSize());
+      if (image) image->setDevicePixelRatio(devicePixelRatioF());
+    }
+    const StickerThumb thumb{selected == sticker.id, hoveredSticker_ == sticker.id,
+                             sticker.fileURL.has_value(), image ? &*image : nullptr};
+    thumb.paint(painter, rect, appearance, &cardChrome(thumb, rect.size(), appearance));
   });
 
   // The dragged header is drawn last, above everything it passes over.

@@ -10,9 +10,11 @@
 #include <set>
 
 #include "platform/uuid.h"
+#include "ui/kit/appearance.h"
 #include "ui/mainwindow/library_groups_layout.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
 #include "ui/mainwindow/sidebar_thumbnails.h"
+#include "ui/mainwindow/sticker_thumb.h"
 
 class QDrag;
 class QMenu;
@@ -83,6 +85,7 @@ class LibraryGroupList : public QWidget {
   void setHovered(std::optional<Uuid> stickerID);
   void setDropTarget(std::optional<Uuid> groupID, bool fileDragOverList);
   QImage symbol(const QString& name, qreal size, const QColor& color);
+  const QImage& cardChrome(const StickerThumb& thumb, QSizeF size, Appearance appearance);
 
   LibrarySidebarCommands& commands_;
   SidebarThumbnails thumbnails_;
@@ -98,6 +101,9 @@ class LibraryGroupList : public QWidget {
   DragRunner dragRunner_;
   std::function<void(bool)> fileDragOverListChanged_;
   std::map<QString, QImage> symbols_;  // drawn symbols by name, size and colour
+  std::map<int, QImage> chromes_;      // card chrome by look, for cards of chromeSize_
+  QSizeF chromeSize_;
+  qreal chromeRatio_ = 1;
 };
 
 }  // namespace glimra

@@ -28,6 +28,22 @@ std::optional<QImage> SidebarThumbnails::image(const QString& path) {
   return now != held_.end() ? now->second.image : std::nullopt;
 }
 
+std::optional<QImage> SidebarThumbnails::fitted(const QString& path, QSize pixels) {
+  const std::optional<QImage> full = image(path);
+  if (!full || full->isNull() || pixels.isEmpty()) return full;
+  Held& held = held_.at(path);
+  if (held.fittedFor != pixels || held.fitted.isNull()) {
+    const QSize size = full->size().boundedTo(full->size().scaled(pixels, Qt::KeepAspectRatio));
+    // Premultiplied, the painter's own format, so a paint copies the pixels unconverted.
+    held.fitted =
+        (full->size() == size ? *full
+                              : full->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    held.fittedFor = pixels;
+  }
+  return held.fitted;
+}
+
 QCoro::Task<void> SidebarThumbnails::load(QString path, QString key) {
   const QPointer<ImageCache> cache = cache_;
   if (!cache) co_return;
@@ -45,12 +61,13 @@ void SidebarThumbnails::store(const QString& path, const QString& key,
   auto found = held_.find(path);
   if (found == held_.end()) {
     recency_.push_front(path);
-    found = held_.emplace(path, Held{key, std::nullopt, recency_.begin()}).first;
+    found = held_.emplace(path, Held{.key = key, .recency = recency_.begin()}).first;
   } else {
     recency_.splice(recency_.begin(), recency_, found->second.recency);
   }
   found->second.key = key;
   found->second.image = std::move(image);
+  found->second.fitted = QImage();
   while (held_.size() > kHeldImages) {
     held_.erase(recency_.back());
     recency_.pop_back();

@@ -34,12 +34,17 @@ class SidebarThumbnails : public QObject {
   // The image of the file in its present state, or nothing while it loads (or when it cannot
   // be read). A file rewritten since it was loaded is loaded again.
   std::optional<QImage> image(const QString& path);
+  // The same image shrunk to fit `pixels` (never enlarged), kept until the size changes, so
+  // that drawing a card is a plain copy of pixels rather than a scaling on every paint.
+  std::optional<QImage> fitted(const QString& path, QSize pixels);
   bool isLoading(const QString& path) const { return pending_.contains(path); }
 
  private:
   struct Held {
     QString key;
     std::optional<QImage> image;  // nothing: the file could not be read
+    QImage fitted;
+    QSize fittedFor;
     std::list<QString>::iterator recency;
   };
 

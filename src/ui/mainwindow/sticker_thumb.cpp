@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "library/cached_sticker_image.h"
 #include "ui/kit/color.h"
@@ -32,25 +33,14 @@ void paintDashedPlaceholder(QPainter& painter, const QRectF& rect, Appearance ap
 
 }  // namespace
 
-void StickerThumb::paint(QPainter& painter, const QRectF& cell, Appearance appearance) const {
+QRectF StickerThumb::imageBox(const QRectF& cell) {
+  return cell.adjusted(kImageInset, kImageInset, -kImageInset, -kImageInset);
+}
+
+void StickerThumb::paintChrome(QPainter& painter, const QRectF& rect, Appearance appearance) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  const double scale = hovered ? kHoverScale : 1.0;
-  const QPointF centre = cell.center();
-  const QSizeF size = cell.size() * scale;
-  const QRectF rect(centre - QPointF(size.width() / 2, size.height() / 2), size);
-
   paintGlass(painter, GlassShape::chrome(rect, kCornerRadius), appearance);
-  const QRectF content = rect.adjusted(kImageInset, kImageInset, -kImageInset, -kImageInset);
-  if (!hasFile) {
-    paintDashedPlaceholder(painter, rect, appearance);
-  } else if (image != nullptr && !image->isNull()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(CachedStickerImage::imageRect(image->size(), content,
-                                                    CachedStickerImage::ContentMode::fit, true),
-                      *image);
-  }
-
   if (selected) {
     strokeInside(painter, rect, Color::cmyMagenta().withOpacity(0.82).resolved(appearance), 1);
   } else if (hovered) {
@@ -60,6 +50,50 @@ void StickerThumb::paint(QPainter& painter, const QRectF& cell, Appearance appea
   }
   strokeInside(painter, rect, QColor::fromRgbF(1, 1, 1, 0.10f), 0.5);
   painter.restore();
+}
+
+QImage StickerThumb::chromeImage(QSizeF size, qreal devicePixelRatio, Appearance appearance) const {
+  QImage chrome((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  chrome.setDevicePixelRatio(devicePixelRatio);
+  chrome.fill(Qt::transparent);
+  QPainter painter(&chrome);
+  paintChrome(painter, QRectF(QPointF(0, 0), size), appearance);
+  return chrome;
+}
+
+void StickerThumb::paint(QPainter& painter, const QRectF& cell, Appearance appearance,
+                         const QImage* chrome) const {
+  const double scale = hovered ? kHoverScale : 1.0;
+  const QPointF centre = cell.center();
+  const QSizeF size = cell.size() * scale;
+  const QRectF rect(centre - QPointF(size.width() / 2, size.height() / 2), size);
+
+  // The borders lie within a point of the edge and the image 8 points inside it, so the
+  // chrome may be drawn whole before the image.
+  if (chrome != nullptr && chrome->deviceIndependentSize() == size) {
+    painter.drawImage(rect.topLeft(), *chrome);
+  } else {
+    paintChrome(painter, rect, appearance);
+  }
+  const QRectF content = imageBox(rect);
+  if (!hasFile) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintDashedPlaceholder(painter, rect, appearance);
+    painter.restore();
+  } else if (image != nullptr && !image->isNull()) {
+    const QRectF target = CachedStickerImage::imageRect(image->deviceIndependentSize(), content,
+                                                        CachedStickerImage::ContentMode::fit, true);
+    if (std::abs(target.width() - image->deviceIndependentSize().width()) < 1) {
+      // An image already fitted to the card: copied at a whole pixel, without scaling.
+      painter.drawImage(target.topLeft().toPoint(), *image);
+    } else {
+      painter.save();
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(target, *image);
+      painter.restore();
+    }
+  }
 }
 
 QPixmap StickerThumb::dragPreview(const Sticker& sticker) {

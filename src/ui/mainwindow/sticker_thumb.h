@@ -25,8 +25,17 @@ struct StickerThumb {
   bool hasFile = false;
   const QImage* image = nullptr;  // the cached thumbnail; none while it loads
 
-  // Draws the card into `rect` (the grid cell), grown about its centre while hovered.
-  void paint(QPainter& painter, const QRectF& rect, Appearance appearance) const;
+  // Where the image goes in a card drawn into `cell` (not hovered).
+  static QRectF imageBox(const QRectF& cell);
+
+  // Draws the card into `cell` (the grid cell), grown about its centre while hovered. A
+  // `chrome` drawn beforehand by chromeImage for this card's look and size is copied instead
+  // of drawing the glass and borders again.
+  void paint(QPainter& painter, const QRectF& cell, Appearance appearance,
+             const QImage* chrome = nullptr) const;
+  // The glass and borders of the card in `rect`, without its image.
+  void paintChrome(QPainter& painter, const QRectF& rect, Appearance appearance) const;
+  QImage chromeImage(QSizeF size, qreal devicePixelRatio, Appearance appearance) const;
 
   // The picture under the pointer while the sticker is dragged: its image file read at a
   // small size into 96 by 96, the photo symbol when the file cannot be read, and a null

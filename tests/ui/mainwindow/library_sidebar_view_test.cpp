@@ -377,3 +377,41 @@ TEST_F(SidebarFixture, WordingFollowsTheSheetsMedia) {
 
 }  // namespace
 }  // namespace glimra::testing
+
+namespace glimra::testing {
+namespace {
+
+// Run under xvfb-run with GLIMRA_SIDEBAR_SCREENSHOT=path to look at the sidebar with a few
+// groups of real pictures: the desktop's own icons and a photograph when they are installed.
+TEST_F(SidebarFixture, Screenshot) {
+  const QString path = qEnvironmentVariable("GLIMRA_SIDEBAR_SCREENSHOT");
+  if (path.isEmpty()) GTEST_SKIP() << "set GLIMRA_SIDEBAR_SCREENSHOT to save a screenshot";
+  const QString icons = "/usr/share/icons/Adwaita/512x512/";
+  const std::vector<std::pair<std::string, QStringList>> groups{
+      {"Places",
+       {"places/folder-pictures.png", "places/user-desktop.png", "places/network-server.png",
+        "places/user-bookmarks.png"}},
+      {"Devices", {"devices/camera-web.png", "devices/printer.png", "devices/input-gaming.png"}},
+      {"Photos", {"/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg"}},
+  };
+  for (const auto& [name, files] : groups) {
+    StickerGroup group{Uuid::random(), name};
+    for (const QString& file : files) {
+      const QString full = file.startsWith('/') ? file : icons + file;
+      if (!QFileInfo::exists(full)) continue;
+      group.stickers.push_back(Sticker{.id = Uuid::random(),
+                                       .name = QFileInfo(full).baseName().toStdString(),
+                                       .fileURL = full.toStdString()});
+    }
+    state->updateLibrary([&](std::vector<StickerGroup>& all) { all.push_back(group); });
+  }
+  settle();
+  state->setSelectedLibraryStickerID(sticker(0, 1).id);
+  list().setExpanded(group(1).id, false);
+  sidebar->resize(300, 820);
+  QTest::qWait(1500);  // the thumbnails load on the cache's worker
+  sidebar->grab().save(path);
+}
+
+}  // namespace
+}  // namespace glimra::testing
