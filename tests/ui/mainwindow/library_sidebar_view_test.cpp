@@ -11,6 +11,7 @@
 
 #include "library/library_manager_fixture.h"
 #include "platform/undo_manager.h"
+#include "ui/kit/appearance.h"
 #include "ui/mainwindow/library_empty_state.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
@@ -411,6 +412,17 @@ TEST_F(SidebarFixture, Screenshot) {
   sidebar->resize(300, 820);
   QTest::qWait(1500);  // the thumbnails load on the cache's worker
   sidebar->grab().save(path);
+  const QString base = path.chopped(QFileInfo(path).suffix().size() + 1);
+
+  sidebar->setPalette(paletteFor(Appearance::dark));
+  sidebar->setAutoFillBackground(true);
+  QTest::qWait(100);
+  sidebar->grab().save(base + "-dark.png");
+
+  state->setLibrary({});
+  sidebar->setPalette(paletteFor(Appearance::light));
+  QTest::qWait(100);
+  sidebar->grab().save(base + "-empty.png");
 }
 
 }  // namespace
