@@ -77,7 +77,13 @@ struct LargeLibrarySidebar {
     static LargeLibrarySidebar* sidebar = nullptr;
     if (!sidebar) {
       sidebar = new LargeLibrarySidebar();
-      qAddPostRoutine([] { delete std::exchange(sidebar, nullptr); });
+      qAddPostRoutine([] {
+        // The cache's worker must not decode once the application has gone.
+        while (!sidebar->sidebar->groupList()->areThumbnailsSettled()) {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        delete std::exchange(sidebar, nullptr);
+      });
     }
     return *sidebar;
   }

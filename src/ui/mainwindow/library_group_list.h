@@ -55,6 +55,9 @@ class LibraryGroupList : public QWidget {
   std::unique_ptr<QMenu> groupMenu(std::size_t group);
   std::unique_ptr<QMenu> stickerMenu(std::size_t group, std::size_t sticker);
 
+  // Every thumbnail asked for has arrived (or failed).
+  bool areThumbnailsSettled() const { return thumbnails_.isSettled(); }
+
   QSize sizeHint() const override;
 
  protected:

@@ -37,7 +37,8 @@ class SidebarThumbnails : public QObject {
   // The same image shrunk to fit `pixels` (never enlarged), kept until the size changes, so
   // that drawing a card is a plain copy of pixels rather than a scaling on every paint.
   std::optional<QImage> fitted(const QString& path, QSize pixels);
-  bool isLoading(const QString& path) const { return pending_.contains(path); }
+  // No load is under way.
+  bool isSettled() const { return pending_.empty(); }
 
  private:
   struct Held {

@@ -48,7 +48,17 @@ struct SidebarFixture : LibraryFixture {
     sidebar->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
   }
-  ~SidebarFixture() override { sidebar.reset(); }
+  // The cache's worker may not decode after the test's application has gone: the loads the
+  // sidebar started end first.
+  ~SidebarFixture() override {
+    QElapsedTimer waited;
+    waited.start();
+    while (!list().areThumbnailsSettled() && waited.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(list().areThumbnailsSettled());
+    sidebar.reset();
+  }
 
   LibraryGroupList& list() const { return *sidebar->groupList(); }
 
