@@ -122,6 +122,10 @@ QCoro::Task<void> LibraryManager::importDroppedFiles(QStringList paths,
   });
 }
 
+QCoro::Task<void> LibraryManager::importDroppedFolder(QString folder) {
+  return runImport([this, folder](AppState& state) { return importFolder(folder, state); });
+}
+
 // --- Scanning folders ------------------------------------------------------------------------
 
 QStringList LibraryManager::scanFolderForImages(const QString& folder) {

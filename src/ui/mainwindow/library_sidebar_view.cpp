@@ -1,10 +1,162 @@
 #include "ui/mainwindow/library_sidebar_view.h"
 
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "library/library_manager.h"
+#include "state/app_state.h"
+#include "ui/kit/color.h"
+#include "ui/mainwindow/library_empty_state.h"
+#include "ui/mainwindow/library_sidebar_header.h"
+#include "ui/mainwindow/library_sidebar_rules.h"
+
 namespace glimra {
+namespace {
+
+// The hairline under the header.
+class SidebarDivider : public QWidget {
+ public:
+  explicit SidebarDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Color::primary(0.25 * 0.3).resolved(appearanceOf(*this)));
+  }
+};
+
+// The dashed cyan outline over the whole pane while files are dragged over it; it lies over
+// the content and lets every event through.
+class DropOutline : public QWidget {
+ public:
+  explicit DropOutline(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Color::cmyCyan().resolved(appearanceOf(*this)), 2);
+    pen.setDashPattern({3, 2});  // 6 on and 4 off at a width of 2
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
+
+}  // namespace
 
 LibrarySidebarView::LibrarySidebarView(AppState& state, LibraryManager& library, QWidget* parent)
-    : QWidget(parent), state_(state), library_(library) {}
+    : QWidget(parent), commands_(state, library) {
+  setAcceptDrops(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  header_ = new LibrarySidebarHeader(commands_, this);
+  column->addWidget(header_);
+  column->addWidget(new SidebarDivider(this));
+
+  content_ = new QStackedWidget(this);
+  emptyState_ = new LibraryEmptyState(commands_, content_);
+  scrollArea_ = new QScrollArea(content_);
+  scrollArea_->setFrameShape(QFrame::NoFrame);
+  scrollArea_->setWidgetResizable(true);
+  scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrollArea_->viewport()->setAutoFillBackground(false);
+  groupList_ = new LibraryGroupList(commands_);
+  groupList_->setAutoFillBackground(false);
+  groupList_->setFileDragOverListChanged(
+      [this](bool over) { setFileDropTargeted(ownFileDrag_, over); });
+  scrollArea_->setWidget(groupList_);
+  content_->addWidget(emptyState_);
+  content_->addWidget(scrollArea_);
+  column->addWidget(content_, 1);
+
+  dropOutline_ = new DropOutline(this);
+
+  connect(&state, &AppState::libraryChanged, this, &LibrarySidebarView::markStale);
+  connect(&state, &AppState::sheetSettingsChanged, this, &LibrarySidebarView::markStale);
+  connect(&library, &LibraryManager::isScanningChanged, this, &LibrarySidebarView::markStale);
+  refresh();
+}
 
 LibrarySidebarView::~LibrarySidebarView() = default;
+
+void LibrarySidebarView::setWordmark(QWidget* wordmark) {
+  header_->setWordmark(wordmark);
+}
+
+bool LibrarySidebarView::importFiles(const QStringList& paths) {
+  return commands_.importFiles(paths, std::nullopt);
+}
+
+bool LibrarySidebarView::showsEmptyState() const {
+  return content_->currentWidget() == emptyState_;
+}
+
+void LibrarySidebarView::markStale() {
+  if (stale_) return;
+  stale_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (stale_) refresh();
+  });
+}
+
+void LibrarySidebarView::refresh() {
+  stale_ = false;
+  const AppState& state = commands_.state();
+  header_->refresh();
+  emptyState_->setTitle(emptyLibraryTitle(state.sheetSupportsCut()));
+  content_->setCurrentWidget(state.library().empty() ? static_cast<QWidget*>(emptyState_)
+                                                     : scrollArea_);
+}
+
+void LibrarySidebarView::paintEvent(QPaintEvent*) {
+  if (!isFileDropTargeted()) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), Color::cmyCyan().withOpacity(0.06).resolved(appearanceOf(*this)));
+}
+
+void LibrarySidebarView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  dropOutline_->setGeometry(rect());
+}
+
+void LibrarySidebarView::setFileDropTargeted(bool own, bool list) {
+  const bool was = isFileDropTargeted();
+  ownFileDrag_ = own;
+  listFileDrag_ = list;
+  if (was == isFileDropTargeted()) return;
+  dropOutline_->setVisible(isFileDropTargeted());
+  dropOutline_->raise();
+  update();
+}
+
+void LibrarySidebarView::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedFilePaths(*event->mimeData()).isEmpty()) return event->ignore();
+  setFileDropTargeted(true, listFileDrag_);
+  event->acceptProposedAction();
+}
+
+void LibrarySidebarView::dragMoveEvent(QDragMoveEvent* event) {
+  event->acceptProposedAction();
+}
+
+void LibrarySidebarView::dragLeaveEvent(QDragLeaveEvent* event) {
+  QWidget::dragLeaveEvent(event);
+  setFileDropTargeted(false, listFileDrag_);
+}
+
+void LibrarySidebarView::dropEvent(QDropEvent* event) {
+  setFileDropTargeted(false, false);
+  importFiles(droppedFilePaths(*event->mimeData()));
+  event->acceptProposedAction();
+}
 
 }  // namespace glimra

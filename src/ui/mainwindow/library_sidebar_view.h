@@ -1,15 +1,25 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+#include "ui/mainwindow/library_group_list.h"
+#include "ui/mainwindow/library_sidebar_commands.h"
+
+class QScrollArea;
+class QStackedWidget;
 
 namespace glimra {
 
 class AppState;
+class LibraryEmptyState;
 class LibraryManager;
+class LibrarySidebarHeader;
 class UndoManager;
 
 // The left-hand pane of the main window: the sticker library in its groups, with import,
-// drag out onto the sheet and the library's context menus.
+// drag out onto the sheet and the library's context menus. Files and folders dropped
+// anywhere on it are imported into the library.
 class LibrarySidebarView : public QWidget {
   Q_OBJECT
 
@@ -18,12 +28,47 @@ class LibrarySidebarView : public QWidget {
   ~LibrarySidebarView() override;
 
   // The window's undo manager, handed to every command that registers an undo step.
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  void setUndoManager(UndoManager* undoManager) { commands_.setUndoManager(undoManager); }
+  // The product wordmark for the top of the pane.
+  void setWordmark(QWidget* wordmark);
+
+  // What a drop of files and folders on the sidebar does: each accepted file and folder is
+  // imported into the library (files with other extensions are passed over). True when an
+  // import started.
+  bool importFiles(const QStringList& paths);
+
+  // Whether a file drag is over the sidebar (outside any group), which the pane shows.
+  bool isFileDropTargeted() const { return ownFileDrag_ || listFileDrag_; }
+
+  LibrarySidebarHeader* header() const { return header_; }
+  LibraryEmptyState* emptyState() const { return emptyState_; }
+  LibraryGroupList* groupList() const { return groupList_; }
+  QScrollArea* scrollArea() const { return scrollArea_; }
+  bool showsEmptyState() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
-  AppState& state_;
-  LibraryManager& library_;
-  UndoManager* undoManager_ = nullptr;
+  void markStale();
+  void refresh();
+  void setFileDropTargeted(bool own, bool list);
+
+  LibrarySidebarCommands commands_;
+  LibrarySidebarHeader* header_;
+  QStackedWidget* content_;
+  LibraryEmptyState* emptyState_;
+  QScrollArea* scrollArea_;
+  LibraryGroupList* groupList_;
+  QWidget* dropOutline_;
+  bool stale_ = false;
+  bool ownFileDrag_ = false;
+  bool listFileDrag_ = false;
 };
 
 }  // namespace glimra

@@ -1,0 +1,171 @@
+#include "ui/mainwindow/library_sidebar_rules.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRectF>
+#include <QUrl>
+
+#include "state/placement_clip.h"
+
+namespace glimra {
+namespace {
+
+// Rows above and below the insertion line: the list's spacing and half the header's padding.
+constexpr double kLineGap = 12 + 8;
+
+QString quoted(const std::string& name) {
+  return QStringLiteral("\u201C") + QString::fromStdString(name) + QStringLiteral("\u201D");
+}
+
+QString placementsSentence(std::size_t count) {
+  return count == 1 ? QStringLiteral("Its placement on the sheet is removed too.")
+                    : QStringLiteral("Its %1 placements on the sheet are removed too.").arg(count);
+}
+
+Alert confirmation(QString message, QString informativeText, QString action) {
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = std::move(message);
+  alert.informativeText = std::move(informativeText);
+  alert.buttons = {std::move(action), QStringLiteral("Cancel")};
+  return alert;
+}
+
+}  // namespace
+
+QString importMenuTooltip(bool mediaCuts) {
+  return mediaCuts ? QStringLiteral("Import stickers") : QStringLiteral("Import images");
+}
+
+QString emptyLibraryTitle(bool mediaCuts) {
+  return mediaCuts ? QStringLiteral("No stickers yet") : QStringLiteral("No images yet");
+}
+
+QString stickerThumbTooltip(const std::string& name) {
+  return QString::fromStdString(name) + QStringLiteral(" - double-click to add");
+}
+
+std::size_t totalStickerCount(const StickerLibrary& library) {
+  std::size_t count = 0;
+  for (const StickerGroup& group : library) count += group.stickers.size();
+  return count;
+}
+
+const std::set<QString>& libraryDropExtensions() {
+  static const std::set<QString> extensions{"png",  "jpg", "jpeg", "heic", "webp",
+                                            "tiff", "bmp", "svg",  "glim", "glimlib"};
+  return extensions;
+}
+
+DroppedItemKind droppedItemKind(const QString& localPath, bool isDirectory) {
+  if (localPath.isEmpty()) return DroppedItemKind::ignored;
+  if (isDirectory) return DroppedItemKind::folder;
+  const QString extension = QFileInfo(localPath).suffix().toLower();
+  return libraryDropExtensions().contains(extension) ? DroppedItemKind::file
+                                                     : DroppedItemKind::ignored;
+}
+
+QStringList droppedFilePaths(const QMimeData& data) {
+  QStringList paths;
+  if (!data.hasUrls()) return paths;
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+  }
+  return paths;
+}
+
+std::optional<Uuid> droppedStickerID(const QMimeData& data) {
+  if (data.hasFormat(PlacementClip::kStickerIDMimeType)) return stickerIDFromMimeData(data);
+  if (!data.hasText()) return std::nullopt;
+  const QString text = data.text().trimmed();
+  if (text.size() > 64) return std::nullopt;
+  return Uuid::parse(text.toStdString());
+}
+
+long long insertionIndex(const StickerLibrary& library, const std::optional<Uuid>& draggingGroupID,
+                         const std::map<Uuid, QRectF>& headerFrames, double y) {
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    const Uuid& id = library[i].id;
+    if (id == draggingGroupID) continue;
+    const auto frame = headerFrames.find(id);
+    if (frame == headerFrames.end()) continue;
+    if (frame->second.center().y() > y) return static_cast<long long>(i);
+  }
+  return static_cast<long long>(library.size());
+}
+
+std::optional<double> insertionLineY(const StickerLibrary& library, const GroupReorderDrag& drag,
+                                     const std::map<Uuid, QRectF>& headerFrames,
+                                     const std::map<Uuid, QRectF>& groupFrames) {
+  if (!drag.active()) return std::nullopt;
+  const auto position = library.groupIndex(*drag.draggingGroupID);
+  if (!position) return std::nullopt;
+  const long long index = *drag.groupInsertIndex;
+  const auto p = static_cast<long long>(*position);
+  if (index == p || index == p + 1) return std::nullopt;
+  const auto count = static_cast<long long>(library.size());
+  if (index >= 0 && index < count) {
+    const auto frame = headerFrames.find(library[static_cast<std::size_t>(index)].id);
+    if (frame == headerFrames.end()) return std::nullopt;
+    return frame->second.top() - kLineGap;
+  }
+  const auto frame = groupFrames.find(library.back().id);
+  if (frame == groupFrames.end()) return std::nullopt;
+  return frame->second.bottom() + kLineGap;
+}
+
+bool isReorderTarget(const StickerLibrary& library, const GroupReorderDrag& drag,
+                     const Uuid& groupID) {
+  if (!drag.active() || library.empty()) return false;
+  const long long index = *drag.groupInsertIndex;
+  if (index >= 0 && index < static_cast<long long>(library.size())) {
+    return library[static_cast<std::size_t>(index)].id == groupID;
+  }
+  return library.back().id == groupID;
+}
+
+Point nextPlacementCentre(Size sheet, std::size_t copiesOnSheet) {
+  const double offset = 10.0 * static_cast<double>(copiesOnSheet);
+  return {sheet.width / 2 + offset, sheet.height / 2 + offset};
+}
+
+std::size_t placementCount(const std::vector<Placement>& placements,
+                           const std::set<Uuid>& stickerIDs) {
+  std::size_t count = 0;
+  for (const Placement& placement : placements) {
+    if (stickerIDs.contains(placement.stickerID)) ++count;
+  }
+  return count;
+}
+
+Alert clearLibraryAlert(std::size_t stickerCount) {
+  const QString what = stickerCount == 1 ? QStringLiteral("its sticker")
+                                         : QStringLiteral("all %1 stickers").arg(stickerCount);
+  return confirmation(QStringLiteral("Clear the whole library?"),
+                      QStringLiteral("This removes %1 and every group, deletes the library's "
+                                     "stored images and takes the stickers off the sheet. It "
+                                     "cannot be undone.")
+                          .arg(what),
+                      QStringLiteral("Clear Library"));
+}
+
+Alert removeGroupAlert(const std::string& groupName, std::size_t placementsOnSheet) {
+  return confirmation(QStringLiteral("Remove the group %1?").arg(quoted(groupName)),
+                      (placementsOnSheet == 1
+                           ? QStringLiteral("One of its stickers is on the sheet; that placement "
+                                            "is removed too.")
+                           : QStringLiteral("Its stickers have %1 placements on the sheet; they "
+                                            "are removed too.")
+                                 .arg(placementsOnSheet)) +
+                          QStringLiteral(" This cannot be undone."),
+                      QStringLiteral("Remove Group"));
+}
+
+Alert removeStickerAlert(const std::string& stickerName, std::size_t placementsOnSheet) {
+  return confirmation(
+      QStringLiteral("Remove %1 from the library?").arg(quoted(stickerName)),
+      placementsSentence(placementsOnSheet) + QStringLiteral(" This cannot be undone."),
+      QStringLiteral("Remove"));
+}
+
+}  // namespace glimra

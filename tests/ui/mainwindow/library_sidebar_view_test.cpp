@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QTest>
+#include <QUrl>
+
+#include "library/library_manager_fixture.h"
+#include "platform/undo_manager.h"
+#include "ui/kit/appearance.h"
+#include "ui/mainwindow/library_empty_state.h"
+#include "ui/mainwindow/library_sidebar_header.h"
+#include "ui/mainwindow/library_sidebar_rules.h"
+#include "ui/mainwindow/library_sidebar_view.h"
+
+namespace glimra::testing {
+namespace {
+
+QAction* actionTitled(const QMenu& menu, const QString& title) {
+  for (QAction* action : menu.actions()) {
+    if (action->text() == title) return action;
+  }
+  return nullptr;
+}
+
+QStringList titles(const QMenu& menu) {
+  QStringList result;
+  for (QAction* action : menu.actions()) {
+    if (!action->isSeparator()) result.push_back(action->text());
+  }
+  return result;
+}
+
+// A sidebar on a library manager with its own state, data folder and scripted dialogs,
+// shown at the width of the main window's pane.
+struct SidebarFixture : LibraryFixture {
+  UndoManager undo;
+  std::unique_ptr<LibrarySidebarView> sidebar;
+
+  SidebarFixture() {
+    sidebar = std::make_unique<LibrarySidebarView>(*state, *manager);
+    sidebar->setUndoManager(&undo);
+    sidebar->resize(280, 760);
+    sidebar->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+  }
+  // The cache's worker may not decode after the test's application has gone: the loads the
+  // sidebar started end first.
+  ~SidebarFixture() override {
+    QElapsedTimer waited;
+    waited.start();
+    while (!list().areThumbnailsSettled() && waited.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(list().areThumbnailsSettled());
+    sidebar.reset();
+  }
+
+  LibraryGroupList& list() const { return *sidebar->groupList(); }
+
+  // A group of stickers, one per colour, each with a small PNG file of that colour (a
+  // transparent colour: a sticker without an image file).
+  Uuid addGroup(const std::string& name, const std::vector<QColor>& colours) {
+    StickerGroup group{Uuid::random(), name};
+    for (const QColor& colour : colours) {
+      Sticker sticker{.id = Uuid::random(), .name = name + std::to_string(group.stickers.size())};
+      if (colour.alpha() > 0) {
+        QImage image(60, 60, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = folder.filePath(QString::fromStdString(sticker.name) + ".png");
+        writeImage(path, image, "png");
+        sticker.fileURL = path.toStdString();
+      }
+      group.stickers.push_back(sticker);
+    }
+    state->updateLibrary([&](std::vector<StickerGroup>& groups) { groups.push_back(group); });
+    settle();
+    return group.id;
+  }
+
+  void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+
+  const StickerGroup& group(std::size_t index) const { return state->library().at(index); }
+  const Sticker& sticker(std::size_t g, std::size_t index) const {
+    return group(g).stickers.at(index);
+  }
+  QPoint thumbCentre(std::size_t g, std::size_t index) {
+    return list().groupsLayout().groups().at(g).thumbRect(index).center().toPoint();
+  }
+  QPoint headerPoint(std::size_t g) {
+    const QRectF header = list().groupsLayout().groups().at(g).header;
+    return QPointF(header.left() + 40, header.center().y()).toPoint();
+  }
+
+  void placeOnSheet(const Uuid& stickerID) {
+    state->updatePlacements([&](std::vector<Placement>& placements) {
+      placements.push_back(Placement{Uuid::random(), stickerID, {100, 100}, {50, 50}});
+    });
+  }
+
+  std::vector<std::string> groupNames() const { return LibraryFixture::groupNames(); }
+
+  // Drops the files on the widget at the point, as the platform delivers a drop.
+  void dropFiles(QWidget& target, QPoint at, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    drop(target, at, data);
+  }
+  // Enter, move and drop, as the platform delivers a drag: the application delivers a drop
+  // only to the widget that accepted the drag's entry.
+  void drop(QWidget& target, QPoint at, const QMimeData& data) {
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &move);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+  }
+  void waitForImports() {
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->isScanning(), 60000);
+    settle();
+  }
+};
+
+TEST_F(SidebarFixture, ThumbnailsShowTheirImagesFromTheCache) {
+  addGroup("Dots", {Qt::red, Qt::transparent, QColor(0, 0, 255)});
+  EXPECT_FALSE(sidebar->showsEmptyState());
+  EXPECT_EQ(sidebar->header()->countBadge()->text(), "3");
+  EXPECT_TRUE(sidebar->header()->countBadge()->isVisible());
+
+  const auto pixelAt = [this](QPoint point) { return list().grab().toImage().pixelColor(point); };
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::red), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 2)), QColor(0, 0, 255), 10000);
+  EXPECT_NE(pixelAt(thumbCentre(0, 1)), QColor(Qt::red)) << "no file: the dashed placeholder";
+
+  // A file rewritten in place shows its new image.
+  QImage green(60, 60, QImage::Format_ARGB32);
+  green.fill(Qt::green);
+  QTest::qWait(1100);  // a new modification time
+  writeImage(QString::fromStdString(*sticker(0, 0).fileURL), green, "png");
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::green), 10000);
+}
+
+TEST_F(SidebarFixture, DraggingAThumbnailCarriesTheStickerID) {
+  addGroup("Dots", {Qt::red, Qt::transparent});
+  struct Dragged {
+    QByteArray stickerType;
+    QString text;
+    QSize preview;
+  };
+  std::vector<Dragged> drags;
+  list().setDragRunner([&drags](QDrag& drag) {
+    drags.push_back({drag.mimeData()->data("com.glimra.sticker-id"), drag.mimeData()->text(),
+                     drag.pixmap().size()});
+  });
+
+  for (std::size_t index : {0u, 1u}) {
+    const QPoint start = thumbCentre(0, index);
+    QTest::mousePress(&list(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(&list(), start + QPoint(30, 0));
+    QTest::mouseRelease(&list(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
+  }
+  ASSERT_EQ(drags.size(), 2u);
+  const QString first = QString::fromStdString(sticker(0, 0).id.text());
+  EXPECT_EQ(drags[0].stickerType, first.toUtf8());
+  EXPECT_EQ(drags[0].text, first);
+  EXPECT_EQ(first, first.toUpper());
+  EXPECT_EQ(drags[0].preview, QSize(96, 96)) << "the image read from its file";
+  EXPECT_TRUE(drags[1].preview.isEmpty()) << "no file: the platform's own drag image";
+  EXPECT_EQ(manager->activeStickerDragID, sticker(0, 1).id);
+  EXPECT_EQ(state->selectedLibraryStickerID(), std::nullopt) << "a drag is not a click";
+}
+
+TEST_F(SidebarFixture, ClickSelectsAndDoubleClicksPlaceCopiesDownTheDiagonal) {
+  addGroup("Dots", {Qt::red, Qt::blue});
+  placeOnSheet(sticker(0, 1).id);
+  state->setSelection({state->placements().front().id});
+
+  QTest::mouseClick(&list(), Qt::LeftButton, Qt::NoModifier, thumbCentre(0, 0));
+  EXPECT_TRUE(state->selection().empty());
+  EXPECT_EQ(state->selectedLibraryStickerID(), sticker(0, 0).id);
+
+  const Uuid id = sticker(0, 0).id;
+  for (int copy = 0; copy < 3; ++copy)
+    QTest::mouseDClick(&list(), Qt::LeftButton, Qt::NoModifier, thumbCentre(0, 0));
+  std::vector<Point> centres;
+  for (const Placement& placement : state->placements()) {
+    if (placement.stickerID == id) centres.push_back(placement.position);
+  }
+  const double w = state->sheetWidthPx(), h = state->sheetHeightPx();
+  EXPECT_EQ(centres, (std::vector<Point>{
+                         {w / 2, h / 2}, {w / 2 + 10, h / 2 + 10}, {w / 2 + 20, h / 2 + 20}}));
+  EXPECT_TRUE(undo.canUndo());
+
+  state->setLayoutLocked(true);
+  QTest::mouseDClick(&list(), Qt::LeftButton, Qt::NoModifier, thumbCentre(0, 0));
+  EXPECT_EQ(state->placements().size(), 4u) << "a locked layout places nothing";
+}
+
+TEST_F(SidebarFixture, ClearLibraryAsksFirst) {
+  QMenu& menu = *sidebar->header()->importMenu();
+  EXPECT_EQ(titles(menu), (QStringList{"Add Folder...", "Add Files...", "Load Library...",
+                                       "Save Library...", "Clear Library"}));
+  EXPECT_FALSE(actionTitled(menu, "Clear Library")->isEnabled()) << "nothing to clear";
+  EXPECT_FALSE(actionTitled(menu, "Save Library...")->isEnabled());
+
+  addGroup("Dots", {Qt::red, Qt::blue});
+  EXPECT_TRUE(actionTitled(menu, "Clear Library")->isEnabled());
+  dialogs.alertAnswers = {AlertAnswer{1}};  // Cancel
+  actionTitled(menu, "Clear Library")->trigger();
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{"Clear Library", "Cancel"}));
+  EXPECT_EQ(state->library().size(), 1u);
+
+  dialogs.alertAnswers = {AlertAnswer{0}};
+  actionTitled(menu, "Clear Library")->trigger();
+  EXPECT_TRUE(state->library().empty());
+  settle();
+  EXPECT_TRUE(sidebar->showsEmptyState());
+}
+
+TEST_F(SidebarFixture, RemovingAsksOnlyWhenTheSheetShowsTheStickers) {
+  struct Case {
+    const char* what;
+    bool placed;
+    std::optional<int> answer;  // the alert's button, or no alert expected
+    bool removed;
+  };
+  const Case cases[] = {
+      {"not on the sheet", false, std::nullopt, true},
+      {"placed, cancelled", true, 1, false},
+      {"placed, confirmed", true, 0, true},
+  };
+  for (const bool wholeGroup : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(wholeGroup ? "group " : "sticker ") + c.what);
+      state->setLibrary({});
+      state->setPlacements({});
+      dialogs.alerts.clear();
+      addGroup("Dots", {Qt::red, Qt::blue});
+      if (c.placed) placeOnSheet(sticker(0, 1).id);
+      if (c.answer) dialogs.alertAnswers = {AlertAnswer{*c.answer}};
+      const Uuid stickerID = sticker(0, 1).id;
+
+      auto menu = wholeGroup ? list().groupMenu(0) : list().stickerMenu(0, 1);
+      actionTitled(*menu, wholeGroup ? "Remove Group" : "Remove from Library")->trigger();
+      EXPECT_EQ(dialogs.alerts.size(), c.answer ? 1u : 0u);
+      EXPECT_EQ(state->library().contains(stickerID), !c.removed);
+      EXPECT_EQ(state->placements().empty(), c.removed);
+    }
+  }
+}
+
+TEST_F(SidebarFixture, StickerMenuOffersTheOtherGroupsAndRetraceOnlyWithAFile) {
+  addGroup("A", {Qt::red, Qt::transparent});
+  auto single = list().stickerMenu(0, 1);
+  EXPECT_EQ(titles(*single), (QStringList{"Rename\u2026", "Save as .glim\u2026", "Retrace Cut Path",
+                                          "Remove from Library"}));
+  EXPECT_FALSE(actionTitled(*single, "Retrace Cut Path")->isEnabled());
+
+  addGroup("B", {Qt::blue});
+  addGroup("C", {Qt::green});
+  auto menu = list().stickerMenu(1, 0);
+  EXPECT_TRUE(actionTitled(*menu, "Retrace Cut Path")->isEnabled());
+  QMenu* move = actionTitled(*menu, "Move to Group")->menu();
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(titles(*move), (QStringList{"A", "C"}));
+  actionTitled(*move, "A")->trigger();
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"A", "C"})) << "B emptied and went";
+  EXPECT_EQ(group(0).stickers.size(), 3u);
+}
+
+TEST_F(SidebarFixture, DraggingAHeaderReordersTheGroups) {
+  for (const char* name : {"A", "B", "C"}) addGroup(name, {Qt::red});
+  for (const StickerGroup& g : state->library()) list().setExpanded(g.id, false);
+  settle();
+
+  // A press that moves less than 4 points is a click: it opens the group.
+  QTest::mousePress(&list(), Qt::LeftButton, Qt::NoModifier, headerPoint(0));
+  QTest::mouseMove(&list(), headerPoint(0) + QPoint(0, 2));
+  QTest::mouseRelease(&list(), Qt::LeftButton, Qt::NoModifier, headerPoint(0) + QPoint(0, 2));
+  EXPECT_FALSE(list().collapsed().contains(group(0).id));
+  list().setExpanded(group(0).id, false);
+  settle();
+
+  // Within its own slot: the next group is the target, no line, no change on release.
+  QTest::mousePress(&list(), Qt::LeftButton, Qt::NoModifier, headerPoint(0));
+  QTest::mouseMove(&list(), headerPoint(0) + QPoint(0, 10));
+  EXPECT_EQ(list().reorderDrag().groupInsertIndex, 1);
+  EXPECT_EQ(list().insertionLine(), std::nullopt);
+  QTest::mouseRelease(&list(), Qt::LeftButton, Qt::NoModifier, headerPoint(0) + QPoint(0, 10));
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_FALSE(undo.canUndo());
+
+  // Below the last header's middle: to the end.
+  const QPoint below = headerPoint(2) + QPoint(0, 10);
+  QTest::mousePress(&list(), Qt::LeftButton, Qt::NoModifier, headerPoint(0));
+  QTest::mouseMove(&list(), below);
+  EXPECT_EQ(list().reorderDrag().groupInsertIndex, 3);
+  EXPECT_EQ(list().insertionLine(), list().groupsLayout().groups()[2].frame.bottom() + 20);
+  QTest::mouseRelease(&list(), Qt::LeftButton, Qt::NoModifier, below);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_FALSE(list().reorderDrag().draggingGroupID);
+  EXPECT_EQ(undo.undoActionName(), "Reorder Groups");
+  undo.undo();
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST_F(SidebarFixture, DroppedFilesAndFoldersAreImported) {
+  writeImage(input("one.png"), discOnTransparent(80, 80), "png");
+  writeImage(input("TWO.PNG"), discOnTransparent(60, 80, Qt::blue), "png");
+  writeBytes(input("notes.txt"), "not an image");
+  writeImage(input("Shapes/square.png"), blobOnWhite(80, 80), "png");
+
+  EXPECT_FALSE(sidebar->importFiles({input("notes.txt")})) << "nothing the library takes";
+  EXPECT_FALSE(manager->isScanning());
+
+  // The empty sidebar takes the drop anywhere.
+  ASSERT_TRUE(sidebar->showsEmptyState());
+  dropFiles(*sidebar, QPoint(140, 400),
+            {input("one.png"), input("TWO.PNG"), input("notes.txt"), input("Shapes")});
+  EXPECT_TRUE(manager->isScanning());
+  waitForImports();
+  std::vector<std::string> names = groupNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Imported Files", "Shapes"}));
+  const auto imported = state->library().groupIndexNamed("Imported Files");
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(group(*imported).stickers.size(), 2u);
+
+  // A file dropped on a group joins that group.
+  writeImage(input("three.png"), discOnTransparent(70, 70, Qt::green), "png");
+  const std::size_t target = *state->library().groupIndexNamed("Shapes");
+  dropFiles(list(), headerPoint(target), {input("three.png")});
+  waitForImports();
+  EXPECT_EQ(stickerNames(*state->library().groupIndexNamed("Shapes")),
+            (std::vector<std::string>{"square", "three"}));
+}
+
+TEST_F(SidebarFixture, TextNamingAStickerMovesItIntoTheGroupItIsDroppedOn) {
+  addGroup("A", {Qt::red, Qt::blue});
+  addGroup("B", {Qt::green});
+  const Uuid moved = sticker(0, 0).id;
+  QMimeData junk;
+  junk.setText("hello");
+  drop(list(), headerPoint(1), junk);
+  EXPECT_EQ(group(1).stickers.size(), 1u);
+
+  QMimeData text;
+  text.setText("  " + QString::fromStdString(moved.text()) + "\n");
+  drop(list(), headerPoint(1), text);
+  EXPECT_EQ(group(1).stickers.back().id, moved);
+  EXPECT_EQ(group(0).stickers.size(), 1u);
+}
+
+TEST_F(SidebarFixture, WordingFollowsTheSheetsMedia) {
+  EXPECT_TRUE(sidebar->showsEmptyState());
+  EXPECT_EQ(sidebar->emptyState()->title(), "No stickers yet");
+  EXPECT_EQ(sidebar->header()->importButton()->toolTip(), "Import stickers");
+
+  SheetSettings settings = state->sheetSettings();
+  settings.mediaType = MediaType::custom;
+  settings.customSupportsCut = false;
+  state->setSheetSettings(settings);
+  settle();
+  EXPECT_EQ(sidebar->emptyState()->title(), "No images yet");
+  EXPECT_EQ(sidebar->header()->importButton()->toolTip(), "Import images");
+
+  settings.mediaType = MediaType::printAndCut;
+  state->setSheetSettings(settings);
+  state->updateLibrary([](std::vector<StickerGroup>& groups) {
+    groups.push_back(StickerGroup{Uuid::random(), "Empty"});
+  });
+  settle();
+  EXPECT_EQ(sidebar->header()->importButton()->toolTip(), "Import stickers");
+  EXPECT_FALSE(sidebar->showsEmptyState());
+  EXPECT_FALSE(sidebar->header()->countBadge()->isVisible()) << "groups but no stickers";
+}
+
+}  // namespace
+}  // namespace glimra::testing
+
+namespace glimra::testing {
+namespace {
+
+// Run under xvfb-run with GLIMRA_SIDEBAR_SCREENSHOT=path to look at the sidebar with a few
+// groups of real pictures: the desktop's own icons and a photograph when they are installed.
+TEST_F(SidebarFixture, Screenshot) {
+  const QString path = qEnvironmentVariable("GLIMRA_SIDEBAR_SCREENSHOT");
+  if (path.isEmpty()) GTEST_SKIP() << "set GLIMRA_SIDEBAR_SCREENSHOT to save a screenshot";
+  const QString icons = "/usr/share/icons/Adwaita/512x512/";
+  const std::vector<std::pair<std::string, QStringList>> groups{
+      {"Places",
+       {"places/folder-pictures.png", "places/user-desktop.png", "places/network-server.png",
+        "places/user-bookmarks.png"}},
+      {"Devices", {"devices/camera-web.png", "devices/printer.png", "devices/input-gaming.png"}},
+      {"Photos", {"/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg"}},
+  };
+  for (const auto& [name, files] : groups) {
+    StickerGroup group{Uuid::random(), name};
+    for (const QString& file : files) {
+      const QString full = file.startsWith('/') ? file : icons + file;
+      if (!QFileInfo::exists(full)) continue;
+      group.stickers.push_back(Sticker{.id = Uuid::random(),
+                                       .name = QFileInfo(full).baseName().toStdString(),
+                                       .fileURL = full.toStdString()});
+    }
+    state->updateLibrary([&](std::vector<StickerGroup>& all) { all.push_back(group); });
+  }
+  settle();
+  state->setSelectedLibraryStickerID(sticker(0, 1).id);
+  list().setExpanded(group(1).id, false);
+  sidebar->resize(300, 820);
+  QTest::qWait(1500);  // the thumbnails load on the cache's worker
+  sidebar->grab().save(path);
+  const QString base = path.chopped(QFileInfo(path).suffix().size() + 1);
+
+  sidebar->setPalette(paletteFor(Appearance::dark));
+  sidebar->setAutoFillBackground(true);
+  QTest::qWait(100);
+  sidebar->grab().save(base + "-dark.png");
+
+  state->setLibrary({});
+  sidebar->setPalette(paletteFor(Appearance::light));
+  QTest::qWait(100);
+  sidebar->grab().save(base + "-empty.png");
+}
+
+}  // namespace
+}  // namespace glimra::testing
