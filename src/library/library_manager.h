@@ -127,8 +127,6 @@ class LibraryManager : public QObject {
   void addFiles();
   // Files dropped on the library (no target) or on one of its groups.
   QCoro::Task<void> importDroppedFiles(QStringList paths, std::optional<Uuid> targetGroupID);
-  // A folder dropped on the library, imported as "Add Folder..." imports one.
-  QCoro::Task<void> importDroppedFolder(QString folder);
   QCoro::Task<void> importFolder(QString folder, AppState& state);
   QCoro::Task<void> importFiles(QStringList paths, std::optional<Uuid> targetGroupID,
                                 AppState& state);

@@ -122,10 +122,6 @@ QCoro::Task<void> LibraryManager::importDroppedFiles(QStringList paths,
   });
 }
 
-QCoro::Task<void> LibraryManager::importDroppedFolder(QString folder) {
-  return runImport([this, folder](AppState& state) { return importFolder(folder, state); });
-}
-
 // --- Scanning folders ------------------------------------------------------------------------
 
 QStringList LibraryManager::scanFolderForImages(const QString& folder) {

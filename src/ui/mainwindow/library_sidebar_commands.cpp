@@ -122,9 +122,6 @@ bool LibrarySidebarCommands::importFiles(const QStringList& paths, std::optional
       case DroppedItemKind::file:
         library_.importDroppedFiles({info.absoluteFilePath()}, groupID);
         break;
-      case DroppedItemKind::folder:
-        library_.importDroppedFolder(info.absoluteFilePath());
-        break;
     }
     started = true;
   }

@@ -59,7 +59,7 @@ const std::set<QString>& libraryDropExtensions() {
 
 DroppedItemKind droppedItemKind(const QString& localPath, bool isDirectory) {
   if (localPath.isEmpty()) return DroppedItemKind::ignored;
-  if (isDirectory) return DroppedItemKind::folder;
+  if (isDirectory) return DroppedItemKind::ignored;
   const QString extension = QFileInfo(localPath).suffix().toLower();
   return libraryDropExtensions().contains(extension) ? DroppedItemKind::file
                                                      : DroppedItemKind::ignored;

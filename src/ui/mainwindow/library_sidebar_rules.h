@@ -35,7 +35,8 @@ std::size_t totalStickerCount(const StickerLibrary& library);
 // The lower-case file extensions a drop on the library accepts.
 const std::set<QString>& libraryDropExtensions();
 // What a dropped URL asks the library to import.
-enum class DroppedItemKind { ignored, file, folder };
+// A folder has no accepted extension and is ignored, like any other file the library cannot take.
+enum class DroppedItemKind { ignored, file };
 DroppedItemKind droppedItemKind(const QString& localPath, bool isDirectory);
 // The local paths of the file URLs a drag carries, in order (links and text are left out).
 QStringList droppedFilePaths(const QMimeData& data);

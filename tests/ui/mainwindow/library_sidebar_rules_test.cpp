@@ -92,7 +92,7 @@ TEST(LibrarySidebarRules, InsertionLineAndTargetFollowTheDrag) {
   EXPECT_EQ(insertionLineY(library, {library[0].id, 2}, {}, groupFrames), std::nullopt);
 }
 
-TEST(LibrarySidebarRules, DropsAcceptLibraryFilesAndFoldersOnly) {
+TEST(LibrarySidebarRules, DropsAcceptLibraryFilesOnly) {
   const std::pair<QString, DroppedItemKind> cases[] = {
       {"/p/a.png", DroppedItemKind::file},     {"/p/A.PNG", DroppedItemKind::file},
       {"/p/b.jpeg", DroppedItemKind::file},    {"/p/c.heic", DroppedItemKind::file},
@@ -103,7 +103,7 @@ TEST(LibrarySidebarRules, DropsAcceptLibraryFilesAndFoldersOnly) {
   };
   for (const auto& [path, kind] : cases)
     EXPECT_EQ(droppedItemKind(path, false), kind) << path.toStdString();
-  EXPECT_EQ(droppedItemKind("/p/folder.png", true), DroppedItemKind::folder);
+  EXPECT_EQ(droppedItemKind("/p/folder.png", true), DroppedItemKind::ignored) << "folders are ignored";
 
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/p/a.png"), QUrl("https://example.org/b.png")});
