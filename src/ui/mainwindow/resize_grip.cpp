@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/kit/color.h"
+#include "ui/kit/hover_repaint.h"
 
 namespace glimra {
 
@@ -16,15 +17,15 @@ ResizeGrip::ResizeGrip(GripEdge edge, std::function<void(double)> onDrag,
       onDrag_(std::move(onDrag)),
       currentValue_(std::move(currentValue)) {
   setCursor(Qt::SplitHCursor);
-  setAttribute(Qt::WA_Hover);
+  repaintOnHover(*this);
 }
 
 void ResizeGrip::paintEvent(QPaintEvent*) {
-  const double opacity = (isHovered_ || isDragging_) ? 0.75 : 0;
+  const double opacity = (underMouse() || isDragging_) ? 0.75 : 0;
   if (opacity == 0) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double scale = isDragging_ ? 1.08 : (isHovered_ ? 1.02 : 1.0);
+  const double scale = isDragging_ ? 1.08 : (underMouse() ? 1.02 : 1.0);
   const QRectF strip = QRectF(rect()).adjusted(0, 12, 0, -12);
   const double height = strip.height() * scale;
   const QRectF capsule(width() / 2.0 - 1, strip.center().y() - height / 2, 2, height);
@@ -42,16 +43,6 @@ void ResizeGrip::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(gradient);
   painter.drawRoundedRect(capsule, 1, 1);
-}
-
-void ResizeGrip::enterEvent(QEnterEvent*) {
-  isHovered_ = true;
-  update();
-}
-
-void ResizeGrip::leaveEvent(QEvent*) {
-  isHovered_ = false;
-  update();
 }
 
 void ResizeGrip::mousePressEvent(QMouseEvent* event) {

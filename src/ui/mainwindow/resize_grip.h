@@ -20,13 +20,11 @@ class ResizeGrip : public QWidget {
              std::function<double()> currentValue, QWidget* parent = nullptr);
 
   GripEdge edge() const { return edge_; }
-  bool isHovered() const { return isHovered_; }
+  bool isHovered() const { return underMouse(); }
   bool isDragging() const { return isDragging_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -37,7 +35,6 @@ class ResizeGrip : public QWidget {
   std::function<double()> currentValue_;
   std::optional<QPointF> pressPosition_;  // global, while the button is down
   std::optional<double> startValue_;      // the pane's width when the drag began
-  bool isHovered_ = false;
   bool isDragging_ = false;
 };
 

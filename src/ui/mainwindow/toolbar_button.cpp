@@ -6,6 +6,7 @@
 
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/hover_repaint.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -23,7 +24,7 @@ ToolbarButton::ToolbarButton(const QString& title, const QString& symbol, const 
   setToolTip(help);
   setAccessibleName(title);
   setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_Hover);
+  repaintOnHover(*this);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -48,27 +49,18 @@ QSize ToolbarButton::sizeHint() const {
   return {static_cast<int>(std::ceil(width)), height};
 }
 
-void ToolbarButton::enterEvent(QEnterEvent*) {
-  isHovering_ = true;
-  update();
-}
-
-void ToolbarButton::leaveEvent(QEvent*) {
-  isHovering_ = false;
-  update();
-}
-
 void ToolbarButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance look = appearanceOf(*this);
   const QRectF bounds = rect();
-  if (isHovering_ || isDown()) {
+  if (underMouse() || isDown()) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 26));
     painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
   }
-  const QColor ink = (isHovering_ ? Color::primary(1) : Color::themeTextSecondary()).resolved(look);
+  const QColor ink =
+      (underMouse() ? Color::primary(1) : Color::themeTextSecondary()).resolved(look);
   const QImage image = symbolImage(symbol_, kSymbolSize, ink, devicePixelRatioF());
   const qreal symbolX = showsLabel_ ? kLabelPadding : (bounds.width() - kSymbolSize) / 2;
   const QRectF symbolRect(symbolX, (bounds.height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize);

@@ -23,15 +23,12 @@ class ToolbarButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
 
  private:
   QFont titleFont() const;
 
   QString symbol_;
   bool showsLabel_ = false;
-  bool isHovering_ = false;
 };
 
 }  // namespace glimra
