@@ -2,6 +2,7 @@
 
 #include "app_harness.h"
 #include "state/app_state.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
 
 namespace glimra::testing {
 namespace {
@@ -36,6 +37,7 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   EXPECT_EQ(harness.queue().jobPhase(), JobPhase::done);
 
   harness.queue().setShowProgress(false);
+  harness.app().toolbarMode().setShowsLabels(true);
   EXPECT_TRUE(harness.screenshot(screenshotPath())) << screenshotPath().toStdString();
 }
 
