@@ -1,0 +1,193 @@
+#include "app/app_delegate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "library/library_manager.h"
+#include "platform/dialogs.h"
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+
+namespace glimra {
+
+AppDelegate::AppDelegate(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {}
+
+void AppDelegate::setMainWindow(QWidget* window, UndoManager* undoManager) {
+  mainWindow_ = window;
+  undoManager_ = undoManager;
+}
+
+UndoManager* AppDelegate::undoManager() const {
+  return undoManager_.data();
+}
+
+void AppDelegate::reopenMainWindow() {
+  if (!mainWindow_) return;
+  mainWindow_->show();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
+}
+
+std::optional<QString> AppDelegate::documentURLAmong(const QStringList& urls) {
+  for (const QString& url : urls) {
+    const QString suffix = QFileInfo(url).suffix().toLower();
+    if (suffix == QLatin1String("glimra") || suffix == QLatin1String("glimtpl")) return url;
+  }
+  return std::nullopt;
+}
+
+void AppDelegate::openURLs(const QStringList& urls) {
+  if (urls.isEmpty()) return;
+  std::optional<AppState::DocumentSnapshot> snapshot;
+  if (appState) snapshot = appState->captureSnapshot();
+  if (!mainWindow_) return;
+  reopenMainWindow();
+  // The document is put back as it was without touching its undo history: nothing the
+  // user could undo has happened to it.
+  const auto restore = [this, &snapshot] {
+    if (snapshot && appState) appState->restoreSnapshot(*snapshot, nullptr);
+  };
+  if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
+      !appState->confirmDiscardOrSave()) {
+    restore();
+    reopenMainWindow();
+    return;
+  }
+  if (!openOrQueueURLs(urls)) restore();
+  reopenMainWindow();
+}
+
+bool AppDelegate::openOrQueueURLs(const QStringList& urls) {
+  if (appState && libraryManager && launchLibraryLoaded) {
+    return openDocumentURLs(urls, documentURLAmong(urls));
+  }
+  pendingOpenURLs.append(urls);
+  return true;
+}
+
+void AppDelegate::flushPendingOpenURLs() {
+  if (!appState || !libraryManager || !launchLibraryLoaded) return;
+  if (pendingOpenURLs.isEmpty()) return;
+  const QStringList urls = std::exchange(pendingOpenURLs, {});
+  openDocumentURLs(urls, documentURLAmong(urls));
+}
+
+bool AppDelegate::openDocumentURLs(const QStringList& urls,
+                                   const std::optional<QString>& documentURL) {
+  if (!appState) return true;
+  const bool opened = documentURL ? appState->openDocument(*documentURL, undoManager()) : true;
+  QStringList others;
+  for (const QString& url : urls) {
+    if (url != documentURL) others.append(url);
+  }
+  if (!others.isEmpty() && libraryManager) libraryManager->openPackageFiles(others, *appState);
+  return opened;
+}
+
+bool AppDelegate::documentNeedsPrompt(const AppState& state) {
+  return state.documentURL().has_value() || !state.placements().empty();
+}
+
+AppDelegate::PromptAnswer AppDelegate::askToSave(const QString& name,
+                                                 const QString& informativeText) {
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("Save changes to \u201c%1\u201d?").arg(name);
+  alert.informativeText = informativeText;
+  alert.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+  switch (dialogs_.runAlert(alert).button) {
+    case 0:
+      return PromptAnswer::save;
+    case 1:
+      return PromptAnswer::dontSave;
+    default:
+      return PromptAnswer::cancel;
+  }
+}
+
+bool AppDelegate::confirmDocumentClose(AppState& state) {
+  switch (askToSave(state.documentTitle(),
+                    QStringLiteral("Your changes will be lost if you don't save them."))) {
+    case PromptAnswer::save:
+      return state.save();
+    case PromptAnswer::dontSave:
+      state.suppressDirty = true;
+      state.setDocumentModified(false);
+      state.suppressDirty = false;
+      return true;
+    case PromptAnswer::cancel:
+      break;
+  }
+  return false;
+}
+
+bool AppDelegate::confirmLibraryClose(LibraryManager& library) {
+  const QString name = library.externalLibraryURL()
+                           ? QFileInfo(*library.externalLibraryURL()).completeBaseName()
+                           : QStringLiteral("Library");
+  switch (askToSave(name,
+                    QStringLiteral("Your library changes will be lost if you don't save them."))) {
+    case PromptAnswer::save:
+      return library.saveExternalLibrary();
+    case PromptAnswer::dontSave:
+      library.setIsDirty(false);
+      return true;
+    case PromptAnswer::cancel:
+      break;
+  }
+  return false;
+}
+
+bool AppDelegate::windowShouldClose() {
+  if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
+      !confirmDocumentClose(*appState)) {
+    return false;
+  }
+  if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
+      !confirmLibraryClose(*libraryManager)) {
+    return false;
+  }
+  closeSettingsWindows();
+  // The answers above left nothing to ask, so the quit that follows goes straight through.
+  QTimer::singleShot(0, this, &AppDelegate::requestQuit);
+  return true;
+}
+
+bool AppDelegate::terminateReply() {
+  if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
+      !confirmDocumentClose(*appState)) {
+    return false;
+  }
+  if (!libraryManager || !libraryManager->isDirty() || !libraryManager->externalLibraryURL()) {
+    return true;
+  }
+  return confirmLibraryClose(*libraryManager);
+}
+
+void AppDelegate::requestQuit() {
+  if (!terminateReply()) return;
+  closeSettingsWindows();
+  QCoreApplication::quit();
+}
+
+void AppDelegate::applicationWillTerminate() {
+  if (!libraryManager || libraryManager->state() == nullptr) return;
+  libraryManager->saveAutoLibrary(*libraryManager->state());
+  libraryManager->setIsDirty(false);
+}
+
+bool AppDelegate::isSettingsWindow(const QWidget& window, const QWidget* mainWindow) {
+  if (&window == mainWindow) return false;
+  const QString title = window.windowTitle().toLower();
+  return window.objectName().toLower().contains(QLatin1String("settings")) ||
+         title == QLatin1String("settings") || title == QLatin1String("preferences");
+}
+
+void AppDelegate::closeSettingsWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (isSettingsWindow(*window, mainWindow_)) window->close();
+  }
+}
+
+}  // namespace glimra

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+namespace glimra {
+
+class AppState;
+class Dialogs;
+class LibraryManager;
+class UndoManager;
+
+// The application's answers to the desktop: files handed to it (on the command line, from
+// the file manager or from a second launch), the questions about unsaved changes before the
+// main window closes or the application quits, and the library's last write at exit.
+//
+// Files that arrive before the state, the library and the start-up library load are all
+// there wait in a queue, in arrival order, and open when the start-up task flushes it.
+class AppDelegate : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit AppDelegate(Dialogs& dialogs, QObject* parent = nullptr);
+
+  // Set by the start-up task (and the state again each time the main window is shown).
+  QPointer<AppState> appState;
+  QPointer<LibraryManager> libraryManager;
+  // Written only by the start-up task: the library load is under way, or has finished.
+  bool launchLibraryLoading = false;
+  bool launchLibraryLoaded = false;
+  // Files handed over before the application was ready, in arrival order.
+  QStringList pendingOpenURLs;
+
+  // The main window, whose undo manager the document commands use.
+  void setMainWindow(QWidget* window, UndoManager* undoManager);
+  QWidget* mainWindow() const { return mainWindow_; }
+
+  // Files handed to the application: the first layout or template becomes the document
+  // (after the unsaved-changes question), the others go to the library.
+  void openURLs(const QStringList& urls);
+  bool openOrQueueURLs(const QStringList& urls);
+  void flushPendingOpenURLs();
+  bool openDocumentURLs(const QStringList& urls, const std::optional<QString>& documentURL);
+
+  // The first file with the layout or template extension, if any.
+  static std::optional<QString> documentURLAmong(const QStringList& urls);
+  // A modified untitled document without placements is let go without a question.
+  static bool documentNeedsPrompt(const AppState& state);
+  bool confirmDocumentClose(AppState& state);
+  bool confirmLibraryClose(LibraryManager& library);
+
+  // The main window is about to close: the questions, then the settings windows close and
+  // the application is asked to quit. False keeps the window open.
+  bool windowShouldClose();
+  // The questions before quitting; false cancels the quit.
+  bool terminateReply();
+  // Quits unless a question is cancelled.
+  void requestQuit();
+  // The automatic library file is written as the application ends.
+  void applicationWillTerminate();
+  // Brings the main window to the front.
+  void reopenMainWindow();
+
+  static bool isSettingsWindow(const QWidget& window, const QWidget* mainWindow);
+  void closeSettingsWindows();
+
+ private:
+  enum class PromptAnswer { save, dontSave, cancel };
+  PromptAnswer askToSave(const QString& name, const QString& informativeText);
+  UndoManager* undoManager() const;
+
+  Dialogs& dialogs_;
+  QPointer<QWidget> mainWindow_;
+  QPointer<UndoManager> undoManager_;
+};
+
+}  // namespace glimra

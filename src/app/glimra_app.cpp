@@ -1,0 +1,139 @@
+#include "app/glimra_app.h"
+
+#include <QApplication>
+#include <QShortcut>
+
+#include "app/app_delegate.h"
+#include "app/registered_defaults.h"
+#include "library/library_manager.h"
+#include "model/sheet_background_path.h"
+#include "model/sticker_packages_folder.h"
+#include "platform/user_defaults.h"
+#include "printercontrol/ble_printer_source.h"
+#include "printercontrol/print_controller.h"
+#include "printercontrol/usb_printer_source.h"
+#include "render/template_placeholder.h"
+#include "state/app_state.h"
+#include "state/print_request_builder.h"
+#include "state/sidecar_bridge.h"
+#include "ui/canvas/sheet_preview_png.h"
+#include "ui/canvas/sheet_render_view.h"
+#include "ui/kit/qt_dialogs.h"
+#include "ui/mainwindow/main_window_view.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
+#include "ui/settings/settings_window.h"
+
+namespace glimra {
+
+namespace {
+
+// The defaults are registered before any object reads them.
+UserDefaults& registeredStandardDefaults() {
+  UserDefaults& defaults = UserDefaults::standard();
+  registerAppDefaults(defaults);
+  return defaults;
+}
+
+std::unique_ptr<PrintController> makePrintController(GlimraApp::Services& services,
+                                                     UserDefaults& defaults, Clock& clock) {
+  if (!services.usb || !services.ble) return std::make_unique<PrintController>();
+  return std::make_unique<PrintController>(std::move(services.usb), std::move(services.ble),
+                                           defaults, clock);
+}
+
+}  // namespace
+
+GlimraApp::GlimraApp() : GlimraApp(Services{}) {}
+
+GlimraApp::GlimraApp(Services services)
+    : defaults_(registeredStandardDefaults()),
+      clock_(services.clock != nullptr ? *services.clock : Clock::system()),
+      qtDialogs_(services.dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
+      dialogs_(services.dialogs != nullptr ? services.dialogs : qtDialogs_.get()),
+      state_(
+          std::make_unique<AppState>(AppState::Services{&clock_, &defaults_, nullptr, dialogs_})),
+      printer_(makePrintController(services, defaults_, clock_)),
+      bridge_(std::make_unique<SidecarBridge>(buildPrintRequest, clock_)),
+      library_(std::make_unique<LibraryManager>()),
+      toolbarMode_(std::make_unique<ToolbarDisplayMode>(defaults_)),
+      delegate_(std::make_unique<AppDelegate>(*dialogs_)) {
+  UserDefaults& defaults = defaults_;
+  state_->sheetPreviewRenderer = [&defaults](const AppState& state, int maxDimension) {
+    return renderSheetPreviewPNG({state.sheetScene(), defaultBackgroundPath(defaults)},
+                                 maxDimension);
+  };
+  state_->templatePlaceholderRenderer = templatePlaceholderPNG;
+
+  mainWindow_ = std::make_unique<MainWindowView>(*state_, *library_, *toolbarMode_, defaults_,
+                                                 nullptr, clock_);
+  mainWindow_->resize(1400, 900);
+  if (qtDialogs_) qtDialogs_->setParent(mainWindow_.get());
+  delegate_->setMainWindow(mainWindow_.get(), &mainWindow_->undoManager());
+
+  // A child window of the main window, so it stays above it; it never keeps the
+  // application running on its own.
+  settingsWindow_ = new SettingsWindow(*state_, *library_, *printer_, mainWindow_.get());
+  settingsWindow_->setObjectName(QStringLiteral("settings"));
+  settingsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+
+  // Closing the main window quits once its questions are answered.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  mainWindow_->shouldClose = [this] { return delegate_->windowShouldClose(); };
+  connect(mainWindow_.get(), &MainWindowView::appeared, this, &GlimraApp::runLaunchTask);
+  connect(mainWindow_.get(), &MainWindowView::settingsRequested, this, &GlimraApp::showSettings);
+  auto* quit = new QShortcut(QKeySequence::Quit, mainWindow_.get());
+  quit->setContext(Qt::ApplicationShortcut);
+  connect(quit, &QShortcut::activated, delegate_.get(), &AppDelegate::requestQuit);
+  connect(qApp, &QCoreApplication::aboutToQuit, delegate_.get(),
+          &AppDelegate::applicationWillTerminate);
+}
+
+GlimraApp::~GlimraApp() {
+  // The window's panes hold references to the state and the library: it goes first.
+  mainWindow_.reset();
+}
+
+void GlimraApp::show() {
+  mainWindow_->show();
+}
+
+void GlimraApp::openFiles(const QStringList& files) {
+  delegate_->openURLs(files);
+}
+
+void GlimraApp::showSettings() {
+  settingsWindow_->show();
+  settingsWindow_->raise();
+  settingsWindow_->activateWindow();
+}
+
+void GlimraApp::runLaunchTask() {
+  delegate_->appState = state_.get();
+  delegate_->flushPendingOpenURLs();
+  delegate_->libraryManager = library_.get();
+  delegate_->flushPendingOpenURLs();
+  library_->setState(state_.get());
+  if (!delegate_->launchLibraryLoading && !delegate_->launchLibraryLoaded) {
+    delegate_->launchLibraryLoading = true;
+    clearStickerPackagesDirectory();
+    library_->loadOnLaunch();
+    delegate_->launchLibraryLoading = false;
+    delegate_->launchLibraryLoaded = true;
+    delegate_->flushPendingOpenURLs();
+    state_->clearDirtyIfEmptyUntitled();
+  }
+  bridge_->attach(state_.get(), printer_.get());
+  SidecarBridge* bridge = bridge_.get();
+  state_->printQueue().onStartJob = [bridge] {
+    // A job starts from the event loop, never inside the command that queued it.
+    QMetaObject::invokeMethod(bridge, &SidecarBridge::startVisibleJob, Qt::QueuedConnection);
+  };
+  state_->printQueue().onCancelJob = [bridge] { bridge->cancelVisibleJob(); };
+  if (printer_->status().kind == PrintController::Status::Kind::idle) {
+    printer_->startUSBMonitoring();
+    printer_->startBLEScanning();
+    printer_->refreshDevices();
+  }
+}
+
+}  // namespace glimra

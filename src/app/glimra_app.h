@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+#include "platform/clock.h"
+
+namespace glimra {
+
+class AppDelegate;
+class AppState;
+class BLEPrinterSource;
+class Dialogs;
+class QtDialogs;
+class LibraryManager;
+class MainWindowView;
+class PrintController;
+class SettingsWindow;
+class SidecarBridge;
+class ToolbarDisplayMode;
+class UsbPrinterSource;
+class UserDefaults;
+
+// The application: the long-lived objects of the process (the state, the printer
+// controller, the print queue's dispatcher, the library, the toolbar's label mode), the
+// delegate, the main window and the settings window, and the start-up task that wires them
+// together each time the main window is shown.
+class GlimraApp : public QObject {
+  Q_OBJECT
+
+ public:
+  // What a test puts in place of the real thing; each left empty is the real one.
+  struct Services {
+    std::unique_ptr<UsbPrinterSource> usb;  // give both printer sources or neither
+    std::unique_ptr<BLEPrinterSource> ble;
+    Clock* clock = nullptr;
+    Dialogs* dialogs = nullptr;
+  };
+
+  GlimraApp();
+  explicit GlimraApp(Services services);
+  ~GlimraApp() override;
+
+  // Shows the main window at its first size; the start-up task runs when it appears.
+  void show();
+  // Files handed to the application (command line, desktop, a second launch).
+  void openFiles(const QStringList& files);
+
+  AppState& state() { return *state_; }
+  PrintController& printer() { return *printer_; }
+  SidecarBridge& bridge() { return *bridge_; }
+  LibraryManager& library() { return *library_; }
+  ToolbarDisplayMode& toolbarMode() { return *toolbarMode_; }
+  AppDelegate& delegate() { return *delegate_; }
+  MainWindowView& mainWindow() { return *mainWindow_; }
+  SettingsWindow& settingsWindow() { return *settingsWindow_; }
+  void showSettings();
+
+  // Runs on every appearance of the main window; the library loads on the first only.
+  void runLaunchTask();
+
+ private:
+  UserDefaults& defaults_;
+  Clock& clock_;
+  std::unique_ptr<QtDialogs> qtDialogs_;
+  Dialogs* dialogs_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<PrintController> printer_;
+  std::unique_ptr<SidecarBridge> bridge_;
+  std::unique_ptr<LibraryManager> library_;
+  std::unique_ptr<ToolbarDisplayMode> toolbarMode_;
+  std::unique_ptr<AppDelegate> delegate_;
+  std::unique_ptr<MainWindowView> mainWindow_;
+  SettingsWindow* settingsWindow_ = nullptr;  // a child window of the main window
+};
+
+}  // namespace glimra

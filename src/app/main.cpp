@@ -1,0 +1,85 @@
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/app_delegate.h"
+#include "app/app_fonts.h"
+#include "app/glimra_app.h"
+#include "app/single_instance.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/mainwindow/main_window_view.h"
+
+namespace {
+
+// The files named on the command line, as absolute paths.
+QStringList fileArguments(const QStringList& arguments) {
+  QStringList files;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i].startsWith(u'-')) continue;
+    files.append(QDir::current().absoluteFilePath(arguments[i]));
+  }
+  return files;
+}
+
+// Set GLIMRA_EXIT_AFTER_FIRST_PAINT to have the application print how long it took to paint
+// its main window for the first time and quit: what the start-up benchmark measures.
+class FirstPaintExit : public QObject {
+ public:
+  explicit FirstPaintExit(QElapsedTimer started) : started_(started) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, [elapsed = started_.elapsed()] {
+        std::printf("first paint after %lld ms\n", static_cast<long long>(elapsed));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QElapsedTimer started_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer started;
+  started.start();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Glimra"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Glimra"));
+  QApplication::setDesktopFileName(QStringLiteral("glimra"));
+
+  const QStringList files = fileArguments(QApplication::arguments());
+  const QString socketName = qEnvironmentVariableIsSet("GLIMRA_INSTANCE_SOCKET")
+                                 ? qEnvironmentVariable("GLIMRA_INSTANCE_SOCKET")
+                                 : glimra::SingleInstance::socketNameForUser();
+  glimra::SingleInstance instance(socketName);
+  if (instance.handOver(files)) return 0;
+  instance.listen();
+
+  glimra::registerAppFonts();
+  glimra::GlimraApp app;
+  QObject::connect(&instance, &glimra::SingleInstance::filesReceived, &app,
+                   [&app](const QStringList& handed) {
+                     if (handed.isEmpty()) {
+                       app.delegate().reopenMainWindow();
+                     } else {
+                       app.openFiles(handed);
+                     }
+                   });
+  FirstPaintExit firstPaint(started);
+  if (qEnvironmentVariableIsSet("GLIMRA_EXIT_AFTER_FIRST_PAINT")) {
+    app.mainWindow().canvas()->installEventFilter(&firstPaint);
+  }
+  app.show();
+  app.openFiles(files);
+  return QApplication::exec();
+}

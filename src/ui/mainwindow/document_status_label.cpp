@@ -1,0 +1,121 @@
+#include "ui/mainwindow/document_status_label.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolTip>
+
+#include "state/app_state.h"
+#include "state/display_texts.h"
+#include "ui/kit/appearance.h"
+#include "ui/kit/color.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr qreal kSpacing = 6;
+constexpr qreal kDotSize = 5;
+const QString kSeparator = QStringLiteral("-");
+
+QFont statusFont() {
+  QFont font(QStringLiteral("JetBrains Mono"));
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace
+
+DocumentStatus documentStatus(const AppState& state) {
+  DocumentStatus status;
+  status.title = state.documentTitle();
+  status.modified = state.documentModified();
+  const auto count = static_cast<std::int64_t>(state.placements().size());
+  if (count > 0) status.countText = itemCountText(count, state.sheetSettings().supportsCut());
+  return status;
+}
+
+DocumentStatusLabel::DocumentStatusLabel(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), status_(documentStatus(state)) {
+  setFont(statusFont());
+  setAttribute(Qt::WA_TranslucentBackground);
+  connect(&state_, &AppState::documentURLChanged, this, &DocumentStatusLabel::markStale);
+  connect(&state_, &AppState::documentModifiedChanged, this, &DocumentStatusLabel::markStale);
+  connect(&state_, &AppState::placementsChanged, this, &DocumentStatusLabel::markStale);
+  connect(&state_, &AppState::sheetSettingsChanged, this, &DocumentStatusLabel::markStale);
+}
+
+void DocumentStatusLabel::markStale() {
+  if (stale_) return;
+  stale_ = true;
+  QTimer::singleShot(0, this, &DocumentStatusLabel::refresh);
+}
+
+void DocumentStatusLabel::refresh() {
+  stale_ = false;
+  DocumentStatus next = documentStatus(state_);
+  if (next == status_) return;
+  status_ = std::move(next);
+  updateGeometry();
+  update();
+}
+
+QSize DocumentStatusLabel::sizeHint() const {
+  const QFontMetricsF metrics(font());
+  qreal width = metrics.horizontalAdvance(status_.title);
+  if (status_.modified) width += kSpacing + kDotSize;
+  if (status_.countText) {
+    width += kSpacing + metrics.horizontalAdvance(kSeparator) + kSpacing +
+             metrics.horizontalAdvance(*status_.countText);
+  }
+  return {static_cast<int>(std::ceil(std::min<qreal>(width, maximumWidth))),
+          static_cast<int>(std::ceil(metrics.height()))};
+}
+
+bool DocumentStatusLabel::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && status_.modified) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tr("Unsaved changes"), this);
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void DocumentStatusLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Appearance look = appearanceOf(*this);
+  const QFontMetricsF metrics(font());
+  // The dot and the count keep their room; the title takes what is left.
+  qreal fixed = 0;
+  if (status_.modified) fixed += kSpacing + kDotSize;
+  if (status_.countText) {
+    fixed += kSpacing + metrics.horizontalAdvance(kSeparator) + kSpacing +
+             metrics.horizontalAdvance(*status_.countText);
+  }
+  const qreal titleRoom = std::max<qreal>(0, width() - fixed);
+  const QString title = metrics.elidedText(status_.title, Qt::ElideMiddle, titleRoom);
+  const qreal baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
+  qreal x = 0;
+  painter.setPen(Color::themeTextSecondary().resolved(look));
+  painter.drawText(QPointF(x, baseline), title);
+  x += metrics.horizontalAdvance(title);
+  if (status_.modified) {
+    x += kSpacing;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::cmyMagenta().resolved(look));
+    painter.drawEllipse(QRectF(x, (height() - kDotSize) / 2, kDotSize, kDotSize));
+    x += kDotSize;
+  }
+  if (status_.countText) {
+    x += kSpacing;
+    painter.setPen(Color::primary(0.25).resolved(look));
+    painter.drawText(QPointF(x, baseline), kSeparator);
+    x += metrics.horizontalAdvance(kSeparator) + kSpacing;
+    painter.setPen(Color::primary(0.5).resolved(look));
+    painter.drawText(QPointF(x, baseline),
+                     metrics.elidedText(*status_.countText, Qt::ElideRight, width() - x));
+  }
+}
+
+}  // namespace glimra

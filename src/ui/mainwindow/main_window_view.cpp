@@ -1,0 +1,167 @@
+#include "ui/mainwindow/main_window_view.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolBar>
+
+#include "library/image_cache.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/inspector/inspector_view.h"
+#include "ui/mainwindow/glass_pane.h"
+#include "ui/mainwindow/library_sidebar_view.h"
+#include "ui/mainwindow/pane_layout.h"
+#include "ui/mainwindow/print_progress_overlay.h"
+#include "ui/mainwindow/resize_grip.h"
+#include "ui/mainwindow/toolbar_action_controls.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
+
+namespace glimra {
+
+namespace {
+
+QWidget* expandingSpacer(QWidget* parent) {
+  auto* spacer = new QWidget(parent);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return spacer;
+}
+
+}  // namespace
+
+MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
+                               ToolbarDisplayMode& toolbarMode, UserDefaults& defaults,
+                               QWidget* parent, Clock& clock)
+    : QMainWindow(parent),
+      state_(state),
+      toolbarMode_(toolbarMode),
+      defaults_(defaults),
+      inspectorWidth_(panes::inspectorStartWidth) {
+  setWindowTitle(QStringLiteral("Glimra"));
+  setObjectName(QStringLiteral("main"));
+
+  content_ = new QWidget(this);
+  content_->setMinimumSize(panes::windowMinWidth, panes::windowMinHeight);
+  content_->installEventFilter(this);
+  setCentralWidget(content_);
+
+  canvas_ = new CanvasWidget(state, content_, clock, &ImageCache::shared());
+  canvas_->setUndoManager(&undoManager_);
+  librarySidebar_ = new LibrarySidebarView(state, library);
+  librarySidebar_->setUndoManager(&undoManager_);
+  libraryPane_ = new GlassPane(librarySidebar_, content_);
+  inspector_ = new InspectorView(state, library);
+  inspector_->setUndoManager(&undoManager_);
+  inspectorPane_ = new GlassPane(inspector_, content_);
+  // The grips lie over the pane edges, above the canvas.
+  libraryGrip_ = new ResizeGrip(
+      GripEdge::trailing, [this](double width) { setLibraryWidth(width); },
+      [this] { return storedLibraryWidth(); }, content_);
+  inspectorGrip_ = new ResizeGrip(
+      GripEdge::leading, [this](double width) { setInspectorWidth(width); },
+      [this] { return inspectorWidth_; }, content_);
+
+  toolbar_ = new QToolBar(this);
+  toolbar_->setObjectName(QStringLiteral("documentToolbar"));
+  toolbar_->setMovable(false);
+  toolbar_->setFloatable(false);
+  toolbar_->toggleViewAction()->setEnabled(false);
+  toolbar_->addWidget(expandingSpacer(toolbar_));
+  toolbarControls_ = new ToolbarActionControls(state, toolbarMode, toolbar_);
+  toolbarControls_->setUndoManager(&undoManager_);
+  toolbarControlsAction_ = toolbar_->addWidget(toolbarControls_);
+  toolbar_->addWidget(expandingSpacer(toolbar_));
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+
+  canvas_->setShowsToolbarLabels(toolbarMode.showsLabels());
+  connect(&toolbarMode, &ToolbarDisplayMode::showsLabelsChanged, canvas_,
+          &CanvasWidget::setShowsToolbarLabels);
+
+  progressOverlay_ = new PrintProgressOverlay(state, this);
+  connect(&state.printQueue(), &PrintQueue::showProgressChanged, this,
+          &MainWindowView::followProgress);
+  followProgress();
+
+  connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {
+    if (key == QLatin1String(librarySidebarWidthKey)) layoutPanes();
+  });
+
+  auto* settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), this);
+  settings->setContext(Qt::ApplicationShortcut);
+  connect(settings, &QShortcut::activated, this, &MainWindowView::settingsRequested);
+}
+
+MainWindowView::~MainWindowView() = default;
+
+double MainWindowView::storedLibraryWidth() const {
+  return defaults_.number(librarySidebarWidthKey).value_or(panes::libraryDefaultWidth);
+}
+
+void MainWindowView::setLibraryWidth(double width) {
+  defaults_.setNumber(librarySidebarWidthKey, limitedLibraryWidth(width));
+}
+
+void MainWindowView::setInspectorWidth(double width) {
+  inspectorWidth_ = limitedInspectorWidth(width);
+  layoutPanes();
+}
+
+void MainWindowView::layoutPanes() {
+  const PaneGeometry geometry =
+      glimra::layoutPanes(content_->size(), storedLibraryWidth(), inspectorWidth_);
+  libraryPane_->setGeometry(geometry.library);
+  canvas_->setGeometry(geometry.canvas);
+  inspectorPane_->setGeometry(geometry.inspector);
+  libraryGrip_->setGeometry(geometry.libraryGrip);
+  inspectorGrip_->setGeometry(geometry.inspectorGrip);
+  libraryGrip_->raise();
+  inspectorGrip_->raise();
+}
+
+void MainWindowView::followProgress() {
+  // The document controls make no sense over the progress sheet.
+  toolbarControlsAction_->setVisible(!state_.printQueue().showProgress());
+}
+
+bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == content_ && event->type() == QEvent::Resize) layoutPanes();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+QMenu* MainWindowView::createPopupMenu() {
+  // Qt's toolbar has no menu of its own for its display mode; this one offers it.
+  auto* menu = new QMenu(this);
+  auto* group = new QActionGroup(menu);
+  const auto add = [&](const QString& title, Qt::ToolButtonStyle style) {
+    QAction* action = menu->addAction(title);
+    action->setCheckable(true);
+    action->setChecked(toolbar_->toolButtonStyle() == style);
+    group->addAction(action);
+    connect(action, &QAction::triggered, toolbar_,
+            [toolbar = toolbar_, style] { toolbar->setToolButtonStyle(style); });
+  };
+  add(tr("Icon and Text"), Qt::ToolButtonTextBesideIcon);
+  add(tr("Icon Only"), Qt::ToolButtonIconOnly);
+  add(tr("Text Only"), Qt::ToolButtonTextOnly);
+  return menu;
+}
+
+void MainWindowView::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  toolbarMode_.attach(toolbar_);
+  layoutPanes();
+  emit appeared();
+}
+
+void MainWindowView::closeEvent(QCloseEvent* event) {
+  if (shouldClose && !shouldClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+}  // namespace glimra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+namespace glimra {
+
+class AppState;
+class DocumentStatusLabel;
+class ToolbarButton;
+class ToolbarDisplayMode;
+class UndoManager;
+
+// The document controls in the middle of the window's toolbar: the document's status, then
+// Undo and Redo, then Save, Open and New, in one glass capsule. The buttons show their
+// titles while the toolbar shows labels.
+class ToolbarActionControls : public QWidget {
+  Q_OBJECT
+
+ public:
+  ToolbarActionControls(AppState& state, ToolbarDisplayMode& toolbarMode,
+                        QWidget* parent = nullptr);
+
+  // The window's undo manager; without one Undo and Redo do nothing.
+  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+
+  DocumentStatusLabel* statusLabel() const { return statusLabel_; }
+  // Undo, Redo, Save, Open, New.
+  const std::array<ToolbarButton*, 5>& buttons() const { return buttons_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void applyLabelMode(bool showsLabels);
+
+  AppState& state_;
+  UndoManager* undoManager_ = nullptr;
+  DocumentStatusLabel* statusLabel_ = nullptr;
+  std::array<ToolbarButton*, 5> buttons_{};
+};
+
+}  // namespace glimra

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/app_delegate.h"
+#include "app/glimra_app.h"
+#include "library/library_manager.h"
+#include "platform/user_defaults.h"
+#include "printercontrol/controller_fixture.h"
+#include "state/app_state.h"
+#include "support/fake_dialogs.h"
+#include "ui/mainwindow/main_window_view.h"
+#include "ui/settings/settings_window.h"
+
+namespace glimra::testing {
+namespace {
+
+// The application with fake printer sources and dialogs, in the test's own home.
+struct LaunchFixture : ::testing::Test {
+  VirtualClock clock;
+  FakeDialogs dialogs;
+  FakeUsbSource* usb = nullptr;
+  FakeBLESource* ble = nullptr;
+
+  std::unique_ptr<GlimraApp> makeApp() {
+    GlimraApp::Services services;
+    auto usbSource = std::make_unique<FakeUsbSource>(clock);
+    auto bleSource = std::make_unique<FakeBLESource>(clock);
+    usb = usbSource.get();
+    ble = bleSource.get();
+    services.usb = std::move(usbSource);
+    services.ble = std::move(bleSource);
+    services.clock = &clock;
+    services.dialogs = &dialogs;
+    return std::make_unique<GlimraApp>(std::move(services));
+  }
+  ~LaunchFixture() override {
+    for (const char* key : {"defaultCutMarginMM", "settingsInitialTab"}) {
+      UserDefaults::standard().remove(key);
+    }
+  }
+};
+
+TEST_F(LaunchFixture, DefaultsAreRegisteredWithoutOverridingTheUsers) {
+  UserDefaults& defaults = UserDefaults::standard();
+  defaults.setNumber("defaultCutMarginMM", 2.5);
+  defaults.setText("settingsInitialTab", "about");
+  const auto app = makeApp();
+  EXPECT_EQ(defaults.number("defaultCutMarginMM"), 2.5);
+  EXPECT_EQ(defaults.boolean("autoRemoveFinishedPrintJobs"), false);
+  EXPECT_EQ(defaults.boolean("defaultCropRasterToCutLine"), true);
+  EXPECT_EQ(defaults.boolean("printOverlayLogVisible"), false);
+  EXPECT_TRUE(defaults.text("customMediaTypes"));
+  EXPECT_EQ(defaults.text("settingsInitialTab"), "general") << "written at every launch";
+  defaults.remove("defaultCutMarginMM");
+  EXPECT_EQ(defaults.number("defaultCutMarginMM"), 1.5);
+}
+
+TEST_F(LaunchFixture, StartUpWiresEverythingOnceAndTheEmptyDocumentStartsClean) {
+  const auto app = makeApp();
+  app->state().setDocumentModified(true);
+  app->show();
+  EXPECT_TRUE(app->delegate().launchLibraryLoaded);
+  EXPECT_EQ(app->library().state(), &app->state());
+  EXPECT_FALSE(app->state().documentModified()) << "quitting at once asks nothing";
+  EXPECT_TRUE(app->state().sheetPreviewRenderer);
+  EXPECT_TRUE(app->state().templatePlaceholderRenderer);
+  EXPECT_TRUE(app->state().printQueue().onStartJob);
+  EXPECT_EQ(ble->starts, 1);
+
+  // Shown again: the bridge and handlers again, but no second load or monitoring.
+  app->state().setDocumentModified(true);
+  app->mainWindow().hide();
+  app->mainWindow().show();
+  EXPECT_TRUE(app->state().documentModified()) << "the load, and its clean start, ran once";
+  EXPECT_EQ(ble->starts, 1);
+}
+
+TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
+  const auto app = makeApp();
+  QTemporaryDir folder;
+  const QString document = folder.filePath("Party.glimra");
+  app->state().sheetPreviewRenderer = [](const AppState&, int) {
+    return std::optional<QByteArray>(QByteArray("preview"));
+  };
+  ASSERT_TRUE(app->state().writeDocument(document));
+  app->state().resetToNewDocument(nullptr);
+
+  bool loadedWhenOpened = false;
+  QObject::connect(&app->state(), &AppState::documentURLChanged, [&app, &loadedWhenOpened] {
+    loadedWhenOpened = app->delegate().launchLibraryLoaded;
+  });
+  app->openFiles({document});  // brings the window up, which starts the start-up task
+  EXPECT_EQ(app->state().documentURL(), document);
+  EXPECT_TRUE(loadedWhenOpened);
+  EXPECT_TRUE(app->delegate().pendingOpenURLs.isEmpty());
+}
+
+TEST_F(LaunchFixture, SettingsWindowNeverKeepsTheApplicationAlive) {
+  const auto app = makeApp();
+  app->show();
+  app->showSettings();
+  EXPECT_FALSE(app->settingsWindow().testAttribute(Qt::WA_QuitOnClose));
+  EXPECT_TRUE(AppDelegate::isSettingsWindow(app->settingsWindow(), &app->mainWindow()));
+  EXPECT_TRUE(app->mainWindow().close());
+  EXPECT_FALSE(app->settingsWindow().isVisible()) << "closed with the main window";
+}
+
+}  // namespace
+}  // namespace glimra::testing

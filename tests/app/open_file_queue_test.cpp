@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "delegate_fixture.h"
+
+namespace glimra::testing {
+namespace {
+
+using OpenFileQueue = DelegateFixture;
+
+TEST_F(OpenFileQueue, FilesWaitForTheLibraryLoadThenOpenAtOnce) {
+  const QString document = layout("Party.glimra");
+  delegate.openURLs({document});  // no state yet: nothing to ask, nothing opened
+  launch(false);
+  delegate.openURLs({input("later.glimra")});
+  EXPECT_EQ(delegate.pendingOpenURLs, (QStringList{document, input("later.glimra")}));
+  delegate.flushPendingOpenURLs();
+  EXPECT_FALSE(state->documentURL()) << "the load has not finished";
+
+  delegate.launchLibraryLoaded = true;
+  delegate.flushPendingOpenURLs();
+  EXPECT_TRUE(delegate.pendingOpenURLs.isEmpty());
+  EXPECT_EQ(state->documentURL(), document) << "the first layout becomes the document";
+  EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(OpenFileQueue, FilesHandedOverAreRouted) {
+  struct Case {
+    const char* name;
+    QStringList files;
+    bool documentOpens;
+    bool packageImported;
+  };
+  const QString first = layout("First.glimra");
+  const QString second = layout("Second.glimtpl");
+  const QString package = libraryPackage();
+  const QString unknown = writeBytes(input("notes.txt"), "hello");
+  const std::vector<Case> cases{
+      {"a layout", {first}, true, false},
+      {"two documents: the second skipped", {first, second}, true, false},
+      {"a layout and a package", {package, first}, true, true},
+      {"a package alone", {package}, false, true},
+      {"a file of another kind", {unknown}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->clearLibraryAndStorage();
+    state->resetToNewDocument(&undo);
+    launch();
+    delegate.openURLs(c.files);
+    settle();
+    EXPECT_EQ(state->documentURL(), c.documentOpens ? std::optional(first) : std::nullopt);
+    EXPECT_EQ(groupNames(),
+              c.packageImported ? std::vector<std::string>{"Shapes"} : std::vector<std::string>{});
+    EXPECT_TRUE(dialogs.alerts.empty()) << "an untitled document without placements is let go";
+  }
+}
+
+TEST_F(OpenFileQueue, CancelAtThePromptLeavesDocumentAndUndoHistoryAlone) {
+  launch();
+  placeOneSticker();
+  const auto before = state->captureSnapshot();
+  dialogs.alertAnswers.push_back({cancel});
+
+  delegate.openURLs({layout("Party.glimra")});
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, QString::fromUtf8("Save changes to \u201cUntitled\u201d?"));
+  EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList{"Save", "Don't Save", "Cancel"}));
+  EXPECT_EQ(state->captureSnapshot(), before);
+  EXPECT_TRUE(undo.canUndo()) << "the placement can still be undone";
+  undo.undo();
+  EXPECT_TRUE(state->placements().empty());
+}
+
+TEST_F(OpenFileQueue, DontSaveOpensTheNewDocument) {
+  launch();
+  placeOneSticker();
+  dialogs.alertAnswers.push_back({dontSave});
+  const QString document = layout("Party.glimra");
+  delegate.openURLs({document});
+  EXPECT_EQ(state->documentURL(), document);
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_FALSE(state->documentModified());
+}
+
+TEST_F(OpenFileQueue, UnreadableLayoutPutsThePreviousDocumentBack) {
+  launch();
+  placeOneSticker();
+  const auto before = state->captureSnapshot();
+  dialogs.alertAnswers = {{dontSave}, {0}};  // the prompt, then the error
+  delegate.openURLs({writeBytes(input("broken.glimra"), "{ not json")});
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(state->captureSnapshot(), before);
+  EXPECT_TRUE(undo.canUndo());
+}
+
+}  // namespace
+}  // namespace glimra::testing

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/glimra_app.h"
+#include "printercontrol/controller_fixture.h"
+#include "support/fake_dialogs.h"
+#include "support/virtual_clock.h"
+
+namespace glimra {
+class MainWindowView;
+class PrintQueue;
+}  // namespace glimra
+
+namespace glimra::testing {
+
+// The whole application as a person uses it: the real main window on a real display
+// (run under xvfb-run), a temporary home, scripted dialogs, and a scripted printer on the
+// USB bus. Time is virtual: the harness moves it on while it waits, so a print job's
+// settling and polling take no real seconds. Each step is one thing a user does.
+class AppHarness {
+ public:
+  AppHarness();
+  ~AppHarness();
+
+  GlimraApp& app() { return *app_; }
+  AppState& state();
+  MainWindowView& window();
+  PrintQueue& queue();
+  FakeDialogs& dialogs() { return dialogs_; }
+
+  // A trusted printer plugged in by USB that takes every job and finishes it a few seconds
+  // later.
+  void plugInPrinter(const std::string& serial);
+
+  // Files into the library, as a drop on the sidebar imports them.
+  void importIntoLibrary(const QStringList& paths);
+  // The library sticker of that name put on the sheet, as a drag from the sidebar does.
+  void placeOnSheet(const std::string& stickerName);
+  // The print button pressed with a ready printer.
+  void pressPrint();
+
+  // Moves virtual time on in small steps, letting the window work, until `done` holds or
+  // `limit` has passed; whether it holds.
+  bool runUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::minutes(2));
+  // Lets queued events and painting happen without moving time.
+  void settle();
+
+  // The window as it looks now, saved to `path`.
+  bool screenshot(const QString& path);
+
+ private:
+  VirtualClock clock_;
+  FakeDialogs dialogs_;
+  FakeUsbSource* usb_ = nullptr;
+  std::unique_ptr<GlimraApp> app_;
+};
+
+}  // namespace glimra::testing

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app_harness.h"
+#include "state/app_state.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
+
+namespace glimra::testing {
+namespace {
+
+const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
+
+// Where the look of the finished window is saved for a person to check.
+QString screenshotPath() {
+  const QString asked = qEnvironmentVariable("GLIMRA_END_TO_END_SCREENSHOT");
+  return asked.isEmpty() ? QStringLiteral(GLIMRA_END_TO_END_SCREENSHOT_DEFAULT) : asked;
+}
+
+TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
+  AppHarness harness;
+  harness.plugInPrinter("S1-E2E-0001");
+
+  harness.importIntoLibrary({kPhotoFolder + "chelsea.png", kPhotoFolder + "coffee.png"});
+  std::size_t stickers = 0;
+  harness.state().library().forEachSticker([&stickers](const Sticker&) { ++stickers; });
+  ASSERT_EQ(stickers, 2u) << "tools/setup installs python3-skimage";
+
+  harness.placeOnSheet("chelsea");
+  ASSERT_EQ(harness.state().placements().size(), 1u);
+
+  harness.pressPrint();
+  ASSERT_EQ(harness.queue().printQueue().size(), 1u);
+  EXPECT_TRUE(harness.queue().showProgress()) << "the progress is shown over the window";
+
+  const bool finished = harness.runUntil(
+      [&harness] { return harness.queue().printQueue().front().status == PrintQueueStatus::done; });
+  EXPECT_TRUE(finished) << "the job did not finish";
+  EXPECT_EQ(harness.queue().jobPhase(), JobPhase::done);
+
+  harness.queue().setShowProgress(false);
+  harness.app().toolbarMode().setShowsLabels(true);
+  EXPECT_TRUE(harness.screenshot(screenshotPath())) << screenshotPath().toStdString();
+}
+
+}  // namespace
+}  // namespace glimra::testing

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "library/library_manager.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/mainwindow/glass_pane.h"
+#include "ui/mainwindow/main_window_view.h"
+#include "ui/mainwindow/pane_layout.h"
+#include "ui/mainwindow/resize_grip.h"
+#include "ui/mainwindow/toolbar_action_controls.h"
+#include "ui/mainwindow/toolbar_button.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
+
+namespace glimra {
+namespace {
+
+TEST(PaneLayout, WidthsStayInTheirRanges) {
+  struct Case {
+    double asked;
+    double library;
+    double inspector;
+  };
+  const std::vector<Case> cases{
+      {100, 180, 300}, {180, 180, 300}, {320, 320, 320},  {480, 480, 480},
+      {500, 500, 480}, {820, 800, 480}, {1000, 800, 480},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(limitedLibraryWidth(c.asked), c.library) << c.asked;
+    EXPECT_EQ(limitedInspectorWidth(c.asked), c.inspector) << c.asked;
+  }
+  EXPECT_EQ(gripDragWidth(GripEdge::trailing, 320, 500), 820);
+  EXPECT_EQ(gripDragWidth(GripEdge::leading, 350, -40), 390) << "left widens the inspector";
+}
+
+TEST(PaneLayout, CanvasTakesTheRestButNeverLessThanItsMinimum) {
+  const PaneGeometry wide = layoutPanes({1400, 900}, 320, 350);
+  EXPECT_EQ(wide.library, QRect(0, 0, 320, 900));
+  EXPECT_EQ(wide.canvas, QRect(320, 0, 730, 900));
+  EXPECT_EQ(wide.inspector, QRect(1050, 0, 350, 900));
+  EXPECT_EQ(wide.libraryGrip, QRect(308, 0, 24, 900)) << "centred on the boundary";
+  EXPECT_EQ(wide.inspectorGrip, QRect(1038, 0, 24, 900));
+
+  // At the window's smallest, the inspector gives way first, then the sidebar.
+  const PaneGeometry narrow = layoutPanes({980, 528}, 800, 480);
+  EXPECT_EQ(narrow.canvas.width(), 390);
+  EXPECT_EQ(narrow.inspector.width(), 300);
+  EXPECT_EQ(narrow.library.width(), 290);
+}
+
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  AppState state{AppState::Services{nullptr, &defaults}};
+  LibraryManager library;
+  ToolbarDisplayMode toolbarMode{defaults};
+  std::unique_ptr<MainWindowView> window;
+
+  void open(int width = 1400) {
+    window = std::make_unique<MainWindowView>(state, library, toolbarMode, defaults);
+    window->resize(width, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  // A press on the grip, a move by `dx` in steps, and the release.
+  static void drag(ResizeGrip* grip, int dx) {
+    // The grip moves with the pane it resizes: the pointer is followed on the screen.
+    const QPoint start = grip->rect().center();
+    const QPoint globalStart = grip->mapToGlobal(start);
+    QTest::mousePress(grip, Qt::LeftButton, {}, start);
+    const int steps = std::max(1, std::abs(dx) / 20);
+    for (int i = 1; i <= steps; ++i) {
+      const QPoint global = globalStart + QPoint(dx * i / steps, 0);
+      QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(global), global, Qt::NoButton,
+                       Qt::LeftButton, {});
+      QApplication::sendEvent(grip, &move);
+    }
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, start + QPoint(dx, 0));
+  }
+};
+
+TEST_F(MainWindowFixture, FirstLaunchShowsTheStartingWidths) {
+  open();
+  EXPECT_EQ(window->libraryPane()->width(), 320);
+  EXPECT_EQ(window->inspectorPane()->width(), 350);
+  EXPECT_EQ(window->canvas()->width(), window->centralWidget()->width() - 670);
+  EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(980, 528));
+  EXPECT_FALSE(defaults.number(librarySidebarWidthKey)) << "nothing stored before a drag";
+}
+
+TEST_F(MainWindowFixture, SidebarGripStoresLimitedWidths) {
+  open(1800);
+  drag(window->libraryGrip(), 500);
+  EXPECT_EQ(defaults.number(librarySidebarWidthKey), 800) << "320 + 500 stops at 800";
+  EXPECT_EQ(window->libraryPane()->width(), 800);
+  drag(window->libraryGrip(), -900);
+  EXPECT_EQ(defaults.number(librarySidebarWidthKey), 180);
+  drag(window->libraryGrip(), 8);
+  EXPECT_EQ(defaults.number(librarySidebarWidthKey), 180) << "under 10 points is no drag";
+  EXPECT_FALSE(window->libraryGrip()->isDragging());
+}
+
+TEST_F(MainWindowFixture, StoredWidthOutOfRangeIsShownLimitedAndDragsFromTheStoredValue) {
+  defaults.setNumber(librarySidebarWidthKey, 1000);
+  open(1800);
+  EXPECT_EQ(window->libraryPane()->width(), 800);
+  drag(window->libraryGrip(), -150);
+  EXPECT_EQ(defaults.number(librarySidebarWidthKey), 800) << "1000 - 150 is still above 800";
+}
+
+TEST_F(MainWindowFixture, InspectorGripWidensToTheLeftWithinItsRange) {
+  open();
+  drag(window->inspectorGrip(), -60);
+  EXPECT_EQ(window->inspectorWidth(), 410);
+  drag(window->inspectorGrip(), -400);
+  EXPECT_EQ(window->inspectorPane()->width(), 480);
+  drag(window->inspectorGrip(), 400);
+  EXPECT_EQ(window->inspectorPane()->width(), 300);
+  EXPECT_FALSE(defaults.number("inspectorWidth")) << "never stored";
+}
+
+TEST_F(MainWindowFixture, DocumentControlsLeaveTheToolbarWhileProgressShows) {
+  open();
+  const auto controlsVisible = [this] {
+    QCoreApplication::processEvents();
+    return window->toolbarControls()->isVisible();
+  };
+  EXPECT_TRUE(controlsVisible());
+  state.printQueue().setShowProgress(true);
+  EXPECT_FALSE(controlsVisible());
+  state.printQueue().setShowProgress(false);
+  EXPECT_TRUE(controlsVisible());
+}
+
+TEST_F(MainWindowFixture, PanesShareTheWindowsUndoManager) {
+  open();
+  int undone = 0;
+  window->undoManager().registerUndo([&undone] { ++undone; });
+  window->toolbarControls()->buttons()[0]->click();
+  EXPECT_EQ(undone, 1) << "the toolbar's Undo undoes the window's steps";
+}
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include "model/sheet_settings.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "ui/mainwindow/document_status_label.h"
+#include "ui/mainwindow/toolbar_action_controls.h"
+#include "ui/mainwindow/toolbar_button.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
+
+namespace glimra {
+namespace {
+
+class ToolbarModeFixture : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  QToolBar toolbar;
+  std::optional<bool> stored() const { return defaults.boolean(toolbarShowsLabelsKey); }
+};
+
+TEST_F(ToolbarModeFixture, FirstLaunchShowsIconsOnlyAndStoresNothing) {
+  ToolbarDisplayMode mode(defaults);
+  mode.attach(&toolbar);
+  EXPECT_FALSE(mode.showsLabels());
+  EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_FALSE(stored());
+}
+
+TEST_F(ToolbarModeFixture, ChoosingAModeInTheToolbarChangesTheSetting) {
+  ToolbarDisplayMode mode(defaults);
+  mode.attach(&toolbar);
+  struct Step {
+    Qt::ToolButtonStyle chosen;
+    bool showsLabels;
+  };
+  for (const Step step :
+       {Step{Qt::ToolButtonTextBesideIcon, true}, Step{Qt::ToolButtonTextOnly, true},
+        Step{Qt::ToolButtonIconOnly, false}}) {
+    toolbar.setToolButtonStyle(step.chosen);
+    EXPECT_EQ(mode.showsLabels(), step.showsLabels) << step.chosen;
+    EXPECT_EQ(toolbar.toolButtonStyle(), step.chosen) << "the toolbar keeps the user's mode";
+  }
+  EXPECT_EQ(stored(), false);
+}
+
+TEST_F(ToolbarModeFixture, TheSettingRestylesTheToolbar) {
+  ToolbarDisplayMode mode(defaults);
+  mode.attach(&toolbar);
+  toolbar.setToolButtonStyle(Qt::ToolButtonTextOnly);
+  mode.setShowsLabels(false);
+  EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonIconOnly);
+  mode.setShowsLabels(true);
+  EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_EQ(stored(), true);
+}
+
+TEST_F(ToolbarModeFixture, SettingTheCurrentValueWritesNothingButABoundAssignmentStores) {
+  ToolbarDisplayMode mode(defaults);
+  QSignalSpy writes(&defaults, &UserDefaults::changed);
+  mode.setShowsLabels(false);
+  EXPECT_EQ(writes.count(), 0);
+  mode.assignShowsLabels(false);
+  EXPECT_EQ(writes.count(), 1);
+  EXPECT_EQ(stored(), false);
+}
+
+TEST_F(ToolbarModeFixture, ASettingMadeBeforeAttachingAppliesAtAttachment) {
+  ToolbarDisplayMode mode(defaults);
+  mode.setShowsLabels(true);
+  EXPECT_EQ(stored(), true);
+  mode.attach(&toolbar);
+  EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+
+  QToolBar second;
+  mode.attach(&second);
+  EXPECT_EQ(second.toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  toolbar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+  EXPECT_TRUE(mode.showsLabels()) << "the old toolbar is no longer followed";
+  ToolbarDisplayMode next(defaults);
+  EXPECT_TRUE(next.showsLabels()) << "read back at the next launch";
+}
+
+TEST(DocumentStatus, TitleDotAndCount) {
+  QTemporaryDir folder;
+  UserDefaults defaults(folder.filePath("defaults.json"));
+  AppState state(AppState::Services{nullptr, &defaults});
+  struct Case {
+    const char* name;
+    std::optional<QString> url;
+    std::size_t placements;
+    MediaType media;
+    bool modified;
+    DocumentStatus expected;
+  };
+  const std::vector<Case> cases{
+      {"untitled, empty", std::nullopt, 0, MediaType::printAndCut, false, {"Untitled", false, {}}},
+      {"one sticker",
+       std::nullopt,
+       1,
+       MediaType::printAndCut,
+       false,
+       {"Untitled", false, "1 sticker"}},
+      {"print-only sheet",
+       "/tmp/Party.glimra",
+       3,
+       MediaType::printOnly,
+       true,
+       {"Party", true, "3 images"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.setDocumentURL(c.url);
+    state.setPlacements(std::vector<Placement>(c.placements));
+    SheetSettings settings = state.sheetSettings();
+    settings.mediaType = c.media;
+    state.setSheetSettings(settings);
+    state.setDocumentModified(c.modified);
+    EXPECT_EQ(documentStatus(state), c.expected);
+  }
+}
+
+TEST(DocumentStatusLabel, ALongTitleNeverWidensTheLabel) {
+  QTemporaryDir folder;
+  UserDefaults defaults(folder.filePath("defaults.json"));
+  AppState state(AppState::Services{nullptr, &defaults});
+  state.setDocumentURL("/tmp/" + QString(200, u'x') + ".glimra");
+  DocumentStatusLabel label(state);
+  EXPECT_EQ(label.sizeHint().width(), DocumentStatusLabel::maximumWidth);
+}
+
+TEST(ToolbarButtons, FollowTheLabelMode) {
+  QTemporaryDir folder;
+  UserDefaults defaults(folder.filePath("defaults.json"));
+  AppState state(AppState::Services{nullptr, &defaults});
+  ToolbarDisplayMode mode(defaults);
+  ToolbarActionControls controls(state, mode);
+  QStringList titles;
+  for (ToolbarButton* button : controls.buttons()) {
+    titles.append(button->text());
+    EXPECT_EQ(button->sizeHint(), QSize(29, 29));
+  }
+  EXPECT_EQ(titles, (QStringList{"Undo", "Redo", "Save", "Open", "New"}));
+  mode.setShowsLabels(true);
+  for (ToolbarButton* button : controls.buttons()) {
+    EXPECT_EQ(button->sizeHint().height(), 29);
+    EXPECT_GT(button->sizeHint().width(), 12 + 14 + 5 + 12) << "symbol, title and padding";
+  }
+}
+
+}  // namespace
+}  // namespace glimra
