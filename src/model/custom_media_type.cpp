@@ -1,6 +1,7 @@
 #include "model/custom_media_type.h"
 
 #include "platform/hashing.h"
+#include "platform/user_defaults.h"
 
 namespace glimra {
 
@@ -63,6 +64,12 @@ json::Ordered CustomMediaType::toJson() const {
           {"supportsCut", supportsCut},
           {"defaultKissPressure", defaultKissPressure},
           {"defaultPerfPressure", defaultPerfPressure}};
+}
+
+std::vector<CustomMediaType> CustomMediaType::stored(const UserDefaults& defaults) {
+  const auto text = defaults.text("customMediaTypes");
+  if (!text) return builtInPresets();
+  return decodeList(*text);
 }
 
 }  // namespace glimra

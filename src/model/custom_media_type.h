@@ -9,6 +9,8 @@
 
 namespace glimra {
 
+class UserDefaults;
+
 // A named sheet size of the user's, with its cut ability and knife pressures. The list
 // lives as JSON text in the user default "customMediaTypes".
 struct CustomMediaType {
@@ -29,6 +31,10 @@ struct CustomMediaType {
   // empty list; a malformed entry is dropped alone, so one bad entry never costs the user
   // every other one when the list is written back.
   static std::vector<CustomMediaType> decodeList(std::string_view text);
+
+  // The list the user keeps in "customMediaTypes", or the built-in presets while nothing is
+  // stored.
+  static std::vector<CustomMediaType> stored(const UserDefaults& defaults);
 
   static CustomMediaType fromJson(const json::Value& value);
   json::Ordered toJson() const;

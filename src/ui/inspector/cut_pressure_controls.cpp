@@ -110,13 +110,13 @@ CutPressureControls::CutPressureControls(AppState& state, QWidget* parent)
   };
   resetTo(kiss_, kissField, [this] {
     const auto media =
-        selectedCustomMediaType(state_.sheetSettings(), storedCustomMediaTypes(state_.defaults()));
+        selectedCustomMediaType(state_.sheetSettings(), CustomMediaType::stored(state_.defaults()));
     return media ? media->defaultKissPressure
                  : state_.defaults().number("defaultKissCutPressure").value_or(42);
   });
   resetTo(perf_, perfField, [this] {
     const auto media =
-        selectedCustomMediaType(state_.sheetSettings(), storedCustomMediaTypes(state_.defaults()));
+        selectedCustomMediaType(state_.sheetSettings(), CustomMediaType::stored(state_.defaults()));
     return media ? media->defaultPerfPressure
                  : state_.defaults().number("defaultPerfCutPressure").value_or(53);
   });

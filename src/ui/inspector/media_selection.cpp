@@ -25,12 +25,6 @@ QString customTag(const Uuid& id) {
 
 }  // namespace
 
-std::vector<CustomMediaType> storedCustomMediaTypes(const UserDefaults& defaults) {
-  const auto text = defaults.text("customMediaTypes");
-  if (!text) return CustomMediaType::builtInPresets();
-  return CustomMediaType::decodeList(*text);
-}
-
 QString customMediaEntryLabel(const CustomMediaType& media) {
   return QStringLiteral("%1  (%2 \u00D7 %3 in)")
       .arg(QString::fromStdString(media.name),

@@ -20,9 +20,6 @@ struct MediaPickerEntry {
   bool operator==(const MediaPickerEntry&) const = default;
 };
 
-// The custom media list the user keeps in "customMediaTypes" (the built-in list when unset).
-std::vector<CustomMediaType> storedCustomMediaTypes(const UserDefaults& defaults);
-
 // "Name  (4.00 × 7.00 in)".
 QString customMediaEntryLabel(const CustomMediaType& media);
 // The entry of the custom type the sheet names, else "Custom".

@@ -58,7 +58,7 @@ SheetSettingsPanel::SheetSettingsPanel(AppState& state, InspectorLayoutStore& st
   passWheelToPane(*mediaPicker_);
   connect(mediaPicker_, &QComboBox::activated, this, [this](int index) {
     const QString tag = mediaPicker_->itemData(index).toString();
-    applyMediaSelection(state_, tag, storedCustomMediaTypes(state_.defaults()));
+    applyMediaSelection(state_, tag, CustomMediaType::stored(state_.defaults()));
   });
   addSection(QStringLiteral("Media"), InspectorSectionID::media, mediaPicker_);
 
@@ -116,7 +116,7 @@ void SheetSettingsPanel::refresh() {
 void SheetSettingsPanel::refreshMedia() {
   const SheetSettings& settings = state_.sheetSettings();
   std::vector<MediaPickerEntry> entries =
-      mediaPickerEntries(settings, storedCustomMediaTypes(state_.defaults()));
+      mediaPickerEntries(settings, CustomMediaType::stored(state_.defaults()));
   if (entries != mediaEntries_) {
     const QSignalBlocker block(mediaPicker_);
     mediaPicker_->clear();

@@ -14,6 +14,7 @@
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
+#include "ui/mainwindow/glim_wordmark.h"
 #include "ui/mainwindow/library_sidebar_commands.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
 
@@ -85,11 +86,9 @@ LibrarySidebarHeader::LibrarySidebarHeader(LibrarySidebarCommands& commands, QWi
   wordmarkRow->setSpacing(4);
   wordmarkRow->addStretch(1);
   wordmarkRow->addSpacing(64);
-  auto* slot = new QWidget(this);
-  slot->setFixedSize(150, 42);
-  wordmarkSlot_ = new QHBoxLayout(slot);
-  wordmarkSlot_->setContentsMargins(0, 0, 0, 0);
-  wordmarkRow->addWidget(slot);
+  auto* wordmark = new GlimWordmark(QSizeF(150, 42), this);
+  wordmark->setFixedSize(150, 42);
+  wordmarkRow->addWidget(wordmark);
   column->addLayout(wordmarkRow);
 
   auto* titleRow = new QHBoxLayout;
@@ -129,14 +128,6 @@ LibrarySidebarHeader::LibrarySidebarHeader(LibrarySidebarCommands& commands, QWi
                        [this] { commands_.clearLibrary(); });
   importButton_->setMenu(menu_);
   refresh();
-}
-
-void LibrarySidebarHeader::setWordmark(QWidget* wordmark) {
-  while (QLayoutItem* old = wordmarkSlot_->takeAt(0)) {
-    if (old->widget() != nullptr) old->widget()->deleteLater();
-    delete old;  // the layout item itself, which the layout no longer owns
-  }
-  if (wordmark != nullptr) wordmarkSlot_->addWidget(wordmark);
 }
 
 void LibrarySidebarHeader::refresh() {

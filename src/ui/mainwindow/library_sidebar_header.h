@@ -47,8 +47,6 @@ class LibrarySidebarHeader : public QWidget {
  public:
   LibrarySidebarHeader(LibrarySidebarCommands& commands, QWidget* parent = nullptr);
 
-  // Puts the product wordmark at the top right; the header keeps its place free until then.
-  void setWordmark(QWidget* wordmark);
   // Reads the library, the sheet's media and the busy flag again.
   void refresh();
 
@@ -59,7 +57,6 @@ class LibrarySidebarHeader : public QWidget {
 
  private:
   LibrarySidebarCommands& commands_;
-  QHBoxLayout* wordmarkSlot_;
   StickerCountBadge* badge_;
   QProgressBar* busy_;
   ImportMenuButton* importButton_;

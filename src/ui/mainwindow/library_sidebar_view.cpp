@@ -88,10 +88,6 @@ LibrarySidebarView::LibrarySidebarView(AppState& state, LibraryManager& library,
 
 LibrarySidebarView::~LibrarySidebarView() = default;
 
-void LibrarySidebarView::setWordmark(QWidget* wordmark) {
-  header_->setWordmark(wordmark);
-}
-
 bool LibrarySidebarView::importFiles(const QStringList& paths) {
   return commands_.importFiles(paths, std::nullopt);
 }

@@ -29,8 +29,6 @@ class LibrarySidebarView : public QWidget {
 
   // The window's undo manager, handed to every command that registers an undo step.
   void setUndoManager(UndoManager* undoManager) { commands_.setUndoManager(undoManager); }
-  // The product wordmark for the top of the pane.
-  void setWordmark(QWidget* wordmark);
 
   // What a drop of files and folders on the sidebar does: each accepted file and folder is
   // imported into the library (files with other extensions are passed over). True when an

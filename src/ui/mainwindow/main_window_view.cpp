@@ -49,6 +49,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
 
   canvas_ = new CanvasWidget(state, content_, clock, &ImageCache::shared());
   canvas_->setUndoManager(&undoManager_);
+  canvas_->setLibraryManager(&library);
   librarySidebar_ = new LibrarySidebarView(state, library);
   librarySidebar_->setUndoManager(&undoManager_);
   libraryPane_ = new GlassPane(librarySidebar_, content_);

@@ -19,6 +19,7 @@
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/symbol_image.h"
+#include "ui/mainwindow/glim_wordmark.h"
 #include "ui/popup/glim_popup_window_controller.h"
 #include "ui/settings/about_texts.h"
 #include "ui/settings/settings_controls.h"
@@ -68,25 +69,6 @@ class AppIconBadge : public QWidget {
     gradient.setColorAt(0, Color::cmyMagenta().resolved(appearanceOf(*this)));
     gradient.setColorAt(1, Color::cmyCyan().resolved(appearanceOf(*this)));
     painter.fillPath(tile, gradient);
-  }
-};
-
-// The product's name set in the display face.
-class Wordmark : public QWidget {
- public:
-  explicit Wordmark(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(150, 42); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("Jost*"));
-    font.setFamilies({QStringLiteral("Jost*"), QStringLiteral("Jost")});
-    font.setPixelSize(34);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(Color::themeInk().resolved(appearanceOf(*this)));
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("glimra"));
   }
 };
 
@@ -161,7 +143,9 @@ AboutSettingsTab::AboutSettingsTab(AppState& state, QWidget* parent)
   headerStack->addWidget(new AppIconBadge(header), 0, Qt::AlignHCenter);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(6);
-  titles->addWidget(new Wordmark(header), 0, Qt::AlignHCenter);
+  auto* wordmark = new GlimWordmark(QSizeF(150, 42), header);
+  wordmark->setFixedSize(150, 42);
+  titles->addWidget(wordmark, 0, Qt::AlignHCenter);
   titles->addWidget(makeLabel(QStringLiteral("Print and cut for the Vavud RevOdu S1"),
                               systemFont(13, QFont::Normal), Color::primary(0.55), false, header),
                     0, Qt::AlignHCenter);

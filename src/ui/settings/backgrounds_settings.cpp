@@ -20,10 +20,6 @@ bool isAcceptedImage(const std::string& path) {
 
 }  // namespace
 
-std::string defaultBackgroundPath(const UserDefaults& defaults) {
-  return defaults.text(kDefaultBackgroundPathKey).value_or(std::string());
-}
-
 void setDefaultBackgroundPath(UserDefaults& defaults, const std::string& path) {
   defaults.setText(kDefaultBackgroundPathKey, path);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/background_library_item.h"
+#include "model/sheet_background_path.h"
 
 namespace glimra {
 
@@ -26,7 +27,6 @@ void ensureDefaultInLibrary(UserDefaults& defaults);
 std::optional<Uuid> selectedBackgroundID(const UserDefaults& defaults,
                                          const std::vector<BackgroundLibraryItem>& items);
 
-std::string defaultBackgroundPath(const UserDefaults& defaults);
 void setDefaultBackgroundPath(UserDefaults& defaults, const std::string& path);
 
 // Opens the desktop's file browser with the file selected, else its folder.

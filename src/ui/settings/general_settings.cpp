@@ -31,20 +31,14 @@ double maxStickerSizeMM(double inches) {
   return mm;
 }
 
-std::vector<CustomMediaType> storedCustomMediaTypes(const UserDefaults& defaults) {
-  const auto text = defaults.text(kCustomMediaTypesKey);
-  if (!text) return CustomMediaType::builtInPresets();
-  return CustomMediaType::decodeList(*text);
-}
-
 void addCustomMediaType(UserDefaults& defaults, const CustomMediaType& media) {
-  std::vector<CustomMediaType> list = storedCustomMediaTypes(defaults);
+  std::vector<CustomMediaType> list = CustomMediaType::stored(defaults);
   list.push_back(media);
   defaults.setText(kCustomMediaTypesKey, CustomMediaType::encodeList(list));
 }
 
 void deleteCustomMediaType(UserDefaults& defaults, const Uuid& id) {
-  std::vector<CustomMediaType> list = storedCustomMediaTypes(defaults);
+  std::vector<CustomMediaType> list = CustomMediaType::stored(defaults);
   std::erase_if(list, [&](const CustomMediaType& media) { return media.id == id; });
   defaults.setText(kCustomMediaTypesKey, CustomMediaType::encodeList(list));
 }

@@ -40,8 +40,6 @@ MediaType defaultMediaTypeSelection(std::string_view stored);
 double maxStickerSizeInches(double storedMM);
 double maxStickerSizeMM(double inches);
 
-// The user's custom media: the stored list, or the built-in preset while nothing is stored.
-std::vector<CustomMediaType> storedCustomMediaTypes(const UserDefaults& defaults);
 void addCustomMediaType(UserDefaults& defaults, const CustomMediaType& media);
 // Removes every entry with this ID; the others keep their order.
 void deleteCustomMediaType(UserDefaults& defaults, const Uuid& id);

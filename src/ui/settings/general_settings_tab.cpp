@@ -213,14 +213,14 @@ void GeneralSettingsTab::refresh() {
 
 void GeneralSettingsTab::rebuildCustomMedia() {
   // Rows are rebuilt only when the stored list changed, never under the pointer otherwise.
-  const std::string text = CustomMediaType::encodeList(storedCustomMediaTypes(defaults_));
+  const std::string text = CustomMediaType::encodeList(CustomMediaType::stored(defaults_));
   if (text == shownCustomMedia_ && customMediaRows_->count() > 0) return;
   shownCustomMedia_ = text;
   while (QLayoutItem* item = customMediaRows_->takeAt(0)) {
     delete item->widget();
     delete item;
   }
-  const std::vector<CustomMediaType> list = storedCustomMediaTypes(defaults_);
+  const std::vector<CustomMediaType> list = CustomMediaType::stored(defaults_);
   if (list.empty()) {
     customMediaRows_->addWidget(makeLabel(QStringLiteral("No custom media types defined."),
                                           systemFont(11, QFont::Normal), Color::primary(0.55)));

@@ -222,7 +222,8 @@ void PrinterDetailsSettingsTab::showEvent(QShowEvent* event) {
       device ? deviceDisplayNameOverride(storedDisplayNameOverrides(state_.defaults()), *device)
              : std::nullopt;
   nameField_->setText(name.value_or(QString()));
-  if (!printers_.diagnosticsSnapshot()) startRefresh();
+  if (!printers_.diagnosticsSnapshot() || refreshWhenShown_) startRefresh();
+  refreshWhenShown_ = false;
 }
 
 void PrinterDetailsSettingsTab::startRefresh() {
@@ -238,7 +239,10 @@ void PrinterDetailsSettingsTab::refresh() {
     const bool first = !shownSelection_.has_value();
     shownSelection_ = selection;
     selectionChanged();
-    if (!first) startRefresh();
+    // The window lives hidden from start-up on: a hidden tab must not open a link to a
+    // printer that may be printing, so it reads the new printer once it is shown.
+    if (!first && isVisible()) startRefresh();
+    if (!first && !isVisible()) refreshWhenShown_ = true;
   }
 
   const auto device = selectedDevice();

@@ -89,6 +89,8 @@ class PrinterDetailsSettingsTab : public QWidget {
 
   // What is shown, so that a refresh changes only what changed.
   std::optional<std::optional<std::string>> shownSelection_;
+  // The selected printer changed while the tab was hidden: read it when the tab is shown.
+  bool refreshWhenShown_ = false;
   std::vector<QString> shownMenu_;
   std::optional<DiagnosticsSnapshot> shownSnapshot_;
   bool diagnosticsBuilt_ = false;

@@ -69,7 +69,7 @@ TEST_F(GeneralSettingsTabTest, CustomMediaRoundTripThroughTheStoredList) {
   sheet->saveButton()->click();
   settle();
 
-  const std::vector<CustomMediaType> stored = storedCustomMediaTypes(defaults);
+  const std::vector<CustomMediaType> stored = CustomMediaType::stored(defaults);
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].name, "Matte 6");
   EXPECT_EQ(stored[1].widthInches, 4);
@@ -86,7 +86,7 @@ TEST_F(GeneralSettingsTabTest, CustomMediaRoundTripThroughTheStoredList) {
   defaults.setText(kCustomMediaTypesKey, CustomMediaType::encodeList(withDuplicate));
   deleteCustomMediaType(defaults, stored[0].id);
   settle();
-  ASSERT_EQ(storedCustomMediaTypes(defaults).size(), 1u);
+  ASSERT_EQ(CustomMediaType::stored(defaults).size(), 1u);
   EXPECT_EQ(tab.customMediaRowTexts(),
             QStringList{QStringLiteral("Matte 6|4.00 \u00D7 6.00 in|Print only")});
 

@@ -126,6 +126,23 @@ TEST_F(PrinterDetailsTabTest, TheNameFieldFollowsTheSelectedPrinterNotTheDeviceL
   EXPECT_TRUE(tab.printerMenu()->findText("Front desk \u00B7 USB \u00B7 Serial SN-B") >= 0);
 }
 
+TEST_F(PrinterDetailsTabTest, AHiddenTabReadsANewlySelectedPrinterOnlyOnceShown) {
+  controller->setSelectedDiagnosticsDeviceID("SN-A");
+  PrinterDetailsSettingsTab tab(state, *controller);
+  settle();
+  usb->opened.clear();
+
+  // The settings window lives hidden from start-up; a print may be using the printer.
+  controller->setSelectedDiagnosticsDeviceID("SN-B");
+  settle();
+  EXPECT_TRUE(usb->opened.empty()) << "a hidden tab opened a link to the printer";
+  EXPECT_FALSE(controller->diagnosticsLoading());
+
+  tab.show();
+  settle();
+  EXPECT_FALSE(usb->opened.empty()) << "the shown tab reads the printer chosen meanwhile";
+}
+
 TEST_F(PrinterDetailsTabTest, CopyRawIsDisabledWithoutRowsAndSaysCopiedForATime) {
   PrinterDetailsSettingsTab tab(state, *controller);
   EXPECT_FALSE(tab.copyRawButton()->isEnabled());
