@@ -1,5 +1,7 @@
 #include "ui/mainwindow/print_progress_sheet.h"
 
+#include <QEvent>
+
 #include "ui/mainwindow/completion_panel.h"
 #include "ui/mainwindow/confetti_canvas.h"
 #include "ui/mainwindow/console_backdrop.h"
@@ -64,6 +66,11 @@ void PrintProgressSheet::resizeEvent(QResizeEvent* event) {
   backdrop_->setGeometry(rect());
   confetti_->setGeometry(rect());
   placePanels();
+}
+
+bool PrintProgressSheet::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) placePanels();
+  return QWidget::event(event);
 }
 
 void PrintProgressSheet::placePanels() {

@@ -47,6 +47,8 @@ class PrintProgressSheet : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A panel whose content changed size (the log shown or hidden) is laid out again.
+  bool event(QEvent* event) override;
 
  private:
   void placePanels();
