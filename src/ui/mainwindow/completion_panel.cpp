@@ -51,6 +51,7 @@ class CompletionPanel::FinishedSheet : public QWidget {
   }
 
   void setPicture(MiniSheetThumb::Picture picture) {
+    if (picture == picture_) return;
     picture_ = std::move(picture);
     setFixedSize(qCeil(picture_.sheet.width() * kScale) + 16,
                  qCeil(picture_.sheet.height() * kScale) + 16);

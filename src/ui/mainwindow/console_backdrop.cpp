@@ -2,7 +2,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "ui/kit/cmy_ramp.h"
 #include "ui/kit/color.h"
@@ -25,6 +24,40 @@ QImage frosted(const QImage& window, QSize size) {
   return frost;
 }
 
+// The panel's dark drop shadow and cyan glow. Both are wide and soft, so they are blurred
+// at a quarter of the resolution and drawn enlarged: a panel that grows (the log filling up)
+// costs a few milliseconds rather than a full-size blur.
+void paintPanelShadow(QPainter& painter, const QRect& panel, bool completion) {
+  constexpr int kScale = 4;
+  constexpr int kMargin = 100;
+  const QRect area = panel.adjusted(-kMargin, -kMargin, kMargin, kMargin + 20);
+  const auto layer = [&](QPointF offset, qreal radius, QColor color) {
+    QImage mask(area.size() / kScale, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+      QPainter maskPainter(&mask);
+      maskPainter.scale(1.0 / kScale, 1.0 / kScale);
+      maskPainter.fillRect(QRectF(panel.translated(-area.topLeft())).translated(offset), Qt::black);
+    }
+    blurAlpha(mask, radius / 2 / kScale);
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(color);
+    {
+      QPainter tint(&tinted);
+      tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      tint.drawImage(0, 0, mask);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(area), tinted);
+    painter.restore();
+  };
+  layer(QPointF(0, 20), 50, QColor(0, 0, 0, qRound(0.7 * 255)));
+  QColor glow = Color::cmyCyan().resolved(Appearance::dark);
+  glow.setAlphaF(completion ? 0.38 : 0.28);
+  layer(QPointF(0, 0), completion ? 40 : 30, glow);
+}
+
 }  // namespace
 
 ConsoleBackdrop::ConsoleBackdrop(ProgressFrameClock& frames, QWidget* parent)
@@ -34,12 +67,18 @@ ConsoleBackdrop::ConsoleBackdrop(ProgressFrameClock& frames, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&frames_, &ProgressFrameClock::frame, this, [this] {
     if (!isVisible()) return;
-    if (++frameCount_ % framesPerDotStep == 0) update();
+    const double now = frames_.seconds();
+    if (now - lastDots_ < dotInterval) return;
+    lastDots_ = now;
+    // Around the panel only: the panel is opaque, and asking for the area under it would
+    // have the whole panel drawn again with every step of the dots.
+    update(QRegion(rect()) - QRegion(panel_));
   });
 }
 
 void ConsoleBackdrop::setUnderlay(const QImage& window) {
   underlay_ = window;
+  frostBase_ = QImage();
   rebuildFrost();
   update();
 }
@@ -59,21 +98,18 @@ void ConsoleBackdrop::resizeEvent(QResizeEvent* event) {
 
 void ConsoleBackdrop::rebuildFrost() {
   if (size().isEmpty()) return;
-  QImage picture;
-  if (underlay_.isNull()) {
-    picture = QImage(size(), QImage::Format_RGB32);
-    picture.fill(Color::graphite925().resolved(Appearance::dark));
-  } else {
-    picture = frosted(underlay_, size());
+  if (frostBase_.size() != size()) {
+    if (underlay_.isNull()) {
+      frostBase_ = QImage(size(), QImage::Format_RGB32);
+      frostBase_.fill(Color::graphite925().resolved(Appearance::dark));
+    } else {
+      frostBase_ = frosted(underlay_, size());
+    }
   }
+  QImage picture = frostBase_;
   if (!panel_.isEmpty()) {
     QPainter painter(&picture);
-    QPainterPath box;
-    box.addRect(QRectF(panel_));
-    paintSoftShadow(painter, box, QColor(0, 0, 0, qRound(0.7 * 255)), 50, QPointF(0, 20));
-    QColor glow = Color::cmyCyan().resolved(Appearance::dark);
-    glow.setAlphaF(completion_ ? 0.38 : 0.28);
-    paintSoftShadow(painter, box, glow, completion_ ? 40 : 30);
+    paintPanelShadow(painter, panel_, completion_);
   }
   frost_ = QPixmap::fromImage(picture);
 }

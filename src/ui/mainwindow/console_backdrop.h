@@ -17,8 +17,8 @@ class ConsoleBackdrop : public QWidget {
   Q_OBJECT
 
  public:
-  // The dots move slowly: one frame in `framesPerDotStep` redraws them.
-  static constexpr int framesPerDotStep = 4;
+  // The dots' colours drift slowly: they are redrawn at most this often (seconds).
+  static constexpr double dotInterval = 1.0 / 12;
 
   ConsoleBackdrop(ProgressFrameClock& frames, QWidget* parent = nullptr);
 
@@ -40,8 +40,9 @@ class ConsoleBackdrop : public QWidget {
   QImage underlay_;
   QRect panel_;
   bool completion_ = false;
-  QPixmap frost_;  // the frosted window with the panel's shadow
-  int frameCount_ = 0;
+  QImage frostBase_;  // the frosted window alone
+  QPixmap frost_;     // with the panel's shadow
+  double lastDots_ = -1;
 };
 
 }  // namespace glimra

@@ -216,7 +216,12 @@ void JobLogConsole::showEvent(QShowEvent* event) {
 }
 
 QRect JobLogConsole::cursorRect() const {
-  return visualRect(model_->index(model_->rowCount() - 1));
+  // The block alone: blinking must not repaint the whole prompt row.
+  const QRect row = visualRect(model_->index(model_->rowCount() - 1));
+  if (row.isEmpty()) return {};
+  const qreal x = kPaddingH + QFontMetricsF(rowFont()).horizontalAdvance(QStringLiteral("$ "));
+  const qreal centre = row.top() + (row.height() - kRowSpacing) / 2.0;
+  return QRectF(row.left() + x - 1, centre - 7.5, 10, 15).toAlignedRect();
 }
 
 }  // namespace glimra

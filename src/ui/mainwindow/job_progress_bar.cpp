@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+
 #include <algorithm>
 #include <cmath>
+#include "ui/kit/soft_shadow.h"
 
 #include "ui/mainwindow/progress_frame_clock.h"
 
@@ -62,45 +64,67 @@ QRect JobProgressBar::fillRect() const {
   return QRectF(kGlow, top, width, barHeight_).toAlignedRect();
 }
 
-void JobProgressBar::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+QImage JobProgressBar::stripeTile(qreal barHeight) {
+  // One 16-point period of the stripes; the fill is painted with it as a brush, shifted by
+  // the offset, so a frame costs one textured fill rather than a clip and a dozen polygons.
+  const int h = qCeil(barHeight);
+  QImage tile(16, h, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  QPainter painter(&tile);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 36));
+  for (const qreal x : stripeStarts(16, barHeight, 0)) {
+    const QPointF quad[4] = {QPointF(x, 0), QPointF(x + 4, 0),
+                             QPointF(x + 4 + barHeight, barHeight),
+                             QPointF(x + barHeight, barHeight)};
+    painter.drawConvexPolygon(quad, 4);
+  }
+  return tile;
+}
+
+void JobProgressBar::paintEvent(QPaintEvent*) {
   const qreal top = (height() - barHeight_) / 2;
   const QRectF track(kGlow, top, width() - 2 * kGlow, barHeight_);
   const qreal radius = barHeight_ / 2;
-  QPainterPath trackShape;
-  trackShape.addRoundedRect(track, radius, radius);
-  painter.fillPath(trackShape, QColor(255, 255, 255, 15));
-  QColor edge = color_;
-  edge.setAlphaF(0.25);
-  QPainterPath trackEdge;
-  trackEdge.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-  painter.strokePath(trackEdge, QPen(edge, 1));
-
   const qreal width = fillWidth(track.width(), progress_);
-  if (width <= 0) return;
   const QRectF fill(track.left(), top, width, barHeight_);
   QPainterPath fillShape;
   fillShape.addRoundedRect(fill, std::min(radius, width / 2), radius);
-  // A cheap glow: two widening translucent outlines instead of a blur each frame.
-  for (int ring = 2; ring >= 1; --ring) {
-    QColor glow = color_;
-    glow.setAlphaF(0.12 * ring);
-    painter.strokePath(fillShape, QPen(glow, ring * 4.0));
+
+  const qreal ratio = devicePixelRatioF();
+  if (cache_.isNull() || cache_.size() != size() * ratio || cachedProgress_ != progress_) {
+    // The track, the fill and its glow change only with the progress.
+    cachedProgress_ = progress_;
+    cache_ = QPixmap(size() * ratio);
+    cache_.setDevicePixelRatio(ratio);
+    cache_.fill(Qt::transparent);
+    QPainter painter(&cache_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath trackShape;
+    trackShape.addRoundedRect(track, radius, radius);
+    painter.fillPath(trackShape, QColor(255, 255, 255, 15));
+    QColor edge = color_;
+    edge.setAlphaF(0.25);
+    QPainterPath trackEdge;
+    trackEdge.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(trackEdge, QPen(edge, 1));
+    if (width > 0) {
+      QColor glow = color_;
+      glow.setAlphaF(0.5);
+      paintSoftShadow(painter, fillShape, glow, kGlow);
+      painter.fillPath(fillShape, color_);
+    }
   }
-  painter.fillPath(fillShape, color_);
-  painter.save();
-  painter.setClipPath(fillShape);
-  painter.translate(fill.topLeft());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 36));
-  const qreal h = barHeight_;
-  for (const qreal x : stripeStarts(width, h, stripeOffset(frames_.seconds() - stripeStart_))) {
-    const QPointF quad[4] = {QPointF(x, 0), QPointF(x + 4, 0), QPointF(x + 4 + h, h),
-                             QPointF(x + h, h)};
-    painter.drawConvexPolygon(quad, 4);
-  }
-  painter.restore();
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, cache_);
+  if (width <= 0) return;
+  if (tile_.isNull()) tile_ = stripeTile(barHeight_);
+  QBrush stripes(tile_);
+  stripes.setTransform(
+      QTransform::fromTranslate(fill.left() + stripeOffset(frames_.seconds() - stripeStart_), top));
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(fillShape, stripes);
 }
 
 }  // namespace glimra

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -25,6 +27,9 @@ class JobProgressBar : public QWidget {
   // shifted by `offset`.
   static std::vector<qreal> stripeStarts(qreal w, qreal h, qreal offset);
 
+  // One period of the stripes, 16 points wide, for a bar `barHeight` high.
+  static QImage stripeTile(qreal barHeight);
+
   void setProgress(double progress);
   double progress() const { return progress_; }
 
@@ -41,6 +46,9 @@ class JobProgressBar : public QWidget {
   qreal barHeight_;
   double progress_ = 0;
   double stripeStart_ = 0;
+  QPixmap cache_;  // the track and the fill with its glow
+  double cachedProgress_ = -1;
+  QImage tile_;
 };
 
 }  // namespace glimra

@@ -40,7 +40,12 @@ MiniSheetThumb::MiniSheetThumb(ProgressFrameClock& frames, double scale, QWidget
     : QWidget(parent), frames_(frames), scale_(scale) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(&frames_, &ProgressFrameClock::frame, this, [this] {
-    if (isVisible() && isAnimated(phase_)) update();
+    if (!isVisible() || !isAnimated(phase_)) return;
+    // A thumbnail this small moves smoothly at half the console's rate.
+    const auto step = static_cast<std::int64_t>(frames_.seconds() * framesPerSecond);
+    if (step == lastStep_) return;
+    lastStep_ = step;
+    update();
   });
 }
 
@@ -113,6 +118,7 @@ bool MiniSheetThumb::isAnimated(JobPhase phase) {
 }
 
 void MiniSheetThumb::setPicture(Picture picture) {
+  if (picture == picture_) return;
   picture_ = std::move(picture);
   updateGeometry();
   update();
@@ -157,7 +163,8 @@ void MiniSheetThumb::paint(QPainter& painter, const Picture& picture, double sca
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     painter.fillPath(shape, mist);
-    painter.setClipPath(shape, Qt::IntersectClip);
+    // The ink is not clipped to the rounded corners: at two points of radius the difference
+    // is below a pixel, and a clip per blank and frame is the costliest part of the picture.
     for (int k = 0; k < 4; ++k) {
       if (reveal[k] <= 0) continue;
       painter.fillRect(QRectF(0, 0, box.width(), box.height() * reveal[k]), inkColor(k));

@@ -4,6 +4,7 @@
 #include <QSizeF>
 #include <QTransform>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,16 +31,19 @@ class MiniSheetThumb : public QWidget {
   struct Blank {
     QSizeF size;
     QTransform toSheet;
+    bool operator==(const Blank&) const = default;
   };
 
   // What is drawn: the sheet's size and blanks in sheet points.
   struct Picture {
     QSizeF sheet;
     std::vector<Blank> blanks;
+    bool operator==(const Picture&) const = default;
   };
 
   static constexpr double passDuration = 1.25;
   static constexpr double cutDuration = 2.4;
+  static constexpr double framesPerSecond = 15;
 
   MiniSheetThumb(ProgressFrameClock& frames, double scale, QWidget* parent = nullptr);
 
@@ -77,6 +81,7 @@ class MiniSheetThumb : public QWidget {
   Picture picture_ = placeholderPicture();
   JobPhase phase_ = JobPhase::prepare;
   std::string statusMessage_;
+  std::int64_t lastStep_ = -1;
 };
 
 }  // namespace glimra

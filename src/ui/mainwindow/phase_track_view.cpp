@@ -38,7 +38,7 @@ PhaseTrackView::PhaseTrackView(ProgressFrameClock& frames, QWidget* parent)
     : QWidget(parent), frames_(frames), pulseStart_(frames.seconds()) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(&frames_, &ProgressFrameClock::frame, this, [this] {
-    if (isVisible()) update(pulseRect());
+    if (isVisible()) update(pulse_);
   });
 }
 
@@ -81,6 +81,7 @@ void PhaseTrackView::setPhase(JobPhase phase, bool supportsCut) {
   phase_ = phase;
   supportsCut_ = supportsCut;
   cache_ = QPixmap();
+  pulse_ = pulseRect();
   updateGeometry();
   update();
 }
@@ -130,6 +131,7 @@ QSize PhaseTrackView::sizeHint() const {
 void PhaseTrackView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   cache_ = QPixmap();
+  pulse_ = pulseRect();
 }
 
 void PhaseTrackView::paintEvent(QPaintEvent*) {
@@ -143,7 +145,7 @@ void PhaseTrackView::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, cache_);
-  const QRect dot = pulseRect();
+  const QRect dot = pulse_;
   if (dot.isEmpty()) return;
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(pulseOpacity(frames_.seconds() - pulseStart_));

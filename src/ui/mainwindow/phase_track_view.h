@@ -53,6 +53,7 @@ class PhaseTrackView : public QWidget {
   void paintStatic(QPainter& painter) const;
 
   QPixmap cache_;
+  QRect pulse_;  // where the pulsing dot is drawn
   ProgressFrameClock& frames_;
   JobPhase phase_ = JobPhase::prepare;
   bool supportsCut_ = true;

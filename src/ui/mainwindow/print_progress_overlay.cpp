@@ -114,7 +114,11 @@ void PrintProgressOverlay::refresh() {
     // The window as it stands, for the frosted backdrop; taken while this layer is hidden.
     sheet_->setUnderlay(parentWidget()->grab().toImage());
   }
-  sheet_->setValues(valuesOf(state_));
+  const PrintProgressValues values = valuesOf(state_);
+  // Falling confetti wants every frame the screen shows; the console's slow beam, stripes
+  // and pulses look the same at half that.
+  frames_->setInterval(values.phase == JobPhase::done ? Clock::Duration(16) : Clock::Duration(33));
+  sheet_->setValues(values);
   sheet_->setPicture(MiniSheetThumb::pictureOf(state_.sheetScene()));
   sheet_->syncLog();
   if (appearing) {

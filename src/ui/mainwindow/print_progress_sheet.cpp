@@ -75,13 +75,15 @@ bool PrintProgressSheet::event(QEvent* event) {
 
 void PrintProgressSheet::placePanels() {
   for (QWidget* panel : {static_cast<QWidget*>(inProgress_), static_cast<QWidget*>(completion_)}) {
-    panel->adjustSize();
-    const QSize size = panel->sizeHint().expandedTo(panel->minimumSizeHint());
-    const QSize shown(panel->width(), size.height());
-    panel->setGeometry(
-        QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
-    panel->raise();
+    // The panels have a fixed width; their height follows what they hold.
+    const QSize shown(panel->minimumWidth(),
+                      panel->sizeHint().expandedTo(panel->minimumSizeHint()).height());
+    const QRect place(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2),
+                      shown);
+    if (panel->geometry() != place) panel->setGeometry(place);
   }
+  inProgress_->raise();
+  completion_->raise();
   backdrop_->setPanel(visiblePanel().geometry(), showsCompletion());
 }
 

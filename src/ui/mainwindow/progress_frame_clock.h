@@ -23,6 +23,10 @@ class ProgressFrameClock : public QObject {
   double seconds() const;
   Clock::TimePoint now() const { return clock_.now(); }
 
+  // Takes effect from the next frame.
+  void setInterval(Clock::Duration interval) { interval_ = interval; }
+  Clock::Duration interval() const { return interval_; }
+
   void start();
   void stop();
   bool isRunning() const { return timer_.has_value(); }
