@@ -180,7 +180,7 @@ class InProgressPanel::PercentReadout : public QWidget {
   QPixmap cache_;
 };
 
-InProgressPanel::InProgressPanel(ProgressFrameClock& frames, JobLogModel::Source events,
+InProgressPanel::InProgressPanel(ProgressFrameClock& frames, JobLogRows::Source events,
                                  UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), defaults_(defaults) {
   setFixedWidth(panelWidth);
@@ -310,7 +310,7 @@ void InProgressPanel::setPicture(MiniSheetThumb::Picture picture) {
 
 void InProgressPanel::syncLog() {
   log_->sync();
-  exportButton_->setEnabled(log_->logModel().eventCount() > 0);
+  exportButton_->setEnabled(log_->rows().eventCount() > 0);
 }
 
 bool InProgressPanel::logVisible() const {

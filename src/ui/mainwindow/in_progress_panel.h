@@ -27,7 +27,7 @@ class InProgressPanel : public QWidget {
   static constexpr int panelWidth = 760;
   static constexpr const char* logVisibleKey = "printOverlayLogVisible";
 
-  InProgressPanel(ProgressFrameClock& frames, JobLogModel::Source events, UserDefaults& defaults,
+  InProgressPanel(ProgressFrameClock& frames, JobLogRows::Source events, UserDefaults& defaults,
                   QWidget* parent = nullptr);
 
   void setValues(const PrintProgressValues& values);

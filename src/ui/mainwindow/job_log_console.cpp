@@ -1,9 +1,9 @@
 #include "ui/mainwindow/job_log_console.h"
 
 #include <QLocale>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -39,127 +39,53 @@ QColor tagColor(JobEvent::Tag tag) {
   return Qt::white;
 }
 
-class JobLogDelegate : public QStyledItemDelegate {
- public:
-  JobLogDelegate(JobLogConsole& console) : QStyledItemDelegate(&console), console_(console) {}
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(100, QFontMetrics(rowFont()).height() + kRowSpacing);
-  }
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const JobLogModel& model = console_.logModel();
-    const QRectF row = QRectF(option.rect).adjusted(kPaddingH, 0, -kPaddingH, -kRowSpacing);
-    painter->save();
-    painter->setFont(rowFont());
-    const QFontMetricsF metrics(rowFont());
-    const JobEvent* event = model.eventAt(index.row());
-    if (event == nullptr) {
-      // The prompt: "$ " dimmed and the cursor block.
-      painter->setPen(QColor(255, 255, 255, 140));
-      painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("$ "));
-      const qreal x = row.left() + metrics.horizontalAdvance(QStringLiteral("$ "));
-      QColor cursor = Color::cmyCyan().resolved(Appearance::dark);
-      painter->setOpacity(console_.cursorOpacityNow());
-      painter->fillRect(QRectF(x, row.center().y() - 6.5, 8, 13), cursor);
-      painter->restore();
-      return;
-    }
-    painter->setOpacity(model.isLastEvent(index.row()) ? 1.0 : 0.55);
-    qreal x = row.left();
-    const auto drawPart = [&](const QString& text, const QColor& color, const QFont& font) {
-      painter->setFont(font);
-      painter->setPen(color);
-      const QRectF area(x, row.top(), std::max<qreal>(0, row.right() - x), row.height());
-      const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, area.width());
-      painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
-      x += QFontMetricsF(font).horizontalAdvance(shown) + kColumnSpacing;
-    };
-    drawPart(JobLogConsole::timeText(event->timestamp), QColor(107, 94, 119), rowFont());
-    drawPart(JobLogConsole::tagText(event->tag), tagColor(event->tag), rowFont(QFont::DemiBold));
-    drawPart(QString::fromStdString(event->message), QColor(200, 200, 210), rowFont());
-    painter->restore();
-  }
-
- private:
-  JobLogConsole& console_;
-};
-
 }  // namespace
 
-JobLogModel::JobLogModel(Source source, QObject* parent)
-    : QAbstractListModel(parent), source_(std::move(source)) {
-  sync();
-}
+JobLogRows::JobLogRows(Source source) : source_(std::move(source)) {}
 
-int JobLogModel::sync() {
+JobLogRows::Change JobLogRows::sync() {
   const std::vector<JobEvent>& events = source_();
   const bool sameStart = count_ > 0 && events.size() >= count_ && events.front().id == first_ &&
                          events[count_ - 1].id == last_;
-  if (sameStart && events.size() == count_) return 0;
-  if (!sameStart && !(count_ == 0 && !events.empty())) {
-    beginResetModel();
-    count_ = events.size();
-    first_ = count_ > 0 ? events.front().id : Uuid{};
-    last_ = count_ > 0 ? events.back().id : Uuid{};
-    endResetModel();
-    return 0;
+  Change change;
+  if (sameStart || count_ == 0) {
+    change.appended = events.size() - count_;
+  } else {
+    change.replaced = true;
   }
-  const auto before = static_cast<int>(count_);
-  const auto after = static_cast<int>(events.size());
-  beginInsertRows({}, before, after - 1);
   count_ = events.size();
-  first_ = events.front().id;
-  last_ = events.back().id;
-  endInsertRows();
-  // The line that was the newest dims.
-  if (before > 0) emit dataChanged(index(before - 1), index(before - 1));
-  return after - before;
+  first_ = count_ > 0 ? events.front().id : Uuid{};
+  last_ = count_ > 0 ? events.back().id : Uuid{};
+  return change;
 }
 
-const JobEvent* JobLogModel::eventAt(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= count_) return nullptr;
+const JobEvent* JobLogRows::eventAt(std::size_t row) const {
+  if (row >= count_) return nullptr;
   const std::vector<JobEvent>& events = source_();
-  if (static_cast<std::size_t>(row) >= events.size()) return nullptr;
-  return &events[static_cast<std::size_t>(row)];
+  return row < events.size() ? &events[row] : nullptr;
 }
 
-int JobLogModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(count_) + 1;
-}
-
-QVariant JobLogModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole) return {};
-  const JobEvent* found = eventAt(index.row());
-  return found ? QString::fromStdString(found->message) : QStringLiteral("$ ");
-}
-
-JobLogConsole::JobLogConsole(JobLogModel::Source source, ProgressFrameClock& frames,
-                             QWidget* parent)
-    : QListView(parent),
-      model_(new JobLogModel(std::move(source), this)),
+JobLogConsole::JobLogConsole(JobLogRows::Source source, ProgressFrameClock& frames, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      rows_(std::move(source)),
       frames_(frames),
-      cursorStart_(frames.seconds()) {
-  setModel(model_);
-  setItemDelegate(new JobLogDelegate(*this));
-  setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
+      cursorStart_(frames.seconds()),
+      lineHeight_(QFontMetrics(rowFont()).height() + kRowSpacing) {
   setFocusPolicy(Qt::NoFocus);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setFrameShape(QFrame::NoFrame);
-  setViewportMargins(0, kPaddingV, 0, kPaddingV);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setMaximumHeight(kMaxHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral(
-      "QListView { background: rgb(5, 5, 10); border: 1px solid rgb(26, 26, 34); }"));
-  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  verticalScrollBar()->setSingleStep(lineHeight_);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
+          qOverload<>(&QWidget::update));
   connect(&frames_, &ProgressFrameClock::frame, this, [this] {
     if (isVisible()) viewport()->update(cursorRect());
   });
+  rows_.sync();
+  updateScrollRange();
 }
 
 QString JobLogConsole::timeText(const QDateTime& timestamp) {
@@ -190,12 +116,12 @@ double JobLogConsole::cursorOpacity(double seconds) {
   return (1 + std::cos(std::numbers::pi * towardOff)) / 2;
 }
 
-double JobLogConsole::cursorOpacityNow() const {
-  return cursorOpacity(frames_.seconds() - cursorStart_);
-}
-
 void JobLogConsole::sync() {
-  if (model_->sync() > 0) scrollToBottom();
+  const JobLogRows::Change change = rows_.sync();
+  if (change.appended == 0 && !change.replaced) return;
+  updateScrollRange();
+  if (change.appended > 0) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  viewport()->update();
   // The panel lays out again only while the log still grows taller.
   const int height = sizeHint().height();
   if (height != hintHeight_) {
@@ -205,23 +131,86 @@ void JobLogConsole::sync() {
 }
 
 QSize JobLogConsole::sizeHint() const {
-  const int rowHeight = QFontMetrics(rowFont()).height() + kRowSpacing;
-  const int rows = model_->rowCount();
-  return QSize(400, std::min(kMaxHeight, rows * rowHeight + 2 * kPaddingV + 2));
+  return QSize(400, std::min(kMaxHeight, lineCount() * lineHeight_ + 2 * kPaddingV + 2));
+}
+
+void JobLogConsole::updateScrollRange() {
+  const int content = lineCount() * lineHeight_ + 2 * kPaddingV;
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+}
+
+void JobLogConsole::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollRange();
 }
 
 void JobLogConsole::showEvent(QShowEvent* event) {
-  QListView::showEvent(event);
+  QAbstractScrollArea::showEvent(event);
   cursorStart_ = frames_.seconds();
 }
 
+QRect JobLogConsole::lineRect(int line) const {
+  const int top = kPaddingV + line * lineHeight_ - verticalScrollBar()->value();
+  return QRect(0, top, viewport()->width(), lineHeight_);
+}
+
 QRect JobLogConsole::cursorRect() const {
-  // The block alone: blinking must not repaint the whole prompt row.
-  const QRect row = visualRect(model_->index(model_->rowCount() - 1));
-  if (row.isEmpty()) return {};
+  // The block alone: blinking must not repaint the whole prompt line.
+  const QRect line = lineRect(lineCount() - 1);
   const qreal x = kPaddingH + QFontMetricsF(rowFont()).horizontalAdvance(QStringLiteral("$ "));
-  const qreal centre = row.top() + (row.height() - kRowSpacing) / 2.0;
-  return QRectF(row.left() + x - 1, centre - 7.5, 10, 15).toAlignedRect();
+  const qreal centre = line.top() + (line.height() - kRowSpacing) / 2.0;
+  return QRectF(x - 1, centre - 7.5, 10, 15).toAlignedRect();
+}
+
+void JobLogConsole::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect dirty = event->rect();
+  painter.fillRect(dirty, QColor(5, 5, 10));
+  painter.setPen(QColor(26, 26, 34));
+  painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+  // Only the lines in view.
+  const int scroll = verticalScrollBar()->value();
+  const int first = std::max(0, (dirty.top() + scroll - kPaddingV) / lineHeight_);
+  const int last = std::min(lineCount() - 1, (dirty.bottom() + scroll - kPaddingV) / lineHeight_);
+  painter.setFont(rowFont());
+  for (int line = first; line <= last; ++line) {
+    const QRect rect = lineRect(line);
+    if (const JobEvent* event_ = rows_.eventAt(static_cast<std::size_t>(line))) {
+      paintEventLine(painter, rect, *event_, rows_.isLastEvent(static_cast<std::size_t>(line)));
+      continue;
+    }
+    // The prompt: "$ " dimmed and the cursor block.
+    const QRectF text = QRectF(rect).adjusted(kPaddingH, 0, -kPaddingH, -kRowSpacing);
+    painter.setPen(QColor(255, 255, 255, 140));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("$ "));
+    const QRectF block = QRectF(cursorRect()).adjusted(1, 1, -1, -1);
+    painter.save();
+    painter.setOpacity(cursorOpacity(frames_.seconds() - cursorStart_));
+    painter.fillRect(block, Color::cmyCyan().resolved(Appearance::dark));
+    painter.restore();
+  }
+}
+
+void JobLogConsole::paintEventLine(QPainter& painter, const QRect& line, const JobEvent& event,
+                                   bool newest) const {
+  const QRectF row = QRectF(line).adjusted(kPaddingH, 0, -kPaddingH, -kRowSpacing);
+  painter.save();
+  painter.setOpacity(newest ? 1.0 : 0.55);
+  qreal x = row.left();
+  const auto drawPart = [&](const QString& text, const QColor& color, const QFont& font) {
+    painter.setFont(font);
+    painter.setPen(color);
+    const QFontMetricsF metrics(font);
+    const QRectF area(x, row.top(), std::max<qreal>(0, row.right() - x), row.height());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, area.width());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    x += metrics.horizontalAdvance(shown) + kColumnSpacing;
+  };
+  drawPart(timeText(event.timestamp), QColor(107, 94, 119), rowFont());
+  drawPart(tagText(event.tag), tagColor(event.tag), rowFont(QFont::DemiBold));
+  drawPart(QString::fromStdString(event.message), QColor(200, 200, 210), rowFont());
+  painter.restore();
 }
 
 }  // namespace glimra

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QListView>
+#include <QAbstractScrollArea>
 #include <functional>
 #include <vector>
 
@@ -11,30 +10,25 @@ namespace glimra {
 
 class ProgressFrameClock;
 
-// The rows of the job log: one per event of the list it reads, then the prompt with the
-// cursor. It keeps no copy of the events, only how many it has announced, so that a longer
-// list announces just the new rows.
-class JobLogModel : public QAbstractListModel {
-  Q_OBJECT
-
+// Which events of a job's log the console has taken in. It keeps no copy of the events,
+// only how many it has shown and the identities of the first and the last, so that a longer
+// list with the same beginning counts as lines appended, in constant time.
+class JobLogRows {
  public:
   using Source = std::function<const std::vector<JobEvent>&()>;
 
-  explicit JobLogModel(Source source, QObject* parent = nullptr);
+  explicit JobLogRows(Source source);
 
-  // Brings the rows up to the list: events added at the end are inserted as rows (each in
-  // constant time), any other change resets the rows. Gives the number of rows inserted.
-  int sync();
+  struct Change {
+    std::size_t appended = 0;
+    bool replaced = false;  // another list (another job, or a shorter log)
+  };
+  Change sync();
 
   std::size_t eventCount() const { return count_; }
-  // The event of a row; nullptr for the prompt row.
-  const JobEvent* eventAt(int row) const;
-  bool isLastEvent(int row) const {
-    return count_ > 0 && static_cast<std::size_t>(row) == count_ - 1;
-  }
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
+  // The event of a line; nullptr past the events taken in (the prompt line).
+  const JobEvent* eventAt(std::size_t row) const;
+  bool isLastEvent(std::size_t row) const { return count_ > 0 && row == count_ - 1; }
 
  private:
   Source source_;
@@ -44,13 +38,15 @@ class JobLogModel : public QAbstractListModel {
 };
 
 // The job log as terminal lines: the time, a coloured tag and the message, the newest line
-// brighter than the older ones, then "$ " and a blinking block cursor. It scrolls to each new
-// line as it arrives (not when it is first shown) and grows to at most 180 points.
-class JobLogConsole : public QListView {
+// brighter than the older ones, then "$ " and a blinking block cursor. Lines are all one
+// height and only those in view are drawn, so a log of thousands of lines costs no more than
+// a short one. It scrolls to each new line as it arrives (not when first shown) and grows to
+// at most 180 points.
+class JobLogConsole : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  JobLogConsole(JobLogModel::Source source, ProgressFrameClock& frames, QWidget* parent = nullptr);
+  JobLogConsole(JobLogRows::Source source, ProgressFrameClock& frames, QWidget* parent = nullptr);
 
   // The time of day of an event in the user's locale, with seconds.
   static QString timeText(const QDateTime& timestamp);
@@ -59,22 +55,30 @@ class JobLogConsole : public QListView {
   // The cursor's opacity `seconds` after it appeared: from 1 to 0 and back, 0.5 s each way.
   static double cursorOpacity(double seconds);
 
-  JobLogModel& logModel() { return *model_; }
+  const JobLogRows& rows() const { return rows_; }
   // Called when the events change.
   void sync();
-  double cursorOpacityNow() const;
+  int lineHeight() const { return lineHeight_; }
 
   QSize sizeHint() const override;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
+  int lineCount() const { return static_cast<int>(rows_.eventCount()) + 1; }
+  void updateScrollRange();
+  QRect lineRect(int line) const;
   QRect cursorRect() const;
+  void paintEventLine(QPainter& painter, const QRect& line, const JobEvent& event,
+                      bool newest) const;
 
-  JobLogModel* model_;
+  JobLogRows rows_;
   ProgressFrameClock& frames_;
   double cursorStart_ = 0;
+  int lineHeight_;
   int hintHeight_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "ui/mainwindow/in_progress_panel.h"
 
 namespace glimra {
-PrintProgressSheet::PrintProgressSheet(ProgressFrameClock& frames, JobLogModel::Source events,
+PrintProgressSheet::PrintProgressSheet(ProgressFrameClock& frames, JobLogRows::Source events,
                                        UserDefaults& defaults, QWidget* parent)
     : QWidget(parent),
       backdrop_(new ConsoleBackdrop(frames, this)),

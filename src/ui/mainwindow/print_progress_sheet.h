@@ -23,7 +23,7 @@ class PrintProgressSheet : public QWidget {
   Q_OBJECT
 
  public:
-  PrintProgressSheet(ProgressFrameClock& frames, JobLogModel::Source events, UserDefaults& defaults,
+  PrintProgressSheet(ProgressFrameClock& frames, JobLogRows::Source events, UserDefaults& defaults,
                      QWidget* parent = nullptr);
 
   void setValues(const PrintProgressValues& values);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
-#include <QSignalSpy>
 
 #include "support/virtual_clock.h"
 #include "ui/mainwindow/job_log_console.h"
@@ -17,53 +16,62 @@ struct JobLogFixture : ::testing::Test {
   JobLogConsole console{[this]() -> const std::vector<JobEvent>& { return events; }, frames};
 
   void add(int count, JobEvent::Tag tag = JobEvent::Tag::info) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       events.push_back(JobEvent::make(tag, "line " + std::to_string(events.size())));
+    }
   }
 };
 
-TEST_F(JobLogFixture, NewEventsAreInsertedAsRowsWithoutRebuildingTheOthers) {
-  JobLogModel& model = console.logModel();
-  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-  EXPECT_EQ(model.rowCount(), 1) << "the prompt alone";
-  EXPECT_EQ(model.eventAt(0), nullptr);
+TEST(JobLogRowsTest, LinesAddedAtTheEndAreAppendsAndAnyOtherChangeReplacesTheLog) {
+  std::vector<JobEvent> events;
+  JobLogRows rows([&events]() -> const std::vector<JobEvent>& { return events; });
+  const auto change = [&rows] {
+    const JobLogRows::Change c = rows.sync();
+    return std::pair{c.appended, c.replaced};
+  };
+  EXPECT_EQ(change(), (std::pair<std::size_t, bool>{0, false}));
+  EXPECT_EQ(rows.eventAt(0), nullptr) << "the prompt alone";
+  events.push_back(JobEvent::make(JobEvent::Tag::info, "a"));
+  EXPECT_EQ(change(), (std::pair<std::size_t, bool>{1, false}));
+  events.push_back(JobEvent::make(JobEvent::Tag::info, "b"));
+  events.push_back(JobEvent::make(JobEvent::Tag::ok, "c"));
+  EXPECT_EQ(change(), (std::pair<std::size_t, bool>{2, false}));
+  EXPECT_EQ(change(), (std::pair<std::size_t, bool>{0, false})) << "nothing new";
+  EXPECT_EQ(rows.eventCount(), 3U);
+  EXPECT_TRUE(rows.isLastEvent(2));
+  EXPECT_FALSE(rows.isLastEvent(1));
+  EXPECT_EQ(rows.eventAt(2)->message, "c");
 
-  add(1);
-  console.sync();
-  add(2);
-  console.sync();
-  console.sync();  // nothing new
-  ASSERT_EQ(inserted.size(), 2);
-  EXPECT_EQ(inserted[1][1].toInt(), 1);
-  EXPECT_EQ(inserted[1][2].toInt(), 2);
-  EXPECT_EQ(reset.size(), 0);
-  EXPECT_EQ(changed.size(), 1) << "only the line that stopped being the newest";
-  EXPECT_EQ(model.rowCount(), 4);
-  EXPECT_TRUE(model.isLastEvent(2));
-  EXPECT_FALSE(model.isLastEvent(1));
-  EXPECT_EQ(model.eventAt(2)->message, "line 2");
-
-  // Another job's log (or a shorter one) replaces the rows.
+  // Another job's log, or a shorter one, replaces the lines.
+  events = {JobEvent::make(JobEvent::Tag::error, "x")};
+  EXPECT_EQ(change(), (std::pair<std::size_t, bool>{0, true}));
+  EXPECT_EQ(rows.eventCount(), 1U);
   events.clear();
-  add(1, JobEvent::Tag::error);
-  console.sync();
-  EXPECT_EQ(reset.size(), 1);
-  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(change(), (std::pair<std::size_t, bool>{0, true}));
+  EXPECT_EQ(rows.eventCount(), 0U);
 }
 
 TEST_F(JobLogFixture, ScrollsToTheNewestLineWhenOneArrivesButNotWhenOpened) {
   add(40);
-  console.logModel().sync();
-  console.resize(500, 180);
-  console.show();
-  EXPECT_EQ(console.verticalScrollBar()->value(), 0) << "opened at the top";
-  EXPECT_LE(console.sizeHint().height(), 180);
+  JobLogConsole opened([this]() -> const std::vector<JobEvent>& { return events; }, frames);
+  opened.resize(500, 180);
+  opened.show();
+  EXPECT_EQ(opened.verticalScrollBar()->value(), 0) << "opened at the top";
+  EXPECT_GT(opened.verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(opened.sizeHint().height(), 180) << "never taller";
+  add(1);
+  opened.sync();
+  EXPECT_EQ(opened.verticalScrollBar()->value(), opened.verticalScrollBar()->maximum());
+}
+
+TEST_F(JobLogFixture, GrowsWithItsLinesUpToItsLimit) {
+  const int empty = console.sizeHint().height();
   add(1);
   console.sync();
-  EXPECT_EQ(console.verticalScrollBar()->value(), console.verticalScrollBar()->maximum());
-  EXPECT_GT(console.verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(console.sizeHint().height(), empty + console.lineHeight());
+  add(100);
+  console.sync();
+  EXPECT_EQ(console.sizeHint().height(), 180);
 }
 
 TEST(JobLogTexts, TagsReadAsTerminalMarks) {

@@ -112,7 +112,7 @@ TEST_F(PrintProgressOverlayTest, ShowsEachPhaseOfAJobWithCopiesAndCutting) {
   EXPECT_FALSE(panel().isVisible());
   EXPECT_EQ(completion().sentenceText(), "Your sheet is ready. Pull it out, peel it off.");
   // The log has followed the job line by line.
-  EXPECT_EQ(panel().log().logModel().eventCount(), queue.jobEvents().size());
+  EXPECT_EQ(panel().log().rows().eventCount(), queue.jobEvents().size());
 
   QTest::mouseClick(&completion().doneButton(), Qt::LeftButton);
   clock.settle();
@@ -138,8 +138,7 @@ TEST_F(PrintProgressOverlayTest, AFailedJobStaysInTheConsoleWithItsAdviceInRed) 
   EXPECT_EQ(panel().phaseTrack().phase(), JobPhase::error);
   EXPECT_EQ(PhaseTrackView::stepState(3, JobPhase::error, true),
             PhaseTrackView::StepState::current);
-  const JobEvent* last =
-      panel().log().logModel().eventAt(static_cast<int>(panel().log().logModel().eventCount()) - 1);
+  const JobEvent* last = panel().log().rows().eventAt(panel().log().rows().eventCount() - 1);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->tag, JobEvent::Tag::error);
 }
