@@ -18,7 +18,7 @@ class ConsoleBackdrop : public QWidget {
 
  public:
   // The dots' colours drift slowly: they are redrawn at most this often (seconds).
-  static constexpr double dotInterval = 1.0 / 12;
+  static constexpr double dotInterval = 1.0 / 8;
 
   ConsoleBackdrop(ProgressFrameClock& frames, QWidget* parent = nullptr);
 

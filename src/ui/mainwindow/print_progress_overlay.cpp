@@ -116,8 +116,8 @@ void PrintProgressOverlay::refresh() {
   }
   const PrintProgressValues values = valuesOf(state_);
   // Falling confetti wants every frame the screen shows; the console's slow beam, stripes
-  // and pulses look the same at half that.
-  frames_->setInterval(values.phase == JobPhase::done ? Clock::Duration(16) : Clock::Duration(33));
+  // and pulses look the same at 25 frames a second, for far less work.
+  frames_->setInterval(values.phase == JobPhase::done ? Clock::Duration(16) : Clock::Duration(40));
   sheet_->setValues(values);
   sheet_->setPicture(MiniSheetThumb::pictureOf(state_.sheetScene()));
   sheet_->syncLog();
