@@ -28,6 +28,12 @@ QString itemCountText(std::int64_t count, bool supportsCut) {
   return QString::number(count) + QLatin1Char(' ') + noun(supportsCut, count != 1).toLower();
 }
 
+int wholePercent(double progress) {
+  if (std::isnan(progress)) return 0;
+  const double percent = std::floor(std::clamp(progress, 0.0, 1000.0) * 100 + 1e-9);
+  return static_cast<int>(percent);
+}
+
 QString knifePressureLabel(double pressure) {
   // The editors store 1...100; anything else is shown within the range of whole numbers
   // rather than converted with undefined behaviour.

@@ -14,6 +14,10 @@ QString deleteItemsLabel(std::int64_t count, bool supportsCut);
 QString duplicateItemsLabel(std::int64_t count, bool supportsCut);
 // "1 sticker", "3 images".
 QString itemCountText(std::int64_t count, bool supportsCut);
+// A job's progress (0 to 1) as a whole percent, fraction dropped. A tiny allowance keeps a
+// printer's 0.29, stored as 0.28999..., at 29 rather than 28; 0.999 stays 99. Not a number
+// gives 0; values are kept within 0...100000.
+int wholePercent(double progress);
 // "KP 42 - range 1-100": the pressure cut toward zero.
 QString knifePressureLabel(double pressure);
 // "SVG - 87 pts", with " - 3 shapes" when there are two shapes or more.
