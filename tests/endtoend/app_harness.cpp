@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include "library/library_manager.h"
-#include "library/library_manager_fixture.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/inspector/inspector_view.h"
+#include "ui/inspector/print_and_cut_button.h"
+#include "ui/mainwindow/library_group_list.h"
+#include "ui/mainwindow/library_groups_layout.h"
+#include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
 
 namespace glimra::testing {
@@ -52,23 +60,69 @@ void AppHarness::plugInPrinter(const std::string& serial) {
 }
 
 void AppHarness::importIntoLibrary(const QStringList& paths) {
-  finish(app_->library().importFiles(paths, std::nullopt, state()));
-  settle();
+  std::size_t before = 0;
+  state().library().forEachSticker([&before](const Sticker&) { ++before; });
+  ASSERT_TRUE(window().librarySidebar()->importFiles(paths)) << "the sidebar refused the files";
+  // Decoding and tracing run on worker threads in real time; the import is done when the
+  // library has every new sticker and has stopped scanning.
+  const bool imported = runUntil([this, before, &paths] {
+    std::size_t count = 0;
+    state().library().forEachSticker([&count](const Sticker&) { ++count; });
+    return !app_->library().isScanning() && count == before + std::size_t(paths.size());
+  });
+  ASSERT_TRUE(imported) << "the import did not finish";
 }
 
 void AppHarness::placeOnSheet(const std::string& stickerName) {
-  const auto found = state().library().findSticker(
-      [&stickerName](const Sticker& sticker) { return sticker.name == stickerName; });
-  ASSERT_TRUE(found) << "no sticker " << stickerName;
-  const Sticker& sticker = state().library().stickerAt(*found);
-  state().addSticker(sticker.id, Point{60, 60}, Size{40, 30}, &window().undoManager());
-  settle();
+  LibraryGroupList& list = *window().librarySidebar()->groupList();
+  std::optional<QPoint> thumb;
+  const StickerLibrary& library = state().library();
+  for (std::size_t g = 0; g < library.size() && !thumb; ++g) {
+    const auto& stickers = library[g].stickers;
+    for (std::size_t i = 0; i < stickers.size(); ++i) {
+      if (stickers[i].name != stickerName) continue;
+      thumb = list.groupsLayout().groups().at(g).thumbRect(i).center().toPoint();
+      break;
+    }
+  }
+  ASSERT_TRUE(thumb) << "no sticker " << stickerName << " in the sidebar";
+
+  // The drag out of the sidebar: the platform's drag loop cannot be driven by a test, so the
+  // drag's data is taken as it starts and dropped on the sheet the way the loop would.
+  QMimeData dragged;
+  list.setDragRunner([&dragged](QDrag& drag) {
+    for (const QString& format : drag.mimeData()->formats())
+      dragged.setData(format, drag.mimeData()->data(format));
+  });
+  QTest::mousePress(&list, Qt::LeftButton, Qt::NoModifier, *thumb);
+  QTest::mouseMove(&list, *thumb + QPoint(30, 10));
+  QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, *thumb + QPoint(30, 10));
+  list.setDragRunner({});
+  ASSERT_FALSE(dragged.formats().isEmpty()) << "the thumbnail started no drag";
+
+  CanvasWidget& canvas = *window().canvas();
+  const QPointF onSheet = canvas.rect().center();
+  QDragEnterEvent enter(onSheet.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(&canvas, &enter);
+  QDragMoveEvent move(onSheet.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&canvas, &move);
+  ASSERT_TRUE(move.isAccepted()) << "the sheet refused the drag";
+  const std::size_t before = state().placements().size();
+  QDropEvent drop(onSheet, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&canvas, &drop);
+  ASSERT_TRUE(drop.isAccepted()) << "the sheet refused the drop";
+  ASSERT_TRUE(runUntil([this, before] { return state().placements().size() == before + 1; },
+                       std::chrono::seconds(10)))
+      << "the dropped sticker never landed";
 }
 
 void AppHarness::pressPrint() {
-  const auto printer = queue().choosePrinterForNextJob();
-  ASSERT_TRUE(printer) << "no ready printer";
-  queue().enqueuePrintJob(printer);
+  auto* button = window().inspector()->findChild<PrintAndCutButton*>();
+  ASSERT_NE(button, nullptr) << "no print button in the inspector";
+  ASSERT_TRUE(button->canPrint()) << "the print button is off";
+  ASSERT_TRUE(button->printerIsReady()) << "no ready printer";
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->printArea().center());
   settle();
 }
 

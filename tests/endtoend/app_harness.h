@@ -38,11 +38,11 @@ class AppHarness {
   // later.
   void plugInPrinter(const std::string& serial);
 
-  // Files into the library, as a drop on the sidebar imports them.
+  // Files into the library through the sidebar, as a drop on it imports them.
   void importIntoLibrary(const QStringList& paths);
-  // The library sticker of that name put on the sheet, as a drag from the sidebar does.
+  // The library sticker of that name dragged from its sidebar thumbnail onto the sheet.
   void placeOnSheet(const std::string& stickerName);
-  // The print button pressed with a ready printer.
+  // The inspector's print button clicked.
   void pressPrint();
 
   // Moves virtual time on in small steps, letting the window work, until `done` holds or
