@@ -5,6 +5,7 @@
 
 #include "app/app_delegate.h"
 #include "app/registered_defaults.h"
+#include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "model/sheet_background_path.h"
 #include "model/sticker_packages_folder.h"
@@ -91,6 +92,7 @@ GlimraApp::GlimraApp(Services services)
 GlimraApp::~GlimraApp() {
   // The window's panes hold references to the state and the library: it goes first.
   mainWindow_.reset();
+  ImageCache::shared().waitForLoads();
 }
 
 void GlimraApp::show() {

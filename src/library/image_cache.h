@@ -63,6 +63,11 @@ class ImageCache : public QObject {
 
   const ImageMemoryCache& entries() const { return cache_; }
 
+  // Blocks until the file being decoded, and any queued behind it, are done. The shared
+  // cache outlives the application object, so the application waits here before it goes:
+  // a decode finishing after that would deliver its image to an event loop that is gone.
+  void waitForLoads() { worker_.waitForDone(); }
+
  private:
   ImageMemoryCache cache_;
   // Bumped by invalidate, so a load that started before it is not stored after it.

@@ -28,6 +28,26 @@ QString itemCountText(std::int64_t count, bool supportsCut) {
   return QString::number(count) + QLatin1Char(' ') + noun(supportsCut, count != 1).toLower();
 }
 
+QString jobPhaseLabel(JobPhase phase) {
+  switch (phase) {
+    case JobPhase::prepare:
+      return QStringLiteral("Preparing");
+    case JobPhase::upload:
+      return QStringLiteral("Uploading");
+    case JobPhase::print:
+      return QStringLiteral("Printing");
+    case JobPhase::action:
+      return QStringLiteral("Action Required");
+    case JobPhase::cut:
+      return QStringLiteral("Cutting");
+    case JobPhase::error:
+      return QStringLiteral("Error");
+    case JobPhase::done:
+      break;
+  }
+  return QStringLiteral("Done");
+}
+
 int wholePercent(double progress) {
   if (std::isnan(progress)) return 0;
   const double percent = std::floor(std::clamp(progress, 0.0, 1000.0) * 100 + 1e-9);

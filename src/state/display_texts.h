@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "state/print_queue_model.h"
+
 namespace glimra {
 
 // Texts of menus, undo steps and captions. `supportsCut` says whether the sheet's media can
@@ -14,6 +16,9 @@ QString deleteItemsLabel(std::int64_t count, bool supportsCut);
 QString duplicateItemsLabel(std::int64_t count, bool supportsCut);
 // "1 sticker", "3 images".
 QString itemCountText(std::int64_t count, bool supportsCut);
+// A print job's phase as a caption: "Preparing", "Uploading", "Printing", "Action Required",
+// "Cutting", "Error", "Done".
+QString jobPhaseLabel(JobPhase phase);
 // A job's progress (0 to 1) as a whole percent, fraction dropped. A tiny allowance keeps a
 // printer's 0.29, stored as 0.28999..., at 29 rather than 28; 0.999 stays 99. Not a number
 // gives 0; values are kept within 0...100000.

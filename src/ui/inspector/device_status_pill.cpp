@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "state/app_state.h"
+#include "state/display_texts.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/symbol_image.h"
@@ -72,8 +73,7 @@ DeviceStatusSummary DeviceStatusPill::summary() const {
 
 std::optional<QString> DeviceStatusPill::badgeText() const {
   if (const auto* busy = std::get_if<PrinterState::Busy>(&printer_.value)) {
-    const double percent = std::isfinite(busy->progress) ? std::trunc(busy->progress * 100) : 0;
-    return QStringLiteral("%1%").arg(static_cast<long long>(percent));
+    return QStringLiteral("%1%").arg(wholePercent(busy->progress));
   }
   if (const int active = summary().activeJobCount; active > 0) return QString::number(active);
   return std::nullopt;

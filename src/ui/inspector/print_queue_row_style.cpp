@@ -1,34 +1,13 @@
 #include "ui/inspector/print_queue_row_style.h"
 
-#include <cmath>
+#include "state/display_texts.h"
 
 namespace glimra {
 
 namespace {
 
-QString runningText(JobPhase phase) {
-  switch (phase) {
-    case JobPhase::prepare:
-      return QStringLiteral("Preparing");
-    case JobPhase::upload:
-      return QStringLiteral("Uploading");
-    case JobPhase::print:
-      return QStringLiteral("Printing");
-    case JobPhase::action:
-      return QStringLiteral("Action Required");
-    case JobPhase::cut:
-      return QStringLiteral("Cutting");
-    case JobPhase::error:
-      return QStringLiteral("Error");
-    case JobPhase::done:
-      break;
-  }
-  return QStringLiteral("Done");
-}
-
 QString percentText(double progress) {
-  const double percent = std::isfinite(progress) ? std::trunc(progress * 100) : 0;
-  return QString::number(static_cast<long long>(percent)) + QLatin1Char('%');
+  return QString::number(wholePercent(progress)) + QLatin1Char('%');
 }
 
 }  // namespace
@@ -39,9 +18,9 @@ PrintQueueRowStyle PrintQueueRowStyle::of(const PrintQueueJob& job) {
       return {QStringLiteral("Queued"),  QStringLiteral("clock"), Color::themeTextMuted(),
               percentText(job.progress), Color::themeTextMuted(), true};
     case PrintQueueStatus::running:
-      return {runningText(job.phase), QStringLiteral("printer.fill"),
-              Color::cmyMagenta(),    percentText(job.progress),
-              Color::cmyMagenta(),    true};
+      return {jobPhaseLabel(job.phase), QStringLiteral("printer.fill"),
+              Color::cmyMagenta(),      percentText(job.progress),
+              Color::cmyMagenta(),      true};
     case PrintQueueStatus::done:
       return {QStringLiteral("Done"),
               QStringLiteral("checkmark.circle.fill"),

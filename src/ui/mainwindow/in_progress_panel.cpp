@@ -295,7 +295,7 @@ void InProgressPanel::setValues(const PrintProgressValues& values) {
   if (hasValues_ && values == values_) return;
   hasValues_ = true;
   values_ = values;
-  title_->setText(phaseLabel(values.phase).toUpper());
+  title_->setText(jobPhaseLabel(values.phase).toUpper());
   title_->setHeroAccent(values.phase == JobPhase::error ? Color::signalRed() : Color::cmyMagenta());
   status_->setText(statusLineText(values.statusMessage));
   percent_->setPercent(wholePercent(values.progress));

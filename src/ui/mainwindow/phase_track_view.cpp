@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "state/display_texts.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/soft_shadow.h"
 #include "ui/kit/symbol_image.h"
@@ -96,7 +97,7 @@ std::vector<PhaseTrackView::StepBox> PhaseTrackView::layout() const {
     const StepState state = stepState(i, phase_, supportsCut_);
     const qreal mark =
         state == StepState::pending ? 0 : (state == StepState::completed ? 8 : kMarkSize);
-    const qreal label = metrics.horizontalAdvance(phaseLabel(phases[i]).toUpper());
+    const qreal label = metrics.horizontalAdvance(jobPhaseLabel(phases[i]).toUpper());
     const qreal width = 2 * kPillPaddingH + label + (mark > 0 ? mark + kMarkSpacing : 0);
     StepBox box;
     box.pill = QRectF(x, top, width, kPillHeight);
@@ -200,7 +201,7 @@ void PhaseTrackView::paintStatic(QPainter& painter) const {
     }
     painter.setPen(text);
     painter.drawText(QRectF(x, pill.top(), pill.right() - x, pill.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, phaseLabel(phases[i]).toUpper());
+                     Qt::AlignLeft | Qt::AlignVCenter, jobPhaseLabel(phases[i]).toUpper());
     if (!boxes[i].connector.isEmpty()) {
       painter.fillRect(boxes[i].connector,
                        state == StepState::completed ? yellow : QColor(255, 255, 255, 31));

@@ -38,26 +38,6 @@ QString inchesText(double inches) {
 
 }  // namespace
 
-QString phaseLabel(JobPhase phase) {
-  switch (phase) {
-    case JobPhase::prepare:
-      return QStringLiteral("Preparing");
-    case JobPhase::upload:
-      return QStringLiteral("Uploading");
-    case JobPhase::print:
-      return QStringLiteral("Printing");
-    case JobPhase::action:
-      return QStringLiteral("Action Required");
-    case JobPhase::cut:
-      return QStringLiteral("Cutting");
-    case JobPhase::error:
-      return QStringLiteral("Error");
-    case JobPhase::done:
-      return QStringLiteral("Done");
-  }
-  return {};
-}
-
 QString elapsedText(std::chrono::milliseconds elapsed) {
   const auto seconds =
       std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());

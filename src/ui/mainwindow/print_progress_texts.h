@@ -16,9 +16,6 @@ struct SheetSettings;
 
 // The texts of the print progress sheet, as plain functions of the job's values.
 
-// "Preparing", "Uploading", "Printing", "Action Required", "Cutting", "Error", "Done".
-QString phaseLabel(JobPhase phase);
-
 // "T+MM:SS" of the time since the in-progress panel appeared; minutes are not limited to
 // two digits ("T+123:04"). A negative time reads T+00:00.
 QString elapsedText(std::chrono::milliseconds elapsed);

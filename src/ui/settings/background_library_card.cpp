@@ -67,7 +67,7 @@ BackgroundLibraryCard::BackgroundLibraryCard(BackgroundLibraryItem item, bool is
   menu_->setFixedSize(24, 22);
   menu_->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(menu_);
-  menu->addAction(QStringLiteral("Reveal in Finder"), this, [this] {
+  menu->addAction(QStringLiteral("Show in File Manager"), this, [this] {
     if (onReveal) onReveal();
   });
   menu->addAction(QStringLiteral("Remove"), this, [this] {

@@ -13,7 +13,7 @@ class QToolButton;
 namespace glimra {
 
 // One entry of the background library: its image, name and file name, "Set Default" and a
-// menu with "Reveal in Finder" and "Remove". A file that has gone is shown, not reported:
+// menu with "Show in File Manager" and "Remove". A file that has gone is shown, not reported:
 // a warning in place of the image, a red border and file name, and no "Set Default".
 class BackgroundLibraryCard : public QWidget {
   Q_OBJECT

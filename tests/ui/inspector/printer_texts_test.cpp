@@ -63,7 +63,7 @@ TEST(PrintQueueRowStyle, StatusWordsSymbolsAndPercentages) {
   const std::vector<Case> cases{
       {S::queued, P::prepare, 0, "Queued", "clock", "0%", true},
       {S::running, P::prepare, 0.1, "Preparing", "printer.fill", "10%", true},
-      {S::running, P::upload, 0.5, "Uploading", "printer.fill", "50%", true},
+      {S::running, P::upload, 0.29, "Uploading", "printer.fill", "29%", true},
       {S::running, P::print, 0.999, "Printing", "printer.fill", "99%", true},
       {S::running, P::action, 0.5, "Action Required", "printer.fill", "50%", true},
       {S::running, P::cut, 0.5, "Cutting", "printer.fill", "50%", true},
