@@ -9,10 +9,17 @@ namespace {
 
 const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
 
-// Where the look of the finished window is saved for a person to check.
+// Where the look of the finished window is saved for a person to check; the window while it
+// prints goes beside it, with "-printing" before the extension.
 QString screenshotPath() {
   const QString asked = qEnvironmentVariable("GLIMRA_END_TO_END_SCREENSHOT");
   return asked.isEmpty() ? QStringLiteral(GLIMRA_END_TO_END_SCREENSHOT_DEFAULT) : asked;
+}
+QString printingScreenshotPath() {
+  QString path = screenshotPath();
+  const qsizetype dot = path.lastIndexOf(u'.');
+  return dot < 0 ? path + QStringLiteral("-printing")
+                 : path.insert(dot, QStringLiteral("-printing"));
 }
 
 TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
@@ -30,6 +37,10 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   harness.pressPrint();
   ASSERT_EQ(harness.queue().printQueue().size(), 1u);
   EXPECT_TRUE(harness.queue().showProgress()) << "the progress is shown over the window";
+  EXPECT_TRUE(harness.runUntil([&harness] {
+    return harness.queue().jobPhase() == JobPhase::print;
+  })) << "the job never reached the printing phase";
+  EXPECT_TRUE(harness.screenshot(printingScreenshotPath()));
 
   const bool finished = harness.runUntil(
       [&harness] { return harness.queue().printQueue().front().status == PrintQueueStatus::done; });
