@@ -366,7 +366,7 @@ void PrinterDetailsSettingsTab::rebuildDiagnostics() {
   // Take the row cards out, keep the lasting controls.
   for (QWidget* lasting :
        std::initializer_list<QWidget*>{autoOff_, apply_, applyBusy_, autoOffStatus_, copyRaw_}) {
-    lasting->setParent(nullptr);
+    lasting->setParent(this);  // owned by the tab while no snapshot shows them
   }
   while (QLayoutItem* item = diagnosticsStack_->takeAt(0)) {
     if (item->widget()) item->widget()->deleteLater();

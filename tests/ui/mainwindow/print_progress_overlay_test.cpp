@@ -171,6 +171,9 @@ TEST_F(PrintProgressOverlayTest, CloseLetsTheJobRunOnAndTheSheetComesBackWhenSho
   queue.showPrintJobProgress(id);
   clock.settle();
   EXPECT_TRUE(overlay->isVisible());
+  // The printer never finishes on its own: the job is stopped so its worker ends with the test.
+  queue.cancelVisiblePrintJob();
+  run(1s);
 }
 
 TEST_F(PrintProgressOverlayTest, PrintAnotherQueuesTheSheetAgainOrOpensThePickerWithoutAPrinter) {
@@ -236,6 +239,8 @@ TEST_F(PrintProgressOverlayTest, ClockLogToggleAndExportBehaveAsAPersonExpects) 
   queue.showPrintJobProgress(queue.printQueue().back().id);
   clock.settle();
   EXPECT_EQ(panel().clockText(), "T+00:00");
+  queue.cancelVisiblePrintJob();
+  run(1s);
 }
 
 TEST_F(PrintProgressOverlayTest, WithoutAVisibleJobTheSheetCountsThePlacementsAndFollowsTheMedia) {
