@@ -11,6 +11,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/glass_shape.h"
+#include "ui/kit/soft_shadow.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -28,16 +29,17 @@ QColor colour(const Color& color, double opacity, Appearance appearance) {
   return color.withOpacity(opacity).resolved(appearance);
 }
 
-QFont systemFont(double points, QFont::Weight weight) {
+// Sizes are given in screen points, one point a device-independent pixel.
+QFont systemFont(int points, QFont::Weight weight) {
   QFont font = QApplication::font();
-  font.setPointSizeF(points);
+  font.setPixelSize(points);
   font.setWeight(weight);
   return font;
 }
 
-QFont monoFont(double points, QFont::Weight weight) {
+QFont monoFont(int points, QFont::Weight weight) {
   QFont font(QStringLiteral("JetBrains Mono"));
-  font.setPointSizeF(points);
+  font.setPixelSize(points);
   font.setWeight(weight);
   return font;
 }
@@ -214,17 +216,9 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   const QRectF& card = layout.card;
   QPainterPath cardPath;
   cardPath.addRoundedRect(card, kCardRadius, kCardRadius);
-  for (const auto& [opacity, radius, offset] :
-       {std::tuple{0.3, 44.0, QPointF(0, 18)}, std::tuple{0.18, 34.0, QPointF(-12, 10)}}) {
-    // A few widening rings stand in for the soft shadows under the card.
-    for (int ring = 1; ring <= 4; ++ring) {
-      QPainterPath shadow;
-      const double grow = radius * ring / 8;
-      shadow.addRoundedRect(card.translated(offset).adjusted(-grow, -grow, grow, grow),
-                            kCardRadius + grow, kCardRadius + grow);
-      painter.fillPath(shadow.subtracted(cardPath), QColor(0, 0, 0, int(255 * opacity / 6)));
-    }
-  }
+  paintSoftShadow(painter, cardPath, QColor(0, 0, 0, int(255 * 0.3)), 44, QPointF(0, 18));
+  paintSoftShadow(painter, cardPath, colour(Color::cmyMagenta(), 0.18, appearance), 34,
+                  QPointF(-12, 10));
   paintGlass(painter, GlassShape::chrome(card, kCardRadius), appearance);
   painter.fillPath(cardPath, colour(Color::themeSurfaceRaised(), 0.94, appearance));
   QLinearGradient border(card.topLeft(), card.bottomRight());
