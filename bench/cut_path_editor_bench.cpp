@@ -52,15 +52,19 @@ void BM_PathEditorHoverOn3000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_PathEditorHoverOn3000Nodes)->Unit(benchmark::kMicrosecond);
 
-// A click beside a 3000-node path, between two nodes: the search over every curved segment.
+// A click just beside a 3000-node path, between two nodes. Zoomed in so far that its segments
+// are about 50 screen points long: only then is a click out of reach of every node and handle.
 void BM_PathEditorInsertionSearchOn3000Nodes(benchmark::State& state) {
+  constexpr double kZoom = 100;
   const CutPath path = roundOutline(3000);
   const Placement placement = bigPlacement();
   const CubicSegment segment = path.subpaths[0].segment(1500);
-  const Point middle = placement.sheetPoint((segment.start + segment.end) * 0.5);
-  const Point beside = middle + Point{0.5, 0.5};
+  const Point a = placement.sheetPoint(segment.start);
+  const Point b = placement.sheetPoint(segment.end);
+  const Point along = (b - a) / length(b - a);
+  const Point beside = (a + b) * 0.5 + Point{-along.y, along.x} * (3 / kZoom);
   for (auto _ : state) {
-    const CutPathEditorHits hits{placement, path, 1};
+    const CutPathEditorHits hits{placement, path, kZoom};
     const auto found = hits.insertionAt(beside);
     if (!found) state.SkipWithError("nothing to insert");
     benchmark::DoNotOptimize(found);

@@ -454,7 +454,7 @@ void CanvasWidget::showPathNodeMenu(const QPoint& globalPosition) {
   if (items.empty()) return;
   QMenu menu(this);
   for (const CutPathNodeMenuItem& item : items) {
-    menu.addAction(item.title)->setData(int(item.action));
+    menu.addAction(symbolIcon(item.symbol), item.title)->setData(int(item.action));
   }
   const QAction* chosen = menu.exec(globalPosition);
   if (!chosen) return;

@@ -71,9 +71,11 @@ std::vector<CutPathNodeMenuItem> cutPathNodeMenuItems(const CutPath& path, NodeI
   std::vector<CutPathNodeMenuItem> items;
   const bool smooth = found->inHandle || found->outHandle;
   items.push_back({Action::toggleSmooth,
-                   smooth ? QStringLiteral("Make Corner") : QStringLiteral("Make Smooth")});
+                   smooth ? QStringLiteral("Make Corner") : QStringLiteral("Make Smooth"),
+                   smooth ? QStringLiteral("square") : QStringLiteral("circle")});
   if (path.subpaths[static_cast<std::size_t>(node.subpath)].nodes.size() >= 4) {
-    items.push_back({Action::deletePoint, QStringLiteral("Delete Point"), true});
+    items.push_back({Action::deletePoint, QStringLiteral("Delete Point"),
+                     QStringLiteral("minus.circle"), true});
   }
   return items;
 }

@@ -19,6 +19,7 @@ struct CutPathNodeMenuItem {
   enum class Action { toggleSmooth, deletePoint };
   Action action;
   QString title;
+  QString symbol;
   bool destructive = false;
   friend bool operator==(const CutPathNodeMenuItem&, const CutPathNodeMenuItem&) = default;
 };

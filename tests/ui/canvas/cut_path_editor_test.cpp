@@ -167,13 +167,14 @@ TEST(CutPathNodeMenu, OffersTheToggleAndDeleteWhileThreeNodesRemain) {
   using Action = CutPathNodeMenuItem::Action;
   const CutPath corners = diamond();
   EXPECT_EQ(cutPathNodeMenuItems(corners, top),
-            (std::vector<CutPathNodeMenuItem>{{Action::toggleSmooth, "Make Smooth"},
-                                              {Action::deletePoint, "Delete Point", true}}));
+            (std::vector<CutPathNodeMenuItem>{
+                {Action::toggleSmooth, "Make Smooth", "circle"},
+                {Action::deletePoint, "Delete Point", "minus.circle", true}}));
   const CutPath triangle{{Subpath::fromPoints({{0.5, 0.2}, {0.8, 0.8}, {0.2, 0.8}}, true)}};
   CutPath smoothTriangle = triangle;
   smoothTriangle.subpaths[0].nodes[0].outHandle = Point{0.6, 0.2};
   EXPECT_EQ(cutPathNodeMenuItems(smoothTriangle, top),
-            (std::vector<CutPathNodeMenuItem>{{Action::toggleSmooth, "Make Corner"}}));
+            (std::vector<CutPathNodeMenuItem>{{Action::toggleSmooth, "Make Corner", "square"}}));
   EXPECT_TRUE(cutPathNodeMenuItems(triangle, NodeID{0, 7}).empty());
 }
 
