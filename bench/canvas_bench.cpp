@@ -14,6 +14,7 @@
 #include <set>
 #include <utility>
 
+#include "canvas_mouse.h"
 #include "model/sticker_group.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -190,14 +191,7 @@ void BM_CanvasGroupDragFrameOf20Over200(benchmark::State& state) {
   for (int i = 40; i < 60; ++i) group.insert(app.placements()[i].id);
   app.setSelection(group);
   const Point grabbed = app.placements()[45].position;
-  const auto send = [&canvas](QEvent::Type type, Point sheetPoint) {
-    const Point p = canvas.displayedView().canvasPoint(sheetPoint);
-    const QPointF at(p.x, p.y);
-    QMouseEvent event(
-        type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&canvas, &event);
-  };
+  const auto send = [&canvas](QEvent::Type type, Point at) { sendCanvasMouse(canvas, type, at); };
   send(QEvent::MouseButtonPress, grabbed);
   send(QEvent::MouseMove, grabbed + Point{5, 0});
   double step = 0;

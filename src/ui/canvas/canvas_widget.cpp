@@ -23,6 +23,7 @@
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/device_picker_view.h"
 #include "ui/canvas/placement_context_menu.h"
 #include "ui/canvas/placement_hit_shape.h"
 #include "ui/canvas/placement_images.h"
@@ -51,9 +52,11 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
     : QWidget(parent),
       state_(state),
       view_(state.canvasView()),
+      clock_(clock),
       interaction_(new CanvasInteraction(this)),
       sheetView_(state, *interaction_),
       placementGestures_(state, *interaction_),
+      pathEditor_(state, *interaction_),
       selectionOverlay_(state, *interaction_),
       selectionFrames_([&state](const Uuid& id) { return state.sticker(id); }),
       drop_(new SheetDrop(state, this)),
@@ -73,6 +76,8 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
       lastLibraryStickerID_(state.selectedLibraryStickerID()) {
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
+  // The path editor enlarges the node under the pointer.
+  setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Canvas"));
 
@@ -99,6 +104,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
     zoomMoved();
   });
   connectState();
+  syncDevicePicker();
   refresh();
 }
 
@@ -106,6 +112,7 @@ CanvasWidget::~CanvasWidget() = default;
 
 void CanvasWidget::connectState() {
   const auto stale = [this] { scheduleRefresh(); };
+  connect(&state_, &AppState::showDevicePickerChanged, this, &CanvasWidget::syncDevicePicker);
   connect(&view_, &CanvasView::zoomChanged, this, &CanvasWidget::viewFieldsAssigned);
   connect(&view_, &CanvasView::canvasPanOffsetChanged, this, &CanvasWidget::viewFieldsAssigned);
   connect(&view_, &CanvasView::isCanvasPanModeChanged, this, &CanvasWidget::panArmingChanged);
@@ -425,6 +432,33 @@ void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
     default:
       break;
   }
+}
+
+void CanvasWidget::syncDevicePicker() {
+  if (!state_.showDevicePicker()) {
+    if (devicePicker_) devicePicker_->deleteLater();
+    devicePicker_ = nullptr;
+    return;
+  }
+  if (devicePicker_) return;
+  AppState& state = state_;
+  devicePicker_ = new DevicePickerView(
+      state, clock_, [&state] { state.setShowDevicePicker(false); }, this);
+  devicePicker_->setGeometry(rect());
+  devicePicker_->raise();
+  devicePicker_->show();
+}
+
+void CanvasWidget::showPathNodeMenu(const QPoint& globalPosition) {
+  const std::vector<CutPathNodeMenuItem> items = pathEditor_.menuItems();
+  if (items.empty()) return;
+  QMenu menu(this);
+  for (const CutPathNodeMenuItem& item : items) {
+    menu.addAction(symbolIcon(item.symbol), item.title)->setData(int(item.action));
+  }
+  const QAction* chosen = menu.exec(globalPosition);
+  if (!chosen) return;
+  pathEditor_.perform(CutPathNodeMenuItem::Action(chosen->data().toInt()), undoManager_);
 }
 
 void CanvasWidget::showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition) {

@@ -13,6 +13,7 @@
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_rulers.h"
 #include "ui/canvas/canvas_view_geometry.h"
+#include "ui/canvas/cut_path_editor_gestures.h"
 #include "ui/canvas/paper_shadow.h"
 #include "ui/canvas/placement_gestures.h"
 #include "ui/canvas/placement_tiles.h"
@@ -29,6 +30,7 @@ namespace glimra {
 class AppState;
 class CanvasView;
 class CanvasZoomBar;
+class DevicePickerView;
 class DotGridAnimation;
 class ImageCache;
 class LibraryManager;
@@ -101,6 +103,7 @@ class CanvasWidget : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   // A left-button press and what it has turned into so far.
@@ -114,6 +117,7 @@ class CanvasWidget : public QWidget {
     bool sheetDrag = false;                    // the sheet's marquee drag is recognised
     bool placementDrag = false;                // the placement's drag is recognised
     bool doubleClick = false;                  // the second press of a double click
+    bool pathEdit = false;                     // the cut-path editor takes the press
     std::optional<SelectionHandleHit> handle;  // a resize handle or rotate knob taken
   };
 
@@ -143,6 +147,7 @@ class CanvasWidget : public QWidget {
   void trackShift(Qt::KeyboardModifiers modifiers);
   void showContextMenu(const QPoint& globalPosition);
   void showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition);
+  void showPathNodeMenu(const QPoint& globalPosition);
   // What a press at a canvas point takes: a selection handle, else a placement, the sheet
   // or the canvas.
   Press pressAt(QPointF position);
@@ -152,6 +157,8 @@ class CanvasWidget : public QWidget {
   void endHandleGesturesLeaving();
   std::vector<Placement> selectedPlacements() const;
   void zoomMoved();
+  // Shows or removes the printer picker over the whole canvas as the state asks.
+  void syncDevicePicker();
 
   // Painting.
   void paintBackdrop(QPainter& painter, Appearance appearance);
@@ -165,10 +172,12 @@ class CanvasWidget : public QWidget {
 
   AppState& state_;
   CanvasView& view_;
+  Clock& clock_;
   UndoManager* undoManager_ = nullptr;
   CanvasInteraction* interaction_;
   SheetView sheetView_;
   PlacementGestures placementGestures_;
+  CutPathEditorGestures pathEditor_;
   SelectionOverlay selectionOverlay_;
   SelectionFrames selectionFrames_;
   SheetDrop* drop_;
@@ -194,6 +203,7 @@ class CanvasWidget : public QWidget {
   std::set<Uuid> lastSelection_;
   std::optional<Uuid> lastLibraryStickerID_;
   QPointer<QWidget> filteredWindow_;
+  QPointer<DevicePickerView> devicePicker_;
 
   QImage backdrop_;
   bool backdropStale_ = true;

@@ -48,6 +48,10 @@ bool isTextEditing(const QWidget* widget) {
   return combo && combo->isEditable();
 }
 
+CutPathEditorGestures::Keys editorKeys(Qt::KeyboardModifiers modifiers) {
+  return {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier)};
+}
+
 bool isSpace(const QKeyEvent* event) {
   return event->key() == Qt::Key_Space;
 }
@@ -70,6 +74,10 @@ CanvasWidget::Press CanvasWidget::pressAt(QPointF position) {
   const Point sheetPoint = view.sheetPoint(pointOf(position));
   const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
   Press press{position, CanvasPressTarget{}, sheetPoint};
+  if (state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive()) {
+    press.pathEdit = true;
+    return press;
+  }
   if (placementsTakeInput && !state_.layoutLocked()) {
     press.handle = selectionHandleAt(selectedPlacements(), selectionFrames_, sheetPoint, view.zoom);
   }
@@ -89,6 +97,12 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   }
   abandonPress();
   press_ = pressAt(event->position());
+  if (press_->pathEdit) {
+    pathEditor_.pressed(press_->sheetPoint, displayedView().zoom, editorKeys(event->modifiers()));
+    update();
+    event->accept();
+    return;
+  }
   // A handle's drag starts at once, so that a click on it is a drag of length 0.
   if (const auto& handle = press_->handle) {
     if (handle->handle) {
@@ -106,6 +120,15 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     return;
   }
+  if (state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive()) {
+    // The first click of the pair was handled as a click; this one toggles the node.
+    abandonPress();
+    const CanvasViewGeometry view = displayedView();
+    pathEditor_.doubleClicked(view.sheetPoint(pointOf(event->position())), view.zoom, undoManager_);
+    update();
+    event->accept();
+    return;
+  }
   mousePressEvent(event);
   if (!press_ || press_->handle || press_->target.kind != CanvasPressTarget::Kind::placement) {
     return;
@@ -118,6 +141,12 @@ void CanvasWidget::abandonPress() {
   if (!press_) return;
   const Press press = *press_;
   press_.reset();
+  if (press.pathEdit) {
+    interaction_->update([](CanvasInteraction::Fields& f) {
+      f.pathMarqueeStart = f.pathMarqueeCurrent = std::nullopt;
+    });
+    interaction_->resetPathDrag();
+  }
   if (press.handle) selectionOverlay_.endGestures(undoManager_);
   if (press.placementDrag && press.target.placementID) {
     placementGestures_.dragEnded(*press.target.placementID, undoManager_);
@@ -131,8 +160,21 @@ void CanvasWidget::abandonPress() {
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   trackShift(event->modifiers());
-  if (!press_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (!press_ || !(event->buttons() & Qt::LeftButton)) {
+    if (state_.pathEditStickerID()) {
+      const CanvasViewGeometry view = displayedView();
+      if (pathEditor_.hover(view.sheetPoint(pointOf(event->position())), view.zoom)) update();
+    }
+    return;
+  }
   Press& press = *press_;
+  if (press.pathEdit) {
+    const CanvasViewGeometry view = displayedView();
+    pathEditor_.changed(view.sheetPoint(pointOf(event->position())), view.zoom,
+                        editorKeys(event->modifiers()));
+    update();
+    return;
+  }
   const QPointF translation = event->position() - press.position;
   const double distance = std::hypot(translation.x(), translation.y());
   const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
@@ -185,6 +227,13 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
   const Press press = *press_;
   press_.reset();
+  if (press.pathEdit) {
+    const CanvasViewGeometry view = displayedView();
+    pathEditor_.ended(view.sheetPoint(pointOf(event->position())), view.zoom,
+                      editorKeys(event->modifiers()), undoManager_);
+    update();
+    return;
+  }
   const QPointF translation = event->position() - press.position;
   panLive_ = Size{};
   // The Shift pan and the plain pan may both have recognised this drag; it moves the sheet
@@ -334,6 +383,12 @@ void CanvasWidget::focusOutEvent(QFocusEvent* event) {
 void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
   const CanvasViewGeometry view = displayedView();
   const Point sheetPoint = view.sheetPoint(pointOf(event->pos()));
+  if (state_.pathEditStickerID() && pathEditor_.isActive()) {
+    event->accept();
+    pathEditor_.hover(sheetPoint, view.zoom);
+    showPathNodeMenu(event->globalPos());
+    return;
+  }
   const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
   const CanvasPressTarget target =
       CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput);
@@ -343,6 +398,11 @@ void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   showContextMenu(event->globalPos());
+}
+
+void CanvasWidget::leaveEvent(QEvent* event) {
+  if (pathEditor_.hover(std::nullopt, displayedView().zoom)) update();
+  QWidget::leaveEvent(event);
 }
 
 void CanvasWidget::dragEnterEvent(QDragEnterEvent* event) {

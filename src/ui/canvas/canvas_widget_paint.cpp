@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "ui/canvas/canvas_rulers.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/device_picker_view.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_overlays.h"
@@ -138,7 +139,8 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
     tiles_.draw(painter, PlacementTiles::Layer::cuts, scene, *images_, target);
   }
   if (scene.pathEditStickerID) {
-    ViewportCutPathEditorChrome{state_, gesture, interaction_->pathMarqueeRect(), origin, view.zoom}
+    ViewportCutPathEditorChrome{state_,    gesture, interaction_->pathMarqueeRect(), origin,
+                                view.zoom, {},      pathEditor_.hoveredNode()}
         .draw(painter);
   } else if (!scene.selection.empty()) {
     const std::vector<Placement> selected = selectedPlacements();
@@ -157,6 +159,7 @@ void CanvasWidget::gridFrame() {
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (devicePicker_) devicePicker_->setGeometry(rect());
   backdropStale_ = true;
   layoutZoomBar();
   if (isVisible()) trackCanvasSize();

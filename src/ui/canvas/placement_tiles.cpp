@@ -57,6 +57,13 @@ void paintCuts(QPainter& painter, const SheetScene& scene, const Placement& plac
   if (tab && placement.visible) drawPeelTabIcon(painter, *tab, onScreen, zoom);
 }
 
+PlacementTiles::Need needOf(PlacementTiles::Layer layer, const SheetScene& scene,
+                            const Placement& placement) {
+  if (layer == PlacementTiles::Layer::content) return PlacementTiles::Need::clip;
+  return scene.pathEditStickerID == placement.stickerID ? PlacementTiles::Need::tab
+                                                        : PlacementTiles::Need::cuts;
+}
+
 QRectF zoomed(const QRectF& rect, double zoom) {
   return {rect.x() * zoom, rect.y() * zoom, rect.width() * zoom, rect.height() * zoom};
 }
@@ -68,11 +75,6 @@ PlacementTiles::Shape PlacementTiles::Shape::of(const Placement& placement, cons
   Shape shape{centred(placement), stickerVersion, std::nullopt, {}, QRectF(), std::nullopt};
   if (!sticker) return shape;
   if (sticker->fileURL) shape.clip = RasterCoverLayout{placement, *sticker}.clipPath();
-  shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
-  for (const ResolvedPlacementCut& cut : shape.cuts) {
-    shape.cutBox |= toQRect(cut.path.bounds(placement.size));
-  }
-  shape.tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
   return shape;
 }
 
@@ -185,8 +187,9 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
       }
     } else {
       paintLayer(painter, layer, scene, placement, image,
-                 shapeFor(placement, sticker, stickerVersion(placement.stickerID, sticker)), zoom,
-                 target.appearance);
+                 shapeFor(placement, sticker, stickerVersion(placement.stickerID, sticker),
+                          needOf(layer, scene, placement)),
+                 zoom, target.appearance);
     }
   }
   painter.restore();
@@ -207,7 +210,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
     forget(tiles, found);
   }
 
-  const Shape& shape = shapeFor(placement, sticker, version);
+  const Shape& shape = shapeFor(placement, sticker, version, needOf(layer, scene, placement));
   const QRectF bounds =
       layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
   const qreal ratio = target.devicePixelRatio;
@@ -242,15 +245,24 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
 }
 
 const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement,
-                                                      const Sticker* sticker,
-                                                      std::uint64_t version) {
-  const auto found = shapes_.find(placement.id);
-  if (found != shapes_.end() && found->second.stickerVersion == version &&
-      found->second.placement == centred(placement)) {
-    return found->second;
+                                                      const Sticker* sticker, std::uint64_t version,
+                                                      Need need) {
+  auto found = shapes_.find(placement.id);
+  if (found == shapes_.end() || found->second.stickerVersion != version ||
+      found->second.placement != centred(placement)) {
+    found = shapes_.insert_or_assign(placement.id, Shape::of(placement, sticker, version)).first;
   }
-  return shapes_.insert_or_assign(placement.id, Shape::of(placement, sticker, version))
-      .first->second;
+  Shape& shape = found->second;
+  if (need == Need::clip || !sticker) return shape;
+  if (!shape.tab) shape.tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
+  if (need == Need::cuts && !shape.cutsResolved) {
+    shape.cutsResolved = true;
+    shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
+    for (const ResolvedPlacementCut& cut : shape.cuts) {
+      shape.cutBox |= toQRect(cut.path.bounds(placement.size));
+    }
+  }
+  return shape;
 }
 
 void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,

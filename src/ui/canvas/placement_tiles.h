@@ -30,6 +30,8 @@ class PlacementImages;
 class PlacementTiles {
  public:
   enum class Layer { content, cuts };
+  // What a picture needs of its placement's shape.
+  enum class Need { clip, tab, cuts };
 
   struct Target {
     CanvasViewGeometry view;  // where the sheet lies on the canvas
@@ -84,6 +86,7 @@ class PlacementTiles {
     std::vector<ResolvedPlacementCut> cuts;
     QRectF cutBox;  // the cut lines' box around the centre, sheet points
     std::optional<ResolvedPeelTab> tab;
+    bool cutsResolved = false;  // the cuts, their box and the tab are filled in on demand
 
     static Shape of(const Placement& placement, const Sticker* sticker,
                     std::uint64_t stickerVersion);
@@ -99,7 +102,11 @@ class PlacementTiles {
   // The version of the sticker the pictures were drawn from: one copy of each sticker is
   // kept, and a library change that alters it gives it a new version.
   std::uint64_t stickerVersion(const Uuid& stickerID, const Sticker* sticker);
-  const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version);
+  // The artwork's pictures need no cut lines, and the cut pictures of a sticker whose path is
+  // being edited show none: only they who draw them resolve the cuts, so that a drag on the
+  // path does not work out the cuts of every placement of the sticker at every step.
+  const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version,
+                        Need need);
   // Draws one layer of the placement around the painter's origin, unturned.
   static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
                          const Placement& placement, const QImage& image, const Shape& shape,

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "state/app_state.h"
-#include "state/placement_index.h"
+#include "ui/canvas/cut_path_editor_hits.h"
 #include "ui/canvas/screen_placement.h"
 #include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/color.h"
@@ -73,60 +73,59 @@ void drawCircle(QPainter& painter, Point centre, double diameter, const QBrush& 
 
 std::optional<ViewportCutPathEditorChrome::EditContext> ViewportCutPathEditorChrome::editContext()
     const {
-  const auto& editedSticker = state.pathEditStickerID();
-  if (!editedSticker) return std::nullopt;
-  std::vector<const Placement*> candidates;
-  if (const auto& named = state.pathEditPlacementID()) {
-    if (const Placement* placement = findPlacement(state, *named)) candidates.push_back(placement);
-  }
-  if (candidates.empty()) {
-    for (const Placement& placement : state.placements()) candidates.push_back(&placement);
-  }
-  for (const Placement* placement : candidates) {
-    const Sticker* sticker = state.sticker(placement->stickerID);
-    if (!sticker || sticker->id != *editedSticker) continue;
-    const std::optional<CutPath> active = state.activeCutPath(*sticker);
-    if (!active) continue;
-    const Size mm = sizeInMM(*placement);
-    const auto layerID = activeLayerID(state, *sticker);
-    const auto layer = std::find_if(sticker->cutLayers.begin(), sticker->cutLayers.end(),
-                                    [&](const StickerCutLayer& l) { return l.id == layerID; });
-    return EditContext{*placement,
-                       screenPlacement(*placement, sheetOrigin, zoomScale),
-                       *sticker,
-                       *active,
-                       state.ghostCutPath(*sticker, mm.width, mm.height),
-                       layer != sticker->cutLayers.end() && layer->perfCut};
-  }
-  return std::nullopt;
+  auto target = CutPathEditTarget::of(state);
+  if (!target) return std::nullopt;
+  const Placement& placement = target->placement;
+  const Sticker& sticker = *target->sticker;
+  const Size mm = sizeInMM(placement);
+  const auto layerID = activeLayerID(state, sticker);
+  const auto layer = std::find_if(sticker.cutLayers.begin(), sticker.cutLayers.end(),
+                                  [&](const StickerCutLayer& l) { return l.id == layerID; });
+  return EditContext{placement,
+                     screenPlacement(placement, sheetOrigin, zoomScale),
+                     sticker,
+                     std::move(target->path),
+                     state.ghostCutPath(sticker, mm.width, mm.height),
+                     layer != sticker.cutLayers.end() && layer->perfCut};
 }
 
 std::optional<ViewportCutPathEditorChrome::BBoxGeometry> ViewportCutPathEditorChrome::bboxGeometry(
     const EditContext& context, const Metrics& metrics) {
-  const std::vector<CutNode> nodes = context.displayPath.allNodes();
-  if (nodes.size() < 2) return std::nullopt;
-  std::vector<Point> points;
-  for (const CutNode& node : nodes) {
-    points.push_back(node.point);
-    if (node.inHandle) points.push_back(*node.inHandle);
-    if (node.outHandle) points.push_back(*node.outHandle);
+  return bboxGeometry(context.screenPlacement, context.displayPath, metrics.bboxOutset,
+                      metrics.bboxRotateOffset);
+}
+
+std::optional<ViewportCutPathEditorChrome::BBoxGeometry> ViewportCutPathEditorChrome::bboxGeometry(
+    const Placement& placement, const CutPath& path, double outset, double rotateOffset) {
+  if (path.nodeCount() < 2) return std::nullopt;
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  const auto extend = [&](Point p) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  };
+  for (const Subpath& subpath : path.subpaths) {
+    for (const CutNode& node : subpath.nodes) {
+      extend(node.point);
+      if (node.inHandle) extend(*node.inHandle);
+      if (node.outHandle) extend(*node.outHandle);
+    }
   }
-  const Rect extent = Rect::enclosing(points);
-  if (!(extent.width > 0) || !(extent.height > 0)) return std::nullopt;
-  const Placement& screen = context.screenPlacement;
-  const double w = screen.size.width, h = screen.size.height;
-  const double left = w * (extent.x - 0.5) - metrics.bboxOutset;
-  const double right = w * (extent.x + extent.width - 0.5) + metrics.bboxOutset;
-  const double top = h * (extent.y - 0.5) - metrics.bboxOutset;
-  const double bottom = h * (extent.y + extent.height - 0.5) + metrics.bboxOutset;
-  const double c = std::cos(screen.rotation), s = std::sin(screen.rotation);
+  if (!(maxX > minX) || !(maxY > minY)) return std::nullopt;
+  const double w = placement.size.width, h = placement.size.height;
+  const double left = w * (minX - 0.5) - outset;
+  const double right = w * (maxX - 0.5) + outset;
+  const double top = h * (minY - 0.5) - outset;
+  const double bottom = h * (maxY - 0.5) + outset;
+  const double c = std::cos(placement.rotation), s = std::sin(placement.rotation);
   const auto map = [&](double x, double y) {
-    return screen.position + Point{x * c - y * s, x * s + y * c};
+    return placement.position + Point{x * c - y * s, x * s + y * c};
   };
   return BBoxGeometry{{map(left, top), map(right, top), map(right, bottom), map(left, bottom)},
                       map((left + right) / 2, (top + bottom) / 2),
                       map((left + right) / 2, top),
-                      map((left + right) / 2, top - metrics.bboxRotateOffset)};
+                      map((left + right) / 2, top - rotateOffset)};
 }
 
 void ViewportCutPathEditorChrome::drawBoundingBox(QPainter& painter,
@@ -205,7 +204,7 @@ void ViewportCutPathEditorChrome::draw(QPainter& painter) const {
           : nullptr;
   for (const auto& [id, node] : context->displayPath.enumeratedNodes()) {
     const bool isSelected = selected.contains(id);
-    const bool enlarged = isSelected || (dragged && dragged->node == id);
+    const bool enlarged = isSelected || (dragged && dragged->node == id) || hoveredNode == id;
     const double d = metrics.anchorSize * (enlarged ? 1.25 : 1);
     const Point at = placed(screen, node.point);
     const QRectF square(at.x - d / 2, at.y - d / 2, d, d);

@@ -20,13 +20,18 @@ class AppState;
 // handles of the one selected node, the anchors and the node marquee. It only draws; the
 // editor's gestures hit the same places.
 struct ViewportCutPathEditorChrome {
-  // Canvas points.
+  // Screen points: canvas points here, divided by the zoom where the editor works in sheet
+  // points. The hit radii serve the editor's pointer input.
   struct Metrics {
     double anchorSize = 10;
     double handleDotSize = 7;
     double bboxHandleSize = 9;
     double bboxOutset = 6;
     double bboxRotateOffset = 26;
+    double anchorHitRadius = 9;  // also hover, double click and insertion's distance from nodes
+    double handleHitRadius = 8;
+    double segmentInsertRadius = 10;
+    double bboxHandleHitRadius = 10;
   };
 
   // What is being edited, found anew on each draw.
@@ -55,6 +60,7 @@ struct ViewportCutPathEditorChrome {
   Point sheetOrigin;
   double zoomScale = 1;
   Metrics metrics;
+  std::optional<NodeID> hoveredNode;  // drawn larger
 
   // The placement edited: the one named by the state, else the first of the edited sticker
   // that has an active path. None without path editing.
@@ -62,6 +68,9 @@ struct ViewportCutPathEditorChrome {
   // No box for fewer than two nodes or nodes on one line.
   static std::optional<BBoxGeometry> bboxGeometry(const EditContext& context,
                                                   const Metrics& metrics);
+  // The same box for a path placed through `placement`, in that placement's points.
+  static std::optional<BBoxGeometry> bboxGeometry(const Placement& placement, const CutPath& path,
+                                                  double outset, double rotateOffset);
   void draw(QPainter& painter) const;
 
  private:

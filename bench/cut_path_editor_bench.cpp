@@ -1,0 +1,136 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
+
+#include "canvas_mouse.h"
+#include "model/sticker_group.h"
+#include "platform/user_defaults.h"
+#include "printercontrol/known_printer_store.h"
+#include "state/app_state.h"
+#include "support/virtual_clock.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/cut_path_editor_hits.h"
+
+namespace glimra {
+namespace {
+
+// A wobbly round outline of `count` smooth nodes, as tracing gives.
+CutPath roundOutline(int count) {
+  std::vector<Point> points;
+  for (int n = 0; n < count; ++n) {
+    const double a = 2 * std::numbers::pi * n / count;
+    const double r = 0.42 + 0.04 * std::sin(5 * a) + 0.004 * std::sin(71 * a);
+    points.push_back({0.5 + r * std::cos(a), 0.5 + r * std::sin(a)});
+  }
+  return CutPath{Subpath::smoothBezier(points)};
+}
+
+Placement bigPlacement() {
+  Placement placement;
+  placement.position = {400, 400};
+  placement.size = {600, 600};
+  placement.rotation = 0.3;
+  return placement;
+}
+
+// The pointer hovering over a 3000-node path, away from every node: every rule is tried.
+void BM_PathEditorHoverOn3000Nodes(benchmark::State& state) {
+  const CutPath path = roundOutline(3000);
+  const Placement placement = bigPlacement();
+  const std::set<NodeID> selected{NodeID{0, 10}};
+  const Point pointer{400, 420};
+  for (auto _ : state) {
+    const CutPathEditorHits hits{placement, path, 1};
+    benchmark::DoNotOptimize(hits.hitTest(pointer, selected));
+    benchmark::DoNotOptimize(hits.nearestNode(pointer));
+  }
+}
+BENCHMARK(BM_PathEditorHoverOn3000Nodes)->Unit(benchmark::kMicrosecond);
+
+// A click just beside a 3000-node path, between two nodes. Zoomed in so far that its segments
+// are about 50 screen points long: only then is a click out of reach of every node and handle.
+void BM_PathEditorInsertionSearchOn3000Nodes(benchmark::State& state) {
+  constexpr double kZoom = 100;
+  const CutPath path = roundOutline(3000);
+  const Placement placement = bigPlacement();
+  const CubicSegment segment = path.subpaths[0].segment(1500);
+  const Point a = placement.sheetPoint(segment.start);
+  const Point b = placement.sheetPoint(segment.end);
+  const Point along = (b - a) / length(b - a);
+  const Point beside = (a + b) * 0.5 + Point{-along.y, along.x} * (3 / kZoom);
+  for (auto _ : state) {
+    const CutPathEditorHits hits{placement, path, kZoom};
+    const auto found = hits.insertionAt(beside);
+    if (!found) state.SkipWithError("nothing to insert");
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_PathEditorInsertionSearchOn3000Nodes)->Unit(benchmark::kMicrosecond);
+
+// One frame of a node drag on a sticker placed 20 times (a 600-node outline with a cut
+// margin), shown on a 1440 x 900 canvas: the move of the node and the full repaint.
+void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  KnownPrinterStore knownPrinters{defaults};
+  AppState app{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  testing::VirtualClock clock;
+
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = "Sticker";
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.path = roundOutline(600);
+  layer.cutMarginMM = 1.5;
+  sticker.cutLayers.push_back(layer);
+  app.updateLibrary([&](std::vector<StickerGroup>& library) {
+    library.push_back(StickerGroup{Uuid::random(), "Local"});
+    library.front().stickers.push_back(sticker);
+  });
+  std::vector<Placement> placements;
+  for (int i = 0; i < 20; ++i) {
+    Placement placement;
+    placement.id = Uuid::random();
+    placement.stickerID = sticker.id;
+    placement.position = {60.0 + (i % 5) * 110, 60.0 + (i / 5) * 110};
+    placement.size = {100, 100};
+    placements.push_back(placement);
+  }
+  app.setPlacements(placements);
+  app.beginPathEditing(sticker.id, placements[6].id);
+
+  CanvasWidget canvas(app, nullptr, clock);
+  canvas.resize(1440, 900);
+  canvas.show();
+  QImage target(1440, 900, QImage::Format_ARGB32_Premultiplied);
+  const auto paint = [&] {
+    canvas.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  };
+  for (int i = 0; i < 20 && canvas.isViewMoving(); ++i) {
+    clock.advance(std::chrono::milliseconds(100));
+    QApplication::processEvents();
+  }
+  paint();
+  const auto send = [&canvas](QEvent::Type type, Point at) { sendCanvasMouse(canvas, type, at); };
+  const Point node = placements[6].sheetPoint(layer.path.subpaths[0].nodes[150].point);
+  send(QEvent::MouseButtonPress, node);
+  double step = 0;
+  for (auto _ : state) {
+    step = step > 20 ? 0 : step + 1.3;
+    send(QEvent::MouseMove, node + Point{step, 0.6 * step});
+    paint();
+  }
+  if (!canvas.interaction().fields().pathDragTarget) state.SkipWithError("the drag did not start");
+  send(QEvent::MouseButtonRelease, node);
+}
+BENCHMARK(BM_PathEditorNodeDragFrameOf20Placements)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "platform/cancel_token.h"
+#include "platform/clock.h"
+#include "printer/discovered_device.h"
+
+namespace glimra {
+
+class AppState;
+class KnownPrinterStore;
+
+// The printers the picker lists: those reporting a serial number, in the order found.
+std::vector<DiscoveredDevice> devicePickerDevices(const std::vector<DiscoveredDevice>& found);
+// A row's title: the printer's name, else the product name and the serial number's end.
+QString devicePickerRowTitle(const DiscoveredDevice& device);
+
+// What a row says about its printer: ready, trusted, or available to be trusted.
+enum class DevicePickerBadge { ready, myPrinter, available };
+DevicePickerBadge devicePickerBadge(const DiscoveredDevice& device, const KnownPrinterStore& store);
+
+// The picker's behaviour apart from its looks: one initial scan when it is shown, then it
+// dismisses itself once a printer is listed (never in trusted-only mode); Add trusts a
+// printer. It chooses no printer and connects to none. Every way out calls `onDismiss`, which
+// may be called more than once. The scan's wait and the pulse run on `clock`.
+class DevicePickerFlow : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr Clock::Duration kInitialScanDuration = std::chrono::seconds(6);
+  static constexpr Clock::Duration kPulseInterval = std::chrono::seconds(30);
+
+  DevicePickerFlow(AppState& state, Clock& clock, std::function<void()> onDismiss,
+                   QObject* parent = nullptr);
+  // Cancels the initial scan, which still winds up as if it had ended.
+  ~DevicePickerFlow() override;
+
+  // Starts the initial scan and the pulse.
+  void start();
+
+  std::vector<DiscoveredDevice> devices() const;
+  bool initialScanComplete() const { return initialScanComplete_; }
+  int pulseTick() const { return pulseTick_; }
+  bool canDismiss() const { return static_cast<bool>(onDismiss_); }
+
+  // The close button and Continue.
+  void dismiss();
+  // Add: trusts the printer, then checks whether the picker is done.
+  void trust(const DiscoveredDevice& device);
+  void dismissIfPrinterFound();
+  // The end of the initial scan, also when it was cut short.
+  void finishInitialScan();
+
+  QString continueTitle() const;
+  QString emptyText() const;
+
+ signals:
+  // Something the picker shows changed: the list, a badge, the phase or the pulse.
+  void changed();
+
+ private:
+  void schedulePulse();
+
+  AppState& state_;
+  Clock& clock_;
+  std::function<void()> onDismiss_;
+  CancelToken scan_;
+  bool started_ = false;
+  bool initialScanComplete_ = false;
+  int pulseTick_ = 0;
+  std::optional<Clock::TimerId> pulseTimer_;
+};
+
+}  // namespace glimra

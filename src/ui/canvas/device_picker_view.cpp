@@ -1,0 +1,409 @@
+#include "ui/canvas/device_picker_view.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "printercontrol/known_printer_store.h"
+#include "state/app_state.h"
+#include "ui/kit/appearance.h"
+#include "ui/kit/color.h"
+#include "ui/kit/glass_shape.h"
+#include "ui/kit/soft_shadow.h"
+#include "ui/kit/symbol_image.h"
+
+namespace glimra {
+namespace {
+
+constexpr double kCardRadius = 28;
+constexpr double kHeaderHeight = 48 + 94 + 16 + 26 + 4 + 34 + 24;
+constexpr double kEmptyHeight = 24 + 30 + 12 + 34 + 24;
+constexpr double kFooterHeight = 12 + 30 + 12;
+constexpr double kAddWidth = 68;
+constexpr double kPillWidth = 96;
+constexpr double kCardWidth = DevicePickerLayout::kCardWidth;
+
+QColor colour(const Color& color, double opacity, Appearance appearance) {
+  return color.withOpacity(opacity).resolved(appearance);
+}
+
+// Sizes are given in screen points, one point a device-independent pixel.
+QFont systemFont(int points, QFont::Weight weight) {
+  QFont font = QApplication::font();
+  font.setPixelSize(points);
+  font.setWeight(weight);
+  return font;
+}
+
+QFont monoFont(int points, QFont::Weight weight) {
+  QFont font(QStringLiteral("JetBrains Mono"));
+  font.setPixelSize(points);
+  font.setWeight(weight);
+  return font;
+}
+
+const Color& accentOf(DiscoveredDevice::Transport transport) {
+  return transport == DiscoveredDevice::Transport::usb ? Color::cmyMagenta() : Color::cmyCyan();
+}
+
+QString symbolOf(DiscoveredDevice::Transport transport) {
+  return transport == DiscoveredDevice::Transport::usb ? QStringLiteral("cable.connector")
+                                                       : QStringLiteral("wave.3.right");
+}
+
+QString labelOf(DiscoveredDevice::Transport transport) {
+  return transport == DiscoveredDevice::Transport::usb ? QStringLiteral("USB")
+                                                       : QStringLiteral("BLE");
+}
+
+void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, double size,
+                const QColor& color) {
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+  const QImage image = symbolImage(name, size, color, ratio);
+  if (image.isNull()) return;
+  const QSizeF shown = QSizeF(image.size()) / ratio;
+  painter.drawImage(QRectF(centre - QPointF(shown.width() / 2, shown.height() / 2), shown), image);
+}
+
+// A capsule with a tinted fill and border, and a text inside.
+void drawCapsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border,
+                 double borderWidth) {
+  QPainterPath path;
+  path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+  painter.fillPath(path, fill);
+  painter.setPen(QPen(border, borderWidth));
+  painter.setBrush(Qt::NoBrush);
+  const double inset = borderWidth / 2;
+  const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+  painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+}
+
+}  // namespace
+
+DevicePickerLayout DevicePickerLayout::of(QSizeF view, int rowCount, bool canDismiss) {
+  DevicePickerLayout layout;
+  const double bodyHeight =
+      rowCount > 0 ? 32 + rowCount * kRowHeight + (rowCount - 1) * kRowSpacing : kEmptyHeight;
+  const double height = kHeaderHeight + bodyHeight + kFooterHeight;
+  layout.card =
+      QRectF((view.width() - kCardWidth) / 2, (view.height() - height) / 2, kCardWidth, height);
+  const QRectF& card = layout.card;
+  layout.header = QRectF(card.left(), card.top(), kCardWidth, kHeaderHeight);
+  if (canDismiss) {
+    layout.closeButton = QRectF(card.left() + 16, card.top() + 16, 28, 28);
+    layout.scanningPill = QRectF(card.right() - 16 - kPillWidth, card.top() + 16, kPillWidth, 28);
+  }
+  layout.body = QRectF(card.left(), layout.header.bottom(), kCardWidth, bodyHeight);
+  for (int i = 0; i < rowCount; ++i) {
+    const QRectF row(card.left() + 16, layout.body.top() + 16 + i * (kRowHeight + kRowSpacing),
+                     kCardWidth - 32, kRowHeight);
+    layout.rows.push_back(row);
+    layout.addButtons.push_back(
+        QRectF(row.right() - 12 - kAddWidth, row.center().y() - 14, kAddWidth, 28));
+  }
+  layout.footer = QRectF(card.left(), layout.body.bottom(), kCardWidth, kFooterHeight);
+  layout.continueButton =
+      QRectF(card.right() - 16 - 150, layout.footer.top() + 12, 150, kFooterHeight - 24);
+  return layout;
+}
+
+DevicePickerView::DevicePickerView(AppState& state, Clock& clock, std::function<void()> onDismiss,
+                                   QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      flow_(new DevicePickerFlow(state, clock, std::move(onDismiss), this)) {
+  setMouseTracking(true);
+  setAccessibleName(QStringLiteral("Connect your RevOdu S1"));
+  connect(flow_, &DevicePickerFlow::changed, this, qOverload<>(&QWidget::update));
+}
+
+void DevicePickerView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  flow_->start();
+}
+
+DevicePickerLayout DevicePickerView::currentLayout() const {
+  return DevicePickerLayout::of(size(), static_cast<int>(flow_->devices().size()),
+                                flow_->canDismiss());
+}
+
+DevicePickerView::Hit DevicePickerView::hitAt(QPointF point) const {
+  const DevicePickerLayout layout = currentLayout();
+  if (layout.closeButton && layout.closeButton->contains(point)) return {Part::close};
+  if (layout.continueButton.contains(point)) return {Part::continueButton};
+  const auto devices = flow_->devices();
+  for (std::size_t i = 0; i < layout.rows.size() && i < devices.size(); ++i) {
+    if (!layout.rows[i].contains(point)) continue;
+    const bool offersAdd =
+        devicePickerBadge(devices[i], state_.knownPrinters()) == DevicePickerBadge::available;
+    if (offersAdd && layout.addButtons[i].contains(point)) return {Part::add, static_cast<int>(i)};
+    return {Part::row, static_cast<int>(i)};
+  }
+  return {};
+}
+
+void DevicePickerView::mouseMoveEvent(QMouseEvent* event) {
+  const Hit hit = hitAt(event->position());
+  if (hit == hovered_) return;
+  hovered_ = hit;
+  const bool pointing =
+      hit.part == Part::close || hit.part == Part::continueButton || hit.part == Part::add;
+  setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  update();
+}
+
+void DevicePickerView::leaveEvent(QEvent* event) {
+  hovered_ = {};
+  update();
+  QWidget::leaveEvent(event);
+}
+
+void DevicePickerView::mousePressEvent(QMouseEvent* event) {
+  // The picker covers the canvas: no press goes through to it.
+  event->accept();
+  if (event->button() == Qt::LeftButton) pressed_ = hitAt(event->position());
+}
+
+void DevicePickerView::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  const Hit pressed = pressed_;
+  pressed_ = {};
+  if (event->button() != Qt::LeftButton || hitAt(event->position()) != pressed) return;
+  switch (pressed.part) {
+    case Part::close:
+    case Part::continueButton:
+      flow_->dismiss();
+      return;
+    case Part::add: {
+      const auto devices = flow_->devices();
+      if (pressed.row < static_cast<int>(devices.size())) flow_->trust(devices[pressed.row]);
+      return;
+    }
+    case Part::row:
+    case Part::none:
+      return;
+  }
+}
+
+void DevicePickerView::paintEvent(QPaintEvent*) {
+  const Appearance appearance = appearanceOf(*this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF all = rect();
+
+  QLinearGradient backdrop(all.topLeft(), all.bottomRight());
+  backdrop.setColorAt(0, colour(Color::graphite850(), 0.9, appearance));
+  backdrop.setColorAt(0.5, colour(Color::cmyCyan(), 0.12, appearance));
+  backdrop.setColorAt(1, colour(Color::graphite925(), 0.94, appearance));
+  painter.fillRect(all, backdrop);
+
+  const QColor dot = colour(Color::cmyMagenta(), 0.15 * 0.75, appearance);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(dot);
+  for (int x = 0; x < width(); x += 20) {
+    for (int y = 0; y < height(); y += 20) painter.drawEllipse(QRectF(x - 0.5, y - 0.5, 1, 1));
+  }
+  QLinearGradient accent(all.topLeft(), all.topRight());
+  accent.setColorAt(0, colour(Color::cmyMagenta(), 0.34, appearance));
+  accent.setColorAt(0.5, colour(Color::cmyCyan(), 0.24, appearance));
+  accent.setColorAt(1, Qt::transparent);
+  painter.fillRect(QRectF(0, 0, width(), 2), accent);
+
+  const auto devices = flow_->devices();
+  const DevicePickerLayout layout = currentLayout();
+  const QRectF& card = layout.card;
+  QPainterPath cardPath;
+  cardPath.addRoundedRect(card, kCardRadius, kCardRadius);
+  paintSoftShadow(painter, cardPath, QColor(0, 0, 0, int(255 * 0.3)), 44, QPointF(0, 18));
+  paintSoftShadow(painter, cardPath, colour(Color::cmyMagenta(), 0.18, appearance), 34,
+                  QPointF(-12, 10));
+  paintGlass(painter, GlassShape::chrome(card, kCardRadius), appearance);
+  painter.fillPath(cardPath, colour(Color::themeSurfaceRaised(), 0.94, appearance));
+  QLinearGradient border(card.topLeft(), card.bottomRight());
+  border.setColorAt(0, colour(Color::cmyMagenta(), 0.34, appearance));
+  border.setColorAt(0.5, QColor(255, 255, 255, int(255 * 0.14)));
+  border.setColorAt(1, colour(Color::cmyCyan(), 0.24, appearance));
+  painter.setPen(QPen(QBrush(border), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5,
+                          kCardRadius - 0.5);
+
+  painter.save();
+  painter.setClipPath(cardPath);
+  // Header: the badge, the title and the subtitle.
+  const QRectF badge(card.center().x() - 47, card.top() + 48, 94, 94);
+  QLinearGradient badgeFill(badge.topLeft(), badge.bottomRight());
+  badgeFill.setColorAt(0, colour(Color::cmyMagenta(), 0.22, appearance));
+  badgeFill.setColorAt(1, colour(Color::cmyCyan(), 0.14, appearance));
+  QPainterPath badgePath;
+  badgePath.addRoundedRect(badge, 26, 26);
+  painter.fillPath(badgePath, badgeFill);
+  const QIcon icon = QApplication::windowIcon();
+  if (!icon.isNull()) {
+    const QRectF art(badge.center() - QPointF(37, 37), QSizeF(74, 74));
+    const QPixmap pixmap = icon.pixmap(QSize(74, 74), devicePixelRatioF());
+    painter.setOpacity(0.7);
+    painter.drawPixmap(art.translated(3, 3).toRect(), pixmap);
+    painter.setOpacity(1);
+    painter.drawPixmap(art.toRect(), pixmap);
+  } else {
+    drawSymbol(painter, QStringLiteral("printer.fill"), badge.center(), 44,
+               colour(Color::cmyMagenta(), 1, appearance));
+  }
+  painter.setPen(colour(Color::themeInk(), 1, appearance));
+  painter.setFont(systemFont(20, QFont::DemiBold));
+  painter.drawText(QRectF(card.left() + 48, badge.bottom() + 16, kCardWidth - 96, 26),
+                   Qt::AlignCenter, QStringLiteral("Connect your RevOdu S1"));
+  painter.setPen(colour(Color::themeTextSecondary(), 1, appearance));
+  painter.setFont(systemFont(12, QFont::Normal));
+  painter.drawText(QRectF(card.left() + 48, badge.bottom() + 46, kCardWidth - 96, 34),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   QStringLiteral("Connect via USB or Bluetooth to start printing."));
+
+  if (layout.closeButton) {
+    const bool hot = hovered_.part == Part::close;
+    const QRectF button = *layout.closeButton;
+    QPainterPath circle;
+    circle.addEllipse(button);
+    painter.fillPath(circle, colour(Color::themeSurface(), hot ? 0.98 : 0.72, appearance));
+    painter.setPen(QPen(hot ? colour(Color::cmyMagenta(), 0.45, appearance)
+                            : QColor(255, 255, 255, int(255 * 0.16)),
+                        0.7));
+    painter.drawEllipse(button.adjusted(0.35, 0.35, -0.35, -0.35));
+    drawSymbol(painter, QStringLiteral("xmark"), button.center(), 11,
+               colour(hot ? Color::themeInk() : Color::themeTextSecondary(), 1, appearance));
+  }
+  if (layout.scanningPill) {
+    const QRectF pill = *layout.scanningPill;
+    drawCapsule(painter, pill, colour(Color::themeSurface(), 0.52, appearance),
+                colour(Color::themeInk(), 0.1, appearance), 0.5);
+    painter.setPen(colour(Color::themeTextSecondary(), 1, appearance));
+    painter.setFont(monoFont(10, QFont::Medium));
+    painter.drawText(pill.adjusted(12, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("SCANNING"));
+    // The spinner: an arc turned with the pulse.
+    const QRectF spinner(pill.right() - 20, pill.center().y() - 5, 10, 10);
+    painter.setPen(QPen(colour(Color::themeTextSecondary(), 1, appearance), 1.5));
+    painter.drawArc(spinner, (flow_->pulseTick() * 90 % 360) * 16, 270 * 16);
+  }
+
+  // Body: the rows, or the empty state.
+  if (devices.empty()) {
+    const QRectF body = layout.body;
+    drawSymbol(painter, QStringLiteral("dot.radiowaves.left.and.right"),
+               QPointF(body.center().x(), body.top() + 24 + 15), 24,
+               colour(Color::cmyCyan(), 1, appearance));
+    painter.setPen(colour(Color::themeTextMuted(), 1, appearance));
+    painter.setFont(systemFont(11, QFont::Normal));
+    painter.drawText(QRectF(body.left() + 48, body.top() + 24 + 30 + 12, kCardWidth - 96, 34),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, flow_->emptyText());
+  }
+  for (std::size_t i = 0; i < devices.size() && i < layout.rows.size(); ++i) {
+    const int row = static_cast<int>(i);
+    paintRow(painter, layout.rows[i], layout.addButtons[i], devices[i],
+             hovered_.row == row && hovered_.part != Part::none,
+             hovered_.row == row && hovered_.part == Part::add);
+  }
+
+  // Footer: the transport chips and Continue.
+  painter.fillRect(layout.footer, QColor(0, 0, 0, int(255 * 0.08)));
+  double x = layout.footer.left() + 16;
+  for (const auto transport :
+       {DiscoveredDevice::Transport::usb, DiscoveredDevice::Transport::ble}) {
+    const QRectF chip(x, layout.footer.center().y() - 11, 62, 22);
+    drawCapsule(painter, chip, colour(Color::themeSurface(), 0.52, appearance),
+                colour(Color::themeInk(), 0.1, appearance), 0.5);
+    const QColor secondary = colour(Color::themeTextSecondary(), 1, appearance);
+    drawSymbol(painter, symbolOf(transport), QPointF(chip.left() + 16, chip.center().y()), 10,
+               secondary);
+    painter.setPen(secondary);
+    painter.setFont(monoFont(9, QFont::Medium));
+    painter.drawText(chip.adjusted(26, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     labelOf(transport));
+    x = chip.right() + 12;
+  }
+  const bool continueHot = hovered_.part == Part::continueButton;
+  const QRectF go = layout.continueButton;
+  drawCapsule(painter, go, colour(Color::cmyCyan(), continueHot ? 0.2 : 0.11, appearance),
+              colour(Color::cmyCyan(), continueHot ? 0.78 : 0.46, appearance), 0.8);
+  const QColor cyan = colour(Color::cmyCyan(), 1, appearance);
+  painter.setPen(cyan);
+  painter.setFont(systemFont(11, QFont::DemiBold));
+  painter.drawText(go.adjusted(13, 0, -30, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   flow_->continueTitle());
+  drawSymbol(painter, QStringLiteral("arrow.right"), QPointF(go.right() - 20, go.center().y()), 10,
+             cyan);
+  painter.restore();
+}
+
+void DevicePickerView::paintRow(QPainter& painter, const QRectF& rect, const QRectF& add,
+                                const DiscoveredDevice& device, bool hovered,
+                                bool addHovered) const {
+  const Appearance appearance = appearanceOf(*this);
+  const Color& accent = accentOf(device.transport);
+  QPainterPath shape;
+  shape.addRoundedRect(rect, 18, 18);
+  painter.fillPath(shape, colour(Color::themeSurface(), hovered ? 0.78 : 0.52, appearance));
+  painter.setPen(QPen(hovered ? colour(Color::cmyMagenta(), 0.28, appearance)
+                              : colour(Color::themeInk(), 0.08, appearance),
+                      0.8));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(rect.adjusted(0.4, 0.4, -0.4, -0.4), 17.6, 17.6);
+
+  const bool usb = device.transport == DiscoveredDevice::Transport::usb;
+  const QRectF tile(rect.left() + 12, rect.center().y() - 18, 36, 36);
+  QPainterPath tilePath;
+  tilePath.addRoundedRect(tile, 12, 12);
+  painter.fillPath(tilePath, colour(accent, usb ? 0.16 : 0.14, appearance));
+  painter.setPen(QPen(colour(accent, usb ? 0.3 : 0.28, appearance), 0.7));
+  painter.drawRoundedRect(tile.adjusted(0.35, 0.35, -0.35, -0.35), 11.6, 11.6);
+  drawSymbol(painter, symbolOf(device.transport), tile.center(), 15, colour(accent, 1, appearance));
+
+  painter.setPen(colour(Color::themeInk(), 1, appearance));
+  painter.setFont(systemFont(13, QFont::DemiBold));
+  const QRectF title(tile.right() + 12, rect.top() + 10, rect.width() - 220, 20);
+  painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                   painter.fontMetrics().elidedText(devicePickerRowTitle(device), Qt::ElideRight,
+                                                    int(title.width())));
+  const QRectF tag(title.left(), title.bottom() + 4, 36, 16);
+  QPainterPath tagPath;
+  tagPath.addRoundedRect(tag, 8, 8);
+  painter.fillPath(tagPath, colour(accent, 0.12, appearance));
+  painter.setPen(colour(accent, 1, appearance));
+  painter.setFont(monoFont(9, QFont::Medium));
+  painter.drawText(tag, Qt::AlignCenter, labelOf(device.transport));
+
+  painter.setFont(monoFont(10, QFont::DemiBold));
+  const auto badgeAt = [&](const QString& text, double right, const Color& color) {
+    const double width = painter.fontMetrics().horizontalAdvance(text) + 18;
+    const QRectF badge(right - width, rect.center().y() - 11, width, 22);
+    drawCapsule(painter, badge, colour(color, 0.12, appearance), colour(color, 0.22, appearance),
+                0.6);
+    painter.setPen(colour(color, 1, appearance));
+    painter.drawText(badge, Qt::AlignCenter, text);
+  };
+  switch (devicePickerBadge(device, state_.knownPrinters())) {
+    case DevicePickerBadge::ready:
+      badgeAt(QStringLiteral("READY"), rect.right() - 12, Color::cmyCyan());
+      return;
+    case DevicePickerBadge::myPrinter:
+      badgeAt(QStringLiteral("MY PRINTER"), rect.right() - 12, Color::cmyCyan());
+      return;
+    case DevicePickerBadge::available:
+      break;
+  }
+  badgeAt(QStringLiteral("AVAILABLE"), add.left() - 8, Color::themeTextMuted());
+  drawCapsule(painter, add, colour(Color::cmyMagenta(), addHovered ? 0.2 : 0.11, appearance),
+              colour(Color::cmyMagenta(), addHovered ? 0.78 : 0.46, appearance), 0.8);
+  const QColor magenta = colour(Color::cmyMagenta(), 1, appearance);
+  drawSymbol(painter, QStringLiteral("plus"), QPointF(add.left() + 20, add.center().y()), 10,
+             magenta);
+  painter.setPen(magenta);
+  painter.setFont(systemFont(11, QFont::DemiBold));
+  painter.drawText(add.adjusted(28, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("Add"));
+}
+
+}  // namespace glimra

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/clock.h"
+#include "ui/canvas/device_picker_flow.h"
+
+namespace glimra {
+
+class AppState;
+
+// Where the picker's parts lie in a view of a given size: a card 500 points wide in the middle
+// with its header, the rows (or the empty state) and the footer.
+struct DevicePickerLayout {
+  static constexpr double kCardWidth = 500;
+  static constexpr double kRowHeight = 60;
+  static constexpr double kRowSpacing = 8;
+
+  QRectF card;
+  QRectF header;
+  std::optional<QRectF> closeButton;  // with a way out only
+  std::optional<QRectF> scanningPill;
+  QRectF body;
+  std::vector<QRectF> rows;
+  std::vector<QRectF> addButtons;  // one per row, used by rows that offer Add
+  QRectF footer;
+  QRectF continueButton;
+
+  static DevicePickerLayout of(QSizeF view, int rowCount, bool canDismiss);
+};
+
+// The panel over the canvas that asks the user to connect a printer: the printers found with
+// a serial number, each ready, trusted or available to be trusted, a close button and
+// Continue. Rows react to the pointer only; Add trusts a printer. Shown, it runs one initial
+// scan and then closes itself once a printer is listed, unless only trusted printers may be
+// used (`DevicePickerFlow`).
+class DevicePickerView : public QWidget {
+  Q_OBJECT
+
+ public:
+  DevicePickerView(AppState& state, Clock& clock, std::function<void()> onDismiss,
+                   QWidget* parent = nullptr);
+
+  DevicePickerFlow& flow() { return *flow_; }
+  DevicePickerLayout currentLayout() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  enum class Part { none, close, continueButton, row, add };
+  struct Hit {
+    Part part = Part::none;
+    int row = -1;
+    friend bool operator==(const Hit&, const Hit&) = default;
+  };
+  Hit hitAt(QPointF point) const;
+  void paintRow(QPainter& painter, const QRectF& rect, const QRectF& add,
+                const DiscoveredDevice& device, bool hovered, bool addHovered) const;
+
+  AppState& state_;
+  DevicePickerFlow* flow_;
+  Hit hovered_;
+  Hit pressed_;
+};
+
+}  // namespace glimra

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QMouseEvent>
+#include <memory>
+
+#include "canvas_state_fixture.h"
+#include "support/virtual_clock.h"
+#include "ui/canvas/device_picker_flow.h"
+#include "ui/canvas/device_picker_view.h"
+
+namespace glimra {
+namespace {
+
+using namespace std::chrono_literals;
+
+DiscoveredDevice printer(std::string name, std::optional<std::string> serial,
+                         DiscoveredDevice::Transport transport = DiscoveredDevice::Transport::usb) {
+  DiscoveredDevice device;
+  device.id = name + serial.value_or("-");
+  device.name = std::move(name);
+  device.serial = std::move(serial);
+  device.transport = transport;
+  return device;
+}
+
+TEST(DevicePickerRows, ListsPrintersWithASerialUnderTheirTitles) {
+  const std::vector<DiscoveredDevice> found{
+      printer("", "ABCDEFGH6789"), printer("Lost", std::nullopt), printer("  ", "  42 \n"),
+      printer("Blank serial", "  "), printer(" Desk ", "1234", DiscoveredDevice::Transport::ble)};
+  const auto listed = devicePickerDevices(found);
+  std::vector<QString> titles;
+  for (const DiscoveredDevice& device : listed) titles.push_back(devicePickerRowTitle(device));
+  EXPECT_EQ(titles, (std::vector<QString>{"RevOdu S1-6789", "RevOdu S1-42", "Desk"}))
+      << "in the order found, without the printers lacking a serial number";
+}
+
+struct DevicePickerFixture : testing::CanvasStateFixture {
+  testing::VirtualClock clock;
+  int dismissals = 0;
+  int scans = 0;
+  std::unique_ptr<DevicePickerFlow> flow;
+
+  void SetUp() override {
+    state.onScanPrinters = [this]() -> QCoro::Task<void> {
+      ++scans;
+      co_return;
+    };
+  }
+  void TearDown() override {
+    flow.reset();
+    clock.settle();
+  }
+
+  void open(bool trustedOnly) {
+    knownPrinters.setTrustedOnlyMode(trustedOnly);
+    flow = std::make_unique<DevicePickerFlow>(state, clock, [this] { ++dismissals; });
+    flow->start();
+    clock.settle();
+  }
+};
+
+TEST_F(DevicePickerFixture, ClosesOnceTheInitialScanEndsWithAPrinterListed) {
+  open(false);
+  EXPECT_EQ(scans, 1);
+  EXPECT_TRUE(state.isScanningPrinters());
+  EXPECT_EQ(flow->continueTitle(), "Continue Anyway");
+  state.setDiscoveredPrinters({printer("Desk", "S1")});
+  clock.advance(5900ms);
+  EXPECT_EQ(dismissals, 0) << "a printer found during the initial scan waits for its end";
+  EXPECT_EQ(flow->continueTitle(), "Continue");
+  EXPECT_EQ(devicePickerBadge(flow->devices().front(), knownPrinters), DevicePickerBadge::ready);
+  clock.advance(100ms);
+  EXPECT_EQ(dismissals, 1);
+  EXPECT_TRUE(flow->initialScanComplete());
+  EXPECT_FALSE(state.isScanningPrinters());
+  state.setDiscoveredPrinters({printer("Desk", "S1"), printer("Shelf", "S2")});
+  EXPECT_EQ(dismissals, 2) << "a later change of the list closes it again";
+}
+
+TEST_F(DevicePickerFixture, AnEmptyScanLeavesItOpenUntilAPrinterAppears) {
+  open(false);
+  const QString before = flow->emptyText();
+  clock.advance(6s);
+  EXPECT_EQ(dismissals, 0);
+  EXPECT_NE(flow->emptyText(), before) << "the empty state tells the scan has ended";
+  state.setDiscoveredPrinters({printer("Lost", std::nullopt)});
+  EXPECT_EQ(dismissals, 0) << "a printer without a serial number is not listed";
+  state.setDiscoveredPrinters({printer("Desk", "S1")});
+  EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(DevicePickerFixture, InTrustedOnlyModeAddTrustsAndTheCardStays) {
+  knownPrinters.trustSerial("MINE");
+  state.setDiscoveredPrinters({printer("Mine", "MINE"), printer("Other", "OTHER")});
+  open(true);
+  clock.advance(6s);
+  EXPECT_EQ(dismissals, 0);
+  const auto devices = flow->devices();
+  EXPECT_EQ(devicePickerBadge(devices[0], knownPrinters), DevicePickerBadge::myPrinter);
+  EXPECT_EQ(devicePickerBadge(devices[1], knownPrinters), DevicePickerBadge::available);
+  flow->trust(devices[1]);
+  EXPECT_EQ(devicePickerBadge(devices[1], knownPrinters), DevicePickerBadge::myPrinter);
+  EXPECT_EQ(dismissals, 0);
+  flow->dismiss();
+  EXPECT_EQ(dismissals, 1) << "Continue and the close button always close it";
+}
+
+TEST_F(DevicePickerFixture, ACancelledScanStillEndsAndClosesThePicker) {
+  open(false);
+  state.setDiscoveredPrinters({printer("Desk", "S1")});
+  flow.reset();  // the picker went away during its initial scan
+  clock.settle();
+  EXPECT_FALSE(state.isScanningPrinters());
+  EXPECT_EQ(dismissals, 1) << "the printer found still closes it for good";
+  clock.advance(10s);
+  EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {
+  state.setDiscoveredPrinters({printer("Mine", "MINE"), printer("Other", "OTHER")});
+  knownPrinters.setTrustedOnlyMode(true);
+  knownPrinters.trustSerial("MINE");
+  DevicePickerView view(state, clock, [this] { ++dismissals; });
+  view.resize(900, 700);
+  const DevicePickerLayout layout = view.currentLayout();
+  ASSERT_EQ(layout.rows.size(), 2u);
+  ASSERT_TRUE(layout.closeButton);
+  EXPECT_TRUE(layout.card.contains(layout.continueButton));
+  const auto click = [&](QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QApplication::sendEvent(&view, &release);
+  };
+  click(layout.addButtons[0].center());  // "Mine" is trusted: no Add there
+  click(layout.rows[1].topLeft() + QPointF(20, 20));
+  EXPECT_FALSE(knownPrinters.isTrusted(std::string("OTHER"))) << "a row does nothing";
+  click(layout.addButtons[1].center());
+  EXPECT_TRUE(knownPrinters.isTrusted(std::string("OTHER")));
+  EXPECT_EQ(dismissals, 0);
+  click(layout.continueButton.center());
+  EXPECT_EQ(dismissals, 1);
+
+  DevicePickerView stranded(state, clock, {});
+  stranded.resize(900, 700);
+  EXPECT_FALSE(stranded.currentLayout().closeButton) << "no way out, no close button";
+}
+
+}  // namespace
+}  // namespace glimra
