@@ -45,7 +45,10 @@ SheetRenderView renderView(const AppState& state) {
 }  // namespace
 
 std::optional<QString> renderSheetPNG(const QString& path, const AppState& state) {
-  const auto png = pngData(renderSheetImage(renderView(state), kPNGScale));
+  // The paper covers the whole picture, so it is written without an alpha channel: a quarter
+  // less to compress.
+  const auto png =
+      pngData(renderSheetImage(renderView(state), kPNGScale).convertToFormat(QImage::Format_RGB32));
   if (!png) return QStringLiteral("Could not render sheet to PNG.");
   try {
     writeFileAtomically(path, *png);
