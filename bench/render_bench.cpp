@@ -12,6 +12,7 @@
 #include "model/placement.h"
 #include "model/sheet_settings.h"
 #include "model/sticker.h"
+#include "phone_photo.h"
 #include "render/cut_svg.h"
 #include "render/plt_encoder.h"
 #include "render/print_jpeg.h"
@@ -20,36 +21,7 @@
 namespace glimra {
 namespace {
 
-constexpr int kPhotoWidth = 4032;
-constexpr int kPhotoHeight = 3024;
 constexpr int kStickers = 30;
-
-// A phone photograph: a soft scene with sensor-like noise, saved as a JPEG.
-QString photo(const QTemporaryDir& folder, int index) {
-  QImage image(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
-  QLinearGradient sky(0, 0, kPhotoWidth, kPhotoHeight);
-  sky.setColorAt(0, QColor::fromHsv((index * 37) % 360, 120, 230));
-  sky.setColorAt(1, QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
-  {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), sky);
-    painter.setBrush(QColor::fromHsv((index * 53) % 360, 220, 200));
-    painter.drawEllipse(QPointF(kPhotoWidth * 0.4, kPhotoHeight * 0.55), 1100, 900);
-  }
-  QRandomGenerator random(static_cast<quint32>(index));
-  for (int y = 0; y < kPhotoHeight; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kPhotoWidth; ++x) {
-      const int grain = static_cast<int>(random.bounded(13u)) - 6;
-      const QRgb p = line[x];
-      line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
-                     std::clamp(qBlue(p) + grain, 0, 255));
-    }
-  }
-  const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(index));
-  image.save(path, "JPEG", 90);
-  return path;
-}
 
 // Thirty round photo stickers on a 4 x 7 in sheet, five across and six down, each cropped to
 // its perforated outline with a peel tab: everything the print JPEG draws.
@@ -63,7 +35,7 @@ struct PhotoSheet {
       Sticker sticker;
       sticker.id = Uuid::random();
       sticker.name = "Photo";
-      sticker.fileURL = photo(folder, i).toStdString();
+      sticker.fileURL = phonePhoto(folder, i).toStdString();
       StickerCutLayer layer;
       layer.id = Uuid::random();
       layer.path = testing::circlePath();

@@ -1,9 +1,12 @@
 #include "app/glimra_app.h"
 
 #include <QApplication>
-#include <QShortcut>
+#include <QMenuBar>
 
+#include "app/announcement_service.h"
+#include "app/app_commands.h"
 #include "app/app_delegate.h"
+#include "app/app_updater.h"
 #include "app/registered_defaults.h"
 #include "library/image_cache.h"
 #include "library/library_manager.h"
@@ -17,6 +20,7 @@
 #include "state/app_state.h"
 #include "state/print_request_builder.h"
 #include "state/sidecar_bridge.h"
+#include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/sheet_preview_png.h"
 #include "ui/canvas/sheet_render_view.h"
 #include "ui/kit/qt_dialogs.h"
@@ -57,7 +61,9 @@ GlimraApp::GlimraApp(Services services)
       bridge_(std::make_unique<SidecarBridge>(buildPrintRequest, clock_)),
       library_(std::make_unique<LibraryManager>()),
       toolbarMode_(std::make_unique<ToolbarDisplayMode>(defaults_)),
-      delegate_(std::make_unique<AppDelegate>(*dialogs_)) {
+      delegate_(std::make_unique<AppDelegate>(*dialogs_)),
+      announcements_(std::make_unique<AnnouncementService>(defaults_)),
+      updater_(std::make_unique<AppUpdater>(defaults_, *dialogs_)) {
   UserDefaults& defaults = defaults_;
   state_->sheetPreviewRenderer = [&defaults](const AppState& state, int maxDimension) {
     return renderSheetPreviewPNG({state.sheetScene(), defaultBackgroundPath(defaults)},
@@ -82,17 +88,36 @@ GlimraApp::GlimraApp(Services services)
   mainWindow_->shouldClose = [this] { return delegate_->windowShouldClose(); };
   connect(mainWindow_.get(), &MainWindowView::appeared, this, &GlimraApp::runLaunchTask);
   connect(mainWindow_.get(), &MainWindowView::settingsRequested, this, &GlimraApp::showSettings);
-  auto* quit = new QShortcut(QKeySequence::Quit, mainWindow_.get());
-  quit->setContext(Qt::ApplicationShortcut);
-  connect(quit, &QShortcut::activated, delegate_.get(), &AppDelegate::requestQuit);
+  installMenus();
   connect(qApp, &QCoreApplication::aboutToQuit, delegate_.get(),
           &AppDelegate::applicationWillTerminate);
 }
 
 GlimraApp::~GlimraApp() {
+  for (const Clock::TimerId timer : announcementTimers_) clock_.stop(timer);
   // The window's panes hold references to the state and the library: it goes first.
   mainWindow_.reset();
   ImageCache::shared().waitForLoads();
+}
+
+void GlimraApp::installMenus() {
+  AppCommands::Hooks hooks;
+  hooks.findState = [this]() -> AppState* {
+    // The main window publishes its state while it is in front; otherwise the delegate's.
+    if (QApplication::activeWindow() == mainWindow_.get()) return state_.get();
+    return delegate_->appState.data();
+  };
+  hooks.undoManager = [this]() -> UndoManager* {
+    return mainWindow_ ? &mainWindow_->undoManager() : nullptr;
+  };
+  hooks.windowState = [this] { return state_.get(); };
+  hooks.openSettings = [this] { showSettings(); };
+  hooks.quit = [this] { delegate_->requestQuit(); };
+  hooks.checkForUpdates = [this] { updater_->checkForUpdates(); };
+  hooks.canvas = [this]() -> QWidget* { return mainWindow_ ? mainWindow_->canvas() : nullptr; };
+  commands_ = new AppCommands(*mainWindow_->menuBar(), *dialogs_, defaults_, std::move(hooks),
+                              mainWindow_.get());
+  commands_->watch(state_.get());
 }
 
 void GlimraApp::show() {
@@ -136,6 +161,15 @@ void GlimraApp::runLaunchTask() {
     printer_->startBLEScanning();
     printer_->refreshDevices();
   }
+  updater_->start();
+  announcementTimers_.push_back(
+      clock_.schedule(std::chrono::milliseconds(1500), [this] { presentLaunchAnnouncement(); }));
+}
+
+void GlimraApp::presentLaunchAnnouncement() {
+  announcements_->nextAnnouncement([this](const std::optional<Announcement>& announcement) {
+    if (announcement) announcements_->present(*announcement);
+  });
 }
 
 }  // namespace glimra

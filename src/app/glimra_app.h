@@ -3,11 +3,15 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 
 namespace glimra {
 
+class AnnouncementService;
+class AppCommands;
+class AppUpdater;
 class AppDelegate;
 class AppState;
 class BLEPrinterSource;
@@ -55,12 +59,19 @@ class GlimraApp : public QObject {
   AppDelegate& delegate() { return *delegate_; }
   MainWindowView& mainWindow() { return *mainWindow_; }
   SettingsWindow& settingsWindow() { return *settingsWindow_; }
+  AppCommands& commands() { return *commands_; }
+  AnnouncementService& announcements() { return *announcements_; }
+  AppUpdater& updater() { return *updater_; }
   void showSettings();
 
   // Runs on every appearance of the main window; the library loads on the first only.
   void runLaunchTask();
+  // 1.5 s after each start-up task: the announcement that applies now, if any.
+  void presentLaunchAnnouncement();
 
  private:
+  void installMenus();
+
   UserDefaults& defaults_;
   Clock& clock_;
   std::unique_ptr<QtDialogs> qtDialogs_;
@@ -71,8 +82,12 @@ class GlimraApp : public QObject {
   std::unique_ptr<LibraryManager> library_;
   std::unique_ptr<ToolbarDisplayMode> toolbarMode_;
   std::unique_ptr<AppDelegate> delegate_;
+  std::unique_ptr<AnnouncementService> announcements_;
+  std::unique_ptr<AppUpdater> updater_;
   std::unique_ptr<MainWindowView> mainWindow_;
   SettingsWindow* settingsWindow_ = nullptr;  // a child window of the main window
+  std::vector<Clock::TimerId> announcementTimers_;
+  AppCommands* commands_ = nullptr;  // a child of the main window
 };
 
 }  // namespace glimra

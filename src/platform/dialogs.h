@@ -33,6 +33,8 @@ struct OpenPanel {
   bool chooseFolders = false;
   bool allowsMultiple = false;
   QString directory;
+  QString message;  // what to choose, shown in the panel when not empty
+  QString prompt;   // the confirm button's label when not empty
 };
 
 struct SavePanel {

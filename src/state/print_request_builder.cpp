@@ -8,23 +8,28 @@
 
 namespace glimra {
 
-PrintRequestInputs printRequestInputs(const AppState& state) {
+PrintRequestInputs sheetRenderInputs(const AppState& state) {
   PrintRequestInputs inputs;
   inputs.placements = state.placements();
   inputs.settings = state.sheetSettings();
   // A repeated ID keeps the first sticker, as every lookup in the library does.
   state.library().forEachSticker(
       [&inputs](const Sticker& sticker) { inputs.stickers.emplace(sticker.id, sticker); });
-  if (auto message = PrintJobRenderer::validateCutMargins(inputs.placements, inputs.settings,
-                                                          inputs.stickers)) {
-    throw PrintTransportError::badResponse(*message);
-  }
   const auto& color = inputs.settings.backgroundColorHex;
   if (state.showBackground() && color && !color->empty()) {
     inputs.backgroundColorHex = color;
   } else if (state.showBackground()) {
     inputs.backgroundPath =
         sheetBackgroundImagePath(inputs.settings, defaultBackgroundPath(state.defaults()));
+  }
+  return inputs;
+}
+
+PrintRequestInputs printRequestInputs(const AppState& state) {
+  PrintRequestInputs inputs = sheetRenderInputs(state);
+  if (auto message = PrintJobRenderer::validateCutMargins(inputs.placements, inputs.settings,
+                                                          inputs.stickers)) {
+    throw PrintTransportError::badResponse(*message);
   }
   return inputs;
 }

@@ -24,7 +24,11 @@ struct PrintRequestInputs {
   std::unordered_map<Uuid, Sticker> stickers;  // every library sticker by ID
 };
 
-// The sheet as it stands, with its background as shown. Throws PrintTransportError
+// The sheet as it stands, with its background as shown (a set colour wins over the image;
+// neither while the background is hidden).
+PrintRequestInputs sheetRenderInputs(const AppState& state);
+
+// The same for printing. Throws PrintTransportError
 // badResponse carrying the cut-margin message when a cut leaves the cutter's reach.
 PrintRequestInputs printRequestInputs(const AppState& state);
 

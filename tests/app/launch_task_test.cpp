@@ -23,6 +23,8 @@ struct LaunchFixture : ::testing::Test {
   FakeBLESource* ble = nullptr;
 
   std::unique_ptr<GlimraApp> makeApp() {
+    // The launch's update check and announcement ask a closed local port, never the network.
+    UserDefaults::standard().setText("announcementFeedBaseURL", "http://127.0.0.1:9");
     GlimraApp::Services services;
     auto usbSource = std::make_unique<FakeUsbSource>(clock);
     auto bleSource = std::make_unique<FakeBLESource>(clock);

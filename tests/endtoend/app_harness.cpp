@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "library/library_manager.h"
+#include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
@@ -22,6 +23,8 @@
 namespace glimra::testing {
 
 AppHarness::AppHarness() {
+  // The launch's update check and announcement ask a closed local port, never the network.
+  UserDefaults::standard().setText("announcementFeedBaseURL", "http://127.0.0.1:9");
   auto usb = std::make_unique<FakeUsbSource>(clock_);
   usb_ = usb.get();
   GlimraApp::Services services;

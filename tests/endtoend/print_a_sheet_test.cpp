@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/app_commands.h"
 #include "app_harness.h"
 #include "state/app_state.h"
+#include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/toolbar_display_mode.h"
 
 namespace glimra::testing {
@@ -50,6 +57,24 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   harness.queue().setShowProgress(false);
   harness.app().toolbarMode().setShowsLabels(true);
   EXPECT_TRUE(harness.screenshot(screenshotPath())) << screenshotPath().toStdString();
+
+  // The menu bar acts on the same sheet: the placed sticker is selected and duplicated.
+  AppCommands& commands = harness.app().commands();
+  commands.refresh();
+  commands.action(AppCommand::selectAll)->trigger();
+  commands.action(AppCommand::duplicate)->trigger();
+  EXPECT_EQ(harness.state().placements().size(), 2u);
+  auto* edit =
+      qobject_cast<QMenu*>(commands.action(AppCommand::duplicate)->associatedObjects().value(0));
+  ASSERT_NE(edit, nullptr);
+  const QString menuShot = qEnvironmentVariable("GLIMRA_MENU_SCREENSHOT");
+  if (!menuShot.isEmpty()) {
+    QMenuBar* bar = harness.window().menuBar();
+    edit->popup(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).bottomLeft()));
+    harness.settle();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(menuShot));
+    edit->hide();
+  }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "ui/canvas/sheet_render_view.h"
 
 #include <QImage>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
-#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "geometry/auto_tracer.h"
 #include "model/sheet_background_path.h"
+#include "render/drawable_image.h"
 #include "ui/canvas/cut_path_overlay.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/raster_cover_layout.h"
@@ -33,33 +37,29 @@ void paintCovering(QPainter& painter, const QImage& image, const QRectF& area) {
   painter.restore();
 }
 
-// Each image file is read once per rendering, however many placements show it, as long as
-// the decoded images kept stay within a budget; past it an image is read, drawn and let go,
-// so a sheet of many large stickers cannot exhaust memory.
-class ImageFiles {
- public:
-  // The image of `path`, valid until the next call; null when it does not load.
-  const QImage* image(const std::string& path) {
-    if (const auto found = kept_.find(path); found != kept_.end()) {
-      return found->second ? &*found->second : nullptr;
-    }
-    std::optional<QImage> image = loadImage(path);
-    const qint64 bytes = image ? image->sizeInBytes() : 0;
-    if (keptBytes_ + bytes <= kBudgetBytes) {
-      keptBytes_ += bytes;
-      const auto kept = kept_.emplace(path, std::move(image)).first;
-      return kept->second ? &*kept->second : nullptr;
-    }
-    last_ = std::move(image);
-    return last_ ? &*last_ : nullptr;
-  }
+// Sticker images are decoded at about the size they land at, but never below print
+// resolution, so a sheet of phone photos neither decodes nor embeds twelve megapixels per
+// sticker, and a PDF still prints sharp.
+constexpr double kMinimumPixelsPerPoint = 300.0 / 96.0;
 
- private:
-  static constexpr qint64 kBudgetBytes = qint64{256} * 1024 * 1024;
-  std::map<std::string, std::optional<QImage>> kept_;
-  qint64 keptBytes_ = 0;
-  std::optional<QImage> last_;
+// Images are decoded a few at a time in parallel and let go once drawn, so a sheet of many
+// large stickers neither waits on one decode after another nor exhausts memory.
+constexpr std::size_t kParallelDecodes = 8;
+
+struct StickerArt {
+  const Placement* placement;
+  const Sticker* sticker;
 };
+
+std::optional<QImage> decodeArt(const StickerArt& art, double pixelsPerPoint) {
+  const RasterCoverLayout layout{*art.placement, *art.sticker};
+  const auto drawable = PrintJobRenderer::loadImageForDrawing(
+      QString::fromStdString(*art.sticker->fileURL), [&layout, pixelsPerPoint](QSizeF stored) {
+        return layout.imageRect(stored).size() * pixelsPerPoint;
+      });
+  if (!drawable) return std::nullopt;
+  return drawable->pixels;
+}
 
 }  // namespace
 
@@ -86,16 +86,26 @@ void SheetRenderView::paint(QPainter& painter) const {
   std::copy_if(scene.placements.begin(), scene.placements.end(), std::back_inserter(visible),
                [](const Placement& placement) { return placement.visible; });
 
-  ImageFiles files;
+  const double pixelsPerPoint = std::max(
+      std::sqrt(std::abs(painter.deviceTransform().determinant())), kMinimumPixelsPerPoint);
+  std::vector<StickerArt> arts;
   for (const Placement& placement : visible) {
     const Sticker* sticker = scene.sticker(placement.stickerID);
-    if (!sticker || !sticker->fileURL) continue;
-    const QImage* image = files.image(*sticker->fileURL);
-    if (!image) continue;
-    painter.save();
-    painter.setTransform(placementBoxTransform(placement), true);
-    RasterCoverLayout{placement, *sticker}.paint(painter, *image);
-    painter.restore();
+    if (sticker && sticker->fileURL) arts.push_back({&placement, sticker});
+  }
+  for (std::size_t first = 0; first < arts.size(); first += kParallelDecodes) {
+    const std::vector<StickerArt> batch(arts.begin() + static_cast<std::ptrdiff_t>(first),
+                                        arts.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                           arts.size(), first + kParallelDecodes)));
+    const auto images = QtConcurrent::blockingMapped<std::vector<std::optional<QImage>>>(
+        batch, [pixelsPerPoint](const StickerArt& art) { return decodeArt(art, pixelsPerPoint); });
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (!images[i]) continue;
+      painter.save();
+      painter.setTransform(placementBoxTransform(*batch[i].placement), true);
+      RasterCoverLayout{*batch[i].placement, *batch[i].sticker}.paint(painter, *images[i]);
+      painter.restore();
+    }
   }
 
   if (scene.sheetSettings.supportsCut()) PeelTabIconOverlay{scene, visible}.draw(painter);

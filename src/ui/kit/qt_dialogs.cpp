@@ -57,8 +57,13 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
 
 QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
   if (panel.chooseFolders) {
-    const auto folder = QFileDialog::getExistingDirectory(parent_, panel.title, panel.directory);
-    return folder.isEmpty() ? QStringList() : QStringList{folder};
+    QFileDialog dialog(parent_, panel.title, panel.directory);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    if (!panel.message.isEmpty()) dialog.setToolTip(panel.message);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return {dialog.selectedFiles().front()};
   }
   const auto filter = nameFilter(panel.allowedSuffixes);
   if (panel.allowsMultiple)

@@ -1,0 +1,71 @@
+#include "app/app_command.h"
+
+#include "state/app_state.h"
+
+namespace glimra {
+
+CommandContext CommandContext::of(const AppState* state) {
+  if (state == nullptr) return {};
+  CommandContext context;
+  context.hasState = true;
+  context.hasPlacements = !state->placements().empty();
+  context.hasSelection = !state->selection().empty();
+  context.layoutLocked = state->layoutLocked();
+  state->library().forEachSticker(
+      [&context](const Sticker&) { context.libraryHasStickers = true; });
+  context.canMoveForward = state->canMoveForward();
+  context.canMoveBackward = state->canMoveBackward();
+  context.hasUnpackedStickersRemaining = state->hasUnpackedStickersRemaining();
+  return context;
+}
+
+bool commandEnabled(AppCommand command, const CommandContext& context) {
+  switch (command) {
+    // These work without a state: they reach the main window, the settings or the web.
+    case AppCommand::about:
+    case AppCommand::checkForUpdates:
+    case AppCommand::newDocument:
+    case AppCommand::openDocument:
+    case AppCommand::settings:
+    case AppCommand::quit:
+    case AppCommand::paste:
+    case AppCommand::showRulers:
+    case AppCommand::help:
+    case AppCommand::news:
+      return true;
+    default:
+      break;
+  }
+  if (!context.hasState) return false;
+  switch (command) {
+    case AppCommand::saveAsTemplate:
+    case AppCommand::exportPNG:
+    case AppCommand::exportPDF:
+    case AppCommand::exportDebugFiles:
+    case AppCommand::selectAll:
+      return context.hasPlacements;
+    case AppCommand::copy:
+    case AppCommand::deselectAll:
+    case AppCommand::zoomToFitSelection:
+      return context.hasSelection;
+    case AppCommand::deleteSelection:
+    case AppCommand::duplicate:
+      return context.hasSelection && !context.layoutLocked;
+    case AppCommand::autoPack:
+    case AppCommand::shufflePack:
+      return context.libraryHasStickers && !context.layoutLocked;
+    case AppCommand::moveForward:
+      return context.canMoveForward;
+    case AppCommand::moveBackward:
+      return context.canMoveBackward;
+    default:
+      return true;
+  }
+}
+
+QString autoPackTitle(const CommandContext& context) {
+  return context.hasUnpackedStickersRemaining ? QStringLiteral("Pack Next")
+                                              : QStringLiteral("Auto-Pack Sheet");
+}
+
+}  // namespace glimra

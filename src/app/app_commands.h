@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/app_command.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace glimra {
+
+class AppState;
+class Dialogs;
+class UndoManager;
+class UserDefaults;
+
+// The menu bar of the main window: File, Edit, View and Help with their shortcuts, enable
+// rules and actions. Each item looks up the state it acts on when it runs; the enable states
+// follow the state's changes once per event-loop turn, so a disabled item's shortcut never
+// fires.
+class AppCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the commands reach outside the state.
+  struct Hooks {
+    // The state of the window in front, else the one the application delegate holds; null
+    // when there is neither.
+    std::function<AppState*()> findState;
+    // The main window's undo manager; null when there is no main window.
+    std::function<UndoManager*()> undoManager;
+    // The main window's own state: Open and Open Recent reach it when no state is found.
+    std::function<AppState*()> windowState;
+    std::function<void()> openSettings;  // with the stored tab
+    std::function<void()> checkForUpdates;
+    std::function<void()> quit;
+    // The canvas, which deletes the selected path nodes itself while a path is edited.
+    std::function<QWidget*()> canvas;
+  };
+
+  // The product's web site, on which the help and journal pages lie.
+  static const QString& productSiteURL();
+
+  AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defaults, Hooks hooks,
+              QObject* parent = nullptr);
+
+  QAction* action(AppCommand command) const { return actions_.at(command); }
+  QMenu* openRecentMenu() const { return openRecentMenu_; }
+  // Follows the state's fields that the rules read; called again when the state is replaced.
+  void watch(AppState* state);
+  // Enable states, titles and check marks as the rules give them now.
+  void refresh();
+  // What choosing the item does; nothing when its rule disables it now.
+  void perform(AppCommand command);
+  // Fills the Open Recent menu from the recent documents.
+  void rebuildOpenRecentMenu();
+  void openRecentDocument(const QString& path);
+
+ private:
+  QAction* add(QMenu& menu, AppCommand command, const QString& title,
+               const QList<QKeySequence>& keys = {}, bool checkable = false);
+  void paste(AppState* state, UndoManager* undoManager);
+  void toggle(AppCommand command, AppState* state, bool on);
+  void scheduleRefresh();
+
+  Dialogs& dialogs_;
+  UserDefaults& defaults_;
+  Hooks hooks_;
+  std::map<AppCommand, QAction*> actions_;
+  QMenu* openRecentMenu_ = nullptr;
+  QPointer<AppState> watched_;
+  std::vector<QMetaObject::Connection> watches_;
+  bool refreshPending_ = false;
+};
+
+}  // namespace glimra

@@ -1,0 +1,120 @@
+#include "app/sheet_export.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+
+#include "model/sheet_background_path.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
+#include "render/png_data.h"
+#include "render/print_debug_files.h"
+#include "state/app_state.h"
+#include "state/print_request_builder.h"
+#include "ui/canvas/sheet_preview_png.h"
+#include "ui/canvas/sheet_render_view.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr double kPNGScale = 3;
+
+void showExportFailed(Dialogs& dialogs, const QString& text) {
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("Export Failed");
+  alert.informativeText = text;
+  dialogs.runAlert(alert);
+}
+
+std::optional<QString> chooseSheetFile(const AppState& state, Dialogs& dialogs,
+                                       const QString& title, const QString& suffix) {
+  SavePanel panel;
+  panel.title = title;
+  panel.suggestedName = state.documentTitle() + QStringLiteral(" - Sheet");
+  panel.allowedSuffixes = {suffix};
+  return dialogs.chooseSaveLocation(panel);
+}
+
+SheetRenderView renderView(const AppState& state) {
+  return {state.sheetScene(), defaultBackgroundPath(state.defaults())};
+}
+
+}  // namespace
+
+std::optional<QString> renderSheetPNG(const QString& path, const AppState& state) {
+  // The paper covers the whole picture, so it is written without an alpha channel: a quarter
+  // less to compress.
+  const auto png =
+      pngData(renderSheetImage(renderView(state), kPNGScale).convertToFormat(QImage::Format_RGB32));
+  if (!png) return QStringLiteral("Could not render sheet to PNG.");
+  try {
+    writeFileAtomically(path, *png);
+  } catch (const FileError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> renderSheetPDF(const QString& path, const AppState& state) {
+  const QString failed = QStringLiteral("Could not render sheet to PDF.");
+  const QSizeF size(state.sheetWidthPx(), state.sheetHeightPx());
+  if (!(size.width() > 0) || !(size.height() > 0)) return failed;
+  const SheetRenderView view = renderView(state);
+  bool written = false;
+  try {
+    writeFileAtomically(path, [&](QIODevice& file) {
+      QPdfWriter writer(&file);
+      // One unit per point, so the sheet's points are the page's points.
+      writer.setResolution(72);
+      writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter;
+      if (!painter.begin(&writer)) return;
+      view.paint(painter);
+      written = painter.end();
+    });
+  } catch (const FileError&) {
+    return failed;
+  }
+  if (!written) return failed;
+  return std::nullopt;
+}
+
+void exportSheetAsPNG(const AppState& state, Dialogs& dialogs) {
+  const auto path =
+      chooseSheetFile(state, dialogs, QStringLiteral("Export Sheet as PNG"), QStringLiteral("png"));
+  if (!path) return;
+  if (auto failure = renderSheetPNG(*path, state)) showExportFailed(dialogs, *failure);
+}
+
+void exportSheetAsPDF(const AppState& state, Dialogs& dialogs) {
+  const auto path =
+      chooseSheetFile(state, dialogs, QStringLiteral("Export Sheet as PDF"), QStringLiteral("pdf"));
+  if (!path) return;
+  if (auto failure = renderSheetPDF(*path, state)) showExportFailed(dialogs, *failure);
+}
+
+void exportPrintDebugFiles(const AppState& state, Dialogs& dialogs) {
+  OpenPanel panel;
+  panel.title = QStringLiteral("Export Print Debug Files");
+  panel.chooseFolders = true;
+  panel.message =
+      QStringLiteral("Choose a folder for the print JPEG, cut SVG, PLT, and toolpath SVG.");
+  panel.prompt = QStringLiteral("Export");
+  const QStringList folders = dialogs.chooseFilesToOpen(panel);
+  if (folders.isEmpty()) return;
+  PrintRequestInputs inputs = sheetRenderInputs(state);
+  std::erase_if(inputs.placements, [](const Placement& placement) { return !placement.visible; });
+  const PrintDebugSheet sheet{std::move(inputs.placements), std::move(inputs.settings),
+                              std::move(inputs.backgroundPath),
+                              std::move(inputs.backgroundColorHex), stickerLookup(inputs.stickers)};
+  const std::string baseName = sanitizedFileBaseName(state.documentTitle().toStdString());
+  if (auto failure = writePrintDebugFiles(folders.front(), baseName, sheet)) {
+    showExportFailed(dialogs, *failure);
+  }
+}
+
+}  // namespace glimra

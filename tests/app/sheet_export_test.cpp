@@ -1,0 +1,124 @@
+#include "app/sheet_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "platform/file_io.h"
+#include "state/state_edit_fixture.h"
+#include "support/fake_dialogs.h"
+
+namespace glimra {
+namespace {
+
+using testing::FakeDialogs;
+
+struct ExportFixture : ::testing::Test, testing::StateEditScene {
+  FakeDialogs dialogs;
+  QTemporaryDir out;
+
+  void useMedia(MediaType media) {
+    SheetSettings settings = state->sheetSettings();
+    settings.mediaType = media;
+    state->setSheetSettings(settings);
+  }
+
+  QStringList written() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
+
+  // The page box the PDF states, as width and height in points.
+  static QSizeF mediaBox(const QByteArray& pdf) {
+    static const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    const auto match = box.match(QString::fromLatin1(pdf));
+    if (!match.hasMatch()) return {};
+    return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+  }
+};
+
+TEST_F(ExportFixture, PictureAndPageSizesFollowTheMedia) {
+  const struct {
+    MediaType media;
+    QSize pixels;
+    QSizeF points;
+  } cases[] = {{MediaType::printAndCut, {1152, 2016}, {384, 672}},
+               {MediaType::printOnly, {1152, 1728}, {384, 576}}};
+  for (const auto& c : cases) {
+    useMedia(c.media);
+    const QString png = out.filePath("sheet.png");
+    const QString pdf = out.filePath("sheet.pdf");
+    dialogs.saveAnswers = {png, pdf};
+    exportSheetAsPNG(*state, dialogs);
+    exportSheetAsPDF(*state, dialogs);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(QImage(png).size(), c.pixels);
+    EXPECT_EQ(mediaBox(readFile(pdf)), c.points);
+  }
+  ASSERT_EQ(dialogs.savePanels.size(), 4u);
+  EXPECT_EQ(dialogs.savePanels[0].title, "Export Sheet as PNG");
+  EXPECT_EQ(dialogs.savePanels[0].suggestedName, "Untitled - Sheet");
+  EXPECT_EQ(dialogs.savePanels[1].allowedSuffixes, QStringList{"pdf"});
+}
+
+TEST_F(ExportFixture, CancelledPanelsWriteNothing) {
+  dialogs.saveAnswers = {std::nullopt, std::nullopt};
+  dialogs.openAnswers = {QStringList()};
+  exportSheetAsPNG(*state, dialogs);
+  exportSheetAsPDF(*state, dialogs);
+  exportPrintDebugFiles(*state, dialogs);
+  EXPECT_TRUE(written().isEmpty());
+  EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(ExportFixture, DebugFilesPerMediaReplacedWithoutAQuestion) {
+  const struct {
+    MediaType media;
+    QStringList files;
+  } cases[] = {
+      {MediaType::printOnly, {"Untitled-cut.svg", "Untitled-print.jpg"}},
+      {MediaType::printAndCut,
+       {"Untitled-cut.plt", "Untitled-cut.svg", "Untitled-print.jpg", "Untitled-toolpath.svg"}},
+      // Again into the same folder: the four files are replaced.
+      {MediaType::printAndCut,
+       {"Untitled-cut.plt", "Untitled-cut.svg", "Untitled-print.jpg", "Untitled-toolpath.svg"}},
+  };
+  for (const auto& c : cases) {
+    useMedia(c.media);
+    dialogs.openAnswers = {QStringList{out.path()}};
+    exportPrintDebugFiles(*state, dialogs);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(written(), c.files);
+  }
+  EXPECT_TRUE(dialogs.openPanels.front().chooseFolders);
+  EXPECT_EQ(dialogs.openPanels.front().prompt, "Export");
+  EXPECT_TRUE(readFile(out.filePath("Untitled-cut.plt")).contains("KP"));
+  EXPECT_TRUE(readFile(out.filePath("Untitled-toolpath.svg")).startsWith("<"));
+}
+
+TEST_F(ExportFixture, FailuresShowTheirAlert) {
+  // A "folder" that is a file: the JPEG renders but its write fails.
+  dialogs.alertAnswers = {AlertAnswer{}, AlertAnswer{}};
+  const QString blocker = out.filePath("file");
+  writeFileAtomically(blocker, "x");
+  dialogs.openAnswers = {QStringList{blocker}};
+  exportPrintDebugFiles(*state, dialogs);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "Export Failed");
+  EXPECT_FALSE(dialogs.alerts[0].informativeText.isEmpty());
+
+  // A sheet beyond what the printer takes does not render, and nothing is written.
+  SheetSettings settings = state->sheetSettings();
+  settings.mediaType = MediaType::custom;
+  settings.customWidthInches = 400;
+  state->setSheetSettings(settings);
+  dialogs.openAnswers = {QStringList{out.path()}};
+  exportPrintDebugFiles(*state, dialogs);
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(dialogs.alerts[1].informativeText, "Could not render print debug files.");
+  EXPECT_EQ(written(), QStringList{"file"});
+}
+
+}  // namespace
+}  // namespace glimra
