@@ -5,34 +5,24 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/placement_cut_resolver.h"
 #include "library/library_manager.h"
-#include "model/peel_tab.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
-#include "ui/inspector/cut_path_rules.h"
+#include "traced_outline.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/kit/inspector_slider.h"
 
 namespace glimra {
 namespace {
 
-// A traced outline of 2000 corner nodes: a wavy blob in the unit box.
-CutPath tracedBlob(int nodes) {
-  std::vector<Point> points;
-  for (int i = 0; i < nodes; ++i) {
-    const double angle = 2 * std::numbers::pi * i / nodes;
-    const double radius = 0.4 + 0.05 * std::sin(angle * 23);
-    points.push_back({0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle)});
-  }
-  return CutPath{{Subpath::fromPoints(points, true)}};
-}
-
-// One tick of a margin drag on the Cut Path section of a 2000-node traced sticker placed ten
-// times: the live margin, the section's refresh on the next turn (its hint offsets the path),
-// and for every placement what the sheet redraws from it: the offset and rounded outline, its
-// peel tab and the bounds the inspector's transform shows (goal: under 8 ms).
+// One tick of the margin slider on the Cut Path section of a 2000-node traced sticker placed
+// ten times at one size: the live margin, the section's refresh on the next turn, every
+// placement's offset and rounded cuts with its peel tab as the sheet redraws them (through the
+// shared store of resolved cuts), and the box of the selected placement's outline that the
+// inspector's transform shows (goal: under 8 ms).
 void BM_CutPathMarginTick(benchmark::State& run) {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
@@ -44,7 +34,7 @@ void BM_CutPathMarginTick(benchmark::State& run) {
   StickerCutLayer layer;
   layer.id = Uuid::random();
   layer.name = "Cut 1";
-  layer.path = tracedBlob(2000);
+  layer.path = tracedOutline(2000);
   layer.kind = StickerCutLayer::Kind::imageTrace;
   layer.appliesCutMargin = true;
   layer.perfCut = true;
@@ -64,14 +54,13 @@ void BM_CutPathMarginTick(benchmark::State& run) {
     placement.id = Uuid::random();
     placement.stickerID = sticker.id;
     placement.position = {60.0 + 30 * i, 200};
-    placement.size = {150.0 + 5 * i, 150.0 + 5 * i};
+    placement.size = {227, 227};  // 60 mm
     placement.peelTab = PeelTab{};
     placement.peelTabLayerID = layer.id;
     placements.push_back(placement);
   }
   state.setPlacements(placements);
   state.setSelection({placements.front().id});
-  state.beginPathEditing(sticker.id, placements.front().id);
 
   CutPathSection section(state, library);
   section.setUndoManager(&undo);
@@ -79,18 +68,32 @@ void BM_CutPathMarginTick(benchmark::State& run) {
   section.show();
   QApplication::processEvents();
 
-  double margin = 1;
+  // Every tick a margin and radius pair not seen before, so the shared store of resolved cuts
+  // never answers from an earlier tick: the margin sweeps its 0.1 mm steps, and the radius
+  // moves on by one step each sweep.
+  int step = 0;
+  double radius = 1;
   for (auto _ : run) {
-    margin = margin >= 3 ? 1 : margin + 0.1;
-    emit section.marginSlider()->valueEdited(margin);
+    if (step == 200) {
+      run.PauseTiming();
+      step = 0;
+      radius = radius >= 49 ? 1 : radius + 0.1;
+      state.setActiveCutLayerCornerRadius(sticker.id, radius);
+      QApplication::processEvents();
+      run.ResumeTiming();
+    }
+    emit section.marginSlider()->valueEdited(-10 + 0.1 * step++);
     QApplication::processEvents();
     const Sticker& current = *state.sticker(sticker.id);
+    std::vector<ResolvedPlacementCut> selected;
     for (const Placement& placement : state.placements()) {
-      const Size sizeMM = placementSizeMM(placement);
-      const CutPath outline = current.cutLayers.front().resolvedPath(sizeMM);
-      benchmark::DoNotOptimize(PeelTab::resolve(outline, sizeMM, placement.peelTab->radiusMM,
-                                                placement.peelTab->lateralOffsetMM));
-      benchmark::DoNotOptimize(current.resolvedCutNodeBounds(sizeMM));
+      auto cuts = PlacementCutResolver::resolvedCuts(placement, current);
+      benchmark::DoNotOptimize(PlacementCutResolver::resolvedPeelTab(placement, current));
+      if (selected.empty()) selected = std::move(cuts);
+    }
+    // The selected placement's outline box, from the cuts just resolved.
+    for (const ResolvedPlacementCut& cut : selected) {
+      benchmark::DoNotOptimize(cut.path.bounds({1, 1}));
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/inspector_row.h"
+#include "ui/inspector/placement_section_refresh.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_control_style.h"
@@ -22,6 +23,7 @@
 #include "ui/kit/glim_picker.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/inspector_slider.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
 
@@ -181,17 +183,26 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
       }
     });
   }
+  // Two buttons, since a button's style is fixed: magenta to start editing, cyan to end it.
+  GlimControlStyle cyan = GlimControlStyle::magenta();
+  cyan.tint = Color::cmyCyan();
   editPath_ = new GlimButton(QStringLiteral("Edit Path"), GlimControlWidth::flexible(),
                              GlimControlStyle::magenta(), true, grid);
   editPath_->setIcon(symbolIcon(QStringLiteral("pencil.and.outline")));
+  doneEditing_ = new GlimButton(QStringLiteral("Done Editing"), GlimControlWidth::flexible(), cyan,
+                                true, grid);
+  doneEditing_->setIcon(symbolIcon(QStringLiteral("checkmark.circle.fill")));
   gridLayout->addWidget(addPath_, 0, 0);
   gridLayout->addWidget(editPath_, 0, 1);
+  gridLayout->addWidget(doneEditing_, 0, 1);
   gridLayout->setColumnMinimumWidth(0, 10);
   gridLayout->setColumnMinimumWidth(1, 10);
   layout->addWidget(grid);
-  connect(editPath_, &QAbstractButton::clicked, this, [this] {
-    if (stickerID_ && placementID_) togglePathEditing(state_, *stickerID_, *placementID_);
-  });
+  for (GlimButton* button : {editPath_, doneEditing_}) {
+    connect(button, &QAbstractButton::clicked, this, [this] {
+      if (stickerID_ && placementID_) togglePathEditing(state_, *stickerID_, *placementID_);
+    });
+  }
 
   // Path tools, shown while the sticker's path is edited
   toolsRow_ = new QWidget(content_);
@@ -262,13 +273,8 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
     });
   });
 
-  const auto stale = [this] { markStale(); };
-  for (const auto signal :
-       {&AppState::selectionChanged, &AppState::placementsChanged, &AppState::libraryChanged,
-        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged,
-        &AppState::sheetSettingsChanged}) {
-    connect(&state_, signal, this, stale);
-  }
+  refresher_ = new RefreshOnce([this] { refresh(); }, this);
+  refreshOnPlacementChanges(state_, *refresher_);
   refresh();
 }
 
@@ -280,6 +286,10 @@ CutPathSection::~CutPathSection() {
 
 void CutPathSection::setUndoManager(UndoManager* undoManager) {
   undoManager_ = undoManager;
+}
+
+GlimButton* CutPathSection::editPathButton() const {
+  return doneEditing_->isVisibleTo(content_) ? doneEditing_ : editPath_;
 }
 
 std::optional<CutPathSection::Subject> CutPathSection::subject() const {
@@ -294,16 +304,7 @@ std::optional<CutPathSection::Subject> CutPathSection::subject() const {
   return std::nullopt;
 }
 
-void CutPathSection::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (stale_) refresh();
-  });
-}
-
 void CutPathSection::refresh() {
-  stale_ = false;
   const auto current = subject();
   const std::optional<Uuid> placementID =
       current ? std::optional<Uuid>(current->placement.id) : std::nullopt;
@@ -342,15 +343,17 @@ void CutPathSection::refresh() {
 
   const bool editing = state_.pathEditStickerID() == sticker.id;
   editPath_->setEnabled(hasLayer);
-  editPath_->setText(editing ? QStringLiteral("Done Editing") : QStringLiteral("Edit Path"));
-  editPath_->setIcon(symbolIcon(editing ? QStringLiteral("checkmark.circle.fill")
-                                        : QStringLiteral("pencil.and.outline")));
+  doneEditing_->setEnabled(hasLayer);
+  editPath_->setVisible(!editing);
+  doneEditing_->setVisible(editing);
 
   toolsRow_->setVisible(editing);
   bake_->setEnabled(canBakePath(layer_));
   union_->setEnabled(canUnionPaths(sticker, layer_, unionInProgress_));
   smooth_->setEnabled(hasLayer);
-  hint_->setVisible(showsPathEditingHint(layer_, state_.activeCutPath(sticker), placement));
+  // The hint offsets the whole path: only worth it while the tools are shown.
+  hint_->setVisible(editing &&
+                    showsPathEditingHint(layer_, state_.activeCutPath(sticker), placement));
 
   cutGroup_->setVisible(hasLayer);
   if (hasLayer) {
@@ -412,7 +415,7 @@ void CutPathSection::startUnion() {
     auto outline = co_await traceUnion(state, std::move(sticker), std::move(placement));
     if (self) {
       self->unionInProgress_ = false;
-      self->markStale();
+      self->refresher_->mark();
     }
     if (!guard || !outline) co_return;
     // The undo manager of this moment: the section's, or the one of the press once it is gone.

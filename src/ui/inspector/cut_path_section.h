@@ -20,6 +20,7 @@ class GlimPicker;
 class GlimToggle;
 class InspectorSlider;
 class LibraryManager;
+class RefreshOnce;
 class UndoManager;
 
 // The "Cut Path" section of a placement: the active layer's source kind, the outline
@@ -52,7 +53,8 @@ class CutPathSection : public QWidget {
   InspectorSlider* marginSlider() const { return margin_; }
   InspectorSlider* radiusSlider() const { return radius_; }
   GlimMenuButton* addPathButton() const { return addPath_; }
-  GlimButton* editPathButton() const { return editPath_; }
+  // "Edit Path", or "Done Editing" while the sticker's path is being edited.
+  GlimButton* editPathButton() const;
   QWidget* pathToolsRow() const { return toolsRow_; }
   GlimButton* bakeButton() const { return bake_; }
   GlimButton* unionButton() const { return union_; }
@@ -68,7 +70,6 @@ class CutPathSection : public QWidget {
     Sticker sticker;
   };
   std::optional<Subject> subject() const;
-  void markStale();
   void selectPathType(StickerCutLayer::Kind kind);
   void beginMarginDrag();
   void endMarginDrag();
@@ -79,7 +80,7 @@ class CutPathSection : public QWidget {
   AppState& state_;
   LibraryManager& library_;
   QPointer<UndoManager> undoManager_;
-  bool stale_ = false;
+  RefreshOnce* refresher_;
   std::optional<Uuid> placementID_;
   std::optional<Uuid> stickerID_;
   std::optional<ActiveCutLayerInfo> layer_;
@@ -101,6 +102,7 @@ class CutPathSection : public QWidget {
   InspectorSlider* radius_;
   GlimMenuButton* addPath_;
   GlimButton* editPath_;
+  GlimButton* doneEditing_;
   QWidget* toolsRow_;
   GlimButton* bake_;
   GlimButton* union_;

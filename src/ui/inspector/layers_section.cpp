@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,7 +18,9 @@
 #include "state/display_texts.h"
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
+#include "ui/inspector/placement_section_refresh.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/kit/rename_prompt.h"
 #include "ui/kit/symbol_image.h"
 
@@ -344,13 +345,8 @@ LayersSection::LayersSection(AppState& state, LibraryManager& library, QWidget* 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
 
-  const auto stale = [this] { markStale(); };
-  for (const auto signal :
-       {&AppState::selectionChanged, &AppState::placementsChanged, &AppState::libraryChanged,
-        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged,
-        &AppState::sheetSettingsChanged}) {
-    connect(&state_, signal, this, stale);
-  }
+  refresher_ = new RefreshOnce([this] { refresh(); }, this);
+  refreshOnPlacementChanges(state_, *refresher_);
   refresh();
 }
 
@@ -366,16 +362,7 @@ std::vector<QWidget*> LayersSection::rowWidgets() const {
   return widgets;
 }
 
-void LayersSection::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (stale_) refresh();
-  });
-}
-
 void LayersSection::refresh() {
-  stale_ = false;
   rows_.clear();
   if (state_.selection().size() == 1) {
     const Uuid id = *state_.selection().begin();

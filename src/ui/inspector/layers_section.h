@@ -16,6 +16,7 @@ namespace glimra {
 
 class AppState;
 class LibraryManager;
+class RefreshOnce;
 class UndoManager;
 
 // The rows of a placement's layers list: the sticker's image first, then each cut layer in
@@ -45,12 +46,10 @@ class LayersSection : public QWidget {
   std::vector<QWidget*> rowWidgets() const;
 
  private:
-  void markStale();
-
   AppState& state_;
   LibraryManager& library_;
   QPointer<UndoManager> undoManager_;
-  bool stale_ = false;
+  RefreshOnce* refresher_;
   std::vector<LayerRowContent> rows_;
   QWidget* list_;
   QVBoxLayout* listLayout_;
