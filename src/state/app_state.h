@@ -404,6 +404,21 @@ class AppState : public QObject {
   void setCutLayerCornerRadius(const Uuid& stickerID, const Uuid& layerID, double radiusMM);
   void setActiveCutLayerMargin(const Uuid& stickerID, double marginMM);
   void setActiveCutLayerCornerRadius(const Uuid& stickerID, double radiusMM);
+  // A peel tab a margin drag has lifted off, with the layer it sat on.
+  struct SuspendedPeelTab {
+    PeelTab tab;
+    std::optional<Uuid> layerID;
+    friend bool operator==(const SuspendedPeelTab&, const SuspendedPeelTab&) = default;
+  };
+  // While the margin of a sticker is dragged its placements' tabs are off, since a tab placed
+  // on an outline that changes under the pointer jumps about. The state keeps them, so they
+  // come back whatever ends the drag: its release, the panel going away, another document.
+  // A second suspension while one is held takes nothing further off. Neither is an undo step.
+  void suspendPeelTabsForMarginDrag(const Uuid& stickerID);
+  void restorePeelTabsAfterMarginDrag();
+  const std::map<Uuid, SuspendedPeelTab>& marginDragDisabledPeelTabs() const {
+    return marginDragDisabledPeelTabs_;
+  }
   // The end of a slider drag: one step back to the value the drag started from.
   void commitCutMargin(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
   void commitCornerRadius(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
@@ -416,6 +431,12 @@ class AppState : public QObject {
   void unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoManager* undoManager);
   void resetCutPath(const Uuid& stickerID, const CutPath& path, const QString& actionName,
                     UndoManager* undoManager);
+  // Gives a layer a new source: path, kind and margin switch, and a margin when one is given.
+  // One step under `actionName` restores the whole layer, and its undo offers a redo.
+  void changeCutLayerSource(const Uuid& stickerID, const Uuid& layerID, StickerCutLayer::Kind kind,
+                            const CutPath& path, bool appliesCutMargin,
+                            std::optional<double> marginMM, const QString& actionName,
+                            UndoManager* undoManager);
   // The undo and redo of a union: the whole layer list and the selected layer.
   void restoreCutLayers(const Uuid& stickerID, std::vector<StickerCutLayer> layers,
                         std::optional<Uuid> selectedLayerID, UndoManager* undoManager);
@@ -498,6 +519,7 @@ class AppState : public QObject {
   std::optional<Uuid> pathEditPlacementID_{};
   std::optional<Uuid> selectedCutLayerID_{};
   std::set<NodeID> selectedCutPathNodeIndices_{};
+  std::map<Uuid, SuspendedPeelTab> marginDragDisabledPeelTabs_{};
 
   PrintQueue printQueue_{*this};
   CanvasView canvasView_{*this};

@@ -77,6 +77,31 @@ void AppState::setActiveCutLayerCornerRadius(const Uuid& stickerID, double radiu
                 &StickerCutLayer::cornerRadiusMM, normalizedCornerRadiusMM(radiusMM));
 }
 
+void AppState::suspendPeelTabsForMarginDrag(const Uuid& stickerID) {
+  if (!marginDragDisabledPeelTabs_.empty()) return;
+  std::map<Uuid, SuspendedPeelTab> lifted;
+  const std::vector<Placement> current = placements_;
+  for (const Placement& placement : current) {
+    if (placement.stickerID != stickerID || !placement.peelTab || !placement.peelTab->enabled) {
+      continue;
+    }
+    lifted.emplace(placement.id, SuspendedPeelTab{*placement.peelTab, placement.peelTabLayerID});
+    PeelTab off = *placement.peelTab;
+    off.enabled = false;
+    setPeelTab(placement.id, off, placement.peelTabLayerID, nullptr);
+  }
+  marginDragDisabledPeelTabs_ = std::move(lifted);
+}
+
+void AppState::restorePeelTabsAfterMarginDrag() {
+  if (marginDragDisabledPeelTabs_.empty()) return;
+  const std::map<Uuid, SuspendedPeelTab> lifted = std::move(marginDragDisabledPeelTabs_);
+  marginDragDisabledPeelTabs_.clear();
+  for (const auto& [placementID, suspended] : lifted) {
+    setPeelTab(placementID, suspended.tab, suspended.layerID, nullptr);
+  }
+}
+
 void AppState::commitCutMargin(const Uuid& stickerID, double fromMM, UndoManager* undoManager) {
   commitLayerValue(*this, stickerID, fromMM, undoManager, true,
                    QStringLiteral("Change Cut Margin"));

@@ -160,4 +160,23 @@ void AppState::resetCutPath(const Uuid& stickerID, const CutPath& path, const QS
   registerLayerRestore(*this, undoManager, stickerID, before, selectedBefore, actionName);
 }
 
+void AppState::changeCutLayerSource(const Uuid& stickerID, const Uuid& layerID,
+                                    StickerCutLayer::Kind kind, const CutPath& path,
+                                    bool appliesCutMargin, std::optional<double> marginMM,
+                                    const QString& actionName, UndoManager* undoManager) {
+  const auto at = cutLayerOfFirstSticker(*this, stickerID, layerID);
+  if (!at) return;
+  const StickerCutLayer before = layerAt(library_, *at);
+  const std::optional<Uuid> selectedBefore = selectedCutLayerID_;
+  setCutLayerPath(stickerID, layerID, path);
+  setCutLayerAppliesMargin(stickerID, layerID, appliesCutMargin);
+  if (marginMM) setCutLayerMargin(stickerID, layerID, *marginMM);
+  setCutLayerKind(stickerID, layerID, kind);
+  markDirtyIfPlaced(stickerID);
+  refreshSingleOutline(stickerID);
+  const auto after = cutLayerOfFirstSticker(*this, stickerID, layerID);
+  if (after && layerAt(library_, *after) == before) return;
+  registerLayerRestore(*this, undoManager, stickerID, before, selectedBefore, actionName);
+}
+
 }  // namespace glimra

@@ -92,6 +92,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
     return false;
   }
 
+  restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
   documentID = document.documentID;
@@ -225,6 +226,8 @@ void AppState::confirmUnsavedChanges(const std::function<void()>& then) {
 }
 
 void AppState::resetToNewDocument(UndoManager* undoManager) {
+  // Tabs lifted by a margin drag belong to the document that goes.
+  restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
   documentID = Uuid::random();
@@ -264,6 +267,7 @@ AppState::DocumentSnapshot AppState::captureSnapshot() const {
 }
 
 void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager) {
+  restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
   documentID = snapshot.documentID;

@@ -16,10 +16,10 @@
 #include "state/app_state.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/settings/background_library_card.h"
 #include "ui/settings/backgrounds_settings.h"
-#include "ui/settings/refresh_once.h"
 #include "ui/settings/settings_controls.h"
 
 namespace glimra {

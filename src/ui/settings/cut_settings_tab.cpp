@@ -13,11 +13,11 @@
 #include "ui/kit/glim_slider.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/native_slider.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/settings/cut_settings.h"
 #include "ui/settings/general_settings.h"
 #include "ui/settings/knife_pressure_guard.h"
 #include "ui/settings/number_field_text.h"
-#include "ui/settings/refresh_once.h"
 #include "ui/settings/settings_controls.h"
 
 namespace glimra {

@@ -13,10 +13,10 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_toggle.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/settings/add_custom_media_type_sheet.h"
 #include "ui/settings/general_settings.h"
-#include "ui/settings/refresh_once.h"
 #include "ui/settings/settings_controls.h"
 
 namespace glimra {

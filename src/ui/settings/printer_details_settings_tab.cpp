@@ -20,9 +20,9 @@
 #include "state/app_state.h"
 #include "ui/kit/brand_rule_view.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/settings/printer_details.h"
-#include "ui/settings/refresh_once.h"
 #include "ui/settings/settings_controls.h"
 #include "ui/settings/trusted_printers_section.h"
 

@@ -10,8 +10,8 @@
 #include "printercontrol/known_printer_store.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_toggle.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/settings/printer_details.h"
-#include "ui/settings/refresh_once.h"
 #include "ui/settings/settings_controls.h"
 
 namespace glimra {

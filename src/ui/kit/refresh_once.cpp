@@ -1,4 +1,4 @@
-#include "ui/settings/refresh_once.h"
+#include "ui/kit/refresh_once.h"
 
 #include <QTimer>
 

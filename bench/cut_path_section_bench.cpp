@@ -1,0 +1,103 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
+
+#include "geometry/placement_cut_resolver.h"
+#include "library/library_manager.h"
+#include "platform/undo_manager.h"
+#include "platform/user_defaults.h"
+#include "printercontrol/known_printer_store.h"
+#include "state/app_state.h"
+#include "traced_outline.h"
+#include "ui/inspector/cut_path_section.h"
+#include "ui/kit/inspector_slider.h"
+
+namespace glimra {
+namespace {
+
+// One tick of the margin slider on the Cut Path section of a 2000-node traced sticker placed
+// ten times at one size: the live margin, the section's refresh on the next turn, every
+// placement's offset and rounded cuts with its peel tab as the sheet redraws them (through the
+// shared store of resolved cuts), and the box of the selected placement's outline that the
+// inspector's transform shows (goal: under 8 ms).
+void BM_CutPathMarginTick(benchmark::State& run) {
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  KnownPrinterStore knownPrinters{defaults};
+  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  LibraryManager library;
+  UndoManager undo;
+
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.path = tracedOutline(2000);
+  layer.kind = StickerCutLayer::Kind::imageTrace;
+  layer.appliesCutMargin = true;
+  layer.perfCut = true;
+  layer.cornerRadiusMM = 1;
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = "Blob";
+  sticker.cutLayers = {layer};
+  StickerGroup group;
+  group.id = Uuid::random();
+  group.name = "Group";
+  group.stickers = {sticker};
+  state.setLibrary({group});
+  std::vector<Placement> placements;
+  for (int i = 0; i < 10; ++i) {
+    Placement placement;
+    placement.id = Uuid::random();
+    placement.stickerID = sticker.id;
+    placement.position = {60.0 + 30 * i, 200};
+    placement.size = {227, 227};  // 60 mm
+    placement.peelTab = PeelTab{};
+    placement.peelTabLayerID = layer.id;
+    placements.push_back(placement);
+  }
+  state.setPlacements(placements);
+  state.setSelection({placements.front().id});
+
+  CutPathSection section(state, library);
+  section.setUndoManager(&undo);
+  section.resize(320, 700);
+  section.show();
+  QApplication::processEvents();
+
+  // Every tick a margin and radius pair not seen before, so the shared store of resolved cuts
+  // never answers from an earlier tick: the margin sweeps its 0.1 mm steps, and the radius
+  // moves on by one step each sweep.
+  int step = 0;
+  double radius = 1;
+  for (auto _ : run) {
+    if (step == 200) {
+      run.PauseTiming();
+      step = 0;
+      radius = radius >= 49 ? 1 : radius + 0.1;
+      state.setActiveCutLayerCornerRadius(sticker.id, radius);
+      QApplication::processEvents();
+      run.ResumeTiming();
+    }
+    emit section.marginSlider()->valueEdited(-10 + 0.1 * step++);
+    QApplication::processEvents();
+    const Sticker& current = *state.sticker(sticker.id);
+    std::vector<ResolvedPlacementCut> selected;
+    for (const Placement& placement : state.placements()) {
+      auto cuts = PlacementCutResolver::resolvedCuts(placement, current);
+      benchmark::DoNotOptimize(PlacementCutResolver::resolvedPeelTab(placement, current));
+      if (selected.empty()) selected = std::move(cuts);
+    }
+    // The selected placement's outline box, from the cuts just resolved.
+    for (const ResolvedPlacementCut& cut : selected) {
+      benchmark::DoNotOptimize(cut.path.bounds({1, 1}));
+    }
+  }
+}
+BENCHMARK(BM_CutPathMarginTick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "model/placement.h"
+#include "model/sticker.h"
+#include "state/active_cut_layer_info.h"
+#include "ui/kit/color.h"
+
+namespace glimra {
+
+// How the inspector shows a cut-layer kind: its short label, symbol and tint.
+struct CutLayerKindLook {
+  QString label;
+  QString symbol;
+  Color tint;
+};
+CutLayerKindLook cutLayerKindLook(StickerCutLayer::Kind kind);
+
+// The placement's size in millimetres (sheet points at 96 per inch).
+Size placementSizeMM(const Placement& placement);
+
+// The outline switches of the Cut Path section. "Single outline" is offered while the merge
+// is on or a traced or SVG layer has several shapes; "Crop to cut" while some visible layer
+// has an outline of its own.
+struct OutlineToggles {
+  bool singleOutline = false;
+  bool cropToCut = false;
+  bool any() const { return singleOutline || cropToCut; }
+};
+OutlineToggles outlineToggles(const Sticker& sticker,
+                              const std::optional<ActiveCutLayerInfo>& layer);
+
+// The path tools' enable rules. Bake needs a modifier to fold in; Union needs two visible
+// shapes and no union already running.
+bool canBakePath(const std::optional<ActiveCutLayerInfo>& layer);
+bool canUnionPaths(const Sticker& sticker, const std::optional<ActiveCutLayerInfo>& layer,
+                   bool unionInProgress);
+
+// Whether offsetting `path` by the margin at the placement's size changes its structure, so
+// that the nodes being edited are no longer the outline that is cut.
+bool hasActiveMargin(const std::optional<CutPath>& path, const Placement& placement,
+                     double marginMM);
+// Whether the path editing hint is shown under the tools.
+bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
+                          const std::optional<CutPath>& path, const Placement& placement);
+
+// Where a placement's peel tab stands against the active layer, for the "CUT" group.
+struct PeelTabFacts {
+  bool tabEnabled = false;
+  bool onActiveLayer = false;
+  bool allowed = false;
+};
+PeelTabFacts peelTabFacts(const Sticker& sticker, const Placement& placement,
+                          const ActiveCutLayerInfo& layer);
+QString peelTabHelp(const PeelTabFacts& facts, const ActiveCutLayerInfo& layer);
+
+}  // namespace glimra

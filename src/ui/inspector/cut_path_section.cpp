@@ -1,0 +1,426 @@
+#include "ui/inspector/cut_path_section.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "library/library_manager.h"
+#include "platform/undo_manager.h"
+#include "state/app_state.h"
+#include "ui/inspector/cut_path_actions.h"
+#include "ui/inspector/cut_path_rules.h"
+#include "ui/inspector/inspector_row.h"
+#include "ui/inspector/placement_section_refresh.h"
+#include "ui/kit/fitted_text.h"
+#include "ui/kit/glim_button.h"
+#include "ui/kit/glim_control_style.h"
+#include "ui/kit/glim_menu_button.h"
+#include "ui/kit/glim_picker.h"
+#include "ui/kit/glim_toggle.h"
+#include "ui/kit/inspector_slider.h"
+#include "ui/kit/refresh_once.h"
+#include "ui/kit/symbol_image.h"
+#include "ui/kit/themed_label.h"
+
+namespace glimra {
+
+namespace {
+
+using Kind = StickerCutLayer::Kind;
+
+constexpr Kind kKinds[] = {Kind::imageTrace, Kind::svg, Kind::rectangle, Kind::ellipse};
+
+Kind kindOf(const QVariant& value) {
+  return static_cast<Kind>(value.toInt());
+}
+
+GlimButton* toolButton(const QString& text, const QString& symbol, const QString& help,
+                       QWidget* parent) {
+  auto* button =
+      new GlimButton(text, GlimControlWidth::flexible(), GlimControlStyle::orange(), true, parent);
+  button->setIcon(symbolIcon(symbol));
+  button->setToolTip(help);
+  return button;
+}
+
+// The warning under the path tools: orange text on a faint orange rounded box.
+class PathEditingHint : public QWidget {
+ public:
+  explicit PathEditingHint(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    auto* icon = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 10,
+                                Color::signalOrange(), this);
+    auto* text = new QLabel(QStringLiteral("Editable nodes show the source path. The faded "
+                                           "outline shows the final cut with active modifiers. "
+                                           "Click Bake Path to commit it."),
+                            this);
+    text->setWordWrap(true);
+    text->setFont(systemFont(10, QFont::Medium));
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, Color::signalOrange().resolved(appearanceOf(*this)));
+    text->setPalette(palette);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(text, 1);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor orange = Color::signalOrange().resolved(appearanceOf(*this));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.35, 0.35, -0.35, -0.35), 8, 8);
+    QColor fill = orange;
+    fill.setAlphaF(0.08);
+    QColor stroke = orange;
+    stroke.setAlphaF(0.3);
+    painter.fillPath(shape, fill);
+    painter.setPen(QPen(stroke, 0.7));
+    painter.drawPath(shape);
+  }
+};
+
+}  // namespace
+
+CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget* parent)
+    : QWidget(parent), state_(state), library_(library), content_(new QWidget(this)) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(content_);
+  auto* layout = new QVBoxLayout(content_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(10);
+
+  // PATH TYPE
+  layout->addWidget(new InspectorSubheader(QStringLiteral("PATH TYPE"), content_));
+  std::vector<QVariant> kinds;
+  for (const Kind kind : kKinds) kinds.emplace_back(static_cast<int>(kind));
+  pathType_ = new GlimPicker(
+      static_cast<int>(Kind::imageTrace), kinds, std::nullopt, std::nullopt,
+      GlimControlWidth::flexible(), GlimControlStyle::magenta(),
+      [](const QVariant& option) { return cutLayerKindLook(kindOf(option)).tint; },
+      [](const QVariant& option, bool) { return cutLayerKindLook(kindOf(option)).label; },
+      content_);
+  layout->addWidget(pathType_);
+  connect(pathType_, &GlimPicker::selectionEdited, this,
+          [this](const QVariant& option) { selectPathType(kindOf(option)); });
+
+  // Outline switches
+  outlineRow_ = new QWidget(content_);
+  auto* outlineLayout = new QHBoxLayout(outlineRow_);
+  outlineLayout->setContentsMargins(0, 0, 0, 0);
+  outlineLayout->setSpacing(12);
+  singleOutline_ =
+      new GlimToggle(false, QStringLiteral("Single outline"), std::nullopt,
+                     GlimControlWidth::fixed(44), GlimControlStyle::green(), true, outlineRow_);
+  singleOutline_->setToolTip(QStringLiteral(
+      "Wrap all objects in one rounded sticker outline instead of cutting each separately."));
+  crop_ = new GlimToggle(false, QStringLiteral("Crop to cut"), std::nullopt,
+                         GlimControlWidth::fixed(44), GlimControlStyle::green(), true, outlineRow_);
+  crop_->setToolTip(QStringLiteral(
+      "Hide raster art outside the cut path with a small bleed for cutter calibration."));
+  outlineLayout->addWidget(singleOutline_);
+  outlineLayout->addWidget(crop_);
+  outlineLayout->addStretch(1);
+  layout->addWidget(outlineRow_);
+  connect(singleOutline_, &GlimToggle::isOnEdited, this, [this](bool on) {
+    if (stickerID_) state_.setSingleOutline(on, *stickerID_, std::nullopt, undoManager_.data());
+  });
+  connect(crop_, &GlimToggle::isOnEdited, this, [this](bool on) {
+    if (stickerID_) state_.setCropToCutLine(on, *stickerID_, undoManager_.data());
+  });
+
+  // Margin and radius
+  margin_ = new InspectorSlider(0, {-10, 10}, QStringLiteral("mm"), QStringLiteral("%.1f"),
+                                Color::cmyMagenta());
+  radius_ = new InspectorSlider(0, {0, 50}, QStringLiteral("mm"), QStringLiteral("%.1f"),
+                                Color::cmyMagenta());
+  marginRow_ = new InspectorRow(QStringLiteral("Margin"), 58, margin_, content_);
+  radiusRow_ = new InspectorRow(QStringLiteral("Radius"), 58, radius_, content_);
+  layout->addWidget(marginRow_);
+  layout->addWidget(radiusRow_);
+  connect(margin_, &InspectorSlider::valueEdited, this, [this](double value) {
+    if (stickerID_) state_.setActiveCutLayerMargin(*stickerID_, value);
+  });
+  connect(radius_, &InspectorSlider::valueEdited, this, [this](double value) {
+    if (stickerID_) state_.setActiveCutLayerCornerRadius(*stickerID_, value);
+  });
+  connect(margin_, &InspectorSlider::editingChanged, this,
+          [this](bool begins) { begins ? beginMarginDrag() : endMarginDrag(); });
+  connect(radius_, &InspectorSlider::editingChanged, this,
+          [this](bool begins) { begins ? beginRadiusDrag() : endRadiusDrag(); });
+
+  // Add Path and Edit Path
+  auto* grid = new QWidget(content_);
+  auto* gridLayout = new QGridLayout(grid);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->setHorizontalSpacing(8);
+  gridLayout->setVerticalSpacing(8);
+  addPath_ = new GlimMenuButton(QStringLiteral("Add Path"), GlimControlWidth::flexible(),
+                                GlimControlStyle::green(), true, grid);
+  addPath_->setIcon(symbolIcon(QStringLiteral("plus")));
+  const struct {
+    const char* text;
+    const char* symbol;
+    Kind kind;
+  } addItems[] = {{"Image Trace", "wand.and.stars", Kind::imageTrace},
+                  {"Load SVG", "square.and.arrow.down", Kind::svg},
+                  {"Rectangle", "rectangle", Kind::rectangle},
+                  {"Ellipse", "circle", Kind::ellipse}};
+  for (const auto& item : addItems) {
+    QAction* action = addPath_->menu()->addAction(symbolIcon(QString::fromLatin1(item.symbol)),
+                                                  QString::fromLatin1(item.text));
+    connect(action, &QAction::triggered, this, [this, kind = item.kind] {
+      if (const auto current = subject()) {
+        addCutLayer(state_, current->sticker, current->placement.id, kind, undoManager_.data());
+      }
+    });
+  }
+  // Two buttons, since a button's style is fixed: magenta to start editing, cyan to end it.
+  GlimControlStyle cyan = GlimControlStyle::magenta();
+  cyan.tint = Color::cmyCyan();
+  editPath_ = new GlimButton(QStringLiteral("Edit Path"), GlimControlWidth::flexible(),
+                             GlimControlStyle::magenta(), true, grid);
+  editPath_->setIcon(symbolIcon(QStringLiteral("pencil.and.outline")));
+  doneEditing_ = new GlimButton(QStringLiteral("Done Editing"), GlimControlWidth::flexible(), cyan,
+                                true, grid);
+  doneEditing_->setIcon(symbolIcon(QStringLiteral("checkmark.circle.fill")));
+  gridLayout->addWidget(addPath_, 0, 0);
+  gridLayout->addWidget(editPath_, 0, 1);
+  gridLayout->addWidget(doneEditing_, 0, 1);
+  gridLayout->setColumnMinimumWidth(0, 10);
+  gridLayout->setColumnMinimumWidth(1, 10);
+  layout->addWidget(grid);
+  for (GlimButton* button : {editPath_, doneEditing_}) {
+    connect(button, &QAbstractButton::clicked, this, [this] {
+      if (stickerID_ && placementID_) togglePathEditing(state_, *stickerID_, *placementID_);
+    });
+  }
+
+  // Path tools, shown while the sticker's path is edited
+  toolsRow_ = new QWidget(content_);
+  auto* toolsLayout = new QVBoxLayout(toolsRow_);
+  toolsLayout->setContentsMargins(0, 0, 0, 0);
+  toolsLayout->setSpacing(8);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  bake_ = toolButton(QStringLiteral("Bake Path"), QStringLiteral("arrow.down.to.line.compact"),
+                     QStringLiteral("Fold the active path modifiers into the cut path and reset "
+                                    "them."),
+                     toolsRow_);
+  union_ = toolButton(QStringLiteral("Union"), QStringLiteral("square.stack.3d.up.fill"),
+                      QStringLiteral("Merge all visible cut paths into one combined outline."),
+                      toolsRow_);
+  smooth_ =
+      toolButton(QStringLiteral("Smooth"), QStringLiteral("scribble.variable"),
+                 QStringLiteral("Round the cut path's corners for a smoother cut."), toolsRow_);
+  buttons->addWidget(bake_);
+  buttons->addWidget(union_);
+  buttons->addWidget(smooth_);
+  toolsLayout->addLayout(buttons);
+  hint_ = new PathEditingHint(toolsRow_);
+  toolsLayout->addWidget(hint_);
+  layout->addWidget(toolsRow_);
+  connect(bake_, &QAbstractButton::clicked, this, [this] {
+    const auto current = subject();
+    if (!current) return;
+    const Size size = placementSizeMM(current->placement);
+    // Runs on by itself: the state looks the layer up again when the trace returns.
+    state_.bakeCutPath(current->sticker.id, size.width, size.height, undoManager_.data());
+  });
+  connect(union_, &QAbstractButton::clicked, this, [this] { startUnion(); });
+  connect(smooth_, &QAbstractButton::clicked, this, [this] {
+    if (stickerID_) state_.smoothCutPaths(*stickerID_, undoManager_.data());
+  });
+
+  // CUT
+  cutGroup_ = new QWidget(content_);
+  auto* cutLayout = new QVBoxLayout(cutGroup_);
+  cutLayout->setContentsMargins(0, 0, 0, 0);
+  cutLayout->setSpacing(10);
+  cutLayout->addWidget(new InspectorSubheader(QStringLiteral("CUT"), cutGroup_));
+  cutPicker_ = new GlimPicker(
+      false, {QVariant(false), QVariant(true)}, std::nullopt, std::nullopt,
+      GlimControlWidth::flexible(), GlimControlStyle::magenta(),
+      [](const QVariant& option) {
+        return option.toBool() ? Color::signalGreen() : Color::cmyMagenta();
+      },
+      [](const QVariant& option, bool) {
+        return option.toBool() ? QStringLiteral("Perf-cut") : QStringLiteral("Kiss-cut");
+      },
+      cutGroup_);
+  cutLayout->addWidget(cutPicker_);
+  peelTabNote_ = new QLabel(QStringLiteral("A peel tab needs a single outline and only one peel "
+                                           "tab is allowed per sticker."),
+                            cutGroup_);
+  peelTabNote_->setWordWrap(true);
+  peelTabNote_->setFont(systemFont(10, QFont::Normal));
+  peelTabNote_->setForegroundRole(QPalette::PlaceholderText);
+  cutLayout->addWidget(peelTabNote_);
+  layout->addWidget(cutGroup_);
+  connect(cutPicker_, &GlimPicker::selectionEdited, this, [this](const QVariant& option) {
+    // Applied on the next turn: the change may bring up the knife-pressure warning, which
+    // must not open while the picker is still handling the press.
+    QTimer::singleShot(0, this, [this, perfCut = option.toBool()] {
+      if (stickerID_) state_.setCutLayerPerfCut(perfCut, *stickerID_, undoManager_.data());
+    });
+  });
+
+  refresher_ = new RefreshOnce([this] { refresh(); }, this);
+  refreshOnPlacementChanges(state_, *refresher_);
+  refresh();
+}
+
+CutPathSection::~CutPathSection() {
+  // Going away mid-drag ends the drag: its one undo step, and the tabs back.
+  if (marginDragStart_) endMarginDrag();
+  if (cornerRadiusDragStart_) endRadiusDrag();
+}
+
+void CutPathSection::setUndoManager(UndoManager* undoManager) {
+  undoManager_ = undoManager;
+}
+
+GlimButton* CutPathSection::editPathButton() const {
+  return doneEditing_->isVisibleTo(content_) ? doneEditing_ : editPath_;
+}
+
+std::optional<CutPathSection::Subject> CutPathSection::subject() const {
+  if (state_.selection().size() != 1) return std::nullopt;
+  const Uuid id = *state_.selection().begin();
+  for (const Placement& placement : state_.placements()) {
+    if (placement.id != id) continue;
+    const Sticker* sticker = state_.sticker(placement.stickerID);
+    if (!sticker) return std::nullopt;
+    return Subject{placement, *sticker};
+  }
+  return std::nullopt;
+}
+
+void CutPathSection::refresh() {
+  const auto current = subject();
+  const std::optional<Uuid> placementID =
+      current ? std::optional<Uuid>(current->placement.id) : std::nullopt;
+  if (placementID != placementID_) {
+    // Another subject: a drag on the old one ends here.
+    if (marginDragStart_) endMarginDrag();
+    if (cornerRadiusDragStart_) endRadiusDrag();
+  }
+  placementID_ = placementID;
+  stickerID_ = current ? std::optional<Uuid>(current->sticker.id) : std::nullopt;
+  content_->setVisible(current.has_value());
+  if (!current) {
+    layer_.reset();
+    return;
+  }
+  const Sticker& sticker = current->sticker;
+  const Placement& placement = current->placement;
+  layer_ = state_.activeCutLayerInfo(sticker);
+  const bool hasLayer = layer_.has_value();
+
+  pathType_->setSelection(static_cast<int>(hasLayer ? layer_->kind : Kind::imageTrace));
+
+  const OutlineToggles toggles = outlineToggles(sticker, layer_);
+  outlineRow_->setVisible(toggles.any());
+  singleOutline_->setVisible(toggles.singleOutline);
+  singleOutline_->setIsOn(hasLayer && layer_->mergeSingleOutline);
+  crop_->setVisible(toggles.cropToCut);
+  crop_->setIsOn(sticker.cropRasterToCutLine);
+
+  marginRow_->setVisible(hasLayer);
+  radiusRow_->setVisible(hasLayer);
+  if (hasLayer) {
+    margin_->setValue(layer_->cutMarginMM);
+    radius_->setValue(layer_->cornerRadiusMM);
+  }
+
+  const bool editing = state_.pathEditStickerID() == sticker.id;
+  editPath_->setEnabled(hasLayer);
+  doneEditing_->setEnabled(hasLayer);
+  editPath_->setVisible(!editing);
+  doneEditing_->setVisible(editing);
+
+  toolsRow_->setVisible(editing);
+  bake_->setEnabled(canBakePath(layer_));
+  union_->setEnabled(canUnionPaths(sticker, layer_, unionInProgress_));
+  smooth_->setEnabled(hasLayer);
+  // The hint offsets the whole path: only worth it while the tools are shown.
+  hint_->setVisible(editing &&
+                    showsPathEditingHint(layer_, state_.activeCutPath(sticker), placement));
+
+  cutGroup_->setVisible(hasLayer);
+  if (hasLayer) {
+    cutPicker_->setSelection(layer_->perfCut);
+    const PeelTabFacts facts = peelTabFacts(sticker, placement, *layer_);
+    peelTabNote_->setVisible(layer_->perfCut && !facts.allowed);
+  }
+}
+
+void CutPathSection::selectPathType(Kind kind) {
+  const auto current = subject();
+  if (!current) return;
+  if (!layer_) {
+    addCutLayer(state_, current->sticker, current->placement.id, kind, undoManager_.data());
+    return;
+  }
+  // Unlike a row's menu, the picker selects no layer first: it acts on the active one.
+  changePathSource(state_, library_, current->sticker, current->placement.id, kind,
+                   undoManager_.data());
+}
+
+void CutPathSection::beginMarginDrag() {
+  if (!stickerID_ || !layer_) return;
+  marginDragStart_ = layer_->cutMarginMM;
+  marginDragSticker_ = stickerID_;
+  state_.suspendPeelTabsForMarginDrag(*stickerID_);
+}
+
+void CutPathSection::endMarginDrag() {
+  if (marginDragStart_ && marginDragSticker_) {
+    state_.commitCutMargin(*marginDragSticker_, *marginDragStart_, undoManager_.data());
+  }
+  marginDragStart_.reset();
+  marginDragSticker_.reset();
+  state_.restorePeelTabsAfterMarginDrag();
+}
+
+void CutPathSection::beginRadiusDrag() {
+  if (!stickerID_ || !layer_) return;
+  cornerRadiusDragStart_ = layer_->cornerRadiusMM;
+}
+
+void CutPathSection::endRadiusDrag() {
+  if (cornerRadiusDragStart_ && stickerID_) {
+    state_.commitCornerRadius(*stickerID_, *cornerRadiusDragStart_, undoManager_.data());
+  }
+  cornerRadiusDragStart_.reset();
+}
+
+void CutPathSection::startUnion() {
+  const auto current = subject();
+  if (!current || unionInProgress_) return;
+  unionInProgress_ = true;
+  union_->setEnabled(false);
+  [](QPointer<CutPathSection> self, AppState& state, Sticker sticker, Placement placement,
+     QPointer<UndoManager> pressed) -> QCoro::Task<void> {
+    const QPointer<AppState> guard(&state);
+    const Uuid stickerID = sticker.id;
+    auto outline = co_await traceUnion(state, std::move(sticker), std::move(placement));
+    if (self) {
+      self->unionInProgress_ = false;
+      self->refresher_->mark();
+    }
+    if (!guard || !outline) co_return;
+    // The undo manager of this moment: the section's, or the one of the press once it is gone.
+    state.unionCutPaths(stickerID, *outline, self ? self->undoManager_.data() : pressed.data());
+  }(QPointer<CutPathSection>(this), state_, current->sticker, current->placement, undoManager_);
+}
+
+}  // namespace glimra

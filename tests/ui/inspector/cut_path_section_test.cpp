@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "library/library_manager.h"
+#include "platform/undo_manager.h"
+#include "state/cut_layer_fixture.h"
+#include "ui/inspector/cut_path_rules.h"
+#include "ui/inspector/cut_path_section.h"
+#include "ui/inspector/layers_section.h"
+#include "ui/kit/glim_button.h"
+#include "ui/kit/glim_picker.h"
+#include "ui/kit/glim_toggle.h"
+#include "ui/kit/inspector_slider.h"
+
+namespace glimra::testing {
+namespace {
+
+using Kind = StickerCutLayer::Kind;
+
+ActiveCutLayerInfo info(Kind kind, std::size_t subpaths, double margin = 0, double radius = 0,
+                        bool merge = false) {
+  ActiveCutLayerInfo layer;
+  layer.id = Uuid::random();
+  layer.kind = kind;
+  layer.subpathCount = subpaths;
+  layer.effectiveSubpathCount = subpaths;
+  layer.cutMarginMM = margin;
+  layer.cornerRadiusMM = radius;
+  layer.mergeSingleOutline = merge;
+  return layer;
+}
+
+Sticker stickerWith(std::vector<StickerCutLayer> layers) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.cutLayers = std::move(layers);
+  return sticker;
+}
+
+TEST(CutPathRules, OutlineSwitchesBakeAndUnionFollowTheActiveLayer) {
+  const Sticker plain = stickerWith({makeLayer("Cut 1", CutPath::unitRectangle())});
+  const Sticker custom = stickerWith({makeLayer("Cut 1", twoSquares())});
+  struct Case {
+    const char* what;
+    const Sticker* sticker;
+    ActiveCutLayerInfo layer;
+    bool single, crop;
+  };
+  const std::vector<Case> cases{
+      {"one-shape trace on unit rectangles", &plain, info(Kind::imageTrace, 1), false, false},
+      {"two-shape trace", &plain, info(Kind::imageTrace, 2), true, false},
+      {"two-shape rectangle", &plain, info(Kind::rectangle, 2), false, false},
+      {"merged rectangle", &plain, info(Kind::rectangle, 1, 0, 0, true), true, false},
+      {"custom outline", &custom, info(Kind::svg, 2), true, true},
+  };
+  for (const Case& c : cases) {
+    const OutlineToggles toggles = outlineToggles(*c.sticker, c.layer);
+    EXPECT_EQ(toggles.singleOutline, c.single) << c.what;
+    EXPECT_EQ(toggles.cropToCut, c.crop) << c.what;
+  }
+  EXPECT_FALSE(outlineToggles(custom, std::nullopt).any());
+
+  EXPECT_FALSE(canBakePath(std::nullopt));
+  EXPECT_FALSE(canBakePath(info(Kind::svg, 1)));
+  EXPECT_TRUE(canBakePath(info(Kind::svg, 1, 0.05)));
+  EXPECT_TRUE(canBakePath(info(Kind::svg, 1, -0.05)));
+  EXPECT_FALSE(canBakePath(info(Kind::svg, 1, 0, 5e-10)));
+  EXPECT_TRUE(canBakePath(info(Kind::svg, 1, 0, 0, true)));
+
+  const Sticker oneShape = stickerWith({makeLayer("A", squareAt(0, 0, 1))});
+  StickerCutLayer hidden = makeLayer("B", squareAt(0, 0, 1));
+  hidden.visible = false;
+  const Sticker oneVisible = stickerWith({makeLayer("A", squareAt(0, 0, 1)), hidden});
+  const Sticker twoLayers =
+      stickerWith({makeLayer("A", squareAt(0, 0, 1)), makeLayer("B", squareAt(0, 0, 1))});
+  const auto layer = info(Kind::svg, 1);
+  EXPECT_FALSE(canUnionPaths(oneShape, layer, false));
+  EXPECT_FALSE(canUnionPaths(oneVisible, layer, false));
+  EXPECT_TRUE(canUnionPaths(twoLayers, layer, false));
+  EXPECT_TRUE(canUnionPaths(custom, layer, false)) << "one layer of two shapes";
+  EXPECT_FALSE(canUnionPaths(twoLayers, layer, true)) << "a union is running";
+  EXPECT_FALSE(canUnionPaths(twoLayers, std::nullopt, false));
+}
+
+TEST(CutPathRules, AMarginIsActiveWhenItsOffsetChangesThePathsStructure) {
+  Placement placement;
+  placement.size = {96, 96};
+  const CutPath ellipse = CutPath::unitEllipse();
+  EXPECT_TRUE(hasActiveMargin(ellipse, placement, 1)) << "the offset circle is many corners";
+  EXPECT_FALSE(hasActiveMargin(ellipse, placement, 0));
+  EXPECT_FALSE(hasActiveMargin(ellipse, placement, 5e-10));
+  EXPECT_FALSE(hasActiveMargin(std::nullopt, placement, 1));
+  Placement flat = placement;
+  flat.size = {96, 0};
+  EXPECT_FALSE(hasActiveMargin(ellipse, flat, 1));
+
+  ActiveCutLayerInfo layer = info(Kind::ellipse, 1, 1);
+  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
+  layer.cutMarginMM = 0;
+  EXPECT_FALSE(showsPathEditingHint(layer, ellipse, placement));
+  layer.cornerRadiusMM = 0.2;
+  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
+}
+
+TEST(CutPathRules, APeelTabIsAllowedOnItsOwnLayerOrOnASingleOutlineWithoutAnother) {
+  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8));
+  carrier.perfCut = true;
+  StickerCutLayer other = makeLayer("Cut 2", squareAt(0.2, 0.2, 0.2));
+  other.perfCut = true;
+  const Sticker sticker = stickerWith({carrier, other});
+  Placement noTab;
+  Placement tabbed;
+  tabbed.peelTab = PeelTab{};
+  tabbed.peelTabLayerID = carrier.id;
+
+  ActiveCutLayerInfo onCarrier = info(Kind::svg, 1);
+  onCarrier.id = carrier.id;
+  ActiveCutLayerInfo onOther = info(Kind::svg, 1);
+  onOther.id = other.id;
+  ActiveCutLayerInfo twoShapes = info(Kind::svg, 2);
+  twoShapes.id = other.id;
+
+  EXPECT_TRUE(peelTabFacts(sticker, noTab, onOther).allowed);
+  EXPECT_TRUE(peelTabFacts(sticker, tabbed, onCarrier).onActiveLayer);
+  EXPECT_TRUE(peelTabFacts(sticker, tabbed, onCarrier).allowed);
+  const PeelTabFacts elsewhere = peelTabFacts(sticker, tabbed, onOther);
+  EXPECT_FALSE(elsewhere.allowed) << "one tab per sticker";
+  EXPECT_EQ(peelTabHelp(elsewhere, onOther), "Add a peel-here tab to the sticker outline.");
+  const PeelTabFacts shapes = peelTabFacts(sticker, noTab, twoShapes);
+  EXPECT_FALSE(shapes.allowed);
+  EXPECT_EQ(peelTabHelp(shapes, twoShapes),
+            "Turn on Single outline to add a peel tab; only one peel tab is allowed per "
+            "sticker.");
+}
+
+// A placed sticker selected alone, and the section following it.
+struct SectionFixture : CutLayerFixture {
+  LibraryManager library;
+
+  void select() {
+    state->setSelection({placementID});
+    QApplication::processEvents();
+  }
+  std::unique_ptr<CutPathSection> showSection() {
+    auto section = std::make_unique<CutPathSection>(*state, library);
+    section->setUndoManager(&undo);
+    section->resize(300, 700);
+    section->show();
+    QApplication::processEvents();
+    return section;
+  }
+  void addTabbedPlacements(const Uuid& layerID, std::vector<Uuid>& tabbed) {
+    state->updatePlacements([&](std::vector<Placement>& list) {
+      list[0].peelTab = PeelTab{true, 5, 3};
+      list[0].peelTabLayerID = layerID;
+      tabbed.push_back(list[0].id);
+      Placement second = list[0];
+      second.id = Uuid::random();
+      second.peelTab = PeelTab{true, 7, -4};
+      tabbed.push_back(second.id);
+      Placement untabbed = list[0];
+      untabbed.id = Uuid::random();
+      untabbed.peelTab.reset();
+      untabbed.peelTabLayerID.reset();
+      list.insert(list.end(), {second, untabbed});
+    });
+  }
+  std::vector<std::optional<PeelTab>> tabs() const {
+    std::vector<std::optional<PeelTab>> result;
+    for (const Placement& placement : state->placements()) result.push_back(placement.peelTab);
+    return result;
+  }
+  static bool anyEnabled(const std::vector<std::optional<PeelTab>>& tabs) {
+    return std::any_of(tabs.begin(), tabs.end(),
+                       [](const auto& tab) { return tab && tab->enabled; });
+  }
+};
+
+TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds) {
+  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
+  carrier.perfCut = true;
+  setUpSticker({carrier});
+  std::vector<Uuid> tabbed;
+  addTabbedPlacements(carrier.id, tabbed);
+  const auto before = tabs();
+  select();
+
+  struct Ending {
+    const char* what;
+    std::function<void(std::unique_ptr<CutPathSection>&)> end;
+  };
+  const std::vector<Ending> endings{
+      {"release", [](auto& section) { emit section->marginSlider()->editingChanged(false); }},
+      {"section destroyed", [](auto& section) { section.reset(); }},
+      {"selection changes",
+       [this](auto&) {
+         state->setSelection({});
+         QApplication::processEvents();
+       }},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    select();
+    undo.removeAllActions();
+    auto section = showSection();
+    emit section->marginSlider()->editingChanged(true);
+    EXPECT_FALSE(anyEnabled(tabs())) << "no tab while the margin moves";
+    emit section->marginSlider()->valueEdited(1.26);
+    emit section->marginSlider()->valueEdited(2.04);
+    EXPECT_EQ(layer(0).cutMarginMM, 2.0);
+    EXPECT_FALSE(undo.canUndo()) << "live values register nothing";
+
+    ending.end(section);
+    EXPECT_EQ(tabs(), before);
+    EXPECT_TRUE(state->marginDragDisabledPeelTabs().empty());
+    EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
+    undo.undo();
+    EXPECT_EQ(layer(0).cutMarginMM, 0);
+    EXPECT_EQ(tabs(), before) << "the undo restores the margin only";
+    EXPECT_FALSE(undo.canUndo());
+  }
+}
+
+TEST_F(SectionFixture, TypingAMarginChangesTheLayerWithoutAStepOrLiftingTabs) {
+  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
+  carrier.perfCut = true;
+  setUpSticker({carrier});
+  std::vector<Uuid> tabbed;
+  addTabbedPlacements(carrier.id, tabbed);
+  select();
+  auto section = showSection();
+  emit section->radiusSlider()->valueEdited(3.33);
+  emit section->marginSlider()->valueEdited(-1.5);
+  EXPECT_EQ(layer(0).cornerRadiusMM, 3.3);
+  EXPECT_EQ(layer(0).cutMarginMM, -1.5);
+  EXPECT_TRUE(anyEnabled(tabs()));
+  EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(SectionFixture, UnionRunsOnTheTracerAndKeepsTheButtonOffUntilItReturns) {
+  setUpSticker({makeLayer("A", squareAt(0.1, 0.1, 0.4)), makeLayer("B", squareAt(0.3, 0.3, 0.4))});
+  select();
+  auto section = showSection();
+  EXPECT_FALSE(section->pathToolsRow()->isVisible()) << "tools only while editing";
+  section->editPathButton()->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(section->pathToolsRow()->isVisible());
+  ASSERT_TRUE(section->unionButton()->isEnabled());
+
+  section->unionButton()->click();
+  ASSERT_EQ(tracer.calls.size(), 1u);
+  EXPECT_EQ(tracer.calls[0]->paths.size(), 2u);
+  EXPECT_EQ(tracer.calls[0]->size, (Size{96, 96}));
+  EXPECT_EQ(tracer.calls[0]->factor, 0);
+  EXPECT_TRUE(section->unionInProgress());
+  EXPECT_FALSE(section->unionButton()->isEnabled());
+
+  tracer.complete(0, squareAt(0.1, 0.1, 0.6));
+  QApplication::processEvents();
+  EXPECT_FALSE(section->unionInProgress());
+  ASSERT_EQ(theSticker().cutLayers.size(), 1u);
+  EXPECT_EQ(layer(0).path, squareAt(0.1, 0.1, 0.6));
+  EXPECT_EQ(undo.undoActionName(), "Union Cut Paths");
+
+  // A trace that finds nothing ends quietly and lets the button work again.
+  undo.undo();
+  QApplication::processEvents();
+  section->unionButton()->click();
+  tracer.complete(1, std::nullopt);
+  QApplication::processEvents();
+  EXPECT_EQ(theSticker().cutLayers.size(), 2u);
+  EXPECT_TRUE(section->unionButton()->isEnabled());
+}
+
+TEST_F(SectionFixture, UnionWithTheSharedTracerMergesATwoPartSticker) {
+  setUpSticker({makeLayer("A", squareAt(0.1, 0.1, 0.5)), makeLayer("B", squareAt(0.4, 0.4, 0.5))});
+  state->outlineTracer = nullptr;  // the real tracer on its worker
+  select();
+  auto section = showSection();
+  section->editPathButton()->click();
+  QApplication::processEvents();
+  section->unionButton()->click();
+  EXPECT_TRUE(section->unionInProgress());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return theSticker().cutLayers.size() == 1; }, 10000));
+  EXPECT_EQ(layer(0).path.subpaths.size(), 1u) << "the overlapping squares are one outline";
+  EXPECT_FALSE(section->unionInProgress());
+}
+
+TEST_F(SectionFixture, LoadingAnSvgSourceReportsUnusableFilesThroughTheDialogs) {
+  const StickerCutLayer only = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8));
+  setUpSticker({only});
+  select();
+  auto section = showSection();
+  const QString empty = folder.filePath("empty.svg");
+  QFile emptyFile(empty);
+  ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+  emptyFile.write(
+      "<svg xmlns='http://www.w3.org/2000/svg'><defs><rect width='5' height='5'/></defs></svg>");
+  emptyFile.close();
+  const QString good = folder.filePath("good.svg");
+  QFile goodFile(good);
+  ASSERT_TRUE(goodFile.open(QIODevice::WriteOnly));
+  goodFile.write(
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect x='1' y='1' width='8' "
+      "height='8'/></svg>");
+  goodFile.close();
+
+  struct Case {
+    const char* what;
+    QStringList answer;
+    bool alert;
+  };
+  const std::vector<Case> failures{{"cancelled", {}, false},
+                                   {"pathless", {empty}, true},
+                                   {"unreadable", {folder.filePath("missing.svg")}, true}};
+  for (const Case& c : failures) {
+    alerts.alerts.clear();
+    alerts.openAnswers.push_back(c.answer);
+    if (c.alert) alerts.alertAnswers.push_back({});
+    emit section->pathTypePicker()->selectionEdited(static_cast<int>(Kind::svg));
+    EXPECT_EQ(layer(0), only) << c.what;
+    EXPECT_FALSE(undo.canUndo()) << c.what;
+    ASSERT_EQ(alerts.alerts.size(), c.alert ? 1u : 0u) << c.what;
+    if (c.alert) {
+      EXPECT_EQ(alerts.alerts[0].message, "Could Not Load SVG");
+      EXPECT_EQ(alerts.alerts[0].informativeText,
+                "No usable paths were found in the selected SVG file.");
+    }
+  }
+  EXPECT_EQ(alerts.openPanels.back().title, "Load Cut Path from SVG");
+
+  alerts.openAnswers.push_back({good});
+  emit section->pathTypePicker()->selectionEdited(static_cast<int>(Kind::svg));
+  EXPECT_EQ(layer(0).kind, Kind::svg);
+  EXPECT_EQ(undo.undoActionName(), "Edit Path");
+  undo.undo();
+  EXPECT_EQ(layer(0), only);
+}
+
+TEST_F(SectionFixture, TheHintShowsWhileTheEditedLayerHasAnActiveMargin) {
+  StickerCutLayer ellipse = makeLayer("Cut 1", CutPath::unitEllipse(), Kind::ellipse);
+  ellipse.cutMarginMM = 1;
+  setUpSticker({ellipse});
+  select();
+  auto section = showSection();
+  section->editPathButton()->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(section->pathEditingHint()->isVisible());
+  EXPECT_TRUE(section->bakeButton()->isEnabled());
+  state->setCutLayerMargin(stickerID, ellipse.id, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(section->pathEditingHint()->isVisible());
+  EXPECT_FALSE(section->bakeButton()->isEnabled());
+
+  section->editPathButton()->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(state->pathEditStickerID());
+  EXPECT_FALSE(section->pathToolsRow()->isVisible());
+}
+
+TEST_F(SectionFixture, WithoutALayerThePickerAddsOneAndAddedLayersAreOneStep) {
+  setUpSticker({});
+  select();
+  auto section = showSection();
+  EXPECT_FALSE(section->marginRow()->isVisible());
+  EXPECT_FALSE(section->editPathButton()->isEnabled());
+  EXPECT_FALSE(section->cutGroup()->isVisible());
+
+  emit section->pathTypePicker()->selectionEdited(static_cast<int>(Kind::ellipse));
+  ASSERT_EQ(theSticker().cutLayers.size(), 1u);
+  EXPECT_EQ(layer(0).name, "Cut 1");
+  EXPECT_EQ(layer(0).path, CutPath::unitEllipse());
+  EXPECT_EQ(state->selectedCutLayerID(), layer(0).id);
+  EXPECT_EQ(undo.undoActionName(), "Add Cut Layer");
+  QApplication::processEvents();
+  EXPECT_TRUE(section->marginRow()->isVisible());
+  EXPECT_TRUE(section->editPathButton()->isEnabled());
+  undo.undo();
+  EXPECT_TRUE(theSticker().cutLayers.empty());
+}
+
+TEST_F(SectionFixture, TheCutPickerChangesPerforationOnTheNextTurn) {
+  setUpSticker({makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8))});
+  defaults.setBool("suppressKnifePressureWarning", true);
+  select();
+  auto section = showSection();
+  emit section->cutPicker()->selectionEdited(true);
+  EXPECT_FALSE(layer(0).perfCut);
+  QApplication::processEvents();
+  EXPECT_TRUE(layer(0).perfCut);
+}
+
+// The layers list: the image first, then each cut layer with its summary.
+TEST_F(SectionFixture, LayerRowsListTheImageAndEachLayerAndDeleteTakesTheirTabs) {
+  StickerCutLayer rect = makeLayer("Cut 1", CutPath::unitRectangle(), Kind::rectangle);
+  rect.perfCut = true;
+  CutPath threeShapes = twoSquares();
+  threeShapes.subpaths.push_back(squareAt(0.45, 0.05, 0.1).subpaths.front());
+  const StickerCutLayer svg = makeLayer("Cut 2", threeShapes, Kind::svg);
+  const StickerCutLayer trace = makeLayer("Cut 3", twoSquares());
+  setUpSticker({rect, svg, trace});
+  std::vector<Uuid> tabbed;
+  addTabbedPlacements(rect.id, tabbed);
+  state->updatePlacements([&](std::vector<Placement>& list) {
+    list[2].peelTab = PeelTab{false, 4, 0};  // disabled: stays
+    list[2].peelTabLayerID = rect.id;
+  });
+  select();
+  LayersSection section(*state, library);
+  section.setUndoManager(&undo);
+
+  const auto& rows = section.rows();
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(section.rowWidgets().size(), 4u);
+  EXPECT_EQ(rows[0].title, "Star");
+  EXPECT_EQ(rows[0].subtitle, "Image");
+  EXPECT_FALSE(rows[0].showRemoveBackgroundButton);
+  EXPECT_FALSE(rows[0].onFillBackground);
+  EXPECT_EQ(rows[1].subtitle, "Rect - 4 pts");
+  EXPECT_EQ(rows[2].subtitle, "SVG - 12 pts - 3 shapes");
+  EXPECT_EQ(rows[3].subtitle, "Img Trace - 8 pts - 2 shapes");
+  EXPECT_TRUE(rows[1].selected) << "the first layer while none is selected";
+  EXPECT_FALSE(rows[2].selected);
+  EXPECT_EQ(rows[1].cutMenu->cropTitle, "Crop to Cut Line");
+
+  rows[2].action();
+  EXPECT_EQ(state->selectedCutLayerID(), svg.id);
+  EXPECT_EQ(state->selectedCutLayerBySticker[stickerID], svg.id);
+
+  section.rows()[1].onDelete();
+  EXPECT_FALSE(state->placements()[0].peelTab);
+  EXPECT_FALSE(state->placements()[1].peelTab);
+  ASSERT_TRUE(state->placements()[2].peelTab) << "a disabled tab is left alone";
+  EXPECT_EQ(theSticker().cutLayers.size(), 2u);
+  EXPECT_EQ(undo.undoActionName(), "Delete Cut Layer");
+  QApplication::processEvents();
+  EXPECT_EQ(section.rowWidgets().size(), 3u);
+}
+
+TEST_F(SectionFixture, ChangingARowToTraceReusesATracedOutlineInOneUndoableStep) {
+  const StickerCutLayer rect = makeLayer("Cut 1", CutPath::unitRectangle(), Kind::rectangle);
+  const StickerCutLayer traced = makeLayer("Outline", twoSquares());
+  setUpSticker({rect, traced});
+  select();
+  LayersSection section(*state, library);
+  section.setUndoManager(&undo);
+  section.rows()[1].cutMenu->changeKind(Kind::imageTrace);
+  EXPECT_EQ(layer(0).path, twoSquares());
+  EXPECT_EQ(layer(0).kind, Kind::imageTrace);
+  EXPECT_TRUE(layer(0).appliesCutMargin);
+  EXPECT_TRUE(tracer.calls.empty()) << "no trace for a reused outline";
+  ASSERT_TRUE(undo.canUndo());
+  undo.undo();
+  EXPECT_EQ(layer(0), rect);
+  undo.redo();
+  EXPECT_EQ(layer(0).path, twoSquares());
+}
+
+// Both sections in a plain window for a selected placement being path-edited; the picture is
+// saved where GLIMRA_CUT_PATH_SCREENSHOT says, for a person to look at.
+TEST_F(SectionFixture, BothSectionsShowASelectedPlacementBeingEdited) {
+  StickerCutLayer svg = makeLayer("Cut 1", twoSquares(), Kind::svg);
+  svg.perfCut = true;
+  svg.cutMarginMM = 1.5;
+  const StickerCutLayer rect = makeLayer("Cut 2", CutPath::unitRectangle(), Kind::rectangle);
+  setUpSticker({svg, rect});
+  select();
+  state->beginPathEditing(stickerID, placementID);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* layers = new LayersSection(*state, library, &window);
+  auto* cutPath = new CutPathSection(*state, library, &window);
+  layout->addWidget(layers);
+  layout->addWidget(cutPath);
+  layout->addStretch(1);
+  window.resize(300, 760);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(cutPath->pathToolsRow()->isVisible());
+  EXPECT_TRUE(cutPath->outlineRow()->isVisible());
+  EXPECT_TRUE(cutPath->peelTabNote()->isVisible()) << "two shapes cannot carry a tab";
+  EXPECT_EQ(layers->rowWidgets().size(), 3u);
+  if (const QByteArray path = qgetenv("GLIMRA_CUT_PATH_SCREENSHOT"); !path.isEmpty()) {
+    window.grab().save(QString::fromLocal8Bit(path));
+  }
+}
+
+}  // namespace
+}  // namespace glimra::testing
