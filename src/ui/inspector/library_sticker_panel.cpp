@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -59,9 +60,9 @@ QCoro::Task<void> fetchImage(QPointer<QLabel> view, QString path) {
     view->hide();
     co_return;
   }
-  const QImage fitted =
-      image->scaled(QSize(4000, imageHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  view->setPixmap(QPixmap::fromImage(fitted));
+  // At most the pane's widest and the box's height; the label shows it scaled to fit.
+  view->setPixmap(QPixmap::fromImage(
+      image->scaled(QSize(640, imageHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   view->show();
 }
 
@@ -100,8 +101,11 @@ LibraryStickerPanel::LibraryStickerPanel(AppState& state, LibraryManager& librar
   layout->addLayout(titleRow);
 
   image_->setAlignment(Qt::AlignCenter);
+  // The picture never widens the pane: it is shown within the width the pane gives.
+  image_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  image_->setMinimumWidth(0);
+  image_->installEventFilter(this);
   image_->setFixedHeight(imageHeight + 24);
-  image_->setContentsMargins(12, 12, 12, 12);
   image_->hide();
   layout->addWidget(image_);
 
@@ -130,6 +134,22 @@ LibraryStickerPanel::LibraryStickerPanel(AppState& state, LibraryManager& librar
   buttonRow->addWidget(rename_, 1);
   buttonRow->addWidget(remove_, 1);
   layout->addLayout(buttonRow);
+}
+
+bool LibraryStickerPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == image_ && event->type() == QEvent::Paint && image_->pixmap().width() > 0) {
+    // Scaled to fit the box, aspect kept, inside the 12-point padding.
+    QPainter painter(image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = QRectF(image_->rect()).adjusted(12, 12, -12, -12);
+    const QPixmap pixmap = image_->pixmap();
+    QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatioF();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size),
+                       pixmap, QRectF(pixmap.rect()));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void LibraryStickerPanel::setSticker(const Sticker& sticker) {

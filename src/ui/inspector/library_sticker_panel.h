@@ -59,6 +59,9 @@ class LibraryStickerPanel : public QWidget {
   GlimButton* renameButton() const { return rename_; }
   GlimButton* removeButton() const { return remove_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void loadImage();
   void showFacts();

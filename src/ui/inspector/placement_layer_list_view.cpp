@@ -3,8 +3,8 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -181,7 +181,7 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   return menu;
 }
 
-void PlacementLayerListView::paintEvent(QPaintEvent*) {
+void PlacementLayerListView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance appearance = appearanceOf(*this);
@@ -226,7 +226,7 @@ void PlacementLayerListView::paintEvent(QPaintEvent*) {
     const qreal midY = rect.center().y();
     qreal x = rect.left() + 4;
     const auto drawSymbol = [&](const QString& name, qreal size, const QColor& color, qreal box) {
-      const QImage image = symbolImage(name, size, color, dpr);
+      const QImage& image = symbols_.image(name, size, color, dpr);
       painter.drawImage(QRectF(x + (box - size) / 2, midY - size / 2, size, size), image);
       x += box + 4;
     };
@@ -244,11 +244,14 @@ void PlacementLayerListView::paintEvent(QPaintEvent*) {
       const QRectF box =
           QRectF(buttonRect(index, button)).translated(0, rect.top() - rowRect(index).top());
       iconButton(button, row.visible)
-          .paint(painter, box, hovered && hoveredButton_ == button, appearance);
+          .paint(painter, box, hovered && hoveredButton_ == button, appearance, symbols_);
     }
     painter.restore();
   };
+  // Only the rows in the scroll box's view are drawn; the list can be long.
+  const QRect exposed = event->rect();
   for (std::size_t index = 0; index < rows_.size(); ++index) {
+    if (!rowRect(index).intersects(exposed) && draggingID_ != rows_[index].placementID) continue;
     if (draggingID_ == rows_[index].placementID) {
       draggingRow = index;
       continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/inspector/placement_list_rows.h"
+#include "ui/inspector/symbol_cache.h"
 
 class QScrollArea;
 
@@ -70,6 +71,7 @@ class PlacementLayerListView : public QWidget {
   std::optional<std::size_t> dragInsertIndex_;
   std::optional<Uuid> hoveredID_;
   std::optional<Button> hoveredButton_;
+  SymbolCache symbols_;
 };
 
 // The list in a short scrolling box that keeps the first selected row in view.

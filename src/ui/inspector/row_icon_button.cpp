@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-#include "ui/kit/symbol_image.h"
+#include "ui/inspector/symbol_cache.h"
 
 namespace glimra {
 
-void RowIconButton::paint(QPainter& painter, const QRectF& box, bool hovered,
-                          Appearance appearance) const {
+void RowIconButton::paint(QPainter& painter, const QRectF& box, bool hovered, Appearance appearance,
+                          SymbolCache& symbols) const {
   const QColor color = tint.resolved(appearance);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -24,7 +24,7 @@ void RowIconButton::paint(QPainter& painter, const QRectF& box, bool hovered,
   if (!hovered) symbolColor.setAlphaF(color.alphaF() * restingOpacity());
   const qreal size = hovered ? 11.5 : 10.5;
   const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-  const QImage image = symbolImage(symbol, size, symbolColor, dpr);
+  const QImage& image = symbols.image(symbol, size, symbolColor, dpr);
   const QRectF target(box.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
   painter.drawImage(target, image);
   painter.restore();

@@ -103,12 +103,17 @@ TEST(PlacementSectionRulesTest, SectionsFollowStickerMediaAndLock) {
 }
 
 TEST_F(PlacementPanelTest, ThePanelFollowsMediaLockAndAMissingSticker) {
+  placeAt(addSticker("Owl with a rather long name that does not fit"), {100, 100}, {96, 96});
   const Uuid sticker = addSticker("Fox");
   const Uuid id = placeAt(sticker, {200, 200}, {96, 96});
+  placeAt(addSticker("Hare"), {300, 300}, {96, 96}, 0);
   state.setSelection({id});
   showInspector();
   SinglePlacementPanel* panel = view->placementPanel();
   ASSERT_NE(panel, nullptr);
+  if (const QByteArray shot = qgetenv("GLIMRA_PLACEMENT_PANEL_SCREENSHOT"); !shot.isEmpty()) {
+    view->grab().save(QString::fromLocal8Bit(shot));
+  }
   EXPECT_EQ(panel->section(ID::stickers)->title(), "Stickers");
   EXPECT_FALSE(panel->section(ID::image)->isHidden());
   EXPECT_FALSE(panel->savePackageButton()->isHidden());
