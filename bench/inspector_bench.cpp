@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 
 #include "library/library_manager.h"
+#include "model/sticker_group.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/media_selection.h"
+#include "ui/inspector/placement_layer_list_view.h"
 
 namespace glimra {
 namespace {
@@ -41,6 +43,54 @@ void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
   }
 }
 BENCHMARK(BM_InspectorRefreshAfterMediaChange)->Unit(benchmark::kMicrosecond);
+
+// The sheet's placement list taking the state again after one placement was hidden: 500
+// placements of a library of 2000 stickers, each row's sticker found by ID, the rows compared
+// and the visible part repainted (goal: under 5 ms).
+void BM_PlacementListRefresh(benchmark::State& run) {
+  QTemporaryDir folder;
+  UserDefaults defaults{folder.filePath("defaults.json")};
+  KnownPrinterStore knownPrinters{defaults};
+  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  LibraryManager library;
+  std::vector<Uuid> stickers;
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    groups.push_back(StickerGroup{Uuid::random(), "Local"});
+    for (int i = 0; i < 2000; ++i) {
+      Sticker sticker;
+      sticker.id = Uuid::random();
+      sticker.name = "Sticker " + std::to_string(i);
+      stickers.push_back(sticker.id);
+      groups.front().stickers.push_back(std::move(sticker));
+    }
+  });
+  state.updatePlacements([&](std::vector<Placement>& placements) {
+    for (int i = 0; i < 500; ++i) {
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = stickers[std::size_t(i * 4 + 3)];
+      placement.size = {96, 96};
+      placements.push_back(placement);
+    }
+  });
+  PlacementLayerScrollView view(state, library);
+  view.resize(300, 158);
+  view.show();
+  QApplication::processEvents();
+
+  std::size_t next = 0;
+  for (auto _ : run) {
+    run.PauseTiming();
+    const std::size_t index = next++ % 500;
+    state.updatePlacements([&](std::vector<Placement>& placements) {
+      placements[index].visible = !placements[index].visible;
+    });
+    run.ResumeTiming();
+    view.refresh();
+    view.list()->repaint();
+  }
+}
+BENCHMARK(BM_PlacementListRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glimra

@@ -9,7 +9,10 @@
 #include "ui/inspector/inspector_context_header_view.h"
 #include "ui/inspector/inspector_layout_store.h"
 #include "ui/inspector/inspector_print_header.h"
+#include "ui/inspector/library_sticker_panel.h"
+#include "ui/inspector/multi_select_panel.h"
 #include "ui/inspector/sheet_settings_panel.h"
+#include "ui/inspector/single_placement_panel.h"
 
 namespace glimra {
 
@@ -50,7 +53,8 @@ InspectorView::InspectorView(AppState& state, LibraryManager& library, QWidget* 
         &AppState::placementsChanged, &AppState::libraryChanged, &AppState::sheetSettingsChanged,
         &AppState::layoutLockedChanged, &AppState::printerChanged,
         &AppState::discoveredPrintersChanged, &AppState::preferredPrinterIDChanged,
-        &AppState::isScanningPrintersChanged}) {
+        &AppState::isScanningPrintersChanged, &AppState::lockAspectRatioChanged,
+        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged}) {
     connect(&state_, signal, this, stale);
   }
   connect(&state_.printQueue(), &PrintQueue::printQueueChanged, this, stale);
@@ -63,6 +67,9 @@ InspectorView::~InspectorView() = default;
 void InspectorView::setUndoManager(UndoManager* undoManager) {
   undoManager_ = undoManager;
   if (sheetPanel_) sheetPanel_->setUndoManager(undoManager);
+  if (placementPanel_) placementPanel_->setUndoManager(undoManager);
+  if (libraryPanel_) libraryPanel_->setUndoManager(undoManager);
+  if (multiPanel_) multiPanel_->setUndoManager(undoManager);
 }
 
 void InspectorView::markStale() {
@@ -82,22 +89,63 @@ void InspectorView::refresh() {
                              panelKind_ && previousKind == context_.kind);
   printHeader_->refresh();
 
-  // A panel belongs to one kind of context; only another kind replaces it.
-  if (panelKind_ != context_.kind) {
-    panelKind_ = context_.kind;
-    if (sheetPanel_) {
-      sheetPanel_->hide();
-      panelSlot_->layout()->removeWidget(sheetPanel_);
-      sheetPanel_->deleteLater();
-      sheetPanel_ = nullptr;
-    }
-    if (context_.kind == InspectorContext::Kind::sheet) {
-      sheetPanel_ = new SheetSettingsPanel(state_, *store_, panelSlot_);
+  // A panel belongs to one kind of context (and a placement's to one placement); only
+  // another replaces it.
+  const bool otherPlacement = context_.kind == InspectorContext::Kind::singlePlacement &&
+                              context_.placementID != panelPlacementID_;
+  if (panelKind_ != context_.kind || otherPlacement) replacePanel();
+  refreshPanel();
+}
+
+void InspectorView::replacePanel() {
+  panelKind_ = context_.kind;
+  panelPlacementID_ = context_.placementID;
+  if (panel_) {
+    panel_->hide();
+    panelSlot_->layout()->removeWidget(panel_);
+    panel_->deleteLater();
+  }
+  panel_ = nullptr;
+  sheetPanel_ = nullptr;
+  placementPanel_ = nullptr;
+  libraryPanel_ = nullptr;
+  multiPanel_ = nullptr;
+  switch (context_.kind) {
+    case InspectorContext::Kind::sheet:
+      sheetPanel_ = new SheetSettingsPanel(state_, library_, *store_, panelSlot_);
       sheetPanel_->setUndoManager(undoManager_);
-      panelSlot_->layout()->addWidget(sheetPanel_);
+      panel_ = sheetPanel_;
+      break;
+    case InspectorContext::Kind::singlePlacement:
+      placementPanel_ =
+          new SinglePlacementPanel(state_, library_, *store_, context_.placementID, panelSlot_);
+      placementPanel_->setUndoManager(undoManager_);
+      panel_ = placementPanel_;
+      break;
+    case InspectorContext::Kind::librarySticker:
+      libraryPanel_ = new LibraryStickerPanel(state_, library_, *store_, panelSlot_);
+      libraryPanel_->setUndoManager(undoManager_);
+      panel_ = libraryPanel_;
+      break;
+    case InspectorContext::Kind::multiSelect:
+      multiPanel_ = new MultiSelectPanel(state_, *store_, panelSlot_);
+      multiPanel_->setUndoManager(undoManager_);
+      panel_ = multiPanel_;
+      break;
+  }
+  panelSlot_->layout()->addWidget(panel_);
+}
+
+void InspectorView::refreshPanel() {
+  if (sheetPanel_) sheetPanel_->refresh();
+  if (placementPanel_) placementPanel_->refresh();
+  if (multiPanel_) multiPanel_->refresh();
+  if (libraryPanel_) {
+    // The pane shows a fresh copy of the sticker each time, so a rename shows at once.
+    if (const Sticker* sticker = state_.sticker(context_.stickerID)) {
+      libraryPanel_->setSticker(*sticker);
     }
   }
-  if (sheetPanel_) sheetPanel_->refresh();
 }
 
 }  // namespace glimra

@@ -13,7 +13,10 @@ class InspectorContextHeaderView;
 class InspectorLayoutStore;
 class InspectorPrintHeader;
 class LibraryManager;
+class LibraryStickerPanel;
+class MultiSelectPanel;
 class SheetSettingsPanel;
+class SinglePlacementPanel;
 class UndoManager;
 
 // The right-hand pane of the main window: the printer header with the print button and the
@@ -39,10 +42,18 @@ class InspectorView : public QWidget {
   InspectorContextHeaderView* contextHeader() const { return contextHeader_; }
   // The sheet's panel while nothing is selected, else null.
   SheetSettingsPanel* sheetPanel() const { return sheetPanel_; }
+  // The panel of the one selected placement, else null.
+  SinglePlacementPanel* placementPanel() const { return placementPanel_; }
+  // The panel of the library sticker being inspected, else null.
+  LibraryStickerPanel* libraryPanel() const { return libraryPanel_; }
+  // The panel of a multiple selection, else null.
+  MultiSelectPanel* multiSelectPanel() const { return multiPanel_; }
   InspectorLayoutStore& layoutStore() const { return *store_; }
 
  private:
   void markStale();
+  void replacePanel();
+  void refreshPanel();
 
   AppState& state_;
   LibraryManager& library_;
@@ -52,9 +63,14 @@ class InspectorView : public QWidget {
   InspectorPrintHeader* printHeader_;
   InspectorContextHeaderView* contextHeader_;
   QWidget* panelSlot_;
+  QWidget* panel_ = nullptr;
   SheetSettingsPanel* sheetPanel_ = nullptr;
+  SinglePlacementPanel* placementPanel_ = nullptr;
+  LibraryStickerPanel* libraryPanel_ = nullptr;
+  MultiSelectPanel* multiPanel_ = nullptr;
   InspectorContext context_;
   std::optional<InspectorContext::Kind> panelKind_;
+  Uuid panelPlacementID_;
   bool stale_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/inspector/background_controls.h"
 #include "ui/inspector/cut_pressure_controls.h"
 #include "ui/inspector/inspector_section.h"
+#include "ui/inspector/placement_items_view.h"
 #include "ui/inspector/reordering_section_stack.h"
 #include "ui/inspector/sheet_settings_edit.h"
 #include "ui/kit/fitted_text.h"
@@ -27,15 +28,13 @@ QString itemsTitle(bool cuts) {
 
 }  // namespace
 
-SheetSettingsPanel::SheetSettingsPanel(AppState& state, InspectorLayoutStore& store,
-                                       QWidget* parent)
+SheetSettingsPanel::SheetSettingsPanel(AppState& state, LibraryManager& library,
+                                       InspectorLayoutStore& store, QWidget* parent)
     : QWidget(parent),
       state_(state),
       stack_(new ReorderingSectionStack(InspectorSectionContext::sheet, store, this)),
       mediaPicker_(new QComboBox),
-      emptyItems_(new QLabel),
-      autoArrange_(new GlimButton(QStringLiteral("Auto-arrange"), GlimControlWidth::flexible(),
-                                  GlimControlStyle::magenta(), false)),
+      items_(new PlacementItemsView(state, library)),
       background_(new BackgroundControls(state)),
       cutPressure_(new CutPressureControls(state)),
       autoPack_(new AutoPackControls(state)) {
@@ -62,19 +61,7 @@ SheetSettingsPanel::SheetSettingsPanel(AppState& state, InspectorLayoutStore& st
   });
   addSection(QStringLiteral("Media"), InspectorSectionID::media, mediaPicker_);
 
-  auto* items = new QWidget;
-  auto* itemsLayout = new QVBoxLayout(items);
-  itemsLayout->setContentsMargins(0, 0, 0, 0);
-  itemsLayout->setSpacing(9);
-  emptyItems_->setFont(systemFont(11, QFont::Normal));
-  emptyItems_->setForegroundRole(QPalette::PlaceholderText);
-  autoArrange_->setIcon(symbolIcon(QStringLiteral("rectangle.3.group")));
-  autoArrange_->setIconSize(QSize(12, 12));
-  connect(autoArrange_, &QAbstractButton::clicked, this,
-          [this] { state_.autoArrangeSheet(undoManager_); });
-  itemsLayout->addWidget(emptyItems_);
-  itemsLayout->addWidget(autoArrange_);
-  addSection(itemsTitle(true), InspectorSectionID::sheetStickers, items);
+  addSection(itemsTitle(true), InspectorSectionID::sheetStickers, items_);
 
   addSection(QStringLiteral("Background"), InspectorSectionID::background, background_);
   addSection(QStringLiteral("Cut Pressure"), InspectorSectionID::cut, cutPressure_);
@@ -84,6 +71,7 @@ SheetSettingsPanel::SheetSettingsPanel(AppState& state, InspectorLayoutStore& st
 
 void SheetSettingsPanel::setUndoManager(UndoManager* undoManager) {
   undoManager_ = undoManager;
+  items_->setUndoManager(undoManager);
   autoPack_->setUndoManager(undoManager);
 }
 
@@ -94,17 +82,21 @@ InspectorSection* SheetSettingsPanel::section(InspectorSectionID id) const {
   return nullptr;
 }
 
+QLabel* SheetSettingsPanel::emptyItemsLabel() const {
+  return items_->emptyLabel();
+}
+
+GlimButton* SheetSettingsPanel::autoArrangeButton() const {
+  return items_->autoArrangeButton();
+}
+
 void SheetSettingsPanel::refresh() {
   const bool cuts = state_.sheetSupportsCut();
   const bool locked = state_.layoutLocked();
   refreshMedia();
 
   section(InspectorSectionID::sheetStickers)->setTitle(itemsTitle(cuts));
-  const bool empty = state_.placements().empty();
-  emptyItems_->setVisible(empty);
-  emptyItems_->setText(cuts ? QStringLiteral("No stickers on sheet")
-                            : QStringLiteral("No images on sheet"));
-  autoArrange_->setVisible(!empty && !locked);
+  items_->refresh();
 
   background_->refresh();
   section(InspectorSectionID::cut)->setVisible(cuts);

@@ -18,6 +18,8 @@ class CutPressureControls;
 class GlimButton;
 class InspectorLayoutStore;
 class InspectorSection;
+class LibraryManager;
+class PlacementItemsView;
 class ReorderingSectionStack;
 class UndoManager;
 
@@ -28,7 +30,8 @@ class SheetSettingsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SheetSettingsPanel(AppState& state, InspectorLayoutStore& store, QWidget* parent = nullptr);
+  SheetSettingsPanel(AppState& state, LibraryManager& library, InspectorLayoutStore& store,
+                     QWidget* parent = nullptr);
 
   void setUndoManager(UndoManager* undoManager);
   void refresh();
@@ -36,8 +39,9 @@ class SheetSettingsPanel : public QWidget {
   ReorderingSectionStack* stack() const { return stack_; }
   InspectorSection* section(InspectorSectionID id) const;
   QComboBox* mediaPicker() const { return mediaPicker_; }
-  QLabel* emptyItemsLabel() const { return emptyItems_; }
-  GlimButton* autoArrangeButton() const { return autoArrange_; }
+  PlacementItemsView* itemsView() const { return items_; }
+  QLabel* emptyItemsLabel() const;
+  GlimButton* autoArrangeButton() const;
   BackgroundControls* backgroundControls() const { return background_; }
   CutPressureControls* cutPressureControls() const { return cutPressure_; }
   AutoPackControls* autoPackControls() const { return autoPack_; }
@@ -51,8 +55,7 @@ class SheetSettingsPanel : public QWidget {
   std::vector<InspectorSection*> sections_;
   QComboBox* mediaPicker_;
   std::vector<MediaPickerEntry> mediaEntries_;
-  QLabel* emptyItems_;
-  GlimButton* autoArrange_;
+  PlacementItemsView* items_;
   BackgroundControls* background_;
   CutPressureControls* cutPressure_;
   AutoPackControls* autoPack_;

@@ -30,12 +30,7 @@ void LibrarySidebarCommands::selectSticker(const Uuid& stickerID) {
 }
 
 void LibrarySidebarCommands::placeSticker(const Uuid& stickerID) {
-  const Sticker* sticker = state_.library().sticker(stickerID);
-  if (sticker == nullptr) return;
-  const Size sheet{state_.sheetWidthPx(), state_.sheetHeightPx()};
-  const Size size = sticker->initialPlacementSize(sheet, false, 300);
-  const Point centre = nextPlacementCentre(sheet, placementCount(state_.placements(), {stickerID}));
-  state_.addSticker(stickerID, centre, size, undoManager_);
+  placeNextCopy(state_, stickerID, undoManager_);
 }
 
 void LibrarySidebarCommands::renameSticker(const Uuid& stickerID, QWidget* promptParent) {

@@ -13,6 +13,7 @@
 #include "model/sticker_library.h"
 #include "platform/dialogs.h"
 #include "platform/uuid.h"
+#include "state/library_rules.h"
 
 class QMimeData;
 class QRectF;
@@ -67,18 +68,4 @@ bool isReorderTarget(const StickerLibrary& library, const GroupReorderDrag& drag
                      const Uuid& groupID);
 
 // --- Placing from the library ------------------------------------------------------------------
-// The centre of the next copy of a sticker placed by double click: the sheet's centre, moved
-// 10 points down and right for every copy already on the sheet.
-Point nextPlacementCentre(Size sheet, std::size_t copiesOnSheet);
-std::size_t placementCount(const std::vector<Placement>& placements,
-                           const std::set<Uuid>& stickerIDs);
-
-// --- Confirmations -----------------------------------------------------------------------------
-// Removing stickers also takes their placements off the sheet, and none of it can be undone,
-// so the commands ask first: always for clearing the library, and for removing a group or a
-// sticker when the sheet shows it. The first button goes on.
-Alert clearLibraryAlert(std::size_t stickerCount);
-Alert removeGroupAlert(const std::string& groupName, std::size_t placementsOnSheet);
-Alert removeStickerAlert(const std::string& stickerName, std::size_t placementsOnSheet);
-
 }  // namespace glimra

@@ -1,0 +1,172 @@
+#include "ui/inspector/transform_controls.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "model/sticker.h"
+#include "state/app_state.h"
+#include "ui/inspector/compact_numeric_field.h"
+#include "ui/kit/glim_button.h"
+#include "ui/kit/glim_control_style.h"
+#include "ui/kit/glim_control_width.h"
+#include "ui/kit/symbol_image.h"
+
+namespace glimra {
+
+namespace {
+
+const Placement* findPlacement(const AppState& state, const Uuid& id) {
+  for (const Placement& placement : state.placements()) {
+    if (placement.id == id) return &placement;
+  }
+  return nullptr;
+}
+
+// The active path's frame while the sticker's path is edited and its box is not flat.
+std::optional<TransformFrame> pathFrame(const AppState& state, const Placement& placement,
+                                        const Sticker& sticker) {
+  if (state.pathEditStickerID() != sticker.id) return std::nullopt;
+  const std::optional<CutPath> path = state.activeCutPath(sticker);
+  if (!path) return std::nullopt;
+  const Rect box = pathNodeBounds(*path, placement.size);
+  if (box.isNull() || !(box.width > 0) || !(box.height > 0)) return std::nullopt;
+  return TransformFrame::of(placement, box);
+}
+
+}  // namespace
+
+std::optional<PlacementFrames> PlacementFrames::of(const AppState& state, const Uuid& placementID) {
+  const Placement* placement = findPlacement(state, placementID);
+  if (!placement) return std::nullopt;
+  const Sticker* sticker = state.sticker(placement->stickerID);
+  PlacementFrames frames{TransformFrame::of(*placement, contentBounds(*placement, sticker)),
+                         std::nullopt};
+  if (sticker) frames.path = pathFrame(state, *placement, *sticker);
+  return frames;
+}
+
+bool canResetAspectRatio(const Placement& placement, const Sticker* sticker) {
+  if (!sticker) return false;
+  const std::optional<Size> pixels = sticker->imagePixelSize();
+  if (!pixels || !(pixels->width > 0) || !(pixels->height > 0)) return false;
+  if (!(placement.size.width > 0) || !(placement.size.height > 0)) return false;
+  const double ratio = pixels->width / pixels->height;
+  return std::abs(ratio - placement.size.width / placement.size.height) / ratio >= 0.001;
+}
+
+TransformControls::TransformControls(AppState& state, const Uuid& placementID, QWidget* parent)
+    : QWidget(parent), state_(state), placementID_(placementID) {
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(8);
+  const auto makeField = [&](TransformField which, const QString& label, const QString& suffix,
+                             int precision) {
+    auto* field = new CompactNumericField(label, suffix, precision);
+    connect(field, &CompactNumericField::committed, this,
+            [this, which](double value) { enter(which, value); });
+    fields_[int(which)] = field;
+    return field;
+  };
+  const QString inches = QStringLiteral("in");
+  const auto row = [&](QWidget* first, QWidget* second) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(first, 1);
+    line->addWidget(second, 1);
+    rows->addLayout(line);
+  };
+  row(makeField(TransformField::x, QStringLiteral("X"), inches, 2),
+      makeField(TransformField::y, QStringLiteral("Y"), inches, 2));
+  row(makeField(TransformField::width, QStringLiteral("W"), inches, 2),
+      makeField(TransformField::height, QStringLiteral("H"), inches, 2));
+
+  auto* buttons = new QWidget;
+  aspectRow_ = new QHBoxLayout(buttons);
+  aspectRow_->setContentsMargins(0, 0, 0, 0);
+  aspectRow_->setSpacing(4);
+  reset_ =
+      new GlimButton(QString(), GlimControlWidth::flexible(), GlimControlStyle::magenta(), false);
+  reset_->setIcon(symbolIcon(QStringLiteral("arrow.counterclockwise")));
+  connect(reset_, &QAbstractButton::clicked, this,
+          [this] { state_.resetAspectRatio(placementID_, undoManager_); });
+  aspectRow_->addWidget(reset_, 1);
+  row(makeField(TransformField::rotation, QStringLiteral("R"), QStringLiteral("°"), 1), buttons);
+  refresh();
+}
+
+void TransformControls::refresh() {
+  const Placement* placement = findPlacement(state_, placementID_);
+  if (!placement) return;
+  const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_);
+  for (std::size_t index = 0; index < fields_.size(); ++index) {
+    fields_[index]->setValue(
+        transformFieldValue(TransformField(index), frames->shown(), *placement));
+  }
+  const bool locked = state_.lockAspectRatio();
+  const QString noun =
+      state_.sheetSupportsCut() ? QStringLiteral("sticker") : QStringLiteral("image");
+  if (lockShown_ != locked) {
+    // A button's style is fixed when it is made, so flipping the lock makes the other one.
+    if (lock_) {
+      aspectRow_->removeWidget(lock_);
+      lock_->deleteLater();
+    }
+    lock_ =
+        new GlimButton(QString(), GlimControlWidth::flexible(),
+                       locked ? GlimControlStyle::green() : GlimControlStyle::magenta(), locked);
+    lock_->setIcon(symbolIcon(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open")));
+    connect(lock_, &QAbstractButton::clicked, this,
+            [this] { state_.setLockAspectRatio(!state_.lockAspectRatio()); });
+    aspectRow_->insertWidget(0, lock_, 1);
+    lockShown_ = locked;
+  }
+  lock_->setToolTip(QStringLiteral("Lock ") + noun +
+                    QStringLiteral(" aspect ratio while resizing. Hold Option to temporarily "
+                                   "unlock."));
+  reset_->setToolTip(QStringLiteral("Reset this ") + noun +
+                     QStringLiteral(" to its original image aspect ratio"));
+  reset_->setEnabled(!locked &&
+                     canResetAspectRatio(*placement, state_.sticker(placement->stickerID)));
+}
+
+void TransformControls::enter(TransformField field, double value) {
+  const Placement* placement = findPlacement(state_, placementID_);
+  if (!placement) return;
+  if (field == TransformField::rotation) {
+    state_.rotatePlacement(placementID_, value * 0.017453292519943295, undoManager_);
+    return;
+  }
+  const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_);
+  if (frames->path) {
+    editPath(field, value);
+    return;
+  }
+  if (field == TransformField::x || field == TransformField::y) {
+    state_.movePlacement(placementID_,
+                         movedPlacementPosition(field, value, frames->placement, *placement),
+                         undoManager_);
+    return;
+  }
+  const Size size =
+      resizedPlacementSize(field, value, frames->placement, *placement, state_.lockAspectRatio());
+  state_.resizePlacement(placementID_, size, placement->position, undoManager_);
+}
+
+void TransformControls::editPath(TransformField field, double value) {
+  const Placement* placement = findPlacement(state_, placementID_);
+  const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr;
+  if (!sticker || state_.pathEditStickerID() != sticker->id) return;
+  const std::optional<CutPath> before = state_.activeCutPath(*sticker);
+  if (!before) return;
+  const Rect box = pathNodeBounds(*before, placement->size);
+  if (box.isNull() || !(box.width > 0) || !(box.height > 0)) return;
+  const TransformFrame frame = TransformFrame::of(*placement, box);
+  const Rect target =
+      editedPathBox(field, value, frame, placement->rotation, state_.lockAspectRatio());
+  const Uuid stickerID = sticker->id;
+  state_.setActiveCutPath(stickerID, remapPath(*before, placement->size, box, target));
+  state_.commitCutPathEdit(stickerID, *before, undoManager_);
+}
+
+}  // namespace glimra

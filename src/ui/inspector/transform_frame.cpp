@@ -1,0 +1,154 @@
+#include "ui/inspector/transform_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/sticker.h"
+
+namespace glimra {
+
+namespace {
+
+constexpr double pointsPerInch = 96;
+constexpr double degreesPerRadian = 57.29577951308232;
+
+Rect fullBox(Size size) {
+  return {-size.width / 2, -size.height / 2, size.width, size.height};
+}
+
+bool isUsable(const Rect& rect) {
+  return !rect.isNull() && rect.width > 0 && rect.height > 0;
+}
+
+// The corner's offset from the placement centre once the box is turned by `angle`.
+Point turned(Point p, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+}  // namespace
+
+TransformFrame TransformFrame::of(const Placement& placement, const Rect& box) {
+  return {box, placement.position + turned({box.x, box.y}, placement.rotation)};
+}
+
+Rect contentBounds(const Placement& placement, const Sticker* sticker) {
+  const Rect full = fullBox(placement.size);
+  if (!sticker) return full;
+  const Size sizeMM{placement.size.width * 25.4 / pointsPerInch,
+                    placement.size.height * 25.4 / pointsPerInch};
+  Rect bounds = Rect::null();
+  for (const CutPath& path : sticker->resolvedVisibleLayerPaths(sizeMM)) {
+    const Rect rect = path.bounds(placement.size);
+    if (isUsable(rect)) bounds = bounds.united(rect);
+  }
+  return isUsable(bounds) ? bounds : full;
+}
+
+Rect pathNodeBounds(const CutPath& path, Size size) {
+  std::vector<Point> points;
+  const auto local = [&](Point p) {
+    points.push_back({p.x * size.width - size.width / 2, p.y * size.height - size.height / 2});
+  };
+  for (const Subpath& subpath : path.subpaths) {
+    for (const CutNode& node : subpath.nodes) {
+      local(node.point);
+      if (node.inHandle) local(*node.inHandle);
+      if (node.outHandle) local(*node.outHandle);
+    }
+  }
+  return points.empty() ? fullBox(size) : Rect::enclosing(points);
+}
+
+CutPath remapPath(const CutPath& path, Size size, const Rect& from, const Rect& to) {
+  if (!(from.width > 0 && from.height > 0)) return path;
+  const auto map = [&](Point p) {
+    const double lx = p.x * size.width - size.width / 2;
+    const double ly = p.y * size.height - size.height / 2;
+    const double mx = to.x + to.width * ((lx - from.x) / from.width);
+    const double my = to.y + to.height * ((ly - from.y) / from.height);
+    return Point{(mx + size.width / 2) / size.width, (my + size.height / 2) / size.height};
+  };
+  CutPath result = path;
+  for (Subpath& subpath : result.subpaths) {
+    for (CutNode& node : subpath.nodes) {
+      node.point = map(node.point);
+      if (node.inHandle) node.inHandle = map(*node.inHandle);
+      if (node.outHandle) node.outHandle = map(*node.outHandle);
+    }
+  }
+  return result;
+}
+
+double transformFieldValue(TransformField field, const TransformFrame& frame,
+                           const Placement& placement) {
+  switch (field) {
+    case TransformField::x:
+      return frame.corner.x / pointsPerInch;
+    case TransformField::y:
+      return frame.corner.y / pointsPerInch;
+    case TransformField::width:
+      return frame.box.width / pointsPerInch;
+    case TransformField::height:
+      return frame.box.height / pointsPerInch;
+    case TransformField::rotation:
+      return placement.rotation * degreesPerRadian;
+  }
+  return 0;
+}
+
+Point movedPlacementPosition(TransformField field, double value, const TransformFrame& frame,
+                             const Placement& placement) {
+  const Point offset = turned({frame.box.x, frame.box.y}, placement.rotation);
+  const Point corner{field == TransformField::x ? value * pointsPerInch : frame.corner.x,
+                     field == TransformField::y ? value * pointsPerInch : frame.corner.y};
+  return corner - offset;
+}
+
+Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
+                          const Placement& placement, bool lockAspect) {
+  const double sw = placement.size.width, sh = placement.size.height;
+  const double aspect = std::max(sh >= 1 ? sw / sh : sw, 0.0001);
+  if (field == TransformField::width) {
+    const double scale = frame.box.width / std::max(sw, 1.0);
+    const double width = std::max(value * pointsPerInch / std::max(scale, 0.0001), 4.0);
+    return {width, lockAspect ? std::max(width / aspect, 4.0) : sh};
+  }
+  const double scale = frame.box.height / std::max(sh, 1.0);
+  const double height = std::max(value * pointsPerInch / std::max(scale, 0.0001), 4.0);
+  return {lockAspect ? std::max(aspect * height, 4.0) : sw, height};
+}
+
+Rect editedPathBox(TransformField field, double value, const TransformFrame& frame, double rotation,
+                   bool lockAspect) {
+  Rect box = frame.box;
+  const double aspect = std::max(box.height >= 1 ? box.width / box.height : box.width, 0.0001);
+  switch (field) {
+    case TransformField::x:
+    case TransformField::y: {
+      const double dx = field == TransformField::x ? value * pointsPerInch - frame.corner.x : 0;
+      const double dy = field == TransformField::y ? value * pointsPerInch - frame.corner.y : 0;
+      const Point local = turned({dx, dy}, -rotation);
+      box.x += local.x;
+      box.y += local.y;
+      return box;
+    }
+    case TransformField::width: {
+      const double width = std::max(value * pointsPerInch, 4.0);
+      box.height = lockAspect ? std::max(width / aspect, 4.0) : box.height;
+      box.width = width;
+      return box;
+    }
+    case TransformField::height: {
+      const double height = std::max(value * pointsPerInch, 4.0);
+      box.width = lockAspect ? std::max(aspect * height, 4.0) : box.width;
+      box.height = height;
+      return box;
+    }
+    case TransformField::rotation:
+      return box;
+  }
+  return box;
+}
+
+}  // namespace glimra

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include "model/cut_path.h"
+#include "model/geometry_types.h"
+#include "model/placement.h"
+
+namespace glimra {
+
+struct Sticker;
+
+// The box the Transform fields show and edit: `box` in the placement's own unrotated space
+// (centre at the origin), `corner` its minimum corner turned with the placement and placed
+// on the sheet, in sheet points.
+struct TransformFrame {
+  Rect box;
+  Point corner;
+
+  bool operator==(const TransformFrame&) const = default;
+
+  static TransformFrame of(const Placement& placement, const Rect& box);
+};
+
+// The fields of the Transform section.
+enum class TransformField { x, y, width, height, rotation };
+
+// The union of the sticker's visible cut outlines at the placement's size, or the whole box
+// when there are none to measure.
+Rect contentBounds(const Placement& placement, const Sticker* sticker);
+// The smallest box holding every node and handle of the path at `size`; the whole box for a
+// path without nodes.
+Rect pathNodeBounds(const CutPath& path, Size size);
+// The path mapped linearly so that box `from` becomes box `to` (both placement-local);
+// unchanged when `from` is flat.
+CutPath remapPath(const CutPath& path, Size size, const Rect& from, const Rect& to);
+
+// What a field shows for a frame, in inches or degrees.
+double transformFieldValue(TransformField field, const TransformFrame& frame,
+                           const Placement& placement);
+
+// The placement's new centre when X or Y of the placement frame is typed.
+Point movedPlacementPosition(TransformField field, double value, const TransformFrame& frame,
+                             const Placement& placement);
+// The placement's new size when W or H of the placement frame is typed.
+Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
+                          const Placement& placement, bool lockAspect);
+// The path box after X, Y, W or H is typed while the path is edited.
+Rect editedPathBox(TransformField field, double value, const TransformFrame& frame, double rotation,
+                   bool lockAspect);
+
+}  // namespace glimra
