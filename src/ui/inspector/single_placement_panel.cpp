@@ -5,8 +5,10 @@
 #include "library/library_manager.h"
 #include "state/app_state.h"
 #include "ui/inspector/align_buttons.h"
+#include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/image_controls.h"
 #include "ui/inspector/inspector_section.h"
+#include "ui/inspector/layers_section.h"
 #include "ui/inspector/placement_items_view.h"
 #include "ui/inspector/reordering_section_stack.h"
 #include "ui/inspector/transform_controls.h"
@@ -64,7 +66,9 @@ SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& libr
                                 state_.alignToSheet(placementID_, edge, undoManager_);
                               })),
       transform_(new TransformControls(state, placementID)),
-      image_(new ImageControls(state, library, placementID)) {
+      image_(new ImageControls(state, library, placementID)),
+      layers_(new LayersSection(state, library)),
+      cutPath_(new CutPathSection(state, library)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
@@ -92,8 +96,8 @@ SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& libr
   });
 
   addSection(QStringLiteral("Stickers"), InspectorSectionID::stickers, items);
-  addSection(QStringLiteral("Layers"), InspectorSectionID::layers, nullptr);
-  addSection(QStringLiteral("Cut Path"), InspectorSectionID::cutPath, nullptr);
+  addSection(QStringLiteral("Layers"), InspectorSectionID::layers, layers_);
+  addSection(QStringLiteral("Cut Path"), InspectorSectionID::cutPath, cutPath_);
   addSection(QStringLiteral("Align"), InspectorSectionID::alignToCanvas, align_);
   addSection(QStringLiteral("Transform"), InspectorSectionID::transform, transform_);
   addSection(QStringLiteral("Image"), InspectorSectionID::image, image_);
@@ -105,6 +109,8 @@ void SinglePlacementPanel::setUndoManager(UndoManager* undoManager) {
   items_->setUndoManager(undoManager);
   transform_->setUndoManager(undoManager);
   image_->setUndoManager(undoManager);
+  layers_->setUndoManager(undoManager);
+  cutPath_->setUndoManager(undoManager);
 }
 
 InspectorSection* SinglePlacementPanel::section(InspectorSectionID id) const {
@@ -133,6 +139,10 @@ void SinglePlacementPanel::refresh() {
   transform_->setEnabled(!rules.layoutLocked);
   transform_->refresh();
   if (rules.stickerFound) image_->refresh();
+  if (rules.shows(InspectorSectionID::layers)) {
+    layers_->refresh();
+    cutPath_->refresh();
+  }
 }
 
 }  // namespace glimra

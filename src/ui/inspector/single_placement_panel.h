@@ -11,7 +11,9 @@ namespace glimra {
 class AppState;
 class AlignButtons;
 class GlimButton;
+class CutPathSection;
 class ImageControls;
+class LayersSection;
 class InspectorLayoutStore;
 class InspectorSection;
 class LibraryManager;
@@ -54,6 +56,8 @@ class SinglePlacementPanel : public QWidget {
   AlignButtons* alignButtons() const { return align_; }
   TransformControls* transformControls() const { return transform_; }
   ImageControls* imageControls() const { return image_; }
+  LayersSection* layersSection() const { return layers_; }
+  CutPathSection* cutPathSection() const { return cutPath_; }
 
  private:
   AppState& state_;
@@ -67,6 +71,8 @@ class SinglePlacementPanel : public QWidget {
   AlignButtons* align_;
   TransformControls* transform_;
   ImageControls* image_;
+  LayersSection* layers_;
+  CutPathSection* cutPath_;
 };
 
 }  // namespace glimra
