@@ -9,15 +9,15 @@
 
 namespace glimra {
 
-SheetSliderRow::SheetSliderRow(const Spec& spec, QWidget* parent)
+SheetSliderRow::SheetSliderRow(const Setup& setup, QWidget* parent)
     : InspectorRow(
-          spec.label, 70,
-          new InspectorSlider(spec.range.lower, spec.range, spec.unit, spec.format, spec.tint),
+          setup.label, 70,
+          new InspectorSlider(setup.range.lower, setup.range, setup.unit, setup.format, setup.tint),
           parent),
       reset_(new ResetButton(this)) {
   slider_ = findChild<InspectorSlider*>();
   rowLayout()->addWidget(reset_);
-  if (!spec.tooltip.isEmpty()) setToolTip(spec.tooltip);
+  if (!setup.tooltip.isEmpty()) setToolTip(setup.tooltip);
   slider_->slider()->setFocusPolicy(Qt::NoFocus);
   passWheelToPane(*slider_->slider());
 }

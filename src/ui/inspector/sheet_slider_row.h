@@ -19,7 +19,7 @@ class SheetSliderRow : public InspectorRow {
   Q_OBJECT
 
  public:
-  struct Spec {
+  struct Setup {
     QString label;
     ValueRange range;
     QString unit;
@@ -28,7 +28,7 @@ class SheetSliderRow : public InspectorRow {
     QString tooltip;
   };
 
-  explicit SheetSliderRow(const Spec& spec, QWidget* parent = nullptr);
+  explicit SheetSliderRow(const Setup& setup, QWidget* parent = nullptr);
 
   InspectorSlider* slider() const { return slider_; }
   ResetButton* resetButton() const { return reset_; }
