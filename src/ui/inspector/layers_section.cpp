@@ -223,7 +223,7 @@ class LayerRowView : public QWidget {
                                                     {"Ellipse", Kind::ellipse}};
       for (const auto& [title, kind] : items) {
         kinds->addAction(QString::fromLatin1(title),
-                         [change = cut.changeKind, kind = kind] { change(kind); });
+                         [change = cut.changeKind, chosen = kind] { change(chosen); });
       }
       menu.addAction(
           symbolIcon(cut.isEditingPath ? QStringLiteral("checkmark.circle")
