@@ -66,7 +66,7 @@ GlimraApp::GlimraApp(Services services)
       updater_(std::make_unique<AppUpdater>(defaults_, *dialogs_)) {
   UserDefaults& defaults = defaults_;
   state_->sheetPreviewRenderer = [&defaults](const AppState& state, int maxDimension) {
-    return renderSheetPreviewPNG({state.sheetScene(), defaultBackgroundPath(defaults)},
+    return renderSheetPreviewPNG({state.documentScene(), defaultBackgroundPath(defaults)},
                                  maxDimension);
   };
   state_->templatePlaceholderRenderer = templatePlaceholderPNG;

@@ -39,7 +39,7 @@ std::optional<QString> chooseSheetFile(const AppState& state, Dialogs& dialogs,
 }
 
 SheetRenderView renderView(const AppState& state) {
-  return {state.sheetScene(), defaultBackgroundPath(state.defaults())};
+  return {state.documentScene(), defaultBackgroundPath(state.defaults())};
 }
 
 }  // namespace

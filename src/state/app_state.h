@@ -148,6 +148,9 @@ class AppState : public QObject {
   // The sheet as the painters draw it, referring to this state's values: valid until the
   // state next changes (see SheetScene).
   SheetScene sheetScene() const;
+  // The same sheet as the document holds it, without the selection or the editing state:
+  // what exports and the saved preview draw, so a selected sticker is not drawn highlighted.
+  SheetScene documentScene() const;
   // "Sticker" when the media can be cut, else "Image": the noun of undo action names.
   QString itemNoun() const;
 

@@ -15,4 +15,16 @@ SheetScene AppState::sheetScene() const {
   };
 }
 
+SheetScene AppState::documentScene() const {
+  static const std::set<Uuid> noSelection;
+  return SheetScene{
+      .placements = placements_,
+      .stickers = [this](const Uuid& id) { return sticker(id); },
+      .sheetSettings = sheetSettings_,
+      .selection = noSelection,
+      .showBackground = showBackground_,
+      .showCutPreview = showCutPreview_,
+  };
+}
+
 }  // namespace glimra

@@ -62,6 +62,17 @@ TEST_F(ExportFixture, PictureAndPageSizesFollowTheMedia) {
   EXPECT_EQ(dialogs.savePanels[1].allowedSuffixes, QStringList{"pdf"});
 }
 
+TEST_F(ExportFixture, ASelectedStickerIsExportedAsAnyOther) {
+  const QString plain = out.filePath("plain.png");
+  const QString selected = out.filePath("selected.png");
+  dialogs.saveAnswers = {plain, selected};
+  exportSheetAsPNG(*state, dialogs);
+  state->setSelection({p1});
+  exportSheetAsPNG(*state, dialogs);
+  ASSERT_FALSE(QImage(plain).isNull());
+  EXPECT_EQ(QImage(selected), QImage(plain)) << "the selection's thicker cut line was exported";
+}
+
 TEST_F(ExportFixture, CancelledPanelsWriteNothing) {
   dialogs.saveAnswers = {std::nullopt, std::nullopt};
   dialogs.openAnswers = {QStringList()};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QDir>
+
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +12,7 @@
 #include "app/app_commands.h"
 #include "app_harness.h"
 #include "state/app_state.h"
+#include "ui/canvas/canvas_widget.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/toolbar_display_mode.h"
 
@@ -22,11 +27,10 @@ QString screenshotPath() {
   const QString asked = qEnvironmentVariable("GLIMRA_END_TO_END_SCREENSHOT");
   return asked.isEmpty() ? QStringLiteral(GLIMRA_END_TO_END_SCREENSHOT_DEFAULT) : asked;
 }
-QString printingScreenshotPath() {
+QString screenshotPath(const QString& moment) {
   QString path = screenshotPath();
   const qsizetype dot = path.lastIndexOf(u'.');
-  return dot < 0 ? path + QStringLiteral("-printing")
-                 : path.insert(dot, QStringLiteral("-printing"));
+  return dot < 0 ? path + u'-' + moment : path.insert(dot, u'-' + moment);
 }
 
 TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
@@ -47,7 +51,7 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   EXPECT_TRUE(harness.runUntil([&harness] {
     return harness.queue().jobPhase() == JobPhase::print;
   })) << "the job never reached the printing phase";
-  EXPECT_TRUE(harness.screenshot(printingScreenshotPath()));
+  EXPECT_TRUE(harness.screenshot(screenshotPath(QStringLiteral("printing"))));
 
   const bool finished = harness.runUntil(
       [&harness] { return harness.queue().printQueue().front().status == PrintQueueStatus::done; });
@@ -67,6 +71,32 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   auto* edit =
       qobject_cast<QMenu*>(commands.action(AppCommand::duplicate)->associatedObjects().value(0));
   ASSERT_NE(edit, nullptr);
+  // A double click on the placed sticker opens its cut path for editing; Escape leaves it.
+  CanvasWidget& canvas = *harness.window().canvas();
+  const Placement& placed = harness.state().placements().front();
+  const Point centre = canvas.displayedView().canvasPoint(placed.position);
+  const QPoint at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+  QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(
+      harness.runUntil([&harness] { return harness.state().pathEditPlacementID().has_value(); },
+                       std::chrono::seconds(2)))
+      << "a double click did not open the path";
+  EXPECT_TRUE(harness.screenshot(screenshotPath(QStringLiteral("editing"))));
+  QTest::keyClick(&canvas, Qt::Key_Escape);
+  harness.settle();
+  EXPECT_FALSE(harness.state().pathEditPlacementID());
+
+  // The sheet exported as a picture through the File menu.
+  const QString png =
+      QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("sheet.png"));
+  harness.dialogs().saveAnswers.push_back(png);
+  commands.refresh();
+  commands.action(AppCommand::exportPNG)->trigger();
+  harness.settle();
+  const QImage exported(png);
+  EXPECT_FALSE(exported.isNull()) << "no PNG at " << png.toStdString();
+  if (!exported.isNull()) exported.save(screenshotPath(QStringLiteral("export")));
+
   const QString menuShot = qEnvironmentVariable("GLIMRA_MENU_SCREENSHOT");
   if (!menuShot.isEmpty()) {
     QMenuBar* bar = harness.window().menuBar();
