@@ -40,15 +40,7 @@ struct ExportSheet {
     group.name = "Photos";
     std::vector<Placement> placements;
     for (int i = 0; i < kStickers; ++i) {
-      Sticker sticker;
-      sticker.id = Uuid::random();
-      sticker.name = "Photo";
-      sticker.fileURL = phonePhoto(folder, i).toStdString();
-      StickerCutLayer layer;
-      layer.id = Uuid::random();
-      layer.path = testing::circlePath();
-      sticker.cutLayers = {layer};
-      sticker.cropRasterToCutLine = true;
+      Sticker sticker = photoSticker(folder, i);
       Placement placement;
       placement.id = Uuid::random();
       placement.stickerID = sticker.id;

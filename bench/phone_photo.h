@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "model/sticker.h"
+#include "support/geometry_test_support.h"
+
 namespace glimra {
 
 inline constexpr int kPhotoWidth = 4032;
@@ -35,6 +38,20 @@ inline QString phonePhoto(const QTemporaryDir& folder, int index) {
   const QString path = folder.filePath(QStringLiteral("photo-%1.jpg").arg(index));
   image.save(path, "JPEG", 90);
   return path;
+}
+
+// A sticker of photo `index`, cut round and cropped to its cut line.
+inline Sticker photoSticker(const QTemporaryDir& folder, int index) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = "Photo";
+  sticker.fileURL = phonePhoto(folder, index).toStdString();
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.path = testing::circlePath();
+  sticker.cutLayers = {layer};
+  sticker.cropRasterToCutLine = true;
+  return sticker;
 }
 
 }  // namespace glimra

@@ -32,16 +32,8 @@ struct PhotoSheet {
 
   PhotoSheet() {
     for (int i = 0; i < kStickers; ++i) {
-      Sticker sticker;
-      sticker.id = Uuid::random();
-      sticker.name = "Photo";
-      sticker.fileURL = phonePhoto(folder, i).toStdString();
-      StickerCutLayer layer;
-      layer.id = Uuid::random();
-      layer.path = testing::circlePath();
-      layer.perfCut = true;
-      sticker.cutLayers = {layer};
-      sticker.cropRasterToCutLine = true;
+      Sticker sticker = photoSticker(folder, i);
+      sticker.cutLayers.front().perfCut = true;
       Placement placement;
       placement.id = Uuid::random();
       placement.stickerID = sticker.id;
