@@ -11,10 +11,11 @@
 namespace glimra {
 
 // What one row of the layers list shows and does: the image row or a cut layer's row. The
-// row edits nothing itself; its creator hands it these values and closures.
+// row edits nothing itself; its creator hands it these values and closures, and which
+// buttons and menu items the row offers follows from which closures are there.
 struct LayerRowContent {
   // The cut group of a cut layer row's menu.
-  struct CutLayerMenu {
+  struct CutLayerMenuBindings {
     bool perfCut = false;
     std::function<void(bool)> setPerfCut;
     std::function<void(StickerCutLayer::Kind)> changeKind;
@@ -36,7 +37,7 @@ struct LayerRowContent {
   std::function<void()> onDelete;
   std::function<void()> onRename;
   std::function<void()> onReplaceImage;
-  std::optional<CutLayerMenu> cutMenu;
+  std::optional<CutLayerMenuBindings> cutBindings;
   std::function<void()> onRemoveBackground;
   bool showRemoveBackgroundButton = false;
   std::function<void(const QColor&)> onFillBackground;

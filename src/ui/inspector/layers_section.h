@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace glimra {
 
 class AppState;
+class LayerRow;
 class LibraryManager;
 class RefreshOnce;
 class UndoManager;
@@ -43,7 +44,7 @@ class LayersSection : public QWidget {
 
   const std::vector<LayerRowContent>& rows() const { return rows_; }
   // The row widgets, in order.
-  std::vector<QWidget*> rowWidgets() const;
+  std::vector<LayerRow*> rowWidgets() const;
 
  private:
   AppState& state_;

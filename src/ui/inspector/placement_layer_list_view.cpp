@@ -243,8 +243,10 @@ void PlacementLayerListView::paintEvent(QPaintEvent* event) {
     for (const Button button : allButtons) {
       const QRectF box =
           QRectF(buttonRect(index, button)).translated(0, rect.top() - rowRect(index).top());
-      iconButton(button, row.visible)
-          .paint(painter, box, hovered && hoveredButton_ == button, appearance, symbols_);
+      const RowIconButton look = iconButton(button, row.visible);
+      const qreal hover = hovered && hoveredButton_ == button ? 1 : 0;
+      look.paintShadow(painter, box, hover, appearance);
+      look.paint(painter, box, hover, appearance, symbols_);
     }
     painter.restore();
   };

@@ -60,6 +60,13 @@ SymbolView::SymbolView(const QString& name, qreal size, Color color, QWidget* pa
   setFixedSize(sizeHint());
 }
 
+void SymbolView::setSymbol(const QString& name, const Color& color) {
+  if (name == name_ && color == color_) return;
+  name_ = name;
+  color_ = color;
+  update();
+}
+
 QSize SymbolView::sizeHint() const {
   const int side = static_cast<int>(std::ceil(size_));
   return {side, side};

@@ -29,6 +29,9 @@ class SymbolView : public QWidget {
   SymbolView(const QString& name, qreal size, Color color, QWidget* parent = nullptr);
 
   const QString& name() const { return name_; }
+  const Color& color() const { return color_; }
+  // Another symbol or colour, at the same size.
+  void setSymbol(const QString& name, const Color& color);
   QSize sizeHint() const override;
 
  protected:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "state/cut_layer_fixture.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/cut_path_section.h"
+#include "ui/inspector/layer_row.h"
 #include "ui/inspector/layers_section.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_picker.h"
@@ -427,7 +429,7 @@ TEST_F(SectionFixture, LayerRowsListTheImageAndEachLayerAndDeleteTakesTheirTabs)
   EXPECT_EQ(rows[3].subtitle, "Img Trace - 8 pts - 2 shapes");
   EXPECT_TRUE(rows[1].selected) << "the first layer while none is selected";
   EXPECT_FALSE(rows[2].selected);
-  EXPECT_EQ(rows[1].cutMenu->cropTitle, "Crop to Cut Line");
+  EXPECT_EQ(rows[1].cutBindings->cropTitle, "Crop to Cut Line");
 
   rows[2].action();
   EXPECT_EQ(state->selectedCutLayerID(), svg.id);
@@ -450,7 +452,7 @@ TEST_F(SectionFixture, ChangingARowToTraceReusesATracedOutlineInOneUndoableStep)
   select();
   LayersSection section(*state, library);
   section.setUndoManager(&undo);
-  section.rows()[1].cutMenu->changeKind(Kind::imageTrace);
+  section.rows()[1].cutBindings->changeKind(Kind::imageTrace);
   EXPECT_EQ(layer(0).path, twoSquares());
   EXPECT_EQ(layer(0).kind, Kind::imageTrace);
   EXPECT_TRUE(layer(0).appliesCutMargin);
@@ -460,6 +462,39 @@ TEST_F(SectionFixture, ChangingARowToTraceReusesATracedOutlineInOneUndoableStep)
   EXPECT_EQ(layer(0), rect);
   undo.redo();
   EXPECT_EQ(layer(0).path, twoSquares());
+}
+
+// The row widget's own menu reaches the state; a refresh keeps the same row widgets.
+TEST_F(SectionFixture, ARowsMenuChangesItsLayersKindAndTheRowsStayInPlace) {
+  const StickerCutLayer first = makeLayer("Cut 1", twoSquares());
+  const StickerCutLayer second = makeLayer("Cut 2", twoSquares(), Kind::svg);
+  setUpSticker({first, second});
+  select();
+  LayersSection section(*state, library);
+  section.setUndoManager(&undo);
+  const std::vector<LayerRow*> before = section.rowWidgets();
+  ASSERT_EQ(before.size(), 3u);
+
+  std::unique_ptr<QMenu> menu(before[2]->contextMenu(nullptr));
+  QAction* ellipse = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() != "Change Cut Type") continue;
+    for (QAction* kind : action->menu()->actions()) {
+      if (kind->text() == "Ellipse") ellipse = kind;
+    }
+  }
+  ASSERT_TRUE(ellipse);
+  ellipse->trigger();
+  EXPECT_EQ(state->selectedCutLayerID(), second.id) << "the row's layer is chosen first";
+  EXPECT_EQ(layer(1).kind, Kind::ellipse);
+  EXPECT_EQ(layer(1).path, CutPath::unitEllipse());
+  EXPECT_EQ(layer(0), first);
+  EXPECT_EQ(undo.undoActionName(), "Reset to Ellipse");
+
+  QApplication::processEvents();
+  EXPECT_EQ(section.rowWidgets(), before);
+  EXPECT_TRUE(before[2]->content().selected);
+  EXPECT_EQ(before[2]->subtitle(), "Ellipse - 4 pts");
 }
 
 // Both sections in a plain window for a selected placement being path-edited; the picture is
