@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "ui/inspector/cut_path_rules.h"
 
 namespace glimra {
 
@@ -136,11 +137,7 @@ void removePeelTabs(AppState& state, const Sticker& sticker, const Uuid& layerID
                     UndoManager* undoManager) {
   const std::vector<Placement> placements = state.placements();
   for (const Placement& placement : placements) {
-    if (placement.stickerID != sticker.id || !placement.peelTab || !placement.peelTab->enabled) {
-      continue;
-    }
-    if (sticker.peelTabLayerID(placement.peelTabLayerID) == layerID ||
-        placement.peelTabLayerID == layerID) {
+    if (placement.stickerID == sticker.id && isPeelTabOn(sticker, placement, layerID)) {
       state.setPeelTab(placement.id, std::nullopt, std::nullopt, undoManager);
     }
   }

@@ -1,5 +1,6 @@
 #include "ui/inspector/cut_path_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glimra {
@@ -70,14 +71,36 @@ bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
          hasActiveMargin(path, placement, layer->cutMarginMM);
 }
 
+bool isPeelTabOn(const Sticker& sticker, const Placement& placement, const Uuid& layerID) {
+  if (!placement.peelTab || !placement.peelTab->enabled) return false;
+  return sticker.peelTabLayerID(placement.peelTabLayerID) == layerID ||
+         placement.peelTabLayerID == layerID;
+}
+
+PeelTab enabledPeelTab(double radiusMM, double lateralOffsetMM) {
+  return {true, std::clamp(radiusMM, PeelTab::kMinRadiusMM, PeelTab::kMaxRadiusMM),
+          std::clamp(lateralOffsetMM, -PeelTab::kMaxLateralOffsetMM, PeelTab::kMaxLateralOffsetMM)};
+}
+
+std::optional<PeelTab> peelTabSwitchedOn(const Sticker& sticker, const Placement& placement,
+                                         const Uuid& layerID) {
+  const bool tabEnabled = placement.peelTab && placement.peelTab->enabled;
+  if (tabEnabled && !isPeelTabOn(sticker, placement, layerID)) return std::nullopt;
+  if (placement.peelTab) {
+    return enabledPeelTab(placement.peelTab->radiusMM, placement.peelTab->lateralOffsetMM);
+  }
+  // A tab about a fifth of the sticker's shorter side, neither fiddly nor huge.
+  const Size size = placementSizeMM(placement);
+  return enabledPeelTab(std::clamp(0.18 * std::min(size.width, size.height), 2.0, 6.0), 0);
+}
+
 PeelTabFacts peelTabFacts(const Sticker& sticker, const Placement& placement,
                           const ActiveCutLayerInfo& layer) {
   PeelTabFacts facts;
   facts.tabEnabled = placement.peelTab && placement.peelTab->enabled;
   const std::optional<Uuid> preferred = sticker.peelTabLayerID(placement.peelTabLayerID);
   const std::optional<Uuid> tabLayer = preferred ? preferred : placement.peelTabLayerID;
-  facts.onActiveLayer =
-      facts.tabEnabled && (preferred == layer.id || placement.peelTabLayerID == layer.id);
+  facts.onActiveLayer = isPeelTabOn(sticker, placement, layer.id);
   facts.allowed =
       facts.onActiveLayer || (layer.effectiveSubpathCount == 1 && (!facts.tabEnabled || !tabLayer));
   return facts;

@@ -46,6 +46,17 @@ bool hasActiveMargin(const std::optional<CutPath>& path, const Placement& placem
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
                           const std::optional<CutPath>& path, const Placement& placement);
 
+// Whether the placement's enabled peel tab sits on the layer: the layer the sticker would
+// carry it on, or the one the placement names.
+bool isPeelTabOn(const Sticker& sticker, const Placement& placement, const Uuid& layerID);
+// An enabled tab with its size and position kept within their bounds.
+PeelTab enabledPeelTab(double radiusMM, double lateralOffsetMM);
+// The tab that switching the peel tab on for the layer stores: the placement's own size and
+// position when it has a tab (an enabled or a disabled one), else a size that suits the
+// placement. Nothing while an enabled tab sits on another layer: one tab per sticker.
+std::optional<PeelTab> peelTabSwitchedOn(const Sticker& sticker, const Placement& placement,
+                                         const Uuid& layerID);
+
 // Where a placement's peel tab stands against the active layer, for the "CUT" group.
 struct PeelTabFacts {
   bool tabEnabled = false;

@@ -15,6 +15,7 @@
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/inspector_row.h"
+#include "ui/inspector/peel_tab_section.h"
 #include "ui/inspector/placement_section_refresh.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
@@ -256,7 +257,15 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
         return option.toBool() ? QStringLiteral("Perf-cut") : QStringLiteral("Kiss-cut");
       },
       cutGroup_);
-  cutLayout->addWidget(cutPicker_);
+  peelTabToggle_ =
+      new GlimToggle(false, QStringLiteral("Peel Tab"), std::nullopt, GlimControlWidth::fixed(44),
+                     GlimControlStyle::green(), true, cutGroup_);
+  auto* cutRow = new QHBoxLayout;
+  cutRow->setSpacing(8);
+  cutRow->addWidget(cutPicker_, 1);
+  cutRow->addWidget(peelTabToggle_);
+  cutLayout->addLayout(cutRow);
+  connect(peelTabToggle_, &GlimToggle::isOnEdited, this, &CutPathSection::setPeelTabOn);
   peelTabNote_ = new QLabel(QStringLiteral("A peel tab needs a single outline and only one peel "
                                            "tab is allowed per sticker."),
                             cutGroup_);
@@ -264,6 +273,8 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
   peelTabNote_->setFont(systemFont(10, QFont::Normal));
   peelTabNote_->setForegroundRole(QPalette::PlaceholderText);
   cutLayout->addWidget(peelTabNote_);
+  peelTab_ = new PeelTabSection(state_, cutGroup_);
+  cutLayout->addWidget(peelTab_);
   layout->addWidget(cutGroup_);
   connect(cutPicker_, &GlimPicker::selectionEdited, this, [this](const QVariant& option) {
     // Applied on the next turn: the change may bring up the knife-pressure warning, which
@@ -286,6 +297,7 @@ CutPathSection::~CutPathSection() {
 
 void CutPathSection::setUndoManager(UndoManager* undoManager) {
   undoManager_ = undoManager;
+  peelTab_->setUndoManager(undoManager);
 }
 
 GlimButton* CutPathSection::editPathButton() const {
@@ -318,6 +330,7 @@ void CutPathSection::refresh() {
   content_->setVisible(current.has_value());
   if (!current) {
     layer_.reset();
+    peelTab_->setPlacement(std::nullopt);
     return;
   }
   const Sticker& sticker = current->sticker;
@@ -356,11 +369,36 @@ void CutPathSection::refresh() {
                     showsPathEditingHint(layer_, state_.activeCutPath(sticker), placement));
 
   cutGroup_->setVisible(hasLayer);
-  if (hasLayer) {
-    cutPicker_->setSelection(layer_->perfCut);
-    const PeelTabFacts facts = peelTabFacts(sticker, placement, *layer_);
-    peelTabNote_->setVisible(layer_->perfCut && !facts.allowed);
+  if (!hasLayer) {
+    peelTab_->setPlacement(std::nullopt);
+    return;
   }
+  cutPicker_->setSelection(layer_->perfCut);
+  const PeelTabFacts facts = peelTabFacts(sticker, placement, *layer_);
+  peelTabToggle_->setVisible(layer_->perfCut);
+  peelTabToggle_->setEnabled(facts.allowed);
+  peelTabToggle_->setToolTip(peelTabHelp(facts, *layer_));
+  peelTabToggle_->setIsOn(facts.onActiveLayer);
+  peelTabNote_->setVisible(layer_->perfCut && !facts.allowed);
+  const bool tabHere = layer_->perfCut && facts.onActiveLayer;
+  peelTab_->setPlacement(tabHere ? std::optional<Placement>(placement) : std::nullopt);
+}
+
+void CutPathSection::setPeelTabOn(bool on) {
+  const auto current = subject();
+  if (!current || !layer_) return;
+  const Uuid placementID = current->placement.id;
+  if (!on) {
+    // Off removes the tab, not merely disables it.
+    state_.setPeelTab(placementID, std::nullopt, std::nullopt, undoManager_.data());
+    return;
+  }
+  if (const auto tab = peelTabSwitchedOn(current->sticker, current->placement, layer_->id)) {
+    state_.setPeelTab(placementID, *tab, layer_->id, undoManager_.data());
+    return;
+  }
+  // Another layer carries the sticker's tab: the switch goes back off.
+  peelTabToggle_->setIsOn(false);
 }
 
 void CutPathSection::selectPathType(Kind kind) {

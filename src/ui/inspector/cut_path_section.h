@@ -20,13 +20,15 @@ class GlimPicker;
 class GlimToggle;
 class InspectorSlider;
 class LibraryManager;
+class PeelTabSection;
 class RefreshOnce;
 class UndoManager;
 
 // The "Cut Path" section of a placement: the active layer's source kind, the outline
-// switches, margin and corner radius, adding layers, path editing with its tools, and kiss or
-// perforation cut. It follows the state's single selected placement by itself and shows
-// nothing while the selection is not one placement of a library sticker.
+// switches, margin and corner radius, adding layers, path editing with its tools, kiss or
+// perforation cut, and the peel tab of a perforated layer. It follows the state's single selected
+// placement by itself and shows nothing while the selection is not one placement of a library
+// sticker.
 //
 // A margin drag lifts the sticker's peel tabs through the state, which keeps them; the drag
 // ends (one undo step, tabs back) on release, on a change of subject and when the section
@@ -62,7 +64,9 @@ class CutPathSection : public QWidget {
   QWidget* pathEditingHint() const { return hint_; }
   QWidget* cutGroup() const { return cutGroup_; }
   GlimPicker* cutPicker() const { return cutPicker_; }
+  GlimToggle* peelTabToggle() const { return peelTabToggle_; }
   QLabel* peelTabNote() const { return peelTabNote_; }
+  PeelTabSection* peelTabSection() const { return peelTab_; }
 
  private:
   struct Subject {
@@ -76,6 +80,8 @@ class CutPathSection : public QWidget {
   void beginRadiusDrag();
   void endRadiusDrag();
   void startUnion();
+  // The "Peel Tab" switch of the active layer.
+  void setPeelTabOn(bool on);
 
   AppState& state_;
   LibraryManager& library_;
@@ -110,7 +116,9 @@ class CutPathSection : public QWidget {
   QWidget* hint_;
   QWidget* cutGroup_;
   GlimPicker* cutPicker_;
+  GlimToggle* peelTabToggle_;
   QLabel* peelTabNote_;
+  PeelTabSection* peelTab_;
 };
 
 }  // namespace glimra

@@ -158,6 +158,9 @@ LayersSection::LayersSection(AppState& state, LibraryManager& library, QWidget* 
   listLayout_->setSpacing(9);
   listLayout_->addStretch(1);
   scroll->setWidget(list_);
+  // The rows lie on the section's own surface.
+  scroll->viewport()->setAutoFillBackground(false);
+  list_->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "cut_path_section_fixture.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
-#include "state/cut_layer_fixture.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/layer_row.h"
@@ -140,49 +140,6 @@ TEST(CutPathRules, APeelTabIsAllowedOnItsOwnLayerOrOnASingleOutlineWithoutAnothe
             "Turn on Single outline to add a peel tab; only one peel tab is allowed per "
             "sticker.");
 }
-
-// A placed sticker selected alone, and the section following it.
-struct SectionFixture : CutLayerFixture {
-  LibraryManager library;
-
-  void select() {
-    state->setSelection({placementID});
-    QApplication::processEvents();
-  }
-  std::unique_ptr<CutPathSection> showSection() {
-    auto section = std::make_unique<CutPathSection>(*state, library);
-    section->setUndoManager(&undo);
-    section->resize(300, 700);
-    section->show();
-    QApplication::processEvents();
-    return section;
-  }
-  void addTabbedPlacements(const Uuid& layerID, std::vector<Uuid>& tabbed) {
-    state->updatePlacements([&](std::vector<Placement>& list) {
-      list[0].peelTab = PeelTab{true, 5, 3};
-      list[0].peelTabLayerID = layerID;
-      tabbed.push_back(list[0].id);
-      Placement second = list[0];
-      second.id = Uuid::random();
-      second.peelTab = PeelTab{true, 7, -4};
-      tabbed.push_back(second.id);
-      Placement untabbed = list[0];
-      untabbed.id = Uuid::random();
-      untabbed.peelTab.reset();
-      untabbed.peelTabLayerID.reset();
-      list.insert(list.end(), {second, untabbed});
-    });
-  }
-  std::vector<std::optional<PeelTab>> tabs() const {
-    std::vector<std::optional<PeelTab>> result;
-    for (const Placement& placement : state->placements()) result.push_back(placement.peelTab);
-    return result;
-  }
-  static bool anyEnabled(const std::vector<std::optional<PeelTab>>& tabs) {
-    return std::any_of(tabs.begin(), tabs.end(),
-                       [](const auto& tab) { return tab && tab->enabled; });
-  }
-};
 
 TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds) {
   StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
