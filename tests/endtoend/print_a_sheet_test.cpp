@@ -13,6 +13,11 @@
 #include "app_harness.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/inspector/cut_path_section.h"
+#include "ui/inspector/inspector_view.h"
+#include "ui/inspector/peel_tab_section.h"
+#include "ui/kit/glim_picker.h"
+#include "ui/kit/glim_toggle.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/toolbar_display_mode.h"
 
@@ -85,6 +90,26 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   QTest::keyClick(&canvas, Qt::Key_Escape);
   harness.settle();
   EXPECT_FALSE(harness.state().pathEditPlacementID());
+
+  // In the inspector the placed sticker's cut becomes a perforation, and the Peel Tab
+  // switch gives it a tab that the sheet shows.
+  harness.state().setSelection({harness.state().placements().front().id});
+  harness.settle();
+  auto* cutPath = harness.window().inspector()->findChild<CutPathSection*>();
+  ASSERT_NE(cutPath, nullptr);
+  // The first perforation warns about knife pressure once; the user reads it and goes on.
+  harness.dialogs().alertAnswers.push_back({});
+  GlimSegmentRow* cutKinds = cutPath->cutPicker()->segments();
+  QTest::mouseClick(cutKinds, Qt::LeftButton, Qt::NoModifier,
+                    cutKinds->segmentRect(1).center().toPoint());
+  harness.settle();
+  ASSERT_TRUE(cutPath->peelTabToggle()->isVisible()) << "a perforated layer offers a peel tab";
+  QTest::mouseClick(cutPath->peelTabToggle()->switchButton(), Qt::LeftButton);
+  harness.settle();
+  const Placement& tabbed = harness.state().placements().front();
+  EXPECT_TRUE(tabbed.peelTab && tabbed.peelTab->enabled) << "the switch gave no peel tab";
+  EXPECT_TRUE(cutPath->peelTabSection()->isVisible());
+  EXPECT_TRUE(harness.screenshot(screenshotPath(QStringLiteral("peeltab"))));
 
   // The sheet exported as a picture through the File menu.
   const QString png =
