@@ -46,6 +46,10 @@ class PlacementTiles {
   void draw(QPainter& painter, Layer layer, const SheetScene& scene, PlacementImages& images,
             const Target& target);
 
+  // A rough box, in canvas points, around everything the placement's pictures may hold: its
+  // box turned any way, a cut margin and peel tab of the largest kind, and the strokes.
+  static QRectF reach(const Placement& placement, const CanvasViewGeometry& view);
+
   // The library changed: each sticker is compared again before its pictures are reused.
   void stickersMayHaveChanged() { ++libraryRevision_; }
   // Forgets the pictures of placements that are gone.
@@ -70,7 +74,7 @@ class PlacementTiles {
   };
   struct Tile {
     Key key;
-    std::uint64_t stickerVersion = 0;
+    std::uint64_t stickerVersion = 0;  // of the whole sticker, or of its artwork alone
     double zoom = 0;
     QRectF rect;  // around the placement's centre, canvas points at `zoom`
     QImage image;
@@ -99,9 +103,15 @@ class PlacementTiles {
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
-  // The version of the sticker the pictures were drawn from: one copy of each sticker is
-  // kept, and a library change that alters it gives it a new version.
-  std::uint64_t stickerVersion(const Uuid& stickerID, const Sticker* sticker);
+  // The versions of the sticker the pictures were drawn from: one copy of each sticker is
+  // kept, and a library change that alters it gives it a new version. The artwork has a
+  // version of its own that an edit of the cut lines leaves alone unless the artwork is
+  // cropped to them, so that a drag on a path does not draw every placement's artwork again.
+  struct StickerVersions {
+    std::uint64_t whole = 0;
+    std::uint64_t artwork = 0;
+  };
+  StickerVersions stickerVersions(const Uuid& stickerID, const Sticker* sticker);
   // The artwork's pictures need no cut lines, and the cut pictures of a sticker whose path is
   // being edited show none: only they who draw them resolve the cuts, so that a drag on the
   // path does not work out the cuts of every placement of the sticker at every step.
@@ -115,7 +125,7 @@ class PlacementTiles {
   // A sticker as its pictures last saw it (none: it was missing).
   struct StickerCopy {
     std::optional<Sticker> sticker;
-    std::uint64_t version = 0;
+    StickerVersions versions;
     std::uint64_t checkedAt = 0;  // the library revision it was last compared at
   };
 

@@ -217,6 +217,21 @@ TEST_F(CanvasRenderFixture, KeptPicturesFollowEditsOfPlacementsAndStickers) {
   image = render();
   EXPECT_FALSE(kissAt(image, {100, 255}, {100, 265}));
   EXPECT_TRUE(kissAt(image, {100, 285}, {100, 295}));
+  EXPECT_EQ(image.pixel(at({260, 300})), qRgb(40, 60, 220));
+
+  // The artwork cropped to its cut line follows the line; the others keep their pictures.
+  const Uuid cropped = placement(blue).stickerID;
+  EXPECT_EQ(image.pixel(at({222, 300})), qRgb(40, 60, 220));
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (Sticker& s : library.front().stickers) {
+      if (s.id == cropped) s.cutLayers.front().path = testing::SheetFixture::square(0.4, 0.6);
+    }
+  });
+  QCoreApplication::processEvents();
+  image = render();
+  EXPECT_EQ(image.pixel(at({260, 300})), qRgb(40, 60, 220));
+  EXPECT_EQ(image.pixel(at({222, 300})), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(at({100, 320})), qRgb(220, 40, 40));
 }
 
 }  // namespace
