@@ -75,8 +75,10 @@ BENCHMARK(BM_PathEditorInsertionSearchOn3000Nodes)->Unit(benchmark::kMicrosecond
 
 // One frame of a node drag on a sticker placed 20 times (a 600-node outline with a cut
 // margin), shown on a 1440 x 900 canvas in its window: the move of the node, then one turn of
-// the event loop, in which the canvas repaints into the window what the move changed.
-void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
+// the event loop, in which the canvas repaints into the window what the move changed. With
+// peel tabs, the outline is a perforation and every placement has a tab along it, which
+// follows the path on all 20.
+void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
   KnownPrinterStore knownPrinters{defaults};
@@ -90,6 +92,7 @@ void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
   layer.id = Uuid::random();
   layer.path = roundOutline(600);
   layer.cutMarginMM = 1.5;
+  layer.perfCut = peelTabs;
   sticker.cutLayers.push_back(layer);
   app.updateLibrary([&](std::vector<StickerGroup>& library) {
     library.push_back(StickerGroup{Uuid::random(), "Local"});
@@ -102,6 +105,7 @@ void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
     placement.stickerID = sticker.id;
     placement.position = {60.0 + (i % 5) * 110, 60.0 + (i / 5) * 110};
     placement.size = {100, 100};
+    if (peelTabs) placement.peelTab = PeelTab{};
     placements.push_back(placement);
   }
   app.setPlacements(placements);
@@ -137,7 +141,16 @@ void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
   }
   send(QEvent::MouseButtonRelease, node);
 }
+
+void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
+  dragFrameOf20Placements(state, false);
+}
 BENCHMARK(BM_PathEditorNodeDragFrameOf20Placements)->Unit(benchmark::kMillisecond);
+
+void BM_PathEditorNodeDragFrameOf20PlacementsWithPeelTabs(benchmark::State& state) {
+  dragFrameOf20Placements(state, true);
+}
+BENCHMARK(BM_PathEditorNodeDragFrameOf20PlacementsWithPeelTabs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

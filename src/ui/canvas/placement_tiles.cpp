@@ -253,7 +253,10 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
   }
   Shape& shape = found->second;
   if (need == Need::clip || !sticker) return shape;
-  if (!shape.tab) shape.tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
+  if (!shape.tabResolved) {
+    shape.tab = tabFor(placement, *sticker, version);
+    shape.tabResolved = true;
+  }
   if (need == Need::cuts && !shape.cutsResolved) {
     shape.cutsResolved = true;
     shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
@@ -262,6 +265,20 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
     }
   }
   return shape;
+}
+
+std::optional<ResolvedPeelTab> PlacementTiles::tabFor(const Placement& placement,
+                                                      const Sticker& sticker,
+                                                      std::uint64_t version) const {
+  for (const auto& [id, other] : shapes_) {
+    if (!other.tabResolved || other.stickerVersion != version) continue;
+    const Placement& shaped = other.placement;
+    if (shaped.stickerID == placement.stickerID && shaped.size == placement.size &&
+        shaped.peelTab == placement.peelTab && shaped.peelTabLayerID == placement.peelTabLayerID) {
+      return other.tab;
+    }
+  }
+  return PlacementCutResolver::resolvedPeelTab(placement, sticker);
 }
 
 void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,

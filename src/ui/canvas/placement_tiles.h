@@ -90,7 +90,9 @@ class PlacementTiles {
     std::vector<ResolvedPlacementCut> cuts;
     QRectF cutBox;  // the cut lines' box around the centre, sheet points
     std::optional<ResolvedPeelTab> tab;
-    bool cutsResolved = false;  // the cuts, their box and the tab are filled in on demand
+    // The cuts with their box, and the tab, are filled in on demand.
+    bool cutsResolved = false;
+    bool tabResolved = false;
 
     static Shape of(const Placement& placement, const Sticker* sticker,
                     std::uint64_t stickerVersion);
@@ -117,6 +119,10 @@ class PlacementTiles {
   // path does not work out the cuts of every placement of the sticker at every step.
   const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version,
                         Need need);
+  // Placements of one sticker at one size with the same tab settings have the same tab, so a
+  // change of the sticker works it out once for them all, not once for each.
+  std::optional<ResolvedPeelTab> tabFor(const Placement& placement, const Sticker& sticker,
+                                        std::uint64_t version) const;
   // Draws one layer of the placement around the painter's origin, unturned.
   static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
                          const Placement& placement, const QImage& image, const Shape& shape,
