@@ -16,6 +16,7 @@
 
 #include "canvas_mouse.h"
 #include "model/sticker_group.h"
+#include "paint_counter.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -222,18 +223,6 @@ void BM_ComputeSnapAgainst200Placements(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputeSnapAgainst200Placements)->Unit(benchmark::kMicrosecond);
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 // The canvas shown while its dot grid still moves (the first 30 s on screen): 100 ms of the
 // event loop per iteration, with the frames the grid asks for.

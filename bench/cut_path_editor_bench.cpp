@@ -1,14 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
 #include "canvas_mouse.h"
 #include "model/sticker_group.h"
+#include "paint_counter.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -73,8 +74,11 @@ void BM_PathEditorInsertionSearchOn3000Nodes(benchmark::State& state) {
 BENCHMARK(BM_PathEditorInsertionSearchOn3000Nodes)->Unit(benchmark::kMicrosecond);
 
 // One frame of a node drag on a sticker placed 20 times (a 600-node outline with a cut
-// margin), shown on a 1440 x 900 canvas: the move of the node and the full repaint.
-void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
+// margin), shown on a 1440 x 900 canvas in its window: the move of the node, then one turn of
+// the event loop, in which the canvas repaints into the window what the move changed. With
+// peel tabs, the outline is a perforation and every placement has a tab along it, which
+// follows the path on all 20.
+void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
   KnownPrinterStore knownPrinters{defaults};
@@ -88,6 +92,7 @@ void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
   layer.id = Uuid::random();
   layer.path = roundOutline(600);
   layer.cutMarginMM = 1.5;
+  layer.perfCut = peelTabs;
   sticker.cutLayers.push_back(layer);
   app.updateLibrary([&](std::vector<StickerGroup>& library) {
     library.push_back(StickerGroup{Uuid::random(), "Local"});
@@ -100,6 +105,7 @@ void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
     placement.stickerID = sticker.id;
     placement.position = {60.0 + (i % 5) * 110, 60.0 + (i / 5) * 110};
     placement.size = {100, 100};
+    if (peelTabs) placement.peelTab = PeelTab{};
     placements.push_back(placement);
   }
   app.setPlacements(placements);
@@ -108,29 +114,43 @@ void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
   CanvasWidget canvas(app, nullptr, clock);
   canvas.resize(1440, 900);
   canvas.show();
-  QImage target(1440, 900, QImage::Format_ARGB32_Premultiplied);
-  const auto paint = [&] {
-    canvas.render(&target);
-    benchmark::DoNotOptimize(target.constBits());
-  };
   for (int i = 0; i < 20 && canvas.isViewMoving(); ++i) {
     clock.advance(std::chrono::milliseconds(100));
     QApplication::processEvents();
   }
-  paint();
+  // The dot grid behind the sheet stops moving 30 s after the canvas shows; its own frames
+  // are not the drag's.
+  clock.advance(std::chrono::seconds(31));
+  QApplication::processEvents();
+  PaintCounter counter;
+  canvas.installEventFilter(&counter);
   const auto send = [&canvas](QEvent::Type type, Point at) { sendCanvasMouse(canvas, type, at); };
   const Point node = placements[6].sheetPoint(layer.path.subpaths[0].nodes[150].point);
   send(QEvent::MouseButtonPress, node);
+  QApplication::processEvents();
+  const int paintsBefore = counter.paints;
   double step = 0;
   for (auto _ : state) {
     step = step > 20 ? 0 : step + 1.3;
     send(QEvent::MouseMove, node + Point{step, 0.6 * step});
-    paint();
+    QApplication::processEvents();
   }
   if (!canvas.interaction().fields().pathDragTarget) state.SkipWithError("the drag did not start");
+  if (counter.paints - paintsBefore < state.iterations()) {
+    state.SkipWithError("a frame was not painted");
+  }
   send(QEvent::MouseButtonRelease, node);
 }
+
+void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
+  dragFrameOf20Placements(state, false);
+}
 BENCHMARK(BM_PathEditorNodeDragFrameOf20Placements)->Unit(benchmark::kMillisecond);
+
+void BM_PathEditorNodeDragFrameOf20PlacementsWithPeelTabs(benchmark::State& state) {
+  dragFrameOf20Placements(state, true);
+}
+BENCHMARK(BM_PathEditorNodeDragFrameOf20PlacementsWithPeelTabs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -96,7 +96,9 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
   connect(grid_, &DotGridAnimation::frame, this, &CanvasWidget::gridFrame);
   connect(images_, &PlacementImages::arrived, this, qOverload<>(&QWidget::update));
   connect(background_, &SheetBackgroundImage::changed, this, qOverload<>(&QWidget::update));
-  connect(interaction_, &CanvasInteraction::changed, this, qOverload<>(&QWidget::update));
+  connect(interaction_, &CanvasInteraction::changed, this, [this] {
+    if (!pathStep_) update();
+  });
   zoomBar_->installEventFilter(this);
   connect(zoomBar_, &CanvasZoomBar::actionTriggered, this, &CanvasWidget::zoomBarAction);
   connect(zoomBar_, &CanvasZoomBar::zoomEdited, this, [this](double zoom) {
@@ -130,7 +132,7 @@ void CanvasWidget::connectState() {
     tiles_.stickersMayHaveChanged();
     selectionFrames_.clear();
     images_->refresh();
-    scheduleRefresh();
+    pathStateChanged();
   });
   connect(&state_, &AppState::sheetSettingsChanged, this, [this] {
     sheetBackgroundMayHaveChanged();
@@ -142,10 +144,11 @@ void CanvasWidget::connectState() {
   for (const auto signal :
        {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
         &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
-        &AppState::selectedCutLayerIDChanged, &AppState::pathEditPlacementIDChanged,
-        &AppState::selectedCutPathNodeIndicesChanged}) {
+        &AppState::selectedCutLayerIDChanged, &AppState::pathEditPlacementIDChanged}) {
     connect(&state_, signal, this, stale);
   }
+  connect(&state_, &AppState::selectedCutPathNodeIndicesChanged, this,
+          &CanvasWidget::pathStateChanged);
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
     const bool background = key.toStdString() == kDefaultBackgroundPathKey;
     if (background) sheetBackgroundMayHaveChanged();
@@ -157,12 +160,45 @@ void CanvasWidget::connectState() {
 
 void CanvasWidget::scheduleRefresh() {
   update();
+  queueRefresh();
+}
+
+void CanvasWidget::queueRefresh() {
   if (refreshPending_) return;
   refreshPending_ = true;
   QTimer::singleShot(0, this, [this] {
     refreshPending_ = false;
     refresh();
   });
+}
+
+void CanvasWidget::pathStateChanged() {
+  if (!pathStep_) {
+    scheduleRefresh();
+    return;
+  }
+  // The zoom bar's inputs are looked at again as after any change.
+  queueRefresh();
+}
+
+void CanvasWidget::repaintPathEdit() {
+  if (!state_.pathEditStickerID()) {
+    update();
+    return;
+  }
+  const CanvasViewGeometry view = displayedView();
+  QRegion damage(pathChromeArea_);
+  if (const auto area = pathChrome(view).changingArea()) damage += area->toAlignedRect();
+  // Artwork cropped to the path and peel tabs placed along it follow the path on every
+  // placement of the sticker.
+  const Sticker* sticker = state_.sticker(*state_.pathEditStickerID());
+  for (const Placement& placement : state_.placements()) {
+    if (placement.stickerID != *state_.pathEditStickerID() || !placement.visible) continue;
+    if ((sticker && sticker->cropRasterToCutLine) || placement.peelTab) {
+      damage += PlacementTiles::reach(placement, view).toAlignedRect();
+    }
+  }
+  update(damage);
 }
 
 void CanvasWidget::refresh() {

@@ -13,13 +13,16 @@
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_rulers.h"
 #include "ui/canvas/canvas_view_geometry.h"
+#include "ui/canvas/cut_path_anchor_sprites.h"
 #include "ui/canvas/cut_path_editor_gestures.h"
+#include "ui/canvas/cut_path_ghost_cache.h"
 #include "ui/canvas/paper_shadow.h"
 #include "ui/canvas/placement_gestures.h"
 #include "ui/canvas/placement_tiles.h"
 #include "ui/canvas/selection_frame.h"
 #include "ui/canvas/selection_overlay.h"
 #include "ui/canvas/sheet_view.h"
+#include "ui/canvas/viewport_cut_path_editor_chrome.h"
 #include "ui/canvas/zoom_bar_items.h"
 
 class QTimer;
@@ -124,7 +127,23 @@ class CanvasWidget : public QWidget {
   // State → view.
   void connectState();
   void scheduleRefresh();
+  void queueRefresh();
   void refresh();
+  // The edited path, its nodes' selection or the editor's gesture fields changed. A step of
+  // the editor's gestures changes nothing else, so what it changed is repainted once the
+  // step is over, and only where the editor's chrome was and is, with the placements whose
+  // pictures follow the path: the rest of the canvas keeps its pixels.
+  void pathStateChanged();
+  template <class Step>
+  auto pathEditStep(Step&& step) {
+    pathStep_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{pathStep_};
+    return step();
+  }
+  void repaintPathEdit();
   void viewFieldsAssigned();
   void panArmingChanged();
   void selectionAssigned();
@@ -166,6 +185,7 @@ class CanvasWidget : public QWidget {
                   Appearance appearance, const QRegion& exposed);
   void paintPaper(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
                   Appearance appearance);
+  ViewportCutPathEditorChrome pathChrome(const CanvasViewGeometry& view);
   void gridFrame();
   bool showsRulers() const;
   bool isZoomSettled() const;
@@ -213,6 +233,11 @@ class CanvasWidget : public QWidget {
   PaperShadow paperShadow_;
   CanvasRulerCache rulerCache_;
   PlacementTiles tiles_;
+  CutPathAnchorSprites anchorSprites_;
+  CutPathGhostCache ghosts_;
+  bool pathStep_ = false;  // a step of the path editor's gestures is running
+  // Where the path editor's chrome last painted what a step may change, canvas points.
+  QRect pathChromeArea_;
 };
 
 }  // namespace glimra

@@ -98,8 +98,10 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
   abandonPress();
   press_ = pressAt(event->position());
   if (press_->pathEdit) {
-    pathEditor_.pressed(press_->sheetPoint, displayedView().zoom, editorKeys(event->modifiers()));
-    update();
+    const Point at = press_->sheetPoint;
+    pathEditStep(
+        [&] { pathEditor_.pressed(at, displayedView().zoom, editorKeys(event->modifiers())); });
+    repaintPathEdit();
     event->accept();
     return;
   }
@@ -163,16 +165,19 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!press_ || !(event->buttons() & Qt::LeftButton)) {
     if (state_.pathEditStickerID()) {
       const CanvasViewGeometry view = displayedView();
-      if (pathEditor_.hover(view.sheetPoint(pointOf(event->position())), view.zoom)) update();
+      const Point at = view.sheetPoint(pointOf(event->position()));
+      if (pathEditStep([&] { return pathEditor_.hover(at, view.zoom); })) repaintPathEdit();
     }
     return;
   }
   Press& press = *press_;
   if (press.pathEdit) {
     const CanvasViewGeometry view = displayedView();
-    pathEditor_.changed(view.sheetPoint(pointOf(event->position())), view.zoom,
-                        editorKeys(event->modifiers()));
-    update();
+    pathEditStep([&] {
+      pathEditor_.changed(view.sheetPoint(pointOf(event->position())), view.zoom,
+                          editorKeys(event->modifiers()));
+    });
+    repaintPathEdit();
     return;
   }
   const QPointF translation = event->position() - press.position;
@@ -229,9 +234,11 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   press_.reset();
   if (press.pathEdit) {
     const CanvasViewGeometry view = displayedView();
-    pathEditor_.ended(view.sheetPoint(pointOf(event->position())), view.zoom,
-                      editorKeys(event->modifiers()), undoManager_);
-    update();
+    pathEditStep([&] {
+      pathEditor_.ended(view.sheetPoint(pointOf(event->position())), view.zoom,
+                        editorKeys(event->modifiers()), undoManager_);
+    });
+    repaintPathEdit();
     return;
   }
   const QPointF translation = event->position() - press.position;
@@ -401,7 +408,9 @@ void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CanvasWidget::leaveEvent(QEvent* event) {
-  if (pathEditor_.hover(std::nullopt, displayedView().zoom)) update();
+  if (pathEditStep([&] { return pathEditor_.hover(std::nullopt, displayedView().zoom); })) {
+    repaintPathEdit();
+  }
   QWidget::leaveEvent(event);
 }
 

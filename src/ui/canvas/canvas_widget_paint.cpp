@@ -139,14 +139,24 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
     tiles_.draw(painter, PlacementTiles::Layer::cuts, scene, *images_, target);
   }
   if (scene.pathEditStickerID) {
-    ViewportCutPathEditorChrome{state_,    gesture, interaction_->pathMarqueeRect(), origin,
-                                view.zoom, {},      pathEditor_.hoveredNode()}
-        .draw(painter);
+    pathChromeArea_ = pathChrome(view).draw(painter).value_or(QRectF()).toAlignedRect();
   } else if (!scene.selection.empty()) {
     const std::vector<Placement> selected = selectedPlacements();
     ViewportSelectionChrome{selected, selectionFrames_, origin, view.zoom, !state_.layoutLocked()}
         .draw(painter);
   }
+}
+
+ViewportCutPathEditorChrome CanvasWidget::pathChrome(const CanvasViewGeometry& view) {
+  return {state_,
+          interaction_->fields(),
+          interaction_->pathMarqueeRect(),
+          view.sheetOrigin(),
+          view.zoom,
+          {},
+          pathEditor_.hoveredNode(),
+          &anchorSprites_,
+          &ghosts_};
 }
 
 void CanvasWidget::gridFrame() {

@@ -130,14 +130,14 @@ QRect opaqueBounds(const QImage& image) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// A rough reach of everything a placement draws around its centre, for skipping those far
-// off the painted area before anything is computed: the box's half diagonal, a cut margin
-// and peel tab of the largest kind, and the strokes.
-double reach(const Placement& placement, double zoom) {
-  return (std::hypot(placement.size.width, placement.size.height) / 2 + 80) * zoom + 24;
-}
-
 }  // namespace
+
+QRectF PlacementTiles::reach(const Placement& placement, const CanvasViewGeometry& view) {
+  const Point centre = view.sheetOrigin() + placement.position * view.zoom;
+  const double r =
+      (std::hypot(placement.size.width, placement.size.height) / 2 + 80) * view.zoom + 24;
+  return {centre.x - r, centre.y - r, 2 * r, 2 * r};
+}
 
 void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scene,
                           PlacementImages& images, const Target& target) {
@@ -151,12 +151,9 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
   const QTransform base = painter.transform();
   for (const Placement& placement : scene.placements) {
     if (!placement.visible) continue;
+    // Those far off the painted area are skipped before anything is computed.
+    if (!target.exposed.intersects(reach(placement, target.view).toAlignedRect())) continue;
     const Point centre = origin + placement.position * zoom;
-    const double r = reach(placement, zoom);
-    if (!target.exposed.intersects(
-            QRectF(centre.x - r, centre.y - r, 2 * r, 2 * r).toAlignedRect())) {
-      continue;
-    }
     const Sticker* sticker = scene.sticker(placement.stickerID);
     if (layer == Layer::cuts && !sticker) continue;
     QImage image;
@@ -187,7 +184,7 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
       }
     } else {
       paintLayer(painter, layer, scene, placement, image,
-                 shapeFor(placement, sticker, stickerVersion(placement.stickerID, sticker),
+                 shapeFor(placement, sticker, stickerVersions(placement.stickerID, sticker).whole,
                           needOf(layer, scene, placement)),
                  zoom, target.appearance);
     }
@@ -201,7 +198,8 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
                                                     const Sticker* sticker, const QImage& image,
                                                     const Key& key, const Target& target) {
   const double zoom = target.view.zoom;
-  const std::uint64_t version = stickerVersion(placement.stickerID, sticker);
+  const StickerVersions versions = stickerVersions(placement.stickerID, sticker);
+  const std::uint64_t version = layer == Layer::content ? versions.artwork : versions.whole;
   auto found = tiles.find(placement.id);
   if (found != tiles.end()) {
     const Tile& tile = found->second;
@@ -210,7 +208,8 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
     forget(tiles, found);
   }
 
-  const Shape& shape = shapeFor(placement, sticker, version, needOf(layer, scene, placement));
+  const Shape& shape =
+      shapeFor(placement, sticker, versions.whole, needOf(layer, scene, placement));
   const QRectF bounds =
       layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
   const qreal ratio = target.devicePixelRatio;
@@ -254,7 +253,10 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
   }
   Shape& shape = found->second;
   if (need == Need::clip || !sticker) return shape;
-  if (!shape.tab) shape.tab = PlacementCutResolver::resolvedPeelTab(placement, *sticker);
+  if (!shape.tabResolved) {
+    shape.tab = tabFor(placement, *sticker, version);
+    shape.tabResolved = true;
+  }
   if (need == Need::cuts && !shape.cutsResolved) {
     shape.cutsResolved = true;
     shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
@@ -263,6 +265,20 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
     }
   }
   return shape;
+}
+
+std::optional<ResolvedPeelTab> PlacementTiles::tabFor(const Placement& placement,
+                                                      const Sticker& sticker,
+                                                      std::uint64_t version) const {
+  for (const auto& [id, other] : shapes_) {
+    if (!other.tabResolved || other.stickerVersion != version) continue;
+    const Placement& shaped = other.placement;
+    if (shaped.stickerID == placement.stickerID && shaped.size == placement.size &&
+        shaped.peelTab == placement.peelTab && shaped.peelTabLayerID == placement.peelTabLayerID) {
+      return other.tab;
+    }
+  }
+  return PlacementCutResolver::resolvedPeelTab(placement, sticker);
 }
 
 void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
@@ -276,16 +292,33 @@ void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene
   }
 }
 
-std::uint64_t PlacementTiles::stickerVersion(const Uuid& stickerID, const Sticker* sticker) {
+namespace {
+
+// Whether two stickers' artwork looks the same: their cut lines count only where the
+// artwork is cropped to them.
+bool sameArtwork(const Sticker& a, const Sticker& b) {
+  if (a.cropRasterToCutLine || b.cropRasterToCutLine) return a == b;
+  Sticker left = a;
+  Sticker right = b;
+  left.cutLayers.clear();
+  right.cutLayers.clear();
+  return left == right;
+}
+
+}  // namespace
+
+PlacementTiles::StickerVersions PlacementTiles::stickerVersions(const Uuid& stickerID,
+                                                                const Sticker* sticker) {
   StickerCopy& copy = stickers_[stickerID];
-  if (copy.checkedAt == libraryRevision_) return copy.version;
+  if (copy.checkedAt == libraryRevision_) return copy.versions;
   copy.checkedAt = libraryRevision_;
-  const bool same = copy.version != 0 && (sticker ? copy.sticker == *sticker : !copy.sticker);
-  if (!same) {
-    copy.sticker = sticker ? std::optional<Sticker>(*sticker) : std::nullopt;
-    copy.version = nextVersion_++;
-  }
-  return copy.version;
+  const bool known = copy.versions.whole != 0;
+  if (known && (sticker ? copy.sticker == *sticker : !copy.sticker)) return copy.versions;
+  const bool artworkKept = known && copy.sticker && sticker && sameArtwork(*copy.sticker, *sticker);
+  copy.sticker = sticker ? std::optional<Sticker>(*sticker) : std::nullopt;
+  copy.versions.whole = nextVersion_++;
+  if (!artworkKept) copy.versions.artwork = copy.versions.whole;
+  return copy.versions;
 }
 
 void PlacementTiles::forget(Tiles& tiles, Tiles::iterator tile) {

@@ -46,6 +46,10 @@ class PlacementTiles {
   void draw(QPainter& painter, Layer layer, const SheetScene& scene, PlacementImages& images,
             const Target& target);
 
+  // A rough box, in canvas points, around everything the placement's pictures may hold: its
+  // box turned any way, a cut margin and peel tab of the largest kind, and the strokes.
+  static QRectF reach(const Placement& placement, const CanvasViewGeometry& view);
+
   // The library changed: each sticker is compared again before its pictures are reused.
   void stickersMayHaveChanged() { ++libraryRevision_; }
   // Forgets the pictures of placements that are gone.
@@ -70,7 +74,7 @@ class PlacementTiles {
   };
   struct Tile {
     Key key;
-    std::uint64_t stickerVersion = 0;
+    std::uint64_t stickerVersion = 0;  // of the whole sticker, or of its artwork alone
     double zoom = 0;
     QRectF rect;  // around the placement's centre, canvas points at `zoom`
     QImage image;
@@ -86,7 +90,9 @@ class PlacementTiles {
     std::vector<ResolvedPlacementCut> cuts;
     QRectF cutBox;  // the cut lines' box around the centre, sheet points
     std::optional<ResolvedPeelTab> tab;
-    bool cutsResolved = false;  // the cuts, their box and the tab are filled in on demand
+    // The cuts with their box, and the tab, are filled in on demand.
+    bool cutsResolved = false;
+    bool tabResolved = false;
 
     static Shape of(const Placement& placement, const Sticker* sticker,
                     std::uint64_t stickerVersion);
@@ -99,14 +105,24 @@ class PlacementTiles {
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
-  // The version of the sticker the pictures were drawn from: one copy of each sticker is
-  // kept, and a library change that alters it gives it a new version.
-  std::uint64_t stickerVersion(const Uuid& stickerID, const Sticker* sticker);
+  // The versions of the sticker the pictures were drawn from: one copy of each sticker is
+  // kept, and a library change that alters it gives it a new version. The artwork has a
+  // version of its own that an edit of the cut lines leaves alone unless the artwork is
+  // cropped to them, so that a drag on a path does not draw every placement's artwork again.
+  struct StickerVersions {
+    std::uint64_t whole = 0;
+    std::uint64_t artwork = 0;
+  };
+  StickerVersions stickerVersions(const Uuid& stickerID, const Sticker* sticker);
   // The artwork's pictures need no cut lines, and the cut pictures of a sticker whose path is
   // being edited show none: only they who draw them resolve the cuts, so that a drag on the
   // path does not work out the cuts of every placement of the sticker at every step.
   const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version,
                         Need need);
+  // Placements of one sticker at one size with the same tab settings have the same tab, so a
+  // change of the sticker works it out once for them all, not once for each.
+  std::optional<ResolvedPeelTab> tabFor(const Placement& placement, const Sticker& sticker,
+                                        std::uint64_t version) const;
   // Draws one layer of the placement around the painter's origin, unturned.
   static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
                          const Placement& placement, const QImage& image, const Shape& shape,
@@ -115,7 +131,7 @@ class PlacementTiles {
   // A sticker as its pictures last saw it (none: it was missing).
   struct StickerCopy {
     std::optional<Sticker> sticker;
-    std::uint64_t version = 0;
+    StickerVersions versions;
     std::uint64_t checkedAt = 0;  // the library revision it was last compared at
   };
 

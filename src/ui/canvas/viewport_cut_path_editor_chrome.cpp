@@ -2,11 +2,14 @@
 
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
 #include "state/app_state.h"
+#include "ui/canvas/cut_path_anchor_sprites.h"
 #include "ui/canvas/cut_path_editor_hits.h"
+#include "ui/canvas/cut_path_ghost_cache.h"
 #include "ui/canvas/screen_placement.h"
 #include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/color.h"
@@ -16,6 +19,9 @@ namespace {
 
 constexpr double kMMPerSheetPoint = 25.4 / 96;
 constexpr double kNegligible = 1e-9;
+// Beyond the outlines' points: the widest anchor, half the widest pen with its mitred
+// corners, and the smoothed edge.
+constexpr double kChangingAreaRoom = 16;
 
 QPointF toQ(Point p) {
   return {p.x, p.y};
@@ -81,12 +87,13 @@ std::optional<ViewportCutPathEditorChrome::EditContext> ViewportCutPathEditorChr
   const auto layerID = activeLayerID(state, sticker);
   const auto layer = std::find_if(sticker.cutLayers.begin(), sticker.cutLayers.end(),
                                   [&](const StickerCutLayer& l) { return l.id == layerID; });
-  return EditContext{placement,
-                     screenPlacement(placement, sheetOrigin, zoomScale),
-                     sticker,
-                     std::move(target->path),
-                     state.ghostCutPath(sticker, mm.width, mm.height),
-                     layer != sticker.cutLayers.end() && layer->perfCut};
+  return EditContext{
+      placement,
+      screenPlacement(placement, sheetOrigin, zoomScale),
+      sticker,
+      std::move(target->path),
+      ghosts ? ghosts->ghost(state, sticker, mm) : state.ghostCutPath(sticker, mm.width, mm.height),
+      layer != sticker.cutLayers.end() && layer->perfCut};
 }
 
 std::optional<ViewportCutPathEditorChrome::BBoxGeometry> ViewportCutPathEditorChrome::bboxGeometry(
@@ -148,9 +155,9 @@ void ViewportCutPathEditorChrome::drawBoundingBox(QPainter& painter,
              strokePen(orange(), 1.5));
 }
 
-void ViewportCutPathEditorChrome::draw(QPainter& painter) const {
+std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const {
   const auto context = editContext();
-  if (!context) return;
+  if (!context) return std::nullopt;
   const Placement& screen = context->screenPlacement;
   const QPen main = context->perfCut ? dashedPen(cutColor(true, 0.9), 1.5, 4, 2)
                                      : strokePen(cutColor(false, 0.9), 1.5);
@@ -205,28 +212,62 @@ void ViewportCutPathEditorChrome::draw(QPainter& painter) const {
   for (const auto& [id, node] : context->displayPath.enumeratedNodes()) {
     const bool isSelected = selected.contains(id);
     const bool enlarged = isSelected || (dragged && dragged->node == id) || hoveredNode == id;
-    const double d = metrics.anchorSize * (enlarged ? 1.25 : 1);
+    const CutPathAnchor anchor{metrics.anchorSize * (enlarged ? 1.25 : 1),
+                               node.inHandle || node.outHandle, isSelected ? c : QColor(Qt::white),
+                               c, isSelected ? 2.0 : 1.5};
     const Point at = placed(screen, node.point);
-    const QRectF square(at.x - d / 2, at.y - d / 2, d, d);
-    QPainterPath shape;
-    if (node.inHandle || node.outHandle) {
-      shape.addEllipse(square);
+    if (anchorSprites) {
+      anchorSprites->draw(painter, at, anchor);
     } else {
-      shape.addRect(square);
+      anchor.paint(painter, at);
     }
-    painter.fillPath(shape, isSelected ? QBrush(c) : QBrush(Qt::white));
-    painter.strokePath(shape, strokePen(c, isSelected ? 2 : 1.5));
   }
 
-  if (pathMarquee) {
-    const QRectF rect(sheetOrigin.x + pathMarquee->x * zoomScale,
-                      sheetOrigin.y + pathMarquee->y * zoomScale, pathMarquee->width * zoomScale,
-                      pathMarquee->height * zoomScale);
-    painter.fillRect(rect, cutColor(context->perfCut, 0.07));
+  if (const auto marquee = marqueeRect()) {
+    painter.fillRect(*marquee, cutColor(context->perfCut, 0.07));
     painter.setPen(dashedPen(cutColor(context->perfCut, 0.6), 1, 4, 3));
-    painter.drawRect(rect);
+    painter.drawRect(*marquee);
   }
   painter.restore();
+  return changingArea(*context);
+}
+
+std::optional<QRectF> ViewportCutPathEditorChrome::changingArea() const {
+  const auto context = editContext();
+  if (!context) return std::nullopt;
+  return changingArea(*context);
+}
+
+std::optional<QRectF> ViewportCutPathEditorChrome::changingArea(const EditContext& context) const {
+  const Placement& screen = context.screenPlacement;
+  // Every anchor and handle: they hold the outlines, whose curves keep within their points.
+  QPolygonF points;
+  const auto addPath = [&](const CutPath& path) {
+    for (const Subpath& subpath : path.subpaths) {
+      for (const CutNode& node : subpath.nodes) {
+        points << toQ(placed(screen, node.point));
+        if (node.inHandle) points << toQ(placed(screen, *node.inHandle));
+        if (node.outHandle) points << toQ(placed(screen, *node.outHandle));
+      }
+    }
+  };
+  addPath(context.displayPath);
+  if (context.ghostPath) addPath(*context.ghostPath);
+  if (const auto box = bboxGeometry(context, metrics)) {
+    for (const Point& p : box->corners) points << toQ(p);
+    points << toQ(box->rotateKnob);
+  }
+  if (const auto marquee = marqueeRect()) points << marquee->topLeft() << marquee->bottomRight();
+  if (points.isEmpty()) return std::nullopt;
+  return points.boundingRect().adjusted(-kChangingAreaRoom, -kChangingAreaRoom, kChangingAreaRoom,
+                                        kChangingAreaRoom);
+}
+
+std::optional<QRectF> ViewportCutPathEditorChrome::marqueeRect() const {
+  if (!pathMarquee) return std::nullopt;
+  return QRectF(sheetOrigin.x + pathMarquee->x * zoomScale,
+                sheetOrigin.y + pathMarquee->y * zoomScale, pathMarquee->width * zoomScale,
+                pathMarquee->height * zoomScale);
 }
 
 }  // namespace glimra

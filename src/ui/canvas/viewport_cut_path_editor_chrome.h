@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QRectF>
 #include <array>
 #include <optional>
 
@@ -13,6 +14,8 @@
 namespace glimra {
 
 class AppState;
+class CutPathAnchorSprites;
+class CutPathGhostCache;
 
 // The chrome of the cut-path editor, drawn over the zoomed sheet in canvas points so that it
 // keeps its size on screen: the other layers faintly, the ghost of the outline as it will be
@@ -61,6 +64,10 @@ struct ViewportCutPathEditorChrome {
   double zoomScale = 1;
   Metrics metrics;
   std::optional<NodeID> hoveredNode;  // drawn larger
+  // Kept anchor pictures and ghost outline, for a canvas that draws the chrome every frame;
+  // none: drawn and worked out anew.
+  CutPathAnchorSprites* anchorSprites = nullptr;
+  CutPathGhostCache* ghosts = nullptr;
 
   // The placement edited: the one named by the state, else the first of the edited sticker
   // that has an active path. None without path editing.
@@ -71,10 +78,18 @@ struct ViewportCutPathEditorChrome {
   // The same box for a path placed through `placement`, in that placement's points.
   static std::optional<BBoxGeometry> bboxGeometry(const Placement& placement, const CutPath& path,
                                                   double outset, double rotateOffset);
-  void draw(QPainter& painter) const;
+  // Draws the chrome and answers its changingArea().
+  std::optional<QRectF> draw(QPainter& painter) const;
+  // A box, in canvas points, around everything a step of the editor's gestures can change:
+  // the ghost, the edited path with its anchors and handles, the bounding box and the node
+  // marquee. The other layers' outlines stay as they are. None without path editing.
+  std::optional<QRectF> changingArea() const;
 
  private:
   void drawBoundingBox(QPainter& painter, const EditContext& context) const;
+  // The node marquee in canvas points.
+  std::optional<QRectF> marqueeRect() const;
+  std::optional<QRectF> changingArea(const EditContext& context) const;
 };
 
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -217,6 +218,60 @@ TEST_F(CanvasRenderFixture, KeptPicturesFollowEditsOfPlacementsAndStickers) {
   image = render();
   EXPECT_FALSE(kissAt(image, {100, 255}, {100, 265}));
   EXPECT_TRUE(kissAt(image, {100, 285}, {100, 295}));
+  EXPECT_EQ(image.pixel(at({260, 300})), qRgb(40, 60, 220));
+
+  // The artwork cropped to its cut line follows the line; the others keep their pictures.
+  const Uuid cropped = placement(blue).stickerID;
+  EXPECT_EQ(image.pixel(at({222, 300})), qRgb(40, 60, 220));
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (Sticker& s : library.front().stickers) {
+      if (s.id == cropped) s.cutLayers.front().path = testing::SheetFixture::square(0.4, 0.6);
+    }
+  });
+  QCoreApplication::processEvents();
+  image = render();
+  EXPECT_EQ(image.pixel(at({260, 300})), qRgb(40, 60, 220));
+  EXPECT_EQ(image.pixel(at({222, 300})), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(at({100, 320})), qRgb(220, 40, 40));
+}
+
+// Placements of one sticker share the work of finding a tab: one with another size or other
+// tab settings must still show its own.
+TEST_F(CanvasRenderFixture, PlacementsShareATabOnlyWhereTheirsIsTheSame) {
+  const Uuid round = placement(blue).stickerID;
+  const Uuid smaller = place(round, {310, 110}, {90, 90});
+  const Uuid wider = place(round, {320, 530}, {90, 90});
+  editPlacement(smaller, [](Placement& p) { p.peelTab = PeelTab{}; });
+  editPlacement(wider, [](Placement& p) { p.peelTab = PeelTab{true, 9, 0}; });
+  state.setSelection({});
+  clock.advance(std::chrono::seconds(31));  // the grid around the paper stands still
+  QCoreApplication::processEvents();
+  const QImage together = render();
+
+  const auto around = [&](const Uuid& id) {
+    const Placement& p = placement(id);
+    const double half = (p.size.width / 2 + 35) * canvas->displayedView().zoom;
+    const QPoint centre = at(p.position);
+    return QRect(centre - QPoint(int(half), int(half)), centre + QPoint(int(half), int(half)));
+  };
+  for (const Uuid& shown : {smaller, wider}) {
+    const std::optional<PeelTab> tab = placement(shown).peelTab;
+    for (const Uuid& other : {blue, smaller, wider}) {
+      editPlacement(other, [&](Placement& p) { p.peelTab = other == shown ? tab : std::nullopt; });
+    }
+    // A new version of the sticker: every placement's tab is found again.
+    state.updateLibrary([&](std::vector<StickerGroup>& library) {
+      for (Sticker& s : library.front().stickers) {
+        if (s.id == round) s.name += " ";
+      }
+    });
+    QCoreApplication::processEvents();
+    const QRect box = around(shown);
+    EXPECT_EQ(render().copy(box), together.copy(box));
+    editPlacement(blue, [](Placement& p) { p.peelTab = PeelTab{}; });
+    editPlacement(smaller, [](Placement& p) { p.peelTab = PeelTab{}; });
+    editPlacement(wider, [](Placement& p) { p.peelTab = PeelTab{true, 9, 0}; });
+  }
 }
 
 }  // namespace
