@@ -81,6 +81,81 @@ bool largeEnoughForTab(Size sizeMM) {
   return sizeMM.width > 1 && sizeMM.height > 1;
 }
 
+// The signature of every layer, computed once per resolution: each keys its layer's shared
+// outline, and joined they key the placement's entry.
+std::vector<std::string> signaturesOf(const std::vector<StickerCutLayer>& layers) {
+  std::vector<std::string> signatures;
+  signatures.reserve(layers.size());
+  for (const StickerCutLayer& layer : layers) signatures.push_back(layerSignature(layer));
+  return signatures;
+}
+
+CacheKey keyOf(const Placement& placement, const std::vector<std::string>& signatures) {
+  std::string signature;
+  for (std::size_t i = 0; i < signatures.size(); ++i) {
+    if (i > 0) signature += ';';
+    signature += signatures[i];
+  }
+  const std::optional<PeelTab>& tab = placement.peelTab;
+  return {
+      .placementID = placement.id.text(),
+      .placementWidth = placement.size.width,
+      .placementHeight = placement.size.height,
+      .resolvedLayerSignature = signature,
+      .outermostPerfID = placement.peelTabLayerID ? placement.peelTabLayerID->text() : "raw",
+      .tabEnabled = hasEnabledTab(placement),
+      .tabRadiusMM = tab ? tab->radiusMM : 0,
+      .tabLateralOffsetMM = tab ? tab->lateralOffsetMM : 0,
+      .singleOutlineSignature = std::move(signature),
+  };
+}
+
+LayerOutlineKey outlineKeyOf(const StickerCutLayer& layer, std::string signature, Size sizeMM) {
+  return {std::move(signature), layer.cutMarginMM, layer.cornerRadiusMM, sizeMM.width,
+          sizeMM.height};
+}
+
+// The layer's resolved outline, from the store when a placement of the same size has
+// already resolved the same layer.
+CutPath sharedOutline(const StickerCutLayer& layer, const LayerOutlineKey& key,
+                      ResolvedCutsCacheStore& store) {
+  if (auto cached = store.layerOutline(key)) return std::move(*cached);
+  CutPath outline = layer.resolvedPath({key.widthMM, key.heightMM});
+  store.storeLayerOutline(key, outline);
+  return outline;
+}
+
+struct SharedOutlines {
+  std::vector<LayerOutlineKey> keys;
+  std::vector<CutPath> outlines;
+};
+
+// Every layer's resolved outline with the key it is shared under.
+SharedOutlines sharedOutlines(const std::vector<StickerCutLayer>& layers,
+                              std::vector<std::string> signatures, Size sizeMM,
+                              ResolvedCutsCacheStore& store) {
+  SharedOutlines shared;
+  shared.keys.reserve(layers.size());
+  shared.outlines.reserve(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    shared.keys.push_back(outlineKeyOf(layers[i], std::move(signatures[i]), sizeMM));
+    shared.outlines.push_back(sharedOutline(layers[i], shared.keys.back(), store));
+  }
+  return shared;
+}
+
+// The tab on a resolved outline, from the store when it was built on that outline with the
+// same settings before.
+std::optional<ResolvedPeelTab> sharedTab(const CutPath& outline, const LayerOutlineKey& key,
+                                         const PeelTab& settings, ResolvedCutsCacheStore& store) {
+  const PeelTabKey tabKey{key, settings.radiusMM, settings.lateralOffsetMM};
+  if (auto cached = store.peelTab(tabKey)) return std::move(cached->tab);
+  std::optional<ResolvedPeelTab> tab = PeelTab::resolve(
+      outline, {key.widthMM, key.heightMM}, settings.radiusMM, settings.lateralOffsetMM);
+  store.storePeelTab(tabKey, {tab});
+  return tab;
+}
+
 }  // namespace
 
 Size sizeMM(const Placement& placement) {
@@ -133,35 +208,26 @@ std::string layerSignature(const StickerCutLayer& layer) {
 
 CacheKey cacheKey(const Placement& placement, const Sticker& /*sticker*/,
                   const std::vector<StickerCutLayer>& layers) {
-  std::string signature;
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (i > 0) signature += ';';
-    signature += layerSignature(layers[i]);
-  }
-  const std::optional<PeelTab>& tab = placement.peelTab;
-  return {
-      .placementID = placement.id.text(),
-      .placementWidth = placement.size.width,
-      .placementHeight = placement.size.height,
-      .resolvedLayerSignature = signature,
-      .outermostPerfID = placement.peelTabLayerID ? placement.peelTabLayerID->text() : "raw",
-      .tabEnabled = hasEnabledTab(placement),
-      .tabRadiusMM = tab ? tab->radiusMM : 0,
-      .tabLateralOffsetMM = tab ? tab->lateralOffsetMM : 0,
-      .singleOutlineSignature = std::move(signature),
-  };
+  return keyOf(placement, signaturesOf(layers));
+}
+
+LayerOutlineKey layerOutlineKey(const StickerCutLayer& layer, Size sizeMM) {
+  return outlineKeyOf(layer, layerSignature(layer), sizeMM);
+}
+
+PeelTabKey peelTabKey(const StickerCutLayer& layer, Size sizeMM, const PeelTab& tab) {
+  return {layerOutlineKey(layer, sizeMM), tab.radiusMM, tab.lateralOffsetMM};
 }
 
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {
   const Size size = sizeMM(placement);
   const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
-  CacheKey key = cacheKey(placement, sticker, layers);
+  std::vector<std::string> signatures = signaturesOf(layers);
+  CacheKey key = keyOf(placement, signatures);
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
   if (auto cached = store.cuts(key)) return std::move(*cached);
 
-  std::vector<CutPath> resolved;
-  resolved.reserve(layers.size());
-  for (const StickerCutLayer& layer : layers) resolved.push_back(layer.resolvedPath(size));
+  auto [outlineKeys, resolved] = sharedOutlines(layers, std::move(signatures), size, store);
 
   // The choice only matters when a tab can be built, so it is skipped otherwise.
   std::optional<Uuid> tabLayer;
@@ -174,8 +240,7 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const StickerCutLayer& layer = layers[i];
     if (tabLayer && layer.id == *tabLayer) {
-      auto tab = PeelTab::resolve(resolved[i], size, placement.peelTab->radiusMM,
-                                  placement.peelTab->lateralOffsetMM);
+      auto tab = sharedTab(resolved[i], outlineKeys[i], *placement.peelTab, store);
       if (tab) {
         cuts.push_back({true, tab->perfPath, layer.id, layer.name});
         cuts.push_back({false, tab->kissChord, std::nullopt, std::string(kChordName)});
@@ -196,21 +261,23 @@ std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const
   if (!largeEnoughForTab(size)) return std::nullopt;
 
   const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
-  const CacheKey key = cacheKey(placement, sticker, layers);
+  std::vector<std::string> signatures = signaturesOf(layers);
+  const CacheKey key = keyOf(placement, signatures);
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
   if (auto cached = store.tabGeometry(key)) return cached;
 
-  const std::optional<Uuid> tabLayer = peelTabLayerID(layers, placement.peelTabLayerID, size);
+  auto [outlineKeys, resolved] = sharedOutlines(layers, std::move(signatures), size, store);
+  const std::optional<Uuid> tabLayer =
+      chooseTabLayer(layers, resolved, placement.peelTabLayerID, size);
   if (!tabLayer) return std::nullopt;
-  const auto layer = std::find_if(layers.begin(), layers.end(),
-                                  [&](const StickerCutLayer& l) { return l.id == *tabLayer; });
-  if (layer == layers.end()) return std::nullopt;
-
-  std::optional<ResolvedPeelTab> tab =
-      PeelTab::resolve(layer->resolvedPath(size), size, placement.peelTab->radiusMM,
-                       placement.peelTab->lateralOffsetMM);
-  store.setTabGeometry(tab, key);
-  return tab;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].id != *tabLayer) continue;
+    std::optional<ResolvedPeelTab> tab =
+        sharedTab(resolved[i], outlineKeys[i], *placement.peelTab, store);
+    store.setTabGeometry(tab, key);
+    return tab;
+  }
+  return std::nullopt;
 }
 
 }  // namespace glimra::PlacementCutResolver

@@ -1,10 +1,13 @@
 #include "geometry/resolved_cuts_cache_store.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace glimra {
 
 using PlacementCutResolver::CacheKey;
+using PlacementCutResolver::LayerOutlineKey;
+using PlacementCutResolver::PeelTabKey;
 
 namespace {
 
@@ -14,6 +17,18 @@ std::size_t pathBytes(const CutPath& path) {
     bytes += sizeof(Subpath) + subpath.nodes.size() * sizeof(CutNode);
   }
   return bytes;
+}
+
+// A copy of the key's value when the table holds it, which counts as a use.
+template <class Table, class Key>
+auto usedCopy(Table& table, const Key& key, std::uint64_t stamp) {
+  const auto* value = table.use(key, stamp);
+  using Value = std::remove_cvref_t<decltype(*value)>;
+  return value == nullptr ? std::nullopt : std::optional<Value>(*value);
+}
+
+std::size_t tabBytes(const std::optional<ResolvedPeelTab>& tab) {
+  return tab ? pathBytes(tab->perfPath) + pathBytes(tab->kissChord) : 0;
 }
 
 }  // namespace
@@ -27,8 +42,23 @@ std::size_t CachedResolvedCuts::footprint() const {
       bytes += sizeof(ResolvedPlacementCut) + cut.name.size() + pathBytes(cut.path);
     }
   }
-  if (tabGeometry) bytes += pathBytes(tabGeometry->perfPath) + pathBytes(tabGeometry->kissChord);
-  return bytes;
+  return bytes + tabBytes(tabGeometry);
+}
+
+std::size_t ResolvedCutsCacheStore::MeasureEntry::operator()(
+    const CacheKey&, const CachedResolvedCuts& entry) const {
+  return entry.footprint();
+}
+
+std::size_t ResolvedCutsCacheStore::MeasureOutline::operator()(const LayerOutlineKey& key,
+                                                               const CutPath& outline) const {
+  return sizeof(LayerOutlineKey) + key.layerSignature.size() + pathBytes(outline);
+}
+
+std::size_t ResolvedCutsCacheStore::MeasureTab::operator()(const PeelTabKey& key,
+                                                           const SharedPeelTab& tab) const {
+  return sizeof(PeelTabKey) + sizeof(SharedPeelTab) + key.outline.layerSignature.size() +
+         tabBytes(tab.tab);
 }
 
 ResolvedCutsCacheStore::ResolvedCutsCacheStore(std::size_t budgetBytes)
@@ -42,74 +72,95 @@ ResolvedCutsCacheStore& ResolvedCutsCacheStore::shared() {
 
 std::optional<std::vector<ResolvedPlacementCut>> ResolvedCutsCacheStore::cuts(const CacheKey& key) {
   const std::lock_guard guard(lock_);
-  if (!index_.contains(key)) return std::nullopt;
-  return touch(key).entry.cuts;
+  const CachedResolvedCuts* entry = entries_.use(key, ++uses_);
+  return entry == nullptr ? std::nullopt : entry->cuts;
 }
 
 std::optional<ResolvedPeelTab> ResolvedCutsCacheStore::tabGeometry(const CacheKey& key) {
   const std::lock_guard guard(lock_);
-  if (!index_.contains(key)) return std::nullopt;
-  return touch(key).entry.tabGeometry;
+  const CachedResolvedCuts* entry = entries_.use(key, ++uses_);
+  return entry == nullptr ? std::nullopt : entry->tabGeometry;
 }
 
 void ResolvedCutsCacheStore::store(CachedResolvedCuts entry) {
   const std::lock_guard guard(lock_);
-  Slot& slot = touch(entry.key);
-  slot.entry.cuts = std::move(entry.cuts);
-  slot.entry.tabGeometry = std::move(entry.tabGeometry);
-  remeasure(slot);
+  entries_.edit(entry.key, ++uses_, [&](CachedResolvedCuts& slot, bool made) {
+    if (made) slot.key = entry.key;
+    slot.cuts = std::move(entry.cuts);
+    slot.tabGeometry = std::move(entry.tabGeometry);
+  });
   trim();
 }
 
 void ResolvedCutsCacheStore::setTabGeometry(std::optional<ResolvedPeelTab> tab,
                                             const CacheKey& key) {
   const std::lock_guard guard(lock_);
-  Slot& slot = touch(key);
-  slot.entry.tabGeometry = std::move(tab);
-  remeasure(slot);
+  entries_.edit(key, ++uses_, [&](CachedResolvedCuts& slot, bool made) {
+    if (made) slot.key = key;
+    slot.tabGeometry = std::move(tab);
+  });
+  trim();
+}
+
+std::optional<CutPath> ResolvedCutsCacheStore::layerOutline(const LayerOutlineKey& key) {
+  const std::lock_guard guard(lock_);
+  return usedCopy(outlines_, key, ++uses_);
+}
+
+void ResolvedCutsCacheStore::storeLayerOutline(const LayerOutlineKey& key, CutPath outline) {
+  const std::lock_guard guard(lock_);
+  outlines_.edit(key, ++uses_, [&](CutPath& slot, bool) { slot = std::move(outline); });
+  trim();
+}
+
+std::optional<SharedPeelTab> ResolvedCutsCacheStore::peelTab(const PeelTabKey& key) {
+  const std::lock_guard guard(lock_);
+  return usedCopy(tabs_, key, ++uses_);
+}
+
+void ResolvedCutsCacheStore::storePeelTab(const PeelTabKey& key, SharedPeelTab tab) {
+  const std::lock_guard guard(lock_);
+  tabs_.edit(key, ++uses_, [&](SharedPeelTab& slot, bool) { slot = std::move(tab); });
   trim();
 }
 
 std::size_t ResolvedCutsCacheStore::entryCount() const {
   const std::lock_guard guard(lock_);
-  return storage_.size();
+  return entries_.size();
 }
 
 std::size_t ResolvedCutsCacheStore::footprint() const {
   const std::lock_guard guard(lock_);
-  return totalBytes_;
+  return totalBytes();
 }
 
 std::optional<CachedResolvedCuts> ResolvedCutsCacheStore::entry(const CacheKey& key) const {
   const std::lock_guard guard(lock_);
-  const auto found = index_.find(key);
-  if (found == index_.end()) return std::nullopt;
-  return found->second->entry;
+  const CachedResolvedCuts* entry = entries_.peek(key);
+  if (entry == nullptr) return std::nullopt;
+  return *entry;
 }
 
-ResolvedCutsCacheStore::Slot& ResolvedCutsCacheStore::touch(const CacheKey& key) {
-  const auto found = index_.find(key);
-  if (found != index_.end()) {
-    storage_.splice(storage_.end(), storage_, found->second);
-    return storage_.back();
-  }
-  storage_.push_back({{key, std::nullopt, std::nullopt}, 0});
-  index_.emplace(key, std::prev(storage_.end()));
-  remeasure(storage_.back());
-  return storage_.back();
-}
-
-void ResolvedCutsCacheStore::remeasure(Slot& slot) {
-  totalBytes_ -= slot.bytes;
-  slot.bytes = slot.entry.footprint();
-  totalBytes_ += slot.bytes;
+std::size_t ResolvedCutsCacheStore::totalBytes() const {
+  return entries_.bytes() + outlines_.bytes() + tabs_.bytes();
 }
 
 void ResolvedCutsCacheStore::trim() {
-  while (totalBytes_ > budgetBytes_ && storage_.size() > kEntriesKept) {
-    totalBytes_ -= storage_.front().bytes;
-    index_.erase(storage_.front().entry.key);
-    storage_.pop_front();
+  while (totalBytes() > budgetBytes_) {
+    const bool entriesMayGo = entries_.size() > kEntriesKept;
+    const auto olderThanEntries = [&](const auto& table) {
+      return !table.empty() && (!entriesMayGo || table.oldestUse() < entries_.oldestUse());
+    };
+    if (olderThanEntries(outlines_) &&
+        (tabs_.empty() || outlines_.oldestUse() < tabs_.oldestUse())) {
+      outlines_.dropOldest();
+    } else if (olderThanEntries(tabs_)) {
+      tabs_.dropOldest();
+    } else if (entriesMayGo) {
+      entries_.dropOldest();
+    } else {
+      return;
+    }
   }
 }
 
