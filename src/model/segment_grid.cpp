@@ -106,8 +106,11 @@ SegmentGrid::CellRange SegmentGrid::rangeOf(const Rect& box) const {
 bool SegmentGrid::containsEvenOdd(Point p) const {
   const std::size_t n = ring_.size();
   bool inside = false;
-  // Every edge that can cross the horizontal line through p lies in p's row of cells.
-  const Rect row{originX_, p.y, columns_ * cellSize_, 0};
+  // Every edge that can cross the horizontal line through p to the right of p lies in p's
+  // row of cells, from p's column on: one column more to the left keeps the rounding of
+  // the crossing's x clear of that boundary.
+  const double from = std::max(originX_, p.x - cellSize_);
+  const Rect row{from, p.y, originX_ + columns_ * cellSize_ - from, 0};
   forEachEdgeNear(row, [&](std::size_t k) {
     const Point a = ring_[ringNext(k, n)];
     const Point b = ring_[k];
