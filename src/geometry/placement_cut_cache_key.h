@@ -50,9 +50,15 @@ struct PeelTabKey {
 template <>
 struct std::hash<glimra::PlacementCutResolver::CacheKey> {
   std::size_t operator()(const glimra::PlacementCutResolver::CacheKey& key) const noexcept {
-    return glimra::hashValues(key.placementID, key.placementWidth, key.placementHeight,
-                              key.resolvedLayerSignature, key.outermostPerfID, key.tabEnabled,
-                              key.tabRadiusMM, key.tabLateralOffsetMM, key.singleOutlineSignature);
+    // The two signatures are long and nearly always the same text: comparing them is much
+    // quicker than hashing the second, and equal texts hash alike.
+    const std::size_t signature = std::hash<std::string>{}(key.resolvedLayerSignature);
+    const std::size_t singleOutline = key.singleOutlineSignature == key.resolvedLayerSignature
+                                          ? signature
+                                          : std::hash<std::string>{}(key.singleOutlineSignature);
+    return glimra::hashValues(key.placementID, key.placementWidth, key.placementHeight, signature,
+                              key.outermostPerfID, key.tabEnabled, key.tabRadiusMM,
+                              key.tabLateralOffsetMM, singleOutline);
   }
 };
 

@@ -52,25 +52,80 @@ void appendPath(std::string& out, const CutPath& path) {
 }
 
 // The candidates' choice on already resolved outlines, one per layer.
-std::optional<Uuid> chooseTabLayer(const std::vector<StickerCutLayer>& layers,
+std::optional<Uuid> chooseTabLayer(const std::vector<const StickerCutLayer*>& layers,
                                    const std::vector<CutPath>& resolved,
                                    std::optional<Uuid> preferred, Size sizeMM) {
   std::optional<Uuid> best;
   double bestArea = 0;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (!layers[i].perfCut || resolved[i].subpaths.size() != 1) continue;
+    if (!layers[i]->perfCut || resolved[i].subpaths.size() != 1) continue;
     if (preferred) {
-      if (layers[i].id == *preferred) return preferred;
+      if (layers[i]->id == *preferred) return preferred;
       continue;
     }
     const Rect box = resolved[i].bounds(sizeMM);
     const double area = box.width * box.height;
     if (!best || area > bestArea) {
-      best = layers[i].id;
+      best = layers[i]->id;
       bestArea = area;
     }
   }
   return best;
+}
+
+std::vector<const StickerCutLayer*> pointersTo(const std::vector<StickerCutLayer>& layers) {
+  std::vector<const StickerCutLayer*> pointers;
+  pointers.reserve(layers.size());
+  for (const StickerCutLayer& layer : layers) pointers.push_back(&layer);
+  return pointers;
+}
+
+// The effective layers without copying their paths: the sticker's visible layers, whose
+// effectivePath() is the path the effective layer would hold.
+std::vector<const StickerCutLayer*> visibleLayers(const Sticker& sticker) {
+  std::vector<const StickerCutLayer*> visible;
+  for (const StickerCutLayer& layer : sticker.cutLayers) {
+    if (layer.visible) visible.push_back(&layer);
+  }
+  return visible;
+}
+
+// Every field of the layer, with `path` as its path.
+std::string signatureOf(const StickerCutLayer& layer, const CutPath& path) {
+  // A point takes 32 digits, a handle one more letter: reserved at once, a long traced path
+  // is not copied again and again as the text grows.
+  std::size_t nodes = 0;
+  for (const CutPath* rendered :
+       {&path, layer.mergedOutlinePath ? &*layer.mergedOutlinePath : nullptr}) {
+    if (rendered == nullptr) continue;
+    for (const Subpath& subpath : rendered->subpaths) nodes += subpath.nodes.size();
+  }
+  std::string out;
+  out.reserve(256 + layer.name.size() + nodes * 40);
+  out += layer.id.text();
+  out += '|';
+  out += layer.name;
+  out += "|visible=";
+  out += boolText(layer.visible);
+  out += "|perf=";
+  out += boolText(layer.perfCut);
+  out += "|margin=";
+  out += formatFixed(layer.cutMarginMM, 3);
+  out += "|radius=";
+  out += formatFixed(layer.cornerRadiusMM, 3);
+  out += "|kind=";
+  out += json::enumText(layer.kind);
+  out += "|single=";
+  out += boolText(layer.mergeSingleOutline);
+  out += '|';
+  if (layer.mergedOutlinePath) {
+    appendPath(out, *layer.mergedOutlinePath);
+  } else {
+    out += "none";
+  }
+  out += '|';
+  appendPath(out, path);
+  return out;
 }
 
 bool hasEnabledTab(const Placement& placement) {
@@ -83,10 +138,12 @@ bool largeEnoughForTab(Size sizeMM) {
 
 // The signature of every layer, computed once per resolution: each keys its layer's shared
 // outline, and joined they key the placement's entry.
-std::vector<std::string> signaturesOf(const std::vector<StickerCutLayer>& layers) {
+std::vector<std::string> signaturesOf(const std::vector<const StickerCutLayer*>& layers) {
   std::vector<std::string> signatures;
   signatures.reserve(layers.size());
-  for (const StickerCutLayer& layer : layers) signatures.push_back(layerSignature(layer));
+  for (const StickerCutLayer* layer : layers) {
+    signatures.push_back(signatureOf(*layer, layer->effectivePath()));
+  }
   return signatures;
 }
 
@@ -131,15 +188,15 @@ struct SharedOutlines {
 };
 
 // Every layer's resolved outline with the key it is shared under.
-SharedOutlines sharedOutlines(const std::vector<StickerCutLayer>& layers,
+SharedOutlines sharedOutlines(const std::vector<const StickerCutLayer*>& layers,
                               std::vector<std::string> signatures, Size sizeMM,
                               ResolvedCutsCacheStore& store) {
   SharedOutlines shared;
   shared.keys.reserve(layers.size());
   shared.outlines.reserve(layers.size());
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    shared.keys.push_back(outlineKeyOf(layers[i], std::move(signatures[i]), sizeMM));
-    shared.outlines.push_back(sharedOutline(layers[i], shared.keys.back(), store));
+    shared.keys.push_back(outlineKeyOf(*layers[i], std::move(signatures[i]), sizeMM));
+    shared.outlines.push_back(sharedOutline(*layers[i], shared.keys.back(), store));
   }
   return shared;
 }
@@ -176,39 +233,16 @@ std::optional<Uuid> peelTabLayerID(const std::vector<StickerCutLayer>& layers,
   std::vector<CutPath> resolved;
   resolved.reserve(layers.size());
   for (const StickerCutLayer& layer : layers) resolved.push_back(layer.resolvedPath(sizeMM));
-  return chooseTabLayer(layers, resolved, preferred, sizeMM);
+  return chooseTabLayer(pointersTo(layers), resolved, preferred, sizeMM);
 }
 
 std::string layerSignature(const StickerCutLayer& layer) {
-  std::string out = layer.id.text();
-  out += '|';
-  out += layer.name;
-  out += "|visible=";
-  out += boolText(layer.visible);
-  out += "|perf=";
-  out += boolText(layer.perfCut);
-  out += "|margin=";
-  out += formatFixed(layer.cutMarginMM, 3);
-  out += "|radius=";
-  out += formatFixed(layer.cornerRadiusMM, 3);
-  out += "|kind=";
-  out += json::enumText(layer.kind);
-  out += "|single=";
-  out += boolText(layer.mergeSingleOutline);
-  out += '|';
-  if (layer.mergedOutlinePath) {
-    appendPath(out, *layer.mergedOutlinePath);
-  } else {
-    out += "none";
-  }
-  out += '|';
-  appendPath(out, layer.path);
-  return out;
+  return signatureOf(layer, layer.path);
 }
 
 CacheKey cacheKey(const Placement& placement, const Sticker& /*sticker*/,
                   const std::vector<StickerCutLayer>& layers) {
-  return keyOf(placement, signaturesOf(layers));
+  return keyOf(placement, signaturesOf(pointersTo(layers)));
 }
 
 LayerOutlineKey layerOutlineKey(const StickerCutLayer& layer, Size sizeMM) {
@@ -221,7 +255,7 @@ PeelTabKey peelTabKey(const StickerCutLayer& layer, Size sizeMM, const PeelTab& 
 
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {
   const Size size = sizeMM(placement);
-  const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
+  const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);
   std::vector<std::string> signatures = signaturesOf(layers);
   CacheKey key = keyOf(placement, signatures);
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
@@ -238,7 +272,7 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
   std::vector<ResolvedPlacementCut> cuts;
   std::optional<ResolvedPeelTab> tabGeometry;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    const StickerCutLayer& layer = layers[i];
+    const StickerCutLayer& layer = *layers[i];
     if (tabLayer && layer.id == *tabLayer) {
       auto tab = sharedTab(resolved[i], outlineKeys[i], *placement.peelTab, store);
       if (tab) {
@@ -260,7 +294,7 @@ std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const
   const Size size = sizeMM(placement);
   if (!largeEnoughForTab(size)) return std::nullopt;
 
-  const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
+  const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);
   std::vector<std::string> signatures = signaturesOf(layers);
   const CacheKey key = keyOf(placement, signatures);
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
@@ -271,7 +305,7 @@ std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const
       chooseTabLayer(layers, resolved, placement.peelTabLayerID, size);
   if (!tabLayer) return std::nullopt;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (layers[i].id != *tabLayer) continue;
+    if (layers[i]->id != *tabLayer) continue;
     std::optional<ResolvedPeelTab> tab =
         sharedTab(resolved[i], outlineKeys[i], *placement.peelTab, store);
     store.setTabGeometry(tab, key);

@@ -27,6 +27,11 @@ auto usedCopy(Table& table, const Key& key, std::uint64_t stamp) {
   return value == nullptr ? std::nullopt : std::optional<Value>(*value);
 }
 
+std::size_t keyBytes(const CacheKey& key) {
+  return key.placementID.size() + key.resolvedLayerSignature.size() + key.outermostPerfID.size() +
+         key.singleOutlineSignature.size();
+}
+
 std::size_t tabBytes(const std::optional<ResolvedPeelTab>& tab) {
   return tab ? pathBytes(tab->perfPath) + pathBytes(tab->kissChord) : 0;
 }
@@ -34,9 +39,7 @@ std::size_t tabBytes(const std::optional<ResolvedPeelTab>& tab) {
 }  // namespace
 
 std::size_t CachedResolvedCuts::footprint() const {
-  std::size_t bytes = sizeof(CachedResolvedCuts) + key.placementID.size() +
-                      key.resolvedLayerSignature.size() + key.outermostPerfID.size() +
-                      key.singleOutlineSignature.size();
+  std::size_t bytes = sizeof(CachedResolvedCuts) + keyBytes(key);
   if (cuts) {
     for (const ResolvedPlacementCut& cut : *cuts) {
       bytes += sizeof(ResolvedPlacementCut) + cut.name.size() + pathBytes(cut.path);
@@ -46,8 +49,9 @@ std::size_t CachedResolvedCuts::footprint() const {
 }
 
 std::size_t ResolvedCutsCacheStore::MeasureEntry::operator()(
-    const CacheKey&, const CachedResolvedCuts& entry) const {
-  return entry.footprint();
+    const CacheKey& key, const CachedResolvedCuts& entry) const {
+  // The entry's key is the table's.
+  return entry.footprint() + keyBytes(key);
 }
 
 std::size_t ResolvedCutsCacheStore::MeasureOutline::operator()(const LayerOutlineKey& key,
@@ -84,8 +88,8 @@ std::optional<ResolvedPeelTab> ResolvedCutsCacheStore::tabGeometry(const CacheKe
 
 void ResolvedCutsCacheStore::store(CachedResolvedCuts entry) {
   const std::lock_guard guard(lock_);
-  entries_.edit(entry.key, ++uses_, [&](CachedResolvedCuts& slot, bool made) {
-    if (made) slot.key = entry.key;
+  // The table holds the key once; the stored value leaves its own copy empty.
+  entries_.edit(std::move(entry.key), ++uses_, [&](CachedResolvedCuts& slot) {
     slot.cuts = std::move(entry.cuts);
     slot.tabGeometry = std::move(entry.tabGeometry);
   });
@@ -95,10 +99,7 @@ void ResolvedCutsCacheStore::store(CachedResolvedCuts entry) {
 void ResolvedCutsCacheStore::setTabGeometry(std::optional<ResolvedPeelTab> tab,
                                             const CacheKey& key) {
   const std::lock_guard guard(lock_);
-  entries_.edit(key, ++uses_, [&](CachedResolvedCuts& slot, bool made) {
-    if (made) slot.key = key;
-    slot.tabGeometry = std::move(tab);
-  });
+  entries_.edit(key, ++uses_, [&](CachedResolvedCuts& slot) { slot.tabGeometry = std::move(tab); });
   trim();
 }
 
@@ -109,7 +110,7 @@ std::optional<CutPath> ResolvedCutsCacheStore::layerOutline(const LayerOutlineKe
 
 void ResolvedCutsCacheStore::storeLayerOutline(const LayerOutlineKey& key, CutPath outline) {
   const std::lock_guard guard(lock_);
-  outlines_.edit(key, ++uses_, [&](CutPath& slot, bool) { slot = std::move(outline); });
+  outlines_.edit(key, ++uses_, [&](CutPath& slot) { slot = std::move(outline); });
   trim();
 }
 
@@ -120,7 +121,7 @@ std::optional<SharedPeelTab> ResolvedCutsCacheStore::peelTab(const PeelTabKey& k
 
 void ResolvedCutsCacheStore::storePeelTab(const PeelTabKey& key, SharedPeelTab tab) {
   const std::lock_guard guard(lock_);
-  tabs_.edit(key, ++uses_, [&](SharedPeelTab& slot, bool) { slot = std::move(tab); });
+  tabs_.edit(key, ++uses_, [&](SharedPeelTab& slot) { slot = std::move(tab); });
   trim();
 }
 
@@ -138,7 +139,9 @@ std::optional<CachedResolvedCuts> ResolvedCutsCacheStore::entry(const CacheKey& 
   const std::lock_guard guard(lock_);
   const CachedResolvedCuts* entry = entries_.peek(key);
   if (entry == nullptr) return std::nullopt;
-  return *entry;
+  CachedResolvedCuts copy = *entry;
+  copy.key = key;
+  return copy;
 }
 
 std::size_t ResolvedCutsCacheStore::totalBytes() const {
