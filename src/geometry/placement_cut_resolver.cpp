@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "geometry/resolved_cuts_cache_store.h"
@@ -52,18 +53,26 @@ void appendPath(std::string& out, const CutPath& path) {
 }
 
 // The candidates' choice on already resolved outlines, one per layer.
+const CutPath& pathOf(const CutPath& path) {
+  return path;
+}
+const CutPath& pathOf(const std::shared_ptr<const CutPath>& path) {
+  return *path;
+}
+
+template <class Outlines>
 std::optional<Uuid> chooseTabLayer(const std::vector<const StickerCutLayer*>& layers,
-                                   const std::vector<CutPath>& resolved,
-                                   std::optional<Uuid> preferred, Size sizeMM) {
+                                   const Outlines& resolved, std::optional<Uuid> preferred,
+                                   Size sizeMM) {
   std::optional<Uuid> best;
   double bestArea = 0;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (!layers[i]->perfCut || resolved[i].subpaths.size() != 1) continue;
+    if (!layers[i]->perfCut || pathOf(resolved[i]).subpaths.size() != 1) continue;
     if (preferred) {
       if (layers[i]->id == *preferred) return preferred;
       continue;
     }
-    const Rect box = resolved[i].bounds(sizeMM);
+    const Rect box = pathOf(resolved[i]).bounds(sizeMM);
     const double area = box.width * box.height;
     if (!best || area > bestArea) {
       best = layers[i]->id;
@@ -174,17 +183,16 @@ LayerOutlineKey outlineKeyOf(const StickerCutLayer& layer, std::string signature
 
 // The layer's resolved outline, from the store when a placement of the same size has
 // already resolved the same layer.
-CutPath sharedOutline(const StickerCutLayer& layer, const LayerOutlineKey& key,
-                      ResolvedCutsCacheStore& store) {
-  if (auto cached = store.layerOutline(key)) return std::move(*cached);
-  CutPath outline = layer.resolvedPath({key.widthMM, key.heightMM});
-  store.storeLayerOutline(key, outline);
-  return outline;
+std::shared_ptr<const CutPath> sharedOutline(const StickerCutLayer& layer,
+                                             const LayerOutlineKey& key,
+                                             ResolvedCutsCacheStore& store) {
+  if (auto cached = store.layerOutline(key)) return cached;
+  return store.storeLayerOutline(key, layer.resolvedPath({key.widthMM, key.heightMM}));
 }
 
 struct SharedOutlines {
   std::vector<LayerOutlineKey> keys;
-  std::vector<CutPath> outlines;
+  std::vector<std::shared_ptr<const CutPath>> outlines;
 };
 
 // Every layer's resolved outline with the key it is shared under.
@@ -203,14 +211,14 @@ SharedOutlines sharedOutlines(const std::vector<const StickerCutLayer*>& layers,
 
 // The tab on a resolved outline, from the store when it was built on that outline with the
 // same settings before.
-std::optional<ResolvedPeelTab> sharedTab(const CutPath& outline, const LayerOutlineKey& key,
-                                         const PeelTab& settings, ResolvedCutsCacheStore& store) {
+std::shared_ptr<const SharedPeelTab> sharedTab(const CutPath& outline, const LayerOutlineKey& key,
+                                               const PeelTab& settings,
+                                               ResolvedCutsCacheStore& store) {
   const PeelTabKey tabKey{key, settings.radiusMM, settings.lateralOffsetMM};
-  if (auto cached = store.peelTab(tabKey)) return std::move(cached->tab);
-  std::optional<ResolvedPeelTab> tab = PeelTab::resolve(
-      outline, {key.widthMM, key.heightMM}, settings.radiusMM, settings.lateralOffsetMM);
-  store.storePeelTab(tabKey, {tab});
-  return tab;
+  if (auto cached = store.peelTab(tabKey)) return cached;
+  return store.storePeelTab(
+      tabKey, {PeelTab::resolve(outline, {key.widthMM, key.heightMM}, settings.radiusMM,
+                                settings.lateralOffsetMM)});
 }
 
 }  // namespace
@@ -274,15 +282,15 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const StickerCutLayer& layer = *layers[i];
     if (tabLayer && layer.id == *tabLayer) {
-      auto tab = sharedTab(resolved[i], outlineKeys[i], *placement.peelTab, store);
-      if (tab) {
+      const auto shared = sharedTab(*resolved[i], outlineKeys[i], *placement.peelTab, store);
+      if (const std::optional<ResolvedPeelTab>& tab = shared->tab) {
         cuts.push_back({true, tab->perfPath, layer.id, layer.name});
         cuts.push_back({false, tab->kissChord, std::nullopt, std::string(kChordName)});
-        tabGeometry = std::move(tab);
+        tabGeometry = tab;
         continue;
       }
     }
-    cuts.push_back({layer.perfCut, std::move(resolved[i]), layer.id, layer.name});
+    cuts.push_back({layer.perfCut, *resolved[i], layer.id, layer.name});
   }
 
   store.store({std::move(key), cuts, std::move(tabGeometry)});
@@ -306,10 +314,9 @@ std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const
   if (!tabLayer) return std::nullopt;
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (layers[i]->id != *tabLayer) continue;
-    std::optional<ResolvedPeelTab> tab =
-        sharedTab(resolved[i], outlineKeys[i], *placement.peelTab, store);
-    store.setTabGeometry(tab, key);
-    return tab;
+    const auto shared = sharedTab(*resolved[i], outlineKeys[i], *placement.peelTab, store);
+    store.setTabGeometry(shared->tab, key);
+    return shared->tab;
   }
   return std::nullopt;
 }

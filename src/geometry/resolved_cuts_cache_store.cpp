@@ -1,6 +1,5 @@
 #include "geometry/resolved_cuts_cache_store.h"
 
-#include <type_traits>
 #include <utility>
 
 namespace glimra {
@@ -17,14 +16,6 @@ std::size_t pathBytes(const CutPath& path) {
     bytes += sizeof(Subpath) + subpath.nodes.size() * sizeof(CutNode);
   }
   return bytes;
-}
-
-// A copy of the key's value when the table holds it, which counts as a use.
-template <class Table, class Key>
-auto usedCopy(Table& table, const Key& key, std::uint64_t stamp) {
-  const auto* value = table.use(key, stamp);
-  using Value = std::remove_cvref_t<decltype(*value)>;
-  return value == nullptr ? std::nullopt : std::optional<Value>(*value);
 }
 
 std::size_t keyBytes(const CacheKey& key) {
@@ -54,15 +45,15 @@ std::size_t ResolvedCutsCacheStore::MeasureEntry::operator()(
   return entry.footprint() + keyBytes(key);
 }
 
-std::size_t ResolvedCutsCacheStore::MeasureOutline::operator()(const LayerOutlineKey& key,
-                                                               const CutPath& outline) const {
-  return sizeof(LayerOutlineKey) + key.layerSignature.size() + pathBytes(outline);
+std::size_t ResolvedCutsCacheStore::MeasureOutline::operator()(
+    const LayerOutlineKey& key, const std::shared_ptr<const CutPath>& outline) const {
+  return sizeof(LayerOutlineKey) + key.layerSignature.size() + pathBytes(*outline);
 }
 
-std::size_t ResolvedCutsCacheStore::MeasureTab::operator()(const PeelTabKey& key,
-                                                           const SharedPeelTab& tab) const {
+std::size_t ResolvedCutsCacheStore::MeasureTab::operator()(
+    const PeelTabKey& key, const std::shared_ptr<const SharedPeelTab>& tab) const {
   return sizeof(PeelTabKey) + sizeof(SharedPeelTab) + key.outline.layerSignature.size() +
-         tabBytes(tab.tab);
+         tabBytes(tab->tab);
 }
 
 ResolvedCutsCacheStore::ResolvedCutsCacheStore(std::size_t budgetBytes)
@@ -103,26 +94,34 @@ void ResolvedCutsCacheStore::setTabGeometry(std::optional<ResolvedPeelTab> tab,
   trim();
 }
 
-std::optional<CutPath> ResolvedCutsCacheStore::layerOutline(const LayerOutlineKey& key) {
+std::shared_ptr<const CutPath> ResolvedCutsCacheStore::layerOutline(const LayerOutlineKey& key) {
   const std::lock_guard guard(lock_);
-  return usedCopy(outlines_, key, ++uses_);
+  const auto* outline = outlines_.use(key, ++uses_);
+  return outline == nullptr ? nullptr : *outline;
 }
 
-void ResolvedCutsCacheStore::storeLayerOutline(const LayerOutlineKey& key, CutPath outline) {
+std::shared_ptr<const CutPath> ResolvedCutsCacheStore::storeLayerOutline(const LayerOutlineKey& key,
+                                                                         CutPath outline) {
+  auto stored = std::make_shared<const CutPath>(std::move(outline));
   const std::lock_guard guard(lock_);
-  outlines_.edit(key, ++uses_, [&](CutPath& slot) { slot = std::move(outline); });
+  outlines_.edit(key, ++uses_, [&](std::shared_ptr<const CutPath>& slot) { slot = stored; });
   trim();
+  return stored;
 }
 
-std::optional<SharedPeelTab> ResolvedCutsCacheStore::peelTab(const PeelTabKey& key) {
+std::shared_ptr<const SharedPeelTab> ResolvedCutsCacheStore::peelTab(const PeelTabKey& key) {
   const std::lock_guard guard(lock_);
-  return usedCopy(tabs_, key, ++uses_);
+  const auto* tab = tabs_.use(key, ++uses_);
+  return tab == nullptr ? nullptr : *tab;
 }
 
-void ResolvedCutsCacheStore::storePeelTab(const PeelTabKey& key, SharedPeelTab tab) {
+std::shared_ptr<const SharedPeelTab> ResolvedCutsCacheStore::storePeelTab(const PeelTabKey& key,
+                                                                          SharedPeelTab tab) {
+  auto stored = std::make_shared<const SharedPeelTab>(std::move(tab));
   const std::lock_guard guard(lock_);
-  tabs_.edit(key, ++uses_, [&](SharedPeelTab& slot) { slot = std::move(tab); });
+  tabs_.edit(key, ++uses_, [&](std::shared_ptr<const SharedPeelTab>& slot) { slot = stored; });
   trim();
+  return stored;
 }
 
 std::size_t ResolvedCutsCacheStore::entryCount() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -66,11 +67,15 @@ class ResolvedCutsCacheStore {
   void setTabGeometry(std::optional<ResolvedPeelTab> tab,
                       const PlacementCutResolver::CacheKey& key);
 
-  // The shared geometry; a hit counts as a use. Storing replaces, then trims.
-  std::optional<CutPath> layerOutline(const PlacementCutResolver::LayerOutlineKey& key);
-  void storeLayerOutline(const PlacementCutResolver::LayerOutlineKey& key, CutPath outline);
-  std::optional<SharedPeelTab> peelTab(const PlacementCutResolver::PeelTabKey& key);
-  void storePeelTab(const PlacementCutResolver::PeelTabKey& key, SharedPeelTab tab);
+  // The shared geometry, handed out without copying (it never changes once stored); null
+  // when absent. A hit counts as a use. Storing replaces, trims and hands back what it
+  // stored.
+  std::shared_ptr<const CutPath> layerOutline(const PlacementCutResolver::LayerOutlineKey& key);
+  std::shared_ptr<const CutPath> storeLayerOutline(const PlacementCutResolver::LayerOutlineKey& key,
+                                                   CutPath outline);
+  std::shared_ptr<const SharedPeelTab> peelTab(const PlacementCutResolver::PeelTabKey& key);
+  std::shared_ptr<const SharedPeelTab> storePeelTab(const PlacementCutResolver::PeelTabKey& key,
+                                                    SharedPeelTab tab);
 
   // The placements' entries.
   std::size_t entryCount() const;
@@ -86,11 +91,11 @@ class ResolvedCutsCacheStore {
   };
   struct MeasureOutline {
     std::size_t operator()(const PlacementCutResolver::LayerOutlineKey& key,
-                           const CutPath& outline) const;
+                           const std::shared_ptr<const CutPath>& outline) const;
   };
   struct MeasureTab {
     std::size_t operator()(const PlacementCutResolver::PeelTabKey& key,
-                           const SharedPeelTab& tab) const;
+                           const std::shared_ptr<const SharedPeelTab>& tab) const;
   };
 
   // Past the budget, drops the least recently used of all three tables, but no entry while
@@ -102,8 +107,11 @@ class ResolvedCutsCacheStore {
   mutable std::mutex lock_;
   std::uint64_t uses_ = 0;  // stamps every use, so the tables' ages compare
   RecencyTable<PlacementCutResolver::CacheKey, CachedResolvedCuts, MeasureEntry> entries_;
-  RecencyTable<PlacementCutResolver::LayerOutlineKey, CutPath, MeasureOutline> outlines_;
-  RecencyTable<PlacementCutResolver::PeelTabKey, SharedPeelTab, MeasureTab> tabs_;
+  RecencyTable<PlacementCutResolver::LayerOutlineKey, std::shared_ptr<const CutPath>,
+               MeasureOutline>
+      outlines_;
+  RecencyTable<PlacementCutResolver::PeelTabKey, std::shared_ptr<const SharedPeelTab>, MeasureTab>
+      tabs_;
 };
 
 }  // namespace glimra

@@ -354,7 +354,8 @@ TEST(PlacementCutResolver, SharedGeometryLeavesByRecencyAndNeverCrowdsOutASheet)
   ResolvedCutsCacheStore store(outlineBytes + 30 * entryBytes + entryBytes / 2);
   store.storeLayerOutline(outlineKey, outline);
   for (int i = 0; i < 30; ++i) store.store(entryOf(placements[i]));
-  EXPECT_EQ(store.layerOutline(outlineKey), outline);
+  ASSERT_TRUE(store.layerOutline(outlineKey));
+  EXPECT_EQ(*store.layerOutline(outlineKey), outline);
   store.store(entryOf(placements[30]));
   EXPECT_TRUE(store.layerOutline(outlineKey));
   EXPECT_FALSE(store.entry(entryOf(placements[0]).key));
