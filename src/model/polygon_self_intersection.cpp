@@ -102,6 +102,76 @@ class CrossingIndex {
     return SelfIntersection{bestA, bestB, *crossing(points_, bestA, bestB)};
   }
 
+  // Prepares, beside the current ring, the loop that starts with the new crossing point and
+  // runs on over `runLength` points of the ring from `runStart`, as deduplicated() would
+  // keep it; returns its signedArea(), summed in the same order. One walk does what
+  // keepLoopPositions(), loopArea() and replace() do apart, for the long loop that is
+  // nearly always the one kept.
+  double stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
+    const std::size_t n = points_.size();
+    stagedPoints_.assign(1, crossingPoint);
+    stagedIDs_.assign(1, kAbsent);
+    stagedFresh_.clear();
+    dropped_.clear();
+    Point last = crossingPoint, beforeLast = crossingPoint;
+    std::size_t lastPosition = 0;
+    double sum = 0, pending = 0;
+    bool hasPending = false;
+    std::size_t k = runStart;
+    for (std::size_t p = 1; p <= runLength; ++p, k = ringNext(k, n)) {
+      const Point q = points_[k];
+      const bool apartAlready = p >= 2 && k != 0 && lastPosition == p - 1;
+      if (!apartAlready && distance(q, last) < 1e-6) {
+        dropped_.push_back(ids_[k]);
+        continue;
+      }
+      if (hasPending) sum += pending;
+      pending = (q.x - last.x) * (q.y + last.y);
+      hasPending = true;
+      // From the crossing point or across a dropped point: an edge the ring did not have.
+      if (lastPosition == 0 || lastPosition != p - 1)
+        stagedFresh_.push_back(stagedPoints_.size() - 1);
+      beforeLast = last;
+      last = q;
+      lastPosition = p;
+      stagedPoints_.push_back(q);
+      stagedIDs_.push_back(ids_[k]);
+    }
+    if (stagedPoints_.size() > 1 && distance(last, crossingPoint) < 1e-6) {
+      dropped_.push_back(stagedIDs_.back());
+      stagedPoints_.pop_back();
+      stagedIDs_.pop_back();
+      if (!stagedFresh_.empty() && stagedFresh_.back() == stagedPoints_.size() - 1) {
+        stagedFresh_.pop_back();
+      }
+      sum += (crossingPoint.x - beforeLast.x) * (crossingPoint.y + beforeLast.y);
+    } else {
+      if (hasPending) sum += pending;
+      sum += (crossingPoint.x - last.x) * (crossingPoint.y + last.y);
+    }
+    stagedFresh_.push_back(stagedPoints_.size() - 1);  // the closing edge, into the crossing
+    return 0.5 * sum;
+  }
+
+  std::size_t stagedSize() const { return stagedPoints_.size(); }
+
+  // Becomes the staged loop. The other loop, `otherStart` and `otherLength` in the current
+  // ring, leaves.
+  void commitStaged(std::size_t otherStart, std::size_t otherLength) {
+    const std::size_t n = points_.size();
+    for (std::size_t i = 0, k = otherStart; i < otherLength; ++i, k = ringNext(k, n)) {
+      positions_[ids_[k]] = kAbsent;
+    }
+    for (const std::size_t id : dropped_) positions_[id] = kAbsent;
+    std::swap(points_, stagedPoints_);
+    std::swap(ids_, stagedIDs_);
+    ids_[0] = nextID_++;
+    positions_.resize(nextID_ + 1, kAbsent);
+    for (std::size_t i = 0; i < ids_.size(); ++i) positions_[ids_[i]] = i;
+    for (const std::size_t a : stagedFresh_) created_.push_back(edgeAt(a));
+    for (const std::size_t a : stagedFresh_) addCrossingsOf(a);
+  }
+
   // Becomes the loop that starts with the new crossing point and runs on over the current
   // ring from `runStart`, as far as `kept` (positions in that loop) keeps it.
   void replace(Point crossingPoint, std::size_t runStart, const std::vector<std::size_t>& kept) {
@@ -181,8 +251,9 @@ class CrossingIndex {
   std::size_t nextID_ = 0;
   std::vector<std::pair<Edge, Edge>> pairs_;
   std::vector<Edge> created_;
-  std::vector<Point> sparePoints_;
-  std::vector<std::size_t> spareIDs_, fresh_;  // reused, not reallocated per split
+  // Reused, not reallocated per split.
+  std::vector<Point> sparePoints_, stagedPoints_;
+  std::vector<std::size_t> spareIDs_, fresh_, stagedIDs_, stagedFresh_, dropped_;
 };
 
 // The positions that deduplicated() keeps of a loop: position 0 is `crossingPoint`, position
@@ -240,7 +311,7 @@ std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
   // edge; loop 2 from the crossing over the rest. Each starts with the crossing point.
   // A ring of thousands of points is split up to 64 times, so the loops are not copied:
   // each is measured where it lies in the ring, and only the kept one becomes the new ring.
-  std::vector<std::size_t> kept[2];
+  std::vector<std::size_t> kept;
   for (int split = 0; split < kMaxSplits; ++split) {
     const auto hit = index.first();
     const std::vector<Point>& current = index.points();
@@ -248,15 +319,22 @@ std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
     const std::size_t n = current.size();
     const std::size_t runStarts[2] = {hit->first + 1, ringNext(hit->second, n)};
     const std::size_t runLengths[2] = {hit->second - hit->first, n - hit->second + hit->first};
+    // The longer loop is staged as the next ring while it is measured; the shorter one is
+    // only measured, and copied in the rare case that it wins.
+    const int longer = runLengths[0] > runLengths[1] ? 0 : 1;
+    const int shorter = 1 - longer;
+    keepLoopPositions(current, hit->point, runStarts[shorter], runLengths[shorter], kept);
     double areas[2];
-    for (int i = 0; i < 2; ++i) {
-      keepLoopPositions(current, hit->point, runStarts[i], runLengths[i], kept[i]);
-      areas[i] = std::abs(loopArea(current, hit->point, runStarts[i], kept[i]));
-    }
+    areas[shorter] = std::abs(loopArea(current, hit->point, runStarts[shorter], kept));
+    areas[longer] = std::abs(index.stage(hit->point, runStarts[longer], runLengths[longer]));
     const int choice = areas[0] >= areas[1] ? 0 : 1;  // loop 1 on a tie
-    const std::size_t keptSize = kept[choice].size();
+    const std::size_t keptSize = choice == longer ? index.stagedSize() : kept.size();
     if (keptSize < 3 || keptSize == n) return current;
-    index.replace(hit->point, runStarts[choice], kept[choice]);
+    if (choice == longer) {
+      index.commitStaged(runStarts[shorter], runLengths[shorter]);
+    } else {
+      index.replace(hit->point, runStarts[shorter], kept);
+    }
   }
   return index.points();
 }
