@@ -1,6 +1,7 @@
 #include "geometry/placement_cut_resolver.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -21,32 +22,39 @@ const char* boolText(bool value) {
 }
 
 // Every coordinate as the hexadecimal of its bits: exact, quick to write, and any change of
-// a point, a handle, a handle's presence or a closed flag changes the text.
+// a point, a handle, a handle's presence or a closed flag changes the text. A traced path
+// is written on every resolution, so each point (its mark and both coordinates) goes in as
+// one piece, two digits at a time.
 void appendPath(std::string& out, const CutPath& path) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  const auto number = [&](double value) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    char text[16];
-    for (int i = 15; i >= 0; --i, bits >>= 4) text[i] = kDigits[bits & 0xf];
+  static constexpr std::array<char, 512> kByteDigits = [] {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::array<char, 512> digits{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      digits[2 * byte] = kDigits[byte >> 4];
+      digits[2 * byte + 1] = kDigits[byte & 0xf];
+    }
+    return digits;
+  }();
+  const auto point = [&](char mark, Point p) {
+    char text[33];
+    text[0] = mark;
+    const std::uint64_t coordinates[2] = {std::bit_cast<std::uint64_t>(p.x),
+                                          std::bit_cast<std::uint64_t>(p.y)};
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < 8; ++i) {
+        const std::size_t byte = (coordinates[c] >> (56 - 8 * i)) & 0xff;
+        text[1 + 16 * c + 2 * i] = kByteDigits[2 * byte];
+        text[2 + 16 * c + 2 * i] = kByteDigits[2 * byte + 1];
+      }
+    }
     out.append(text, sizeof text);
-  };
-  const auto point = [&](Point p) {
-    number(p.x);
-    number(p.y);
   };
   for (const Subpath& subpath : path.subpaths) {
     out += subpath.isClosed ? "[c" : "[o";
     for (const CutNode& node : subpath.nodes) {
-      out += ' ';
-      point(node.point);
-      if (node.inHandle) {
-        out += 'i';
-        point(*node.inHandle);
-      }
-      if (node.outHandle) {
-        out += 'o';
-        point(*node.outHandle);
-      }
+      point(' ', node.point);
+      if (node.inHandle) point('i', *node.inHandle);
+      if (node.outHandle) point('o', *node.outHandle);
     }
     out += ']';
   }
