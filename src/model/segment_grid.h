@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "model/geometry_types.h"
@@ -90,14 +91,24 @@ void SegmentGrid::forEachEdgePairNear(Visit&& visit) const {
     }
   }
   // Filed edges meet in each cell they share, and are paired only in the first of them.
+  // A cell holds a run of neighbours along the ring, so its edges, taken from left to
+  // right, meet only those that begin before they end.
+  std::vector<std::pair<double, std::size_t>> byLeft;  // (left end, edge)
   for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < columns_; ++column) {
       const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
+      byLeft.clear();
       for (std::size_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const std::size_t a = cellEdges_[i];
+        const std::size_t edge = cellEdges_[i];
+        byLeft.push_back({std::min(ring_[edge].x, ring_[ringNext(edge, n)].x), edge});
+      }
+      std::sort(byLeft.begin(), byLeft.end());
+      for (std::size_t i = 0; i < byLeft.size(); ++i) {
+        const std::size_t a = byLeft[i].second;
         const CellRange& ownA = edgeCells_[a];
-        for (std::size_t j = i + 1; j < cellStart_[cell + 1]; ++j) {
-          const std::size_t b = cellEdges_[j];
+        const double right = std::max(ring_[a].x, ring_[ringNext(a, n)].x) + 2 * margin_;
+        for (std::size_t j = i + 1; j < byLeft.size() && byLeft[j].first <= right; ++j) {
+          const std::size_t b = byLeft[j].second;
           const CellRange& ownB = edgeCells_[b];
           if (column != std::max(ownA.column0, ownB.column0) ||
               row != std::max(ownA.row0, ownB.row0)) {
