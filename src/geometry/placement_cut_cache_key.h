@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "geometry/long_text_hash.h"
 #include "platform/hashing.h"
 
 namespace glimra::PlacementCutResolver {
@@ -52,10 +53,10 @@ struct std::hash<glimra::PlacementCutResolver::CacheKey> {
   std::size_t operator()(const glimra::PlacementCutResolver::CacheKey& key) const noexcept {
     // The two signatures are long and nearly always the same text: comparing them is much
     // quicker than hashing the second, and equal texts hash alike.
-    const std::size_t signature = std::hash<std::string>{}(key.resolvedLayerSignature);
+    const std::size_t signature = glimra::longTextHash(key.resolvedLayerSignature);
     const std::size_t singleOutline = key.singleOutlineSignature == key.resolvedLayerSignature
                                           ? signature
-                                          : std::hash<std::string>{}(key.singleOutlineSignature);
+                                          : glimra::longTextHash(key.singleOutlineSignature);
     return glimra::hashValues(key.placementID, key.placementWidth, key.placementHeight, signature,
                               key.outermostPerfID, key.tabEnabled, key.tabRadiusMM,
                               key.tabLateralOffsetMM, singleOutline);
@@ -65,8 +66,8 @@ struct std::hash<glimra::PlacementCutResolver::CacheKey> {
 template <>
 struct std::hash<glimra::PlacementCutResolver::LayerOutlineKey> {
   std::size_t operator()(const glimra::PlacementCutResolver::LayerOutlineKey& key) const noexcept {
-    return glimra::hashValues(key.layerSignature, key.cutMarginMM, key.cornerRadiusMM, key.widthMM,
-                              key.heightMM);
+    return glimra::hashValues(glimra::longTextHash(key.layerSignature), key.cutMarginMM,
+                              key.cornerRadiusMM, key.widthMM, key.heightMM);
   }
 };
 
