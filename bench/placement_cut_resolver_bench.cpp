@@ -46,11 +46,14 @@ std::vector<Placement> placements(const Sticker& sticker, int count) {
   return out;
 }
 
-// Every placement new to the store: what the first redraw after an edit costs.
+// Every placement new to the store, after an edit of the sticker's layer: what the first
+// redraw after an edit costs. Each round the margin moves on by a thousandth of a
+// millimetre, so no round finds the layer's outline or tab of an earlier one.
 void resolveCold(benchmark::State& state) {
-  const Sticker sticker = tracedSticker();
+  Sticker sticker = tracedSticker();
   for (auto _ : state) {
     state.PauseTiming();
+    sticker.cutLayers[0].cutMarginMM += 0.001;
     const std::vector<Placement> fresh = placements(sticker, static_cast<int>(state.range(0)));
     state.ResumeTiming();
     for (const Placement& p : fresh) {

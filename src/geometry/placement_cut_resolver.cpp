@@ -1,8 +1,10 @@
 #include "geometry/placement_cut_resolver.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "geometry/resolved_cuts_cache_store.h"
@@ -20,57 +22,127 @@ const char* boolText(bool value) {
 }
 
 // Every coordinate as the hexadecimal of its bits: exact, quick to write, and any change of
-// a point, a handle, a handle's presence or a closed flag changes the text.
+// a point, a handle, a handle's presence or a closed flag changes the text. A traced path
+// is written on every resolution, so each point (its mark and both coordinates) goes in as
+// one piece, two digits at a time.
 void appendPath(std::string& out, const CutPath& path) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  const auto number = [&](double value) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    char text[16];
-    for (int i = 15; i >= 0; --i, bits >>= 4) text[i] = kDigits[bits & 0xf];
+  static constexpr std::array<char, 512> kByteDigits = [] {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::array<char, 512> digits{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      digits[2 * byte] = kDigits[byte >> 4];
+      digits[2 * byte + 1] = kDigits[byte & 0xf];
+    }
+    return digits;
+  }();
+  const auto point = [&](char mark, Point p) {
+    char text[33];
+    text[0] = mark;
+    const std::uint64_t coordinates[2] = {std::bit_cast<std::uint64_t>(p.x),
+                                          std::bit_cast<std::uint64_t>(p.y)};
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < 8; ++i) {
+        const std::size_t byte = (coordinates[c] >> (56 - 8 * i)) & 0xff;
+        text[1 + 16 * c + 2 * i] = kByteDigits[2 * byte];
+        text[2 + 16 * c + 2 * i] = kByteDigits[2 * byte + 1];
+      }
+    }
     out.append(text, sizeof text);
-  };
-  const auto point = [&](Point p) {
-    number(p.x);
-    number(p.y);
   };
   for (const Subpath& subpath : path.subpaths) {
     out += subpath.isClosed ? "[c" : "[o";
     for (const CutNode& node : subpath.nodes) {
-      out += ' ';
-      point(node.point);
-      if (node.inHandle) {
-        out += 'i';
-        point(*node.inHandle);
-      }
-      if (node.outHandle) {
-        out += 'o';
-        point(*node.outHandle);
-      }
+      point(' ', node.point);
+      if (node.inHandle) point('i', *node.inHandle);
+      if (node.outHandle) point('o', *node.outHandle);
     }
     out += ']';
   }
 }
 
 // The candidates' choice on already resolved outlines, one per layer.
-std::optional<Uuid> chooseTabLayer(const std::vector<StickerCutLayer>& layers,
-                                   const std::vector<CutPath>& resolved,
-                                   std::optional<Uuid> preferred, Size sizeMM) {
+const CutPath& pathOf(const CutPath& path) {
+  return path;
+}
+const CutPath& pathOf(const std::shared_ptr<const CutPath>& path) {
+  return *path;
+}
+
+template <class Outlines>
+std::optional<Uuid> chooseTabLayer(const std::vector<const StickerCutLayer*>& layers,
+                                   const Outlines& resolved, std::optional<Uuid> preferred,
+                                   Size sizeMM) {
   std::optional<Uuid> best;
   double bestArea = 0;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (!layers[i].perfCut || resolved[i].subpaths.size() != 1) continue;
+    if (!layers[i]->perfCut || pathOf(resolved[i]).subpaths.size() != 1) continue;
     if (preferred) {
-      if (layers[i].id == *preferred) return preferred;
+      if (layers[i]->id == *preferred) return preferred;
       continue;
     }
-    const Rect box = resolved[i].bounds(sizeMM);
+    const Rect box = pathOf(resolved[i]).bounds(sizeMM);
     const double area = box.width * box.height;
     if (!best || area > bestArea) {
-      best = layers[i].id;
+      best = layers[i]->id;
       bestArea = area;
     }
   }
   return best;
+}
+
+std::vector<const StickerCutLayer*> pointersTo(const std::vector<StickerCutLayer>& layers) {
+  std::vector<const StickerCutLayer*> pointers;
+  pointers.reserve(layers.size());
+  for (const StickerCutLayer& layer : layers) pointers.push_back(&layer);
+  return pointers;
+}
+
+// The effective layers without copying their paths: the sticker's visible layers, whose
+// effectivePath() is the path the effective layer would hold.
+std::vector<const StickerCutLayer*> visibleLayers(const Sticker& sticker) {
+  std::vector<const StickerCutLayer*> visible;
+  for (const StickerCutLayer& layer : sticker.cutLayers) {
+    if (layer.visible) visible.push_back(&layer);
+  }
+  return visible;
+}
+
+// Every field of the layer, with `path` as its path.
+std::string signatureOf(const StickerCutLayer& layer, const CutPath& path) {
+  // A point takes 32 digits, a handle one more letter: reserved at once, a long traced path
+  // is not copied again and again as the text grows.
+  std::size_t nodes = 0;
+  for (const CutPath* rendered :
+       {&path, layer.mergedOutlinePath ? &*layer.mergedOutlinePath : nullptr}) {
+    if (rendered == nullptr) continue;
+    for (const Subpath& subpath : rendered->subpaths) nodes += subpath.nodes.size();
+  }
+  std::string out;
+  out.reserve(256 + layer.name.size() + nodes * 40);
+  out += layer.id.text();
+  out += '|';
+  out += layer.name;
+  out += "|visible=";
+  out += boolText(layer.visible);
+  out += "|perf=";
+  out += boolText(layer.perfCut);
+  out += "|margin=";
+  out += formatFixed(layer.cutMarginMM, 3);
+  out += "|radius=";
+  out += formatFixed(layer.cornerRadiusMM, 3);
+  out += "|kind=";
+  out += json::enumText(layer.kind);
+  out += "|single=";
+  out += boolText(layer.mergeSingleOutline);
+  out += '|';
+  if (layer.mergedOutlinePath) {
+    appendPath(out, *layer.mergedOutlinePath);
+  } else {
+    out += "none";
+  }
+  out += '|';
+  appendPath(out, path);
+  return out;
 }
 
 bool hasEnabledTab(const Placement& placement) {
@@ -79,6 +151,82 @@ bool hasEnabledTab(const Placement& placement) {
 
 bool largeEnoughForTab(Size sizeMM) {
   return sizeMM.width > 1 && sizeMM.height > 1;
+}
+
+// The signature of every layer, computed once per resolution: each keys its layer's shared
+// outline, and joined they key the placement's entry.
+std::vector<std::string> signaturesOf(const std::vector<const StickerCutLayer*>& layers) {
+  std::vector<std::string> signatures;
+  signatures.reserve(layers.size());
+  for (const StickerCutLayer* layer : layers) {
+    signatures.push_back(signatureOf(*layer, layer->effectivePath()));
+  }
+  return signatures;
+}
+
+CacheKey keyOf(const Placement& placement, const std::vector<std::string>& signatures) {
+  std::string signature;
+  for (std::size_t i = 0; i < signatures.size(); ++i) {
+    if (i > 0) signature += ';';
+    signature += signatures[i];
+  }
+  const std::optional<PeelTab>& tab = placement.peelTab;
+  return {
+      .placementID = placement.id.text(),
+      .placementWidth = placement.size.width,
+      .placementHeight = placement.size.height,
+      .resolvedLayerSignature = signature,
+      .outermostPerfID = placement.peelTabLayerID ? placement.peelTabLayerID->text() : "raw",
+      .tabEnabled = hasEnabledTab(placement),
+      .tabRadiusMM = tab ? tab->radiusMM : 0,
+      .tabLateralOffsetMM = tab ? tab->lateralOffsetMM : 0,
+      .singleOutlineSignature = std::move(signature),
+  };
+}
+
+LayerOutlineKey outlineKeyOf(const StickerCutLayer& layer, std::string signature, Size sizeMM) {
+  return {std::move(signature), layer.cutMarginMM, layer.cornerRadiusMM, sizeMM.width,
+          sizeMM.height};
+}
+
+// The layer's resolved outline, from the store when a placement of the same size has
+// already resolved the same layer.
+std::shared_ptr<const CutPath> sharedOutline(const StickerCutLayer& layer,
+                                             const LayerOutlineKey& key,
+                                             ResolvedCutsCacheStore& store) {
+  if (auto cached = store.layerOutline(key)) return cached;
+  return store.storeLayerOutline(key, layer.resolvedPath({key.widthMM, key.heightMM}));
+}
+
+struct SharedOutlines {
+  std::vector<LayerOutlineKey> keys;
+  std::vector<std::shared_ptr<const CutPath>> outlines;
+};
+
+// Every layer's resolved outline with the key it is shared under.
+SharedOutlines sharedOutlines(const std::vector<const StickerCutLayer*>& layers,
+                              std::vector<std::string> signatures, Size sizeMM,
+                              ResolvedCutsCacheStore& store) {
+  SharedOutlines shared;
+  shared.keys.reserve(layers.size());
+  shared.outlines.reserve(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    shared.keys.push_back(outlineKeyOf(*layers[i], std::move(signatures[i]), sizeMM));
+    shared.outlines.push_back(sharedOutline(*layers[i], shared.keys.back(), store));
+  }
+  return shared;
+}
+
+// The tab on a resolved outline, from the store when it was built on that outline with the
+// same settings before.
+std::shared_ptr<const SharedPeelTab> sharedTab(const CutPath& outline, const LayerOutlineKey& key,
+                                               const PeelTab& settings,
+                                               ResolvedCutsCacheStore& store) {
+  const PeelTabKey tabKey{key, settings.radiusMM, settings.lateralOffsetMM};
+  if (auto cached = store.peelTab(tabKey)) return cached;
+  return store.storePeelTab(
+      tabKey, {PeelTab::resolve(outline, {key.widthMM, key.heightMM}, settings.radiusMM,
+                                settings.lateralOffsetMM)});
 }
 
 }  // namespace
@@ -101,67 +249,35 @@ std::optional<Uuid> peelTabLayerID(const std::vector<StickerCutLayer>& layers,
   std::vector<CutPath> resolved;
   resolved.reserve(layers.size());
   for (const StickerCutLayer& layer : layers) resolved.push_back(layer.resolvedPath(sizeMM));
-  return chooseTabLayer(layers, resolved, preferred, sizeMM);
+  return chooseTabLayer(pointersTo(layers), resolved, preferred, sizeMM);
 }
 
 std::string layerSignature(const StickerCutLayer& layer) {
-  std::string out = layer.id.text();
-  out += '|';
-  out += layer.name;
-  out += "|visible=";
-  out += boolText(layer.visible);
-  out += "|perf=";
-  out += boolText(layer.perfCut);
-  out += "|margin=";
-  out += formatFixed(layer.cutMarginMM, 3);
-  out += "|radius=";
-  out += formatFixed(layer.cornerRadiusMM, 3);
-  out += "|kind=";
-  out += json::enumText(layer.kind);
-  out += "|single=";
-  out += boolText(layer.mergeSingleOutline);
-  out += '|';
-  if (layer.mergedOutlinePath) {
-    appendPath(out, *layer.mergedOutlinePath);
-  } else {
-    out += "none";
-  }
-  out += '|';
-  appendPath(out, layer.path);
-  return out;
+  return signatureOf(layer, layer.path);
 }
 
 CacheKey cacheKey(const Placement& placement, const Sticker& /*sticker*/,
                   const std::vector<StickerCutLayer>& layers) {
-  std::string signature;
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (i > 0) signature += ';';
-    signature += layerSignature(layers[i]);
-  }
-  const std::optional<PeelTab>& tab = placement.peelTab;
-  return {
-      .placementID = placement.id.text(),
-      .placementWidth = placement.size.width,
-      .placementHeight = placement.size.height,
-      .resolvedLayerSignature = signature,
-      .outermostPerfID = placement.peelTabLayerID ? placement.peelTabLayerID->text() : "raw",
-      .tabEnabled = hasEnabledTab(placement),
-      .tabRadiusMM = tab ? tab->radiusMM : 0,
-      .tabLateralOffsetMM = tab ? tab->lateralOffsetMM : 0,
-      .singleOutlineSignature = std::move(signature),
-  };
+  return keyOf(placement, signaturesOf(pointersTo(layers)));
+}
+
+LayerOutlineKey layerOutlineKey(const StickerCutLayer& layer, Size sizeMM) {
+  return outlineKeyOf(layer, layerSignature(layer), sizeMM);
+}
+
+PeelTabKey peelTabKey(const StickerCutLayer& layer, Size sizeMM, const PeelTab& tab) {
+  return {layerOutlineKey(layer, sizeMM), tab.radiusMM, tab.lateralOffsetMM};
 }
 
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {
   const Size size = sizeMM(placement);
-  const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
-  CacheKey key = cacheKey(placement, sticker, layers);
+  const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);
+  std::vector<std::string> signatures = signaturesOf(layers);
+  CacheKey key = keyOf(placement, signatures);
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
   if (auto cached = store.cuts(key)) return std::move(*cached);
 
-  std::vector<CutPath> resolved;
-  resolved.reserve(layers.size());
-  for (const StickerCutLayer& layer : layers) resolved.push_back(layer.resolvedPath(size));
+  auto [outlineKeys, resolved] = sharedOutlines(layers, std::move(signatures), size, store);
 
   // The choice only matters when a tab can be built, so it is skipped otherwise.
   std::optional<Uuid> tabLayer;
@@ -172,18 +288,17 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
   std::vector<ResolvedPlacementCut> cuts;
   std::optional<ResolvedPeelTab> tabGeometry;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    const StickerCutLayer& layer = layers[i];
+    const StickerCutLayer& layer = *layers[i];
     if (tabLayer && layer.id == *tabLayer) {
-      auto tab = PeelTab::resolve(resolved[i], size, placement.peelTab->radiusMM,
-                                  placement.peelTab->lateralOffsetMM);
-      if (tab) {
+      const auto shared = sharedTab(*resolved[i], outlineKeys[i], *placement.peelTab, store);
+      if (const std::optional<ResolvedPeelTab>& tab = shared->tab) {
         cuts.push_back({true, tab->perfPath, layer.id, layer.name});
         cuts.push_back({false, tab->kissChord, std::nullopt, std::string(kChordName)});
-        tabGeometry = std::move(tab);
+        tabGeometry = tab;
         continue;
       }
     }
-    cuts.push_back({layer.perfCut, std::move(resolved[i]), layer.id, layer.name});
+    cuts.push_back({layer.perfCut, *resolved[i], layer.id, layer.name});
   }
 
   store.store({std::move(key), cuts, std::move(tabGeometry)});
@@ -195,22 +310,23 @@ std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const
   const Size size = sizeMM(placement);
   if (!largeEnoughForTab(size)) return std::nullopt;
 
-  const std::vector<StickerCutLayer> layers = effectiveCutLayers(sticker);
-  const CacheKey key = cacheKey(placement, sticker, layers);
+  const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);
+  std::vector<std::string> signatures = signaturesOf(layers);
+  const CacheKey key = keyOf(placement, signatures);
   ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
   if (auto cached = store.tabGeometry(key)) return cached;
 
-  const std::optional<Uuid> tabLayer = peelTabLayerID(layers, placement.peelTabLayerID, size);
+  auto [outlineKeys, resolved] = sharedOutlines(layers, std::move(signatures), size, store);
+  const std::optional<Uuid> tabLayer =
+      chooseTabLayer(layers, resolved, placement.peelTabLayerID, size);
   if (!tabLayer) return std::nullopt;
-  const auto layer = std::find_if(layers.begin(), layers.end(),
-                                  [&](const StickerCutLayer& l) { return l.id == *tabLayer; });
-  if (layer == layers.end()) return std::nullopt;
-
-  std::optional<ResolvedPeelTab> tab =
-      PeelTab::resolve(layer->resolvedPath(size), size, placement.peelTab->radiusMM,
-                       placement.peelTab->lateralOffsetMM);
-  store.setTabGeometry(tab, key);
-  return tab;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i]->id != *tabLayer) continue;
+    const auto shared = sharedTab(*resolved[i], outlineKeys[i], *placement.peelTab, store);
+    store.setTabGeometry(shared->tab, key);
+    return shared->tab;
+  }
+  return std::nullopt;
 }
 
 }  // namespace glimra::PlacementCutResolver

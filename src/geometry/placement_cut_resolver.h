@@ -16,7 +16,8 @@
 // outline with its corners rounded and its margin applied at the placement's size, and where
 // the placement has a peel tab, the tab's perforated outline and kiss chord in place of the
 // tab layer's own cut. Answers are kept in ResolvedCutsCacheStore, so asking again for an
-// unchanged placement and sticker (moved or turned or not) costs a lookup.
+// unchanged placement and sticker (moved or turned or not) costs a lookup, and so are the
+// layers' outlines and tabs they are made of, so placements of one size share them.
 namespace glimra::PlacementCutResolver {
 
 // Never fails; a sticker without visible cut layers has none.
@@ -46,5 +47,11 @@ std::string layerSignature(const StickerCutLayer& layer);
 
 CacheKey cacheKey(const Placement& placement, const Sticker& sticker,
                   const std::vector<StickerCutLayer>& layers);
+
+// What an effective layer's resolved outline at `sizeMM` is shared under.
+LayerOutlineKey layerOutlineKey(const StickerCutLayer& layer, Size sizeMM);
+
+// What a tab with these settings on that outline is shared under.
+PeelTabKey peelTabKey(const StickerCutLayer& layer, Size sizeMM, const PeelTab& tab);
 
 }  // namespace glimra::PlacementCutResolver

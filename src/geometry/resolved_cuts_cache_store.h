@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/placement_cut_cache_key.h"
+#include "geometry/recency_table.h"
 #include "geometry/resolved_placement_cut.h"
+#include "model/cut_path.h"
 #include "model/resolved_peel_tab.h"
 
 namespace glimra {
@@ -25,6 +27,13 @@ struct CachedResolvedCuts {
   friend bool operator==(const CachedResolvedCuts&, const CachedResolvedCuts&) = default;
 };
 
+// The outcome of one peel-tab construction, which may be that no tab fits.
+struct SharedPeelTab {
+  std::optional<ResolvedPeelTab> tab;
+
+  friend bool operator==(const SharedPeelTab&, const SharedPeelTab&) = default;
+};
+
 // The process-wide store of resolved cuts, shared by the canvas and the print renderer on
 // their own threads. The lock is held only to look up, store or trim, never while geometry
 // is computed: two threads that miss the same key both compute it, and the later store wins.
@@ -32,6 +41,11 @@ struct CachedResolvedCuts {
 // A repaint asks for the cuts of every placement on the sheet, so the store must hold at
 // least a whole sheet: it keeps entries until their paths pass a memory budget, then lets
 // the least recently used go, but never trims below kEntriesKept.
+//
+// Beneath the placements' entries it keeps the geometry they are made of, by what that
+// geometry depends on: each layer's resolved outline at a size, and each peel tab. So when a
+// layer changes, ten placements of it at one size offset and round it once and search its
+// tab once. These count against the same budget and leave by the same recency.
 class ResolvedCutsCacheStore {
  public:
   static constexpr std::size_t kEntriesKept = 24;
@@ -53,32 +67,51 @@ class ResolvedCutsCacheStore {
   void setTabGeometry(std::optional<ResolvedPeelTab> tab,
                       const PlacementCutResolver::CacheKey& key);
 
+  // The shared geometry, handed out without copying (it never changes once stored); null
+  // when absent. A hit counts as a use. Storing replaces, trims and hands back what it
+  // stored.
+  std::shared_ptr<const CutPath> layerOutline(const PlacementCutResolver::LayerOutlineKey& key);
+  std::shared_ptr<const CutPath> storeLayerOutline(const PlacementCutResolver::LayerOutlineKey& key,
+                                                   CutPath outline);
+  std::shared_ptr<const SharedPeelTab> peelTab(const PlacementCutResolver::PeelTabKey& key);
+  std::shared_ptr<const SharedPeelTab> storePeelTab(const PlacementCutResolver::PeelTabKey& key,
+                                                    SharedPeelTab tab);
+
+  // The placements' entries.
   std::size_t entryCount() const;
+  // Every byte counted, shared geometry included.
   std::size_t footprint() const;
   // Looks without counting as a use.
   std::optional<CachedResolvedCuts> entry(const PlacementCutResolver::CacheKey& key) const;
 
  private:
-  struct Slot {
-    CachedResolvedCuts entry;
-    std::size_t bytes = 0;
+  struct MeasureEntry {
+    std::size_t operator()(const PlacementCutResolver::CacheKey&,
+                           const CachedResolvedCuts& entry) const;
   };
-  // Entries from the least to the most recently used. A hash map's own order would keep
-  // whichever keys happen to sit in its last buckets through every trim.
-  using Entries = std::list<Slot>;
+  struct MeasureOutline {
+    std::size_t operator()(const PlacementCutResolver::LayerOutlineKey& key,
+                           const std::shared_ptr<const CutPath>& outline) const;
+  };
+  struct MeasureTab {
+    std::size_t operator()(const PlacementCutResolver::PeelTabKey& key,
+                           const std::shared_ptr<const SharedPeelTab>& tab) const;
+  };
 
-  // Past the budget, drops the least recently used while more than kEntriesKept remain.
+  // Past the budget, drops the least recently used of all three tables, but no entry while
+  // only kEntriesKept remain.
   void trim();
-  // Puts the key's entry last in the order, making it when missing.
-  Slot& touch(const PlacementCutResolver::CacheKey& key);
-  // Counts a changed entry's new size.
-  void remeasure(Slot& slot);
+  std::size_t totalBytes() const;
 
   const std::size_t budgetBytes_;
   mutable std::mutex lock_;
-  Entries storage_;
-  std::unordered_map<PlacementCutResolver::CacheKey, Entries::iterator> index_;
-  std::size_t totalBytes_ = 0;
+  std::uint64_t uses_ = 0;  // stamps every use, so the tables' ages compare
+  RecencyTable<PlacementCutResolver::CacheKey, CachedResolvedCuts, MeasureEntry> entries_;
+  RecencyTable<PlacementCutResolver::LayerOutlineKey, std::shared_ptr<const CutPath>,
+               MeasureOutline>
+      outlines_;
+  RecencyTable<PlacementCutResolver::PeelTabKey, std::shared_ptr<const SharedPeelTab>, MeasureTab>
+      tabs_;
 };
 
 }  // namespace glimra

@@ -35,6 +35,11 @@ Rect edgeBounds(Point a, Point b) {
   return {minX, minY, std::max(a.x, b.x) - minX, std::max(a.y, b.y) - minY};
 }
 
+bool apart(const Rect& a, const Rect& b, double slack) {
+  return a.x > b.x + b.width + slack || b.x > a.x + a.width + slack ||
+         a.y > b.y + b.height + slack || b.y > a.y + a.height + slack;
+}
+
 bool allFinite(const std::vector<Point>& points) {
   return std::all_of(points.begin(), points.end(), [](Point p) { return isFinite(p); });
 }
@@ -57,12 +62,19 @@ class CrossingIndex {
     indexPositions();
     const std::size_t n = ring.size();
     if (n <= 3) return;
-    for (std::size_t a = 0; a < n; ++a) {
-      grid_.forEachEdgeNear(edgeBounds(ring[a], ring[ringNext(a, n)]), [&](std::size_t b) {
-        if (b > a && isPairable(a, b, n) && crossing(ring, a, b))
-          pairs_.push_back({edgeAt(a), edgeAt(b)});
-      });
-    }
+    // The grid pairs every edge with those that share a cell; most of them are merely
+    // neighbours along the ring. Edges whose boxes stay apart by more than rounding can
+    // reach cannot cross, so their boxes are compared before the exact test.
+    const Rect all = Rect::enclosing(ring);
+    const double slack = 1e-6 * std::max(all.width, all.height);
+    grid_.forEachEdgePairNear([&](std::size_t a, std::size_t b) {
+      if (!isPairable(a, b, n)) return;
+      if (apart(edgeBounds(ring[a], ring[ringNext(a, n)]),
+                edgeBounds(ring[b], ring[ringNext(b, n)]), slack)) {
+        return;
+      }
+      if (crossing(ring, a, b)) pairs_.push_back({edgeAt(a), edgeAt(b)});
+    });
   }
 
   const std::vector<Point>& points() const { return points_; }
@@ -90,29 +102,107 @@ class CrossingIndex {
     return SelfIntersection{bestA, bestB, *crossing(points_, bestA, bestB)};
   }
 
-  // Becomes the ring `keptIndices` of `loop`, whose first point is the new crossing point
-  // and whose other points are `loopSources` (indices into the current ring).
-  void replace(const std::vector<Point>& loop, const std::vector<std::size_t>& loopSources,
-               const std::vector<std::size_t>& keptIndices) {
-    // The previous ring stays in the spare buffers until its edges have been compared.
+  // Prepares, beside the current ring, the loop that starts with the new crossing point and
+  // runs on over `runLength` points of the ring from `runStart`, as deduplicated() would
+  // keep it; returns its signedArea(), summed in the same order. One walk does what
+  // keepLoopPositions(), loopArea() and replace() do apart, for the long loop that is
+  // nearly always the one kept.
+  double stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
+    const std::size_t n = points_.size();
+    stagedPoints_.assign(1, crossingPoint);
+    stagedIDs_.assign(1, kAbsent);
+    stagedFresh_.clear();
+    dropped_.clear();
+    Point last = crossingPoint, beforeLast = crossingPoint;
+    std::size_t lastPosition = 0;
+    double sum = 0, pending = 0;
+    bool hasPending = false;
+    std::size_t k = runStart;
+    for (std::size_t p = 1; p <= runLength; ++p, k = ringNext(k, n)) {
+      const Point q = points_[k];
+      const bool apartAlready = p >= 2 && k != 0 && lastPosition == p - 1;
+      if (!apartAlready && distance(q, last) < 1e-6) {
+        dropped_.push_back(ids_[k]);
+        continue;
+      }
+      if (hasPending) sum += pending;
+      pending = (q.x - last.x) * (q.y + last.y);
+      hasPending = true;
+      // From the crossing point or across a dropped point: an edge the ring did not have.
+      if (lastPosition == 0 || lastPosition != p - 1)
+        stagedFresh_.push_back(stagedPoints_.size() - 1);
+      beforeLast = last;
+      last = q;
+      lastPosition = p;
+      stagedPoints_.push_back(q);
+      stagedIDs_.push_back(ids_[k]);
+    }
+    if (stagedPoints_.size() > 1 && distance(last, crossingPoint) < 1e-6) {
+      dropped_.push_back(stagedIDs_.back());
+      stagedPoints_.pop_back();
+      stagedIDs_.pop_back();
+      if (!stagedFresh_.empty() && stagedFresh_.back() == stagedPoints_.size() - 1) {
+        stagedFresh_.pop_back();
+      }
+      sum += (crossingPoint.x - beforeLast.x) * (crossingPoint.y + beforeLast.y);
+    } else {
+      if (hasPending) sum += pending;
+      sum += (crossingPoint.x - last.x) * (crossingPoint.y + last.y);
+    }
+    stagedFresh_.push_back(stagedPoints_.size() - 1);  // the closing edge, into the crossing
+    return 0.5 * sum;
+  }
+
+  std::size_t stagedSize() const { return stagedPoints_.size(); }
+
+  // Becomes the staged loop. The other loop, `otherStart` and `otherLength` in the current
+  // ring, leaves.
+  void commitStaged(std::size_t otherStart, std::size_t otherLength) {
+    const std::size_t n = points_.size();
+    for (std::size_t i = 0, k = otherStart; i < otherLength; ++i, k = ringNext(k, n)) {
+      positions_[ids_[k]] = kAbsent;
+    }
+    for (const std::size_t id : dropped_) positions_[id] = kAbsent;
+    std::swap(points_, stagedPoints_);
+    std::swap(ids_, stagedIDs_);
+    ids_[0] = nextID_++;
+    positions_.resize(nextID_ + 1, kAbsent);
+    for (std::size_t i = 0; i < ids_.size(); ++i) positions_[ids_[i]] = i;
+    for (const std::size_t a : stagedFresh_) created_.push_back(edgeAt(a));
+    for (const std::size_t a : stagedFresh_) addCrossingsOf(a);
+  }
+
+  // Becomes the loop that starts with the new crossing point and runs on over the current
+  // ring from `runStart`, as far as `kept` (positions in that loop) keeps it.
+  void replace(Point crossingPoint, std::size_t runStart, const std::vector<std::size_t>& kept) {
+    // The previous ring stays in the spare buffers while the new one is copied out of it.
+    std::swap(points_, sparePoints_);
     std::swap(ids_, spareIDs_);
-    std::swap(positions_, sparePositions_);
-    const auto existedBefore = [&](const Edge& edge) {
-      const std::size_t a =
-          edge.from < sparePositions_.size() ? sparePositions_[edge.from] : kAbsent;
-      return a != kAbsent && spareIDs_[ringNext(a, spareIDs_.size())] == edge.to;
-    };
+    const std::size_t n = spareIDs_.size();
     const std::size_t crossingID = nextID_++;
     points_.clear();
     ids_.clear();
-    for (const std::size_t k : keptIndices) {
-      points_.push_back(loop[k]);
-      ids_.push_back(k == 0 ? crossingID : spareIDs_[loopSources[k]]);
+    for (const std::size_t position : kept) {
+      if (position == 0) {
+        points_.push_back(crossingPoint);
+        ids_.push_back(crossingID);
+        continue;
+      }
+      const std::size_t k = runStart + position - 1;
+      const std::size_t source = k >= n ? k - n : k;
+      points_.push_back(sparePoints_[source]);
+      ids_.push_back(spareIDs_[source]);
     }
-    indexPositions();
+    for (const std::size_t id : spareIDs_) positions_[id] = kAbsent;
+    positions_.resize(nextID_ + 1, kAbsent);
+    for (std::size_t i = 0; i < ids_.size(); ++i) positions_[ids_[i]] = i;
+    // An edge between two neighbours of the loop's run joined them in the previous ring
+    // too. New are only the edges from and to the crossing point and those that bridge a
+    // point the loop dropped.
     fresh_.clear();
-    for (std::size_t a = 0; a < ids_.size(); ++a) {
-      if (existedBefore(edgeAt(a))) continue;
+    const std::size_t m = kept.size();
+    for (std::size_t a = 0; a < m; ++a) {
+      if (a + 1 < m && kept[a] != 0 && kept[a + 1] == kept[a] + 1) continue;
       fresh_.push_back(a);
       created_.push_back(edgeAt(a));
     }
@@ -161,8 +251,49 @@ class CrossingIndex {
   std::size_t nextID_ = 0;
   std::vector<std::pair<Edge, Edge>> pairs_;
   std::vector<Edge> created_;
-  std::vector<std::size_t> spareIDs_, sparePositions_, fresh_;  // reused, not reallocated per split
+  // Reused, not reallocated per split.
+  std::vector<Point> sparePoints_, stagedPoints_;
+  std::vector<std::size_t> spareIDs_, fresh_, stagedIDs_, stagedFresh_, dropped_;
 };
+
+// The positions that deduplicated() keeps of a loop: position 0 is `crossingPoint`, position
+// p the ring's point p - 1 after `runStart`. Neighbours in a ring are already apart (it was
+// deduplicated), except maybe across its closing pair, so only the points after the
+// crossing point, after a dropped point or after the ring's closing need measuring.
+void keepLoopPositions(const std::vector<Point>& ring, Point crossingPoint, std::size_t runStart,
+                       std::size_t runLength, std::vector<std::size_t>& kept) {
+  const std::size_t n = ring.size();
+  kept.assign(1, 0);
+  Point last = crossingPoint;
+  std::size_t k = runStart;
+  for (std::size_t p = 1; p <= runLength; ++p, k = ringNext(k, n)) {
+    const bool apartAlready = p >= 2 && k != 0 && kept.back() == p - 1;
+    if (apartAlready || !(distance(ring[k], last) < 1e-6)) {
+      kept.push_back(p);
+      last = ring[k];
+    }
+  }
+  if (kept.size() > 1 && distance(last, crossingPoint) < 1e-6) kept.pop_back();
+}
+
+// signedArea() of the kept loop, summed in the same order.
+double loopArea(const std::vector<Point>& ring, Point crossingPoint, std::size_t runStart,
+                const std::vector<std::size_t>& kept) {
+  const std::size_t n = ring.size();
+  const auto at = [&](std::size_t position) {
+    if (position == 0) return crossingPoint;
+    const std::size_t k = runStart + position - 1;
+    return ring[k >= n ? k - n : k];
+  };
+  const std::size_t m = kept.size();
+  double sum = 0;
+  for (std::size_t i = 0; i < m; ++i) {
+    const Point p = at(kept[i]);
+    const Point q = at(kept[ringNext(i, m)]);
+    sum += (q.x - p.x) * (q.y + p.y);
+  }
+  return 0.5 * sum;
+}
 
 }  // namespace
 
@@ -178,40 +309,32 @@ std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
   CrossingIndex index(start);
   // Loop 1 runs from the crossing over the points after the first edge up to the second
   // edge; loop 2 from the crossing over the rest. Each starts with the crossing point.
-  // The buffers live across splits: a ring of thousands of points is split up to 64 times.
-  std::vector<Point> loops[2], kept;
-  std::vector<std::size_t> sources[2];
+  // A ring of thousands of points is split up to 64 times, so the loops are not copied:
+  // each is measured where it lies in the ring, and only the kept one becomes the new ring.
+  std::vector<std::size_t> kept;
   for (int split = 0; split < kMaxSplits; ++split) {
     const auto hit = index.first();
     const std::vector<Point>& current = index.points();
     if (!hit) return current;
     const std::size_t n = current.size();
-    for (int i = 0; i < 2; ++i) {
-      loops[i].assign(1, hit->point);
-      sources[i].assign(1, kAbsent);
-    }
-    for (std::size_t k = hit->first + 1; k <= hit->second; ++k) {
-      loops[0].push_back(current[k]);
-      sources[0].push_back(k);
-    }
-    for (std::size_t k = ringNext(hit->second, n);; k = ringNext(k, n)) {
-      loops[1].push_back(current[k]);
-      sources[1].push_back(k);
-      if (k == hit->first) break;
-    }
-    const std::vector<std::size_t> keptIndices[2] = {deduplicatedIndices(loops[0]),
-                                                     deduplicatedIndices(loops[1])};
+    const std::size_t runStarts[2] = {hit->first + 1, ringNext(hit->second, n)};
+    const std::size_t runLengths[2] = {hit->second - hit->first, n - hit->second + hit->first};
+    // The longer loop is staged as the next ring while it is measured; the shorter one is
+    // only measured, and copied in the rare case that it wins.
+    const int longer = runLengths[0] > runLengths[1] ? 0 : 1;
+    const int shorter = 1 - longer;
+    keepLoopPositions(current, hit->point, runStarts[shorter], runLengths[shorter], kept);
     double areas[2];
-    for (int i = 0; i < 2; ++i) {
-      kept.clear();
-      for (const std::size_t k : keptIndices[i]) kept.push_back(loops[i][k]);
-      areas[i] = std::abs(signedArea(kept));
-    }
+    areas[shorter] = std::abs(loopArea(current, hit->point, runStarts[shorter], kept));
+    areas[longer] = std::abs(index.stage(hit->point, runStarts[longer], runLengths[longer]));
     const int choice = areas[0] >= areas[1] ? 0 : 1;  // loop 1 on a tie
-    const std::size_t keptSize = keptIndices[choice].size();
+    const std::size_t keptSize = choice == longer ? index.stagedSize() : kept.size();
     if (keptSize < 3 || keptSize == n) return current;
-    // Deduplicating a deduplicated ring changes nothing, so the kept loop is the new ring.
-    index.replace(loops[choice], sources[choice], keptIndices[choice]);
+    if (choice == longer) {
+      index.commitStaged(runStarts[shorter], runLengths[shorter]);
+    } else {
+      index.replace(hit->point, runStarts[shorter], kept);
+    }
   }
   return index.points();
 }

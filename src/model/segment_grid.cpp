@@ -56,9 +56,7 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   for (std::size_t k = 0; k < n; ++k) {
     const CellRange range = rangeOf(edgeBox(ring_[k], ring_[ringNext(k, n)], margin_));
     edgeCells_[k] = range;
-    const long span =
-        static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1);
-    if (span > kMaxCellsPerEdge) {
+    if (isLarge(k)) {
       largeEdges_.push_back(k);
       continue;
     }
@@ -73,16 +71,20 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   cellEdges_.resize(cellStart_[cells]);
   std::vector<std::size_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (std::size_t k = 0; k < n; ++k) {
+    if (isLarge(k)) continue;
     const CellRange& range = edgeCells_[k];
-    const long span =
-        static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1);
-    if (span > kMaxCellsPerEdge) continue;
     for (int row = range.row0; row <= range.row1; ++row) {
       for (int column = range.column0; column <= range.column1; ++column) {
         cellEdges_[fill[static_cast<std::size_t>(row) * columns_ + column]++] = k;
       }
     }
   }
+}
+
+bool SegmentGrid::isLarge(std::size_t edge) const {
+  const CellRange& range = edgeCells_[edge];
+  return static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1) >
+         kMaxCellsPerEdge;
 }
 
 int SegmentGrid::columnOf(double x) const {
@@ -104,8 +106,11 @@ SegmentGrid::CellRange SegmentGrid::rangeOf(const Rect& box) const {
 bool SegmentGrid::containsEvenOdd(Point p) const {
   const std::size_t n = ring_.size();
   bool inside = false;
-  // Every edge that can cross the horizontal line through p lies in p's row of cells.
-  const Rect row{originX_, p.y, columns_ * cellSize_, 0};
+  // Every edge that can cross the horizontal line through p to the right of p lies in p's
+  // row of cells, from p's column on: one column more to the left keeps the rounding of
+  // the crossing's x clear of that boundary.
+  const double from = std::max(originX_, p.x - cellSize_);
+  const Rect row{from, p.y, originX_ + columns_ * cellSize_ - from, 0};
   forEachEdgeNear(row, [&](std::size_t k) {
     const Point a = ring_[ringNext(k, n)];
     const Point b = ring_[k];

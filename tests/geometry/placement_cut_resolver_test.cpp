@@ -282,6 +282,94 @@ TEST(PlacementCutResolver, PastItsBudgetTheStoreDropsTheLeastRecentlyUsed) {
   EXPECT_FALSE(tiny.entry(keyOf(placements[15])));
 }
 
+TEST(PlacementCutResolver, PlacementsOfOneSizeShareOutlinesAndTabs) {
+  const Sticker sticker = layeredSticker();
+  const Placement first = placementOf(sticker);
+  resolver::resolvedCuts(first, sticker);
+
+  // Marked stand-ins for what the first placement left in the store: whoever gets them took
+  // them from there instead of computing. The art layer's outline, and the outer layer's tab.
+  const Size size = resolver::sizeMM(first);
+  const CutPath markedOutline = inset(0.3);
+  ResolvedPeelTab markedTab;
+  markedTab.perfPath = inset(0.05);
+  markedTab.kissChord = CutPath{{Subpath::fromPoints({{0.1, 0.05}, {0.3, 0.05}}, false)}};
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+  store.storeLayerOutline(resolver::layerOutlineKey(sticker.cutLayers[0], size), markedOutline);
+  store.storePeelTab(resolver::peelTabKey(sticker.cutLayers[1], size, *first.peelTab), {markedTab});
+
+  Placement larger = placementOf(sticker);
+  larger.size.width += 10;
+  Placement otherTab = placementOf(sticker);
+  otherTab.peelTab->radiusMM = 8;
+  Sticker movedNode = sticker;
+  movedNode.cutLayers[0].path.subpaths[0].nodes[0].point.x += 0.01;
+  Sticker tinyMargin = sticker;  // prints as 0.000 mm, yet is offset
+  tinyMargin.cutLayers[0].cutMarginMM = 0.0001;
+  const struct {
+    const char* name;
+    const Sticker& sticker;
+    Placement placement;
+    bool sharesOutline;
+    bool sharesTab;
+  } cases[] = {{"same size", sticker, placementOf(sticker), true, true},
+               {"other size", sticker, larger, false, false},
+               {"other tab size", sticker, otherTab, true, false},
+               {"art layer changed", movedNode, placementOf(movedNode), false, true},
+               {"art margin changed", tinyMargin, placementOf(tinyMargin), false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The tab alone first, then the cuts, which find the tab in the placement's entry.
+    const auto tab = resolver::resolvedPeelTab(c.placement, c.sticker);
+    const auto cuts = resolver::resolvedCuts(c.placement, c.sticker);
+    ASSERT_EQ(cuts.size(), 4u);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(cuts[0].path == markedOutline, c.sharesOutline);
+    if (!c.sharesOutline) {
+      EXPECT_EQ(cuts[0].path, c.sticker.cutLayers[0].resolvedPath(resolver::sizeMM(c.placement)));
+    }
+    EXPECT_EQ(*tab == markedTab, c.sharesTab);
+    EXPECT_EQ(cuts[1].path, tab->perfPath);
+    EXPECT_EQ(cuts[2].path, tab->kissChord);
+  }
+}
+
+TEST(PlacementCutResolver, SharedGeometryLeavesByRecencyAndNeverCrowdsOutASheet) {
+  const Sticker sticker = layeredSticker();
+  const auto entryOf = [&](const Placement& placement) {
+    return CachedResolvedCuts{
+        resolver::cacheKey(placement, sticker, resolver::effectiveCutLayers(sticker)),
+        resolver::resolvedCuts(placement, sticker), std::nullopt};
+  };
+  std::vector<Placement> placements;
+  for (int i = 0; i < 32; ++i) placements.push_back(placementOf(sticker));
+  const std::size_t entryBytes = entryOf(placements[0]).footprint();
+  const auto outlineKey = resolver::layerOutlineKey(sticker.cutLayers[0], {40, 40});
+  const CutPath outline = testing::tracedPath(40);
+  ResolvedCutsCacheStore measure;
+  measure.storeLayerOutline(outlineKey, outline);
+  const std::size_t outlineBytes = measure.footprint();
+
+  // Room for the outline and 30 entries. A use keeps the outline: the oldest entry goes.
+  ResolvedCutsCacheStore store(outlineBytes + 30 * entryBytes + entryBytes / 2);
+  store.storeLayerOutline(outlineKey, outline);
+  for (int i = 0; i < 30; ++i) store.store(entryOf(placements[i]));
+  ASSERT_TRUE(store.layerOutline(outlineKey));
+  EXPECT_EQ(*store.layerOutline(outlineKey), outline);
+  store.store(entryOf(placements[30]));
+  EXPECT_TRUE(store.layerOutline(outlineKey));
+  EXPECT_FALSE(store.entry(entryOf(placements[0]).key));
+  EXPECT_EQ(store.entryCount(), 30u);
+  EXPECT_LE(store.footprint(), outlineBytes + 30 * entryBytes + entryBytes / 2);
+
+  // However small the budget, shared geometry never pushes out the last 24 entries.
+  ResolvedCutsCacheStore tiny(1);
+  for (int i = 0; i < 30; ++i) tiny.store(entryOf(placements[i]));
+  tiny.storeLayerOutline(outlineKey, outline);
+  EXPECT_FALSE(tiny.layerOutline(outlineKey));
+  EXPECT_EQ(tiny.entryCount(), ResolvedCutsCacheStore::kEntriesKept);
+}
+
 TEST(PlacementCutResolver, ThreadsShareTheStore) {
   const Sticker sticker = layeredSticker();
   const Placement shared = placementOf(sticker);

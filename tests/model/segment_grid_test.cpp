@@ -1,0 +1,56 @@
+#include "model/segment_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <utility>
+
+#include "support/geometry_test_support.h"
+
+namespace glimra {
+namespace {
+
+bool boxesMeet(const std::vector<Point>& ring, std::size_t a, std::size_t b) {
+  const std::size_t n = ring.size();
+  const Rect first = Rect::enclosing({ring[a], ring[ringNext(a, n)]});
+  const Rect second = Rect::enclosing({ring[b], ring[ringNext(b, n)]});
+  return first.minX() <= second.maxX() && second.minX() <= first.maxX() &&
+         first.minY() <= second.maxY() && second.minY() <= first.maxY();
+}
+
+TEST(SegmentGrid, OffersEveryPairOfEdgesWhoseBoxesMeetOnce) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> jitter(-1, 1);
+  std::vector<Point> wobbly = testing::circlePoints({0, 0}, 20, 400);
+  for (Point& p : wobbly) p = p + Point{jitter(random), jitter(random)};
+  // Two long edges across the ring, too large to file in cells.
+  std::vector<Point> spanned = testing::circlePoints({0, 0}, 20, 300);
+  spanned.insert(spanned.begin() + 150, {{-40, -40}, {40, 40}});
+  const struct {
+    const char* name;
+    std::vector<Point> ring;
+  } cases[] = {{"wobbly circle", wobbly},
+               {"star", testing::starPoints({0, 0}, 10, 7, 30)},
+               {"long edges", spanned},
+               {"triangle", {{0, 0}, {1, 0}, {0, 1}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SegmentGrid grid(c.ring);
+    std::map<std::pair<std::size_t, std::size_t>, int> offered;
+    grid.forEachEdgePairNear([&](std::size_t a, std::size_t b) {
+      EXPECT_LT(a, b);
+      ++offered[{a, b}];
+    });
+    for (const auto& [pair, count] : offered)
+      EXPECT_EQ(count, 1) << pair.first << "," << pair.second;
+    for (std::size_t a = 0; a < c.ring.size(); ++a) {
+      for (std::size_t b = a + 1; b < c.ring.size(); ++b) {
+        if (boxesMeet(c.ring, a, b)) EXPECT_TRUE(offered.contains({a, b})) << a << "," << b;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace glimra
