@@ -223,7 +223,7 @@ void LayerRow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = contextMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   if (menu->isEmpty()) {
-    delete menu;
+    menu->deleteLater();
     return;
   }
   // A popup, not a nested loop: the row may be refreshed or removed while the menu is open,
