@@ -1,5 +1,7 @@
 #include "ui/inspector/knife_pressure_guard.h"
 
+#include <utility>
+
 #include "state/app_state.h"
 #include "state/document_activity_watch.h"
 
@@ -19,34 +21,39 @@ void KnifePressureGuard::editingChanged(Slider slider, bool begins) {
     drag.lastSavedAtStart = state_.lastSaved();
     return;
   }
+  const Drag ended = std::exchange(drag, Drag{});
   // Any other value than the one the drag began with asks, lower as well as higher.
-  if (drag.start && pressure(slider) != *drag.start) {
-    const DocumentActivityWatch watch(state_);
-    if (!state_.knifePressureGateKeepsChange()) {
-      revert(slider, drag, watch.sawActivity());
-      return;
-    }
+  if (!ended.start || pressure(slider) == *ended.start) return;
+  AppState& state = state_;
+  const DocumentActivityWatch watch(state);
+  const std::weak_ptr<const bool> alive = alive_;
+  if (state.knifePressureGateKeepsChange()) return;
+  // The warning runs its own event loop, in which the panel holding this guard may have
+  // gone (another document opened, the selection changed): the refusal still stands, but
+  // only a guard that is still here may note that it is reverting.
+  if (alive.expired()) {
+    revert(state, slider, ended, watch.sawActivity());
+    return;
   }
-  drag.start.reset();
+  reverting_ = true;
+  revert(state, slider, ended, watch.sawActivity());
+  reverting_ = false;
 }
 
-void KnifePressureGuard::revert(Slider slider, Drag& drag, bool documentTouched) {
-  const double start = *drag.start;
-  drag.start.reset();
-  reverting_ = true;
-  SheetSettings settings = state_.sheetSettings();
-  (slider == Slider::kiss ? settings.knifePressure : settings.perfCut.knifePressure) = start;
-  state_.setSheetSettings(std::move(settings));
+void KnifePressureGuard::revert(AppState& state, Slider slider, const Drag& drag,
+                                bool documentTouched) {
+  SheetSettings settings = state.sheetSettings();
+  (slider == Slider::kiss ? settings.knifePressure : settings.perfCut.knifePressure) = *drag.start;
+  state.setSheetSettings(std::move(settings));
   // A clean document is clean again only when nothing was saved since the drag began and
   // nothing touched it while the warning was open; otherwise the refused pressure may be on
   // disk, and the document stays modified so the next save overwrites it.
-  const bool saved = state_.lastSaved() != drag.lastSavedAtStart;
+  const bool saved = state.lastSaved() != drag.lastSavedAtStart;
   if (saved || documentTouched) {
-    state_.markDirty();
+    state.markDirty();
   } else {
-    state_.setDocumentModified(drag.wasModified);
+    state.setDocumentModified(drag.wasModified);
   }
-  reverting_ = false;
 }
 
 }  // namespace glimra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <memory>
 #include <optional>
 
 namespace glimra {
@@ -27,12 +28,16 @@ class KnifePressureGuard {
   };
 
   double pressure(Slider slider) const;
-  void revert(Slider slider, Drag& drag, bool documentTouched);
+  // Puts the pressure back to where the drag began; touches nothing of the guard, which may
+  // be gone by then.
+  static void revert(AppState& state, Slider slider, const Drag& drag, bool documentTouched);
 
   AppState& state_;
   Drag kiss_;
   Drag perf_;
   bool reverting_ = false;
+  // Expires with the guard, for code that runs on after a modal warning.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace glimra

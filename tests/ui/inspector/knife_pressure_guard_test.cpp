@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "inspector_fixture.h"
 #include "ui/inspector/knife_pressure_guard.h"
@@ -51,6 +52,18 @@ TEST_F(KnifePressureGuardTest, NevermindPutsTheDragBackAndTheCleanFlagWithIt) {
     clock.advance(1s);
   }
   EXPECT_EQ(dialogs.alerts.size(), 2u);
+}
+
+TEST_F(KnifePressureGuardTest, NevermindStandsWhenThePanelWentAwayWhileTheWarningWasOpen) {
+  auto owned = std::make_unique<KnifePressureGuard>(state);
+  dialogs.alertAnswers.push_back(kNevermind);
+  dialogs.duringAlert = [&owned] { owned.reset(); };
+  owned->editingChanged(Slider::perf, true);
+  editSheet([](SheetSettings& s) { s.perfCut.knifePressure = 80; });
+  owned->editingChanged(Slider::perf, false);
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(pressure(Slider::perf), 50);
+  EXPECT_FALSE(state.documentModified());
 }
 
 TEST_F(KnifePressureGuardTest, OKKeepsAndADragBackToItsStartAsksNothing) {
