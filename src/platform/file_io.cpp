@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -105,6 +106,23 @@ bool fileHoldsBytes(const QString& path, const QByteArray& bytes) {
   }
 }
 
+// Writes `bytes` under a temporary name beside `path` and renames it to `path` only if no
+// file of that name exists by then; false when one does. The copy is whole once it has its
+// name, but it is not forced to the disk: these files are copies of what a library or
+// document holds, made again from it, and a sync for each made loading a large library
+// wait on the disk hundreds of times.
+bool placeNewFile(const QString& path, const QByteArray& bytes) {
+  QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+  if (!file.open()) throw FileError(describe(path, "save", file.errorString()));
+  DescriptorSink sink(file.handle());
+  sink.write(bytes);
+  if (const auto failure = sink.finish()) throw FileError(describe(path, "save", *failure));
+  // The rename never replaces a file, nor follows a link, that took the name meanwhile.
+  if (!file.rename(path)) return false;
+  file.setAutoRemove(false);
+  return true;
+}
+
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -180,11 +198,13 @@ QByteArray readFile(const QString& path, qint64 maxBytes) {
 QString writeFileOnce(const QString& folder, const QString& stem, const QString& extension,
                       const QByteArray& bytes) {
   const QDir dir(folder);
+  if (!dir.mkpath(QStringLiteral("."))) {
+    throw FileError(describe(folder, "save", QStringLiteral("the folder cannot be created")));
+  }
   for (int attempt = 0;; ++attempt) {
     const QString name = attempt == 0 ? stem : stem + QStringLiteral("-%1").arg(attempt);
     const QString path = dir.filePath(name + QLatin1Char('.') + extension);
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
-      writeFileAtomically(path, bytes);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && placeNewFile(path, bytes)) {
       return path;
     }
     if (fileHoldsBytes(path, bytes)) return path;

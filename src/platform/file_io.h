@@ -39,7 +39,8 @@ QByteArray readAtMost(QFile& file, qint64 maxBytes);
 // Writes `bytes` as "<stem>.<extension>" in `folder`, or, when a file of that name holds
 // other bytes, as "<stem>-1.<extension>", "<stem>-2.<extension>" and so on. A file that
 // already holds the same bytes is reused; a different one is never overwritten. Gives the
-// path written or reused. Throws FileError.
+// path written or reused. For copies that can be made again from their source: a new file is
+// whole once it has its name, but is not forced to the disk. Throws FileError.
 QString writeFileOnce(const QString& folder, const QString& stem, const QString& extension,
                       const QByteArray& bytes);
 

@@ -123,6 +123,8 @@ TEST(FileIO, WritingOnceReusesTheSameBytesAndNeverOverwrites) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("link-1.png")).constData(), 0600), 0);
   EXPECT_EQ(writeFileOnce(dir.path(), "link", "png", "three"), dir.filePath("link-2.png"));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 5)
+      << "no temporary file is left behind";
 }
 
 TEST(AppPaths, FollowXdgAndIgnoreRelativeValues) {
