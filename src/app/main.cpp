@@ -8,6 +8,7 @@
 #include "app/app_fonts.h"
 #include "app/glimra_app.h"
 #include "app/single_instance.h"
+#include "platform/termination_signals.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/mainwindow/main_window_view.h"
 
@@ -79,6 +80,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("GLIMRA_EXIT_AFTER_FIRST_PAINT")) {
     app.mainWindow().canvas()->installEventFilter(&firstPaint);
   }
+  // Ended by the session or a terminal, it quits as from the menu, and saves the library on
+  // the way out, rather than losing what changed since the last automatic save.
+  glimra::TerminationSignals termination;
+  QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, &app,
+                   [] { QCoreApplication::quit(); });
   app.show();
   app.openFiles(files);
   return QApplication::exec();

@@ -1,0 +1,64 @@
+#include "platform/termination_signals.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace glimra {
+namespace {
+
+constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// A signal handler may only do async-signal-safe work, so it writes the signal's number to
+// a socket that the event loop watches. The descriptor is the one piece of process-wide
+// state here, as a handler can reach nothing else.
+volatile std::sig_atomic_t writeEnd = -1;
+
+extern "C" void onTerminationSignal(int signalNumber) {
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(signalNumber);
+  if (writeEnd >= 0) {
+    // A full socket already holds a request to end; nothing more is needed.
+    [[maybe_unused]] const ssize_t written = ::write(writeEnd, &number, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets_) != 0) {
+    qWarning("[Signals] No socket for termination signals: %s", std::strerror(errno));
+    return;
+  }
+  writeEnd = sockets_[0];
+  notifier_ = new QSocketNotifier(sockets_[1], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
+
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    ::sigaction(kSignals[i], &action, &previous_[i]);
+}
+
+TerminationSignals::~TerminationSignals() {
+  if (sockets_[0] < 0) return;
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    ::sigaction(kSignals[i], &previous_[i], nullptr);
+  writeEnd = -1;
+  ::close(sockets_[0]);
+  ::close(sockets_[1]);
+}
+
+void TerminationSignals::readPending() {
+  unsigned char number = 0;
+  while (::read(sockets_[1], &number, 1) == 1) emit terminationRequested(number);
+}
+
+}  // namespace glimra

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <csignal>
+
+#include "platform/termination_signals.h"
+
+namespace glimra {
+namespace {
+
+// The handler is caught once and reported on the event loop; a second signal of the same
+// kind would end the process, so each kind is raised once, in a process of its own per test.
+TEST(TerminationSignals, EachEndingSignalIsReportedOnTheEventLoop) {
+  TerminationSignals watch;
+  QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    ASSERT_EQ(std::raise(number), 0);
+    ASSERT_TRUE(spy.wait(2000)) << "signal " << number << " was not reported";
+    EXPECT_EQ(spy.takeFirst().at(0).toInt(), number);
+  }
+}
+
+TEST(TerminationSignals, ThePreviousHandlersComeBackWhenItGoes) {
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &before), 0);
+  {
+    TerminationSignals watch;
+    struct sigaction during {};
+    ::sigaction(SIGTERM, nullptr, &during);
+    EXPECT_NE(during.sa_handler, before.sa_handler);
+  }
+  struct sigaction after {};
+  ::sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace
+}  // namespace glimra
