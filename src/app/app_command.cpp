@@ -11,8 +11,7 @@ CommandContext CommandContext::of(const AppState* state) {
   context.hasPlacements = !state->placements().empty();
   context.hasSelection = !state->selection().empty();
   context.layoutLocked = state->layoutLocked();
-  state->library().forEachSticker(
-      [&context](const Sticker&) { context.libraryHasStickers = true; });
+  context.libraryHasStickers = state->library().anySticker([](const Sticker&) { return true; });
   context.canMoveForward = state->canMoveForward();
   context.canMoveBackward = state->canMoveBackward();
   context.hasUnpackedStickersRemaining = state->hasUnpackedStickersRemaining();

@@ -140,16 +140,9 @@ bool AppDelegate::confirmLibraryClose(LibraryManager& library) {
 }
 
 bool AppDelegate::windowShouldClose() {
-  if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
-      !confirmDocumentClose(*appState)) {
-    return false;
-  }
-  if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
-      !confirmLibraryClose(*libraryManager)) {
-    return false;
-  }
+  if (!terminateReply()) return false;
   closeSettingsWindows();
-  // The answers above left nothing to ask, so the quit that follows goes straight through.
+  // The answers just given left nothing to ask, so the quit that follows goes straight through.
   QTimer::singleShot(0, this, &AppDelegate::requestQuit);
   return true;
 }

@@ -59,10 +59,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("glimra"));
 
   const QStringList files = fileArguments(QApplication::arguments());
-  const QString socketName = qEnvironmentVariableIsSet("GLIMRA_INSTANCE_SOCKET")
-                                 ? qEnvironmentVariable("GLIMRA_INSTANCE_SOCKET")
-                                 : glimra::SingleInstance::socketNameForUser();
-  glimra::SingleInstance instance(socketName);
+  glimra::SingleInstance instance(
+      qEnvironmentVariable("GLIMRA_INSTANCE_SOCKET", glimra::SingleInstance::socketNameForUser()));
   if (instance.handOver(files)) return 0;
   instance.listen();
 

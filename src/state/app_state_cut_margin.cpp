@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -95,8 +96,7 @@ void AppState::suspendPeelTabsForMarginDrag(const Uuid& stickerID) {
 
 void AppState::restorePeelTabsAfterMarginDrag() {
   if (marginDragDisabledPeelTabs_.empty()) return;
-  const std::map<Uuid, SuspendedPeelTab> lifted = std::move(marginDragDisabledPeelTabs_);
-  marginDragDisabledPeelTabs_.clear();
+  const std::map<Uuid, SuspendedPeelTab> lifted = std::exchange(marginDragDisabledPeelTabs_, {});
   for (const auto& [placementID, suspended] : lifted) {
     setPeelTab(placementID, suspended.tab, suspended.layerID, nullptr);
   }

@@ -17,6 +17,7 @@
 #include "ui/inspector/print_and_cut_button.h"
 #include "ui/mainwindow/library_group_list.h"
 #include "ui/mainwindow/library_groups_layout.h"
+#include "ui/mainwindow/library_sidebar_rules.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
 
@@ -63,15 +64,13 @@ void AppHarness::plugInPrinter(const std::string& serial) {
 }
 
 void AppHarness::importIntoLibrary(const QStringList& paths) {
-  std::size_t before = 0;
-  state().library().forEachSticker([&before](const Sticker&) { ++before; });
+  const std::size_t before = totalStickerCount(state().library());
   ASSERT_TRUE(window().librarySidebar()->importFiles(paths)) << "the sidebar refused the files";
   // Decoding and tracing run on worker threads in real time; the import is done when the
   // library has every new sticker and has stopped scanning.
   const bool imported = runUntil([this, before, &paths] {
-    std::size_t count = 0;
-    state().library().forEachSticker([&count](const Sticker&) { ++count; });
-    return !app_->library().isScanning() && count == before + std::size_t(paths.size());
+    return !app_->library().isScanning() &&
+           totalStickerCount(state().library()) == before + std::size_t(paths.size());
   });
   ASSERT_TRUE(imported) << "the import did not finish";
 }

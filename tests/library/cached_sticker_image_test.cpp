@@ -81,7 +81,8 @@ TEST_F(CachedStickerImageTest, ARewrittenFileIsShownAnewWhileInvalidatingKeepsTh
   view.repaint();
   // A new key drops the old picture at once: the placeholder shows until the new one is
   // loaded, unless the worker was quick enough to hand it over within the same paint.
-  EXPECT_TRUE(view.isShowingBusyIndicator() || view.image()->pixelColor(0, 0) == QColor(Qt::blue))
+  EXPECT_TRUE(view.isShowingBusyIndicator() ||
+              (view.image() && view.image()->pixelColor(0, 0) == QColor(Qt::blue)))
       << "the old file's picture is still shown";
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, 20000));
   EXPECT_EQ(view.image()->pixelColor(0, 0), QColor(Qt::blue));
