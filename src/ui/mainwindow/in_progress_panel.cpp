@@ -310,9 +310,9 @@ bool InProgressPanel::logVisible() const {
 }
 
 void InProgressPanel::toggleLog() {
-  // Stored at once, so the choice holds for later jobs and launches.
+  // Stored at once, so the choice holds for later jobs and launches; the stored change
+  // shows or hides the log.
   defaults_.setBool(logVisibleKey, !logVisible());
-  applyLogVisibility();
 }
 
 void InProgressPanel::applyLogVisibility() {
