@@ -99,10 +99,7 @@ CompletionPanel::CompletionPanel(ProgressFrameClock& frames, QWidget* parent) : 
   column->addSpacing(0);
 
   ConsoleLabel::Look hero;
-  QFont heroFont(QStringLiteral("Jost"));
-  heroFont.setStyleHint(QFont::SansSerif);
-  heroFont.setPixelSize(92);
-  heroFont.setWeight(QFont::Black);
+  QFont heroFont = consoleDisplayFont(92);
   heroFont.setLetterSpacing(QFont::AbsoluteSpacing, -5);
   hero.font = heroFont;
   hero.heroAccent = Color::cmyMagenta();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 
 #include "ui/kit/color.h"
@@ -20,6 +21,9 @@ inline QColor consoleColor(const Color& color, qreal opacity) {
   c.setAlphaF(c.alphaF() * opacity);
   return c;
 }
+
+// The heavy display face of the panels' large titles, `size` pixels high.
+QFont consoleDisplayFont(qreal size);
 
 // A console panel's face: near-black with a one-point cyan border inside its edge.
 void paintConsolePanel(QPainter& painter, const QRect& dirty, const QRect& bounds);

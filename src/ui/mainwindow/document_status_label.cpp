@@ -25,6 +25,17 @@ QFont statusFont() {
   return font;
 }
 
+// The room the dot and the count take after the title.
+qreal trailingWidth(const DocumentStatus& status, const QFontMetricsF& metrics) {
+  qreal width = 0;
+  if (status.modified) width += kSpacing + kDotSize;
+  if (status.countText) {
+    width += kSpacing + metrics.horizontalAdvance(kSeparator) + kSpacing +
+             metrics.horizontalAdvance(*status.countText);
+  }
+  return width;
+}
+
 }  // namespace
 
 DocumentStatus documentStatus(const AppState& state) {
@@ -63,12 +74,7 @@ void DocumentStatusLabel::refresh() {
 
 QSize DocumentStatusLabel::sizeHint() const {
   const QFontMetricsF metrics(font());
-  qreal width = metrics.horizontalAdvance(status_.title);
-  if (status_.modified) width += kSpacing + kDotSize;
-  if (status_.countText) {
-    width += kSpacing + metrics.horizontalAdvance(kSeparator) + kSpacing +
-             metrics.horizontalAdvance(*status_.countText);
-  }
+  const qreal width = metrics.horizontalAdvance(status_.title) + trailingWidth(status_, metrics);
   return {static_cast<int>(std::ceil(std::min<qreal>(width, maximumWidth))),
           static_cast<int>(std::ceil(metrics.height()))};
 }
@@ -87,13 +93,7 @@ void DocumentStatusLabel::paintEvent(QPaintEvent*) {
   const Appearance look = appearanceOf(*this);
   const QFontMetricsF metrics(font());
   // The dot and the count keep their room; the title takes what is left.
-  qreal fixed = 0;
-  if (status_.modified) fixed += kSpacing + kDotSize;
-  if (status_.countText) {
-    fixed += kSpacing + metrics.horizontalAdvance(kSeparator) + kSpacing +
-             metrics.horizontalAdvance(*status_.countText);
-  }
-  const qreal titleRoom = std::max<qreal>(0, width() - fixed);
+  const qreal titleRoom = std::max<qreal>(0, width() - trailingWidth(status_, metrics));
   const QString title = metrics.elidedText(status_.title, Qt::ElideMiddle, titleRoom);
   const qreal baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
   qreal x = 0;

@@ -14,12 +14,10 @@ namespace glimra {
 
 namespace {
 
-// The bundled vector image of that name: in the "Logo" folder, else at the top level.
+// The bundled vector image of that name; empty when it is missing.
 QString resourcePath(const QString& name) {
-  const QString inLogo = QStringLiteral(":/Logo/%1.svg").arg(name);
-  if (QFile::exists(inLogo)) return inLogo;
-  const QString top = QStringLiteral(":/%1.svg").arg(name);
-  return QFile::exists(top) ? top : QString();
+  const QString path = QStringLiteral(":/Logo/%1.svg").arg(name);
+  return QFile::exists(path) ? path : QString();
 }
 
 // The image drawn in one flat colour, `size` points at `ratio`; transparent when the image
@@ -69,18 +67,30 @@ void GlimWordmark::paintEvent(QPaintEvent*) {
   const Appearance look = appearanceOf(*this);
   const qreal ratio = devicePixelRatioF();
   const double scale = wordmarkScale(width(), idealSize_) * (underMouse() ? 1.035 : 1.0);
-  const std::array<Layer, 3> plates{{
+  const std::array<Layer, 3> layers{{
       {&Color::cmyYellow(), "glimra-wordmark", {0, -1.8}, -0.9, false},
       {&Color::cmyMagenta(), "glimra-wordmark", {-2.8, 1.4}, 0.7, true},
       {&Color::cmyCyan(), "glimra-wordmark", {2.4, 1.7}, -0.45, true},
   }};
   const QSizeF plateSize(136, 29);
+  const qreal density = ratio * scale;
+  if (!plates_ || plates_->look != look || plates_->density != density) {
+    Plates made{look, density, {}, {}};
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      made.inks[i] = plate(QString::fromLatin1(layers[i].image), plateSize,
+                           layers[i].colour->resolved(look), density);
+    }
+    made.outline = plate(QStringLiteral("glimra-outline"), idealSize_,
+                         Color::signalGreen().resolved(look), density);
+    plates_ = std::move(made);
+  }
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.translate(width() / 2.0, height() / 2.0);
   painter.scale(scale, scale);
-  for (const Layer& layer : plates) {
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const Layer& layer = layers[i];
     painter.save();
     if (underMouse()) {
       painter.translate(layer.hoverOffset);
@@ -90,18 +100,14 @@ void GlimWordmark::paintEvent(QPaintEvent*) {
       painter.setCompositionMode(look == Appearance::dark ? QPainter::CompositionMode_Plus
                                                           : QPainter::CompositionMode_Multiply);
     }
-    const QImage image = plate(QString::fromLatin1(layer.image), plateSize,
-                               layer.colour->resolved(look), ratio * scale);
     painter.drawImage(QRectF(QPointF(-plateSize.width() / 2, -plateSize.height() / 2), plateSize),
-                      image);
+                      plates_->inks[i]);
     painter.restore();
   }
   if (underMouse()) painter.translate(1.2, -0.5);
   painter.setOpacity(underMouse() ? 1.0 : 0.92);
-  const QImage outline = plate(QStringLiteral("glimra-outline"), idealSize_,
-                               Color::signalGreen().resolved(look), ratio * scale);
   painter.drawImage(QRectF(QPointF(-idealSize_.width() / 2, -idealSize_.height() / 2), idealSize_),
-                    outline);
+                    plates_->outline);
 }
 
 }  // namespace glimra

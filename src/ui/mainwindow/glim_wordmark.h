@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QSizeF>
 #include <QWidget>
+#include <array>
+#include <optional>
+
+#include "ui/kit/appearance.h"
 
 namespace glimra {
 
@@ -25,7 +30,17 @@ class GlimWordmark : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The three ink plates and the outline rendered from the artwork, kept until the look or
+  // the pixels per point change, so a repaint never reads the artwork again.
+  struct Plates {
+    Appearance look;
+    qreal density;
+    std::array<QImage, 3> inks;
+    QImage outline;
+  };
+
   QSizeF idealSize_;
+  std::optional<Plates> plates_;
 };
 
 }  // namespace glimra

@@ -28,14 +28,6 @@ QColor withAlpha(QColor color, qreal alpha) {
   return color;
 }
 
-QFont displayFont(qreal size) {
-  QFont font(QStringLiteral("Jost"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(qRound(size));
-  font.setWeight(QFont::Black);
-  return font;
-}
-
 QFont tracked(QFont font, qreal spacing) {
   font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
   return font;
@@ -210,7 +202,7 @@ InProgressPanel::InProgressPanel(ProgressFrameClock& frames, JobLogRows::Source 
   auto* details = new QVBoxLayout;
   details->setSpacing(0);
   ConsoleLabel::Look titleLook;
-  titleLook.font = displayFont(56);
+  titleLook.font = consoleDisplayFont(56);
   titleLook.heroAccent = Color::cmyMagenta();
   titleLook.minimumScale = 0.5;
   title_ = new ConsoleLabel(titleLook, this);
@@ -318,9 +310,9 @@ bool InProgressPanel::logVisible() const {
 }
 
 void InProgressPanel::toggleLog() {
-  // Stored at once, so the choice holds for later jobs and launches.
+  // Stored at once, so the choice holds for later jobs and launches; the stored change
+  // shows or hides the log.
   defaults_.setBool(logVisibleKey, !logVisible());
-  applyLogVisibility();
 }
 
 void InProgressPanel::applyLogVisibility() {

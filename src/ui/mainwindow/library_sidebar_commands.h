@@ -54,8 +54,8 @@ class LibrarySidebarCommands {
 
   // --- Drops -------------------------------------------------------------------------------
   // Each accepted file starts an import of its own (into the group, when one is given; a
-  // library package adds its own groups); a folder imports as "Add Folder..." does. Other
-  // files are passed over. True when anything was started.
+  // library package adds its own groups). Folders and other files are passed over. True when
+  // anything was started.
   bool importFiles(const QStringList& paths, std::optional<Uuid> groupID);
   // A library sticker dropped on a group: the one the sidebar is dragging, else the ID the
   // drag carries as text. True when the drop named a sticker.

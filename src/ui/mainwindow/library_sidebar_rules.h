@@ -67,5 +67,4 @@ std::optional<double> insertionLineY(const StickerLibrary& library, const GroupR
 bool isReorderTarget(const StickerLibrary& library, const GroupReorderDrag& drag,
                      const Uuid& groupID);
 
-// --- Placing from the library ------------------------------------------------------------------
 }  // namespace glimra

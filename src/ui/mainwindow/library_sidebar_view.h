@@ -30,9 +30,8 @@ class LibrarySidebarView : public QWidget {
   // The window's undo manager, handed to every command that registers an undo step.
   void setUndoManager(UndoManager* undoManager) { commands_.setUndoManager(undoManager); }
 
-  // What a drop of files and folders on the sidebar does: each accepted file and folder is
-  // imported into the library (files with other extensions are passed over). True when an
-  // import started.
+  // What a drop of files on the sidebar does: each accepted file is imported into the library
+  // (folders and files with other extensions are passed over). True when an import started.
   bool importFiles(const QStringList& paths);
 
   // Whether a file drag is over the sidebar (outside any group), which the pane shows.

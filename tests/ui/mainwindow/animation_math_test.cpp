@@ -215,8 +215,8 @@ TEST(ConsoleScreen, BeamSweepsOnceEveryTenSecondsAndScanLinesCoverThePanel) {
   ASSERT_EQ(lines.size(), 6U);
   EXPECT_EQ(lines[2], QRectF(0, 6, 9, 1));
   EXPECT_EQ(lines[3], QRectF(0, 0, 0.5, 7));
-  EXPECT_TRUE(ConsoleScreenOverlay::scanLines(9, 0).size() == 3U) << "no rows without height";
-  EXPECT_TRUE(ConsoleScreenOverlay::scanLines(0, 7).size() == 3U) << "no columns without width";
+  EXPECT_EQ(ConsoleScreenOverlay::scanLines(9, 0).size(), 3U) << "no rows without height";
+  EXPECT_EQ(ConsoleScreenOverlay::scanLines(0, 7).size(), 3U) << "no columns without width";
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ TEST(GlimWordmark, DrawsItsPlatesAndSlipsThemApartUnderThePointer) {
   mark.setAttribute(Qt::WA_UnderMouse);  // as the pointer entering it leaves it
   ASSERT_TRUE(mark.isHovered());
   EXPECT_NE(picture(), rest);
+  mark.setAttribute(Qt::WA_UnderMouse, false);
+  EXPECT_EQ(picture(), rest) << "the plates settle back when the pointer leaves";
   if (const QString path = qEnvironmentVariable("GLIMRA_WORDMARK_SCREENSHOT"); !path.isEmpty()) {
     QImage sheet(300, 84, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::white);
