@@ -13,6 +13,7 @@
 
 #include "library/library_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/row_icon_button.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
@@ -149,12 +150,9 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   if (target.stickerFound) {
     menu->addAction(symbolIcon(QStringLiteral("square.and.arrow.up")),
                     QStringLiteral("Save as .glim…"), this, [this, id] {
-                      const Placement* placement = nullptr;
-                      for (const Placement& candidate : state_.placements()) {
-                        if (candidate.id == id) placement = &candidate;
-                      }
-                      if (!placement) return;
-                      const Sticker* sticker = state_.sticker(placement->stickerID);
+                      const Placement* placement = findPlacement(state_, id);
+                      const Sticker* sticker =
+                          placement ? state_.sticker(placement->stickerID) : nullptr;
                       if (sticker)
                         library_.exportStickerPackage(Sticker(*sticker), placement->size);
                     });
@@ -162,10 +160,8 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   if (target.stickerHasFile) {
     menu->addAction(symbolIcon(QStringLiteral("person.and.background.dotted")),
                     QStringLiteral("Remove Background"), this, [this, id] {
-                      for (const Placement& candidate : state_.placements()) {
-                        if (candidate.id != id) continue;
-                        library_.removeBackground(candidate.stickerID, undoManager_);
-                        return;
+                      if (const Placement* placement = findPlacement(state_, id)) {
+                        library_.removeBackground(placement->stickerID, undoManager_);
                       }
                     });
   }
