@@ -105,11 +105,17 @@ std::optional<PlacementLayerListView::Button> PlacementLayerListView::buttonAt(s
 }
 
 std::optional<int> PlacementLayerListView::markerTop() const {
-  if (!dragInsertIndex_ || !draggingID_) return std::nullopt;
+  const std::optional<std::size_t> row = draggedRow();
+  if (!row || !dragInsertIndex_ || !Geometry::dropMoves(*row, *dragInsertIndex_)) {
+    return std::nullopt;
+  }
+  return Geometry::markerTop(*dragInsertIndex_);
+}
+
+std::optional<std::size_t> PlacementLayerListView::draggedRow() const {
+  if (!draggingID_) return std::nullopt;
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].placementID != *draggingID_) continue;
-    if (!Geometry::dropMoves(row, *dragInsertIndex_)) return std::nullopt;
-    return Geometry::markerTop(*dragInsertIndex_);
+    if (rows_[row].placementID == *draggingID_) return row;
   }
   return std::nullopt;
 }
@@ -313,22 +319,14 @@ void PlacementLayerListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlacementLayerListView::endDrag() {
-  for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].placementID != *draggingID_) continue;
-    if (dragInsertIndex_ && Geometry::dropMoves(row, *dragInsertIndex_)) {
-      const std::size_t insert = *dragInsertIndex_;
-      draggingID_.reset();
-      dragInsertIndex_.reset();
-      dragTranslation_ = 0;
-      state_.reorderPlacements({row}, insert, undoManager_);
-      update();
-      return;
-    }
-    break;
-  }
+  const std::optional<std::size_t> row = draggedRow();
+  const std::optional<std::size_t> insert = dragInsertIndex_;
   draggingID_.reset();
   dragInsertIndex_.reset();
   dragTranslation_ = 0;
+  if (row && insert && Geometry::dropMoves(*row, *insert)) {
+    state_.reorderPlacements({*row}, *insert, undoManager_);
+  }
   update();
 }
 
