@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/cut_path_rules.h"
 
 namespace glimra {
@@ -36,13 +37,8 @@ std::optional<CutPath> reusableTrace(const Sticker& sticker) {
 }  // namespace
 
 double svgTargetAspect(const AppState& state, const std::optional<Uuid>& placementID) {
-  if (!placementID) return 1;
-  for (const Placement& placement : state.placements()) {
-    if (placement.id == *placementID) {
-      return placement.size.width / std::max(placement.size.height, 1.0);
-    }
-  }
-  return 1;
+  const Placement* placement = placementID ? findPlacement(state, *placementID) : nullptr;
+  return placement ? placement->size.width / std::max(placement->size.height, 1.0) : 1;
 }
 
 std::optional<std::vector<Subpath>> loadSVGCutPath(AppState& state, double targetAspect) {

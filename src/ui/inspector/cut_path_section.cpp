@@ -12,6 +12,7 @@
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/inspector_row.h"
@@ -306,14 +307,10 @@ GlimButton* CutPathSection::editPathButton() const {
 
 std::optional<CutPathSection::Subject> CutPathSection::subject() const {
   if (state_.selection().size() != 1) return std::nullopt;
-  const Uuid id = *state_.selection().begin();
-  for (const Placement& placement : state_.placements()) {
-    if (placement.id != id) continue;
-    const Sticker* sticker = state_.sticker(placement.stickerID);
-    if (!sticker) return std::nullopt;
-    return Subject{placement, *sticker};
-  }
-  return std::nullopt;
+  const Placement* placement = findPlacement(state_, *state_.selection().begin());
+  const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr;
+  if (!sticker) return std::nullopt;
+  return Subject{*placement, *sticker};
 }
 
 void CutPathSection::refresh() {

@@ -8,6 +8,7 @@
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_control_style.h"
@@ -65,20 +66,16 @@ ImageControls::ImageControls(AppState& state, LibraryManager& library, const Uui
   connect(reset_, &QAbstractButton::clicked, this,
           [this] { state_.resetImageScale(placementID_, undoManager_); });
   connect(replace_, &QAbstractButton::clicked, this, [this] {
-    for (const Placement& placement : state_.placements()) {
-      if (placement.id != placementID_) continue;
-      library_.replaceImage(placement.stickerID, placementID_, undoManager_);
-      return;
+    if (const Placement* placement = findPlacement(state_, placementID_)) {
+      library_.replaceImage(placement->stickerID, placementID_, undoManager_);
     }
   });
   refresh();
 }
 
 double ImageControls::currentScale() const {
-  for (const Placement& placement : state_.placements()) {
-    if (placement.id == placementID_) return placement.rasterScale;
-  }
-  return 1;
+  const Placement* placement = findPlacement(state_, placementID_);
+  return placement ? placement->rasterScale : 1;
 }
 
 void ImageControls::refresh() {

@@ -8,6 +8,7 @@
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/display_texts.h"
+#include "state/placement_index.h"
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/layer_row.h"
@@ -184,19 +185,14 @@ std::vector<LayerRow*> LayersSection::rowWidgets() const {
 
 void LayersSection::refresh() {
   rows_.clear();
-  if (state_.selection().size() == 1) {
-    const Uuid id = *state_.selection().begin();
-    for (const Placement& placement : state_.placements()) {
-      if (placement.id != id) continue;
-      if (const Sticker* sticker = state_.sticker(placement.stickerID)) {
-        const QPointer<LayersSection> self(this);
-        LayerRowActions actions{
-            [self] { return self ? self->undoManager_.data() : nullptr; },
-            [self](const QString& current) { return promptForRename(current, self.data()); }};
-        rows_ = layerRows(state_, library_, *sticker, placement, actions);
-      }
-      break;
-    }
+  const Placement* placement =
+      state_.selection().size() == 1 ? findPlacement(state_, *state_.selection().begin()) : nullptr;
+  if (const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr) {
+    const QPointer<LayersSection> self(this);
+    LayerRowActions actions{
+        [self] { return self ? self->undoManager_.data() : nullptr; },
+        [self](const QString& current) { return promptForRename(current, self.data()); }};
+    rows_ = layerRows(state_, library_, *sticker, *placement, actions);
   }
   // Rows are updated in place; only a change in their number adds or removes widgets.
   auto widgets = rowWidgets();

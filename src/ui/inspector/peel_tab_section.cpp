@@ -4,6 +4,7 @@
 
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/inspector_row.h"
 #include "ui/kit/inspector_slider.h"
@@ -56,11 +57,7 @@ void PeelTabSection::setPlacement(const std::optional<Placement>& placement) {
 }
 
 const Placement* PeelTabSection::stored() const {
-  if (!placement_) return nullptr;
-  for (const Placement& placement : state_.placements()) {
-    if (placement.id == placement_->id) return &placement;
-  }
-  return nullptr;
+  return placement_ ? findPlacement(state_, placement_->id) : nullptr;
 }
 
 double PeelTabSection::currentRadius() const {

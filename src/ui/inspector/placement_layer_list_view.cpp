@@ -13,6 +13,7 @@
 
 #include "library/library_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/row_icon_button.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
@@ -104,11 +105,17 @@ std::optional<PlacementLayerListView::Button> PlacementLayerListView::buttonAt(s
 }
 
 std::optional<int> PlacementLayerListView::markerTop() const {
-  if (!dragInsertIndex_ || !draggingID_) return std::nullopt;
+  const std::optional<std::size_t> row = draggedRow();
+  if (!row || !dragInsertIndex_ || !Geometry::dropMoves(*row, *dragInsertIndex_)) {
+    return std::nullopt;
+  }
+  return Geometry::markerTop(*dragInsertIndex_);
+}
+
+std::optional<std::size_t> PlacementLayerListView::draggedRow() const {
+  if (!draggingID_) return std::nullopt;
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].placementID != *draggingID_) continue;
-    if (!Geometry::dropMoves(row, *dragInsertIndex_)) return std::nullopt;
-    return Geometry::markerTop(*dragInsertIndex_);
+    if (rows_[row].placementID == *draggingID_) return row;
   }
   return std::nullopt;
 }
@@ -149,12 +156,9 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   if (target.stickerFound) {
     menu->addAction(symbolIcon(QStringLiteral("square.and.arrow.up")),
                     QStringLiteral("Save as .glim…"), this, [this, id] {
-                      const Placement* placement = nullptr;
-                      for (const Placement& candidate : state_.placements()) {
-                        if (candidate.id == id) placement = &candidate;
-                      }
-                      if (!placement) return;
-                      const Sticker* sticker = state_.sticker(placement->stickerID);
+                      const Placement* placement = findPlacement(state_, id);
+                      const Sticker* sticker =
+                          placement ? state_.sticker(placement->stickerID) : nullptr;
                       if (sticker)
                         library_.exportStickerPackage(Sticker(*sticker), placement->size);
                     });
@@ -162,10 +166,8 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   if (target.stickerHasFile) {
     menu->addAction(symbolIcon(QStringLiteral("person.and.background.dotted")),
                     QStringLiteral("Remove Background"), this, [this, id] {
-                      for (const Placement& candidate : state_.placements()) {
-                        if (candidate.id != id) continue;
-                        library_.removeBackground(candidate.stickerID, undoManager_);
-                        return;
+                      if (const Placement* placement = findPlacement(state_, id)) {
+                        library_.removeBackground(placement->stickerID, undoManager_);
                       }
                     });
   }
@@ -317,22 +319,14 @@ void PlacementLayerListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PlacementLayerListView::endDrag() {
-  for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].placementID != *draggingID_) continue;
-    if (dragInsertIndex_ && Geometry::dropMoves(row, *dragInsertIndex_)) {
-      const std::size_t insert = *dragInsertIndex_;
-      draggingID_.reset();
-      dragInsertIndex_.reset();
-      dragTranslation_ = 0;
-      state_.reorderPlacements({row}, insert, undoManager_);
-      update();
-      return;
-    }
-    break;
-  }
+  const std::optional<std::size_t> row = draggedRow();
+  const std::optional<std::size_t> insert = dragInsertIndex_;
   draggingID_.reset();
   dragInsertIndex_.reset();
   dragTranslation_ = 0;
+  if (row && insert && Geometry::dropMoves(*row, *insert)) {
+    state_.reorderPlacements({*row}, *insert, undoManager_);
+  }
   update();
 }
 

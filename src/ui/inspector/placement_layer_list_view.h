@@ -59,6 +59,8 @@ class PlacementLayerListView : public QWidget {
  private:
   std::optional<Button> buttonAt(std::size_t row, QPoint point) const;
   void endDrag();
+  // The row of the placement being dragged, if it is still listed.
+  std::optional<std::size_t> draggedRow() const;
 
   AppState& state_;
   LibraryManager& library_;

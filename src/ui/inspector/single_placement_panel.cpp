@@ -4,6 +4,7 @@
 
 #include "library/library_manager.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/align_buttons.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/image_controls.h"
@@ -38,17 +39,6 @@ bool PlacementSectionRules::shows(InspectorSectionID id) const {
 QString PlacementSectionRules::itemsTitle() const {
   return mediaCuts ? QStringLiteral("Stickers") : QStringLiteral("Images");
 }
-
-namespace {
-
-const Placement* findPlacement(const AppState& state, const Uuid& id) {
-  for (const Placement& placement : state.placements()) {
-    if (placement.id == id) return &placement;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& library,
                                            InspectorLayoutStore& store, const Uuid& placementID,

@@ -6,6 +6,7 @@
 
 #include "model/sticker.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 #include "ui/inspector/compact_numeric_field.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_control_style.h"
@@ -15,13 +16,6 @@
 namespace glimra {
 
 namespace {
-
-const Placement* findPlacement(const AppState& state, const Uuid& id) {
-  for (const Placement& placement : state.placements()) {
-    if (placement.id == id) return &placement;
-  }
-  return nullptr;
-}
 
 // The active path's frame while the sticker's path is edited and its box is not flat.
 std::optional<TransformFrame> pathFrame(const AppState& state, const Placement& placement,
