@@ -143,12 +143,7 @@ void CanvasWidget::abandonPress() {
   if (!press_) return;
   const Press press = *press_;
   press_.reset();
-  if (press.pathEdit) {
-    interaction_->update([](CanvasInteraction::Fields& f) {
-      f.pathMarqueeStart = f.pathMarqueeCurrent = std::nullopt;
-    });
-    interaction_->resetPathDrag();
-  }
+  if (press.pathEdit) pathEditor_.resetGesture();
   if (press.handle) selectionOverlay_.endGestures(undoManager_);
   if (press.placementDrag && press.target.placementID) {
     placementGestures_.dragEnded(*press.target.placementID, undoManager_);
