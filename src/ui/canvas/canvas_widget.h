@@ -167,6 +167,8 @@ class CanvasWidget : public QWidget {
   void showContextMenu(const QPoint& globalPosition);
   void showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition);
   void showPathNodeMenu(const QPoint& globalPosition);
+  // Whether a press goes to the path editor: a path is edited and the pan is not armed.
+  bool pathEditorTakesPointer() const;
   // What a press at a canvas point takes: a selection handle, else a placement, the sheet
   // or the canvas.
   Press pressAt(QPointF position);
