@@ -24,6 +24,7 @@
 #include "ui/canvas/sheet_view.h"
 #include "ui/canvas/viewport_cut_path_editor_chrome.h"
 #include "ui/canvas/zoom_bar_items.h"
+#include "ui/kit/refresh_once.h"
 
 class QTimer;
 class QVariantAnimation;
@@ -215,7 +216,7 @@ class CanvasWidget : public QWidget {
   QVariantAnimation* dragOverFade_;
 
   bool writingView_ = false;  // the canvas itself assigns the zoom or pan
-  bool refreshPending_ = false;
+  RefreshOnce* refreshOnce_ = new RefreshOnce([this] { refresh(); }, this);
   bool tilesNeedPruning_ = false;
   std::optional<Press> press_;
   Size panLive_;
