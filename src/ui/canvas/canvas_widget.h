@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <optional>
 #include <set>
@@ -137,11 +138,7 @@ class CanvasWidget : public QWidget {
   void pathStateChanged();
   template <class Step>
   auto pathEditStep(Step&& step) {
-    pathStep_ = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{pathStep_};
+    const QScopedValueRollback running(pathStep_, true);
     return step();
   }
   void repaintPathEdit();
