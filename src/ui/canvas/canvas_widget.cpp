@@ -164,12 +164,7 @@ void CanvasWidget::scheduleRefresh() {
 }
 
 void CanvasWidget::queueRefresh() {
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    refreshPending_ = false;
-    refresh();
-  });
+  refreshOnce_->mark();
 }
 
 void CanvasWidget::pathStateChanged() {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <optional>
 #include <set>
@@ -24,6 +25,7 @@
 #include "ui/canvas/sheet_view.h"
 #include "ui/canvas/viewport_cut_path_editor_chrome.h"
 #include "ui/canvas/zoom_bar_items.h"
+#include "ui/kit/refresh_once.h"
 
 class QTimer;
 class QVariantAnimation;
@@ -136,11 +138,7 @@ class CanvasWidget : public QWidget {
   void pathStateChanged();
   template <class Step>
   auto pathEditStep(Step&& step) {
-    pathStep_ = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{pathStep_};
+    const QScopedValueRollback running(pathStep_, true);
     return step();
   }
   void repaintPathEdit();
@@ -167,6 +165,8 @@ class CanvasWidget : public QWidget {
   void showContextMenu(const QPoint& globalPosition);
   void showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition);
   void showPathNodeMenu(const QPoint& globalPosition);
+  // Whether a press goes to the path editor: a path is edited and the pan is not armed.
+  bool pathEditorTakesPointer() const;
   // What a press at a canvas point takes: a selection handle, else a placement, the sheet
   // or the canvas.
   Press pressAt(QPointF position);
@@ -213,7 +213,7 @@ class CanvasWidget : public QWidget {
   QVariantAnimation* dragOverFade_;
 
   bool writingView_ = false;  // the canvas itself assigns the zoom or pan
-  bool refreshPending_ = false;
+  RefreshOnce* refreshOnce_ = new RefreshOnce([this] { refresh(); }, this);
   bool tilesNeedPruning_ = false;
   std::optional<Press> press_;
   Size panLive_;

@@ -69,12 +69,16 @@ void CanvasWidget::trackShift(Qt::KeyboardModifiers modifiers) {
   interaction_->update([shift](CanvasInteraction::Fields& f) { f.isShiftHeld = shift; });
 }
 
+bool CanvasWidget::pathEditorTakesPointer() const {
+  return state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive();
+}
+
 CanvasWidget::Press CanvasWidget::pressAt(QPointF position) {
   const CanvasViewGeometry view = displayedView();
   const Point sheetPoint = view.sheetPoint(pointOf(position));
   const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
   Press press{position, CanvasPressTarget{}, sheetPoint};
-  if (state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive()) {
+  if (pathEditorTakesPointer()) {
     press.pathEdit = true;
     return press;
   }
@@ -122,7 +126,7 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     return;
   }
-  if (state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive()) {
+  if (pathEditorTakesPointer()) {
     // The first click of the pair was handled as a click; this one toggles the node.
     abandonPress();
     const CanvasViewGeometry view = displayedView();
@@ -143,12 +147,7 @@ void CanvasWidget::abandonPress() {
   if (!press_) return;
   const Press press = *press_;
   press_.reset();
-  if (press.pathEdit) {
-    interaction_->update([](CanvasInteraction::Fields& f) {
-      f.pathMarqueeStart = f.pathMarqueeCurrent = std::nullopt;
-    });
-    interaction_->resetPathDrag();
-  }
+  if (press.pathEdit) pathEditor_.resetGesture();
   if (press.handle) selectionOverlay_.endGestures(undoManager_);
   if (press.placementDrag && press.target.placementID) {
     placementGestures_.dragEnded(*press.target.placementID, undoManager_);

@@ -234,11 +234,6 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
   const Point travel = end - pressPoint_;
   const bool moved = dot(travel, travel) >= kClickSlop * kClickSlop;
   const auto target = CutPathEditTarget::of(state_);
-  const auto finish = [&] {
-    interaction_.update(
-        [](Fields& g) { g.pathMarqueeStart = g.pathMarqueeCurrent = std::nullopt; });
-    interaction_.resetPathDrag();
-  };
 
   if (f.pathMarqueeStart) {
     const auto rect = CanvasInteraction::rectBetween(f.pathMarqueeStart, f.pathMarqueeCurrent);
@@ -255,7 +250,7 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
         }
         state_.setSelectedCutPathNodeIndices(selection);
       }
-      finish();
+      resetGesture();
       return;
     }
   }
@@ -271,7 +266,7 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
         node && !state_.selectedCutPathNodeIndices().contains(node->node)) {
       state_.setSelectedCutPathNodeIndices({node->node});
     }
-    finish();
+    resetGesture();
     return;
   }
 
@@ -300,7 +295,12 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
       target->path == *f.pathDragPreSnapshot) {
     restoreModifiedIfUnchanged(state_, wasModified_, false);
   }
-  finish();
+  resetGesture();
+}
+
+void CutPathEditorGestures::resetGesture() {
+  interaction_.update([](Fields& g) { g.pathMarqueeStart = g.pathMarqueeCurrent = std::nullopt; });
+  interaction_.resetPathDrag();
 }
 
 void CutPathEditorGestures::doubleClicked(Point at, double zoom, UndoManager* undoManager) {

@@ -49,6 +49,9 @@ class CutPathEditorGestures {
   void pressed(Point at, double zoom, Keys keys);
   void changed(Point current, double zoom, Keys keys);
   void ended(Point end, double zoom, Keys keys, UndoManager* undoManager);
+  // Forgets the press in progress, as its end does: no marquee and no drag are left; the path
+  // stays as the last step left it.
+  void resetGesture();
   // Toggles the node under the pointer; far from every node it leaves path editing.
   void doubleClicked(Point at, double zoom, UndoManager* undoManager);
 

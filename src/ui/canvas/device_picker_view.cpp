@@ -10,6 +10,7 @@
 #include "state/app_state.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/fitted_text.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/soft_shadow.h"
 #include "ui/kit/symbol_image.h"
@@ -27,21 +28,6 @@ constexpr double kCardWidth = DevicePickerLayout::kCardWidth;
 
 QColor colour(const Color& color, double opacity, Appearance appearance) {
   return color.withOpacity(opacity).resolved(appearance);
-}
-
-// Sizes are given in screen points, one point a device-independent pixel.
-QFont systemFont(int points, QFont::Weight weight) {
-  QFont font = QApplication::font();
-  font.setPixelSize(points);
-  font.setWeight(weight);
-  return font;
-}
-
-QFont monoFont(int points, QFont::Weight weight) {
-  QFont font(QStringLiteral("JetBrains Mono"));
-  font.setPixelSize(points);
-  font.setWeight(weight);
-  return font;
 }
 
 const Color& accentOf(DiscoveredDevice::Transport transport) {
