@@ -93,19 +93,37 @@ void SheetRenderView::paint(QPainter& painter) const {
     const Sticker* sticker = scene.sticker(placement.stickerID);
     if (sticker && sticker->fileURL) arts.push_back({&placement, sticker});
   }
-  for (std::size_t first = 0; first < arts.size(); first += kParallelDecodes) {
-    const std::vector<StickerArt> batch(arts.begin() + static_cast<std::ptrdiff_t>(first),
-                                        arts.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                           arts.size(), first + kParallelDecodes)));
+  // Copies of one sticker at one size and artwork scale decode to the same pixels: each
+  // batch decodes them once.
+  const auto sameArt = [](const StickerArt& a, const StickerArt& b) {
+    return a.sticker == b.sticker && a.placement->size == b.placement->size &&
+           a.placement->rasterScale == b.placement->rasterScale;
+  };
+  for (std::size_t first = 0; first < arts.size();) {
+    // The next placements in drawing order, up to kParallelDecodes different images.
+    std::vector<StickerArt> decodes;
+    std::vector<std::size_t> decodeOf;
+    std::size_t end = first;
+    for (; end < arts.size(); ++end) {
+      const auto known = std::find_if(decodes.begin(), decodes.end(), [&](const StickerArt& art) {
+        return sameArt(art, arts[end]);
+      });
+      if (known == decodes.end() && decodes.size() == kParallelDecodes) break;
+      decodeOf.push_back(static_cast<std::size_t>(known - decodes.begin()));
+      if (known == decodes.end()) decodes.push_back(arts[end]);
+    }
     const auto images = QtConcurrent::blockingMapped<std::vector<std::optional<QImage>>>(
-        batch, [pixelsPerPoint](const StickerArt& art) { return decodeArt(art, pixelsPerPoint); });
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (!images[i]) continue;
+        decodes,
+        [pixelsPerPoint](const StickerArt& art) { return decodeArt(art, pixelsPerPoint); });
+    for (std::size_t i = first; i < end; ++i) {
+      const std::optional<QImage>& image = images[decodeOf[i - first]];
+      if (!image) continue;
       painter.save();
-      painter.setTransform(placementBoxTransform(*batch[i].placement), true);
-      RasterCoverLayout{*batch[i].placement, *batch[i].sticker}.paint(painter, *images[i]);
+      painter.setTransform(placementBoxTransform(*arts[i].placement), true);
+      RasterCoverLayout{*arts[i].placement, *arts[i].sticker}.paint(painter, *image);
       painter.restore();
     }
+    first = end;
   }
 
   if (scene.sheetSettings.supportsCut()) PeelTabIconOverlay{scene, visible}.draw(painter);
