@@ -391,7 +391,8 @@ void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
   const Point sheetPoint = view.sheetPoint(pointOf(event->pos()));
   if (state_.pathEditStickerID() && pathEditor_.isActive()) {
     event->accept();
-    pathEditor_.hover(sheetPoint, view.zoom);
+    // The menu acts on the node under the pointer, which shows as hovered behind it.
+    if (pathEditStep([&] { return pathEditor_.hover(sheetPoint, view.zoom); })) repaintPathEdit();
     showPathNodeMenu(event->globalPos());
     return;
   }
