@@ -5,17 +5,28 @@
 namespace glimra {
 
 QtBLEScanSource::QtBLEScanSource(Listener& listener) : listener_(listener) {
-  // Zero scans until stopped; the scanners keep their own time.
-  agent_.setLowEnergyDiscoveryTimeout(0);
   connect(&adapter_, &QBluetoothLocalDevice::hostModeStateChanged, this,
           [this] { listener_.scanStateChanged(adapterState()); });
-  connect(&agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+}
+
+QtBLEScanSource::~QtBLEScanSource() {
+  if (!agent_) return;
+  agent_->disconnect(this);
+  agent_->stop();
+}
+
+QBluetoothDeviceDiscoveryAgent& QtBLEScanSource::agent() {
+  if (agent_) return *agent_;
+  agent_ = std::make_unique<QBluetoothDeviceDiscoveryAgent>();
+  // Zero scans until stopped; the scanners keep their own time.
+  agent_->setLowEnergyDiscoveryTimeout(0);
+  connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
           &QtBLEScanSource::report);
-  connect(&agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+  connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
           [this](const QBluetoothDeviceInfo& info) {
             if (allowDuplicates_) report(info);
           });
-  connect(&agent_, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
+  connect(agent_.get(), &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
           [this](QBluetoothDeviceDiscoveryAgent::Error error) {
             if (error == QBluetoothDeviceDiscoveryAgent::PoweredOffError ||
                 error == QBluetoothDeviceDiscoveryAgent::InvalidBluetoothAdapterError) {
@@ -24,11 +35,7 @@ QtBLEScanSource::QtBLEScanSource(Listener& listener) : listener_(listener) {
                                              : adapterState());
             }
           });
-}
-
-QtBLEScanSource::~QtBLEScanSource() {
-  agent_.disconnect(this);
-  agent_.stop();
+  return *agent_;
 }
 
 BLEAdapterState QtBLEScanSource::adapterState() const {
@@ -37,11 +44,16 @@ BLEAdapterState QtBLEScanSource::adapterState() const {
 
 void QtBLEScanSource::startScan(bool allowDuplicates) {
   allowDuplicates_ = allowDuplicates;
-  agent_.start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+  const BLEAdapterState state = adapterState();
+  if (state != BLEAdapterState::poweredOn) {
+    listener_.scanStateChanged(state);
+    return;
+  }
+  agent().start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
 }
 
 void QtBLEScanSource::stopScan() {
-  if (agent_.isActive()) agent_.stop();
+  if (agent_ && agent_->isActive()) agent_->stop();
 }
 
 void QtBLEScanSource::report(const QBluetoothDeviceInfo& info) {

@@ -3,12 +3,15 @@
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
 #include <QObject>
+#include <memory>
 
 #include "printer/ble_scan_source.h"
 
 namespace glimra {
 
-// The Bluetooth LE scan over Qt Bluetooth (BlueZ). Main thread only.
+// The Bluetooth LE scan over Qt Bluetooth (BlueZ). Main thread only. Without an adapter it
+// makes no discovery agent at all: BlueZ would complain on every scan of what
+// adapterState() already says.
 class QtBLEScanSource final : public QObject, public BLEScanSource {
  public:
   explicit QtBLEScanSource(Listener& listener);
@@ -20,10 +23,11 @@ class QtBLEScanSource final : public QObject, public BLEScanSource {
 
  private:
   void report(const QBluetoothDeviceInfo& info);
+  QBluetoothDeviceDiscoveryAgent& agent();
 
   Listener& listener_;
   QBluetoothLocalDevice adapter_;
-  QBluetoothDeviceDiscoveryAgent agent_;
+  std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent_;
   bool allowDuplicates_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "ble_link_harness.h"
 #include "printer/qt_ble_radio.h"
 #include "printer/revodu_ble_continuous_scanner.h"
@@ -46,6 +48,46 @@ TEST_F(QtBLEBackendTest, WithoutAnAdapterOpeningAndScanningGiveUpAtOnce) {
       link.run(RevOduBLETransport::serialNumber("AA:BB:CC:DD:EE:FF", BLEBackend::system(), clock));
   ASSERT_TRUE(serial.value);
   EXPECT_EQ(*serial.value, std::nullopt);
+}
+
+// Qt's own Bluetooth messages, caught while a test runs.
+class BluetoothMessages {
+ public:
+  BluetoothMessages() : previous_(qInstallMessageHandler(&BluetoothMessages::keep)) {
+    kept().clear();
+  }
+  ~BluetoothMessages() { qInstallMessageHandler(previous_); }
+  static QStringList& kept() {
+    static QStringList messages;
+    return messages;
+  }
+
+ private:
+  static void keep(QtMsgType, const QMessageLogContext&, const QString& message) {
+    kept().append(message);
+  }
+  QtMessageHandler previous_;
+};
+
+TEST_F(QtBLEBackendTest, WithoutAnAdapterScansLeaveBluezQuietAndSayItAtMostOnce) {
+  BluetoothMessages messages;
+  ::testing::internal::CaptureStdout();
+  for (int round = 0; round < 3; ++round) {
+    RevOduBLEContinuousScanner continuous;
+    continuous.start();
+    RevOduBLEScanner scanner(BLEBackend::system(), link.clock, RevOduBLESerialCache::shared(), {});
+    start(scanner.scan(15s, 20s));
+    link.clock.settle();
+  }
+  const std::string said = ::testing::internal::GetCapturedStdout();
+
+  EXPECT_TRUE(messages.kept().filter(QStringLiteral("adapter")).isEmpty())
+      << messages.kept().join(u'\n').toStdString();
+  // Whether this process said it already depends on the tests run before; never twice.
+  const std::string sentence = "No Bluetooth adapter found";
+  const auto first = said.find(sentence);
+  EXPECT_TRUE(first == std::string::npos || said.find(sentence, first + 1) == std::string::npos)
+      << said;
 }
 
 TEST_F(QtBLEBackendTest, UuidTexts) {
