@@ -5,14 +5,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <numeric>
+#include <optional>
 
-#include "geometry/auto_tracer.h"
+#include <sys/resource.h>
+
 #include "library/library_manager.h"
 #include "platform/app_paths.h"
 #include "platform/user_defaults.h"
@@ -23,64 +26,67 @@ namespace glimra {
 namespace {
 
 constexpr int kImageCount = 200;
-constexpr int kDistinctImages = 24;
+constexpr int kPhotoWidth = 4000;
+constexpr int kPhotoHeight = 3000;
 
-// A subject on a plain ground: photographs as noisy JPEGs, every fourth a cut-out PNG.
-QImage paintedImage(int index, int width, int height, bool cutOut) {
-  QImage image(width, height, cutOut ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  image.fill(cutOut ? QColor(Qt::transparent) : QColor(236, 234, 228));
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient gradient(QPointF(width * 0.5, height * 0.5), width * 0.4);
-  gradient.setColorAt(0, QColor(230, 80 + index * 5, 40));
-  gradient.setColorAt(1, QColor(40, 60, 160));
-  QPainterPath subject;
-  subject.addEllipse(QPointF(width * 0.42, height * 0.5), width * 0.25, height * 0.3);
-  subject.addRoundedRect(QRectF(width * 0.55, height * 0.2, width * 0.3, height * 0.55),
-                         width * 0.05, width * 0.05);
-  subject.setFillRule(Qt::WindingFill);
-  painter.fillPath(subject, gradient);
-  painter.end();
-  if (!cutOut) {
-    QRandomGenerator random(static_cast<quint32>(index));
-    for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < width; ++x) {
-        const int noise = static_cast<int>(random.bounded(9)) - 4;
-        const QRgb c = row[x];
-        row[x] = qRgb(std::clamp(qRed(c) + noise, 0, 255), std::clamp(qGreen(c) + noise, 0, 255),
-                      std::clamp(qBlue(c) + noise, 0, 255));
-      }
+// Colour photographs of a few hundred pixels, scaled up to twelve megapixels with sensor-like
+// grain so that they decode like camera pictures. GLIMRA_BENCH_PHOTOS names another folder.
+QStringList photoSources() {
+  const QString folder = qEnvironmentVariableIsSet("GLIMRA_BENCH_PHOTOS")
+                             ? qEnvironmentVariable("GLIMRA_BENCH_PHOTOS")
+                             : QStringLiteral("/usr/lib/python3/dist-packages/skimage/data");
+  QStringList found;
+  for (const char* name :
+       {"astronaut.png", "chelsea.png", "coffee.png", "motorcycle_left.png", "motorcycle_right.png",
+        "rocket.jpg", "hubble_deep_field.jpg", "retina.jpg"}) {
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    if (QFileInfo::exists(path)) found.push_back(path);
+  }
+  return found;
+}
+
+QImage cameraPicture(const QStringList& sources, int index) {
+  QImage source = sources.isEmpty() ? QImage() : QImage(sources[index % sources.size()]);
+  if (source.isNull()) {
+    source = QImage(640, 480, QImage::Format_RGB32);
+    source.fill(QColor::fromHsv((index * 37) % 360, 160, 200));
+  }
+  // A different crop of the source for every file, so no two files are the same picture.
+  const int cropWidth = source.width() * (85 + index % 11) / 100;
+  const int cropHeight = std::min(source.height(), cropWidth * 3 / 4);
+  const QRect crop((source.width() - cropWidth) * (index % 5) / 4,
+                   (source.height() - cropHeight) * (index % 3) / 2, cropWidth, cropHeight);
+  QImage image =
+      source.copy(crop)
+          .convertToFormat(QImage::Format_RGB32)
+          .scaled(kPhotoWidth, kPhotoHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QRandomGenerator random(static_cast<quint32>(index));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grain = static_cast<int>(random.bounded(13u)) - 6;
+      const QRgb c = row[x];
+      row[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                    std::clamp(qBlue(c) + grain, 0, 255));
     }
   }
   return image;
 }
 
-// 200 files of 1 to 12 megapixels (4:3): 24 distinct pictures, each under several names,
-// since writing 200 large images would take longer than importing them.
+// 200 distinct twelve-megapixel JPEGs, written on every core once per process.
 QTemporaryDir& imageFolder() {
   static QTemporaryDir folder;
   static bool made = false;
   if (made) return folder;
   made = true;
-  QStringList distinct;
-  for (int i = 0; i < kDistinctImages; ++i) {
-    const double megapixels = 1 + (i % 12);
-    const int width = static_cast<int>(std::sqrt(megapixels * 1e6 * 4 / 3));
-    const int height = width * 3 / 4;
-    const bool cutOut = i % 4 == 3;
-    const QString path =
-        folder.filePath(QStringLiteral("source-%1.%2").arg(i).arg(cutOut ? "png" : "jpg"));
-    paintedImage(i, width, height, cutOut).save(path, cutOut ? "PNG" : "JPEG", 90);
-    distinct.push_back(path);
-  }
   QDir().mkpath(folder.filePath("Import"));
-  for (int i = 0; i < kImageCount; ++i) {
-    const QString source = distinct[i % kDistinctImages];
-    QFile::copy(source,
-                folder.filePath(
-                    QStringLiteral("Import/image-%1.%2").arg(i).arg(QFileInfo(source).suffix())));
-  }
+  const QStringList sources = photoSources();
+  std::vector<int> indices(kImageCount);
+  std::iota(indices.begin(), indices.end(), 0);
+  QtConcurrent::blockingMap(indices, [&](int index) {
+    cameraPicture(sources, index)
+        .save(folder.filePath(QStringLiteral("Import/photo-%1.jpg").arg(index)), "JPEG", 90);
+  });
   return folder;
 }
 
@@ -95,26 +101,57 @@ void runToEnd(QCoro::Task<T> task) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-double secondsOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return timer.nsecsElapsed() / 1e9;
+double processCPUSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Importing the folder until every sticker is listed and traced. The counters give each
-// step's own time when run alone on one thread over the same files, and its share of the
-// three; the import overlaps them (storing on the background pool, tracing on the tracer),
-// so the wall time is less than their sum.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+Timing timingOf(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  const double cpuBefore = processCPUSeconds();
+  timer.start();
+  work();
+  return {timer.nsecsElapsed() / 1e9, processCPUSeconds() - cpuBefore};
+}
+
+// The yardstick: decoding every file at the size the library stores it, on every core.
+void decodeAtStoredSize(const QStringList& files) {
+  QtConcurrent::blockingMap(files, [](const QString& file) {
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    const double scale = std::min({1.0, double(LibraryManager::kDownsampledWidth) / size.width(),
+                                   double(LibraryManager::kDownsampledHeight) / size.height()});
+    reader.setScaledSize(
+        QSize(std::lround(size.width() * scale), std::lround(size.height() * scale)));
+    benchmark::DoNotOptimize(reader.read());
+  });
+}
+
+// Importing a folder of 200 camera pictures until every sticker is listed and traced, beside
+// decoding the same files at their stored size on every core in the same run. Counters:
+// import and decode wall and process CPU seconds, their ratio (goal 1.5), and the time
+// until the first sticker is in the library (goal 0.5 s).
 void BM_ImportFolderOfPhotos(benchmark::State& bench) {
   const QString folder = imageFolder().filePath("Import");
+  QStringList files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files))
+    files.push_back(folder + "/" + name);
   QTemporaryDir data;
   const QByteArray previousData = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
   UserDefaults defaults(data.filePath("defaults.json"));
   KnownPrinterStore knownPrinters(defaults);
 
-  double total = 0;
+  Timing import;
+  Timing decode;
+  double firstSticker = 0;
   std::size_t stickers = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
@@ -122,51 +159,37 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
     AppState state(AppState::Services{nullptr, &defaults, &knownPrinters, nullptr});
     LibraryManager manager;
     manager.setState(&state);
+    const Timing decoded = timingOf([&] { decodeAtStoredSize(files); });
+    decode.wall += decoded.wall;
+    decode.cpu += decoded.cpu;
+    QElapsedTimer sinceStart;
+    std::optional<double> firstSeen;
+    QObject::connect(&state, &AppState::libraryChanged, [&] {
+      if (!firstSeen && state.library().anySticker([](const Sticker&) { return true; }))
+        firstSeen = sinceStart.nsecsElapsed() / 1e9;
+    });
     bench.ResumeTiming();
 
-    total += secondsOf([&] { runToEnd(manager.importFolder(folder, state)); });
+    sinceStart.start();
+    const Timing imported = timingOf([&] { runToEnd(manager.importFolder(folder, state)); });
 
     bench.PauseTiming();
+    import.wall += imported.wall;
+    import.cpu += imported.cpu;
+    firstSticker = std::max(firstSticker, firstSeen.value_or(imported.wall));
     stickers = 0;
     state.library().forEachSticker(
         [&stickers](const Sticker& sticker) { stickers += sticker.cutLayers.empty() ? 0 : 1; });
     bench.ResumeTiming();
   }
-  const double perRun = total / static_cast<double>(bench.iterations());
-
-  // The steps alone, outside the timing.
-  const QStringList sources = QDir(folder).entryList(QDir::Files);
-  const QStringList stored = QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files);
-  const double hashing = secondsOf([&] {
-    for (const QString& name : sources) LibraryManager::fileSHA256Hex(folder + "/" + name);
-  });
-  std::vector<QImage> decoded;
-  const double decoding = secondsOf([&] {
-    for (const QString& name : sources) LibraryManager::downsampledImageData(folder + "/" + name);
-    for (const QString& name : stored) {
-      if (auto image =
-              AutoTracer::loadImage(LibraryManager::libraryAssetsDirectory() + "/" + name)) {
-        decoded.push_back(std::move(*image));
-      }
-    }
-  });
-  const double tracing = secondsOf([&] {
-    for (const QImage& image : decoded) {
-      if (const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold)) {
-        AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
-                                AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
-      }
-    }
-  });
-  bench.counters["seconds"] = perRun;
+  const auto runs = static_cast<double>(bench.iterations());
+  bench.counters["import_wall_s"] = import.wall / runs;
+  bench.counters["import_cpu_s"] = import.cpu / runs;
+  bench.counters["decode_wall_s"] = decode.wall / runs;
+  bench.counters["decode_cpu_s"] = decode.cpu / runs;
+  bench.counters["import_per_decode"] = import.wall / decode.wall;
+  bench.counters["first_sticker_s"] = firstSticker;
   bench.counters["traced_stickers"] = static_cast<double>(stickers);
-  const double steps = decoding + hashing + tracing;
-  bench.counters["decoding_s"] = decoding;
-  bench.counters["hashing_s"] = hashing;
-  bench.counters["tracing_s"] = tracing;
-  bench.counters["share_decoding"] = decoding / steps;
-  bench.counters["share_hashing"] = hashing / steps;
-  bench.counters["share_tracing"] = tracing / steps;
   QDir(applicationDataDirectory()).removeRecursively();
   if (previousData.isEmpty()) {
     qunsetenv("XDG_DATA_HOME");

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/import_progress.h"
 #include "model/cut_path.h"
 #include "model/geometry_types.h"
 #include "model/glim_package.h"
@@ -30,7 +31,6 @@
 
 namespace glimra {
 
-class TraceAhead;
 class UndoManager;
 
 // The controller of the sticker library. The library itself lives in the application
@@ -78,6 +78,8 @@ class LibraryManager : public QObject {
   const std::optional<QString>& externalLibraryURL() const { return externalLibraryURL_; }
   void setExternalLibraryURL(std::optional<QString> value);
   int activeScanCount() const { return activeScanCount_; }
+  // The files of the imports in flight, and the way to cancel them.
+  ImportProgress& importProgress() { return importProgress_; }
 
   // The sticker the sidebar is dragging; a drop on a group reads and clears it.
   std::optional<Uuid> activeStickerDragID;
@@ -201,8 +203,17 @@ class LibraryManager : public QObject {
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
-  // The tracing pass, taking the traces an import started ahead.
-  QCoro::Task<void> traceImportedImages(QStringList storedFiles, TraceAhead& ahead);
+  // One file of an import and the name of the group it joins.
+  struct ImportedFile {
+    QString path;
+    std::string group;
+  };
+  // Stores and traces the files of an import on every core. Each sticker joins its group
+  // once it and the files before it are stored, so the library fills up while the import
+  // runs and ends up in the order of the files; its outline follows when it is traced.
+  // Sticker packages among the files join in their turn.
+  QCoro::Task<void> importInFileOrder(std::vector<ImportedFile> files,
+                                      std::optional<Uuid> targetGroupID, AppState& state);
   QCoro::Task<void> runImport(std::function<QCoro::Task<void>(AppState&)> import);
   void removeStickerIDsFromDocument(AppState& state, const std::set<Uuid>& ids);
   // Drops every cached thumbnail before a sticker is pointed at a new image file.
@@ -216,6 +227,7 @@ class LibraryManager : public QObject {
   std::optional<QString> externalLibraryURL_;
   QPointer<AppState> state_;
   int activeScanCount_ = 0;
+  ImportProgress importProgress_;
   Clock* timerClock_ = nullptr;
   std::optional<Clock::TimerId> autoSaveTimer_;
   // Set when the automatic library file could not be read nor set aside: saving would

@@ -7,11 +7,10 @@
 #include <algorithm>
 
 #include "geometry/auto_tracer.h"
+#include "library/import_lanes.h"
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
-#include "library/store_ahead.h"
-#include "library/trace_ahead.h"
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
 #include "platform/line_logger.h"
@@ -47,17 +46,14 @@ bool isSameSticker(const Sticker& candidate, const Sticker& known) {
   return candidate.id == known.id || sameSourceFile(candidate, known);
 }
 
-// The next image of an import as a stored sticker, its file queued for tracing and, for a
-// raster image, its trace started ahead; nothing when the file could not be stored. The
-// caller checks what it holds still exists when this returns.
-QCoro::Task<std::optional<Sticker>> nextImportedSticker(StoreAhead& store, TraceAhead& ahead,
-                                                        QStringList& toTrace) {
-  auto sticker = co_await store.next();
-  if (!sticker) co_return std::nullopt;
-  const QString stored = QString::fromStdString(*sticker->fileURL);
-  toTrace.push_back(stored);
-  if (suffixOf(stored) != QLatin1String("svg")) co_await ahead.start(stored);
-  co_return sticker;
+// A sticker package's sticker; nothing, after a line in the log, when it cannot be read.
+std::optional<Sticker> packagedSticker(const QString& path) {
+  try {
+    return GlimPackage::read(path).sticker.materializeSticker();
+  } catch (const std::exception& error) {
+    logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -177,40 +173,12 @@ std::vector<LibraryManager::FolderGroup> LibraryManager::scanFolderGroups(const 
 // --- Importing -------------------------------------------------------------------------------
 
 QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) {
-  const std::vector<FolderGroup> groups = scanFolderGroups(folder);
-  const bool anyFile = std::any_of(groups.begin(), groups.end(),
-                                   [](const FolderGroup& group) { return !group.files.isEmpty(); });
-  if (!anyFile) co_return;
-
-  QPointer<LibraryManager> self(this);
-  QPointer<AppState> guard(&state);
-  QStringList images;
-  for (const FolderGroup& group : groups) {
-    for (const QString& file : group.files) {
-      if (suffixOf(file) != QLatin1String("glim")) images.push_back(file);
-    }
+  std::vector<ImportedFile> files;
+  for (const FolderGroup& group : scanFolderGroups(folder)) {
+    for (const QString& file : group.files)
+      files.push_back(ImportedFile{file, group.name.toStdString()});
   }
-  StoreAhead store(images, newLayersPerfCut());
-  TraceAhead ahead;
-  QStringList toTrace;
-  for (const FolderGroup& group : groups) {
-    std::vector<Sticker> stickers;
-    for (const QString& file : group.files) {
-      if (suffixOf(file) == QLatin1String("glim")) {
-        try {
-          stickers.push_back(GlimPackage::read(file).sticker.materializeSticker());
-        } catch (const std::exception& error) {
-          logLine(std::string("[Library] Skipped ") + file.toStdString() + ": " + error.what());
-        }
-        continue;
-      }
-      auto sticker = co_await nextImportedSticker(store, ahead, toTrace);
-      if (!self || !guard) co_return;
-      if (sticker) stickers.push_back(std::move(*sticker));
-    }
-    addStickers(stickers, group.name.toStdString(), std::nullopt, *guard);
-  }
-  co_await traceImportedImages(toTrace, ahead);
+  co_await importInFileOrder(std::move(files), std::nullopt, state);
 }
 
 QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<Uuid> targetGroupID,
@@ -244,20 +212,92 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
       logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
     }
   }
+  std::vector<ImportedFile> files;
+  for (const QString& image : images) files.push_back(ImportedFile{image, kImportedFiles});
+  co_await importInFileOrder(std::move(files), targetGroupID, state);
+}
+
+QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> files,
+                                                    std::optional<Uuid> targetGroupID,
+                                                    AppState& state) {
+  if (files.empty()) co_return;
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
-  StoreAhead store(images, newLayersPerfCut());
-  TraceAhead ahead;
-  std::vector<Sticker> stickers;
-  QStringList toTrace;
-  for (qsizetype i = 0; i < images.size(); ++i) {
-    auto sticker = co_await nextImportedSticker(store, ahead, toTrace);
-    if (!self || !guard) co_return;
-    if (sticker) stickers.push_back(std::move(*sticker));
+  ImportProgress::Share share(importProgress_, static_cast<qsizetype>(files.size()));
+  // Held from the first sticker that waits for its outline to the end of the import.
+  std::optional<ScanCount> tracing;
+
+  // Image files go to the lanes; sticker packages are read when their turn comes.
+  QStringList images;
+  std::vector<std::size_t> fileOfImage;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (suffixOf(files[i].path) == QLatin1String("glim")) continue;
+    images.push_back(files[i].path);
+    fileOfImage.push_back(i);
   }
-  if (stickers.empty()) co_return;
-  addStickers(stickers, kImportedFiles, targetGroupID, *guard);
-  co_await traceImportedImages(toTrace, ahead);
+  enum class Step { storing, stored, tracing, finished };
+  struct FileState {
+    Step step = Step::storing;
+    std::optional<Sticker> sticker;
+    std::optional<CutPath> traced;
+  };
+  std::vector<FileState> steps(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (suffixOf(files[i].path) == QLatin1String("glim")) steps[i].step = Step::stored;
+  }
+
+  const auto applyTrace = [&](FileState& file) {
+    if (self) applyTracedPath(*file.traced, QString::fromStdString(*file.sticker->fileURL));
+    file.step = Step::finished;
+    share.fileDone();
+  };
+  const auto join = [&](std::size_t index) {
+    FileState& file = steps[index];
+    file.step = Step::finished;
+    if (suffixOf(files[index].path) == QLatin1String("glim"))
+      file.sticker = packagedSticker(files[index].path);
+    const bool image = suffixOf(files[index].path) != QLatin1String("glim");
+    if (!file.sticker) {
+      if (image)
+        logLine(std::string("[Library] Could not import ") + files[index].path.toStdString());
+      share.fileFailed();
+      return;
+    }
+    if (!self || !guard || share.cancelled()) {
+      // Stored after the import was cancelled: it was never shown, so it is not kept.
+      if (image) QFile::remove(QString::fromStdString(*file.sticker->fileURL));
+      return;
+    }
+    addStickers({*file.sticker}, files[index].group, targetGroupID, *guard);
+    const bool added = guard->sticker(file.sticker->id) != nullptr;
+    if (!image || !added || !ImportLanes::needsTrace(*file.sticker)) {
+      share.fileDone();
+      return;
+    }
+    if (!tracing) tracing.emplace(this);
+    file.step = Step::tracing;
+    if (file.traced) applyTrace(file);
+  };
+  std::size_t nextToJoin = 0;
+  const auto joinWhatIsReady = [&] {
+    while (nextToJoin < steps.size() && steps[nextToJoin].step == Step::stored) join(nextToJoin++);
+  };
+
+  joinWhatIsReady();
+  ImportLanes lanes(images, newLayersPerfCut(),
+                    ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
+                                            FileState& file = steps[fileOfImage[image]];
+                                            file.sticker = std::move(sticker);
+                                            file.step = Step::stored;
+                                            joinWhatIsReady();
+                                          },
+                                          [&](qsizetype image, CutPath path) {
+                                            FileState& file = steps[fileOfImage[image]];
+                                            file.traced = std::move(path);
+                                            if (file.step == Step::tracing) applyTrace(file);
+                                          },
+                                          [&] { return !self || !guard || share.cancelled(); }});
+  co_await lanes.run();
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,

@@ -13,7 +13,6 @@
 #include "geometry/auto_tracer.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
-#include "library/trace_ahead.h"
 #include "model/heif_image.h"
 #include "model/svg_import.h"
 #include "platform/file_io.h"
@@ -174,11 +173,6 @@ bool LibraryManager::needsAutoTrace(const QString& storedFile) const {
 }
 
 QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles) {
-  TraceAhead none;
-  co_await traceImportedImages(std::move(storedFiles), none);
-}
-
-QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, TraceAhead& ahead) {
   QStringList toTrace;
   for (const QString& file : storedFiles) {
     if (needsAutoTrace(file)) toTrace.push_back(file);
@@ -188,12 +182,10 @@ QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles, T
   QPointer<LibraryManager> self(this);
   const ScanCount scan(this);
   for (const QString& file : toTrace) {
-    // A trace started while the import was storing files is used, not run a second time.
-    std::optional<CutPath> traced = co_await ahead.take(file);
-    if (!traced)
-      traced = co_await AutoTracer::shared().run([file] { return standardImageTrace(file); });
+    const CutPath traced =
+        co_await AutoTracer::shared().run([file] { return standardImageTrace(file); });
     if (!self) co_return;
-    applyTracedPath(*traced, file);
+    applyTracedPath(traced, file);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
 #include "ui/mainwindow/glim_wordmark.h"
+#include "ui/mainwindow/library_import_progress_row.h"
 #include "ui/mainwindow/library_sidebar_commands.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
 
@@ -106,6 +107,8 @@ LibrarySidebarHeader::LibrarySidebarHeader(LibrarySidebarCommands& commands, QWi
   importButton_ = new ImportMenuButton(this);
   titleRow->addWidget(importButton_);
   column->addLayout(titleRow);
+  importProgress_ = new LibraryImportProgressRow(commands_.library().importProgress(), this);
+  column->addWidget(importProgress_);
 
   menu_ = new QMenu(importButton_);
   const auto item = [this](const QString& title, const QString& symbolName,
@@ -135,7 +138,9 @@ void LibrarySidebarHeader::refresh() {
   const std::size_t count = totalStickerCount(state.library());
   badge_->setCount(count);
   badge_->setVisible(count >= 1);
-  busy_->setVisible(commands_.library().isScanning());
+  // The import row shows its own progress; the indicator is for tracing on its own.
+  busy_->setVisible(commands_.library().isScanning() &&
+                    !commands_.library().importProgress().isRunning());
   importButton_->setToolTip(importMenuTooltip(state.sheetSupportsCut()));
   const bool hasGroups = !state.library().empty();
   saveLibrary_->setEnabled(hasGroups);

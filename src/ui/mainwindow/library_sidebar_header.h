@@ -9,6 +9,7 @@ class QHBoxLayout;
 
 namespace glimra {
 
+class LibraryImportProgressRow;
 class LibrarySidebarCommands;
 
 // The count of stickers in a small glass capsule.
@@ -40,7 +41,8 @@ class ImportMenuButton : public QToolButton {
 };
 
 // The top of the library sidebar: the wordmark, then "Library" with the sticker count, a
-// busy indicator while the library imports or traces, and the import menu.
+// busy indicator while the library traces, and the import menu; under them, while files
+// are imported, how far the import has come and its "Cancel".
 class LibrarySidebarHeader : public QWidget {
   Q_OBJECT
 
@@ -54,6 +56,7 @@ class LibrarySidebarHeader : public QWidget {
   QProgressBar* busyIndicator() const { return busy_; }
   ImportMenuButton* importButton() const { return importButton_; }
   QMenu* importMenu() const { return menu_; }
+  LibraryImportProgressRow* importProgressRow() const { return importProgress_; }
 
  private:
   LibrarySidebarCommands& commands_;
@@ -61,6 +64,7 @@ class LibrarySidebarHeader : public QWidget {
   QProgressBar* busy_;
   ImportMenuButton* importButton_;
   QMenu* menu_;
+  LibraryImportProgressRow* importProgress_;
   QAction* saveLibrary_;
   QAction* clearLibrary_;
 };

@@ -19,6 +19,12 @@ QString importMenuTooltip(bool mediaCuts) {
   return mediaCuts ? QStringLiteral("Import stickers") : QStringLiteral("Import images");
 }
 
+QString importProgressText(qsizetype done, qsizetype total, qsizetype failed) {
+  QString text = QStringLiteral("Importing %1 of %2").arg(done).arg(total);
+  if (failed > 0) text += QStringLiteral(" \u00B7 %1 failed").arg(failed);
+  return text;
+}
+
 QString emptyLibraryTitle(bool mediaCuts) {
   return mediaCuts ? QStringLiteral("No stickers yet") : QStringLiteral("No images yet");
 }

@@ -29,6 +29,9 @@ QString importMenuTooltip(bool mediaCuts);
 QString emptyLibraryTitle(bool mediaCuts);
 // The thumbnail's tooltip: the name and how to place it.
 QString stickerThumbTooltip(const std::string& name);
+// The line under the library's title while files are imported: "Importing 3 of 200", then
+// " · 2 failed" when files could not be imported.
+QString importProgressText(qsizetype done, qsizetype total, qsizetype failed);
 // The sum of the sticker counts of every group.
 std::size_t totalStickerCount(const StickerLibrary& library);
 

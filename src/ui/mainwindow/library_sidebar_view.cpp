@@ -83,6 +83,8 @@ LibrarySidebarView::LibrarySidebarView(AppState& state, LibraryManager& library,
   connect(&state, &AppState::libraryChanged, this, &LibrarySidebarView::markStale);
   connect(&state, &AppState::sheetSettingsChanged, this, &LibrarySidebarView::markStale);
   connect(&library, &LibraryManager::isScanningChanged, this, &LibrarySidebarView::markStale);
+  connect(&library.importProgress(), &ImportProgress::changed, this,
+          &LibrarySidebarView::markStale);
   refresh();
 }
 

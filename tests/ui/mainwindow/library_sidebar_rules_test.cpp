@@ -103,7 +103,8 @@ TEST(LibrarySidebarRules, DropsAcceptLibraryFilesOnly) {
   };
   for (const auto& [path, kind] : cases)
     EXPECT_EQ(droppedItemKind(path, false), kind) << path.toStdString();
-  EXPECT_EQ(droppedItemKind("/p/folder.png", true), DroppedItemKind::ignored) << "folders are ignored";
+  EXPECT_EQ(droppedItemKind("/p/folder.png", true), DroppedItemKind::ignored)
+      << "folders are ignored";
 
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/p/a.png"), QUrl("https://example.org/b.png")});
@@ -136,6 +137,8 @@ TEST(LibrarySidebarRules, WordingAndDoubleClickPositions) {
   EXPECT_EQ(emptyLibraryTitle(true), "No stickers yet");
   EXPECT_EQ(emptyLibraryTitle(false), "No images yet");
   EXPECT_EQ(stickerThumbTooltip("Cat"), "Cat - double-click to add");
+  EXPECT_EQ(importProgressText(0, 200, 0), "Importing 0 of 200");
+  EXPECT_EQ(importProgressText(7, 9, 2), "Importing 7 of 9 \u00B7 2 failed");
   EXPECT_EQ(nextPlacementCentre({384, 672}, 0), (Point{192, 336}));
   EXPECT_EQ(nextPlacementCentre({384, 672}, 2), (Point{212, 356}));
 }

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTest>
 #include <QUrl>
@@ -12,7 +13,10 @@
 #include "library/library_manager_fixture.h"
 #include "platform/undo_manager.h"
 #include "ui/kit/appearance.h"
+#include "ui/kit/glim_button.h"
+#include "ui/kit/themed_label.h"
 #include "ui/mainwindow/library_empty_state.h"
+#include "ui/mainwindow/library_import_progress_row.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
 #include "ui/mainwindow/library_sidebar_view.h"
@@ -364,6 +368,27 @@ TEST_F(SidebarFixture, TextNamingAStickerMovesItIntoTheGroupItIsDroppedOn) {
   EXPECT_EQ(group(0).stickers.size(), 1u);
 }
 
+TEST_F(SidebarFixture, ImportShowsHowFarItIsAndCancelStopsIt) {
+  LibraryImportProgressRow& row = *sidebar->header()->importProgressRow();
+  EXPECT_FALSE(row.isVisible()) << "no import, no row";
+  {
+    ImportProgress::Share import(manager->importProgress(), 3);
+    import.fileDone();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(row.isVisible());
+    EXPECT_EQ(row.label()->text(), "Importing 1 of 3");
+    EXPECT_EQ(row.bar()->value(), 1);
+    EXPECT_EQ(row.bar()->maximum(), 3);
+    import.fileFailed();
+    EXPECT_EQ(row.label()->text(), "Importing 2 of 3 \u00B7 1 failed");
+
+    QTest::mouseClick(row.cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(import.cancelled());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(row.isVisible()) << "gone when the import ends";
+}
+
 TEST_F(SidebarFixture, WordingFollowsTheSheetsMedia) {
   EXPECT_TRUE(sidebar->showsEmptyState());
   EXPECT_EQ(sidebar->emptyState()->title(), "No stickers yet");
@@ -435,6 +460,44 @@ TEST_F(SidebarFixture, Screenshot) {
   sidebar->setPalette(paletteFor(Appearance::light));
   QTest::qWait(100);
   sidebar->grab().save(base + "-empty.png");
+}
+
+}  // namespace
+}  // namespace glimra::testing
+
+namespace glimra::testing {
+namespace {
+
+// Run under xvfb-run with GLIMRA_SIDEBAR_IMPORT_SCREENSHOT=path and GLIMRA_SIDEBAR_IMPORT_FOLDER
+// naming a folder of photographs to look at the sidebar, light and dark, while the folder is
+// imported; the import is cancelled once the pictures are taken.
+TEST_F(SidebarFixture, ImportScreenshot) {
+  const QString path = qEnvironmentVariable("GLIMRA_SIDEBAR_IMPORT_SCREENSHOT");
+  const QString folder = qEnvironmentVariable("GLIMRA_SIDEBAR_IMPORT_FOLDER");
+  if (path.isEmpty() || folder.isEmpty())
+    GTEST_SKIP() << "set GLIMRA_SIDEBAR_IMPORT_SCREENSHOT and GLIMRA_SIDEBAR_IMPORT_FOLDER";
+  sidebar->resize(300, 820);
+  sidebar->setAutoFillBackground(true);
+  const auto import = start(manager->importFolder(folder, *state));
+  const auto waitForStickers = [&](std::size_t count) {
+    QElapsedTimer waited;
+    waited.start();
+    while (totalStickerCount(state->library()) < count && waited.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTest::qWait(300);  // the thumbnails load on the cache's worker
+  };
+  waitForStickers(4);
+  sidebar->grab().save(path);
+  const QString base = path.chopped(QFileInfo(path).suffix().size() + 1);
+  sidebar->setPalette(paletteFor(Appearance::dark));
+  waitForStickers(10);
+  sidebar->grab().save(base + "-dark.png");
+  manager->importProgress().cancel();
+  QElapsedTimer waited;
+  waited.start();
+  while (!import->finished && waited.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  sidebar->grab().save(base + "-cancelled-dark.png");
 }
 
 }  // namespace

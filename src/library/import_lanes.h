@@ -1,0 +1,48 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "model/cut_path.h"
+#include "model/sticker.h"
+
+namespace glimra {
+
+// Stores the image files of an import (fingerprint, copy or re-encoding) and traces the
+// stored copies on the shared background pool, as many files at a time as there are
+// threads, so a folder of large photos uses every core while the main thread only takes
+// the results in. Each file's results reach the main thread as soon as they are ready: its
+// sticker when it is stored, its outline when it is traced; files finish in any order.
+class ImportLanes {
+ public:
+  struct Handlers {
+    // File `index` is stored as this sticker, or could not be stored (nothing).
+    std::function<void(qsizetype index, std::optional<Sticker> sticker)> stored;
+    // The outline traced from the stored copy of file `index`.
+    std::function<void(qsizetype index, CutPath path)> traced;
+    // Asked before each file is started: true starts no further file.
+    std::function<bool()> stop;
+  };
+
+  ImportLanes(QStringList files, bool perfCut, Handlers handlers);
+
+  // Runs until every file is stored and traced or `stop` ends it.
+  QCoro::Task<void> run();
+
+  // Whether a new sticker's image is traced: every raster image, and an SVG file whose
+  // shapes gave no outline.
+  static bool needsTrace(const Sticker& sticker);
+
+ private:
+  QCoro::Task<void> lane();
+
+  QStringList files_;
+  bool perfCut_;
+  Handlers handlers_;
+  qsizetype next_ = 0;
+};
+
+}  // namespace glimra

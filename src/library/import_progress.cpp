@@ -1,0 +1,53 @@
+#include "library/import_progress.h"
+
+namespace glimra {
+
+ImportProgress::ImportProgress(QObject* parent) : QObject(parent) {}
+
+void ImportProgress::cancel() {
+  if (shares_ == 0) return;
+  ++generation_;
+  emit changed();
+}
+
+ImportProgress::Share::Share(ImportProgress& progress, qsizetype files)
+    : progress_(&progress), remaining_(files), generation_(progress.generation_) {
+  ++progress.shares_;
+  progress.total_ += files;
+  emit progress.changed();
+}
+
+ImportProgress::Share::~Share() {
+  if (!progress_) return;
+  ImportProgress& progress = *progress_;
+  progress.total_ -= remaining_;
+  if (--progress.shares_ == 0) {
+    progress.done_ = 0;
+    progress.total_ = 0;
+    progress.failed_ = 0;
+  }
+  emit progress.changed();
+}
+
+void ImportProgress::Share::finishOne() {
+  if (remaining_ > 0) --remaining_;
+  if (progress_) ++progress_->done_;
+}
+
+void ImportProgress::Share::fileDone() {
+  finishOne();
+  if (progress_) emit progress_->changed();
+}
+
+void ImportProgress::Share::fileFailed() {
+  finishOne();
+  if (!progress_) return;
+  ++progress_->failed_;
+  emit progress_->changed();
+}
+
+bool ImportProgress::Share::cancelled() const {
+  return !progress_ || progress_->generation_ != generation_;
+}
+
+}  // namespace glimra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+namespace glimra {
+
+// How far the imports in flight have come: the files done (imported, found to be
+// duplicates, or failed) of the files taken on, and the user's request to stop them.
+// Imports running side by side share one count, which starts again from nothing when the
+// last of them ends.
+class ImportProgress : public QObject {
+  Q_OBJECT
+
+ public:
+  // One import's part of the count, held for as long as the import runs. Files neither
+  // done nor failed when it ends (the import was cancelled) leave the total again.
+  class Share {
+   public:
+    Share(ImportProgress& progress, qsizetype files);
+    ~Share();
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+    void fileDone();
+    void fileFailed();
+    // Whether the user asked to stop the imports since this one began.
+    bool cancelled() const;
+
+   private:
+    void finishOne();
+
+    QPointer<ImportProgress> progress_;
+    qsizetype remaining_;
+    quint64 generation_;
+  };
+
+  explicit ImportProgress(QObject* parent = nullptr);
+
+  qsizetype done() const { return done_; }
+  qsizetype total() const { return total_; }
+  qsizetype failed() const { return failed_; }
+  bool isRunning() const { return shares_ > 0; }
+
+  // Stops every import in flight: no further file is started, and what was imported stays.
+  void cancel();
+
+ signals:
+  void changed();
+
+ private:
+  qsizetype done_ = 0;
+  qsizetype total_ = 0;
+  qsizetype failed_ = 0;
+  int shares_ = 0;
+  quint64 generation_ = 0;
+};
+
+}  // namespace glimra

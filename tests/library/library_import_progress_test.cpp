@@ -1,0 +1,120 @@
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <map>
+
+#include "library_manager_fixture.h"
+
+namespace glimra::testing {
+namespace {
+
+// What the library and the import's count held each time the library changed.
+struct Sighting {
+  std::map<std::string, bool> stickers;  // name -> has its cut line
+  qsizetype done = 0;
+  qsizetype total = 0;
+};
+
+struct ImportProgressFixture : LibraryFixture {
+  std::vector<Sighting> sightings;
+
+  ImportProgressFixture() {
+    QObject::connect(state.get(), &AppState::libraryChanged, [this] {
+      Sighting seen{{}, manager->importProgress().done(), manager->importProgress().total()};
+      state->library().forEachSticker([&seen](const Sticker& sticker) {
+        seen.stickers[sticker.name] = !sticker.cutLayers.empty();
+      });
+      sightings.push_back(seen);
+    });
+  }
+
+  // `count` small cut-outs, photo-0.png onwards, in a folder "Photos".
+  QString writePhotos(int count) {
+    for (int i = 0; i < count; ++i)
+      writeImage(input(QString("Photos/photo-%1.png").arg(i)),
+                 discOnTransparent(120 + i, 90, QColor::fromHsv(i * 29 % 360, 200, 200)), "png");
+    return input("Photos");
+  }
+
+  std::size_t totalStickers() const {
+    std::size_t count = 0;
+    state->library().forEachSticker([&count](const Sticker&) { ++count; });
+    return count;
+  }
+
+  std::size_t storedFileCount() const {
+    return QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files).size();
+  }
+};
+
+TEST_F(ImportProgressFixture, StickersJoinOneByOneWhileImportingAndTheirCutLinesFollow) {
+  const QString photos = writePhotos(6);
+  writeBytes(input("Photos/photo-3b.png"), QByteArray("not an image, and it stops nothing"));
+  std::vector<std::pair<qsizetype, qsizetype>> counts;
+  QObject::connect(&manager->importProgress(), &ImportProgress::changed, [&] {
+    counts.emplace_back(manager->importProgress().done(), manager->importProgress().total());
+  });
+  std::vector<qsizetype> failed;
+  QObject::connect(&manager->importProgress(), &ImportProgress::changed,
+                   [&] { failed.push_back(manager->importProgress().failed()); });
+
+  finish(manager->importFolder(photos, *state));
+
+  ASSERT_FALSE(sightings.empty());
+  EXPECT_EQ(sightings.front().stickers.size(), 1u) << "the first sticker is shown on its own";
+  EXPECT_LT(sightings.front().done, sightings.front().total) << "while the import goes on";
+  for (std::size_t i = 1; i < sightings.size(); ++i)
+    EXPECT_LE(sightings[i].stickers.size(), sightings[i - 1].stickers.size() + 1)
+        << "one sticker at a time";
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "photo-" + std::to_string(i);
+    const auto first = std::find_if(sightings.begin(), sightings.end(), [&](const Sighting& seen) {
+      return seen.stickers.contains(name);
+    });
+    ASSERT_NE(first, sightings.end()) << name;
+    EXPECT_FALSE(first->stickers.at(name)) << name << " is shown before it is traced";
+    EXPECT_TRUE(sightings.back().stickers.at(name)) << name << " gets its cut line";
+  }
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"photo-0", "photo-1", "photo-2", "photo-3",
+                                                       "photo-4", "photo-5"}))
+      << "in the order of the files, the broken one left out";
+
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.front(), std::make_pair(qsizetype{0}, qsizetype{7}));
+  for (std::size_t i = 1; i + 1 < counts.size(); ++i) {
+    EXPECT_GE(counts[i].first, counts[i - 1].first) << "the count only goes up";
+    EXPECT_EQ(counts[i].second, 7);
+  }
+  EXPECT_EQ(counts[counts.size() - 2], std::make_pair(qsizetype{7}, qsizetype{7}));
+  EXPECT_EQ(counts.back(), std::make_pair(qsizetype{0}, qsizetype{0})) << "reset at the end";
+  EXPECT_EQ(failed[failed.size() - 2], 1) << "the broken file is reported";
+  EXPECT_FALSE(manager->importProgress().isRunning());
+}
+
+TEST_F(ImportProgressFixture, CancelKeepsWhatIsImportedAndStartsNothingMore) {
+  const int files = QThreadPool::globalInstance()->maxThreadCount() + 6;
+  const QString photos = writePhotos(files);
+  QObject::connect(state.get(), &AppState::libraryChanged,
+                   [this] { manager->importProgress().cancel(); });
+
+  finish(manager->importDroppedFiles(
+      QDir(photos).entryList(QDir::Files).replaceInStrings(QRegularExpression("^"), photos + "/"),
+      std::nullopt));
+
+  const auto kept = stickerNames(0);
+  EXPECT_GE(kept.size(), 1u);
+  EXPECT_LT(kept.size(), static_cast<std::size_t>(files)) << "the rest is not imported";
+  for (const std::string& name : kept)
+    EXPECT_EQ(stickerNamed(name).cutLayers.size(), 1u) << name << " is still traced";
+  EXPECT_EQ(storedFileCount(), kept.size()) << "stored copies of dropped files are removed";
+  EXPECT_FALSE(manager->isScanning());
+  EXPECT_TRUE(manager->isDirty());
+  EXPECT_EQ(manager->importProgress().total(), 0);
+
+  // A later import is not cancelled by the earlier request.
+  QObject::disconnect(state.get(), &AppState::libraryChanged, nullptr, nullptr);
+  finish(manager->importFolder(photos, *state));
+  EXPECT_EQ(totalStickers(), static_cast<std::size_t>(files));
+}
+
+}  // namespace
+}  // namespace glimra::testing
