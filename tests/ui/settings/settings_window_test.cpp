@@ -88,5 +88,18 @@ TEST(AboutResources, TheLicenceDocumentsAreBundled) {
   }
 }
 
+TEST(AboutResources, TheLicenceIsTheGplVersionThreeOrLaterInFull) {
+  QFile file(QStringLiteral(":/License.md"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  for (const char* part :
+       {"either version 3\nof the License, or (at your option) any later version",
+        "GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007", "TERMS AND CONDITIONS",
+        "END OF TERMS AND CONDITIONS"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part;
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("All rights reserved")));
+}
+
 }  // namespace
 }  // namespace glimra::testing
