@@ -268,7 +268,7 @@ void PrinterDetailsSettingsTab::refresh() {
         QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            snapshot->refreshedAt.time_since_epoch())
                                            .count());
-    note_->setText(QStringLiteral("Updated ") + time.time().toString(QStringLiteral("HH:mm:ss")));
+    note_->setText(QStringLiteral("Updated ") + mediumTimeText(time.time(), QLocale()));
     note_->setVisible(true);
   } else if (printers_.discoveredDevices().empty()) {
     note_->setText(QStringLiteral("Scan for Printers"));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
@@ -58,6 +59,22 @@ TEST(PrinterDetails, RawCopyJoinsRowsWithABlankLine) {
                 {{Uuid::random(), "spec-type", "{\"a\":1}"}, {Uuid::random(), "big-data", "x"}}),
             "spec-type\n{\"a\":1}\n\nbig-data\nx");
   EXPECT_EQ(rawDiagnosticsText({}), "");
+}
+
+TEST(PrinterDetails, UpdatedTimesUseTheLocalesMediumStyle) {
+  const QTime time(15, 4, 5);
+  const struct {
+    QLocale locale;
+    QString shown;
+  } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "3:04:05 PM"},
+               {QLocale(QLocale::German, QLocale::Germany), "15:04:05"},
+               {QLocale(QLocale::English, QLocale::UnitedKingdom), "15:04:05"},
+               {QLocale::c(), "15:04:05"}};
+  for (const auto& c : cases) {
+    // Newer locale data puts a narrow no-break space before "PM".
+    EXPECT_EQ(mediumTimeText(time, c.locale).simplified(), c.shown)
+        << c.locale.name().toStdString();
+  }
 }
 
 using DisplayNameOverridesTest = SettingsFixture;
@@ -180,6 +197,25 @@ TEST_F(PrinterDetailsTabTest, TheAutoOffPickerFollowsTheReportedIntervalAndShows
 
   tab.copyRawDiagnostics();
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("get-prop\n{"));
+}
+
+TEST_F(PrinterDetailsTabTest, UpdatedShowsTheTimeInTheLocalesStyle) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  usb->printers.clear();
+  attachAnsweringPrinter(
+      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
+  controller->refreshDevices();
+  PrinterDetailsSettingsTab tab(state, *controller);
+  controller->refreshDiagnostics();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  const QString note = tab.noteLabel()->text().simplified();
+  QLocale::setDefault(before);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Updated \\d{1,2}:\\d\\d:\\d\\d [AP]M$"))
+                  .match(note)
+                  .hasMatch())
+      << note.toStdString();
 }
 
 using TrustedPrintersTest = SettingsFixture;
