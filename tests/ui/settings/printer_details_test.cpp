@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
@@ -197,6 +198,44 @@ TEST_F(PrinterDetailsTabTest, TheAutoOffPickerFollowsTheReportedIntervalAndShows
 
   tab.copyRawDiagnostics();
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("get-prop\n{"));
+}
+
+// The diagnostics' lasting controls (auto-off, Apply, Copy raw) stay inside their cards: with
+// no snapshot they are hidden with the cards, not laid loose over the tab.
+TEST_F(PrinterDetailsTabTest, TheDiagnosticsControlsStayInTheirCardsWithOrWithoutASnapshot) {
+  usb->printers.clear();
+  controller->refreshDevices();
+  PrinterDetailsSettingsTab tab(state, *controller);
+  tab.resize(720, 600);
+  tab.show();
+  settle();
+  const std::vector<QWidget*> lasting{tab.copyRawButton(), tab.applyButton(), tab.autoOffPicker(),
+                                      tab.autoOffStatusLabel()};
+  const auto looseChildren = [&] {
+    int loose = 0;
+    for (QWidget* child : tab.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isVisibleTo(&tab) && !qobject_cast<QScrollArea*>(child)) ++loose;
+    }
+    return loose;
+  };
+  for (QWidget* control : lasting) EXPECT_FALSE(control->isVisibleTo(&tab));
+  EXPECT_EQ(looseChildren(), 0);
+  screenshot(tab, QStringLiteral("printer-none"));
+
+  attachAnsweringPrinter(
+      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
+  controller->refreshDevices();
+  controller->refreshDiagnostics();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  ASSERT_TRUE(controller->diagnosticsSnapshot());
+  for (QWidget* control : std::initializer_list<QWidget*>{tab.copyRawButton(), tab.applyButton(),
+                                                          tab.autoOffPicker()}) {
+    EXPECT_TRUE(control->isVisibleTo(&tab));
+    EXPECT_LT(control->width(), 300) << "a control stretched over the page";
+  }
+  EXPECT_EQ(looseChildren(), 0);
+  screenshot(tab, QStringLiteral("printer-diagnostics"));
 }
 
 TEST_F(PrinterDetailsTabTest, UpdatedShowsTheTimeInTheLocalesStyle) {
