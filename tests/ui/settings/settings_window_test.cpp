@@ -35,6 +35,17 @@ TEST_F(SettingsWindowTest, TheShownTabIsTheStoredOneBothWays) {
   EXPECT_EQ(window.tabs()->currentIndex(), 0);
 }
 
+TEST_F(SettingsWindowTest, EscapeClosesTheWindow) {
+  SettingsWindow window(state, library, *controller);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  settle();
+  ASSERT_TRUE(window.isVisible());
+  QTest::keyClick(&window, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(window.isVisible());
+}
+
 // Every tab with no printer, with one printer whose details are not read, and with a
 // printer's diagnostics, in both looks.
 TEST_F(SettingsWindowTest, ScreenshotsOfEveryTab) {
