@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "canvas_state_fixture.h"
+#include "state/print_queue_model.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/device_picker_flow.h"
+#include "ui/canvas/device_picker_presence.h"
 #include "ui/canvas/device_picker_view.h"
 
 namespace glimra {
@@ -137,6 +139,39 @@ TEST_F(DevicePickerFixture, APickerHiddenAndShownAgainIsClosedOnlyByItsNewScan) 
   clock.advance(100ms);
   EXPECT_EQ(dismissals, 1);
   EXPECT_FALSE(state.isScanningPrinters());
+}
+
+TEST(DevicePickerPresence, ShownOnRequestOrWhileDisconnectedUntilDismissed) {
+  const struct {
+    bool requested, dismissed, disconnected, shown;
+  } cases[] = {
+      {true, true, false, true},  {true, false, false, true},   {false, true, true, false},
+      {false, false, true, true}, {false, false, false, false}, {false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shouldShowDevicePicker(c.requested, c.dismissed, c.disconnected), c.shown)
+        << c.requested << c.dismissed << c.disconnected;
+  }
+}
+
+TEST_F(DevicePickerFixture, DismissedItComesBackOnlyAfterAPrinterHasConnectedAndGone) {
+  DevicePickerPresence presence(state);
+  EXPECT_TRUE(presence.shouldShowDevicePicker()) << "no printer at start";
+  presence.dismiss();
+  EXPECT_FALSE(presence.shouldShowDevicePicker());
+  state.setShowDevicePicker(true);
+  EXPECT_TRUE(presence.shouldShowDevicePicker()) << "asked for, it shows although dismissed";
+  presence.dismiss();
+  EXPECT_FALSE(state.showDevicePicker());
+  state.setPrinter(PrinterState{});
+  EXPECT_FALSE(presence.shouldShowDevicePicker()) << "still disconnected: stays dismissed";
+  state.setPrinter(PrinterState{PrinterState::Connected{"Desk", UsbConnection{"S1"}}});
+  EXPECT_FALSE(presence.shouldShowDevicePicker());
+  EXPECT_FALSE(presence.pickerDismissed());
+  state.setPrinter(PrinterState{PrinterState::Busy{"Desk", UsbConnection{"S1"}}});
+  EXPECT_FALSE(presence.shouldShowDevicePicker());
+  state.setPrinter(PrinterState{});
+  EXPECT_TRUE(presence.shouldShowDevicePicker()) << "the printer went: the picker is back";
 }
 
 TEST(DevicePickerMotion, TheSpinnerTurnsAndTheIconPulsesBackAndForth) {
