@@ -149,6 +149,7 @@ void GlimPopupView::showPlainBody() {
   } else {
     plainBody_->setPlainText(text_.text);
   }
+  plainBody_->moveCursor(QTextCursor::Start);
   connect(plainBody_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
     if (isOpenableLink(url)) emit openUrlRequested(url);
   });

@@ -257,6 +257,7 @@ TEST(Popup, WithoutTheWebEngineTheTextShowsPlainly) {
   ASSERT_NE(view.plainBody(), nullptr);
   EXPECT_TRUE(view.plainBody()->toPlainText().contains("See the site or this."));
   EXPECT_GE(view.bodyHeight(), 80);
+  EXPECT_EQ(view.plainBody()->textCursor().position(), 0) << "it opens at the top";
   EXPECT_TRUE(QTest::qWaitFor([&] { return sized.count() == 1; }, 1000));
   emit view.plainBody()->anchorClicked(QUrl("http://example.com"));
   emit view.plainBody()->anchorClicked(QUrl("https://example.com/site"));
