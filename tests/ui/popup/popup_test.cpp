@@ -113,6 +113,18 @@ TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
   EXPECT_EQ(view.page()->url(), view.pageUrl());
   EXPECT_EQ(evaluate(view, "typeof renderText").toString(), "function");
   EXPECT_EQ(opened.count(), 2);
+
+  // A link asking for a new window goes to the browser too. The page opens no windows by
+  // script on its own; here script stands in for a user's click on a link with a target,
+  // which asks for a window the same way.
+  view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  evaluate(view, "window.open('http://example.com/plain'); 1");
+  evaluate(view, "window.open('https://example.com/new', '_blank'); 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 2; }, 5000));
+  QTest::qWait(300);
+  ASSERT_EQ(opened.count(), 3);
+  EXPECT_EQ(opened.last().at(0).toUrl(), QUrl("https://example.com/new"));
+  EXPECT_EQ(view.page()->url(), view.pageUrl());
 }
 
 PopupConfig announcement() {
@@ -269,25 +281,6 @@ TEST(Popup, WithoutTheWebEngineTheTextShowsPlainly) {
           "T", {}, Color::cmyCyan(), {}, PopupBody::plain("a\n<b>b</b>"), "Close", {}, 560, 460},
       nullptr, clock, false);
   EXPECT_EQ(text.plainBody()->toPlainText(), "a\n<b>b</b>");
-}
-
-TEST(Popup, ALinkAskingForANewWindowGoesToTheBrowser) {
-  testing::VirtualClock clock;
-  BrandedWebView view(PopupBody::plain("x"), 460, nullptr, clock);
-  QSignalSpy measured(&view, &BrandedWebView::measured);
-  QSignalSpy opened(&view, &BrandedWebView::openUrl);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
-  // The page opens no windows by script on its own; here script stands in for a user's click
-  // on a link with a target, which asks for a window the same way.
-  view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-  evaluate(view, "window.open('http://example.com/plain'); 1");
-  evaluate(view, "window.open('https://example.com/new', '_blank'); 1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000));
-  QTest::qWait(300);
-  ASSERT_EQ(opened.count(), 1);
-  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl("https://example.com/new"));
-  EXPECT_EQ(view.page()->url(), view.pageUrl());
 }
 
 TEST(Popup, MissingBundleDocumentShowsNothing) {
