@@ -27,7 +27,7 @@ void BM_ConfettiFrame(benchmark::State& state) {
   for (auto _ : state) {
     frame.fill(Qt::transparent);
     QPainter painter(&frame);
-    ConfettiCanvas::drawChips(painter, chips, QSizeF(frame.size()), t);
+    ConfettiCanvas::drawChips(painter, chips, QSizeF(frame.size()), t, Appearance::dark);
     t += 1.0 / 60;
     benchmark::DoNotOptimize(frame.constBits());
   }

@@ -20,6 +20,8 @@ namespace glimra {
 namespace {
 
 constexpr double kPNGScale = 3;
+constexpr double kSheetPointsPerInch = 96;
+constexpr double kPdfPointsPerInch = 72;
 
 void showExportFailed(Dialogs& dialogs, const QString& text) {
   Alert alert;
@@ -62,17 +64,21 @@ std::optional<QString> renderSheetPDF(const QString& path, const AppState& state
   const QString failed = QStringLiteral("Could not render sheet to PDF.");
   const QSizeF size(state.sheetWidthPx(), state.sheetHeightPx());
   if (!(size.width() > 0) || !(size.height() > 0)) return failed;
+  // The sheet's points are 96 to the inch and the page's 72: the page takes the sheet's real
+  // size, so a print at 100 % matches the paper, and the drawing is scaled onto it.
+  const double scale = kPdfPointsPerInch / kSheetPointsPerInch;
   const SheetRenderView view = renderView(state);
   bool written = false;
   try {
     writeFileAtomically(path, [&](QIODevice& file) {
       QPdfWriter writer(&file);
-      // One unit per point, so the sheet's points are the page's points.
-      writer.setResolution(72);
-      writer.setPageSize(QPageSize(size, QPageSize::Point, {}, QPageSize::ExactMatch));
+      // One device unit per page point.
+      writer.setResolution(int(kPdfPointsPerInch));
+      writer.setPageSize(QPageSize(size * scale, QPageSize::Point, {}, QPageSize::ExactMatch));
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       QPainter painter;
       if (!painter.begin(&writer)) return;
+      painter.scale(scale, scale);
       view.paint(painter);
       written = painter.end();
     });

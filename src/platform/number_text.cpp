@@ -39,6 +39,31 @@ std::optional<double> parseNumber(std::string_view token) {
   return value;
 }
 
+bool isDecimalToken(std::string_view token) {
+  std::size_t i = 0;
+  const auto isDigit = [&](std::size_t at) {
+    return at < token.size() && token[at] >= '0' && token[at] <= '9';
+  };
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (isDigit(i)) ++i;
+    return i - start;
+  };
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == token.size();
+}
+
 std::string formatFixed(double value, int decimals) {
   std::array<char, 512> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,

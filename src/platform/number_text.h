@@ -15,6 +15,11 @@ namespace glimra {
 // give nothing.
 std::optional<double> parseNumber(std::string_view token);
 
+// Whether the whole token is a plain decimal number: an optional sign, digits with at most
+// one full stop (at least one digit), and an optional exponent ("e", a sign, digits). No
+// hexadecimal, no infinities, no white space.
+bool isDecimalToken(std::string_view token);
+
 // Fixed-point text with `decimals` digits after a full stop ("-0.50" for -0.5 and 2).
 std::string formatFixed(double value, int decimals);
 

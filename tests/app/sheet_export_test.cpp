@@ -38,13 +38,15 @@ struct ExportFixture : ::testing::Test, testing::StateEditScene {
   }
 };
 
+// The PNG keeps three pixels per sheet point; the PDF's page is the paper's size in points
+// (72 per inch), so it prints at 100 % as large as the sheet.
 TEST_F(ExportFixture, PictureAndPageSizesFollowTheMedia) {
   const struct {
     MediaType media;
     QSize pixels;
     QSizeF points;
-  } cases[] = {{MediaType::printAndCut, {1152, 2016}, {384, 672}},
-               {MediaType::printOnly, {1152, 1728}, {384, 576}}};
+  } cases[] = {{MediaType::printAndCut, {1152, 2016}, {288, 504}},
+               {MediaType::printOnly, {1152, 1728}, {288, 432}}};
   for (const auto& c : cases) {
     useMedia(c.media);
     const QString png = out.filePath("sheet.png");

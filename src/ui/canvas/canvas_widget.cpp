@@ -23,6 +23,7 @@
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/device_picker_presence.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/canvas/placement_context_menu.h"
 #include "ui/canvas/placement_hit_shape.h"
@@ -60,6 +61,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
       selectionOverlay_(state, *interaction_),
       selectionFrames_([&state](const Uuid& id) { return state.sticker(id); }),
       drop_(new SheetDrop(state, this)),
+      pickerPresence_(new DevicePickerPresence(state, this)),
       zoomBar_(new CanvasZoomBar(this)),
       grid_(new DotGridAnimation(DotGridConfig::canvas(), clock, this)),
       images_(new PlacementImages(images ? *images : ImageCache::shared(), this)),
@@ -105,6 +107,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
     setViewImmediately(CanvasView::clampedZoom(zoom), view_.canvasPanOffset());
     zoomMoved();
   });
+  connect(pickerPresence_, &DevicePickerPresence::changed, this, &CanvasWidget::syncDevicePicker);
   connectState();
   syncDevicePicker();
   refresh();
@@ -114,7 +117,6 @@ CanvasWidget::~CanvasWidget() = default;
 
 void CanvasWidget::connectState() {
   const auto stale = [this] { scheduleRefresh(); };
-  connect(&state_, &AppState::showDevicePickerChanged, this, &CanvasWidget::syncDevicePicker);
   connect(&view_, &CanvasView::zoomChanged, this, &CanvasWidget::viewFieldsAssigned);
   connect(&view_, &CanvasView::canvasPanOffsetChanged, this, &CanvasWidget::viewFieldsAssigned);
   connect(&view_, &CanvasView::isCanvasPanModeChanged, this, &CanvasWidget::panArmingChanged);
@@ -466,15 +468,15 @@ void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
 }
 
 void CanvasWidget::syncDevicePicker() {
-  if (!state_.showDevicePicker()) {
+  if (!pickerPresence_->shouldShowDevicePicker()) {
     if (devicePicker_) devicePicker_->deleteLater();
     devicePicker_ = nullptr;
     return;
   }
   if (devicePicker_) return;
-  AppState& state = state_;
+  DevicePickerPresence* presence = pickerPresence_;
   devicePicker_ = new DevicePickerView(
-      state, clock_, [&state] { state.setShowDevicePicker(false); }, this);
+      state_, clock_, [presence] { presence->dismiss(); }, this);
   devicePicker_->setGeometry(rect());
   devicePicker_->raise();
   devicePicker_->show();

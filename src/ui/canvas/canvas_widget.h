@@ -35,6 +35,7 @@ namespace glimra {
 class AppState;
 class CanvasView;
 class CanvasZoomBar;
+class DevicePickerPresence;
 class DevicePickerView;
 class DotGridAnimation;
 class ImageCache;
@@ -201,6 +202,7 @@ class CanvasWidget : public QWidget {
   SelectionOverlay selectionOverlay_;
   SelectionFrames selectionFrames_;
   SheetDrop* drop_;
+  DevicePickerPresence* pickerPresence_;
   LibraryManager* libraryManager_ = nullptr;
   CanvasZoomBar* zoomBar_;
   DotGridAnimation* grid_;

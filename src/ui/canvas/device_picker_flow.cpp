@@ -13,18 +13,18 @@ QString trimmed(const std::string& text) {
   return QString::fromStdString(text).trimmed();
 }
 
-// The end of the initial scan, run even when the picker went away first: the flag never
-// stays set, and a printer found meanwhile still closes the picker for good.
+// The end of the initial scan, run also when it was cut short: the flag never stays set. Only
+// the scan of the picker still shown may close it: a picker that went away or was shown again
+// since is not the one this scan was run for.
 QCoro::Task<void> initialScan(AppState& state, Clock& clock, CancelToken cancel,
-                              QPointer<DevicePickerFlow> flow, std::function<void()> onDismiss) {
+                              QPointer<DevicePickerFlow> flow, int generation) {
   state.setIsScanningPrinters(true);
   if (state.onScanPrinters) co_await state.onScanPrinters();
   co_await clock.sleep(DevicePickerFlow::kInitialScanDuration, cancel);
-  if (flow) {
+  if (flow && flow->isCurrentScan(generation)) {
     flow->finishInitialScan();
-  } else {
-    const bool listed = !devicePickerDevices(state.discoveredPrinters()).empty();
-    if (!state.knownPrinters().trustedOnlyMode() && listed && onDismiss) onDismiss();
+  } else if (flow && flow->isScanning()) {
+    co_return;  // a newer scan of the same picker owns the flag now
   }
   state.setIsScanningPrinters(false);
 }
@@ -66,15 +66,32 @@ DevicePickerFlow::DevicePickerFlow(AppState& state, Clock& clock, std::function<
 }
 
 DevicePickerFlow::~DevicePickerFlow() {
-  if (pulseTimer_) clock_.stop(*pulseTimer_);
-  scan_.cancel();
+  stop();
 }
 
 void DevicePickerFlow::start() {
-  if (started_) return;
-  started_ = true;
+  if (running_) return;
+  running_ = true;
+  scanning_ = true;
+  initialScanComplete_ = false;
+  pulseTick_ = 0;
+  scan_ = CancelToken();
   schedulePulse();
-  initialScan(state_, clock_, scan_, QPointer(this), onDismiss_);
+  initialScan(state_, clock_, scan_, QPointer(this), ++generation_);
+}
+
+void DevicePickerFlow::stop() {
+  if (!running_) return;
+  running_ = false;
+  if (pulseTimer_) clock_.stop(*pulseTimer_);
+  pulseTimer_.reset();
+  // The scan winds up at once, without closing anything.
+  ++generation_;
+  scan_.cancel();
+}
+
+bool DevicePickerFlow::isCurrentScan(int generation) const {
+  return running_ && scanning_ && generation == generation_;
 }
 
 void DevicePickerFlow::schedulePulse() {
@@ -99,13 +116,14 @@ void DevicePickerFlow::trust(const DiscoveredDevice& device) {
 }
 
 void DevicePickerFlow::finishInitialScan() {
+  scanning_ = false;
   initialScanComplete_ = true;
   emit changed();
   dismissIfPrinterFound();
 }
 
 void DevicePickerFlow::dismissIfPrinterFound() {
-  if (state_.knownPrinters().trustedOnlyMode()) return;
+  if (!running_ || state_.knownPrinters().trustedOnlyMode()) return;
   if (!initialScanComplete_ || devices().empty()) return;
   dismiss();
 }

@@ -23,10 +23,11 @@ QString devicePickerRowTitle(const DiscoveredDevice& device);
 enum class DevicePickerBadge { ready, myPrinter, available };
 DevicePickerBadge devicePickerBadge(const DiscoveredDevice& device, const KnownPrinterStore& store);
 
-// The picker's behaviour apart from its looks: one initial scan when it is shown, then it
-// dismisses itself once a printer is listed (never in trusted-only mode); Add trusts a
+// The picker's behaviour apart from its looks: one initial scan each time it is shown, then
+// it dismisses itself once a printer is listed (never in trusted-only mode); Add trusts a
 // printer. It chooses no printer and connects to none. Every way out calls `onDismiss`, which
-// may be called more than once. The scan's wait and the pulse run on `clock`.
+// may be called more than once; a scan that outlives its showing never calls it. The scan's
+// wait and the pulse run on `clock`.
 class DevicePickerFlow : public QObject {
   Q_OBJECT
 
@@ -36,11 +37,12 @@ class DevicePickerFlow : public QObject {
 
   DevicePickerFlow(AppState& state, Clock& clock, std::function<void()> onDismiss,
                    QObject* parent = nullptr);
-  // Cancels the initial scan, which still winds up as if it had ended.
   ~DevicePickerFlow() override;
 
-  // Starts the initial scan and the pulse.
+  // Shown: starts a new initial scan and the pulse, from the initial values.
   void start();
+  // Hidden: cuts the scan short, which then clears the scanning flag and closes nothing.
+  void stop();
 
   std::vector<DiscoveredDevice> devices() const;
   bool initialScanComplete() const { return initialScanComplete_; }
@@ -52,8 +54,10 @@ class DevicePickerFlow : public QObject {
   // Add: trusts the printer, then checks whether the picker is done.
   void trust(const DiscoveredDevice& device);
   void dismissIfPrinterFound();
-  // The end of the initial scan, also when it was cut short.
+  // The end of the initial scan of the picker as it is shown now.
   void finishInitialScan();
+  bool isScanning() const { return running_ && scanning_; }
+  bool isCurrentScan(int generation) const;
 
   QString continueTitle() const;
   QString emptyText() const;
@@ -69,7 +73,9 @@ class DevicePickerFlow : public QObject {
   Clock& clock_;
   std::function<void()> onDismiss_;
   CancelToken scan_;
-  bool started_ = false;
+  bool running_ = false;
+  bool scanning_ = false;
+  int generation_ = 0;  // the scan of the current showing; earlier ones close nothing
   bool initialScanComplete_ = false;
   int pulseTick_ = 0;
   std::optional<Clock::TimerId> pulseTimer_;

@@ -1,10 +1,14 @@
 #include "ui/canvas/device_picker_view.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -68,6 +72,21 @@ void drawCapsule(QPainter& painter, const QRectF& rect, const QColor& fill, cons
 
 }  // namespace
 
+double devicePickerSpinnerDegrees(double seconds) {
+  return 360 * (seconds - std::floor(seconds));
+}
+
+DevicePickerPulse devicePickerPulse(double seconds) {
+  constexpr double kHalfCycle = 1.1;
+  const double cycles = std::max(0.0, seconds) / kHalfCycle;
+  const double whole = std::floor(cycles);
+  // Out and back again: even half-cycles grow, odd ones shrink.
+  double progress = cycles - whole;
+  if (static_cast<long long>(whole) % 2 == 1) progress = 1 - progress;
+  const double eased = (1 - std::cos(std::numbers::pi * progress)) / 2;
+  return {0.96 + (1.08 - 0.96) * eased, 0.68 + (1.0 - 0.68) * eased};
+}
+
 DevicePickerLayout DevicePickerLayout::of(QSizeF view, int rowCount, bool canDismiss) {
   DevicePickerLayout layout;
   const double bodyHeight =
@@ -99,15 +118,72 @@ DevicePickerView::DevicePickerView(AppState& state, Clock& clock, std::function<
                                    QWidget* parent)
     : QWidget(parent),
       state_(state),
+      clock_(clock),
       flow_(new DevicePickerFlow(state, clock, std::move(onDismiss), this)) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Connect your RevOdu S1"));
   connect(flow_, &DevicePickerFlow::changed, this, qOverload<>(&QWidget::update));
 }
 
+DevicePickerView::~DevicePickerView() {
+  stopFrames();
+}
+
 void DevicePickerView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  shownAt_ = clock_.now();
   flow_->start();
+  scheduleFrame();
+  // Escape reaches the picker wherever the pointer was before it covered the canvas.
+  setFocus(Qt::OtherFocusReason);
+}
+
+void DevicePickerView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (event->spontaneous()) return;
+  stopFrames();
+  flow_->stop();
+}
+
+bool DevicePickerView::event(QEvent* event) {
+  // Escape belongs to the picker while it has the focus, before any shortcut of the window.
+  if (event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && flow_->canDismiss()) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void DevicePickerView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && flow_->canDismiss()) {
+    flow_->dismiss();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+double DevicePickerView::animationSeconds() const {
+  return std::chrono::duration<double>(clock_.now() - shownAt_).count();
+}
+
+void DevicePickerView::scheduleFrame() {
+  stopFrames();
+  frameTimer_ = clock_.schedule(kFrameInterval, [this] {
+    frameTimer_.reset();
+    // Only the spinner and the empty state's icon move.
+    const DevicePickerLayout layout = currentLayout();
+    if (layout.scanningPill) update(layout.scanningPill->toAlignedRect());
+    if (flow_->devices().empty()) update(layout.body.toAlignedRect());
+    scheduleFrame();
+  });
+}
+
+void DevicePickerView::stopFrames() {
+  if (frameTimer_) clock_.stop(*frameTimer_);
+  frameTimer_.reset();
 }
 
 DevicePickerLayout DevicePickerView::currentLayout() const {
@@ -269,18 +345,25 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
     painter.setFont(monoFont(10, QFont::Medium));
     painter.drawText(pill.adjusted(12, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("SCANNING"));
-    // The spinner: an arc turned with the pulse.
+    // The spinner: an open arc turning a round a second.
     const QRectF spinner(pill.right() - 20, pill.center().y() - 5, 10, 10);
     painter.setPen(QPen(colour(Color::themeTextSecondary(), 1, appearance), 1.5));
-    painter.drawArc(spinner, (flow_->pulseTick() * 90 % 360) * 16, 270 * 16);
+    const double turned = devicePickerSpinnerDegrees(animationSeconds());
+    painter.drawArc(spinner, int(-turned * 16), 270 * 16);
   }
 
   // Body: the rows, or the empty state.
   if (devices.empty()) {
     const QRectF body = layout.body;
-    drawSymbol(painter, QStringLiteral("dot.radiowaves.left.and.right"),
-               QPointF(body.center().x(), body.top() + 24 + 15), 24,
+    const DevicePickerPulse pulse = devicePickerPulse(animationSeconds());
+    const QPointF iconCentre(body.center().x(), body.top() + 24 + 15);
+    painter.save();
+    painter.translate(iconCentre);
+    painter.scale(pulse.scale, pulse.scale);
+    painter.setOpacity(pulse.opacity);
+    drawSymbol(painter, QStringLiteral("dot.radiowaves.left.and.right"), QPointF(0, 0), 24,
                colour(Color::cmyCyan(), 1, appearance));
+    painter.restore();
     painter.setPen(colour(Color::themeTextMuted(), 1, appearance));
     painter.setFont(systemFont(11, QFont::Normal));
     painter.drawText(QRectF(body.left() + 48, body.top() + 24 + 30 + 12, kCardWidth - 96, 34),

@@ -33,23 +33,42 @@ struct DevicePickerLayout {
   static DevicePickerLayout of(QSizeF view, int rowCount, bool canDismiss);
 };
 
+// The looks that move while the picker shows, at `seconds` since it appeared: the scanning
+// spinner's turn in degrees (a turn a second), and the radio-wave icon's pulse between a
+// small faint look and a large full one, eased in and out over 1.1 s each way.
+double devicePickerSpinnerDegrees(double seconds);
+struct DevicePickerPulse {
+  double scale = 1;
+  double opacity = 1;
+};
+DevicePickerPulse devicePickerPulse(double seconds);
+
 // The panel over the canvas that asks the user to connect a printer: the printers found with
 // a serial number, each ready, trusted or available to be trusted, a close button and
 // Continue. Rows react to the pointer only; Add trusts a printer. Shown, it runs one initial
 // scan and then closes itself once a printer is listed, unless only trusted printers may be
-// used (`DevicePickerFlow`).
+// used (`DevicePickerFlow`). Escape is a way out like the close button.
 class DevicePickerView : public QWidget {
   Q_OBJECT
 
  public:
   DevicePickerView(AppState& state, Clock& clock, std::function<void()> onDismiss,
                    QWidget* parent = nullptr);
+  ~DevicePickerView() override;
+
+  static constexpr Clock::Duration kFrameInterval{33};
 
   DevicePickerFlow& flow() { return *flow_; }
   DevicePickerLayout currentLayout() const;
+  // Seconds since the picker was last shown, as its moving parts are drawn now.
+  double animationSeconds() const;
+  bool isAnimating() const { return frameTimer_.has_value(); }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -64,11 +83,16 @@ class DevicePickerView : public QWidget {
     friend bool operator==(const Hit&, const Hit&) = default;
   };
   Hit hitAt(QPointF point) const;
+  void scheduleFrame();
+  void stopFrames();
   void paintRow(QPainter& painter, const QRectF& rect, const QRectF& add,
                 const DiscoveredDevice& device, bool hovered, bool addHovered) const;
 
   AppState& state_;
+  Clock& clock_;
   DevicePickerFlow* flow_;
+  Clock::TimePoint shownAt_{};
+  std::optional<Clock::TimerId> frameTimer_;
   Hit hovered_;
   Hit pressed_;
 };

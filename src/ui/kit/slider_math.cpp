@@ -37,16 +37,15 @@ double GlimSliderGeometry::valueAt(qreal x, qreal width, ValueRange range) {
 }
 
 std::optional<double> readTypedNumber(QStringView text) {
-  static const QRegularExpression decimal(
-      QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
   static const QRegularExpression infinity(QStringLiteral(R"(^[+-]?(inf|infinity)$)"),
                                            QRegularExpression::CaseInsensitiveOption);
   const bool negative = text.startsWith(u'-');
   constexpr double inf = std::numeric_limits<double>::infinity();
   if (infinity.match(text).hasMatch()) return negative ? -inf : inf;
-  if (!decimal.match(text).hasMatch()) return std::nullopt;
+  const std::string token = text.toString().toStdString();
+  if (!isDecimalToken(token)) return std::nullopt;
   // Syntax is checked; the only way left to fail is a magnitude too large to hold.
-  if (const auto value = parseNumber(text.toString().toStdString())) return value;
+  if (const auto value = parseNumber(token)) return value;
   return negative ? -inf : inf;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/mainwindow/progress_frame_clock.h"
 
@@ -14,17 +15,11 @@ namespace {
 
 constexpr double twoPi = 2 * std::numbers::pi;
 
-const std::array<QColor, 9>& chipPalette() {
-  // The confetti is drawn over the dark console backdrop whatever the desktop's look.
-  static const std::array<QColor, 9> colors{Color::signalGreen().resolved(Appearance::dark),
-                                            Color::cmyMagenta().resolved(Appearance::dark),
-                                            Color::cmyIndigo().resolved(Appearance::dark),
-                                            Color::cmyViolet().resolved(Appearance::dark),
-                                            Color::signalRed().resolved(Appearance::dark),
-                                            Color::signalOrange().resolved(Appearance::dark),
-                                            Color::cmyYellow().resolved(Appearance::dark),
-                                            Color::cmyCyan().resolved(Appearance::dark),
-                                            Color::signalLime().resolved(Appearance::dark)};
+const std::array<Color, 9>& chipPalette() {
+  static const std::array<Color, 9> colors{
+      Color::signalGreen(), Color::cmyMagenta(), Color::cmyIndigo(),
+      Color::cmyViolet(),   Color::signalRed(),  Color::signalOrange(),
+      Color::cmyYellow(),   Color::cmyCyan(),    Color::signalLime()};
   return colors;
 }
 
@@ -87,7 +82,7 @@ ChipPose ConfettiCanvas::pose(const ChipSeed& chip, QSizeF size, double t) {
 }
 
 void ConfettiCanvas::drawChips(QPainter& painter, const std::vector<ChipSeed>& chips, QSizeF size,
-                               double t) {
+                               double t, Appearance appearance) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
@@ -105,7 +100,7 @@ void ConfettiCanvas::drawChips(QPainter& painter, const std::vector<ChipSeed>& c
       corners[i] = QPointF(p.x + local[i].x() * c - local[i].y() * s,
                            p.y + local[i].x() * s + local[i].y() * c);
     }
-    painter.setBrush(chip.color);
+    painter.setBrush(chip.color.resolved(appearance));
     painter.drawConvexPolygon(corners.data(), 4);
   }
   painter.restore();
@@ -117,7 +112,7 @@ double ConfettiCanvas::elapsed() const {
 
 void ConfettiCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  drawChips(painter, chips_, QSizeF(size()), elapsed());
+  drawChips(painter, chips_, QSizeF(size()), elapsed(), appearanceOf(*this));
 }
 
 void ConfettiCanvas::showEvent(QShowEvent* event) {

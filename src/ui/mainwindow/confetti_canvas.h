@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "ui/kit/color.h"
 
 class QPainter;
 
@@ -19,7 +20,7 @@ struct ChipSeed {
   int index = 0;
   double w = 0;
   double h = 0;
-  QColor color;
+  Color color;  // a theme colour, resolved for the look the chip is drawn in
   double xSeed = 0;
   double driftAmp = 0;
   double driftRate = 0;
@@ -57,9 +58,9 @@ class ConfettiCanvas : public QWidget {
 
   static ChipSeed makeChip(int index);
   static ChipPose pose(const ChipSeed& chip, QSizeF size, double t);
-  // All chips in index order, later ones over earlier ones.
+  // All chips in index order, later ones over earlier ones, in the colours of `appearance`.
   static void drawChips(QPainter& painter, const std::vector<ChipSeed>& chips, QSizeF size,
-                        double t);
+                        double t, Appearance appearance);
 
   const std::vector<ChipSeed>& chips() const { return chips_; }
   // Seconds since the view was last shown.

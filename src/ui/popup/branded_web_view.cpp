@@ -1,11 +1,13 @@
 #include "ui/popup/branded_web_view.h"
 
+#include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QWebChannel>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -48,11 +50,40 @@ class BrandedPage : public QWebEnginePage {
     return false;
   }
 
-  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+  // A new window's page only catches where the window was to go, and the link goes to the
+  // browser like the page's own links.
+  QWebEnginePage* createWindow(WebWindowType) override;
 
  private:
   BrandedWebView* view_;
 };
+
+// The page of a window the popup's page asked for: it hands the first place it is sent to
+// the browser, when that is a secure web link, and goes away.
+class NewWindowCatcher : public QWebEnginePage {
+ public:
+  NewWindowCatcher(QWebEngineProfile* profile, BrandedWebView* view)
+      : QWebEnginePage(profile, view), view_(view) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    if (!isMainFrame || caught_) return false;
+    // A window opened by script starts empty before it is sent on.
+    if (url.isEmpty() || url.scheme() == QLatin1String("about")) return true;
+    caught_ = true;
+    if (isOpenableLink(url)) emit view_->openUrl(url);
+    deleteLater();
+    return false;
+  }
+
+ private:
+  BrandedWebView* view_;
+  bool caught_ = false;
+};
+
+QWebEnginePage* BrandedPage::createWindow(WebWindowType) {
+  return new NewWindowCatcher(profile(), view_);
+}
 
 // The object the page reaches as `bridge` over the web channel.
 class PageBridge : public QObject {
@@ -92,6 +123,27 @@ bool isOpenableLink(const QUrl& url) {
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+WebEngineEnvironment WebEngineEnvironment::current() {
+  WebEngineEnvironment environment;
+  environment.runsAsRoot = geteuid() == 0;
+  const QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+  environment.sandboxDisabled =
+      qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1") ||
+      flags.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("--no-sandbox"));
+  QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+  if (helper.isEmpty()) {
+    helper = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+             QStringLiteral("/QtWebEngineProcess");
+  }
+  environment.helperFound = QFileInfo(helper).isExecutable();
+  return environment;
+}
+
+bool webEngineCanStart(const WebEngineEnvironment& environment) {
+  if (!environment.helperFound) return false;
+  return !environment.runsAsRoot || environment.sandboxDisabled;
+}
+
 QUrl announcementPageUrl() {
   for (const char* path : {":/Announcement/announcement.html", ":/announcement.html"}) {
     if (QFile::exists(QString::fromLatin1(path))) {
@@ -122,9 +174,9 @@ BrandedWebView::BrandedWebView(PopupBody body, qreal maxHeight, QWidget* parent,
   auto* channel = new QWebChannel(page);
   channel->registerObject(QStringLiteral("bridge"), new PageBridge(this));
   page->setWebChannel(channel);
-  connect(page, &QWebEnginePage::newWindowRequested, this,
-          [this](QWebEngineNewWindowRequest& request) {
-            if (isOpenableLink(request.requestedUrl())) emit openUrl(request.requestedUrl());
+  connect(page, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+            if (status != QWebEnginePage::NormalTerminationStatus) emit failed();
           });
   setPage(page);
   setContextMenuPolicy(Qt::NoContextMenu);

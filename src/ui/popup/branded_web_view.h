@@ -21,14 +21,28 @@ std::optional<qreal> popupBodyHeight(const QVariant& measured, qreal maxHeight);
 // Only secure web links leave the popup, and only for the desktop's browser.
 bool isOpenableLink(const QUrl& url);
 
+// What decides whether the web engine can show pages in this process. The engine ends the
+// whole process when it cannot start its sandbox (as root, unless the sandbox is turned off)
+// or find its helper program; a popup asks first and shows its text plainly instead.
+struct WebEngineEnvironment {
+  bool runsAsRoot = false;
+  bool sandboxDisabled = false;
+  bool helperFound = true;
+
+  // This process: the user it runs as, QTWEBENGINE_DISABLE_SANDBOX or "--no-sandbox" in
+  // QTWEBENGINE_CHROMIUM_FLAGS, and the helper at QTWEBENGINEPROCESS_PATH or where Qt keeps it.
+  static WebEngineEnvironment current();
+};
+bool webEngineCanStart(const WebEngineEnvironment& environment);
+
 // The bundled announcement page: in the folder "Announcement", else at the root; empty
 // when there is none.
 QUrl announcementPageUrl();
 
 // The popup's body: the bundled page with the message rendered into it. The view never
 // leaves its page and loads nothing from outside the application; links the page posts
-// through its bridge, links it clicks and windows it asks for go to `openUrl` when they
-// are https links and are dropped otherwise.
+// through its bridge, links it clicks and links it asks a new window for go to `openUrl`
+// when they are https links and are dropped otherwise.
 class BrandedWebView : public QWebEngineView {
   Q_OBJECT
 
@@ -46,6 +60,8 @@ class BrandedWebView : public QWebEngineView {
  signals:
   // A height for the body, already limited.
   void heightMeasured(qreal height);
+  // The page's process ended or could not start: the page shows nothing any more.
+  void failed();
   // The first measurement completed (with a number or not).
   void measured();
   void openUrl(const QUrl& url);

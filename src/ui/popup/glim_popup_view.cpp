@@ -4,13 +4,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
+#include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/symbol_image.h"
-#include "ui/popup/branded_web_view.h"
 
 namespace glimra {
 namespace {
@@ -57,9 +58,11 @@ const Color& popupBackgroundColor() {
   return color;
 }
 
-GlimPopupView::GlimPopupView(const PopupConfig& config, QWidget* parent, Clock& clock)
+GlimPopupView::GlimPopupView(const PopupConfig& config, QWidget* parent, Clock& clock, bool webBody)
     : QWidget(parent),
-      body_(new BrandedWebView(config.body, config.maxBodyHeight, nullptr, clock)),
+      text_(config.body),
+      maxBodyHeight_(config.maxBodyHeight),
+      bodyBox_(new QVBoxLayout),
       primary_(new GlimButton(config.primaryLabel, GlimControlWidth::flexible(),
                               tinted(Color::cmyMagenta()), true)) {
   setFixedWidth(static_cast<int>(std::lround(config.width)));
@@ -72,13 +75,8 @@ GlimPopupView::GlimPopupView(const PopupConfig& config, QWidget* parent, Clock& 
     layout->addWidget(new Divider(this));
   }
 
-  auto* bodyBox = new QVBoxLayout;
-  bodyBox->setContentsMargins(20, 8, 20, 8);
-  body_->setParent(this);
-  body_->page()->setBackgroundColor(Qt::transparent);
-  body_->setFixedHeight(static_cast<int>(bodyHeight_));
-  bodyBox->addWidget(body_);
-  layout->addLayout(bodyBox);
+  bodyBox_->setContentsMargins(20, 8, 20, 8);
+  layout->addLayout(bodyBox_);
   layout->addWidget(new Divider(this));
 
   auto* buttons = new QHBoxLayout;
@@ -108,15 +106,59 @@ GlimPopupView::GlimPopupView(const PopupConfig& config, QWidget* parent, Clock& 
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
           &GlimPopupView::dismissRequested);
 
+  if (!webBody) {
+    showPlainBody();
+    return;
+  }
+  body_ = new BrandedWebView(config.body, config.maxBodyHeight, this, clock);
+  body_->page()->setBackgroundColor(Qt::transparent);
+  body_->setFixedHeight(static_cast<int>(bodyHeight_));
+  bodyBox_->addWidget(body_);
   connect(body_, &BrandedWebView::heightMeasured, this, &GlimPopupView::setBodyHeight);
   connect(body_, &BrandedWebView::measured, this, &GlimPopupView::contentSized,
           Qt::QueuedConnection);
   connect(body_, &BrandedWebView::openUrl, this, &GlimPopupView::openUrlRequested);
+  connect(body_, &BrandedWebView::failed, this, &GlimPopupView::showPlainBody,
+          Qt::QueuedConnection);
 }
 
 void GlimPopupView::setBodyHeight(qreal height) {
   bodyHeight_ = height;
-  body_->setFixedHeight(static_cast<int>(std::ceil(height)));
+  QWidget* shown = plainBody_ ? static_cast<QWidget*>(plainBody_) : body_;
+  if (shown) shown->setFixedHeight(static_cast<int>(std::ceil(height)));
+}
+
+void GlimPopupView::showPlainBody() {
+  if (plainBody_) return;
+  if (body_) {
+    body_->hide();
+    body_->deleteLater();
+    body_ = nullptr;
+  }
+  plainBody_ = new QTextBrowser(this);
+  plainBody_->setOpenLinks(false);
+  plainBody_->setFrameShape(QFrame::NoFrame);
+  plainBody_->viewport()->setAutoFillBackground(false);
+  plainBody_->setAttribute(Qt::WA_TranslucentBackground);
+  plainBody_->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+  if (text_.kind == PopupBody::Kind::markdown) {
+    // Markup in the text stays text, as on the page.
+    plainBody_->document()->setMarkdown(
+        text_.text, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                    QTextDocument::MarkdownNoHTML));
+  } else {
+    plainBody_->setPlainText(text_.text);
+  }
+  plainBody_->moveCursor(QTextCursor::Start);
+  connect(plainBody_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (isOpenableLink(url)) emit openUrlRequested(url);
+  });
+  bodyBox_->addWidget(plainBody_);
+  const int textWidth = std::max(1, width() - 40);
+  plainBody_->document()->setTextWidth(textWidth);
+  const qreal measured = plainBody_->document()->size().height() + 8;
+  setBodyHeight(popupBodyHeight(measured, maxBodyHeight_).value_or(maxBodyHeight_));
+  QMetaObject::invokeMethod(this, &GlimPopupView::contentSized, Qt::QueuedConnection);
 }
 
 void GlimPopupView::paintEvent(QPaintEvent*) {

@@ -101,7 +101,10 @@ GeneralSettingsTab::GeneralSettingsTab(UserDefaults& defaults, QWidget* parent)
       reset_(new QPushButton(QStringLiteral("Reset to defaults"))) {
   media_->addItem(QStringLiteral("Sticker 4 x 7 in  (Print + Cut)"), QStringLiteral("printAndCut"));
   media_->addItem(QStringLiteral("Photo 4 x 6 in  (Print only)"), QStringLiteral("printOnly"));
-  media_->setFixedWidth(210);
+  // At least 210 wide, and wide enough for its longest entry in the font the desktop gives it.
+  media_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  media_->setMinimumWidth(210);
+  media_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
   auto* content = new QWidget;
   auto* stack = new QVBoxLayout(content);

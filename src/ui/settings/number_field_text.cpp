@@ -8,7 +8,9 @@ namespace glimra {
 
 std::optional<double> committedNumber(const QString& text, std::optional<double> minimum,
                                       std::optional<double> maximum) {
-  std::optional<double> number = parseNumber(text.toStdString());
+  const std::string token = text.toStdString();
+  if (!isDecimalToken(token)) return std::nullopt;
+  std::optional<double> number = parseNumber(token);
   if (!number) return std::nullopt;
   if (minimum) number = std::max(*number, *minimum);
   if (maximum) number = std::min(*number, *maximum);

@@ -1,5 +1,6 @@
 #include "ui/settings/printer_details.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "platform/json.h"
@@ -131,6 +132,15 @@ QString rawDiagnosticsText(const std::vector<DiagnosticRow>& rows) {
     parts << QString::fromStdString(row.label) + u'\n' + QString::fromStdString(row.value);
   }
   return parts.join(QStringLiteral("\n\n"));
+}
+
+QString mediumTimeText(QTime time, const QLocale& locale) {
+  // Qt knows a short time (no seconds) and a long one (with the zone); the medium style is the
+  // long one without its zone.
+  static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.replace(zone, QStringLiteral(" "));
+  return locale.toString(time, format.trimmed());
 }
 
 }  // namespace glimra

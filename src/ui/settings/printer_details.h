@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+#include <QTime>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,5 +56,9 @@ std::vector<std::string> trustedPrinterOrder(const std::set<std::string>& serial
 
 // Each row's label, a line feed and its value; a blank line between rows.
 QString rawDiagnosticsText(const std::vector<DiagnosticRow>& rows);
+
+// A time in the locale's medium style: hours, minutes and seconds as the locale writes them
+// ("3:04:05 PM", "15:04:05"), without a time zone.
+QString mediumTimeText(QTime time, const QLocale& locale);
 
 }  // namespace glimra

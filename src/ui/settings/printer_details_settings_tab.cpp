@@ -170,6 +170,7 @@ PrinterDetailsSettingsTab::PrinterDetailsSettingsTab(AppState& state, PrintContr
   stack->addWidget(noSnapshot_);
   diagnosticsStack_->setContentsMargins(0, 0, 0, 0);
   diagnosticsStack_->setSpacing(0);
+  buildDiagnostics();
   stack->addWidget(diagnostics_);
   stack->addStretch(1);
 
@@ -268,7 +269,7 @@ void PrinterDetailsSettingsTab::refresh() {
         QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            snapshot->refreshedAt.time_since_epoch())
                                            .count());
-    note_->setText(QStringLiteral("Updated ") + time.time().toString(QStringLiteral("HH:mm:ss")));
+    note_->setText(QStringLiteral("Updated ") + mediumTimeText(time.time(), QLocale()));
     note_->setVisible(true);
   } else if (printers_.discoveredDevices().empty()) {
     note_->setText(QStringLiteral("Scan for Printers"));
@@ -341,48 +342,28 @@ void PrinterDetailsSettingsTab::selectionChanged() {
   nameField_->setText(name.value_or(QString()));
 }
 
-void PrinterDetailsSettingsTab::rebuildDiagnostics() {
-  if (!diagnosticsBuilt_) {
-    // The auto-off card and the raw header stay; only the row cards follow the snapshot.
-    diagnosticsBuilt_ = true;
-    autoOff_ = new QComboBox;
-    for (const AutoOffInterval interval : kAllAutoOffIntervals) {
-      autoOff_->addItem(QString::fromUtf8(label(interval)), seconds(interval));
-    }
-    autoOff_->setFixedWidth(180);
-    connect(autoOff_, &QComboBox::activated, this, [this](int index) {
-      selectedAutoOff_ = kAllAutoOffIntervals[static_cast<std::size_t>(index)];
-    });
-    apply_ = makeButton(QStringLiteral("Apply"), QStringLiteral("checkmark"));
-    apply_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(apply_, &QPushButton::clicked, this, &PrinterDetailsSettingsTab::applyAutoOffInterval);
-    applyBusy_ = makeBusy(60);
-    autoOffStatus_ =
-        makeLabel(QString(), systemFont(11, QFont::Normal), Color::primary(0.55), true);
-    copyRaw_ = makeButton(QStringLiteral("Copy raw"), QStringLiteral("doc.on.doc"));
-    copyRaw_->setFont(systemFont(11, QFont::Medium));
-    connect(copyRaw_, &QPushButton::clicked, this, &PrinterDetailsSettingsTab::copyRawDiagnostics);
-  }
-  // Take the row cards out, keep the lasting controls.
-  for (QWidget* lasting :
-       std::initializer_list<QWidget*>{autoOff_, apply_, applyBusy_, autoOffStatus_, copyRaw_}) {
-    lasting->setParent(this);  // owned by the tab while no snapshot shows them
-  }
-  while (QLayoutItem* item = diagnosticsStack_->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
-    delete item;
-  }
-  const auto& snapshot = shownSnapshot_;
-  if (!snapshot) return;
-  diagnosticsStack_->addWidget(makeSection(QStringLiteral("Connection"),
-                                           QStringLiteral("cable.connector"),
-                                           makeDiagnosticRows(snapshot->connection, false)));
-  diagnosticsStack_->addWidget(makeSection(QStringLiteral("Identity"), QStringLiteral("number"),
-                                           makeDiagnosticRows(snapshot->identity, false)));
-  diagnosticsStack_->addWidget(makeSection(QStringLiteral("Status"),
-                                           QStringLiteral("waveform.path.ecg"),
-                                           makeDiagnosticRows(snapshot->status, false)));
+void PrinterDetailsSettingsTab::buildDiagnostics() {
+  // The device settings and the raw header are built once in their places; only the row
+  // cards follow the snapshot, so the controls never leave the page.
+  auto* leading = new QWidget(diagnostics_);
+  rowCards_ = new QVBoxLayout(leading);
+  rowCards_->setContentsMargins(0, 0, 0, 0);
+  rowCards_->setSpacing(0);
+  diagnosticsStack_->addWidget(leading);
 
+  autoOff_ = new QComboBox;
+  for (const AutoOffInterval interval : kAllAutoOffIntervals) {
+    autoOff_->addItem(QString::fromUtf8(label(interval)), seconds(interval));
+  }
+  autoOff_->setFixedWidth(180);
+  connect(autoOff_, &QComboBox::activated, this, [this](int index) {
+    selectedAutoOff_ = kAllAutoOffIntervals[static_cast<std::size_t>(index)];
+  });
+  apply_ = makeButton(QStringLiteral("Apply"), QStringLiteral("checkmark"));
+  apply_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  connect(apply_, &QPushButton::clicked, this, &PrinterDetailsSettingsTab::applyAutoOffInterval);
+  applyBusy_ = makeBusy(60);
+  autoOffStatus_ = makeLabel(QString(), systemFont(11, QFont::Normal), Color::primary(0.55), true);
   auto* autoOffCard = new SettingsCard;
   auto* autoOffRow = new QHBoxLayout(autoOffCard);
   autoOffRow->setContentsMargins(12, 12, 12, 12);
@@ -403,6 +384,9 @@ void PrinterDetailsSettingsTab::rebuildDiagnostics() {
   diagnosticsStack_->addWidget(makeSection(QStringLiteral("Device settings"),
                                            QStringLiteral("slider.horizontal.3"), autoOffCard));
 
+  copyRaw_ = makeButton(QStringLiteral("Copy raw"), QStringLiteral("doc.on.doc"));
+  copyRaw_->setFont(systemFont(11, QFont::Medium));
+  connect(copyRaw_, &QPushButton::clicked, this, &PrinterDetailsSettingsTab::copyRawDiagnostics);
   auto* rawHeader = new QWidget;
   auto* headerRow = new QHBoxLayout(rawHeader);
   headerRow->setContentsMargins(0, 18, 0, 4);
@@ -417,13 +401,35 @@ void PrinterDetailsSettingsTab::rebuildDiagnostics() {
   rule->setFixedHeight(2);
   headerRow->addWidget(rule, 1);
   headerRow->addWidget(copyRaw_);
-  auto* raw = new QWidget;
-  auto* rawStack = new QVBoxLayout(raw);
-  rawStack->setContentsMargins(0, 0, 0, 0);
-  rawStack->setSpacing(8);
-  rawStack->addWidget(rawHeader);
-  rawStack->addWidget(makeDiagnosticRows(snapshot->raw, true));
+  auto* raw = new QWidget(diagnostics_);
+  rawRows_ = new QVBoxLayout(raw);
+  rawRows_->setContentsMargins(0, 0, 0, 0);
+  rawRows_->setSpacing(8);
+  rawRows_->addWidget(rawHeader);
   diagnosticsStack_->addWidget(raw);
+}
+
+void PrinterDetailsSettingsTab::rebuildDiagnostics() {
+  diagnosticsBuilt_ = true;
+  while (QLayoutItem* item = rowCards_->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  // The raw header stays first; the rows card after it is replaced.
+  while (rawRows_->count() > 1) {
+    QLayoutItem* item = rawRows_->takeAt(1);
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  const auto& snapshot = shownSnapshot_;
+  if (!snapshot) return;
+  rowCards_->addWidget(makeSection(QStringLiteral("Connection"), QStringLiteral("cable.connector"),
+                                   makeDiagnosticRows(snapshot->connection, false)));
+  rowCards_->addWidget(makeSection(QStringLiteral("Identity"), QStringLiteral("number"),
+                                   makeDiagnosticRows(snapshot->identity, false)));
+  rowCards_->addWidget(makeSection(QStringLiteral("Status"), QStringLiteral("waveform.path.ecg"),
+                                   makeDiagnosticRows(snapshot->status, false)));
+  rawRows_->addWidget(makeDiagnosticRows(snapshot->raw, true));
 }
 
 void PrinterDetailsSettingsTab::syncAutoOffSelection(std::optional<std::int64_t> reported) {

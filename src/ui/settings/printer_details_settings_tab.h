@@ -59,6 +59,7 @@ class PrinterDetailsSettingsTab : public QWidget {
  private:
   void refreshMenu();
   void selectionChanged();
+  void buildDiagnostics();
   void rebuildDiagnostics();
   void startRefresh();
   QCoro::Task<void> applyAutoOff(AutoOffInterval interval);
@@ -81,6 +82,8 @@ class PrinterDetailsSettingsTab : public QWidget {
   QLabel* noSnapshot_;
   QWidget* diagnostics_;
   QVBoxLayout* diagnosticsStack_;
+  QVBoxLayout* rowCards_ = nullptr;  // connection, identity and status
+  QVBoxLayout* rawRows_ = nullptr;   // the raw header, then the raw rows
   QComboBox* autoOff_ = nullptr;
   QPushButton* apply_ = nullptr;
   QWidget* applyBusy_ = nullptr;

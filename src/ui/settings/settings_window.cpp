@@ -1,5 +1,6 @@
 #include "ui/settings/settings_window.h"
 
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -52,6 +53,9 @@ SettingsWindow::SettingsWindow(AppState& state, LibraryManager& library, PrintCo
   tabs_->addTab(new AboutSettingsTab(state), symbolIcon(QStringLiteral("info.circle")),
                 QStringLiteral("About"));
   showStoredTab();
+  // Escape closes the window, as it closes sheets and pickers.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
 
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index < 0 || index >= tabTags().size()) return;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "canvas_widget_fixture.h"
+#include "state/print_queue_model.h"
 #include "ui/canvas/device_picker_view.h"
+#include "ui/kit/appearance.h"
 
 namespace glimra {
 namespace {
@@ -47,6 +49,34 @@ TEST_F(CanvasPathEditing, TheCanvasHandsPressesToTheEditorAsOneStepPerDrag) {
   EXPECT_FALSE(state.pathEditStickerID());
   drag(onCanvas({450, 200}), onCanvas({470, 200}));
   EXPECT_EQ(placement(placed).position, (Point{200, 200})) << "placements take presses again";
+}
+
+TEST_F(CanvasFixture, ThePickerShowsByItselfUntilDismissedAndAgainOnceAPrinterHasGone) {
+  const auto picker = [&] { return canvas->findChild<DevicePickerView*>(); };
+  QWidget other;
+  other.setPalette(paletteFor(Appearance::dark));
+  other.resize(800, 700);
+  auto* fresh = new CanvasWidget(state, &other, clock);
+  fresh->resize(800, 700);
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  ASSERT_TRUE(fresh->findChild<DevicePickerView*>()) << "no printer: a new canvas shows it";
+  EXPECT_TRUE(fresh->findChild<DevicePickerView*>()->isVisible());
+  // The empty state in the dark look, at two moments of its pulse.
+  saveUnder("GLIMRA_DEVICE_PICKER_DARK_SCREENSHOT", other);
+  clock.advance(std::chrono::milliseconds(1100));
+  if (const QByteArray path = qgetenv("GLIMRA_DEVICE_PICKER_DARK_SCREENSHOT"); !path.isEmpty()) {
+    other.grab().save(QString::fromLocal8Bit(path).replace(".png", "-later.png"));
+  }
+
+  EXPECT_FALSE(picker()) << "dismissed, it stays away while no printer is connected";
+  state.setPrinter(PrinterState{PrinterState::Connected{"Desk", UsbConnection{"S1"}}});
+  state.setPrinter(PrinterState{});
+  ASSERT_TRUE(picker()) << "a printer connected and went: the picker is back";
+  EXPECT_EQ(picker()->geometry(), canvas->rect());
+  QTest::keyClick(picker(), Qt::Key_Escape);
+  QTRY_VERIFY(!picker());
+  EXPECT_FALSE(state.showDevicePicker());
 }
 
 // The picker's look is saved under GLIMRA_DEVICE_PICKER_SCREENSHOT.

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "canvas_state_fixture.h"
+#include "canvas_widget_fixture.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/kit/appearance.h"
@@ -58,6 +59,7 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    dismissDevicePicker(*canvas);
     QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), 5000);
     canvas->grab();  // asks for the images
     QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), 5000);

@@ -12,8 +12,16 @@
 #include "platform/undo_manager.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/device_picker_view.h"
 
 namespace glimra {
+
+// With no printer connected the printer picker covers a new canvas; the canvas's own tests
+// dismiss it first, as a user would.
+inline void dismissDevicePicker(CanvasWidget& canvas) {
+  if (auto* picker = canvas.findChild<DevicePickerView*>()) picker->flow().dismiss();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // The canvas in a window of its own, shown on the offscreen platform, with the first fit's
 // animation finished.
@@ -39,6 +47,7 @@ struct CanvasFixture : testing::CanvasStateFixture {
     } else {
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
+    dismissDevicePicker(*canvas);
     settle();
   }
 

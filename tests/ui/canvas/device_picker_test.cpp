@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <memory>
 
 #include "canvas_state_fixture.h"
+#include "state/print_queue_model.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/device_picker_flow.h"
+#include "ui/canvas/device_picker_presence.h"
 #include "ui/canvas/device_picker_view.h"
 
 namespace glimra {
@@ -107,15 +110,105 @@ TEST_F(DevicePickerFixture, InTrustedOnlyModeAddTrustsAndTheCardStays) {
   EXPECT_EQ(dismissals, 1) << "Continue and the close button always close it";
 }
 
-TEST_F(DevicePickerFixture, ACancelledScanStillEndsAndClosesThePicker) {
+TEST_F(DevicePickerFixture, AScanOutlivingItsPickerClosesNothing) {
   open(false);
   state.setDiscoveredPrinters({printer("Desk", "S1")});
   flow.reset();  // the picker went away during its initial scan
   clock.settle();
   EXPECT_FALSE(state.isScanningPrinters());
-  EXPECT_EQ(dismissals, 1) << "the printer found still closes it for good";
+  EXPECT_EQ(dismissals, 0) << "the scan closed a picker that may have been shown again since";
   clock.advance(10s);
+  EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(DevicePickerFixture, APickerHiddenAndShownAgainIsClosedOnlyByItsNewScan) {
+  open(false);
+  state.setDiscoveredPrinters({printer("Desk", "S1")});
+  clock.advance(2s);
+  flow->stop();  // hidden during its scan
+  clock.settle();
+  EXPECT_FALSE(state.isScanningPrinters());
+  EXPECT_EQ(dismissals, 0);
+  flow->start();  // shown again: a new scan from the start
+  clock.settle();
+  EXPECT_FALSE(flow->initialScanComplete());
+  EXPECT_EQ(scans, 2);
+  clock.advance(5900ms);
+  EXPECT_EQ(dismissals, 0) << "the first scan's end closed the picker shown again";
+  EXPECT_TRUE(state.isScanningPrinters());
+  clock.advance(100ms);
   EXPECT_EQ(dismissals, 1);
+  EXPECT_FALSE(state.isScanningPrinters());
+}
+
+TEST(DevicePickerPresence, ShownOnRequestOrWhileDisconnectedUntilDismissed) {
+  const struct {
+    bool requested, dismissed, disconnected, shown;
+  } cases[] = {
+      {true, true, false, true},  {true, false, false, true},   {false, true, true, false},
+      {false, false, true, true}, {false, false, false, false}, {false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shouldShowDevicePicker(c.requested, c.dismissed, c.disconnected), c.shown)
+        << c.requested << c.dismissed << c.disconnected;
+  }
+}
+
+TEST_F(DevicePickerFixture, DismissedItComesBackOnlyAfterAPrinterHasConnectedAndGone) {
+  DevicePickerPresence presence(state);
+  EXPECT_TRUE(presence.shouldShowDevicePicker()) << "no printer at start";
+  presence.dismiss();
+  EXPECT_FALSE(presence.shouldShowDevicePicker());
+  state.setShowDevicePicker(true);
+  EXPECT_TRUE(presence.shouldShowDevicePicker()) << "asked for, it shows although dismissed";
+  presence.dismiss();
+  EXPECT_FALSE(state.showDevicePicker());
+  state.setPrinter(PrinterState{});
+  EXPECT_FALSE(presence.shouldShowDevicePicker()) << "still disconnected: stays dismissed";
+  state.setPrinter(PrinterState{PrinterState::Connected{"Desk", UsbConnection{"S1"}}});
+  EXPECT_FALSE(presence.shouldShowDevicePicker());
+  EXPECT_FALSE(presence.pickerDismissed());
+  state.setPrinter(PrinterState{PrinterState::Busy{"Desk", UsbConnection{"S1"}}});
+  EXPECT_FALSE(presence.shouldShowDevicePicker());
+  state.setPrinter(PrinterState{});
+  EXPECT_TRUE(presence.shouldShowDevicePicker()) << "the printer went: the picker is back";
+}
+
+TEST(DevicePickerMotion, TheSpinnerTurnsAndTheIconPulsesBackAndForth) {
+  const struct {
+    double seconds, degrees, scale, opacity;
+  } cases[] = {
+      {0, 0, 0.96, 0.68},    {0.25, 90, 0.97466, 0.71908}, {0.55, 198, 1.02, 0.84},
+      {1.1, 36, 1.08, 1.0},  {1.65, 234, 1.02, 0.84},      {2.2, 72, 0.96, 0.68},
+      {3.3, 108, 1.08, 1.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(devicePickerSpinnerDegrees(c.seconds), c.degrees, 1e-6) << c.seconds;
+    const DevicePickerPulse pulse = devicePickerPulse(c.seconds);
+    EXPECT_NEAR(pulse.scale, c.scale, 1e-4) << c.seconds;
+    EXPECT_NEAR(pulse.opacity, c.opacity, 1e-4) << c.seconds;
+  }
+}
+
+TEST_F(DevicePickerFixture, TheShownViewAnimatesEveryFrameAndEscapeDismissesIt) {
+  QWidget window;
+  window.resize(900, 700);
+  auto* view = new DevicePickerView(
+      state, clock, [this] { ++dismissals; }, &window);
+  view->resize(900, 700);
+  window.show();
+  clock.settle();
+  ASSERT_TRUE(view->isAnimating());
+  clock.advance(250ms);
+  EXPECT_NEAR(view->animationSeconds(), 0.25, 1e-9);
+  EXPECT_TRUE(view->isAnimating()) << "frames keep coming while it shows";
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(view, &escape);
+  EXPECT_EQ(dismissals, 1);
+  view->hide();
+  EXPECT_FALSE(view->isAnimating()) << "a hidden picker draws nothing";
+  clock.settle();
+  EXPECT_FALSE(state.isScanningPrinters()) << "hiding it cut its scan short";
 }
 
 TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {

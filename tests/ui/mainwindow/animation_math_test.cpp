@@ -49,11 +49,10 @@ TEST(Confetti, ChipsFollowFromTheirIndexAlone) {
       EXPECT_NEAR(fields[f].first, fields[f].second, 5e-4) << "chip " << e.index << " field " << f;
     }
   }
-  const auto colour = [](const Color& c) { return c.resolved(Appearance::dark); };
-  EXPECT_EQ(ConfettiCanvas::makeChip(0).color, colour(Color::signalGreen()));
-  EXPECT_EQ(ConfettiCanvas::makeChip(1).color, colour(Color::cmyMagenta()));
+  EXPECT_EQ(ConfettiCanvas::makeChip(0).color, Color::signalGreen());
+  EXPECT_EQ(ConfettiCanvas::makeChip(1).color, Color::cmyMagenta());
   EXPECT_EQ(ConfettiCanvas::makeChip(9).color, ConfettiCanvas::makeChip(0).color);
-  EXPECT_EQ(ConfettiCanvas::makeChip(7).color, colour(Color::cmyCyan()));
+  EXPECT_EQ(ConfettiCanvas::makeChip(7).color, Color::cmyCyan());
   EXPECT_EQ(ConfettiCanvas::makeChip(599).index, 599);
 }
 
@@ -88,12 +87,31 @@ TEST(Confetti, TwoCanvasesDrawTheSamePicture) {
     QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    ConfettiCanvas::drawChips(painter, chips, QSizeF(image.size()), 4.25);
+    ConfettiCanvas::drawChips(painter, chips, QSizeF(image.size()), 4.25, Appearance::dark);
     return image;
   };
   const QImage first = draw(a);
   EXPECT_EQ(first, draw(b));
   EXPECT_NE(first, draw(std::vector<ChipSeed>(a.begin(), a.begin() + 300)));
+}
+
+// Cyan and yellow differ between the looks: a chip takes the colour of the look it is drawn in.
+TEST(Confetti, ChipsTakeTheColoursOfTheLookTheyAreDrawnIn) {
+  for (const Appearance look : {Appearance::light, Appearance::dark}) {
+    for (int index : {6, 7}) {
+      ChipSeed chip = ConfettiCanvas::makeChip(index);
+      chip.w = chip.h = 20;  // large enough that its middle pixel is wholly covered
+      const QSizeF size(400, 1300);
+      const ChipPose pose = ConfettiCanvas::pose(chip, size, 0);
+      QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      ConfettiCanvas::drawChips(painter, {chip}, size, 0, look);
+      painter.end();
+      EXPECT_EQ(image.pixelColor(QPointF(pose.x, pose.y).toPoint()), chip.color.resolved(look))
+          << "chip " << index << (look == Appearance::light ? " light" : " dark");
+    }
+  }
 }
 
 using Step = PhaseTrackView::StepState;

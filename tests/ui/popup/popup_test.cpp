@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <memory>
 
 #include "support/virtual_clock.h"
@@ -111,6 +113,18 @@ TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
   EXPECT_EQ(view.page()->url(), view.pageUrl());
   EXPECT_EQ(evaluate(view, "typeof renderText").toString(), "function");
   EXPECT_EQ(opened.count(), 2);
+
+  // A link asking for a new window goes to the browser too. The page opens no windows by
+  // script on its own; here script stands in for a user's click on a link with a target,
+  // which asks for a window the same way.
+  view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  evaluate(view, "window.open('http://example.com/plain'); 1");
+  evaluate(view, "window.open('https://example.com/new', '_blank'); 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 2; }, 5000));
+  QTest::qWait(300);
+  ASSERT_EQ(opened.count(), 3);
+  EXPECT_EQ(opened.last().at(0).toUrl(), QUrl("https://example.com/new"));
+  EXPECT_EQ(view.page()->url(), view.pageUrl());
 }
 
 PopupConfig announcement() {
@@ -226,6 +240,47 @@ TEST(Popup, PageGoesBeforeItsProfile) {
   QObject::connect(page->profile(), &QObject::destroyed, [&] { pageGoneFirst = page.isNull(); });
   view.reset();
   EXPECT_TRUE(pageGoneFirst);
+}
+
+TEST(Popup, TheWebEngineRunsOnlyWhereItCanStart) {
+  const struct {
+    bool root, sandboxOff, helper, starts;
+  } cases[] = {
+      {false, false, true, true},   {true, false, true, false}, {true, true, true, true},
+      {false, false, false, false}, {true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(webEngineCanStart({c.root, c.sandboxOff, c.helper}), c.starts)
+        << c.root << c.sandboxOff << c.helper;
+  }
+}
+
+// Where the web engine cannot start, the popup shows its text in a plain view instead of
+// taking the application down, and its secure links still go to the browser.
+TEST(Popup, WithoutTheWebEngineTheTextShowsPlainly) {
+  testing::VirtualClock clock;
+  PopupConfig config = announcement();
+  config.body = PopupBody::markdown(
+      "# Notices\n\nSee [the site](https://example.com/site) or [this](http://example.com).");
+  GlimPopupView view(config, nullptr, clock, false);
+  QSignalSpy sized(&view, &GlimPopupView::contentSized);
+  QSignalSpy opened(&view, &GlimPopupView::openUrlRequested);
+  EXPECT_EQ(view.body(), nullptr);
+  ASSERT_NE(view.plainBody(), nullptr);
+  EXPECT_TRUE(view.plainBody()->toPlainText().contains("See the site or this."));
+  EXPECT_GE(view.bodyHeight(), 80);
+  EXPECT_EQ(view.plainBody()->textCursor().position(), 0) << "it opens at the top";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sized.count() == 1; }, 1000));
+  emit view.plainBody()->anchorClicked(QUrl("http://example.com"));
+  emit view.plainBody()->anchorClicked(QUrl("https://example.com/site"));
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl("https://example.com/site"));
+
+  GlimPopupView text(
+      PopupConfig{
+          "T", {}, Color::cmyCyan(), {}, PopupBody::plain("a\n<b>b</b>"), "Close", {}, 560, 460},
+      nullptr, clock, false);
+  EXPECT_EQ(text.plainBody()->toPlainText(), "a\n<b>b</b>");
 }
 
 TEST(Popup, MissingBundleDocumentShowsNothing) {

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
@@ -25,6 +27,23 @@ TEST_F(GeneralSettingsTabTest, ShowsTheDefaultsWhenNothingIsStored) {
   EXPECT_EQ(tab.stickerGapField()->edit()->text(), "2.00");
   EXPECT_EQ(tab.maxSizeField()->edit()->text(), "1.77");
   screenshot(tab, QStringLiteral("settings-general"));
+}
+
+TEST_F(GeneralSettingsTabTest, TheMediaBoxShowsItsLongestEntryWhole) {
+  GeneralSettingsTab tab(defaults);
+  tab.resize(720, 900);
+  tab.show();
+  settle();
+  QComboBox* media = tab.mediaPicker();
+  EXPECT_GE(media->width(), 210);
+  QStyleOptionComboBox option;
+  option.initFrom(media);
+  const QRect text = media->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, media);
+  for (int i = 0; i < media->count(); ++i) {
+    EXPECT_LE(media->fontMetrics().horizontalAdvance(media->itemText(i)), text.width())
+        << media->itemText(i).toStdString();
+  }
 }
 
 TEST_F(GeneralSettingsTabTest, MediaSelectionReadsUnknownTextsAsPrintAndCut) {

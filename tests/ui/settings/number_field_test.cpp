@@ -17,11 +17,33 @@ struct TypedCase {
 
 TEST(CommittedNumber, ReadsWholeCLocaleNumbersAndClampsToTheLimits) {
   const std::vector<TypedCase> cases{
-      {"-12", -10.0},          {"15", 10.0},          {"2", 2.0},
-      {"0.126", 0.126},        {"+3.5", 3.5},         {"1e1", 10.0},
-      {"abc", std::nullopt},   {"1,5", std::nullopt}, {" 2", std::nullopt},
-      {"2 mm", std::nullopt},  {"2 ", std::nullopt},  {"", std::nullopt},
-      {"1,000", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+      {"-12", -10.0},
+      {"15", 10.0},
+      {"2", 2.0},
+      {"0.126", 0.126},
+      {"+3.5", 3.5},
+      {"1e1", 10.0},
+      {"abc", std::nullopt},
+      {"1,5", std::nullopt},
+      {" 2", std::nullopt},
+      {"2 mm", std::nullopt},
+      {"2 ", std::nullopt},
+      {"", std::nullopt},
+      {"1,000", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"2E-1", 0.2},
+      {"0x10", std::nullopt},
+      {"0x1p3", std::nullopt},
+      {"0X1A", std::nullopt},
+      {".", std::nullopt},
+      {"1e", std::nullopt},
+      {"e5", std::nullopt},
+      {"1e400", std::nullopt},
+      {"--1", std::nullopt},
+      {"1.2.3", std::nullopt},
   };
   for (const TypedCase& c : cases) {
     EXPECT_EQ(committedNumber(QString::fromUtf8(c.typed), -10.0, 10.0), c.stored) << c.typed;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
@@ -58,6 +60,22 @@ TEST(PrinterDetails, RawCopyJoinsRowsWithABlankLine) {
                 {{Uuid::random(), "spec-type", "{\"a\":1}"}, {Uuid::random(), "big-data", "x"}}),
             "spec-type\n{\"a\":1}\n\nbig-data\nx");
   EXPECT_EQ(rawDiagnosticsText({}), "");
+}
+
+TEST(PrinterDetails, UpdatedTimesUseTheLocalesMediumStyle) {
+  const QTime time(15, 4, 5);
+  const struct {
+    QLocale locale;
+    QString shown;
+  } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "3:04:05 PM"},
+               {QLocale(QLocale::German, QLocale::Germany), "15:04:05"},
+               {QLocale(QLocale::English, QLocale::UnitedKingdom), "15:04:05"},
+               {QLocale::c(), "15:04:05"}};
+  for (const auto& c : cases) {
+    // Newer locale data puts a narrow no-break space before "PM".
+    EXPECT_EQ(mediumTimeText(time, c.locale).simplified(), c.shown)
+        << c.locale.name().toStdString();
+  }
 }
 
 using DisplayNameOverridesTest = SettingsFixture;
@@ -180,6 +198,63 @@ TEST_F(PrinterDetailsTabTest, TheAutoOffPickerFollowsTheReportedIntervalAndShows
 
   tab.copyRawDiagnostics();
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("get-prop\n{"));
+}
+
+// The diagnostics' lasting controls (auto-off, Apply, Copy raw) stay inside their cards: with
+// no snapshot they are hidden with the cards, not laid loose over the tab.
+TEST_F(PrinterDetailsTabTest, TheDiagnosticsControlsStayInTheirCardsWithOrWithoutASnapshot) {
+  usb->printers.clear();
+  controller->refreshDevices();
+  PrinterDetailsSettingsTab tab(state, *controller);
+  tab.resize(720, 600);
+  tab.show();
+  settle();
+  const std::vector<QWidget*> lasting{tab.copyRawButton(), tab.applyButton(), tab.autoOffPicker(),
+                                      tab.autoOffStatusLabel()};
+  const auto looseChildren = [&] {
+    int loose = 0;
+    for (QWidget* child : tab.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isVisibleTo(&tab) && !qobject_cast<QScrollArea*>(child)) ++loose;
+    }
+    return loose;
+  };
+  for (QWidget* control : lasting) EXPECT_FALSE(control->isVisibleTo(&tab));
+  EXPECT_EQ(looseChildren(), 0);
+  screenshot(tab, QStringLiteral("printer-none"));
+
+  attachAnsweringPrinter(
+      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
+  controller->refreshDevices();
+  controller->refreshDiagnostics();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  ASSERT_TRUE(controller->diagnosticsSnapshot());
+  for (QWidget* control : std::initializer_list<QWidget*>{tab.copyRawButton(), tab.applyButton(),
+                                                          tab.autoOffPicker()}) {
+    EXPECT_TRUE(control->isVisibleTo(&tab));
+    EXPECT_LT(control->width(), 300) << "a control stretched over the page";
+  }
+  EXPECT_EQ(looseChildren(), 0);
+  screenshot(tab, QStringLiteral("printer-diagnostics"));
+}
+
+TEST_F(PrinterDetailsTabTest, UpdatedShowsTheTimeInTheLocalesStyle) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  usb->printers.clear();
+  attachAnsweringPrinter(
+      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
+  controller->refreshDevices();
+  PrinterDetailsSettingsTab tab(state, *controller);
+  controller->refreshDiagnostics();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  const QString note = tab.noteLabel()->text().simplified();
+  QLocale::setDefault(before);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Updated \\d{1,2}:\\d\\d:\\d\\d [AP]M$"))
+                  .match(note)
+                  .hasMatch())
+      << note.toStdString();
 }
 
 using TrustedPrintersTest = SettingsFixture;

@@ -7,6 +7,7 @@
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
+#include "ui/kit/appearance.h"
 #include "ui/settings/about_settings_tab.h"
 #include "ui/settings/about_texts.h"
 #include "ui/settings/settings_window.h"
@@ -34,26 +35,56 @@ TEST_F(SettingsWindowTest, TheShownTabIsTheStoredOneBothWays) {
   EXPECT_EQ(window.tabs()->currentIndex(), 0);
 }
 
+TEST_F(SettingsWindowTest, EscapeClosesTheWindow) {
+  SettingsWindow window(state, library, *controller);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  settle();
+  ASSERT_TRUE(window.isVisible());
+  QTest::keyClick(&window, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(window.isVisible());
+}
+
+// Every tab with no printer, with one printer whose details are not read, and with a
+// printer's diagnostics, in both looks.
 TEST_F(SettingsWindowTest, ScreenshotsOfEveryTab) {
   if (qEnvironmentVariableIsEmpty("GLIMRA_SETTINGS_SCREENSHOT")) GTEST_SKIP();
   knownPrinters.setTrustedSerials({"RV1A2B3C4D", "RV9Z8Y7X6W"});
+  SettingsWindow window(state, library, *controller);
+  const auto shoot = [&](const QString& setup) {
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+      window.setPalette(paletteFor(look));
+      const QString suffix =
+          u'-' + setup +
+          (look == Appearance::light ? QStringLiteral("-light") : QStringLiteral("-dark"));
+      for (int i = 0; i < window.tabs()->count(); ++i) {
+        window.tabs()->setCurrentIndex(i);
+        screenshot(window, QStringLiteral("window-") + SettingsWindow::tabTags()[i] + suffix);
+        // The whole scrolled page as well, for what lies below the fold.
+        if (auto* page = window.tabs()->currentWidget()->findChild<QScrollArea*>()) {
+          page->widget()->grab().save(qEnvironmentVariable("GLIMRA_SETTINGS_SCREENSHOT") +
+                                      QStringLiteral("/page-") + SettingsWindow::tabTags()[i] +
+                                      suffix + QStringLiteral(".png"));
+        }
+      }
+    }
+  };
+  shoot(QStringLiteral("none"));
+  usb->printers = {{"RV9Z8Y7X6W", "RevOdu S1"}};  // listed, not answering
+  controller->refreshDevices();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  shoot(QStringLiteral("one"));
+  usb->printers.clear();
   attachAnsweringPrinter(
       "RV1A2B3C4D", json::Value::array({"RevOdu S1", "A4:C1:38:0B:21:7F", "RV1A2B3C4D",
                                         "PC2207-0153", "1.4.2", "B", "4x7", 1800, 3, 0, "none"}));
   controller->refreshDevices();
-  SettingsWindow window(state, library, *controller);
   controller->refreshDiagnostics();
   clock.advance(std::chrono::seconds(5));
-  for (int i = 0; i < window.tabs()->count(); ++i) {
-    window.tabs()->setCurrentIndex(i);
-    screenshot(window, QStringLiteral("window-") + SettingsWindow::tabTags()[i]);
-    // The whole scrolled page as well, for what lies below the fold.
-    if (auto* page = window.tabs()->currentWidget()->findChild<QScrollArea*>()) {
-      page->widget()->grab().save(qEnvironmentVariable("GLIMRA_SETTINGS_SCREENSHOT") +
-                                  QStringLiteral("/page-") + SettingsWindow::tabTags()[i] +
-                                  QStringLiteral(".png"));
-    }
-  }
+  settle();
+  shoot(QStringLiteral("diagnostics"));
 }
 
 TEST(AboutTexts, VersionAndBuildFallBackAndCopyRepeatsTheChips) {
@@ -86,6 +117,19 @@ TEST(AboutResources, TheLicenceDocumentsAreBundled) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     EXPECT_GT(file.size(), 200) << name;
   }
+}
+
+TEST(AboutResources, TheLicenceIsTheGplVersionThreeOrLaterInFull) {
+  QFile file(QStringLiteral(":/License.md"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  for (const char* part :
+       {"either version 3\nof the License, or (at your option) any later version",
+        "GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007", "TERMS AND CONDITIONS",
+        "END OF TERMS AND CONDITIONS"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part;
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("All rights reserved")));
 }
 
 }  // namespace
