@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "inspector_fixture.h"
 #include "library/library_manager.h"
@@ -63,6 +65,20 @@ struct PlacementPanelTest : InspectorFixture {
   static void settle() {
     QApplication::processEvents();
     QApplication::processEvents();
+  }
+
+  struct ListOfThree {
+    Uuid a, b, c;
+    PlacementLayerListView* list;
+  };
+  // Placements of stickers A, B and C, C on top, B selected, and the inspector's list of them.
+  ListOfThree showListOfThree() {
+    const Uuid a = placeAt(addSticker("A"), {100, 100}, {50, 50});
+    const Uuid b = placeAt(addSticker("B"), {100, 100}, {50, 50});
+    const Uuid c = placeAt(addSticker("C"), {100, 100}, {50, 50});
+    state.setSelection({b});
+    showInspector();
+    return {a, b, c, view->placementPanel()->itemsView()->list()->list()};
   }
 
   std::vector<QString> names() {
@@ -257,12 +273,7 @@ TEST(PlacementListGeometryTest, InsertIndexIsTheNearestBoundaryClamped) {
 }
 
 TEST_F(PlacementPanelTest, TheListReordersByDragHidesAndDeletesWithUndo) {
-  const Uuid a = placeAt(addSticker("A"), {100, 100}, {50, 50});
-  const Uuid b = placeAt(addSticker("B"), {100, 100}, {50, 50});
-  const Uuid c = placeAt(addSticker("C"), {100, 100}, {50, 50});
-  state.setSelection({b});
-  showInspector();
-  PlacementLayerListView* list = view->placementPanel()->itemsView()->list()->list();
+  const auto [a, b, c, list] = showListOfThree();
   EXPECT_EQ(names(), (std::vector<QString>{"C", "B", "A"})) << "topmost first";
 
   // Drag C (row 0) down to the gap below B: B, C, A; the release selects nothing.
@@ -297,6 +308,49 @@ TEST_F(PlacementPanelTest, TheListReordersByDragHidesAndDeletesWithUndo) {
   EXPECT_EQ(state.selection(), (std::set<Uuid>{a}));
   EXPECT_EQ(list->rows()[2].placementID, a);
   (void)c;
+}
+
+TEST_F(PlacementPanelTest, ARowDragFollowsThePressedPlacementWhenTheRowsChangeUnderIt) {
+  const auto [a, b, c, list] = showListOfThree();
+  const std::vector<Placement> original = state.placements();
+  struct Case {
+    const char* name;
+    std::size_t pressedRow;
+    std::function<void(std::vector<Placement>&)> meanwhile;  // while the button is held
+    std::optional<Uuid> dragged;
+  };
+  const auto erase = [](const Uuid& id) {
+    return [id](std::vector<Placement>& placements) {
+      std::erase_if(placements, [&](const Placement& p) { return p.id == id; });
+    };
+  };
+  const Case cases[] = {
+      {"C, pressed on top, becomes the bottom row", 0,
+       [](std::vector<Placement>& placements) {
+         std::rotate(placements.begin(), placements.end() - 1, placements.end());
+       },
+       c},
+      {"C, pressed on top, is deleted", 0, erase(c), std::nullopt},
+      {"A, the last row, is deleted", 2, erase(a), std::nullopt},
+  };
+  for (const Case& test : cases) {
+    state.setPlacements(original);
+    settle();
+    const QPoint start = list->rowRect(test.pressedRow).center();
+    QTest::mousePress(list, Qt::LeftButton, {}, start);
+    state.updatePlacements(test.meanwhile);
+    settle();
+    const std::vector<Placement> changed = state.placements();
+    const QPointF to(start.x(), start.y() + 30);
+    QMouseEvent move(QEvent::MouseMove, to, list->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(list, &move);
+    EXPECT_EQ(list->draggingID(), test.dragged) << test.name;
+    QTest::mouseRelease(list, Qt::LeftButton, {}, to.toPoint());
+    settle();
+    EXPECT_EQ(list->draggingID(), std::nullopt) << test.name;
+    if (!test.dragged) EXPECT_EQ(state.placements(), changed) << test.name;
+  }
 }
 
 TEST_F(PlacementPanelTest, SeveralSelectedPlacementsAreCountedAlignedAndDeleted) {
