@@ -260,6 +260,41 @@ TEST_F(PlacementPanelTest, AScaleDragIsOneUndoStep) {
   EXPECT_EQ(imageScaleText(0.25), "25%");
 }
 
+TEST_F(PlacementPanelTest, SelectingAnotherPlacementKeepsThePanelAndItsControls) {
+  const Uuid fox = placeAt(addSticker("Fox"), {200, 200}, {96, 48});
+  const Uuid owl = placeAt(addSticker("Owl"), {296, 100}, {48, 48});
+  state.updatePlacements([](std::vector<Placement>& list) { list.back().rasterScale = 2; });
+  state.setSelection({fox});
+  showInspector();
+  SinglePlacementPanel* panel = view->placementPanel();
+  TransformControls* transform = panel->transformControls();
+  GlimSlider* slider = panel->imageControls()->scaleSlider();
+  PlacementLayerListView* list = panel->itemsView()->list()->list();
+
+  // The scale slider is held while the selection moves to the other placement.
+  panel->imageControls()->beginScaleDrag();
+  panel->imageControls()->dragScale(1.5);
+  state.setSelection({owl});
+  settle();
+  ASSERT_EQ(view->placementPanel(), panel);
+  EXPECT_EQ(panel->placementID(), owl);
+  EXPECT_EQ(panel->transformControls(), transform);
+  EXPECT_EQ(panel->imageControls()->scaleSlider(), slider);
+  EXPECT_EQ(panel->itemsView()->list()->list(), list);
+  EXPECT_EQ(transform->field(TransformField::x)->lineEdit()->text(), "2.83");
+  EXPECT_EQ(undo.undoActionName(), "Scale Image") << "the drag so far is the fox's step";
+  EXPECT_DOUBLE_EQ(placement(fox).rasterScale, 1.5);
+
+  // The rest of the drag and the typed values go to the owl.
+  panel->imageControls()->dragScale(3);
+  panel->imageControls()->endScaleDrag();
+  type(transform->field(TransformField::x), "1");
+  EXPECT_DOUBLE_EQ(placement(owl).rasterScale, 3);
+  EXPECT_DOUBLE_EQ(slider->value(), 3);
+  EXPECT_DOUBLE_EQ(placement(owl).position.x, 96 + 24);
+  EXPECT_DOUBLE_EQ(placement(fox).position.x, 200);
+}
+
 TEST(PlacementListGeometryTest, InsertIndexIsTheNearestBoundaryClamped) {
   const std::vector<std::tuple<double, std::size_t>> cases{
       {-500, 0}, {-18, 0}, {16, 0}, {17, 1}, {50, 1}, {51, 2}, {100, 3}, {5000, 3}};
