@@ -7,7 +7,6 @@
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/placement_clip.h"
-#include "state/placement_index.h"
 
 namespace glimra {
 
@@ -62,11 +61,10 @@ void addToPastedGroup(std::vector<StickerGroup>& library, Sticker sticker) {
 }  // namespace
 
 void AppState::copySelectedPlacements() {
+  // In stacking order, bottom first, so that a paste stacks them as they were.
   std::vector<PlacementClip> clips;
-  for (const auto& id : selection()) {
-    const auto index = placementIndex(*this, id);
-    if (!index) continue;
-    const Placement& placement = placements()[*index];
+  for (const Placement& placement : placements()) {
+    if (!selection().contains(placement.id)) continue;
     const Sticker* owner = sticker(placement.stickerID);
     if (owner == nullptr) continue;
     PlacementClip clip;

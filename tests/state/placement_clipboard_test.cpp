@@ -105,6 +105,30 @@ TEST_F(ClipboardTest, PastingIntoAnotherLibraryRecreatesStickersInOnePastedGroup
   EXPECT_EQ(other->library().size(), 2u) << "the re-created sticker stays";
 }
 
+TEST_F(ClipboardTest, PastedPlacementsStackAsTheCopiedOnesDid) {
+  // IDs that sort against the stacking order, bottom to top.
+  std::vector<Uuid> ids;
+  for (const char* text :
+       {"00000000-0000-4000-8000-000000000004", "00000000-0000-4000-8000-000000000003",
+        "00000000-0000-4000-8000-000000000002", "00000000-0000-4000-8000-000000000001"}) {
+    ids.push_back(*Uuid::parse(text));
+  }
+  std::vector<Placement> placements;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    placements.push_back(makePlacement(ids[i], {100.0 + 50 * double(i), 100}));
+  }
+  state->setPlacements(placements);
+  state->setSelection({ids[0], ids[1], ids[3]});
+  state->copySelectedPlacements();
+  state->pastePlacements(&undo);
+
+  std::vector<double> pastedX;
+  for (std::size_t i = ids.size(); i < state->placements().size(); ++i) {
+    pastedX.push_back(state->placements()[i].position.x);
+  }
+  EXPECT_EQ(pastedX, (std::vector<double>{112, 162, 262})) << "bottom first, as on the sheet";
+}
+
 TEST_F(ClipboardTest, AStickerWithTheSameImageFileIsReused) {
   state->copySelectedPlacements();
   const auto other = emptyDocument();

@@ -183,10 +183,11 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   const double distance = std::hypot(translation.x(), translation.y());
   const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
   if (distance >= kTapSlop) press.moved = true;
-  // Both pan drags start after 10 points; the Shift one only while Shift is held.
+  // Both pan drags start after 10 points; the Shift one only while Shift is held. A handle's
+  // drag is its own: there Shift only snaps the rotation.
   if (distance >= kPanMinimumDistance) {
     press.pan = true;
-    if (shift) press.shiftPan = true;
+    if (shift && !press.handle) press.shiftPan = true;
   }
   const bool panning = press.shiftPan || (press.pan && isPanArmed());
   const Size live = panning ? Size{translation.x(), translation.y()} : Size{};
@@ -287,12 +288,12 @@ void CanvasWidget::wheelEvent(QWheelEvent* event) {
     return;
   }
   const ScrollInput input = WheelReading::of(*event).input();
-  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  const bool zooms = scrollZooms(event->modifiers());
   const CanvasViewChange change =
-      scrolledView(stateView(), input, alt, event->modifiers().testFlag(Qt::ShiftModifier),
+      scrolledView(stateView(), input, zooms, event->modifiers().testFlag(Qt::ShiftModifier),
                    pointOf(event->position()));
   setViewImmediately(change.zoom, change.pan);
-  if (alt) zoomMoved();
+  if (zooms) zoomMoved();
   event->accept();
 }
 

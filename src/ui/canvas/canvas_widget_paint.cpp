@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "state/app_state.h"
+#include "ui/canvas/canvas_empty_hint.h"
 #include "ui/canvas/canvas_rulers.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/device_picker_view.h"
@@ -127,6 +128,9 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
   painter.save();
   painter.setTransform(sheetTransform(view), true);
   const CanvasInteraction::Fields& gesture = interaction_->fields();
+  if (scene.placements.empty()) {
+    CanvasEmptyHint{view.sheetSize, scene.sheetSettings.supportsCut()}.draw(painter);
+  }
   SheetCutSafetyMarginOverlay{view.sheetSize, view.zoom}.draw(painter);
   SnapGuideView{gesture.snapGuides, view.sheetSize, view.zoom}.draw(painter);
   if (const auto marquee = interaction_->marqueeRect())

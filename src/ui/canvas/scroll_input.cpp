@@ -38,10 +38,14 @@ WheelReading WheelReading::of(const QWheelEvent& event) {
           altSwaps};
 }
 
-CanvasViewChange scrolledView(const CanvasViewGeometry& view, ScrollInput input, bool altHeld,
+bool scrollZooms(Qt::KeyboardModifiers modifiers) {
+  return modifiers.testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
+}
+
+CanvasViewChange scrolledView(const CanvasViewGeometry& view, ScrollInput input, bool zooms,
                               bool shiftHeld, Point cursor) {
   const double factor = input.precise ? 1.0 : -1.0;
-  if (altHeld) {
+  if (zooms) {
     const double v = std::abs(input.dy) >= std::abs(input.dx) ? input.dy : input.dx * factor;
     const double zoom = CanvasView::clampedZoom(std::exp(v * kZoomPerPoint) * view.zoom);
     return {zoom, view.panZoomingAbout(zoom, cursor)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 
 #include "model/geometry_types.h"
 #include "ui/canvas/canvas_view_geometry.h"
@@ -44,9 +45,12 @@ struct CanvasViewChange {
   friend bool operator==(const CanvasViewChange&, const CanvasViewChange&) = default;
 };
 
-// A scroll over the canvas: with Alt it zooms about the cursor; with Shift a wheel pans
+// Whether a scroll with these keys zooms: Ctrl, as Linux editors do, or Alt.
+bool scrollZooms(Qt::KeyboardModifiers modifiers);
+
+// A scroll over the canvas: when `zooms` it zooms about the cursor; with Shift a wheel pans
 // sideways; otherwise it pans along both axes (a notched wheel's sideways axis reversed).
-CanvasViewChange scrolledView(const CanvasViewGeometry& view, ScrollInput input, bool altHeld,
+CanvasViewChange scrolledView(const CanvasViewGeometry& view, ScrollInput input, bool zooms,
                               bool shiftHeld, Point cursor);
 
 }  // namespace glimra

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 
 #include "library/library_manager.h"
@@ -37,6 +38,18 @@ void logDrop(const std::string& line) {
   logLine("[SheetDrop] " + line);
 }
 
+// Only files on this machine can become stickers; a web address alone is not something to drop.
+bool hasFileURL(const QMimeData& data) {
+  if (!data.hasUrls()) return false;
+  const QList<QUrl> urls = data.urls();
+  return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+// Text of its own: Qt also reports a drag that carries only addresses as text.
+bool hasPlainText(const QMimeData& data) {
+  return data.hasFormat(QStringLiteral("text/plain"));
+}
+
 Size currentSheetSize(const AppState& state) {
   return {state.sheetWidthPx(), state.sheetHeightPx()};
 }
@@ -46,7 +59,7 @@ Size currentSheetSize(const AppState& state) {
 SheetDrop::SheetDrop(AppState& state, QObject* parent) : QObject(parent), state_(state) {}
 
 bool SheetDrop::isStickerDrag(const QMimeData& data) {
-  return data.hasFormat(QLatin1String(kStickerIDMimeType)) || data.hasText();
+  return data.hasFormat(QLatin1String(kStickerIDMimeType)) || hasPlainText(data);
 }
 
 bool SheetDrop::isRefused() const {
@@ -55,7 +68,8 @@ bool SheetDrop::isRefused() const {
 }
 
 bool SheetDrop::carriesAnything(const QMimeData& data) {
-  return data.hasFormat(QLatin1String(kStickerIDMimeType)) || data.hasUrls() || data.hasText();
+  return data.hasFormat(QLatin1String(kStickerIDMimeType)) || hasFileURL(data) ||
+         hasPlainText(data);
 }
 
 bool SheetDrop::accepts(const QMimeData& data) const {
@@ -67,7 +81,7 @@ std::vector<SheetDropItem> SheetDrop::itemsOf(const QMimeData& data) {
     return {{SheetDropItem::Kind::stickerID,
              QString::fromUtf8(data.data(QLatin1String(kStickerIDMimeType)))}};
   }
-  if (data.hasUrls()) {
+  if (hasFileURL(data)) {
     std::vector<SheetDropItem> files;
     for (const QUrl& url : data.urls()) {
       if (!url.isLocalFile()) continue;
@@ -76,7 +90,7 @@ std::vector<SheetDropItem> SheetDrop::itemsOf(const QMimeData& data) {
     }
     return files;
   }
-  if (data.hasText()) return {{SheetDropItem::Kind::stickerID, data.text()}};
+  if (hasPlainText(data)) return {{SheetDropItem::Kind::stickerID, data.text()}};
   return {};
 }
 

@@ -73,6 +73,14 @@ ImageControls::ImageControls(AppState& state, LibraryManager& library, const Uui
   refresh();
 }
 
+void ImageControls::setPlacementID(const Uuid& placementID) {
+  if (placementID == placementID_) return;
+  const bool dragging = rasterScaleEditStart_.has_value();
+  if (dragging) endScaleDrag();
+  placementID_ = placementID;
+  if (dragging) beginScaleDrag();
+}
+
 double ImageControls::currentScale() const {
   const Placement* placement = findPlacement(state_, placementID_);
   return placement ? placement->rasterScale : 1;

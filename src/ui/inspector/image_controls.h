@@ -28,6 +28,9 @@ class ImageControls : public QWidget {
                 QWidget* parent = nullptr);
 
   void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  // Another placement; refresh() shows it. A scale drag in progress is closed as a step of
+  // the placement it began on and goes on with the new one.
+  void setPlacementID(const Uuid& placementID);
   void refresh();
 
   GlimSlider* scaleSlider() const { return slider_; }

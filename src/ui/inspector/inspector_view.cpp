@@ -89,17 +89,15 @@ void InspectorView::refresh() {
                              panelKind_ && previousKind == context_.kind);
   printHeader_->refresh();
 
-  // A panel belongs to one kind of context (and a placement's to one placement); only
-  // another replaces it.
-  const bool otherPlacement = context_.kind == InspectorContext::Kind::singlePlacement &&
-                              context_.placementID != panelPlacementID_;
-  if (panelKind_ != context_.kind || otherPlacement) replacePanel();
+  // A panel belongs to one kind of context; only another kind replaces it. The placement
+  // panel is handed each placement selected after, so a control under the pointer stays.
+  if (panelKind_ != context_.kind) replacePanel();
+  if (placementPanel_) placementPanel_->setPlacementID(context_.placementID);
   refreshPanel();
 }
 
 void InspectorView::replacePanel() {
   panelKind_ = context_.kind;
-  panelPlacementID_ = context_.placementID;
   if (panel_) {
     panel_->hide();
     panelSlot_->layout()->removeWidget(panel_);

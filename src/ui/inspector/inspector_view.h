@@ -70,7 +70,6 @@ class InspectorView : public QWidget {
   MultiSelectPanel* multiPanel_ = nullptr;
   InspectorContext context_;
   std::optional<InspectorContext::Kind> panelKind_;
-  Uuid panelPlacementID_;
   bool stale_ = false;
 };
 

@@ -113,9 +113,12 @@ std::optional<int> PlacementLayerListView::markerTop() const {
 }
 
 std::optional<std::size_t> PlacementLayerListView::draggedRow() const {
-  if (!draggingID_) return std::nullopt;
+  return draggingID_ ? rowOf(*draggingID_) : std::nullopt;
+}
+
+std::optional<std::size_t> PlacementLayerListView::rowOf(const Uuid& placementID) const {
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].placementID == *draggingID_) return row;
+    if (rows_[row].placementID == placementID) return row;
   }
   return std::nullopt;
 }
@@ -271,19 +274,28 @@ void PlacementLayerListView::paintEvent(QPaintEvent* event) {
 
 void PlacementLayerListView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  pressedRow_ = Geometry::rowAt(event->position().toPoint().y(), rows_.size());
+  // The placement, not its row: the rows may be rebuilt while the button is held.
+  const std::optional<std::size_t> row =
+      Geometry::rowAt(event->position().toPoint().y(), rows_.size());
+  pressedID_ = row ? std::optional<Uuid>(rows_[*row].placementID) : std::nullopt;
   pressPoint_ = event->position().toPoint();
 }
 
 void PlacementLayerListView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
-  if (pressedRow_ && (event->buttons() & Qt::LeftButton)) {
+  if (pressedID_ && (event->buttons() & Qt::LeftButton)) {
     if (!draggingID_ &&
         std::abs(point.y() - pressPoint_.y()) + std::abs(point.x() - pressPoint_.x()) <
             dragThreshold) {
       return;
     }
-    draggingID_ = rows_[*pressedRow_].placementID;
+    // A placement deleted under the held button has nothing left to drag.
+    if (!rowOf(*pressedID_)) {
+      pressedID_.reset();
+      if (draggingID_) endDrag();
+      return;
+    }
+    draggingID_ = pressedID_;
     dragTranslation_ = point.y() - pressPoint_.y();
     dragInsertIndex_ = Geometry::insertIndex(point.y(), rows_.size());
     update();
@@ -301,8 +313,8 @@ void PlacementLayerListView::mouseMoveEvent(QMouseEvent* event) {
 
 void PlacementLayerListView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const std::optional<std::size_t> pressed = pressedRow_;
-  pressedRow_.reset();
+  const std::optional<std::size_t> pressed = pressedID_ ? rowOf(*pressedID_) : std::nullopt;
+  pressedID_.reset();
   if (draggingID_) {
     // A release that ends a drag is not a click.
     endDrag();

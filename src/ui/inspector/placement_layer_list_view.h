@@ -61,12 +61,13 @@ class PlacementLayerListView : public QWidget {
   void endDrag();
   // The row of the placement being dragged, if it is still listed.
   std::optional<std::size_t> draggedRow() const;
+  std::optional<std::size_t> rowOf(const Uuid& placementID) const;
 
   AppState& state_;
   LibraryManager& library_;
   UndoManager* undoManager_ = nullptr;
   std::vector<PlacementListRow> rows_;
-  std::optional<std::size_t> pressedRow_;
+  std::optional<Uuid> pressedID_;
   QPoint pressPoint_;
   std::optional<Uuid> draggingID_;
   int dragTranslation_ = 0;

@@ -94,6 +94,13 @@ SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& libr
   refresh();
 }
 
+void SinglePlacementPanel::setPlacementID(const Uuid& placementID) {
+  if (placementID == placementID_) return;
+  placementID_ = placementID;
+  transform_->setPlacementID(placementID);
+  image_->setPlacementID(placementID);
+}
+
 void SinglePlacementPanel::setUndoManager(UndoManager* undoManager) {
   undoManager_ = undoManager;
   items_->setUndoManager(undoManager);

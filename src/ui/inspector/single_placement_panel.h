@@ -36,8 +36,9 @@ struct PlacementSectionRules {
 
 // The inspector's panel for one placement: the sheet's placement list, the placement's
 // layers and cut path, alignment to the sheet, its transform and its image, as reorderable
-// sections. Built once for a placement; refresh() updates it in place. The layers and cut
-// path sections are given their content from outside (contentLayout of their sections).
+// sections. Built once and handed each placement selected after; refresh() updates it in place. The
+// layers and cut path sections are given their content from outside (contentLayout of their
+// sections).
 class SinglePlacementPanel : public QWidget {
   Q_OBJECT
 
@@ -46,6 +47,9 @@ class SinglePlacementPanel : public QWidget {
                        const Uuid& placementID, QWidget* parent = nullptr);
 
   const Uuid& placementID() const { return placementID_; }
+  // Another placement for the same widgets, so that nothing under the pointer is rebuilt;
+  // refresh() shows it.
+  void setPlacementID(const Uuid& placementID);
   void setUndoManager(UndoManager* undoManager);
   void refresh();
 

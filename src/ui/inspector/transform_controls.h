@@ -38,6 +38,8 @@ class TransformControls : public QWidget {
   TransformControls(AppState& state, const Uuid& placementID, QWidget* parent = nullptr);
 
   void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  // Another placement; refresh() shows it.
+  void setPlacementID(const Uuid& placementID) { placementID_ = placementID; }
   void refresh();
   // What typing `value` into a field does.
   void enter(TransformField field, double value);

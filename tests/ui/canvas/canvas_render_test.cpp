@@ -159,6 +159,36 @@ TEST_F(CanvasRenderFixture, HiddenPlacementsAndSwitchesLeaveThePaper) {
   }
 }
 
+TEST_F(CanvasRenderFixture, AnEmptySheetInvitesADropInItsMiddle) {
+  // Faint grey ink on the paper around the sheet's middle: nothing else draws grey there.
+  const auto inkInMiddle = [&](const QImage& image) {
+    int ink = 0;
+    for (double y = 336 - 60; y <= 336 + 60; y += 0.5) {
+      for (double x = 30; x <= 354; x += 0.5) {
+        const QRgb pixel = image.pixel(at({x, y}));
+        const int spread = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) -
+                           std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+        if (luminance(pixel) < 235 && spread < 12) ++ink;
+      }
+    }
+    return ink;
+  };
+  state.setPlacements({});
+  QCoreApplication::processEvents();
+  const QImage cut = render();
+  EXPECT_GT(inkInMiddle(cut), 100);
+
+  setMedia(MediaType::printOnly);
+  QCoreApplication::processEvents();
+  const QImage printed = render();
+  EXPECT_GT(inkInMiddle(printed), 100);
+  EXPECT_NE(cut, printed) << "a sheet that is only printed asks for images";
+
+  place(state.library().stickerAt({0, 0}).id, {40, 40}, {30, 30});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(inkInMiddle(render()), 0) << "one placement anywhere ends the invitation";
+}
+
 TEST_F(CanvasRenderFixture, GuidesMarqueeAndDragOverAreDrawnOverTheSheet) {
   canvas->interaction().update([](CanvasInteraction::Fields& f) {
     f.snapGuides = {SnapGuide{Uuid::random(), SnapGuide::Axis::vertical, 330}};

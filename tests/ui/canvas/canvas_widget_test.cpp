@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "canvas_widget_fixture.h"
@@ -19,6 +20,7 @@
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/selection_frame.h"
 
 namespace glimra {
 namespace {
@@ -149,24 +151,71 @@ TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {
   EXPECT_FALSE(state.canvasView().isCanvasPanSpaceHeld());
 }
 
-TEST_F(CanvasFixture, AltWheelZoomsAboutTheCursor) {
+TEST_F(CanvasFixture, CtrlOrAltWheelZoomsAboutTheCursor) {
   const QPointF cursor(250, 200);
-  const Point under = canvas->displayedView().sheetPoint({cursor.x(), cursor.y()});
-  const double before = state.canvasView().zoom();
-  QWheelEvent wheel(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::AltModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(canvas, &wheel);
-  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), before * std::exp(0.2));
-  const Point after = canvas->displayedView().canvasPoint(under);
-  EXPECT_NEAR(after.x, cursor.x(), 1e-9);
-  EXPECT_NEAR(after.y, cursor.y(), 1e-9);
+  for (const Qt::KeyboardModifiers keys :
+       {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+    const Point under = canvas->displayedView().sheetPoint({cursor.x(), cursor.y()});
+    const double before = state.canvasView().zoom();
+    QWheelEvent wheel(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      keys, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    EXPECT_DOUBLE_EQ(state.canvasView().zoom(), before * std::exp(0.2)) << keys.toInt();
+    const Point after = canvas->displayedView().canvasPoint(under);
+    EXPECT_NEAR(after.x, cursor.x(), 1e-9) << keys.toInt();
+    EXPECT_NEAR(after.y, cursor.y(), 1e-9) << keys.toInt();
+  }
 
-  // Without Alt the wheel pans.
+  // Without either the wheel pans.
   const Size pan = state.canvasView().canvasPanOffset();
   QWheelEvent plain(cursor, canvas->mapToGlobal(cursor), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &plain);
   EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{pan.width, pan.height - 20}));
+}
+
+TEST_F(CanvasFixture, AShiftDragOnAHandleIsTheHandlesAloneAndSnapsOnlyTheRotation) {
+  const Uuid id = place(sticker, {190, 330}, {100, 80});
+  state.setSelection({id});
+  QCoreApplication::processEvents();
+  const Placement placed = state.placements().back();
+  const SelectionFrame frame = SelectionFrame::of(placed, state.sticker(sticker));
+  const double zoom = canvas->displayedView().zoom;
+  struct Case {
+    const char* name;
+    Point grab;  // in the frame's axes
+    QPointF drag;
+    std::function<void(const Placement&)> check;
+  };
+  const Case cases[] = {
+      {"the bottom-right handle resizes",
+       {frame.width / 2, frame.height / 2},
+       {40, 30},
+       [&](const Placement& p) {
+         EXPECT_GT(p.size.width, placed.size.width);
+         EXPECT_DOUBLE_EQ(p.rotation, 0);
+       }},
+      {"the knob rotates in steps of 15 degrees",
+       {0, -frame.height / 2 - 26 / zoom},
+       {60, 25},
+       [&](const Placement& p) {
+         EXPECT_EQ(p.size, placed.size);
+         const double steps = p.rotation / (std::numbers::pi / 12);
+         EXPECT_NE(p.rotation, 0);
+         EXPECT_NEAR(steps, std::round(steps), 1e-9);
+       }},
+  };
+  for (const Case& c : cases) {
+    editPlacement(id, [&](Placement& p) { p = placed; });
+    QCoreApplication::processEvents();
+    const Size pan = state.canvasView().canvasPanOffset();
+    const QPointF from = onCanvas(frame.sheetPoint(placed, c.grab));
+    drag(from, from + c.drag, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.canvasView().canvasPanOffset(), pan) << c.name << ": the sheet stays put";
+    EXPECT_EQ(canvas->displayedView().pan, pan) << c.name;
+    c.check(state.placements().back());
+  }
 }
 
 TEST_F(CanvasFixture, APinchZoomsAboutItsCentreAndStopsAtTheLimits) {

@@ -158,15 +158,30 @@ TEST_F(SheetDropFixture, BadDropsAreLoggedOrRefusedAndChangeNothing) {
   broken.setUrls({QUrl::fromLocalFile(corrupt.fileName())});
   const StickerLibrary library = state.library();
 
+  // Drags the sheet has no use for at all: refused and logged.
+  QMimeData webOnly;
+  webOnly.setUrls({QUrl(QStringLiteral("https://example.invalid/cat.png")),
+                   QUrl(QStringLiteral("ftp://example.invalid/dog.png"))});
+  const auto otherType = mime({{"application/x-other", "x"}});
+  const std::pair<const char*, const QMimeData*> unusable[] = {{"another type", otherType.get()},
+                                                               {"only web addresses", &webOnly}};
+
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(dropAt(broken, {100, 100}));
-  const auto nothing = mime({{"application/x-other", "x"}});
-  EXPECT_FALSE(dropAt(*nothing, {100, 100}));
+  for (const auto& [name, data] : unusable) {
+    EXPECT_FALSE(drop.accepts(*data)) << name;
+    EXPECT_FALSE(dropAt(*data, {100, 100})) << name;
+  }
   const std::string log = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("Failed to read .glim package at " + corrupt.fileName().toStdString()),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("Rejected sheet drop: no matching provider"), std::string::npos) << log;
+  std::size_t rejected = 0;
+  for (std::size_t at = log.find("Rejected sheet drop: no matching provider");
+       at != std::string::npos; at = log.find("Rejected sheet drop", at + 1)) {
+    ++rejected;
+  }
+  EXPECT_EQ(rejected, std::size(unusable)) << log;
   EXPECT_TRUE(state.placements().empty());
   EXPECT_EQ(state.library(), library);
   EXPECT_FALSE(undo.canUndo());

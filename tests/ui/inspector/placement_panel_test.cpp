@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "inspector_fixture.h"
 #include "library/library_manager.h"
@@ -63,6 +65,20 @@ struct PlacementPanelTest : InspectorFixture {
   static void settle() {
     QApplication::processEvents();
     QApplication::processEvents();
+  }
+
+  struct ListOfThree {
+    Uuid a, b, c;
+    PlacementLayerListView* list;
+  };
+  // Placements of stickers A, B and C, C on top, B selected, and the inspector's list of them.
+  ListOfThree showListOfThree() {
+    const Uuid a = placeAt(addSticker("A"), {100, 100}, {50, 50});
+    const Uuid b = placeAt(addSticker("B"), {100, 100}, {50, 50});
+    const Uuid c = placeAt(addSticker("C"), {100, 100}, {50, 50});
+    state.setSelection({b});
+    showInspector();
+    return {a, b, c, view->placementPanel()->itemsView()->list()->list()};
   }
 
   std::vector<QString> names() {
@@ -244,6 +260,41 @@ TEST_F(PlacementPanelTest, AScaleDragIsOneUndoStep) {
   EXPECT_EQ(imageScaleText(0.25), "25%");
 }
 
+TEST_F(PlacementPanelTest, SelectingAnotherPlacementKeepsThePanelAndItsControls) {
+  const Uuid fox = placeAt(addSticker("Fox"), {200, 200}, {96, 48});
+  const Uuid owl = placeAt(addSticker("Owl"), {296, 100}, {48, 48});
+  state.updatePlacements([](std::vector<Placement>& list) { list.back().rasterScale = 2; });
+  state.setSelection({fox});
+  showInspector();
+  SinglePlacementPanel* panel = view->placementPanel();
+  TransformControls* transform = panel->transformControls();
+  GlimSlider* slider = panel->imageControls()->scaleSlider();
+  PlacementLayerListView* list = panel->itemsView()->list()->list();
+
+  // The scale slider is held while the selection moves to the other placement.
+  panel->imageControls()->beginScaleDrag();
+  panel->imageControls()->dragScale(1.5);
+  state.setSelection({owl});
+  settle();
+  ASSERT_EQ(view->placementPanel(), panel);
+  EXPECT_EQ(panel->placementID(), owl);
+  EXPECT_EQ(panel->transformControls(), transform);
+  EXPECT_EQ(panel->imageControls()->scaleSlider(), slider);
+  EXPECT_EQ(panel->itemsView()->list()->list(), list);
+  EXPECT_EQ(transform->field(TransformField::x)->lineEdit()->text(), "2.83");
+  EXPECT_EQ(undo.undoActionName(), "Scale Image") << "the drag so far is the fox's step";
+  EXPECT_DOUBLE_EQ(placement(fox).rasterScale, 1.5);
+
+  // The rest of the drag and the typed values go to the owl.
+  panel->imageControls()->dragScale(3);
+  panel->imageControls()->endScaleDrag();
+  type(transform->field(TransformField::x), "1");
+  EXPECT_DOUBLE_EQ(placement(owl).rasterScale, 3);
+  EXPECT_DOUBLE_EQ(slider->value(), 3);
+  EXPECT_DOUBLE_EQ(placement(owl).position.x, 96 + 24);
+  EXPECT_DOUBLE_EQ(placement(fox).position.x, 200);
+}
+
 TEST(PlacementListGeometryTest, InsertIndexIsTheNearestBoundaryClamped) {
   const std::vector<std::tuple<double, std::size_t>> cases{
       {-500, 0}, {-18, 0}, {16, 0}, {17, 1}, {50, 1}, {51, 2}, {100, 3}, {5000, 3}};
@@ -257,12 +308,7 @@ TEST(PlacementListGeometryTest, InsertIndexIsTheNearestBoundaryClamped) {
 }
 
 TEST_F(PlacementPanelTest, TheListReordersByDragHidesAndDeletesWithUndo) {
-  const Uuid a = placeAt(addSticker("A"), {100, 100}, {50, 50});
-  const Uuid b = placeAt(addSticker("B"), {100, 100}, {50, 50});
-  const Uuid c = placeAt(addSticker("C"), {100, 100}, {50, 50});
-  state.setSelection({b});
-  showInspector();
-  PlacementLayerListView* list = view->placementPanel()->itemsView()->list()->list();
+  const auto [a, b, c, list] = showListOfThree();
   EXPECT_EQ(names(), (std::vector<QString>{"C", "B", "A"})) << "topmost first";
 
   // Drag C (row 0) down to the gap below B: B, C, A; the release selects nothing.
@@ -297,6 +343,49 @@ TEST_F(PlacementPanelTest, TheListReordersByDragHidesAndDeletesWithUndo) {
   EXPECT_EQ(state.selection(), (std::set<Uuid>{a}));
   EXPECT_EQ(list->rows()[2].placementID, a);
   (void)c;
+}
+
+TEST_F(PlacementPanelTest, ARowDragFollowsThePressedPlacementWhenTheRowsChangeUnderIt) {
+  const auto [a, b, c, list] = showListOfThree();
+  const std::vector<Placement> original = state.placements();
+  struct Case {
+    const char* name;
+    std::size_t pressedRow;
+    std::function<void(std::vector<Placement>&)> meanwhile;  // while the button is held
+    std::optional<Uuid> dragged;
+  };
+  const auto erase = [](const Uuid& id) {
+    return [id](std::vector<Placement>& placements) {
+      std::erase_if(placements, [&](const Placement& p) { return p.id == id; });
+    };
+  };
+  const Case cases[] = {
+      {"C, pressed on top, becomes the bottom row", 0,
+       [](std::vector<Placement>& placements) {
+         std::rotate(placements.begin(), placements.end() - 1, placements.end());
+       },
+       c},
+      {"C, pressed on top, is deleted", 0, erase(c), std::nullopt},
+      {"A, the last row, is deleted", 2, erase(a), std::nullopt},
+  };
+  for (const Case& test : cases) {
+    state.setPlacements(original);
+    settle();
+    const QPoint start = list->rowRect(test.pressedRow).center();
+    QTest::mousePress(list, Qt::LeftButton, {}, start);
+    state.updatePlacements(test.meanwhile);
+    settle();
+    const std::vector<Placement> changed = state.placements();
+    const QPointF to(start.x(), start.y() + 30);
+    QMouseEvent move(QEvent::MouseMove, to, list->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(list, &move);
+    EXPECT_EQ(list->draggingID(), test.dragged) << test.name;
+    QTest::mouseRelease(list, Qt::LeftButton, {}, to.toPoint());
+    settle();
+    EXPECT_EQ(list->draggingID(), std::nullopt) << test.name;
+    if (!test.dragged) EXPECT_EQ(state.placements(), changed) << test.name;
+  }
 }
 
 TEST_F(PlacementPanelTest, SeveralSelectedPlacementsAreCountedAlignedAndDeleted) {
