@@ -5,6 +5,7 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <opencv2/core/utility.hpp>
@@ -24,10 +25,14 @@ constexpr int kWorkingSide = 256;
 constexpr int kIterations = 5;
 // Passes after the frame of an image-seeded photo is released.
 constexpr int kFramePasses = 1;
+constexpr std::uint64_t kSegmenterSeed = 0x5eed;
 // How opaque a pixel must be to count as foreground in the seed.
 constexpr float kSeedThreshold = 0.2f;
 // A subject found to cover more than this of the photo is the background misread.
 constexpr double kMaximumSubjectShare = 0.95;
+// Less than this is fragments of a photo with no subject to tell apart (a field of stars, a
+// texture), not a subject.
+constexpr double kMinimumSubjectShare = 0.03;
 // How far apart, as a share of the longer side, two parts of one subject may lie.
 constexpr double kTouchingBand = 0.03;
 
@@ -73,6 +78,16 @@ cv::Mat foregroundOf(const cv::Mat& labels) {
   return (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
 }
 
+// Background enclosed by the subject (a gap in a handle, a logo's counter) is rarely what the
+// user means to clear, and the segmenter often misreads the subject's own dark or plain
+// patches as background there: every hole is filled.
+void fillHoles(cv::Mat& subject) {
+  cv::Mat outside;
+  cv::copyMakeBorder(subject, outside, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
+  cv::floodFill(outside, cv::Point(0, 0), 128);
+  subject.setTo(255, outside(cv::Rect(1, 1, subject.cols, subject.rows)) == 0);
+}
+
 // The subject whole: its largest connected region and every region touching it, without
 // the specks found elsewhere in the photo.
 cv::Mat wholeSubject(const cv::Mat& foreground) {
@@ -111,17 +126,27 @@ cv::Mat wholeSubject(const cv::Mat& foreground) {
   return subject;
 }
 
+// Nothing when the subjects are too small a share of the photo to be more than fragments.
+cv::Mat withoutFragments(cv::Mat subject) {
+  if (cv::countNonZero(subject) < kMinimumSubjectShare * static_cast<double>(subject.total()))
+    subject.setTo(0);
+  return subject;
+}
+
 // The subjects of the working image as a 0/255 mask. Seeded from the image's foreground
 // estimate when it finds one (a plain background: every subject on it is kept), else from
 // the image itself, keeping the one subject framed.
 cv::Mat segment(const cv::Mat& bgr) {
+  // The segmenter starts its colour models from the calling thread's random generator; a
+  // fixed start gives one photo one cut-out, whatever ran on the thread before.
+  cv::theRNG() = cv::RNG(kSegmenterSeed);
   cv::Mat background;
   cv::Mat foreground;
   if (const auto estimate = AutoTracer::foregroundMask(asQImage(bgr), kSeedThreshold)) {
     cv::Mat labels = SubjectSeed::fromEstimate(*estimate);
     cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations,
                 cv::GC_INIT_WITH_MASK);
-    return foregroundOf(labels);
+    return withoutFragments(foregroundOf(labels));
   }
   cv::Mat labels = SubjectSeed::fromImage(bgr);
   cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations, cv::GC_INIT_WITH_MASK);
@@ -130,7 +155,9 @@ cv::Mat segment(const cv::Mat& bgr) {
   if (cv::countNonZero(foregroundOf(labels)) == 0) return foregroundOf(labels);
   SubjectSeed::releaseFrame(labels);
   cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kFramePasses, cv::GC_EVAL);
-  return wholeSubject(foregroundOf(labels));
+  cv::Mat subject = wholeSubject(foregroundOf(labels));
+  fillHoles(subject);
+  return withoutFragments(subject);
 }
 
 // The subjects of `image` as a 0/255 mask at the working size. Throws Failure.

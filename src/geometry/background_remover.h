@@ -29,8 +29,8 @@ class BackgroundRemover {
   // segmented at a bounded working size, seeded from the image's foreground estimate and
   // its border; a photo whose estimate finds nothing (its border is no plain background)
   // is seeded from a centred rectangle inside a frame of background, and keeps one subject
-  // whole. Throws Failure (noForeground, maskFailed); noForeground also when the subject
-  // would cover nearly the whole image.
+  // whole, holes filled. Throws Failure (noForeground, maskFailed); noForeground also when
+  // the subject would cover nearly the whole image, or so little of it that it is a fragment.
   static QImage maskedImage(const QImage& image);
 };
 

@@ -64,6 +64,22 @@ TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
   }
 }
 
+// A field of stars and a stained tissue have no subject to lift: a scatter of fragments would
+// be no sticker, so the user is told instead.
+TEST(BackgroundRemoverPhotoTest, RefusesPhotosWithoutASubjectToTellApart) {
+  for (const char* file : {"hubble_deep_field.jpg", "ihc.png"}) {
+    SCOPED_TRACE(file);
+    const QImage image(kPhotoFolder + file);
+    ASSERT_FALSE(image.isNull()) << "tools/setup installs python3-skimage";
+    try {
+      BackgroundRemover::maskedImage(image);
+      ADD_FAILURE() << "cut a fragment out";
+    } catch (const BackgroundRemover::Failure& failure) {
+      EXPECT_EQ(failure.kind(), BackgroundRemover::Failure::Kind::noForeground);
+    }
+  }
+}
+
 // A camera's JPEG takes the road where its subject is found on a small decode while the
 // full decode runs beside it: the PNG written has the photo's size and the same cut.
 TEST(BackgroundRemoverPhotoTest, CutsALargeJPEGOutAtItsOwnSize) {

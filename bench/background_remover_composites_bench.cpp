@@ -1,0 +1,50 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "geometry/background_remover.h"
+#include "support/subject_composites.h"
+
+namespace glimra {
+namespace {
+
+// How well Remove Background finds subjects whose outline is known: 200 composites of the
+// fixed series (artwork with a soft shadow on real photographs), one in `step` of them per
+// run so tools/bench stays quick. Reports the median and the tenth percentile of the
+// intersection over union of the cut-out with the artwork; a refusal counts as 0.
+void removeBackgroundComposites(benchmark::State& state) {
+  const int step = static_cast<int>(state.range(0));
+  std::vector<double> overlaps;
+  for (auto _ : state) {
+    overlaps.clear();
+    for (int index = 0; index < 200; index += step) {
+      state.PauseTiming();
+      const testing::SubjectComposite composite = testing::subjectComposite(index);
+      state.ResumeTiming();
+      if (composite.photo.isNull()) {
+        state.SkipWithError("tools/setup installs python3-skimage and the icon themes");
+        return;
+      }
+      try {
+        const QImage cut = BackgroundRemover::maskedImage(composite.photo);
+        state.PauseTiming();
+        overlaps.push_back(testing::intersectionOverUnion(cut, composite.truth));
+        state.ResumeTiming();
+      } catch (const BackgroundRemover::Failure&) {
+        overlaps.push_back(0);
+      }
+    }
+  }
+  state.counters["composites"] = static_cast<double>(overlaps.size());
+  state.counters["medianIoU"] = testing::percentile(overlaps, 0.5);
+  state.counters["p10IoU"] = testing::percentile(overlaps, 0.1);
+}
+BENCHMARK(removeBackgroundComposites)
+    ->Arg(5)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+namespace glimra::testing {
+
+// A photo whose subject is known to the pixel: artwork with transparency (an icon of the
+// desktop's themes) laid with a soft shadow on a real photograph, at a size and place of its
+// own, at times running off one edge.
+struct SubjectComposite {
+  QString name;  // the subject's and the background's names, for a failure message
+  QImage photo;  // Format_RGB32
+  QImage truth;  // Format_Grayscale8: the subject's opacity at each pixel of `photo`
+};
+
+// Composite `index` of an endless, fixed series: the same index always gives the same photo.
+// Empty when the artwork or the photographs are not installed (tools/setup installs them).
+SubjectComposite subjectComposite(int index);
+
+// How well the opaque part (alpha at least half) of `cut` matches the truth's: the pixels
+// both cover over the pixels either covers; 1 when neither covers any.
+double intersectionOverUnion(const QImage& cut, const QImage& truth);
+
+// The value below which `share` of `values` lie (0.5: the median), by nearest rank.
+double percentile(std::vector<double> values, double share);
+
+}  // namespace glimra::testing
