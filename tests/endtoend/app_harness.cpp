@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "app/app_delegate.h"
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -36,6 +37,8 @@ AppHarness::AppHarness() {
   app_ = std::make_unique<GlimraApp>(std::move(services));
   app_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&app_->mainWindow()));
+  // The library loads on a worker after the window appears; files opened before that wait.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return app_->delegate().launchLibraryLoaded; }, 30000));
   settle();
 }
 
