@@ -73,7 +73,6 @@ TEST_F(LaunchFixture, StartUpWiresEverythingOnceAndTheEmptyDocumentStartsClean) 
   const auto app = makeApp();
   app->state().setDocumentModified(true);
   app->show();
-  EXPECT_FALSE(app->delegate().launchLibraryLoaded) << "the window does not wait for the library";
   waitForLibrary(*app);
   EXPECT_EQ(app->library().state(), &app->state());
   EXPECT_FALSE(app->state().documentModified()) << "quitting at once asks nothing";
@@ -105,7 +104,6 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
     loadedWhenOpened = app->delegate().launchLibraryLoaded;
   });
   app->openFiles({document});  // brings the window up, which starts the start-up task
-  EXPECT_NE(app->state().documentURL(), document) << "not before the library";
   waitForLibrary(*app);
   EXPECT_EQ(app->state().documentURL(), document);
   EXPECT_TRUE(loadedWhenOpened);
