@@ -9,48 +9,24 @@
 #include <optional>
 
 #include "library/library_manager.h"
+#include "phone_photo.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
+#include "scoped_data_home.h"
 #include "state/app_state.h"
 
 namespace glimra {
 namespace {
 
-// The data folder's environment variable pointed elsewhere for the length of a scope.
-class ScopedDataHome {
- public:
-  explicit ScopedDataHome(const QString& path) : saved_(qgetenv("XDG_DATA_HOME")) {
-    qputenv("XDG_DATA_HOME", path.toUtf8());
-  }
-  ~ScopedDataHome() { qputenv("XDG_DATA_HOME", saved_); }
-
- private:
-  QByteArray saved_;
-};
-
-// A home whose library holds `count` stickers in 20 groups, each with its own image file,
-// saved as the automatic library file the application loads at start.
+// A home whose library holds `count` 1200-px photo stickers in 20 groups, saved as the
+// automatic library file the application loads at start.
 void writeLibraryHome(const QString& home, int count) {
   const ScopedDataHome dataHome(home + "/data");
   UserDefaults defaults(home + "/scratch-defaults.json");
   KnownPrinterStore knownPrinters(defaults);
   AppState state(AppState::Services{nullptr, &defaults, &knownPrinters});
-  std::vector<StickerGroup> groups(20);
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    groups[g].id = Uuid::random();
-    groups[g].name = "Group " + std::to_string(g + 1);
-  }
-  QTemporaryDir sources;
-  for (int i = 0; i < count; ++i) {
-    QImage image(256, 192, QImage::Format_ARGB32);
-    image.fill(QColor::fromHsv(i % 360, 120 + i % 100, 220));
-    const QString path = sources.filePath(QStringLiteral("sticker %1.png").arg(i));
-    image.save(path);
-    if (auto sticker = LibraryManager::makeSticker(path, false)) {
-      groups[static_cast<std::size_t>(i) % groups.size()].stickers.push_back(std::move(*sticker));
-    }
-  }
-  state.setLibrary(StickerLibrary(std::move(groups)));
+  const QTemporaryDir sources;
+  state.setLibrary(StickerLibrary(storedPhotoLibrary(sources, count)));
   LibraryManager library;
   library.setState(&state);
   library.saveAutoLibrary(state);
@@ -85,8 +61,8 @@ class VirtualDisplay {
   std::optional<QString> display_;
 };
 
-// From launching the application with a 500-sticker library to its main window's first
-// paint: the process prints a line then and quits.
+// From launching the application with a library of photo stickers to its main window's
+// first paint: the process prints a line then, with its CPU time, and quits.
 void BM_ColdStartToFirstPaint(benchmark::State& state) {
   const VirtualDisplay screen;
   if (!screen.display()) {
@@ -105,6 +81,7 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
   environment.insert(QStringLiteral("GLIMRA_INSTANCE_SOCKET"),
                      QStringLiteral("glimra-bench-") + QUuid::createUuid().toString(QUuid::Id128));
   double reported = 0;
+  double reportedCpu = 0;
   for (auto _ : state) {
     QProcess app;
     app.setProcessEnvironment(environment);
@@ -124,14 +101,16 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
       return;
     }
     reported = output.mid(output.indexOf("after ") + 6).split(' ').first().toDouble();
+    reportedCpu = output.mid(output.indexOf("cpu ") + 4).split(' ').first().toDouble();
     app.waitForFinished(10000);
   }
   state.counters["app_reported_ms"] = reported;
+  state.counters["app_cpu_ms"] = reportedCpu;
 }
-// An empty library beside the 500-sticker one shows what the library adds.
+// An empty library beside the 2,000-sticker one shows what the library adds.
 BENCHMARK(BM_ColdStartToFirstPaint)
     ->Arg(0)
-    ->Arg(500)
+    ->Arg(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -166,7 +166,7 @@ void AppDelegate::requestQuit() {
 
 void AppDelegate::applicationWillTerminate() {
   if (!libraryManager || libraryManager->state() == nullptr) return;
-  libraryManager->saveAutoLibrary(*libraryManager->state());
+  libraryManager->saveUnsavedLibrary();
   libraryManager->setIsDirty(false);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "app/announcement_service.h"
 #include "app/app_commands.h"
@@ -13,6 +15,7 @@
 #include "model/sheet_background_path.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/user_defaults.h"
+#include "platform/worker_pool.h"
 #include "printercontrol/ble_printer_source.h"
 #include "printercontrol/print_controller.h"
 #include "printercontrol/usb_printer_source.h"
@@ -142,12 +145,7 @@ void GlimraApp::runLaunchTask() {
   library_->setState(state_.get());
   if (!delegate_->launchLibraryLoading && !delegate_->launchLibraryLoaded) {
     delegate_->launchLibraryLoading = true;
-    clearStickerPackagesDirectory();
-    library_->loadOnLaunch();
-    delegate_->launchLibraryLoading = false;
-    delegate_->launchLibraryLoaded = true;
-    delegate_->flushPendingOpenURLs();
-    state_->clearDirtyIfEmptyUntitled();
+    loadLibraryAtLaunch();
   }
   bridge_->attach(state_.get(), printer_.get());
   SidecarBridge* bridge = bridge_.get();
@@ -164,6 +162,18 @@ void GlimraApp::runLaunchTask() {
   updater_->start();
   announcementTimers_.push_back(
       clock_.schedule(std::chrono::milliseconds(1500), [this] { presentLaunchAnnouncement(); }));
+}
+
+QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
+  const QPointer<GlimraApp> self(this);
+  co_await runOn(*QThreadPool::globalInstance(), [] { clearStickerPackagesDirectory(); });
+  if (!self) co_return;
+  co_await library_->loadOnLaunch();
+  if (!self) co_return;
+  delegate_->launchLibraryLoading = false;
+  delegate_->launchLibraryLoaded = true;
+  delegate_->flushPendingOpenURLs();
+  state_->clearDirtyIfEmptyUntitled();
 }
 
 void GlimraApp::presentLaunchAnnouncement() {

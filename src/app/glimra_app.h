@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -71,6 +73,9 @@ class GlimraApp : public QObject {
 
  private:
   void installMenus();
+  // Empties the sticker-packages folder and loads the library, both off the main thread, then
+  // opens the files that waited for the library.
+  QCoro::Task<void> loadLibraryAtLaunch();
 
   UserDefaults& defaults_;
   Clock& clock_;

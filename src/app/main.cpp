@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 #include "app/app_delegate.h"
 #include "app/app_fonts.h"
@@ -24,6 +25,13 @@ QStringList fileArguments(const QStringList& arguments) {
   return files;
 }
 
+// CPU time of the whole process so far, all threads.
+long long processCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // Set GLIMRA_EXIT_AFTER_FIRST_PAINT to have the application print how long it took to paint
 // its main window for the first time and quit: what the start-up benchmark measures.
 class FirstPaintExit : public QObject {
@@ -34,8 +42,9 @@ class FirstPaintExit : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
-      QTimer::singleShot(0, [elapsed = started_.elapsed()] {
-        std::printf("first paint after %lld ms\n", static_cast<long long>(elapsed));
+      QTimer::singleShot(0, [elapsed = started_.elapsed(), cpu = processCpuMilliseconds()] {
+        std::printf("first paint after %lld ms (cpu %lld ms)\n", static_cast<long long>(elapsed),
+                    static_cast<long long>(cpu));
         std::fflush(stdout);
         QCoreApplication::exit(0);
       });

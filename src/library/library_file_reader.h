@@ -11,7 +11,11 @@ namespace glimra {
 // sticker entry that does not decode is left out (and counted), a group whose name or list
 // does not decode is left out whole. Throws FileError when the file cannot be read and
 // json::DecodeError when it is not a library package at all.
+// Library files are read whatever the size of their images (a thousand photos make a
+// gigabyte); only the text around the images is parsed as JSON.
 struct LibraryFileReader {
+  static constexpr qint64 kMaxLibraryFileBytes = qint64{8} << 30;
+
   GlimLibraryPackage package;
   std::size_t skippedStickers = 0;
 

@@ -47,11 +47,25 @@ std::optional<QString> resolveBookmark(const QByteArray& bookmark) {
 
 }  // namespace
 
-LibraryManager::LibraryManager(QObject* parent) : QObject(parent) {}
+LibraryManager::LibraryManager(QObject* parent)
+    : QObject(parent),
+      autoSaver_(LibraryAutoSaver::Hooks{
+          .snapshot =
+              [this] { return state_ ? groupsForSaving(*state_) : std::vector<StickerGroup>{}; },
+          .mayWrite = [this] { return state_ && !externalLibraryURL_ && !autoLibraryLocked_; },
+          .saved =
+              [this] {
+                if (!externalLibraryURL_) setIsDirty(false);
+              },
+          .failed =
+              [this](const QString& reason) {
+                showError(QStringLiteral("The sticker library could not be saved. Glimra will "
+                                         "keep trying. %1")
+                              .arg(reason));
+              },
+      }) {}
 
-LibraryManager::~LibraryManager() {
-  if (timerClock_ && autoSaveTimer_) timerClock_->stop(*autoSaveTimer_);
-}
+LibraryManager::~LibraryManager() = default;
 
 void LibraryManager::setIsDirty(bool value) {
   isDirty_ = value;
@@ -103,28 +117,29 @@ QString LibraryManager::libraryAssetsDirectory() {
 
 // --- Launch load -----------------------------------------------------------------------------
 
-void LibraryManager::loadOnLaunch() {
-  if (!state_) return;
-  AppState& state = *state_;
-  UserDefaults& defaults = state.defaults();
+QCoro::Task<void> LibraryManager::loadOnLaunch() {
+  if (!state_) co_return;
+  const QPointer<LibraryManager> self(this);
 
-  if (const auto bookmark = defaults.bytes(externalBookmarkKey)) {
+  if (const auto bookmark = state_->defaults().bytes(externalBookmarkKey)) {
     const auto path = resolveBookmark(*bookmark);
     std::optional<QString> failure;
     if (path) {
       try {
-        const LibraryFileReader file = LibraryFileReader::read(*path);
-        applyLibraryPackage(file.package.stickers, file.package.groups,
-                            QFileInfo(*path).completeBaseName().toStdString(), state);
+        std::vector<StickerGroup> groups = co_await loader_.run(
+            [path = *path] { return readLibraryGroups(path, QFileInfo(path).completeBaseName()); });
+        if (!self || !state_) co_return;
+        putLaunchGroups(std::move(groups));
         setExternalLibraryURL(*path);
         setIsDirty(false);
         startAutoSaveTimer();
-        return;
+        co_return;
       } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
       }
+      if (!self || !state_) co_return;
     }
-    defaults.remove(externalBookmarkKey);
+    state_->defaults().remove(externalBookmarkKey);
     // The bookmark is gone after this, so the user hears of it once. The file itself is the
     // user's own and is left where it is; nothing writes to it any more.
     showError(
@@ -136,15 +151,36 @@ void LibraryManager::loadOnLaunch() {
 
   const QString autoPath = autoLibraryURL();
   if (QFileInfo::exists(autoPath)) {
+    std::optional<QString> failure;
     try {
-      const LibraryFileReader file = LibraryFileReader::read(autoPath);
-      applyLibraryPackage(file.package.stickers, file.package.groups, std::nullopt, state);
+      std::vector<StickerGroup> groups =
+          co_await loader_.run([autoPath] { return readLibraryGroups(autoPath, std::nullopt); });
+      if (!self || !state_) co_return;
+      putLaunchGroups(std::move(groups));
     } catch (const std::exception& error) {
-      setAsideUnreadableLibrary(autoPath, QString::fromStdString(error.what()));
+      failure = QString::fromStdString(error.what());
     }
+    if (!self || !state_) co_return;
+    if (failure) setAsideUnreadableLibrary(autoPath, *failure);
   }
   setIsDirty(false);
   startAutoSaveTimer();
+}
+
+std::vector<StickerGroup> LibraryManager::readLibraryGroups(const QString& path,
+                                                            const std::optional<QString>& name) {
+  const LibraryFileReader file = LibraryFileReader::read(path);
+  return materializeGroups(file.package.stickers, file.package.groups,
+                           name ? std::optional(name->toStdString()) : std::nullopt);
+}
+
+void LibraryManager::putLaunchGroups(std::vector<StickerGroup> groups) {
+  if (groups.empty()) return;
+  // Whatever the user added while the file was read stays, after the loaded groups.
+  state_->updateLibrary([&](std::vector<StickerGroup>& library) {
+    library.insert(library.begin(), std::make_move_iterator(groups.begin()),
+                   std::make_move_iterator(groups.end()));
+  });
 }
 
 void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QString& reason) {
@@ -176,6 +212,16 @@ void LibraryManager::applyLibraryPackage(const std::vector<SessionStickerAsset>&
                                          const std::vector<GlimLibraryGroup>& groups,
                                          const std::optional<std::string>& name, AppState& state) {
   clearLibrary(state);
+  std::vector<StickerGroup> loaded = materializeGroups(stickers, groups, name);
+  if (loaded.empty()) return;
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (StickerGroup& group : loaded) library.push_back(std::move(group));
+  });
+}
+
+std::vector<StickerGroup> LibraryManager::materializeGroups(
+    const std::vector<SessionStickerAsset>& stickers, const std::vector<GlimLibraryGroup>& groups,
+    const std::optional<std::string>& name) {
   const std::string fallback = name.value_or(kImportedFiles);
   std::vector<StickerGroup> loaded;
   if (!groups.empty()) {
@@ -193,10 +239,7 @@ void LibraryManager::applyLibraryPackage(const std::vector<SessionStickerAsset>&
                                     std::move(materialized)});
     }
   }
-  if (loaded.empty()) return;
-  state.updateLibrary([&](std::vector<StickerGroup>& library) {
-    for (StickerGroup& group : loaded) library.push_back(std::move(group));
-  });
+  return loaded;
 }
 
 // --- Saving ----------------------------------------------------------------------------------
@@ -211,17 +254,17 @@ std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state)
 
 void LibraryManager::saveAutoLibrary(AppState& state) {
   if (externalLibraryURL_ || autoLibraryLocked_) return;
-  const std::vector<StickerGroup> groups = groupsForSaving(state);
-  const QString path = autoLibraryURL();
-  if (groups.empty()) {
-    QFile::remove(path);
-    return;
-  }
   try {
-    GlimLibraryPackage::build(groups).write(path);
+    autoSaver_.writeNow(groupsForSaving(state), autoLibraryURL());
   } catch (const std::exception& error) {
     logLine(std::string("[Library] Could not save the library: ") + error.what());
   }
+}
+
+void LibraryManager::saveUnsavedLibrary() {
+  autoSaver_.waitForWrite();
+  if (!state_ || !autoSaver_.hasUnsavedChanges()) return;
+  saveAutoLibrary(*state_);
 }
 
 bool LibraryManager::saveExternalLibrary() {
@@ -237,28 +280,7 @@ bool LibraryManager::saveExternalLibrary() {
 }
 
 void LibraryManager::startAutoSaveTimer() {
-  if (timerClock_ && autoSaveTimer_) timerClock_->stop(*autoSaveTimer_);
-  autoSaveTimer_.reset();
-  if (!state_) return;
-  timerClock_ = &state_->clock();
-  QPointer<LibraryManager> self(this);
-  autoSaveTimer_ = timerClock_->schedule(kAutoSaveInterval, [self] {
-    if (self) self->autoSaveTick();
-  });
-}
-
-void LibraryManager::autoSaveTick() {
-  // The clock's timers fire once; the next one is scheduled first so a tick that fails
-  // still keeps the saving going.
-  QPointer<LibraryManager> self(this);
-  autoSaveTimer_ = timerClock_->schedule(kAutoSaveInterval, [self] {
-    if (self) self->autoSaveTick();
-  });
-  if (!state_) return;
-  saveAutoLibrary(*state_);
-  // With an external library file nothing was saved, so its changes stay unsaved and the
-  // quit prompt still asks about them.
-  if (!externalLibraryURL_) setIsDirty(false);
+  if (state_) autoSaver_.watch(*state_, autoLibraryURL());
 }
 
 void LibraryManager::saveExternalBookmark(const QString& path) {

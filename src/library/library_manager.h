@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "library/import_progress.h"
+#include "library/library_auto_saver.h"
 #include "model/cut_path.h"
 #include "model/geometry_types.h"
 #include "model/glim_package.h"
@@ -27,6 +28,7 @@
 #include "model/sticker_group.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -59,7 +61,6 @@ class LibraryManager : public QObject {
   };
 
   static constexpr const char* externalBookmarkKey = "com.glimra.externalLibraryBookmark";
-  static constexpr Clock::Duration kAutoSaveInterval = std::chrono::seconds(300);
   // A folder of more than this many images asks before it is imported.
   static constexpr std::size_t kLargeImportFileCount = 1000;
   // Raster images larger than this are stored re-encoded to fit kDownsampledSize.
@@ -96,19 +97,31 @@ class LibraryManager : public QObject {
   static QString applicationFolder();
 
   // Loads the external library file, else the automatic one, then starts the autosave.
-  void loadOnLaunch();
+  // The file is read and its images are written out on a worker, so the window paints and
+  // answers meanwhile; the loaded groups come before any the user added in the meantime.
+  QCoro::Task<void> loadOnLaunch();
   // Writes the library to the automatic file, or removes that file when there is nothing
-  // to keep; nothing while an external library file is in use.
+  // to keep; nothing while an external library file is in use. Blocking: after a running
+  // automatic save has ended, the file is written on the calling thread.
   void saveAutoLibrary(AppState& state);
+  // The save at quit: what changed since the last automatic save, written before returning.
+  // Nothing when the launch load has not finished.
+  void saveUnsavedLibrary();
   // Writes the library to the external library file; an alert and false on failure.
   bool saveExternalLibrary();
+  // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver).
   void startAutoSaveTimer();
+  const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
   void saveExternalBookmark(const QString& path);
   void clearLibrary(AppState& state);
   void applyLibraryPackage(const std::vector<SessionStickerAsset>& stickers,
                            const std::vector<GlimLibraryGroup>& groups,
                            const std::optional<std::string>& name, AppState& state);
   static std::vector<StickerGroup> groupsForSaving(const AppState& state);
+  // The groups a package puts in the library, with their stickers materialised; any thread.
+  static std::vector<StickerGroup> materializeGroups(
+      const std::vector<SessionStickerAsset>& stickers, const std::vector<GlimLibraryGroup>& groups,
+      const std::optional<std::string>& name);
 
   // --- Packages ------------------------------------------------------------------------------
   void exportStickerPackage(const Sticker& sticker, std::optional<Size> preferredPlacementSize);
@@ -197,10 +210,13 @@ class LibraryManager : public QObject {
   void raiseScanCount();
   void lowerScanCount();
   void setIsScanning(bool value);
-  void autoSaveTick();
   void showError(const QString& message);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
+  // A library file's groups, read and materialised on the calling thread. Throws.
+  static std::vector<StickerGroup> readLibraryGroups(const QString& path,
+                                                     const std::optional<QString>& name);
+  void putLaunchGroups(std::vector<StickerGroup> groups);
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
   // One file of an import and the name of the group it joins.
@@ -228,11 +244,11 @@ class LibraryManager : public QObject {
   QPointer<AppState> state_;
   int activeScanCount_ = 0;
   ImportProgress importProgress_;
-  Clock* timerClock_ = nullptr;
-  std::optional<Clock::TimerId> autoSaveTimer_;
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;
+  LibraryAutoSaver autoSaver_;
+  WorkerPool loader_{QStringLiteral("Library loading")};
 };
 
 }  // namespace glimra

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "app/app_delegate.h"
@@ -36,6 +38,15 @@ struct LaunchFixture : ::testing::Test {
     services.dialogs = &dialogs;
     return std::make_unique<GlimraApp>(std::move(services));
   }
+  // The library loads on a worker after the window appears; this lets that load end.
+  static void waitForLibrary(GlimraApp& app) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!app.delegate().launchLibraryLoaded && timer.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(app.delegate().launchLibraryLoaded);
+  }
   ~LaunchFixture() override {
     for (const char* key : {"defaultCutMarginMM", "settingsInitialTab"}) {
       UserDefaults::standard().remove(key);
@@ -62,7 +73,7 @@ TEST_F(LaunchFixture, StartUpWiresEverythingOnceAndTheEmptyDocumentStartsClean) 
   const auto app = makeApp();
   app->state().setDocumentModified(true);
   app->show();
-  EXPECT_TRUE(app->delegate().launchLibraryLoaded);
+  waitForLibrary(*app);
   EXPECT_EQ(app->library().state(), &app->state());
   EXPECT_FALSE(app->state().documentModified()) << "quitting at once asks nothing";
   EXPECT_TRUE(app->state().sheetPreviewRenderer);
@@ -93,6 +104,7 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
     loadedWhenOpened = app->delegate().launchLibraryLoaded;
   });
   app->openFiles({document});  // brings the window up, which starts the start-up task
+  waitForLibrary(*app);
   EXPECT_EQ(app->state().documentURL(), document);
   EXPECT_TRUE(loadedWhenOpened);
   EXPECT_TRUE(app->delegate().pendingOpenURLs.isEmpty());

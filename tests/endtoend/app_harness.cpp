@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
 
+#include "app/app_delegate.h"
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -36,6 +38,8 @@ AppHarness::AppHarness() {
   app_ = std::make_unique<GlimraApp>(std::move(services));
   app_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&app_->mainWindow()));
+  // The library loads on a worker after the window appears; files opened before that wait.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return app_->delegate().launchLibraryLoaded; }, 30000));
   settle();
 }
 
@@ -66,12 +70,17 @@ void AppHarness::plugInPrinter(const std::string& serial) {
 void AppHarness::importIntoLibrary(const QStringList& paths) {
   const std::size_t before = totalStickerCount(state().library());
   ASSERT_TRUE(window().librarySidebar()->importFiles(paths)) << "the sidebar refused the files";
-  // Decoding and tracing run on worker threads in real time; the import is done when the
-  // library has every new sticker and has stopped scanning.
-  const bool imported = runUntil([this, before, &paths] {
+  // Decoding and tracing run on worker threads in real time, so the wait is bounded in real
+  // time too (a loaded machine runs through minutes of virtual time in a second or two); the
+  // import is done when the library has every new sticker and has stopped scanning.
+  const auto done = [this, before, &paths] {
     return !app_->library().isScanning() &&
            totalStickerCount(state().library()) == before + std::size_t(paths.size());
-  });
+  };
+  QElapsedTimer real;
+  real.start();
+  bool imported = false;
+  while (!imported && real.elapsed() < 60000) imported = runUntil(done, std::chrono::seconds(1));
   ASSERT_TRUE(imported) << "the import did not finish";
 }
 

@@ -1,6 +1,8 @@
 #include "library_manager_fixture.h"
 #include "platform/json_file.h"
 
+#include <QRandomGenerator>
+
 namespace glimra::testing {
 namespace {
 
@@ -21,6 +23,16 @@ struct StorageFixture : LibraryFixture {
     QByteArray image;
     friend bool operator==(const Summary&, const Summary&) = default;
   };
+  // Moves time on and lets an automatic save that falls due write its file.
+  void advanceAndSave(Clock::Duration by) {
+    clock.advance(by);
+    QElapsedTimer timer;
+    timer.start();
+    while (manager && manager->autoSaver().isSaving() && timer.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
+
   std::vector<Summary> summary() const {
     std::vector<Summary> result;
     const StickerLibrary& library = state->library();
@@ -40,38 +52,83 @@ TEST_F(StorageFixture, LibrarySurvivesARestart) {
 
   restart();
   manager->setIsDirty(true);
-  manager->loadOnLaunch();
+  finish(manager->loadOnLaunch());
   EXPECT_EQ(summary(), before);
   EXPECT_FALSE(manager->isDirty());
   EXPECT_TRUE(dialogs.alerts.empty());
   for (const auto& group : state->library()) EXPECT_EQ(group.kind, StickerGroup::Kind::local);
 }
 
-TEST_F(StorageFixture, AutosaveRewritesEveryIntervalAndRemovesAnEmptyLibrary) {
-  manager->loadOnLaunch();
+TEST_F(StorageFixture, AutosaveFollowsChangesAndRemovesAnEmptyLibrary) {
+  finish(manager->loadOnLaunch());
   importTwoGroups();
   manager->setIsDirty(true);
-  clock.advance(std::chrono::seconds(299));
+  advanceAndSave(std::chrono::seconds(2));
   EXPECT_FALSE(QFileInfo::exists(LibraryManager::autoLibraryURL()));
-  clock.advance(std::chrono::seconds(1));
+  advanceAndSave(std::chrono::seconds(1));
   EXPECT_TRUE(QFileInfo::exists(LibraryManager::autoLibraryURL()));
   EXPECT_FALSE(manager->isDirty());
 
   // Only "Document Assets" left: nothing to keep, so the file goes.
   state->setLibrary({StickerGroup{Uuid::random(), "Document Assets", StickerGroup::Kind::local,
                                   state->library().at(0).stickers}});
-  clock.advance(std::chrono::seconds(300));
+  advanceAndSave(std::chrono::seconds(3));
   EXPECT_FALSE(QFileInfo::exists(LibraryManager::autoLibraryURL()));
 
   manager.reset();
-  clock.advance(std::chrono::seconds(600));  // a tick after the manager is gone does nothing
+  clock.advance(std::chrono::seconds(600));  // a timer after the manager is gone does nothing
+}
+
+TEST_F(StorageFixture, QuitSavesWhatIsUnsavedButNothingBeforeTheLaunchLoadEnds) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+
+  restart();
+  manager->saveUnsavedLibrary();
+  EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved) << "the library is not loaded yet";
+
+  // The file is read on a worker: the user can add to the library meanwhile, and a quit
+  // before the load ends must not write the half-known library over the file.
+  const auto loading = start(manager->loadOnLaunch());
+  state->updateLibrary([](std::vector<StickerGroup>& library) {
+    library.push_back(StickerGroup{Uuid::random(), "Meanwhile", StickerGroup::Kind::local, {}});
+  });
+  manager->saveUnsavedLibrary();
+  EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved);
+  while (!loading->finished) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes", "Meanwhile"}));
+
+  manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+  manager->saveUnsavedLibrary();  // before the automatic save is due
+  restart();
+  finish(manager->loadOnLaunch());
+  EXPECT_NO_THROW(stickerNamed("Tom"));
+}
+
+TEST_F(StorageFixture, FailedAutosaveIsReportedAndRetried) {
+  finish(manager->loadOnLaunch());
+  importTwoGroups();
+  // A folder where the file goes makes every write fail, whoever runs it.
+  ASSERT_TRUE(QDir().mkpath(LibraryManager::autoLibraryURL() + "/in the way"));
+  dialogs.alertAnswers.push_back({});
+  advanceAndSave(LibraryAutoSaver::kQuietDelay);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_TRUE(dialogs.alerts[0].message.contains("could not be saved"));
+  EXPECT_TRUE(manager->autoSaver().hasUnsavedChanges());
+
+  QDir(LibraryManager::autoLibraryURL()).removeRecursively();
+  advanceAndSave(LibraryAutoSaver::kRetryDelay);
+  EXPECT_TRUE(QFileInfo(LibraryManager::autoLibraryURL()).isFile());
+  EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
 }
 
 TEST_F(StorageFixture, UnreadableLibraryFileIsSetAsideNotOverwritten) {
   const QByteArray damaged = "{\"groups\": [ {\"name\": \"Pets\", \"stickers\": [";  // cut short
   writeBytes(LibraryManager::autoLibraryURL(), damaged);
   dialogs.alertAnswers.push_back({});
-  manager->loadOnLaunch();
+  finish(manager->loadOnLaunch());
   ASSERT_EQ(dialogs.alerts.size(), 1u) << "the user is told";
   EXPECT_TRUE(state->library().empty());
 
@@ -82,13 +139,13 @@ TEST_F(StorageFixture, UnreadableLibraryFileIsSetAsideNotOverwritten) {
   EXPECT_TRUE(dialogs.alerts[0].message.contains(kept[0]));
 
   importTwoGroups();
-  clock.advance(std::chrono::seconds(300));
+  advanceAndSave(std::chrono::seconds(3));
   EXPECT_TRUE(QFileInfo::exists(LibraryManager::autoLibraryURL()));
   EXPECT_EQ(fileBytes(LibraryManager::applicationFolder() + "/" + kept[0]), damaged)
       << "the damaged file is kept";
 
   restart();
-  manager->loadOnLaunch();
+  finish(manager->loadOnLaunch());
   EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
 }
@@ -101,10 +158,39 @@ TEST_F(StorageFixture, OneDamagedStickerCostsOnlyThatSticker) {
   writeJsonFile(LibraryManager::autoLibraryURL(), file);
 
   restart();
-  manager->loadOnLaunch();
+  finish(manager->loadOnLaunch());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"dog"}));
   EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsSticker) {
+  // Noise does not compress: image texts far longer than the JSON around them.
+  QImage noise(160, 160, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random.generate());
+  }
+  writeImage(input("Big/a.png"), noise, "png");
+  writeImage(input("Big/b.png"), noise.mirrored(), "png");
+  finish(manager->importFolder(input("Big"), *state));
+  // A name that reads like an image key stays a name.
+  manager->renameSticker(stickerNamed("a").id, "\"imageData\": \"", nullptr);
+  const auto before = summary();
+  manager->saveAutoLibrary(*state);
+  restart();
+  finish(manager->loadOnLaunch());
+  EXPECT_EQ(summary(), before);
+
+  json::Value file = readJsonFile(LibraryManager::autoLibraryURL());
+  std::string image = file["groups"][0]["stickers"][1]["imageData"].get<std::string>();
+  image[image.size() / 2] = '*';
+  file["groups"][0]["stickers"][1]["imageData"] = image;
+  writeJsonFile(LibraryManager::autoLibraryURL(), file);
+  restart();
+  finish(manager->loadOnLaunch());
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Big"}));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"\"imageData\": \""}));
 }
 
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {
@@ -114,7 +200,7 @@ TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFil
 
   restart();
   dialogs.alertAnswers.push_back({});
-  manager->loadOnLaunch();
+  finish(manager->loadOnLaunch());
   EXPECT_FALSE(defaults.bytes(LibraryManager::externalBookmarkKey));
   EXPECT_FALSE(manager->externalLibraryURL());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
@@ -139,11 +225,11 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
 
   const auto before = summary();
   restart();
-  manager->loadOnLaunch();
+  finish(manager->loadOnLaunch());
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
   EXPECT_EQ(summary(), before);
   manager->renameSticker(state->library()[0].stickers[0].id, "Tom", nullptr);
-  clock.advance(std::chrono::seconds(300));
+  advanceAndSave(std::chrono::seconds(300));
   EXPECT_TRUE(manager->isDirty()) << "changes to the external file are still unsaved";
   EXPECT_TRUE(manager->saveExternalLibrary());
   EXPECT_FALSE(manager->isDirty());

@@ -1,0 +1,129 @@
+#include "library/library_auto_saver.h"
+
+#include <QFile>
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "model/glim_package.h"
+#include "platform/file_io.h"
+#include "platform/line_logger.h"
+#include "state/app_state.h"
+
+namespace glimra {
+
+LibraryAutoSaver::LibraryAutoSaver(Hooks hooks, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks)) {
+  if (!hooks_.write) hooks_.write = &LibraryAutoSaver::write;
+}
+
+LibraryAutoSaver::~LibraryAutoSaver() {
+  stopTimer();
+  disconnect(subscription_);
+}
+
+void LibraryAutoSaver::watch(AppState& state, QString path) {
+  disconnect(subscription_);
+  stopTimer();
+  state_ = &state;
+  clock_ = &state.clock();
+  path_ = std::move(path);
+  savedChangeCount_ = changeCount_;
+  firstUnsavedChange_.reset();
+  failing_ = false;
+  subscription_ = connect(&state, &AppState::libraryChanged, this, [this] { noteChange(); });
+}
+
+bool LibraryAutoSaver::hasUnsavedChanges() const {
+  return changeCount_ != savedChangeCount_.load();
+}
+
+void LibraryAutoSaver::noteChange() {
+  ++changeCount_;
+  if (!firstUnsavedChange_) firstUnsavedChange_ = clock_->now();
+  // A running save looks for changes when it ends.
+  if (!saving_) scheduleForChanges();
+}
+
+void LibraryAutoSaver::scheduleForChanges() {
+  const Clock::TimePoint first = firstUnsavedChange_.value_or(clock_->now());
+  const auto untilLongest =
+      std::chrono::duration_cast<Clock::Duration>(first + kLongestDelay - clock_->now());
+  schedule(std::clamp(untilLongest, Clock::Duration::zero(), kQuietDelay));
+}
+
+void LibraryAutoSaver::schedule(Clock::Duration delay) {
+  stopTimer();
+  const QPointer<LibraryAutoSaver> self(this);
+  timer_ = clock_->schedule(delay, [self] {
+    if (!self) return;
+    self->timer_.reset();
+    self->fire();
+  });
+}
+
+void LibraryAutoSaver::stopTimer() {
+  if (clock_ && timer_) clock_->stop(*timer_);
+  timer_.reset();
+}
+
+void LibraryAutoSaver::fire() {
+  if (!state_ || saving_ || !hasUnsavedChanges() || !hooks_.mayWrite()) return;
+  save();
+}
+
+QCoro::Task<void> LibraryAutoSaver::save() {
+  saving_ = true;
+  const std::uint64_t count = changeCount_;
+  firstUnsavedChange_.reset();
+  // A copy of values: the worker never sees the state, which goes on changing meanwhile.
+  std::vector<StickerGroup> groups = hooks_.snapshot();
+  const QPointer<LibraryAutoSaver> self(this);
+  std::optional<QString> failure;
+  try {
+    co_await worker_.run([this, groups = std::move(groups), path = path_, count] {
+      hooks_.write(groups, path);
+      savedChangeCount_ = count;
+    });
+  } catch (const std::exception& error) {
+    failure = QString::fromStdString(error.what());
+  }
+  if (!self) co_return;
+  saving_ = false;
+  if (failure) {
+    logLine("[Library] Could not save the library: " + failure->toStdString());
+    const bool first = !failing_;
+    failing_ = true;
+    schedule(kRetryDelay);
+    emit saveFinished(false);
+    if (first && hooks_.failed) hooks_.failed(*failure);
+    co_return;
+  }
+  failing_ = false;
+  emit saveFinished(true);
+  if (hasUnsavedChanges()) {
+    scheduleForChanges();
+  } else if (hooks_.saved) {
+    hooks_.saved();
+  }
+}
+
+void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const QString& path) {
+  const std::uint64_t count = changeCount_;
+  waitForWrite();
+  hooks_.write(groups, path);
+  if (state_ && path == path_) savedChangeCount_ = count;
+}
+
+void LibraryAutoSaver::write(const std::vector<StickerGroup>& groups, const QString& path) {
+  if (groups.empty()) {
+    if (QFile::exists(path) && !QFile::remove(path)) {
+      throw FileError("\u201C" + path.toStdString() + "\u201D could not be removed.");
+    }
+    return;
+  }
+  GlimLibraryPackage::build(groups).write(path);
+}
+
+}  // namespace glimra

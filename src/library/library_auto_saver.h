@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/sticker_group.h"
+#include "platform/clock.h"
+#include "platform/worker_pool.h"
+
+namespace glimra {
+
+class AppState;
+
+// Keeps the automatic library file up to date without holding up the window: a few seconds
+// after the library last changed, the groups to keep are copied on the main thread and
+// written on a worker. Nothing is written while the library is as last saved; a save that
+// falls due while one is writing waits for it; a failed write is reported and tried again.
+class LibraryAutoSaver : public QObject {
+  Q_OBJECT
+
+ public:
+  // After the last change, how long the library must stay unchanged before it is saved.
+  static constexpr Clock::Duration kQuietDelay = std::chrono::seconds(3);
+  // A library that keeps changing is still saved this long after its first unsaved change.
+  static constexpr Clock::Duration kLongestDelay = std::chrono::seconds(30);
+  // After a failed write, the next attempt.
+  static constexpr Clock::Duration kRetryDelay = std::chrono::seconds(30);
+
+  struct Hooks {
+    // The groups to write, copied from the state (called on the main thread).
+    std::function<std::vector<StickerGroup>()> snapshot;
+    // False while the automatic file must not be written (another file holds the library).
+    std::function<bool()> mayWrite;
+    // A write caught up with every change.
+    std::function<void()> saved;
+    // The first failure after a success (or since watching began), with the reason.
+    std::function<void(const QString&)> failed;
+    // The writing, on the worker; LibraryAutoSaver::write when empty.
+    std::function<void(const std::vector<StickerGroup>&, const QString&)> write;
+  };
+
+  LibraryAutoSaver(Hooks hooks, QObject* parent = nullptr);
+  ~LibraryAutoSaver() override;
+
+  // From now on every change of the state's library is saved to `path`; the library as it
+  // is now counts as saved. Timers run on the state's clock.
+  void watch(AppState& state, QString path);
+  bool isWatching() const { return state_ != nullptr; }
+  bool hasUnsavedChanges() const;
+  bool isSaving() const { return saving_; }
+
+  // Blocks until a running write has ended.
+  void waitForWrite() { worker_.waitForDone(); }
+  // Waits for a running write, then writes these groups to `path` on this thread; the
+  // changes seen so far count as saved when it succeeds. Throws FileError.
+  void writeNow(const std::vector<StickerGroup>& groups, const QString& path);
+
+  // Writes the groups as a library package to `path`, or removes the file when there are
+  // none. Throws FileError.
+  static void write(const std::vector<StickerGroup>& groups, const QString& path);
+
+ signals:
+  // A write ended (on the main thread); for views and tests that wait for it.
+  void saveFinished(bool succeeded);
+
+ private:
+  void noteChange();
+  // The next save: kQuietDelay from now, or sooner when the first unsaved change is about to
+  // be kLongestDelay old.
+  void scheduleForChanges();
+  void schedule(Clock::Duration delay);
+  void fire();
+  QCoro::Task<void> save();
+  void stopTimer();
+
+  Hooks hooks_;
+  QPointer<AppState> state_;
+  Clock* clock_ = nullptr;
+  QString path_;
+  std::optional<Clock::TimerId> timer_;
+  std::optional<Clock::TimePoint> firstUnsavedChange_;
+  // Changes seen and the change count the file holds; written from the worker as well.
+  std::uint64_t changeCount_ = 0;
+  std::atomic<std::uint64_t> savedChangeCount_ = 0;
+  bool saving_ = false;
+  bool failing_ = false;
+  QMetaObject::Connection subscription_;
+  WorkerPool worker_{QStringLiteral("Library saving")};
+};
+
+}  // namespace glimra
