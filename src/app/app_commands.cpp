@@ -337,7 +337,7 @@ void AppCommands::openRecentDocument(const QString& path) {
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
   QPointer<AppState> target = state;
   state->confirmUnsavedChanges([target, path, undo] {
-    if (target) target->openDocument(path, undo);
+    if (target) target->openDocumentInBackground(path, undo);
   });
 }
 
