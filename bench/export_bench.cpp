@@ -90,6 +90,22 @@ void BM_ExportSheetPDF(benchmark::State& bench) {
 }
 BENCHMARK(BM_ExportSheetPDF)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same drawing and writing on the main thread, as the exports ran before they moved to
+// a worker: the loop stands still for all of it.
+void BM_ExportSheetPNGOnTheMainThread(benchmark::State& bench) {
+  ExportSheet& s = sheet();
+  double longestGap = 0;
+  for (auto _ : bench) {
+    EventLoopGapProbe probe;
+    const auto failure =
+        renderSheetPNG(s.folder.filePath("sheet.png"), SheetRenderSnapshot::of(s.state));
+    if (failure) bench.SkipWithError("not written");
+    longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+  }
+  bench.counters["longest_gap_ms"] = longestGap;
+}
+BENCHMARK(BM_ExportSheetPNGOnTheMainThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ExportPrintDebugFiles(benchmark::State& bench) {
   runExport(bench, &exportPrintDebugFiles);
 }
