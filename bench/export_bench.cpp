@@ -1,13 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <qcoro/qcorotask.h>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include "app/sheet_export.h"
+#include "event_loop_gap.h"
 #include "phone_photo.h"
 #include "platform/dialogs.h"
 #include "platform/user_defaults.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "support/geometry_test_support.h"
 
@@ -33,6 +36,7 @@ struct ExportSheet {
   UserDefaults defaults{folder.filePath("defaults.json")};
   ScriptedDialogs dialogs;
   AppState state{AppState::Services{nullptr, &defaults, nullptr, &dialogs}};
+  WorkerPool worker{QStringLiteral("export")};
 
   ExportSheet() {
     StickerGroup group;
@@ -60,25 +64,52 @@ ExportSheet& sheet() {
   return shared;
 }
 
-void BM_ExportSheetPNG(benchmark::State& bench) {
+// Runs the export to its end on the main thread's event loop, as the menu does, and reports
+// the longest time the loop stood still meanwhile: the window must go on answering.
+void runExport(benchmark::State& bench,
+               QCoro::Task<> (*command)(const AppState&, Dialogs&, WorkerPool&)) {
   ExportSheet& s = sheet();
-  s.dialogs.file = s.folder.filePath("sheet.png");
-  for (auto _ : bench) exportSheetAsPNG(s.state, s.dialogs);
+  double longestGap = 0;
+  for (auto _ : bench) {
+    EventLoopGapProbe probe;
+    QCoro::waitFor(command(s.state, s.dialogs, s.worker));
+    longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+  }
+  bench.counters["longest_gap_ms"] = longestGap;
 }
-BENCHMARK(BM_ExportSheetPNG)->Unit(benchmark::kMillisecond);
+
+void BM_ExportSheetPNG(benchmark::State& bench) {
+  sheet().dialogs.file = sheet().folder.filePath("sheet.png");
+  runExport(bench, &exportSheetAsPNG);
+}
+BENCHMARK(BM_ExportSheetPNG)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportSheetPDF(benchmark::State& bench) {
-  ExportSheet& s = sheet();
-  s.dialogs.file = s.folder.filePath("sheet.pdf");
-  for (auto _ : bench) exportSheetAsPDF(s.state, s.dialogs);
+  sheet().dialogs.file = sheet().folder.filePath("sheet.pdf");
+  runExport(bench, &exportSheetAsPDF);
 }
-BENCHMARK(BM_ExportSheetPDF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSheetPDF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same drawing and writing on the main thread, as the exports ran before they moved to
+// a worker: the loop stands still for all of it.
+void BM_ExportSheetPNGOnTheMainThread(benchmark::State& bench) {
+  ExportSheet& s = sheet();
+  double longestGap = 0;
+  for (auto _ : bench) {
+    EventLoopGapProbe probe;
+    const auto failure =
+        renderSheetPNG(s.folder.filePath("sheet.png"), SheetRenderSnapshot::of(s.state));
+    if (failure) bench.SkipWithError("not written");
+    longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+  }
+  bench.counters["longest_gap_ms"] = longestGap;
+}
+BENCHMARK(BM_ExportSheetPNGOnTheMainThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportPrintDebugFiles(benchmark::State& bench) {
-  ExportSheet& s = sheet();
-  for (auto _ : bench) exportPrintDebugFiles(s.state, s.dialogs);
+  runExport(bench, &exportPrintDebugFiles);
 }
-BENCHMARK(BM_ExportPrintDebugFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPrintDebugFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace glimra

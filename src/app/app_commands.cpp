@@ -242,13 +242,13 @@ void AppCommands::perform(AppCommand command) {
       state->saveAsTemplate();
       break;
     case AppCommand::exportPNG:
-      exportSheetAsPNG(*state, dialogs_);
+      exportSheetAsPNG(*state, dialogs_, exportWorker_);
       break;
     case AppCommand::exportPDF:
-      exportSheetAsPDF(*state, dialogs_);
+      exportSheetAsPDF(*state, dialogs_, exportWorker_);
       break;
     case AppCommand::exportDebugFiles:
-      exportPrintDebugFiles(*state, dialogs_);
+      exportPrintDebugFiles(*state, dialogs_, exportWorker_);
       break;
     case AppCommand::copy:
       state->copySelectedPlacements();
@@ -337,7 +337,7 @@ void AppCommands::openRecentDocument(const QString& path) {
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
   QPointer<AppState> target = state;
   state->confirmUnsavedChanges([target, path, undo] {
-    if (target) target->openDocument(path, undo);
+    if (target) target->openDocumentInBackground(path, undo);
   });
 }
 

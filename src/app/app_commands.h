@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_command.h"
+#include "platform/worker_pool.h"
 
 class QAction;
 class QMenu;
@@ -80,6 +81,8 @@ class AppCommands : public QObject {
   QPointer<AppState> watched_;
   std::vector<QMetaObject::Connection> watches_;
   bool refreshPending_ = false;
+  // Renders and writes the exports, one after another, off the main thread.
+  WorkerPool exportWorker_{QStringLiteral("com.glimra.export")};
 };
 
 }  // namespace glimra

@@ -1,16 +1,19 @@
 #include "app/sheet_export.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
 
-#include "model/sheet_background_path.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/worker_pool.h"
 #include "render/png_data.h"
 #include "render/print_debug_files.h"
 #include "state/app_state.h"
+#include "state/delayed_busy_cursor.h"
 #include "state/print_request_builder.h"
 #include "ui/canvas/sheet_preview_png.h"
 #include "ui/canvas/sheet_render_view.h"
@@ -40,17 +43,25 @@ std::optional<QString> chooseSheetFile(const AppState& state, Dialogs& dialogs,
   return dialogs.chooseSaveLocation(panel);
 }
 
-SheetRenderView renderView(const AppState& state) {
-  return {state.documentScene(), defaultBackgroundPath(state.defaults())};
+// Runs `render` on the worker with the busy cursor from half a second on, and shows its
+// failure message, if any.
+template <class Render>
+QCoro::Task<> renderOnWorker(Dialogs& dialogs, WorkerPool& worker, Render render) {
+  std::optional<QString> failure;
+  {
+    const DelayedBusyCursor busy;
+    failure = co_await worker.run(std::move(render));
+  }
+  if (failure) showExportFailed(dialogs, *failure);
 }
 
 }  // namespace
 
-std::optional<QString> renderSheetPNG(const QString& path, const AppState& state) {
+std::optional<QString> renderSheetPNG(const QString& path, const SheetRenderSnapshot& sheet) {
   // The paper covers the whole picture, so it is written without an alpha channel: a quarter
   // less to compress.
   const auto png =
-      pngData(renderSheetImage(renderView(state), kPNGScale).convertToFormat(QImage::Format_RGB32));
+      pngData(renderSheetImage(sheet.view(), kPNGScale).convertToFormat(QImage::Format_RGB32));
   if (!png) return QStringLiteral("Could not render sheet to PNG.");
   try {
     writeFileAtomically(path, *png);
@@ -60,14 +71,15 @@ std::optional<QString> renderSheetPNG(const QString& path, const AppState& state
   return std::nullopt;
 }
 
-std::optional<QString> renderSheetPDF(const QString& path, const AppState& state) {
+std::optional<QString> renderSheetPDF(const QString& path, const SheetRenderSnapshot& sheet) {
   const QString failed = QStringLiteral("Could not render sheet to PDF.");
-  const QSizeF size(state.sheetWidthPx(), state.sheetHeightPx());
+  const Size points = sheet.sheetSettings.sizePoints();
+  const QSizeF size(points.width, points.height);
   if (!(size.width() > 0) || !(size.height() > 0)) return failed;
   // The sheet's points are 96 to the inch and the page's 72: the page takes the sheet's real
   // size, so a print at 100 % matches the paper, and the drawing is scaled onto it.
   const double scale = kPdfPointsPerInch / kSheetPointsPerInch;
-  const SheetRenderView view = renderView(state);
+  const SheetRenderView view = sheet.view();
   bool written = false;
   try {
     writeFileAtomically(path, [&](QIODevice& file) {
@@ -89,21 +101,25 @@ std::optional<QString> renderSheetPDF(const QString& path, const AppState& state
   return std::nullopt;
 }
 
-void exportSheetAsPNG(const AppState& state, Dialogs& dialogs) {
+QCoro::Task<> exportSheetAsPNG(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
   const auto path =
       chooseSheetFile(state, dialogs, QStringLiteral("Export Sheet as PNG"), QStringLiteral("png"));
-  if (!path) return;
-  if (auto failure = renderSheetPNG(*path, state)) showExportFailed(dialogs, *failure);
+  if (!path) co_return;
+  co_await renderOnWorker(dialogs, worker, [path = *path, sheet = SheetRenderSnapshot::of(state)] {
+    return renderSheetPNG(path, sheet);
+  });
 }
 
-void exportSheetAsPDF(const AppState& state, Dialogs& dialogs) {
+QCoro::Task<> exportSheetAsPDF(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
   const auto path =
       chooseSheetFile(state, dialogs, QStringLiteral("Export Sheet as PDF"), QStringLiteral("pdf"));
-  if (!path) return;
-  if (auto failure = renderSheetPDF(*path, state)) showExportFailed(dialogs, *failure);
+  if (!path) co_return;
+  co_await renderOnWorker(dialogs, worker, [path = *path, sheet = SheetRenderSnapshot::of(state)] {
+    return renderSheetPDF(path, sheet);
+  });
 }
 
-void exportPrintDebugFiles(const AppState& state, Dialogs& dialogs) {
+QCoro::Task<> exportPrintDebugFiles(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
   OpenPanel panel;
   panel.title = QStringLiteral("Export Print Debug Files");
   panel.chooseFolders = true;
@@ -111,16 +127,19 @@ void exportPrintDebugFiles(const AppState& state, Dialogs& dialogs) {
       QStringLiteral("Choose a folder for the print JPEG, cut SVG, PLT, and toolpath SVG.");
   panel.prompt = QStringLiteral("Export");
   const QStringList folders = dialogs.chooseFilesToOpen(panel);
-  if (folders.isEmpty()) return;
+  if (folders.isEmpty()) co_return;
   PrintRequestInputs inputs = sheetRenderInputs(state);
   std::erase_if(inputs.placements, [](const Placement& placement) { return !placement.visible; });
-  const PrintDebugSheet sheet{std::move(inputs.placements), std::move(inputs.settings),
-                              std::move(inputs.backgroundPath),
-                              std::move(inputs.backgroundColorHex), stickerLookup(inputs.stickers)};
-  const std::string baseName = sanitizedFileBaseName(state.documentTitle().toStdString());
-  if (auto failure = writePrintDebugFiles(folders.front(), baseName, sheet)) {
-    showExportFailed(dialogs, *failure);
-  }
+  co_await renderOnWorker(
+      dialogs, worker,
+      [folder = folders.front(), inputs = std::move(inputs),
+       baseName = sanitizedFileBaseName(state.documentTitle().toStdString())]() mutable {
+        const PrintDebugSheet sheet{std::move(inputs.placements), std::move(inputs.settings),
+                                    std::move(inputs.backgroundPath),
+                                    std::move(inputs.backgroundColorHex),
+                                    stickerLookup(inputs.stickers)};
+        return writePrintDebugFiles(folder, baseName, sheet);
+      });
 }
 
 }  // namespace glimra

@@ -21,6 +21,7 @@
 #include "model/sticker_library.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
+#include "platform/worker_pool.h"
 #include "printer/discovered_device.h"
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
@@ -301,6 +302,10 @@ class AppState : public QObject {
   // Reads a layout or template and makes it the open document; on failure shows the error
   // and changes nothing.
   bool openDocument(const QString& path, UndoManager* undoManager);
+  // The same with the file read and its images written on a worker while the window goes on
+  // answering, the busy cursor showing from half a second on; the document is swapped in
+  // whole when it is ready. False when it failed (the error shown) or the state went away.
+  QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager);
   // To the document's file, or through the save panel for an untitled document.
   bool save();
   bool saveAs();
@@ -526,6 +531,14 @@ class AppState : public QObject {
 
   PrintQueue printQueue_{*this};
   CanvasView canvasView_{*this};
+  // Reads documents being opened, one after another.
+  WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
+
+  // A document read and its images written, ready to be swapped in.
+  struct OpenedDocument;
+  static OpenedDocument readForOpening(const QString& absolutePath);
+  void adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
+                           UndoManager* undoManager);
 };
 
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 #include <map>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/delayed_busy_cursor.h"
 #include "state/document_assets.h"
 #include "state/document_file.h"
 #include "state/document_texts.h"
@@ -19,6 +21,11 @@ namespace glimra {
 namespace {
 
 constexpr int kPreviewMaxDimension = 512;
+
+QString couldNotOpen(const QString& absolutePath) {
+  return QStringLiteral("The document “%1” could not be opened.")
+      .arg(QFileInfo(absolutePath).fileName());
+}
 
 QString layoutExtension() {
   return QString::fromUtf8(FileKind::layout().extension.data(),
@@ -73,25 +80,57 @@ void AppState::presentOpenPanel(UndoManager* undoManager) {
   panel.allowedSuffixes = {layoutExtension(), templateExtension()};
   const QStringList chosen = dialogs_->chooseFilesToOpen(panel);
   if (chosen.isEmpty()) return;
-  openDocument(chosen.front(), undoManager);
+  openDocumentInBackground(chosen.front(), undoManager);
+}
+
+struct AppState::OpenedDocument {
+  SessionDocument document;
+  std::vector<Sticker> stickers;  // the document's, pointing at their written images
+};
+
+AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath) {
+  OpenedDocument opened;
+  opened.document = SessionDocument::read(absolutePath);
+  SessionDocument& document = opened.document;
+  if (document.isTemplate) giveFreshIdentities(document);
+  opened.stickers = writeDocumentAssets(document, document.documentID);
+  document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
+  return opened;
 }
 
 bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  SessionDocument document;
-  std::vector<Sticker> stickers;
+  OpenedDocument opened;
   try {
-    document = SessionDocument::read(absolute);
-    if (document.isTemplate) giveFreshIdentities(document);
-    stickers = writeDocumentAssets(document, document.documentID);
+    opened = readForOpening(absolute);
   } catch (const std::exception& error) {
-    showDocumentError(dialogs_,
-                      QStringLiteral("The document “%1” could not be opened.")
-                          .arg(QFileInfo(absolute).fileName()),
-                      error);
+    showDocumentError(dialogs_, couldNotOpen(absolute), error);
     return false;
   }
+  adoptOpenedDocument(std::move(opened), absolute, undoManager);
+  return true;
+}
 
+QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* undoManager) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const QPointer<AppState> self = this;
+  const QPointer<UndoManager> undo = undoManager;
+  std::optional<OpenedDocument> opened;
+  try {
+    const DelayedBusyCursor busy;
+    opened = co_await documentReader_.run([absolute] { return readForOpening(absolute); });
+  } catch (const std::exception& error) {
+    if (self) showDocumentError(dialogs_, couldNotOpen(absolute), error);
+    co_return false;
+  }
+  if (!self) co_return false;
+  adoptOpenedDocument(std::move(*opened), absolute, undo.data());
+  co_return true;
+}
+
+void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
+                                   UndoManager* undoManager) {
+  SessionDocument& document = opened.document;
   restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
@@ -99,7 +138,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   setPlacements(std::move(document.placements));
   setSelection({});
   setSelectedLibraryStickerID(std::nullopt);
-  setSheetSettings(writeBackgroundAsset(std::move(document.settings), documentID));
+  setSheetSettings(std::move(document.settings));
   if (document.isTemplate) {
     setLayoutLocked(true);
     setIsTemplateSession(true);
@@ -110,7 +149,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
     templateSourceURL.reset();
   }
   removeDocumentAssetsGroup();
-  installDocumentAssetsGroup(stickers);
+  installDocumentAssetsGroup(opened.stickers);
   if (document.isTemplate) {
     setDocumentURL(std::nullopt);
   } else {
@@ -126,7 +165,6 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
 
   noteRecentDocument(*defaults_, absolute);
   pruneDocumentAssets(documentID);
-  return true;
 }
 
 bool AppState::save() {

@@ -1,15 +1,19 @@
 #include "app/sheet_export.h"
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
+#include "model/sheet_background_path.h"
 #include "platform/file_io.h"
+#include "platform/worker_pool.h"
 #include "state/state_edit_fixture.h"
 #include "support/fake_dialogs.h"
+#include "ui/canvas/sheet_preview_png.h"
 
 namespace glimra {
 namespace {
@@ -19,6 +23,7 @@ using testing::FakeDialogs;
 struct ExportFixture : ::testing::Test, testing::StateEditScene {
   FakeDialogs dialogs;
   QTemporaryDir out;
+  WorkerPool worker{QStringLiteral("export")};
 
   void useMedia(MediaType media) {
     SheetSettings settings = state->sheetSettings();
@@ -52,8 +57,8 @@ TEST_F(ExportFixture, PictureAndPageSizesFollowTheMedia) {
     const QString png = out.filePath("sheet.png");
     const QString pdf = out.filePath("sheet.pdf");
     dialogs.saveAnswers = {png, pdf};
-    exportSheetAsPNG(*state, dialogs);
-    exportSheetAsPDF(*state, dialogs);
+    QCoro::waitFor(exportSheetAsPNG(*state, dialogs, worker));
+    QCoro::waitFor(exportSheetAsPDF(*state, dialogs, worker));
     EXPECT_TRUE(dialogs.alerts.empty());
     EXPECT_EQ(QImage(png).size(), c.pixels);
     EXPECT_EQ(mediaBox(readFile(pdf)), c.points);
@@ -68,9 +73,9 @@ TEST_F(ExportFixture, ASelectedStickerIsExportedAsAnyOther) {
   const QString plain = out.filePath("plain.png");
   const QString selected = out.filePath("selected.png");
   dialogs.saveAnswers = {plain, selected};
-  exportSheetAsPNG(*state, dialogs);
+  QCoro::waitFor(exportSheetAsPNG(*state, dialogs, worker));
   state->setSelection({p1});
-  exportSheetAsPNG(*state, dialogs);
+  QCoro::waitFor(exportSheetAsPNG(*state, dialogs, worker));
   ASSERT_FALSE(QImage(plain).isNull());
   EXPECT_EQ(QImage(selected), QImage(plain)) << "the selection's thicker cut line was exported";
 }
@@ -78,9 +83,9 @@ TEST_F(ExportFixture, ASelectedStickerIsExportedAsAnyOther) {
 TEST_F(ExportFixture, CancelledPanelsWriteNothing) {
   dialogs.saveAnswers = {std::nullopt, std::nullopt};
   dialogs.openAnswers = {QStringList()};
-  exportSheetAsPNG(*state, dialogs);
-  exportSheetAsPDF(*state, dialogs);
-  exportPrintDebugFiles(*state, dialogs);
+  QCoro::waitFor(exportSheetAsPNG(*state, dialogs, worker));
+  QCoro::waitFor(exportSheetAsPDF(*state, dialogs, worker));
+  QCoro::waitFor(exportPrintDebugFiles(*state, dialogs, worker));
   EXPECT_TRUE(written().isEmpty());
   EXPECT_TRUE(dialogs.alerts.empty());
 }
@@ -100,7 +105,7 @@ TEST_F(ExportFixture, DebugFilesPerMediaReplacedWithoutAQuestion) {
   for (const auto& c : cases) {
     useMedia(c.media);
     dialogs.openAnswers = {QStringList{out.path()}};
-    exportPrintDebugFiles(*state, dialogs);
+    QCoro::waitFor(exportPrintDebugFiles(*state, dialogs, worker));
     EXPECT_TRUE(dialogs.alerts.empty());
     EXPECT_EQ(written(), c.files);
   }
@@ -116,7 +121,7 @@ TEST_F(ExportFixture, FailuresShowTheirAlert) {
   const QString blocker = out.filePath("file");
   writeFileAtomically(blocker, "x");
   dialogs.openAnswers = {QStringList{blocker}};
-  exportPrintDebugFiles(*state, dialogs);
+  QCoro::waitFor(exportPrintDebugFiles(*state, dialogs, worker));
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(dialogs.alerts[0].message, "Export Failed");
   EXPECT_FALSE(dialogs.alerts[0].informativeText.isEmpty());
@@ -127,10 +132,49 @@ TEST_F(ExportFixture, FailuresShowTheirAlert) {
   settings.customWidthInches = 400;
   state->setSheetSettings(settings);
   dialogs.openAnswers = {QStringList{out.path()}};
-  exportPrintDebugFiles(*state, dialogs);
+  QCoro::waitFor(exportPrintDebugFiles(*state, dialogs, worker));
   ASSERT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(dialogs.alerts[1].informativeText, "Could not render print debug files.");
   EXPECT_EQ(written(), QStringList{"file"});
+}
+
+// A PDF's bytes less its time stamps, which differ between two writes of the same page.
+QByteArray withoutDates(QByteArray pdf) {
+  static const QRegularExpression date(QStringLiteral(R"(/(CreationDate|ModDate)\s*\([^)]*\))"));
+  return QString::fromLatin1(pdf).remove(date).toLatin1();
+}
+
+// The old way: the sheet drawn straight from the state, on the calling thread.
+QImage liveSheetPicture(const AppState& state) {
+  return renderSheetImage({state.documentScene(), defaultBackgroundPath(state.defaults())}, 3)
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ExportFixture, WorkerExportsDrawTheSheetAsTheStateDoesAndIgnoreLaterEdits) {
+  // A hidden placement and a larger one: what the copy must keep or leave out as the state does.
+  std::vector<Placement> placements = state->placements();
+  placements[0].visible = false;
+  placements[2].size = {160, 80};
+  state->setPlacements(placements);
+  const QImage expected = liveSheetPicture(*state);
+  const QString expectedPdf = out.filePath("expected.pdf");
+  ASSERT_FALSE(renderSheetPDF(expectedPdf, SheetRenderSnapshot::of(*state)));
+
+  const QString png = out.filePath("sheet.png");
+  const QString pdf = out.filePath("sheet.pdf");
+  dialogs.saveAnswers = {png, pdf};
+  // Started, then the document changes before the worker is done.
+  auto pngExport = exportSheetAsPNG(*state, dialogs, worker);
+  auto pdfExport = exportSheetAsPDF(*state, dialogs, worker);
+  state->setPlacements({});
+  state->setLibrary({});
+  QCoro::waitFor(std::move(pngExport));
+  QCoro::waitFor(std::move(pdfExport));
+
+  EXPECT_TRUE(dialogs.alerts.empty());
+  EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB32), expected);
+  EXPECT_NE(liveSheetPicture(*state), expected) << "the edit changed nothing to tell apart";
+  EXPECT_EQ(withoutDates(readFile(pdf)), withoutDates(readFile(expectedPdf)));
 }
 
 }  // namespace

@@ -262,6 +262,53 @@ TEST(AutoTracerMask, BadgeWithTransparentCornersIsMaskedByAlpha) {
   EXPECT_GT(overlap(trace(*mask), unitBadge), 0.98);
 }
 
+// The mask reads the layouts images are decoded into where they lie; every layout must judge
+// a pixel exactly as its premultiplied RGBA bytes would be judged.
+TEST(AutoTracerMask, EveryPixelLayoutGivesTheMaskOfItsPremultipliedBytes) {
+  // Every alpha with a spread of colours, on a light ground (colour rule) and alone on a
+  // transparent one (alpha rule).
+  QImage patch(256, 256, QImage::Format_ARGB32);
+  for (int a = 0; a < 256; ++a) {
+    for (int v = 0; v < 256; ++v) {
+      patch.setPixel(v, a, qRgba(v, (v * 7 + a) % 256, 255 - v, a));
+    }
+  }
+  QImage onGround(2000, 1800, QImage::Format_ARGB32);
+  onGround.fill(QColor(236, 230, 200));
+  {
+    QPainter painter(&onGround);
+    painter.fillRect(300, 300, 500, 400, QColor(30, 90, 160));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(1000, 1000, patch);
+  }
+  QImage cutOut(600, 600, QImage::Format_ARGB32);
+  cutOut.fill(Qt::transparent);
+  {
+    QPainter painter(&cutOut);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(100, 100, patch);
+  }
+
+  const QImage::Format layouts[] = {
+      QImage::Format_ARGB32,   QImage::Format_ARGB32_Premultiplied,
+      QImage::Format_RGB32,    QImage::Format_RGBA8888,
+      QImage::Format_RGBX8888, QImage::Format_RGBA8888_Premultiplied,
+      QImage::Format_RGB888,   QImage::Format_RGBA64,
+  };
+  const std::vector<std::pair<std::string, QImage>> pictures = {{"on a ground", onGround},
+                                                                {"cut out", cutOut}};
+  for (const auto& [name, picture] : pictures) {
+    for (const QImage::Format layout : layouts) {
+      const QImage image = picture.convertToFormat(layout);
+      const auto mask = AutoTracer::foregroundMask(image, 0.2f);
+      const auto expected = AutoTracer::foregroundMask(
+          image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), 0.2f);
+      ASSERT_EQ(mask.has_value(), expected.has_value()) << name << " " << layout;
+      if (mask) EXPECT_EQ(*mask, *expected) << name << " " << layout;
+    }
+  }
+}
+
 // ---- Tracing
 
 TEST(AutoTracerTrace, FollowsTheShapeOfTheMask) {

@@ -1,5 +1,7 @@
+#include <qcoro/qcorotask.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include "document_fixture.h"
 #include "model/session_document.h"
@@ -50,6 +52,8 @@ TEST_F(DocumentFixture, SavedLayoutOpensWithEverythingItHad) {
   undo.registerUndo([] {});
   dialogs.openAnswers.push_back({file});
   opened->openDocument(&undo);  // not modified: straight to the open panel
+  // The file is read on a worker; the window goes on until the document is swapped in.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened->documentURL().has_value(); }, 10000));
   EXPECT_EQ(dialogs.openPanels.at(0).title, "Open Layout");
   EXPECT_EQ(dialogs.openPanels.at(0).allowedSuffixes, (QStringList{"glimra", "glimtpl"}));
   EXPECT_FALSE(undo.canUndo());
@@ -147,6 +151,35 @@ TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
   EXPECT_EQ(state->captureSnapshot(), snapshotBefore);
   EXPECT_EQ(state->library(), libraryBefore);
   EXPECT_TRUE(undo.canUndo());
+}
+
+TEST_F(DocumentFixture, OpeningInTheBackgroundSwapsTheDocumentInWholeWhenReady) {
+  layOut({makeSticker("heart"), makeSticker("star")}, {0, 1, 1});
+  ASSERT_TRUE(state->writeDocument(path("a.glimra")));
+  const auto placements = state->placements();
+
+  const auto opened = makeState();
+  opened->setPlacements({});
+  UndoManager undo;
+  undo.registerUndo([] {});
+  auto opening = opened->openDocumentInBackground(path("a.glimra"), &undo);
+  EXPECT_TRUE(opened->placements().empty()) << "nothing changes before the worker is done";
+  EXPECT_FALSE(opened->documentURL());
+  EXPECT_TRUE(QCoro::waitFor(std::move(opening)));
+  EXPECT_EQ(opened->placements(), placements);
+  EXPECT_EQ(opened->documentURL(), path("a.glimra"));
+  EXPECT_FALSE(opened->documentModified());
+  EXPECT_FALSE(undo.canUndo());
+  ASSERT_FALSE(opened->library().empty());
+  EXPECT_EQ(opened->library().front().stickers.size(), 2u);
+
+  // A file that cannot be read: the error, and the document as it was.
+  const auto snapshotBefore = opened->captureSnapshot();
+  dialogs.alertAnswers.push_back({});
+  EXPECT_FALSE(QCoro::waitFor(opened->openDocumentInBackground(path("missing.glimra"), &undo)));
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "The document “missing.glimra” could not be opened.");
+  EXPECT_EQ(opened->captureSnapshot(), snapshotBefore);
 }
 
 TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {

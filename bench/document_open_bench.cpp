@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "event_loop_gap.h"
+#include "model/session_document.h"
+#include "platform/user_defaults.h"
+#include "state/app_state.h"
+#include "support/geometry_test_support.h"
+
+namespace glimra {
+namespace {
+
+constexpr int kPhotos = 40;
+constexpr int kPlacements = 200;
+
+// A 1200 x 900 photograph with sensor-like noise, as JPEG bytes.
+QByteArray photoJPEG(int index) {
+  QImage image(1200, 900, QImage::Format_RGB32);
+  image.fill(QColor::fromHsv((index * 37) % 360, 120, 220));
+  {
+    QPainter painter(&image);
+    painter.setBrush(QColor::fromHsv((index * 53) % 360, 220, 200));
+    painter.drawEllipse(QPointF(500, 450), 330, 280);
+  }
+  QRandomGenerator random(static_cast<quint32>(index));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grain = static_cast<int>(random.bounded(13u)) - 6;
+      const QRgb p = line[x];
+      line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
+                     std::clamp(qBlue(p) + grain, 0, 255));
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return bytes;
+}
+
+// A saved layout of 200 placements of 40 photo stickers, each with its image embedded.
+struct PhotoLayout {
+  QTemporaryDir folder;
+  QString path = folder.filePath("photos.glimra");
+
+  PhotoLayout() {
+    SessionDocument document;
+    document.documentID = Uuid::random();
+    document.settings = SheetSettings::makeDefault();
+    for (int i = 0; i < kPhotos; ++i) {
+      SessionStickerAsset asset;
+      asset.id = Uuid::random();
+      asset.name = "Photo " + std::to_string(i);
+      asset.imageFileExtension = "jpg";
+      asset.imageData = photoJPEG(i);
+      StickerCutLayer layer;
+      layer.id = Uuid::random();
+      layer.path = testing::circlePath();
+      asset.cutLayers = std::vector<StickerCutLayer>{layer};
+      document.stickers.push_back(std::move(asset));
+    }
+    for (int i = 0; i < kPlacements; ++i) {
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = document.stickers[static_cast<std::size_t>(i % kPhotos)].id;
+      placement.position = {20.0 + 10 * (i % 30), 20.0 + 20 * (i / 30)};
+      placement.size = {40, 30};
+      document.placements.push_back(placement);
+    }
+    document.previewPNGData = photoJPEG(kPhotos);
+    document.write(path);
+  }
+};
+
+// Opens the layout again and again into one state, its assets written under a data folder of
+// its own, and reports the longest time the event loop stood still meanwhile.
+void BM_OpenPhotoLayout(benchmark::State& bench, bool inBackground) {
+  static const PhotoLayout layout;
+  const QTemporaryDir data;
+  const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  {
+    UserDefaults defaults{data.filePath("defaults.json")};
+    AppState state{AppState::Services{nullptr, &defaults, nullptr, nullptr}};
+    double longestGap = 0;
+    for (auto _ : bench) {
+      EventLoopGapProbe probe;
+      const bool opened = inBackground
+                              ? QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr))
+                              : state.openDocument(layout.path, nullptr);
+      longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+      if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");
+    }
+    bench.counters["longest_gap_ms"] = longestGap;
+  }
+  qputenv("XDG_DATA_HOME", savedDataHome);
+}
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_the_main_thread, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace glimra

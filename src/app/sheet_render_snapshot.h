@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/placement.h"
+#include "model/sheet_settings.h"
+#include "model/sticker.h"
+#include "platform/uuid.h"
+#include "ui/canvas/sheet_render_view.h"
+
+namespace glimra {
+
+class AppState;
+
+// The document's sheet as the exports draw it, copied out of the application state so that
+// a worker can draw it while the user goes on editing: the placements, the stickers they
+// show, the sheet settings and the switches that change the drawing.
+struct SheetRenderSnapshot {
+  std::vector<Placement> placements;
+  std::unordered_map<Uuid, Sticker> stickers;  // the placed ones, by ID
+  SheetSettings sheetSettings;
+  bool showBackground = true;
+  bool showCutPreview = true;
+  std::string defaultBackgroundPath;
+
+  // The state's document as it stands, without its selection or editing state.
+  static SheetRenderSnapshot of(const AppState& state);
+
+  // The drawing of these values; it must not outlive the snapshot.
+  SheetRenderView view() const;
+};
+
+}  // namespace glimra
