@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "state/state_edit_fixture.h"
 #include "support/fake_dialogs.h"
+#include "support/file_size_limit.h"
 
 namespace glimra {
 namespace {
@@ -129,6 +130,38 @@ TEST_F(ExportFixture, FailuresShowTheirAlert) {
   ASSERT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(dialogs.alerts[1].informativeText, "Could not render print debug files.");
   EXPECT_EQ(written(), QStringList{"file"});
+}
+
+TEST_F(ExportFixture, DebugFilesAreWrittenAllOrNoneOnAFullDisk) {
+  useMedia(MediaType::printAndCut);
+  dialogs.openAnswers = {QStringList{out.path()}};
+  exportPrintDebugFiles(*state, dialogs);
+  ASSERT_EQ(written().size(), 4);
+  std::vector<rlim_t> sizes;
+  for (const QString& name : written()) sizes.push_back(QFileInfo(out.filePath(name)).size());
+
+  // Two files of the set were there before; each limit lets a different file fail first.
+  QTemporaryDir folder;
+  const QString oldPrint = folder.filePath("Untitled-print.jpg");
+  const QString oldPlt = folder.filePath("Untitled-cut.plt");
+  writeFileAtomically(oldPrint, "an old print");
+  writeFileAtomically(oldPlt, "an old cut");
+  for (const rlim_t size : sizes) {
+    SCOPED_TRACE(size);
+    dialogs.openAnswers = {QStringList{folder.path()}};
+    dialogs.alertAnswers = {AlertAnswer{}};
+    {
+      const testing::FileSizeLimit full(size - 1);
+      exportPrintDebugFiles(*state, dialogs);
+    }
+    ASSERT_FALSE(dialogs.alerts.empty());
+    EXPECT_EQ(dialogs.alerts.back().message, "Export Failed");
+    dialogs.alerts.clear();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Untitled-cut.plt", "Untitled-print.jpg"}));
+    EXPECT_EQ(readFile(oldPrint), "an old print");
+    EXPECT_EQ(readFile(oldPlt), "an old cut");
+  }
 }
 
 }  // namespace
