@@ -6,10 +6,14 @@ function(glimra_warnings target)
                                            -Wno-missing-field-initializers)
 endfunction()
 
-# glimra_library(<name> LINKS <targets...>): a library from every .cpp in the calling folder.
+# glimra_library(<name> [EXCLUDE <files...>] LINKS <targets...>): a library from every .cpp in
+# the calling folder but the files excluded (which another library of the folder holds).
 function(glimra_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})

@@ -3,28 +3,40 @@
 #include <unistd.h>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
+#include <QtEndian>
+#include <memory>
+
+#include "platform/line_logger.h"
 
 namespace glimra {
 
 namespace {
+
 constexpr int kTimeoutMs = 2000;
-// A message is a list of paths; anything larger is not one.
-constexpr qint64 kMessageLimit = 4 * 1024 * 1024;
+constexpr qsizetype kLengthBytes = 4;
+const std::string kTag = "[Single instance] ";
+
 }  // namespace
 
 QString SingleInstance::socketNameForUser() {
   return QStringLiteral("glimra-%1").arg(getuid());
 }
 
-SingleInstance::SingleInstance(QString socketName, QObject* parent)
-    : QObject(parent), socketName_(std::move(socketName)) {}
+SingleInstance::SingleInstance(QString socketName, std::chrono::milliseconds wholeMessageWithin,
+                               QObject* parent)
+    : QObject(parent),
+      socketName_(std::move(socketName)),
+      wholeMessageWithin_(wholeMessageWithin) {}
 
 SingleInstance::~SingleInstance() = default;
 
 QByteArray SingleInstance::encode(const QStringList& files) {
-  QByteArray message;
-  for (const QString& file : files) message += file.toUtf8() + '\n';
-  return message;
+  QByteArray paths;
+  for (const QString& file : files) paths += file.toUtf8() + '\n';
+  QByteArray message(kLengthBytes, Qt::Uninitialized);
+  qToBigEndian(static_cast<quint32>(paths.size()), message.data());
+  return message + paths;
 }
 
 QStringList SingleInstance::decode(const QByteArray& message) {
@@ -40,7 +52,10 @@ bool SingleInstance::handOver(const QStringList& files) const {
   socket.connectToServer(socketName_);
   if (!socket.waitForConnected(kTimeoutMs)) return false;
   socket.write(encode(files));
-  socket.disconnectFromServer();
+  socket.flush();
+  // The running instance closes the connection once the message is whole.
+  while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kTimeoutMs)) {
+  }
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kTimeoutMs);
   return true;
 }
@@ -56,18 +71,54 @@ bool SingleInstance::listen() {
 
 void SingleInstance::acceptConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
-      *buffer += socket->readAll();
-      if (buffer->size() > kMessageLimit) socket->abort();
-    });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-      *buffer += socket->readAll();
+    if (connections_ >= kMaxConnections) {
+      logLine(kTag + "Closed a connection: too many are waiting for their message");
+      socket->abort();
       socket->deleteLater();
-      if (buffer->size() > kMessageLimit) return;
-      emit filesReceived(decode(*buffer));
+      continue;
+    }
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    auto incoming = std::make_shared<Incoming>();
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket, incoming] {
+      logLine(kTag + "Dropped a message that did not arrive whole in time");
+      incoming->finished = true;
+      socket->abort();
     });
+    deadline->start(wholeMessageWithin_);
+    connect(socket, &QLocalSocket::readyRead, socket,
+            [this, socket, incoming] { receive(*socket, *incoming); });
+    connect(socket, &QLocalSocket::disconnected, socket, [socket, incoming] {
+      if (!incoming->finished) logLine(kTag + "Dropped a message that was cut short");
+      socket->deleteLater();
+    });
+    // Bytes may have come with the connection.
+    receive(*socket, *incoming);
   }
+}
+
+void SingleInstance::receive(QLocalSocket& socket, Incoming& incoming) {
+  if (incoming.finished) {
+    socket.readAll();
+    return;
+  }
+  incoming.bytes += socket.readAll();
+  if (incoming.bytes.size() < kLengthBytes) return;
+  const quint32 length = qFromBigEndian<quint32>(incoming.bytes.constData());
+  if (length > kMessageLimit) {
+    logLine(kTag + "Dropped a message of " + std::to_string(length) + " bytes, over the limit");
+    incoming.finished = true;
+    socket.abort();
+    return;
+  }
+  if (incoming.bytes.size() - kLengthBytes < length) return;
+  const QStringList files = decode(incoming.bytes.mid(kLengthBytes, length));
+  incoming.finished = true;
+  incoming.bytes.clear();
+  socket.disconnectFromServer();
+  emit filesReceived(files);
 }
 
 }  // namespace glimra

@@ -3,21 +3,33 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace glimra {
 
 // One running application per user: a later launch hands its files to the running one over
-// a local socket and exits. The message is the files' absolute paths, one per line, UTF-8.
+// a local socket and exits. The message is the length of what follows as four bytes, most
+// significant first, then the files' absolute paths, one per line, UTF-8. A message that
+// does not arrive whole is dropped: a sender killed halfway never opens a shortened path.
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
+  // Connections waiting at once for their message; more are closed as they come.
+  static constexpr int kMaxConnections = 8;
+  // The longest message; a longer one is not a list of paths.
+  static constexpr quint32 kMessageLimit = 4 * 1024 * 1024;
+
   // The socket name of this user's instance.
   static QString socketNameForUser();
 
-  explicit SingleInstance(QString socketName, QObject* parent = nullptr);
+  // `wholeMessageWithin`: a connection is closed when its message is not whole by then.
+  explicit SingleInstance(QString socketName,
+                          std::chrono::milliseconds wholeMessageWithin = std::chrono::seconds(5),
+                          QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // Gives the files (none: just wake the running instance) to an instance already running;
@@ -34,10 +46,20 @@ class SingleInstance : public QObject {
   void filesReceived(const QStringList& files);
 
  private:
+  // A connection's message as it arrives; finished once delivered or refused.
+  struct Incoming {
+    QByteArray bytes;
+    bool finished = false;
+  };
+
   void acceptConnection();
+  // Collects the message; a whole one is delivered and ends the connection.
+  void receive(QLocalSocket& socket, Incoming& incoming);
 
   QString socketName_;
+  std::chrono::milliseconds wholeMessageWithin_;
   QLocalServer* server_ = nullptr;
+  int connections_ = 0;
 };
 
 }  // namespace glimra

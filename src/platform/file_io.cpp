@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 namespace glimra {
@@ -123,7 +124,65 @@ bool placeNewFile(const QString& path, const QByteArray& bytes) {
   return true;
 }
 
+// A file written under a temporary name beside its target, removed again unless it was
+// placed. Created as an ordinary new file would be (the umask applies), or with the mode of
+// the file it is to replace.
+class StagedFile {
+ public:
+  explicit StagedFile(QString target) : target_(std::move(target)) {}
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile() {
+    if (!staged_.isEmpty()) ::unlink(QFile::encodeName(staged_).constData());
+  }
+
+  void write(const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(target_);
+    struct stat existing {};
+    const bool replaces = ::stat(target.constData(), &existing) == 0 && isRegular(existing);
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0; ++attempt) {
+      const QString name = target_ + QStringLiteral(".%1.part").arg(attempt);
+      descriptor = ::open(QFile::encodeName(name).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (descriptor >= 0) staged_ = name;
+      if (descriptor < 0 && (errno != EEXIST || attempt >= 100))
+        throw FileError(describe(target_, "save", qt_error_string(errno)));
+    }
+    if (replaces) ::fchmod(descriptor, existing.st_mode & 07777);
+    DescriptorSink sink(descriptor);
+    sink.write(bytes);
+    const auto failure = sink.finish();
+    const bool closed = ::close(descriptor) == 0;
+    if (failure) throw FileError(describe(target_, "save", *failure));
+    if (!closed) throw FileError(describe(target_, "save", qt_error_string(errno)));
+  }
+
+  // Renames the written file over the target.
+  void place() {
+    if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(target_).constData()) !=
+        0) {
+      throw FileError(describe(target_, "save", qt_error_string(errno)));
+    }
+    staged_.clear();
+  }
+
+ private:
+  QString target_;
+  QString staged_;
+};
+
 }  // namespace
+
+void writeFileSetAtomically(const std::vector<FileContent>& files) {
+  std::vector<std::unique_ptr<StagedFile>> staged;
+  for (const FileContent& file : files) {
+    staged.push_back(std::make_unique<StagedFile>(file.path));
+    staged.back()->write(file.bytes);
+  }
+  // Renames within a folder need no room on the disk: once all is written, they hold.
+  for (const auto& file : staged) file->place();
+}
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
   writeFileAtomically(path, [&bytes](QIODevice& file) { file.write(bytes); });

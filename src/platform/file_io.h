@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace glimra {
 
@@ -22,6 +23,16 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same for content produced in pieces (large documents are never held whole in memory).
 void writeFileAtomically(const QString& path,
                          const std::function<void(QIODevice& file)>& writeContent);
+
+// Writes every file of a set or none: each is written beside its target under a temporary
+// name first, and only when all are whole on the disk are they renamed into place, replacing
+// files of the same names. When a write fails the temporary files are removed and nothing
+// that was there before is touched. Creates no folders. Throws FileError.
+struct FileContent {
+  QString path;
+  QByteArray bytes;
+};
+void writeFileSetAtomically(const std::vector<FileContent>& files);
 
 // Reads a whole file; throws FileError when it is not a regular file (after following links),
 // cannot be opened or holds more than `maxBytes`, whatever size it reports.

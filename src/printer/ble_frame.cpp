@@ -1,18 +1,16 @@
 #include "printer/ble_frame.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "platform/utf8_text.h"
 #include "printer/reply_json.h"
 
 namespace glimra {
 namespace {
 
 constexpr char kMarker = 0x7E;
-// The frame's length field carries 10 bits: no single frame's payload is longer.
-constexpr qsizetype kMaxPayload = 0x3FF;
 
 std::uint8_t byteAt(const QByteArray& b, qsizetype i) {
   return static_cast<std::uint8_t>(b[i]);
@@ -120,59 +118,84 @@ bool isUseful(const json::Value& value) {
   return true;
 }
 
-// A cut of a reply's text that appending brackets can close: its length and those brackets.
-struct ClosableCut {
-  qsizetype length = 0;
-  std::string closers;
+// The cuts of the first `longest` bytes of a reply's text that appending brackets can close,
+// longest first: none ends inside a string or after a comma or colon, and none reaches a
+// closing bracket that does not match its opener. One pass over the text; each cut keeps only
+// its innermost open bracket, whose chain of outer ones the cuts share, so the cuts of a
+// deeply nested text take no more room than the text.
+class ClosableCuts {
+ public:
+  ClosableCuts(std::string_view text, qsizetype longest) {
+    int top = -1;
+    JsonStringState strings;
+    for (qsizetype i = 0; i < longest; ++i) {
+      const char c = text[static_cast<std::size_t>(i)];
+      if (strings.structural(c)) {
+        if (c == '[' || c == '{') {
+          brackets_.push_back({c == '[' ? ']' : '}', top});
+          top = static_cast<int>(brackets_.size()) - 1;
+        } else if (c == ']' || c == '}') {
+          if (top < 0 || brackets_[static_cast<std::size_t>(top)].closer != c) break;
+          top = brackets_[static_cast<std::size_t>(top)].outer;
+        }
+      }
+      if (strings.inString() || c == ',' || c == ':') continue;
+      cuts_.push_back({i + 1, top});
+    }
+    std::reverse(cuts_.begin(), cuts_.end());
+  }
+
+  struct Cut {
+    qsizetype length = 0;
+    int innermost = -1;  // the innermost bracket open at the cut; -1: none
+  };
+  const std::vector<Cut>& cuts() const { return cuts_; }
+
+  // The cut's text with its open brackets closed, innermost first.
+  QByteArray closed(std::string_view text, const Cut& cut) const {
+    QByteArray bytes(text.data(), cut.length);
+    for (int open = cut.innermost; open >= 0;
+         open = brackets_[static_cast<std::size_t>(open)].outer)
+      bytes.append(brackets_[static_cast<std::size_t>(open)].closer);
+    return bytes;
+  }
+
+ private:
+  struct Bracket {
+    char closer;
+    int outer;  // the bracket around this one; -1: none
+  };
+  std::vector<Bracket> brackets_;
+  std::vector<Cut> cuts_;
 };
 
-// The cuts of the first `longest` bytes of `text` that brackets can close, longest first:
-// none ends inside a string or after a comma or colon, and none reaches a closing bracket
-// that does not match its opener. One pass over the text.
-std::vector<ClosableCut> closableCuts(std::string_view text, qsizetype longest) {
-  std::vector<ClosableCut> cuts;
-  std::string open;
-  JsonStringState strings;
-  for (qsizetype i = 0; i < longest; ++i) {
-    const char c = text[static_cast<std::size_t>(i)];
-    if (strings.structural(c)) {
-      if (c == '[' || c == '{') {
-        open.push_back(c);
-      } else if (c == ']' || c == '}') {
-        if (open.empty() || open.back() != (c == ']' ? '[' : '{')) break;
-        open.pop_back();
-      }
-    }
-    if (strings.inString() || c == ',' || c == ':') continue;
-    std::string closers;
-    for (auto it = open.rbegin(); it != open.rend(); ++it)
-      closers.push_back(*it == '[' ? ']' : '}');
-    cuts.push_back({i + 1, std::move(closers)});
-  }
-  std::reverse(cuts.begin(), cuts.end());
-  return cuts;
-}
+enum class CutVerdict {
+  repaired,
+  notClosable,  // shorter cuts may still close
+  foreign,      // the cut shows the id of another command
+  hopeless,     // the object has no "result" or "error" at all, nor has any shorter cut
+};
 
 struct RepairedCut {
+  CutVerdict verdict = CutVerdict::notClosable;
   std::optional<QByteArray> reply;
-  bool foreign = false;  // the cut shows the id of another command
 };
 
 // The cut closed into a reply with a useful "result" or "error" for `expectedID`.
-RepairedCut closeCut(std::string_view text, const ClosableCut& cut, std::int64_t expectedID) {
-  QByteArray closed(text.data(), cut.length);
-  closed.append(cut.closers.data(), static_cast<qsizetype>(cut.closers.size()));
+RepairedCut closeCut(const QByteArray& closed, std::int64_t expectedID) {
   std::optional<json::Value> object = parseReplyJSON(closed);
   if (!object || !object->is_object()) return {};
   // An id that survived the cut is kept, so the reply is matched by what the printer sent.
   const auto id = object->find("id");
   const bool keepsID = id != object->end() && id->is_number();
-  if (keepsID && replyNumberID(*id) != expectedID) return {.foreign = true};
+  if (keepsID && replyNumberID(*id) != expectedID) return {CutVerdict::foreign, std::nullopt};
   const auto result = object->find("result");
   const auto value = result != object->end() ? result : object->find("error");
-  if (value == object->end() || !isUseful(*value)) return {};
+  // A shorter cut holds only members this one holds.
+  if (value == object->end()) return {CutVerdict::hopeless, std::nullopt};
+  if (!isUseful(*value)) return {};
   if (!keepsID) (*object)["id"] = expectedID;
-  return {QByteArray::fromStdString(object->dump())};
+  return {CutVerdict::repaired, QByteArray::fromStdString(object->dump())};
 }
 
 }  // namespace
@@ -256,9 +279,7 @@ std::optional<std::string> partialFrameDescription(const QByteArray& buffer) {
   if (buffer.size() - s < kBLEFrameHeader) return bufferBytes;
   const qsizetype length = (byteAt(buffer, s + 19) & 0x03) * 256 + byteAt(buffer, s + 18);
   const QByteArray body = buffer.mid(s + kBLEFrameHeader);
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString prefix = utf8.decode(body.left(160));
-  const std::string text = utf8.hasError() ? std::string() : prefix.toStdString();
+  const std::string text = strictUtf8Text(body.left(160)).value_or(QString()).toStdString();
   return "partialFrame serial=" + std::to_string(u32(buffer, s + 10)) +
          " package=" + std::to_string(u16(buffer, s + 16)) + "/" +
          std::to_string(u16(buffer, s + 14)) + " declaredBody=" + std::to_string(length) +
@@ -269,22 +290,26 @@ std::optional<std::string> partialFrameDescription(const QByteArray& buffer) {
 std::optional<QByteArray> repairPartialResponse(const QByteArray& buffer, std::int64_t expectedID) {
   const qsizetype s = buffer.indexOf(kMarker);
   if (s < 0 || buffer.size() - s <= kBLEFrameHeader) return std::nullopt;
+  // Everything after the header counts, whatever length the header declares.
   const QByteArray body = buffer.mid(s + kBLEFrameHeader);
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  utf8.decode(body);
-  if (utf8.hasError() || !body.startsWith('{')) return std::nullopt;
-  // A single frame carries no more than this; bytes beyond it belong to no reply of one
-  // frame, and leaving them out keeps the repair short whatever the buffer holds.
-  const std::string_view text(body.constData(),
-                              static_cast<std::size_t>(std::min(body.size(), kMaxPayload)));
+  if (!strictUtf8Text(body) || !body.startsWith('{')) return std::nullopt;
+  const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
   const auto last = text.find_last_of(",}]");
   if (last == std::string_view::npos) return std::nullopt;
-  for (const ClosableCut& cut : closableCuts(text, static_cast<qsizetype>(last) + 1)) {
-    RepairedCut repaired = closeCut(text, cut, expectedID);
-    // Shorter cuts may lose the id that came after the result: a reply that showed another
-    // command's id stays that command's.
-    if (repaired.foreign) return std::nullopt;
-    if (repaired.reply) return repaired.reply;
+  const ClosableCuts closable(text, static_cast<qsizetype>(last) + 1);
+  for (const ClosableCuts::Cut& cut : closable.cuts()) {
+    RepairedCut repaired = closeCut(closable.closed(text, cut), expectedID);
+    switch (repaired.verdict) {
+      case CutVerdict::repaired:
+        return repaired.reply;
+      // Shorter cuts may lose the id that came after the result: a reply that showed another
+      // command's id stays that command's.
+      case CutVerdict::foreign:
+      case CutVerdict::hopeless:
+        return std::nullopt;
+      case CutVerdict::notClosable:
+        break;
+    }
   }
   return std::nullopt;
 }

@@ -1,10 +1,10 @@
 #include "printer/revodu_ble_transport.h"
 
-#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 
 #include "platform/line_logger.h"
+#include "platform/utf8_text.h"
 #include "printer/ble_frame.h"
 #include "printer/command_envelope.h"
 #include "printer/print_transport_error.h"
@@ -51,10 +51,9 @@ std::string propertiesText(unsigned properties) {
 }
 
 std::optional<std::string> utf8Text(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  return text.toStdString();
+  const auto text = strictUtf8Text(bytes);
+  if (!text) return std::nullopt;
+  return text->toStdString();
 }
 
 std::string orNil(const std::optional<std::string>& text) {

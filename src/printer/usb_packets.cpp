@@ -1,24 +1,13 @@
 #include "printer/usb_packets.h"
 
 #include <QString>
-#include <QStringDecoder>
 #include <cmath>
 
+#include "platform/utf8_text.h"
 #include "printer/print_transport_error.h"
 #include "printer/reply_json.h"
 
 namespace glimra {
-namespace {
-
-// Bytes as UTF-8 text; bytes that are not valid UTF-8 give nothing.
-std::optional<QString> utf8Text(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  return text;
-}
-
-}  // namespace
 
 QByteArray usbCommandPacket(const json::Value& command) {
   std::string text;
@@ -44,7 +33,7 @@ json::Value parseUsbReply(const QByteArray& bytes) {
   const QByteArray text = bytes.mid(brace);
   std::optional<json::Value> reply = parseReplyJSON(text);
   if (!reply || !reply->is_object()) {
-    const auto readable = utf8Text(text);
+    const auto readable = strictUtf8Text(text);
     throw PrintTransportError::badResponse(readable ? readable->toStdString() : "<binary>");
   }
   return std::move(*reply);
@@ -71,7 +60,7 @@ std::optional<std::int64_t> usbReplyID(const json::Value& reply) {
 }
 
 void checkUsbChunkAck(const QByteArray& ack) {
-  const QString text = utf8Text(ack).value_or(QString());
+  const QString text = strictUtf8Text(ack).value_or(QString());
   const std::string quoted = text.trimmed().toStdString();
   if (text.contains(QLatin1String("rpt_err"), Qt::CaseInsensitive)) {
     throw PrintTransportError::chunkNack("device error event: " + quoted);

@@ -41,17 +41,19 @@ std::optional<QString> writePrintDebugFiles(const QString& folder, const std::st
   if (!jpeg) return QStringLiteral("Could not render print debug files.");
   const QByteArray svg = PrintJobRenderer::cutSVG(sheet.placements, sheet.lookup, sheet.settings)
                              .value_or(QByteArray());
+  std::vector<FileContent> files{{path(kPrintDebugSuffixes[0]), *jpeg},
+                                 {path(kPrintDebugSuffixes[1]), svg}};
   try {
-    writeFileAtomically(path(kPrintDebugSuffixes[0]), *jpeg);
-    writeFileAtomically(path(kPrintDebugSuffixes[1]), svg);
-    if (!sheet.settings.supportsCut()) return std::nullopt;
-    const std::int64_t kiss = cutterPressure(sheet.settings.knifePressure);
-    const std::int64_t perf = cutterPressure(sheet.settings.perfCut.knifePressure);
-    const QByteArray plt = PLTEncoder::encode(svg, kiss, perf, sheet.settings.perfCut.dashLengthMM,
-                                              sheet.settings.perfCut.dashSpacingMM);
-    writeFileAtomically(path(kPrintDebugSuffixes[2]), plt);
-    writeFileAtomically(path(kPrintDebugSuffixes[3]),
-                        DebugToolpathSVG::makeSVG(svg, plt, kiss, perf));
+    if (sheet.settings.supportsCut()) {
+      const std::int64_t kiss = cutterPressure(sheet.settings.knifePressure);
+      const std::int64_t perf = cutterPressure(sheet.settings.perfCut.knifePressure);
+      QByteArray plt = PLTEncoder::encode(svg, kiss, perf, sheet.settings.perfCut.dashLengthMM,
+                                          sheet.settings.perfCut.dashSpacingMM);
+      QByteArray toolpath = DebugToolpathSVG::makeSVG(svg, plt, kiss, perf);
+      files.push_back({path(kPrintDebugSuffixes[2]), std::move(plt)});
+      files.push_back({path(kPrintDebugSuffixes[3]), std::move(toolpath)});
+    }
+    writeFileSetAtomically(files);
   } catch (const PLTError& error) {
     return QString::fromStdString(error.description());
   } catch (const FileError& error) {

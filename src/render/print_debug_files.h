@@ -37,9 +37,9 @@ inline constexpr std::string_view kPrintDebugSuffixes[] = {"-print.jpg", "-cut.s
 std::int64_t cutterPressure(double pressure);
 
 // Writes the print JPEG and the cut SVG into `folder` as `baseName` plus their suffixes and,
-// when the media cuts, the PLT stream and its toolpath drawing, each atomically, replacing
-// files of the same names. Gives the message to show when something failed: nothing is
-// written when the JPEG does not render; files written before a later failure stay.
+// when the media cuts, the PLT stream and its toolpath drawing, replacing files of the same
+// names. All of them are written or none: gives the message to show when something failed,
+// and then the folder holds what it held before.
 std::optional<QString> writePrintDebugFiles(const QString& folder, const std::string& baseName,
                                             const PrintDebugSheet& sheet);
 

@@ -1,7 +1,9 @@
 #include "thumbnailer/preview_commands.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
+#include "platform/file_io.h"
 #include "thumbnailer/embedded_preview.h"
 #include "thumbnailer/preview_image.h"
 
@@ -17,11 +19,15 @@ int finish(const EmbeddedPreview& preview, const QString& output, const char* pr
     errors << program << ": " << input.toStdString() << ": " << preview.error << '\n';
     return kExitNoPreview;
   }
-  QSaveFile file(output);
-  if (!file.open(QIODevice::WriteOnly) || file.write(preview.png) != preview.png.size() ||
-      !file.commit()) {
-    errors << program << ": " << output.toStdString() << ": " << file.errorString().toStdString()
-           << '\n';
+  // A file manager names an output in a folder it made; one that is gone is not made again.
+  if (!QFileInfo(output).absoluteDir().exists()) {
+    errors << program << ": " << output.toStdString() << ": the folder does not exist\n";
+    return kExitNoPreview;
+  }
+  try {
+    writeFileAtomically(output, preview.png);
+  } catch (const FileError& error) {
+    errors << program << ": " << error.what() << '\n';
     return kExitNoPreview;
   }
   return kExitDone;

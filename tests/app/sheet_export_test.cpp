@@ -13,6 +13,7 @@
 #include "platform/worker_pool.h"
 #include "state/state_edit_fixture.h"
 #include "support/fake_dialogs.h"
+#include "support/file_size_limit.h"
 #include "ui/canvas/sheet_preview_png.h"
 
 namespace glimra {
@@ -175,6 +176,38 @@ TEST_F(ExportFixture, WorkerExportsDrawTheSheetAsTheStateDoesAndIgnoreLaterEdits
   EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB32), expected);
   EXPECT_NE(liveSheetPicture(*state), expected) << "the edit changed nothing to tell apart";
   EXPECT_EQ(withoutDates(readFile(pdf)), withoutDates(readFile(expectedPdf)));
+}
+
+TEST_F(ExportFixture, DebugFilesAreWrittenAllOrNoneOnAFullDisk) {
+  useMedia(MediaType::printAndCut);
+  dialogs.openAnswers = {QStringList{out.path()}};
+  QCoro::waitFor(exportPrintDebugFiles(*state, dialogs, worker));
+  ASSERT_EQ(written().size(), 4);
+  std::vector<rlim_t> sizes;
+  for (const QString& name : written()) sizes.push_back(QFileInfo(out.filePath(name)).size());
+
+  // Two files of the set were there before; each limit lets a different file fail first.
+  QTemporaryDir folder;
+  const QString oldPrint = folder.filePath("Untitled-print.jpg");
+  const QString oldPlt = folder.filePath("Untitled-cut.plt");
+  writeFileAtomically(oldPrint, "an old print");
+  writeFileAtomically(oldPlt, "an old cut");
+  for (const rlim_t size : sizes) {
+    SCOPED_TRACE(size);
+    dialogs.openAnswers = {QStringList{folder.path()}};
+    dialogs.alertAnswers = {AlertAnswer{}};
+    {
+      const testing::FileSizeLimit full(size - 1);
+      QCoro::waitFor(exportPrintDebugFiles(*state, dialogs, worker));
+    }
+    ASSERT_FALSE(dialogs.alerts.empty());
+    EXPECT_EQ(dialogs.alerts.back().message, "Export Failed");
+    dialogs.alerts.clear();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Untitled-cut.plt", "Untitled-print.jpg"}));
+    EXPECT_EQ(readFile(oldPrint), "an old print");
+    EXPECT_EQ(readFile(oldPlt), "an old cut");
+  }
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app/single_instance.h"
 
@@ -52,6 +57,77 @@ TEST(SingleInstance, ASecondLaunchHandsItsFilesOverAndExits) {
   EXPECT_EQ(secondLaunch(name, {}), 0);
   ASSERT_TRUE(received.count() == 2 || received.wait(2000));
   EXPECT_TRUE(received.at(1).at(0).toStringList().isEmpty()) << "a bare launch wakes the window";
+}
+
+// A sender that connects and writes `bytes`; it stays connected unless told to hang up.
+std::unique_ptr<QLocalSocket> send(const QString& socketName, const QByteArray& bytes,
+                                   bool hangUp) {
+  auto socket = std::make_unique<QLocalSocket>();
+  socket->connectToServer(socketName);
+  EXPECT_TRUE(socket->waitForConnected(2000));
+  socket->write(bytes);
+  socket->flush();
+  if (hangUp) socket->disconnectFromServer();
+  return socket;
+}
+
+TEST(SingleInstance, AMessageThatIsNotWholeIsDropped) {
+  const QString name = privateSocketName();
+  SingleInstance running(name);
+  ASSERT_TRUE(running.listen());
+  QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+  const QByteArray whole = SingleInstance::encode({"/tmp/b.glimra"});
+  QByteArray overLimit = whole;
+  overLimit[0] = char(0x7F);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"cut in the path", whole.left(whole.size() - 4)},
+      {"cut before the path", whole.left(4)},
+      {"cut in the length", whole.left(2)},
+      {"nothing at all", QByteArray()},
+      {"a length over the limit", overLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sender = send(name, c.bytes, true);
+    QTest::qWait(200);
+    EXPECT_EQ(received.count(), 0);
+  }
+  // The next whole message still arrives.
+  const auto sender = send(name, whole, true);
+  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/b.glimra"});
+}
+
+TEST(SingleInstance, ConnectionsThatSendNothingAreClosedAndCapped) {
+  const QString name = privateSocketName();
+  SingleInstance running(name, std::chrono::milliseconds(1000));
+  ASSERT_TRUE(running.listen());
+  QSignalSpy received(&running, &SingleInstance::filesReceived);
+
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  const QByteArray half = SingleInstance::encode({"/tmp/a.glimra"}).left(6);
+  for (int i = 0; i < SingleInstance::kMaxConnections + 3; ++i)
+    idle.push_back(send(name, half, false));
+  const auto open = [&idle] {
+    return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+      return socket->state() == QLocalSocket::ConnectedState;
+    });
+  };
+  QTest::qWait(300);
+  EXPECT_EQ(open(), SingleInstance::kMaxConnections) << "those over the cap are closed at once";
+  QTest::qWait(2500);
+  EXPECT_EQ(open(), 0) << "the others are closed when their time is up";
+  EXPECT_EQ(received.count(), 0);
+
+  // Closed connections make room again.
+  const auto sender = send(name, SingleInstance::encode({"/tmp/c.glimra"}), false);
+  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/c.glimra"});
 }
 
 TEST(SingleInstance, NoRunningInstanceMeansNoHandOver) {

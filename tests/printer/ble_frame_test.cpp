@@ -98,14 +98,53 @@ TEST(BLEFrame, ACutShortReplyThatShowsAnotherIdIsNeverRepairedForThisCommand) {
   EXPECT_FALSE(bleResponseID(R"({"id":18446744073709551615})"));
 }
 
-TEST(BLEFrame, RepairLooksNoFurtherThanOneFramesPayload) {
-  // Bytes past the most one frame carries belong to no reply of one frame.
-  QByteArray text = R"({"id":7,"result":[)";
-  while (text.size() < 1100) text += "1,";
-  const auto repaired = repairPartialResponse(commandFrame(text, 7).left(20 + 1100), 7);
+TEST(BLEFrame, RepairReadsTheWholeBufferPastOneFramesPayload) {
+  // The only useful member lies past the most one frame carries.
+  const QByteArray padded =
+      R"({"id":7,"pad":")" + QByteArray(1100, 'x') + R"(","result":5,"more":)";
+  EXPECT_EQ(repairPartialResponse(commandFrame(padded, 7).left(20 + padded.size()), 7),
+            R"({"id":7,"pad":")" + QByteArray(1100, 'x') + R"(","result":5})");
+
+  QByteArray list = R"({"id":7,"result":[)";
+  while (list.size() < 1100) list += "1,";
+  const auto repaired = repairPartialResponse(commandFrame(list, 7).left(20 + list.size()), 7);
   ASSERT_TRUE(repaired);
-  EXPECT_LE(repaired->size(), 1023 + 2);
-  EXPECT_TRUE(repaired->startsWith(R"({"id":7,"result":[1,1,)"));
+  EXPECT_EQ(repaired->count(','), list.count(',') - 1);
+}
+
+TEST(BLEFrame, BytesThatAreNotWholeUtf8AreNeverRepairedOrShown) {
+  // The reply to command 5 cut after `"x":"` and then the bytes of each case.
+  const QByteArray start =
+      hex("7E64000106030000000005000000010001001D00") + R"({"id":5,"result":1,"x":")";
+  struct Case {
+    const char* tail;
+    bool repairs;
+  };
+  const Case cases[] = {
+      {"", true},    {"E69CAC", true},  // a whole character inside the cut-off string
+      {"E6", false}, {"E69C", false},  {"F09F98", false},
+      {"FF", false}, {"C328", false},  {"E69CAC80", false},
+  };
+  for (const Case& c : cases) {
+    const QByteArray buffer = start + hex(c.tail);
+    ASSERT_TRUE(hasIncompleteSinglePartFrame(buffer)) << c.tail;
+    const auto repaired = repairPartialResponse(buffer, 5);
+    EXPECT_EQ(repaired,
+              c.repairs ? std::optional<QByteArray>(R"({"id":5,"result":1})") : std::nullopt)
+        << c.tail;
+    const auto description = partialFrameDescription(buffer);
+    ASSERT_TRUE(description) << c.tail;
+    const std::string shown = R"({"id":5,"result":1,"x":")";
+    EXPECT_EQ(description->ends_with(" bodyPrefix=" + shown), c.repairs && *c.tail == 0)
+        << *description;
+    EXPECT_EQ(description->ends_with(" bodyPrefix="), !c.repairs) << *description;
+  }
+
+  // The description shows 160 bytes; a character they cut in two shows nothing.
+  const QByteArray wide = R"({"id":5,"x":")" + QByteArray(146, 'a') + hex("E69CAC") + "b";
+  const auto cutInTwo = partialFrameDescription(commandFrame(wide, 5).left(20 + wide.size()));
+  ASSERT_TRUE(cutInTwo);
+  EXPECT_TRUE(cutInTwo->ends_with(" bodyPrefix=")) << *cutInTwo;
 }
 
 }  // namespace

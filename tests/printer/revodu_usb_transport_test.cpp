@@ -139,6 +139,9 @@ TEST(UsbTransport, ReplyFailures) {
       {"no braces", "Unexpected printer response: No JSON object in response"},
       {"{\"id\":", "Unexpected printer response: {\"id\":"},
       {"{\xff\xfe", "Unexpected printer response: <binary>"},
+      // cut short inside a character
+      {"{\"a\":\"\xe6\x9c", "Unexpected printer response: <binary>"},
+      {"{\xc3", "Unexpected printer response: <binary>"},
   };
   for (const auto& [bytes, message] : cases) {
     h.pipes->jsonReplies = {fixed(bytes)};
@@ -199,6 +202,10 @@ TEST(UsbTransport, AcknowledgementRules) {
       {"Transfer done", "Printer rejected data chunk: Transfer done"},
       {"OK rpt_err 5", "Printer rejected data chunk: device error event: OK rpt_err 5"},
       {"READY", "Printer rejected data chunk: missing OK ack: READY"},
+      // Text that is not whole UTF-8 reads as no text at all.
+      {"\x3D\x4F\xCC", "Printer rejected data chunk: missing OK ack: "},
+      {"OK\xE2\x82", "Printer rejected data chunk: missing OK ack: "},
+      {"ER\xFF", "Printer rejected data chunk: missing OK ack: "},
   };
   for (const auto& [ack, message] : cases) {
     try {

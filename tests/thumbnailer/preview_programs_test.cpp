@@ -16,6 +16,7 @@
 #include "model/glim_package.h"
 #include "model/session_document.h"
 #include "platform/file_io.h"
+#include "support/file_size_limit.h"
 
 namespace glimra {
 namespace {
@@ -221,6 +222,32 @@ TEST_F(PreviewProgramsTest, FailWithoutAPartialFileWhenTheOutputCannotBeWritten)
   EXPECT_EQ(run(kPreview, {layout, outputs + "/missing/preview.png"}), 1);
   EXPECT_EQ(QDir(outputs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList());
+}
+
+TEST_F(PreviewProgramsTest, KeepTheOldOutputWholeWhenTheDiskFillsUp) {
+  // Small enough to sit in a write buffer until the file is closed, where a failure is
+  // easiest to miss.
+  const QByteArray preview = pngOf(40, 40);
+  ASSERT_LT(preview.size(), 16 * 1024);
+  const QString layout = file("layout.glimra", documentWith(preview, false));
+  const QString output = outputs + "/thumbnail.png";
+  const QByteArray old = "the picture made before";
+  const QStringList calls[] = {{kThumbnailer, "-s", "128", layout, output},
+                               {kPreview, layout, output}};
+  for (const QStringList& call : calls) {
+    for (const rlim_t room : {rlim_t{0}, rlim_t(preview.size() / 2), rlim_t(preview.size() - 1)}) {
+      SCOPED_TRACE(call.front().toStdString() + " with room for " + std::to_string(room));
+      writeFileAtomically(output, old);
+      int status = 0;
+      {
+        const testing::FileSizeLimit full(room);
+        status = run(call.front(), call.mid(1));
+      }
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(readFile(output), old);
+      EXPECT_EQ(outputFiles(), QStringList{"thumbnail.png"});
+    }
+  }
 }
 
 TEST_F(PreviewProgramsTest, AnswerAWrongCallWithUsage) {

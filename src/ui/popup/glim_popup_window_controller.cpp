@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 
+#include "platform/utf8_text.h"
 #include "ui/popup/glim_popup_view.h"
 
 namespace glimra {
@@ -135,18 +135,19 @@ void GlimPopupWindowController::finalize() {
     return controller.get() == this;
   });
   if (found == list.end()) return;
-  found->release();
+  // The list lets go of this controller, and the event loop deletes it.
+  GlimPopupWindowController* const self = found->release();
   list.erase(found);
-  deleteLater();
+  self->deleteLater();
 }
 
 GlimPopupWindowController* showBundleDocument(const QString& title, const QString& resource,
                                               const QString& extension, qreal width, bool plain) {
   QFile file(QStringLiteral(":/") + resource + u'.' + extension);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder.decode(file.readAll());
-  if (decoder.hasError()) return nullptr;
+  const auto read = strictUtf8Text(file.readAll());
+  if (!read) return nullptr;
+  const QString& text = *read;
   PopupConfig config{title,
                      std::nullopt,
                      Color::cmyCyan(),

@@ -15,8 +15,8 @@
 #include "ui/kit/native_slider.h"
 #include "ui/kit/refresh_once.h"
 #include "ui/settings/cut_settings.h"
+#include "ui/settings/default_knife_pressure_guard.h"
 #include "ui/settings/general_settings.h"
-#include "ui/settings/knife_pressure_guard.h"
 #include "ui/settings/number_field_text.h"
 #include "ui/settings/settings_controls.h"
 
@@ -43,9 +43,9 @@ CutSettingsTab::CutSettingsTab(AppState& state, QWidget* parent)
     : QWidget(parent),
       state_(state),
       refresh_(new RefreshOnce([this] { refresh(); }, this)),
-      kissGuard_(std::make_unique<KnifePressureGuard>(
+      kissGuard_(std::make_unique<DefaultKnifePressureGuard>(
           state, std::string(kDefaultKissCutPressureKey), kDefaultKissCutPressure)),
-      perfGuard_(std::make_unique<KnifePressureGuard>(
+      perfGuard_(std::make_unique<DefaultKnifePressureGuard>(
           state, std::string(kDefaultPerfCutPressureKey), kDefaultPerfCutPressure)),
       cutType_(new GlimPicker(
           false, {QVariant(false), QVariant(true)}, std::nullopt, std::nullopt,
@@ -127,7 +127,8 @@ CutSettingsTab::CutSettingsTab(AppState& state, QWidget* parent)
   bindNumber(dashLength_, kDefaultPerfCutDashLengthKey);
   bindNumber(dashSpacing_, kDefaultPerfCutDashSpacingKey);
   const auto bindPressure = [this, &defaults](GlimSlider* slider, SetRow* row,
-                                              KnifePressureGuard* guard, std::string_view key) {
+                                              DefaultKnifePressureGuard* guard,
+                                              std::string_view key) {
     connect(slider, &GlimSlider::valueEdited, this, [&defaults, slider, row, key](double value) {
       defaults.setNumber(key, value);
       row->subLabel()->setText(knifePressureLabel(value));

@@ -11,7 +11,7 @@ class AppState;
 class GlimPicker;
 class GlimSlider;
 class GlimToggle;
-class KnifePressureGuard;
+class DefaultKnifePressureGuard;
 class NumField;
 class RefreshOnce;
 class SetRow;
@@ -38,8 +38,8 @@ class CutSettingsTab : public QWidget {
  private:
   AppState& state_;
   RefreshOnce* refresh_;
-  std::unique_ptr<KnifePressureGuard> kissGuard_;
-  std::unique_ptr<KnifePressureGuard> perfGuard_;
+  std::unique_ptr<DefaultKnifePressureGuard> kissGuard_;
+  std::unique_ptr<DefaultKnifePressureGuard> perfGuard_;
   GlimPicker* cutType_;
   GlimToggle* peelTab_;
   GlimToggle* singleOutline_;

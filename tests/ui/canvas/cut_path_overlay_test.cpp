@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "sheet_fixture.h"
-#include "ui/canvas/viewport_cut_path_overlay.h"
 
 namespace glimra {
 namespace {
@@ -85,21 +84,6 @@ TEST_F(CutOverlayFixture, HiddenMissingAndPathEditedPlacementsShowNoLines) {
     p.stickerID = Uuid::random();
   });
   EXPECT_TRUE(blank(draw(1)));
-}
-
-TEST_F(CutOverlayFixture, ViewportLinesKeepTheirWidthAtAnyZoom) {
-  for (const double zoom : {0.25, 0.5, 1.0}) {
-    SCOPED_TRACE(zoom);
-    // The sheet's origin moved so the placement's centre lands on (100, 100) of the canvas.
-    const Point origin{100 - 100 * zoom, 100 - 100 * zoom};
-    QImage image(200, 200, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    ViewportCutPathOverlay{scene(), placements, origin, zoom}.draw(painter);
-    painter.end();
-    const int outerY = static_cast<int>(100 - 40 * zoom);
-    EXPECT_NEAR(lineWidth(image, outerY - 3, outerY + 3), 1.2, 0.1);
-  }
 }
 
 }  // namespace

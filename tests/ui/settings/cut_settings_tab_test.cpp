@@ -7,7 +7,7 @@
 #include "ui/kit/glim_slider.h"
 #include "ui/settings/cut_settings.h"
 #include "ui/settings/cut_settings_tab.h"
-#include "ui/settings/knife_pressure_guard.h"
+#include "ui/settings/default_knife_pressure_guard.h"
 #include "ui/settings/settings_controls.h"
 
 namespace glimra::testing {
@@ -16,8 +16,8 @@ namespace {
 constexpr int kOK = 0;
 constexpr int kNevermind = 2;
 
-struct KnifePressureGuardTest : SettingsFixture {
-  KnifePressureGuard guard{state, std::string(kDefaultKissCutPressureKey), 42};
+struct DefaultKnifePressureGuardTest : SettingsFixture {
+  DefaultKnifePressureGuard guard{state, std::string(kDefaultKissCutPressureKey), 42};
 
   // One slider drag from the stored pressure to `to`, released.
   void drag(double to) {
@@ -28,7 +28,7 @@ struct KnifePressureGuardTest : SettingsFixture {
   double pressure() const { return *defaults.number(kDefaultKissCutPressureKey); }
 };
 
-TEST_F(KnifePressureGuardTest, NevermindPutsTheStartOfTheDragBack) {
+TEST_F(DefaultKnifePressureGuardTest, NevermindPutsTheStartOfTheDragBack) {
   defaults.setNumber(kDefaultKissCutPressureKey, 42);
   dialogs.alertAnswers.push_back({kNevermind, false});
   drag(60);
@@ -49,7 +49,7 @@ TEST_F(KnifePressureGuardTest, NevermindPutsTheStartOfTheDragBack) {
   EXPECT_EQ(dialogs.alerts.size(), 2u);
 }
 
-TEST_F(KnifePressureGuardTest, ADragThatEndsWhereItBeganAsksNothing) {
+TEST_F(DefaultKnifePressureGuardTest, ADragThatEndsWhereItBeganAsksNothing) {
   defaults.setNumber(kDefaultKissCutPressureKey, 42);
   guard.editingChanged(true);
   defaults.setNumber(kDefaultKissCutPressureKey, 80);
@@ -60,7 +60,7 @@ TEST_F(KnifePressureGuardTest, ADragThatEndsWhereItBeganAsksNothing) {
   EXPECT_TRUE(dialogs.alerts.empty());
 }
 
-TEST_F(KnifePressureGuardTest, DoNotShowAgainKeepsLaterChangesSilently) {
+TEST_F(DefaultKnifePressureGuardTest, DoNotShowAgainKeepsLaterChangesSilently) {
   defaults.setNumber(kDefaultKissCutPressureKey, 42);
   dialogs.alertAnswers.push_back({kOK, true});
   drag(60);

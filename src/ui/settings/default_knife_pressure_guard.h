@@ -10,9 +10,9 @@ class AppState;
 // Watches one knife-pressure slider's drags: a drag that ends on another pressure than it
 // began must pass the application's high-pressure warning, and a refusal puts the pressure
 // at the start of the drag back into the user default.
-class KnifePressureGuard {
+class DefaultKnifePressureGuard {
  public:
-  KnifePressureGuard(AppState& state, std::string key, double fallback);
+  DefaultKnifePressureGuard(AppState& state, std::string key, double fallback);
 
   // The slider's editing callback: true when a drag begins, false when it ends.
   void editingChanged(bool editing);

@@ -1,18 +1,19 @@
-#include "ui/settings/knife_pressure_guard.h"
+#include "ui/settings/default_knife_pressure_guard.h"
 
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 
 namespace glimra {
 
-KnifePressureGuard::KnifePressureGuard(AppState& state, std::string key, double fallback)
+DefaultKnifePressureGuard::DefaultKnifePressureGuard(AppState& state, std::string key,
+                                                     double fallback)
     : state_(state), key_(std::move(key)), fallback_(fallback) {}
 
-double KnifePressureGuard::pressure() const {
+double DefaultKnifePressureGuard::pressure() const {
   return state_.defaults().number(key_).value_or(fallback_);
 }
 
-void KnifePressureGuard::editingChanged(bool editing) {
+void DefaultKnifePressureGuard::editingChanged(bool editing) {
   if (reverting_) return;
   if (editing) {
     dragStart_ = pressure();
@@ -24,7 +25,7 @@ void KnifePressureGuard::editingChanged(bool editing) {
   if (!state_.knifePressureGateKeepsChange()) revert(*start);
 }
 
-void KnifePressureGuard::revert(double start) {
+void DefaultKnifePressureGuard::revert(double start) {
   reverting_ = true;
   state_.defaults().setNumber(key_, start);
   reverting_ = false;
