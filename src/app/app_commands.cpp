@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -254,13 +253,7 @@ void AppCommands::perform(AppCommand command) {
       state->copySelectedPlacements();
       break;
     case AppCommand::deleteSelection:
-      // While a path is edited the key deletes its selected nodes, which the canvas does.
-      if (state->pathEditStickerID() && hooks_.canvas && hooks_.canvas() != nullptr) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QCoreApplication::sendEvent(hooks_.canvas(), &press);
-      } else {
-        state->deleteSelectedPlacements(undo);
-      }
+      state->deleteSelection(undo);
       break;
     case AppCommand::selectAll:
       state->selectAllPlacements();

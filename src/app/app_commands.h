@@ -43,8 +43,6 @@ class AppCommands : public QObject {
     std::function<void()> openSettings;  // with the stored tab
     std::function<void()> checkForUpdates;
     std::function<void()> quit;
-    // The canvas, which deletes the selected path nodes itself while a path is edited.
-    std::function<QWidget*()> canvas;
   };
 
   // The product's web site, on which the help and journal pages lie.

@@ -114,7 +114,6 @@ void GlimraApp::installMenus() {
   hooks.openSettings = [this] { showSettings(); };
   hooks.quit = [this] { delegate_->requestQuit(); };
   hooks.checkForUpdates = [this] { updater_->checkForUpdates(); };
-  hooks.canvas = [this]() -> QWidget* { return mainWindow_ ? mainWindow_->canvas() : nullptr; };
   commands_ = new AppCommands(*mainWindow_->menuBar(), *dialogs_, defaults_, std::move(hooks),
                               mainWindow_.get());
   commands_->watch(state_.get());

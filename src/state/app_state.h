@@ -207,6 +207,9 @@ class AppState : public QObject {
   // Deleting and duplicating the selection: their undo restores a kept copy and cannot be
   // redone.
   void deleteSelectedPlacements(UndoManager* undoManager);
+  // Delete and Backspace: while a path is edited its selected nodes, and nothing when none is
+  // selected; otherwise the selected placements.
+  void deleteSelection(UndoManager* undoManager);
   void duplicateSelectedPlacements(UndoManager* undoManager);
   // One step up or down the stacking order for the single selected placement. The undo acts
   // on the placement that was moved, whatever is selected by then.

@@ -281,6 +281,16 @@ void AppState::alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager
 
 // --- The selection and the stacking order ---------------------------------------------------
 
+void AppState::deleteSelection(UndoManager* undoManager) {
+  if (const std::optional<Uuid> editing = pathEditStickerID()) {
+    // A copy: deleting the nodes empties the selection it is read from.
+    const std::set<NodeID> nodes = selectedCutPathNodeIndices();
+    deleteSelectedCutPathNodes(*editing, nodes, undoManager);
+    return;
+  }
+  deleteSelectedPlacements(undoManager);
+}
+
 void AppState::deleteSelectedPlacements(UndoManager* undoManager) {
   const std::vector<Placement> removed = selectedInStackingOrder(*this);
   if (removed.empty()) {
