@@ -1,10 +1,7 @@
 #include "app/app_commands.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -16,6 +13,8 @@
 #include "state/app_state.h"
 #include "state/recent_documents.h"
 #include "ui/canvas/zoom_bar_items.h"
+#include "ui/kit/menu_text.h"
+#include "ui/kit/text_field_commands.h"
 
 namespace glimra {
 
@@ -26,14 +25,6 @@ const char* const kSettingsTabKey = "settingsInitialTab";
 
 QKeySequence keys(QKeyCombination combination) {
   return QKeySequence(combination);
-}
-
-// The widget that takes a paste before the sheet does: a text field being edited.
-QObject* pasteTarget(QWidget* focus) {
-  if (focus == nullptr) return nullptr;
-  if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
-  if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
-  return focus;
 }
 
 }  // namespace
@@ -67,7 +58,10 @@ AppCommands::AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defa
   // The main window owns the Ctrl+, binding; the item only names it, so the key is bound once.
   add(file, AppCommand::settings, QStringLiteral("Settings...\tCtrl+,"));
   file.addSeparator();
-  add(file, AppCommand::quit, QStringLiteral("Quit"), {QKeySequence(QKeySequence::Quit)});
+  // Spelled out, as not every platform plugin binds the standard Quit key. It quits from any
+  // window of the application, whatever has the focus.
+  add(file, AppCommand::quit, QStringLiteral("Quit"), {ctrl(Qt::Key_Q)})
+      ->setShortcutContext(Qt::ApplicationShortcut);
 
   QMenu& edit = *menuBar.addMenu(QStringLiteral("&Edit"));
   add(edit, AppCommand::copy, QStringLiteral("Copy"), {ctrl(Qt::Key_C)});
@@ -297,8 +291,7 @@ void AppCommands::perform(AppCommand command) {
 
 void AppCommands::paste(AppState* state, UndoManager* undoManager) {
   // A text field being edited pastes text; the sheet only gets what nothing else takes.
-  QObject* target = pasteTarget(QApplication::focusWidget());
-  if (target != nullptr && QMetaObject::invokeMethod(target, "paste")) return;
+  if (performInTextField(QApplication::focusWidget(), TextFieldCommand::paste)) return;
   if (state != nullptr) state->pastePlacements(undoManager);
 }
 
@@ -310,7 +303,7 @@ void AppCommands::rebuildOpenRecentMenu() {
     return;
   }
   for (const QString& path : paths) {
-    QAction* item = openRecentMenu_->addAction(QFileInfo(path).completeBaseName());
+    QAction* item = openRecentMenu_->addAction(literalMenuText(QFileInfo(path).completeBaseName()));
     item->setData(path);
     connect(item, &QAction::triggered, this, [this, path] { openRecentDocument(path); });
   }

@@ -121,6 +121,10 @@ void GlimraApp::installMenus() {
 
 void GlimraApp::show() {
   mainWindow_->show();
+  // Shortcuts only reach an active window. Where no window manager activates a new window
+  // (a bare X server, whose keys follow the pointer), Ctrl+Q and every other key of the menus
+  // would do nothing; asking for the focus once at start is what any window manager does.
+  mainWindow_->activateWindow();
 }
 
 void GlimraApp::openFiles(const QStringList& files) {

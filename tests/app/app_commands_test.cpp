@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <map>
 #include <set>
 
@@ -199,6 +200,25 @@ TEST_F(MenuFixture, PasteGoesToTheTextFieldBeingEdited) {
   EXPECT_EQ(state->placements().size(), 3u);
 }
 
+TEST_F(MenuFixture, QuitKeyWorksWhateverHasTheFocus) {
+  int quits = 0;
+  AppCommands::Hooks withQuit = hooks();
+  withQuit.quit = [&quits] { ++quits; };
+  QMainWindow other;
+  AppCommands quitting{*other.menuBar(), dialogs, defaults, withQuit};
+  QLineEdit field(&other);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 1);
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  QTest::keyClick(&elsewhere, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 2) << "another window of the application has the focus";
+}
+
 TEST_F(MenuFixture, HelpAboutAndOpenRecent) {
   commands.action(AppCommand::help)->trigger();
   commands.action(AppCommand::news)->trigger();
@@ -213,12 +233,17 @@ TEST_F(MenuFixture, HelpAboutAndOpenRecent) {
 
   EXPECT_EQ(recentMenuTexts(), QStringList{"No Recent Documents"});
   EXPECT_FALSE(commands.openRecentMenu()->actions().front()->isEnabled());
-  for (const char* name : {"Older.glimra", "Newer.sheet.glimra"}) {
+  for (const char* name : {"Older.glimra", "Photos &Icons.glimra", "Newer.sheet.glimra"}) {
     QFile file(folder.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     noteRecentDocument(defaults, file.fileName());
   }
-  EXPECT_EQ(recentMenuTexts(), (QStringList{"Newer.sheet", "Older", "-", "Clear Menu"}));
+  EXPECT_EQ(recentMenuTexts(),
+            (QStringList{"Newer.sheet", "Photos &&Icons", "Older", "-", "Clear Menu"}));
+  // A "&" of a file name is shown, never taken as a keyboard mnemonic.
+  for (QAction* item : commands.openRecentMenu()->actions()) {
+    EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+  }
   commands.openRecentMenu()->actions().back()->trigger();
   EXPECT_EQ(recentMenuTexts(), QStringList{"No Recent Documents"});
 }
