@@ -9,6 +9,7 @@
 
 #include "app/sheet_export.h"
 #include "platform/dialogs.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/recent_documents.h"
@@ -64,6 +65,10 @@ AppCommands::AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defa
       ->setShortcutContext(Qt::ApplicationShortcut);
 
   QMenu& edit = *menuBar.addMenu(QStringLiteral("&Edit"));
+  // No desktop adds Undo and Redo for us; a focused text field takes these keys first.
+  add(edit, AppCommand::undo, QStringLiteral("Undo"), {ctrl(Qt::Key_Z)});
+  add(edit, AppCommand::redo, QStringLiteral("Redo"), {ctrlShift(Qt::Key_Z), ctrl(Qt::Key_Y)});
+  edit.addSeparator();
   add(edit, AppCommand::copy, QStringLiteral("Copy"), {ctrl(Qt::Key_C)});
   add(edit, AppCommand::paste, QStringLiteral("Paste"), {ctrl(Qt::Key_V)});
   add(edit, AppCommand::deleteSelection, QStringLiteral("Delete"),
@@ -152,12 +157,31 @@ void AppCommands::scheduleRefresh() {
   });
 }
 
+void AppCommands::watchUndoManager(UndoManager* undoManager) {
+  if (undoManager == watchedUndo_) return;
+  disconnect(undoWatch_);
+  watchedUndo_ = undoManager;
+  if (undoManager != nullptr) {
+    undoWatch_ = connect(undoManager, &UndoManager::changed, this, &AppCommands::scheduleRefresh);
+  }
+}
+
 void AppCommands::refresh() {
   const AppState* state = hooks_.findState();
-  const CommandContext context = CommandContext::of(state);
+  UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
+  watchUndoManager(undo);
+  CommandContext context = CommandContext::of(state);
+  context.canUndo = undo != nullptr && undo->canUndo();
+  context.canRedo = undo != nullptr && undo->canRedo();
   for (const auto& [command, action] : actions_) {
     action->setEnabled(commandEnabled(command, context));
   }
+  const QString undoName = undo != nullptr ? undo->undoActionName() : QString();
+  const QString redoName = undo != nullptr ? undo->redoActionName() : QString();
+  action(AppCommand::undo)
+      ->setText(literalMenuText(undoItemTitle(QStringLiteral("Undo"), undoName)));
+  action(AppCommand::redo)
+      ->setText(literalMenuText(undoItemTitle(QStringLiteral("Redo"), redoName)));
   action(AppCommand::autoPack)->setText(autoPackTitle(context));
   action(AppCommand::showCutPreview)->setChecked(state == nullptr || state->showCutPreview());
   action(AppCommand::showBackground)->setChecked(state == nullptr || state->showBackground());
@@ -187,8 +211,16 @@ void AppCommands::toggle(AppCommand command, AppState* state, bool on) {
 
 void AppCommands::perform(AppCommand command) {
   AppState* state = hooks_.findState();
-  if (!commandEnabled(command, CommandContext::of(state))) return;
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
+  switch (command) {
+    case AppCommand::undo:
+    case AppCommand::redo:
+      undoOrRedo(command == AppCommand::undo, undo);
+      return;
+    default:
+      break;
+  }
+  if (!commandEnabled(command, CommandContext::of(state))) return;
   switch (command) {
     case AppCommand::about:
       defaults_.setText(kSettingsTabKey, "about");
@@ -293,6 +325,19 @@ void AppCommands::paste(AppState* state, UndoManager* undoManager) {
   // A text field being edited pastes text; the sheet only gets what nothing else takes.
   if (performInTextField(QApplication::focusWidget(), TextFieldCommand::paste)) return;
   if (state != nullptr) state->pastePlacements(undoManager);
+}
+
+void AppCommands::undoOrRedo(bool undoing, UndoManager* undoManager) {
+  // A text field being edited keeps its own undo, also when the item is chosen from the menu.
+  const auto fieldCommand = undoing ? TextFieldCommand::undo : TextFieldCommand::redo;
+  if (!performInTextField(QApplication::focusWidget(), fieldCommand) && undoManager != nullptr) {
+    if (undoing) {
+      undoManager->undo();
+    } else {
+      undoManager->redo();
+    }
+  }
+  scheduleRefresh();
 }
 
 void AppCommands::rebuildOpenRecentMenu() {

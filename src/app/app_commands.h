@@ -67,6 +67,9 @@ class AppCommands : public QObject {
   QAction* add(QMenu& menu, AppCommand command, const QString& title,
                const QList<QKeySequence>& keys = {}, bool checkable = false);
   void paste(AppState* state, UndoManager* undoManager);
+  void undoOrRedo(bool undoing, UndoManager* undoManager);
+  // Follows the undo manager's steps, so the Undo and Redo items name them.
+  void watchUndoManager(UndoManager* undoManager);
   void toggle(AppCommand command, AppState* state, bool on);
   void scheduleRefresh();
 
@@ -77,6 +80,8 @@ class AppCommands : public QObject {
   QMenu* openRecentMenu_ = nullptr;
   QPointer<AppState> watched_;
   std::vector<QMetaObject::Connection> watches_;
+  QPointer<UndoManager> watchedUndo_;
+  QMetaObject::Connection undoWatch_;
   bool refreshPending_ = false;
 };
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
+#include "app/app_commands.h"
 #include "app_harness.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
@@ -32,15 +35,42 @@ std::size_t nodeCount(AppHarness& harness, const Uuid& stickerID) {
   return count;
 }
 
-TEST(EndToEndKeys, DeleteAndBackspaceInThePathEditor) {
+TEST(EndToEndKeys, UndoRedoAndDeleteInThePathEditorFromTheKeyboard) {
   AppHarness harness;
   harness.importIntoLibrary({kPhotoFolder + "chelsea.png"});
   harness.placeOnSheet("chelsea");
   ASSERT_EQ(harness.state().placements().size(), 1u);
   const Uuid stickerID = harness.state().placements().front().stickerID;
 
+  // The window has the keyboard, so its shortcuts work, also without a window manager.
+  EXPECT_EQ(QApplication::activeWindow(), &harness.window());
   harness.window().canvas()->setFocus();
   harness.settle();
+
+  // The Edit menu starts with Undo and Redo, naming the window's next steps.
+  AppCommands& commands = harness.app().commands();
+  UndoManager& undo = harness.window().undoManager();
+  harness.settle();
+  auto* edit =
+      qobject_cast<QMenu*>(commands.action(AppCommand::undo)->associatedObjects().value(0));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->actions().value(0), commands.action(AppCommand::undo));
+  EXPECT_EQ(edit->actions().value(1), commands.action(AppCommand::redo));
+  ASSERT_TRUE(undo.canUndo());
+  EXPECT_EQ(commands.action(AppCommand::undo)->text(), "Undo " + undo.undoActionName());
+  EXPECT_FALSE(commands.action(AppCommand::redo)->isEnabled());
+
+  // Ctrl+Z takes the placement away, Ctrl+Shift+Z and Ctrl+Y put it back.
+  press(harness, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(harness.state().placements().empty()) << "Ctrl+Z undid nothing";
+  EXPECT_TRUE(commands.action(AppCommand::redo)->isEnabled());
+  EXPECT_EQ(commands.action(AppCommand::redo)->text(), "Redo " + undo.redoActionName());
+  press(harness, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(harness.state().placements().size(), 1u) << "Ctrl+Shift+Z redid nothing";
+  press(harness, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(harness.state().placements().empty());
+  press(harness, Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(harness.state().placements().size(), 1u) << "Ctrl+Y redid nothing";
 
   // A double click opens the placed sticker's cut path for editing.
   CanvasWidget& canvas = *harness.window().canvas();
@@ -70,6 +100,10 @@ TEST(EndToEndKeys, DeleteAndBackspaceInThePathEditor) {
     EXPECT_EQ(nodeCount(harness, stickerID), --expected) << "key " << key;
     EXPECT_EQ(harness.state().placements().size(), 1u) << "key " << key;
   }
+  press(harness, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(nodeCount(harness, stickerID), nodes - 1) << "Ctrl+Z puts the last point back";
+  press(harness, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(nodeCount(harness, stickerID), nodes - 2) << "and Ctrl+Shift+Z deletes it again";
 }
 
 }  // namespace
