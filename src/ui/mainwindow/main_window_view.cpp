@@ -11,6 +11,8 @@
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/inspector/inspector_view.h"
+#include "ui/kit/appearance.h"
+#include "ui/kit/color.h"
 #include "ui/mainwindow/glass_pane.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/pane_layout.h"
@@ -154,6 +156,23 @@ void MainWindowView::showEvent(QShowEvent* event) {
   toolbarMode_.attach(toolbar_);
   layoutPanes();
   emit appeared();
+}
+
+void MainWindowView::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::PaletteChange) {
+    followFullScreen();
+  }
+}
+
+void MainWindowView::followFullScreen() {
+  isFullScreen_ = windowState().testFlag(Qt::WindowFullScreen);
+  // Full screen there is no title bar above the toolbar: it gets an opaque background in the
+  // canvas colour of the current look. In a window it keeps no background of its own.
+  QPalette palette = toolbar_->palette();
+  palette.setColor(QPalette::Window, Color::themeCanvas().resolved(appearanceOf(*this)));
+  toolbar_->setPalette(isFullScreen_ ? palette : QPalette());
+  toolbar_->setAutoFillBackground(isFullScreen_);
 }
 
 void MainWindowView::closeEvent(QCloseEvent* event) {
