@@ -45,7 +45,10 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   setObjectName(QStringLiteral("main"));
 
   content_ = new QWidget(this);
-  content_->setMinimumSize(panes::windowMinWidth, panes::windowMinHeight);
+  // The window itself, menu bar and toolbar included, is never smaller than the minimum; the
+  // panes share what is left below the toolbar.
+  setMinimumSize(panes::windowMinWidth, panes::windowMinHeight);
+  content_->setMinimumWidth(panes::windowMinWidth);
   content_->installEventFilter(this);
   setCentralWidget(content_);
 

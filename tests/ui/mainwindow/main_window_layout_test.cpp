@@ -92,7 +92,7 @@ TEST_F(MainWindowFixture, FirstLaunchShowsTheStartingWidths) {
   EXPECT_EQ(window->libraryPane()->width(), 320);
   EXPECT_EQ(window->inspectorPane()->width(), 350);
   EXPECT_EQ(window->canvas()->width(), window->centralWidget()->width() - 670);
-  EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(980, 528));
+  EXPECT_EQ(window->minimumSize(), QSize(980, 528));
   EXPECT_FALSE(defaults.number(librarySidebarWidthKey)) << "nothing stored before a drag";
 }
 
