@@ -17,8 +17,6 @@ QPalette paletteForPreference(std::optional<ColorSchemePreference> preference,
 // colour (which reads the palette) resolves as the desktop wants. Where the desktop says
 // nothing, the platform's own palette stays.
 class DesktopAppearance : public QObject {
-  Q_OBJECT
-
  public:
   explicit DesktopAppearance(ColorSchemeSource& source, QObject* parent = nullptr);
 
