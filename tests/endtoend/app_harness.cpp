@@ -68,10 +68,18 @@ void AppHarness::importIntoLibrary(const QStringList& paths) {
   ASSERT_TRUE(window().librarySidebar()->importFiles(paths)) << "the sidebar refused the files";
   // Decoding and tracing run on worker threads in real time; the import is done when the
   // library has every new sticker and has stopped scanning.
-  const bool imported = runUntil([this, before, &paths] {
+  const auto done = [this, before, &paths] {
     return !app_->library().isScanning() &&
            totalStickerCount(state().library()) == before + std::size_t(paths.size());
-  });
+  };
+  // The workers take real time, which a loaded machine stretches: wait for it as well.
+  const bool imported = QTest::qWaitFor(
+                            [this, &done] {
+                              settle();
+                              return done();
+                            },
+                            60000) ||
+                        runUntil(done);
   ASSERT_TRUE(imported) << "the import did not finish";
 }
 

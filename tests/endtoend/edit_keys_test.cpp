@@ -81,10 +81,11 @@ TEST(EndToEndKeys, UndoRedoAndDeleteInThePathEditorFromTheKeyboard) {
   ASSERT_TRUE(
       harness.runUntil([&harness] { return harness.state().pathEditPlacementID().has_value(); },
                        std::chrono::seconds(2)));
+  // A photo without transparency is cut along a rectangle: four points, one of which can go.
   const std::size_t nodes = nodeCount(harness, stickerID);
-  ASSERT_GT(nodes, 5u);
+  ASSERT_GE(nodes, 4u);
 
-  // Without a selected node both keys leave the path and the sheet alone.
+  // Without a selected point both keys leave the path and the sheet alone.
   for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
     harness.state().setSelectedCutPathNodeIndices({});
     press(harness, key);
@@ -92,18 +93,17 @@ TEST(EndToEndKeys, UndoRedoAndDeleteInThePathEditorFromTheKeyboard) {
     EXPECT_EQ(harness.state().placements().size(), 1u) << "key " << key;
     EXPECT_TRUE(harness.state().pathEditPlacementID()) << "key " << key;
   }
-  // With one, each key deletes it as the node menu's "Delete Point" does.
-  std::size_t expected = nodes;
+  // With one, each key deletes it as the node menu's "Delete Point" does; Ctrl+Z puts it back.
   for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
     harness.state().setSelectedCutPathNodeIndices({NodeID{0, 1}});
     press(harness, key);
-    EXPECT_EQ(nodeCount(harness, stickerID), --expected) << "key " << key;
+    EXPECT_EQ(nodeCount(harness, stickerID), nodes - 1) << "key " << key;
     EXPECT_EQ(harness.state().placements().size(), 1u) << "key " << key;
+    press(harness, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(nodeCount(harness, stickerID), nodes) << "Ctrl+Z after key " << key;
   }
-  press(harness, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(nodeCount(harness, stickerID), nodes - 1) << "Ctrl+Z puts the last point back";
   press(harness, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(nodeCount(harness, stickerID), nodes - 2) << "and Ctrl+Shift+Z deletes it again";
+  EXPECT_EQ(nodeCount(harness, stickerID), nodes - 1) << "Ctrl+Shift+Z deletes it again";
 }
 
 }  // namespace
