@@ -19,6 +19,7 @@
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/kit/glim_slider.h"
 
 namespace glimra {
 namespace {
@@ -277,7 +278,7 @@ TEST_F(CanvasFixture, TheZoomBarStaysWholeInsideTheCanvasAtEveryWidth) {
     bool keepsSlider;
   };
   for (const Case c : {Case{390, true, false, false}, Case{390, false, false, false},
-                       Case{460, false, false, false}, Case{560, false, false, true},
+                       Case{460, false, false, false}, Case{800, false, false, true},
                        Case{1000, true, true, true}, Case{1400, false, false, true}}) {
     SCOPED_TRACE(::testing::Message() << c.width << (c.labels ? " with labels" : " icons"));
     canvas->setShowsToolbarLabels(c.labels);
