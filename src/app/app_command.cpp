@@ -32,6 +32,11 @@ bool commandEnabled(AppCommand command, const CommandContext& context) {
     case AppCommand::help:
     case AppCommand::news:
       return true;
+    // The window's undo manager answers these, whatever state the other items find.
+    case AppCommand::undo:
+      return context.canUndo;
+    case AppCommand::redo:
+      return context.canRedo;
     default:
       break;
   }
@@ -60,6 +65,10 @@ bool commandEnabled(AppCommand command, const CommandContext& context) {
     default:
       return true;
   }
+}
+
+QString undoItemTitle(const QString& verb, const QString& actionName) {
+  return actionName.isEmpty() ? verb : verb + QLatin1Char(' ') + actionName;
 }
 
 QString autoPackTitle(const CommandContext& context) {

@@ -20,6 +20,8 @@ enum class AppCommand {
   exportDebugFiles,
   settings,
   quit,
+  undo,
+  redo,
   copy,
   paste,
   deleteSelection,
@@ -54,11 +56,17 @@ struct CommandContext {
   bool canMoveForward = false;
   bool canMoveBackward = false;
   bool hasUnpackedStickersRemaining = false;
+  // The window's undo manager has a step to undo or to redo; set by whoever holds it.
+  bool canUndo = false;
+  bool canRedo = false;
 
   static CommandContext of(const AppState* state);
 };
 
 bool commandEnabled(AppCommand command, const CommandContext& context);
+
+// "Undo" or "Redo" (`verb`), followed by the name of the step it acts on when it has one.
+QString undoItemTitle(const QString& verb, const QString& actionName);
 
 // "Pack Next" while a packing run has left library stickers unplaced, else "Auto-Pack Sheet".
 QString autoPackTitle(const CommandContext& context);

@@ -1,11 +1,7 @@
 #include "app/app_commands.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -13,10 +9,13 @@
 
 #include "app/sheet_export.h"
 #include "platform/dialogs.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/recent_documents.h"
 #include "ui/canvas/zoom_bar_items.h"
+#include "ui/kit/menu_text.h"
+#include "ui/kit/text_field_commands.h"
 
 namespace glimra {
 
@@ -27,14 +26,6 @@ const char* const kSettingsTabKey = "settingsInitialTab";
 
 QKeySequence keys(QKeyCombination combination) {
   return QKeySequence(combination);
-}
-
-// The widget that takes a paste before the sheet does: a text field being edited.
-QObject* pasteTarget(QWidget* focus) {
-  if (focus == nullptr) return nullptr;
-  if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
-  if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
-  return focus;
 }
 
 }  // namespace
@@ -68,9 +59,16 @@ AppCommands::AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defa
   // The main window owns the Ctrl+, binding; the item only names it, so the key is bound once.
   add(file, AppCommand::settings, QStringLiteral("Settings...\tCtrl+,"));
   file.addSeparator();
-  add(file, AppCommand::quit, QStringLiteral("Quit"), {QKeySequence(QKeySequence::Quit)});
+  // Spelled out, as not every platform plugin binds the standard Quit key. It quits from any
+  // window of the application, whatever has the focus.
+  add(file, AppCommand::quit, QStringLiteral("Quit"), {ctrl(Qt::Key_Q)})
+      ->setShortcutContext(Qt::ApplicationShortcut);
 
   QMenu& edit = *menuBar.addMenu(QStringLiteral("&Edit"));
+  // No desktop adds Undo and Redo for us; a focused text field takes these keys first.
+  add(edit, AppCommand::undo, QStringLiteral("Undo"), {ctrl(Qt::Key_Z)});
+  add(edit, AppCommand::redo, QStringLiteral("Redo"), {ctrlShift(Qt::Key_Z), ctrl(Qt::Key_Y)});
+  edit.addSeparator();
   add(edit, AppCommand::copy, QStringLiteral("Copy"), {ctrl(Qt::Key_C)});
   add(edit, AppCommand::paste, QStringLiteral("Paste"), {ctrl(Qt::Key_V)});
   add(edit, AppCommand::deleteSelection, QStringLiteral("Delete"),
@@ -159,12 +157,31 @@ void AppCommands::scheduleRefresh() {
   });
 }
 
+void AppCommands::watchUndoManager(UndoManager* undoManager) {
+  if (undoManager == watchedUndo_) return;
+  disconnect(undoWatch_);
+  watchedUndo_ = undoManager;
+  if (undoManager != nullptr) {
+    undoWatch_ = connect(undoManager, &UndoManager::changed, this, &AppCommands::scheduleRefresh);
+  }
+}
+
 void AppCommands::refresh() {
   const AppState* state = hooks_.findState();
-  const CommandContext context = CommandContext::of(state);
+  UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
+  watchUndoManager(undo);
+  CommandContext context = CommandContext::of(state);
+  context.canUndo = undo != nullptr && undo->canUndo();
+  context.canRedo = undo != nullptr && undo->canRedo();
   for (const auto& [command, action] : actions_) {
     action->setEnabled(commandEnabled(command, context));
   }
+  const QString undoName = undo != nullptr ? undo->undoActionName() : QString();
+  const QString redoName = undo != nullptr ? undo->redoActionName() : QString();
+  action(AppCommand::undo)
+      ->setText(literalMenuText(undoItemTitle(QStringLiteral("Undo"), undoName)));
+  action(AppCommand::redo)
+      ->setText(literalMenuText(undoItemTitle(QStringLiteral("Redo"), redoName)));
   action(AppCommand::autoPack)->setText(autoPackTitle(context));
   action(AppCommand::showCutPreview)->setChecked(state == nullptr || state->showCutPreview());
   action(AppCommand::showBackground)->setChecked(state == nullptr || state->showBackground());
@@ -194,8 +211,16 @@ void AppCommands::toggle(AppCommand command, AppState* state, bool on) {
 
 void AppCommands::perform(AppCommand command) {
   AppState* state = hooks_.findState();
-  if (!commandEnabled(command, CommandContext::of(state))) return;
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
+  switch (command) {
+    case AppCommand::undo:
+    case AppCommand::redo:
+      undoOrRedo(command == AppCommand::undo, undo);
+      return;
+    default:
+      break;
+  }
+  if (!commandEnabled(command, CommandContext::of(state))) return;
   switch (command) {
     case AppCommand::about:
       defaults_.setText(kSettingsTabKey, "about");
@@ -254,13 +279,7 @@ void AppCommands::perform(AppCommand command) {
       state->copySelectedPlacements();
       break;
     case AppCommand::deleteSelection:
-      // While a path is edited the key deletes its selected nodes, which the canvas does.
-      if (state->pathEditStickerID() && hooks_.canvas && hooks_.canvas() != nullptr) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QCoreApplication::sendEvent(hooks_.canvas(), &press);
-      } else {
-        state->deleteSelectedPlacements(undo);
-      }
+      state->deleteSelection(undo);
       break;
     case AppCommand::selectAll:
       state->selectAllPlacements();
@@ -304,9 +323,21 @@ void AppCommands::perform(AppCommand command) {
 
 void AppCommands::paste(AppState* state, UndoManager* undoManager) {
   // A text field being edited pastes text; the sheet only gets what nothing else takes.
-  QObject* target = pasteTarget(QApplication::focusWidget());
-  if (target != nullptr && QMetaObject::invokeMethod(target, "paste")) return;
+  if (performInTextField(QApplication::focusWidget(), TextFieldCommand::paste)) return;
   if (state != nullptr) state->pastePlacements(undoManager);
+}
+
+void AppCommands::undoOrRedo(bool undoing, UndoManager* undoManager) {
+  // A text field being edited keeps its own undo, also when the item is chosen from the menu.
+  const auto fieldCommand = undoing ? TextFieldCommand::undo : TextFieldCommand::redo;
+  if (!performInTextField(QApplication::focusWidget(), fieldCommand) && undoManager != nullptr) {
+    if (undoing) {
+      undoManager->undo();
+    } else {
+      undoManager->redo();
+    }
+  }
+  scheduleRefresh();
 }
 
 void AppCommands::rebuildOpenRecentMenu() {
@@ -317,7 +348,7 @@ void AppCommands::rebuildOpenRecentMenu() {
     return;
   }
   for (const QString& path : paths) {
-    QAction* item = openRecentMenu_->addAction(QFileInfo(path).completeBaseName());
+    QAction* item = openRecentMenu_->addAction(literalMenuText(QFileInfo(path).completeBaseName()));
     item->setData(path);
     connect(item, &QAction::triggered, this, [this, path] { openRecentDocument(path); });
   }

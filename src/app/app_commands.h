@@ -44,8 +44,6 @@ class AppCommands : public QObject {
     std::function<void()> openSettings;  // with the stored tab
     std::function<void()> checkForUpdates;
     std::function<void()> quit;
-    // The canvas, which deletes the selected path nodes itself while a path is edited.
-    std::function<QWidget*()> canvas;
   };
 
   // The product's web site, on which the help and journal pages lie.
@@ -70,6 +68,9 @@ class AppCommands : public QObject {
   QAction* add(QMenu& menu, AppCommand command, const QString& title,
                const QList<QKeySequence>& keys = {}, bool checkable = false);
   void paste(AppState* state, UndoManager* undoManager);
+  void undoOrRedo(bool undoing, UndoManager* undoManager);
+  // Follows the undo manager's steps, so the Undo and Redo items name them.
+  void watchUndoManager(UndoManager* undoManager);
   void toggle(AppCommand command, AppState* state, bool on);
   void scheduleRefresh();
 
@@ -80,6 +81,8 @@ class AppCommands : public QObject {
   QMenu* openRecentMenu_ = nullptr;
   QPointer<AppState> watched_;
   std::vector<QMetaObject::Connection> watches_;
+  QPointer<UndoManager> watchedUndo_;
+  QMetaObject::Connection undoWatch_;
   bool refreshPending_ = false;
   // Renders and writes the exports, one after another, off the main thread.
   WorkerPool exportWorker_{QStringLiteral("com.glimra.export")};

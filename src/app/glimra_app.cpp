@@ -117,7 +117,6 @@ void GlimraApp::installMenus() {
   hooks.openSettings = [this] { showSettings(); };
   hooks.quit = [this] { delegate_->requestQuit(); };
   hooks.checkForUpdates = [this] { updater_->checkForUpdates(); };
-  hooks.canvas = [this]() -> QWidget* { return mainWindow_ ? mainWindow_->canvas() : nullptr; };
   commands_ = new AppCommands(*mainWindow_->menuBar(), *dialogs_, defaults_, std::move(hooks),
                               mainWindow_.get());
   commands_->watch(state_.get());
@@ -125,6 +124,10 @@ void GlimraApp::installMenus() {
 
 void GlimraApp::show() {
   mainWindow_->show();
+  // Shortcuts only reach an active window. Where no window manager activates a new window
+  // (a bare X server, whose keys follow the pointer), Ctrl+Q and every other key of the menus
+  // would do nothing; asking for the focus once at start is what any window manager does.
+  mainWindow_->activateWindow();
 }
 
 void GlimraApp::openFiles(const QStringList& files) {

@@ -9,8 +9,10 @@
 #include "app/app_fonts.h"
 #include "app/glimra_app.h"
 #include "app/single_instance.h"
+#include "platform/desktop_color_scheme.h"
 #include "platform/termination_signals.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/kit/desktop_appearance.h"
 #include "ui/mainwindow/main_window_view.h"
 
 namespace {
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
   instance.listen();
 
   glimra::registerAppFonts();
+  // The desktop's light or dark choice, as its settings portal tells it.
+  glimra::PortalColorSchemeSource colorScheme;
+  glimra::DesktopAppearance appearance(colorScheme);
   glimra::GlimraApp app;
   QObject::connect(&instance, &glimra::SingleInstance::filesReceived, &app,
                    [&app](const QStringList& handed) {

@@ -205,9 +205,11 @@ class AppState : public QObject {
                   std::optional<Uuid> layerID, UndoManager* undoManager);
   void alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager* undoManager);
 
-  // Deleting and duplicating the selection: their undo restores a kept copy and cannot be
-  // redone.
+  // Deleting and duplicating the selection: their undo restores a kept copy.
   void deleteSelectedPlacements(UndoManager* undoManager);
+  // Delete and Backspace: while a path is edited its selected nodes, and nothing when none is
+  // selected; otherwise the selected placements.
+  void deleteSelection(UndoManager* undoManager);
   void duplicateSelectedPlacements(UndoManager* undoManager);
   // One step up or down the stacking order for the single selected placement. The undo acts
   // on the placement that was moved, whatever is selected by then.
@@ -470,9 +472,11 @@ class AppState : public QObject {
   Rect packCutBounds(const Sticker& sticker, const Placement* placement, Size size) const;
   // The box of the placement's cut outline around its centre, as turned on the sheet.
   Rect overflowBounds(const Placement& placement) const;
-  // The undo targets; neither offers a redo.
+  // The undo targets. The packing's undo registers the crop flags it puts back, so that its
+  // redo sets them again.
   void undoPackSheet(std::vector<Placement> placements, std::set<Uuid> selection,
-                     std::set<Uuid> autoPackedStickerIDs, const std::map<Uuid, bool>& cropFlags);
+                     std::set<Uuid> autoPackedStickerIDs, const std::map<Uuid, bool>& cropFlags,
+                     UndoManager* undoManager);
   void restorePlacements(std::vector<Placement> placements);
 
  signals:

@@ -7,6 +7,8 @@
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/placement_clip.h"
+#include "state/placement_index.h"
+#include "state/placements_undo.h"
 
 namespace glimra {
 
@@ -121,11 +123,12 @@ void AppState::pastePlacements(UndoManager* undoManager) {
 
   // The undo restores the kept list and selection directly, so a paste cannot be redone;
   // stickers it added stay in the library.
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Paste"),
-                      [keptPlacements = placements(), keptSelection = selection()](AppState& self) {
-                        self.setPlacements(keptPlacements);
-                        self.setSelection(keptSelection);
-                      });
+  registerRedoablePlacementsUndo(
+      *this, undoManager, QStringLiteral("Paste"),
+      [keptPlacements = placements(), keptSelection = selection()](AppState& self) {
+        self.setPlacements(keptPlacements);
+        self.setSelection(keptSelection);
+      });
   updatePlacements([&](std::vector<Placement>& placements) {
     placements.insert(placements.end(), pasted.begin(), pasted.end());
   });

@@ -191,10 +191,15 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
     setPathEditPlacementID(std::nullopt);
     setSelectedCutPathNodeIndices({});
   }
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Delete Cut Layer"),
-                      [stickerID, index = at->layer, removed, layerID](AppState& self) {
-                        self.reinsertCutLayer(stickerID, index, removed, layerID);
-                      });
+  registerGuardedUndo(
+      *this, undoManager, QStringLiteral("Delete Cut Layer"),
+      [stickerID, index = at->layer, removed, layerID, undoManager](AppState& self) {
+        self.reinsertCutLayer(stickerID, index, removed, layerID);
+        // The redo deletes it again, which registers this undo anew.
+        registerGuardedUndo(self, undoManager, [stickerID, layerID, undoManager](AppState& again) {
+          again.deleteCutLayer(stickerID, layerID, undoManager);
+        });
+      });
 }
 
 void AppState::reinsertCutLayer(const Uuid& stickerID, std::size_t index,

@@ -25,8 +25,38 @@ void setLayerValue(AppState& state, const Uuid& stickerID, std::optional<CutLaye
   state.markDirtyIfPlaced(stickerID);
 }
 
+// Registers the return of the layer's margin (or corner radius) to `from`; running it
+// registers the return to the value it replaced, so the step can be redone. Without a layer ID
+// the step acts on whatever layer is active when it runs.
+void registerLayerValueUndo(AppState& state, const Uuid& stickerID, std::optional<Uuid> layerID,
+                            double from, UndoManager* undoManager, bool margin,
+                            const QString& name) {
+  registerGuardedUndo(
+      state, undoManager, name,
+      [stickerID, layerID, from, margin, undoManager, name](AppState& self) {
+        const auto at = layerID ? cutLayerOfAnySticker(self, stickerID, *layerID)
+                                : editedCutLayer(self, stickerID);
+        const LayerField field =
+            margin ? &StickerCutLayer::cutMarginMM : &StickerCutLayer::cornerRadiusMM;
+        const std::optional<double> replaced =
+            at ? std::optional<double>(layerAt(self.library(), *at).*field) : std::nullopt;
+        if (layerID && margin) {
+          self.setCutLayerMargin(stickerID, *layerID, from);
+        } else if (layerID) {
+          self.setCutLayerCornerRadius(stickerID, *layerID, from);
+        } else if (margin) {
+          self.setActiveCutLayerMargin(stickerID, from);
+        } else {
+          self.setActiveCutLayerCornerRadius(stickerID, from);
+        }
+        if (replaced) {
+          registerLayerValueUndo(self, stickerID, layerID, *replaced, undoManager, margin, name);
+        }
+      });
+}
+
 // The end of a drag registers one step back to the start value, whether or not the value
-// changed. Without a layer ID the step acts on whatever layer is active when it runs.
+// changed.
 void commitLayerValue(AppState& state, const Uuid& stickerID, double from, UndoManager* undoManager,
                       bool margin, const QString& name) {
   std::optional<Uuid> layerID = state.selectedCutLayerID();
@@ -34,17 +64,7 @@ void commitLayerValue(AppState& state, const Uuid& stickerID, double from, UndoM
     const Sticker* sticker = state.sticker(stickerID);
     if (sticker && !sticker->cutLayers.empty()) layerID = sticker->cutLayers.front().id;
   }
-  registerGuardedUndo(state, undoManager, name, [stickerID, layerID, from, margin](AppState& self) {
-    if (layerID && margin) {
-      self.setCutLayerMargin(stickerID, *layerID, from);
-    } else if (layerID) {
-      self.setCutLayerCornerRadius(stickerID, *layerID, from);
-    } else if (margin) {
-      self.setActiveCutLayerMargin(stickerID, from);
-    } else {
-      self.setActiveCutLayerCornerRadius(stickerID, from);
-    }
-  });
+  registerLayerValueUndo(state, stickerID, layerID, from, undoManager, margin, name);
 }
 
 }  // namespace

@@ -70,10 +70,8 @@ void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(smoothed); });
   setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Smooth Path(s)"),
-                      [stickerID, layerID, before = std::move(before)](AppState& self) {
-                        self.setCutLayerPath(stickerID, layerID, before);
-                      });
+  registerPathUndo(*this, undoManager, stickerID, layerID, std::move(before),
+                   QStringLiteral("Smooth Path(s)"));
   refreshSingleOutline(stickerID);
 }
 

@@ -11,6 +11,7 @@
 #include "state/app_state.h"
 #include "state/cut_layer_lookup.h"
 #include "state/placement_index.h"
+#include "state/placements_undo.h"
 
 namespace glimra {
 
@@ -166,10 +167,10 @@ void AppState::deletePlacement(const Uuid& id, UndoManager* undoManager) {
   std::set<Uuid> next = selection();
   next.erase(id);
   setSelection(std::move(next));
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Delete Placement"),
-                      [at = *index, removed, keptSelection](AppState& self) {
-                        self.undoDeletePlacement(at, removed, keptSelection);
-                      });
+  registerRedoablePlacementsUndo(*this, undoManager, QStringLiteral("Delete Placement"),
+                                 [at = *index, removed, keptSelection](AppState& self) {
+                                   self.undoDeletePlacement(at, removed, keptSelection);
+                                 });
 }
 
 void AppState::undoDeletePlacement(std::size_t index, const Placement& placement,

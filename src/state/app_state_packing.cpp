@@ -8,6 +8,7 @@
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "state/placements_undo.h"
 
 namespace glimra {
 
@@ -213,23 +214,25 @@ void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
     }
   }
 
-  registerGuardedUndo(
+  registerRedoablePlacementsUndo(
       *this, undoManager,
       shuffle ? QStringLiteral("Shuffle Pack Sheet") : QStringLiteral("Pack Sheet"),
       [placements = std::move(placementsBefore), selection = std::move(selectionBefore),
-       packedIDs = std::move(packedBefore), cropFlags](AppState& self) {
-        self.undoPackSheet(placements, selection, packedIDs, cropFlags);
+       packedIDs = std::move(packedBefore), cropFlags, undoManager](AppState& self) {
+        self.undoPackSheet(placements, selection, packedIDs, cropFlags, undoManager);
       });
   setPlacements(std::move(packed));
   setSelection({});
 }
 
 void AppState::undoPackSheet(std::vector<Placement> placements, std::set<Uuid> selection,
-                             std::set<Uuid> autoPackedIDs, const std::map<Uuid, bool>& cropFlags) {
+                             std::set<Uuid> autoPackedIDs, const std::map<Uuid, bool>& cropFlags,
+                             UndoManager* undoManager) {
   setPlacements(std::move(placements));
   setSelection(std::move(selection));
   autoPackedStickerIDs = std::move(autoPackedIDs);
-  for (const auto& [stickerID, crop] : cropFlags) setCropToCutLine(crop, stickerID, nullptr);
+  // Registered, so that the redo sets the flags the packing chose again.
+  for (const auto& [stickerID, crop] : cropFlags) setCropToCutLine(crop, stickerID, undoManager);
 }
 
 void AppState::autoArrangeSheet(UndoManager* undoManager) {
@@ -279,7 +282,7 @@ void AppState::autoArrangeSheet(UndoManager* undoManager) {
 
   std::vector<Placement> before = placements_;
   setPlacements(std::move(arranged));
-  registerGuardedUndo(
+  registerRedoablePlacementsUndo(
       *this, undoManager, QStringLiteral("Auto-arrange Sheet"),
       [before = std::move(before)](AppState& self) { self.restorePlacements(before); });
 }

@@ -15,15 +15,23 @@ namespace {
 // How far the single outline reaches across the gaps between a layer's shapes.
 constexpr double kSingleOutlineFactor = 0.045;
 
-// A path edit's undo puts the earlier path back; it registers nothing itself, so an undone
-// path edit offers no redo. Without a layer ID it has nothing to act on.
+}  // namespace
+
 void registerPathUndo(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
                       std::optional<Uuid> layerID, CutPath before, const QString& name) {
-  registerGuardedUndo(state, undoManager, name,
-                      [stickerID, layerID, before = std::move(before)](AppState& self) {
-                        if (layerID) self.setCutLayerPath(stickerID, *layerID, before);
-                      });
+  registerGuardedUndo(
+      state, undoManager, name,
+      [stickerID, layerID, before = std::move(before), name, undoManager](AppState& self) {
+        if (!layerID) return;
+        const auto at = cutLayerOfFirstSticker(self, stickerID, *layerID);
+        if (!at) return;
+        CutPath replaced = layerAt(self.library(), *at).path;
+        self.setCutLayerPath(stickerID, *layerID, before);
+        registerPathUndo(self, undoManager, stickerID, layerID, std::move(replaced), name);
+      });
 }
+
+namespace {
 
 bool isNodeIn(const CutPath& path, NodeID id) {
   if (id.subpath < 0 || id.node < 0) return false;

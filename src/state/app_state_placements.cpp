@@ -7,6 +7,7 @@
 #include "state/app_state.h"
 #include "state/display_texts.h"
 #include "state/placement_index.h"
+#include "state/placements_undo.h"
 
 namespace glimra {
 
@@ -201,13 +202,12 @@ void AppState::resetImageScale(const Uuid& placementID, UndoManager* undoManager
     state.updatePlacements([&](std::vector<Placement>& p) { p[at].rasterOffsetY = y; });
   };
   write(*this, *index, 1, 0, 0);
-  // The undo writes the kept values back directly and so leaves no redo.
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Scale Image"),
-                      [placementID, old, write](AppState& self) {
-                        const auto at = placementIndex(self, placementID);
-                        if (!at) return;
-                        write(self, *at, old.rasterScale, old.rasterOffsetX, old.rasterOffsetY);
-                      });
+  registerRedoablePlacementsUndo(
+      *this, undoManager, QStringLiteral("Scale Image"), [placementID, old, write](AppState& self) {
+        const auto at = placementIndex(self, placementID);
+        if (!at) return;
+        write(self, *at, old.rasterScale, old.rasterOffsetX, old.rasterOffsetY);
+      });
 }
 
 void AppState::resetAspectRatio(const Uuid& id, UndoManager* undoManager) {
@@ -281,6 +281,16 @@ void AppState::alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager
 
 // --- The selection and the stacking order ---------------------------------------------------
 
+void AppState::deleteSelection(UndoManager* undoManager) {
+  if (const std::optional<Uuid> editing = pathEditStickerID()) {
+    // A copy: deleting the nodes empties the selection it is read from.
+    const std::set<NodeID> nodes = selectedCutPathNodeIndices();
+    deleteSelectedCutPathNodes(*editing, nodes, undoManager);
+    return;
+  }
+  deleteSelectedPlacements(undoManager);
+}
+
 void AppState::deleteSelectedPlacements(UndoManager* undoManager) {
   const std::vector<Placement> removed = selectedInStackingOrder(*this);
   if (removed.empty()) {
@@ -290,8 +300,8 @@ void AppState::deleteSelectedPlacements(UndoManager* undoManager) {
   for (const auto& placement : removed) removeEvery(*this, placement.id);
   setSelection({});
   endPathEditingOf(*this, removed);
-  // The undo puts the kept copies back on top and cannot be redone.
-  registerGuardedUndo(
+  // The undo puts the kept copies back on top.
+  registerRedoablePlacementsUndo(
       *this, undoManager,
       deleteItemsLabel(static_cast<std::int64_t>(removed.size()), sheetSupportsCut()),
       [removed](AppState& self) {
@@ -321,7 +331,7 @@ void AppState::duplicateSelectedPlacements(UndoManager* undoManager) {
     copyIDs.insert(copy.id);
   }
   setSelection(copyIDs);
-  registerGuardedUndo(
+  registerRedoablePlacementsUndo(
       *this, undoManager,
       duplicateItemsLabel(static_cast<std::int64_t>(originals.size()), sheetSupportsCut()),
       [copyIDs, originalIDs](AppState& self) {
@@ -398,15 +408,16 @@ void AppState::alignSelection(AlignEdge edge, UndoManager* undoManager) {
     }
     updatePlacements([&](std::vector<Placement>& p) { p[i].position = next; });
   }
-  // The undo puts the kept positions back directly and cannot be redone.
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Align"), [kept](AppState& self) {
-    for (const auto& entry : kept) {
-      const auto index = placementIndex(self, entry.first);
-      if (!index) continue;
-      const Point position = entry.second;
-      self.updatePlacements([&](std::vector<Placement>& p) { p[*index].position = position; });
-    }
-  });
+  // The undo puts the kept positions back.
+  registerRedoablePlacementsUndo(
+      *this, undoManager, QStringLiteral("Align"), [kept](AppState& self) {
+        for (const auto& entry : kept) {
+          const auto index = placementIndex(self, entry.first);
+          if (!index) continue;
+          const Point position = entry.second;
+          self.updatePlacements([&](std::vector<Placement>& p) { p[*index].position = position; });
+        }
+      });
 }
 
 void AppState::reorderPlacements(const std::set<std::size_t>& sources, std::size_t destination,
@@ -429,8 +440,8 @@ void AppState::reorderPlacements(const std::set<std::size_t>& sources, std::size
   const auto at = remaining.begin() + static_cast<std::ptrdiff_t>(destination - before);
   remaining.insert(at, moved.begin(), moved.end());
   setPlacements(std::vector<Placement>(remaining.rbegin(), remaining.rend()));
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Reorder ") + itemNoun() + "s",
-                      [kept](AppState& self) { self.setPlacements(kept); });
+  registerRedoablePlacementsUndo(*this, undoManager, QStringLiteral("Reorder ") + itemNoun() + "s",
+                                 [kept](AppState& self) { self.setPlacements(kept); });
 }
 
 }  // namespace glimra

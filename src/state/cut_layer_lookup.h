@@ -5,12 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "model/cut_path.h"
 #include "model/sticker_library.h"
 #include "platform/uuid.h"
 
 namespace glimra {
 
 class AppState;
+class UndoManager;
 
 // Where one cut layer sits in the library. Valid until the library next changes, so the
 // commands look it up again after every wait.
@@ -31,6 +33,11 @@ std::optional<CutLayerLocation> cutLayerOfAnySticker(const AppState& state, cons
                                                      const Uuid& layerID);
 
 const StickerCutLayer& layerAt(const StickerLibrary& library, CutLayerLocation at);
+
+// Registers the return of the layer's path to `before`; running it registers the return to
+// the path it replaced, so every path edit can be redone. Without a layer ID it does nothing.
+void registerPathUndo(AppState& state, UndoManager* undoManager, const Uuid& stickerID,
+                      std::optional<Uuid> layerID, CutPath before, const QString& name);
 
 // Writes one layer field (or the whole layer) and announces the library once.
 void changeLayer(AppState& state, CutLayerLocation at,

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <map>
 #include <set>
 
@@ -199,6 +200,102 @@ TEST_F(MenuFixture, PasteGoesToTheTextFieldBeingEdited) {
   EXPECT_EQ(state->placements().size(), 3u);
 }
 
+TEST(AppCommandRules, UndoAndRedoFollowTheUndoManagerAndNameItsStep) {
+  struct Case {
+    bool canUndo, canRedo;
+  };
+  for (const Case c :
+       {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    for (const bool hasState : {false, true}) {
+      CommandContext context;
+      context.hasState = hasState;
+      context.canUndo = c.canUndo;
+      context.canRedo = c.canRedo;
+      EXPECT_EQ(commandEnabled(AppCommand::undo, context), c.canUndo);
+      EXPECT_EQ(commandEnabled(AppCommand::redo, context), c.canRedo);
+    }
+  }
+  EXPECT_EQ(undoItemTitle("Undo", "Move Sticker"), "Undo Move Sticker");
+  EXPECT_EQ(undoItemTitle("Redo", ""), "Redo");
+}
+
+// The Edit menu's first items undo and redo the window's steps and say which; the keys reach
+// them from whatever has the focus, except that a text field being edited keeps its own undo.
+TEST_F(MenuFixture, UndoAndRedoItemsActOnTheWindowsStepsAndTextFieldsKeepTheirOwn) {
+  QAction* undoItem = commands.action(AppCommand::undo);
+  QAction* redoItem = commands.action(AppCommand::redo);
+  QMenu* edit = qobject_cast<QMenu*>(undoItem->associatedObjects().value(0));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->actions().mid(0, 2), (QList<QAction*>{undoItem, redoItem}));
+  EXPECT_EQ(undoItem->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  EXPECT_EQ(redoItem->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+  EXPECT_FALSE(undoItem->isEnabled());
+  EXPECT_EQ(undoItem->text(), "Undo");
+
+  state->movePlacement(p1, {5, 5}, &undo);
+  StateEditScene::endEvent();
+  EXPECT_TRUE(undoItem->isEnabled());
+  EXPECT_EQ(undoItem->text(), "Undo Move Sticker");
+  EXPECT_FALSE(redoItem->isEnabled());
+
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QWidget* canvasStandIn = window.menuBar();
+  struct Key {
+    const char* what;
+    QKeyCombination key;
+    Point position;
+    bool canUndo, canRedo;
+  };
+  for (const Key& k : {Key{"Ctrl+Z", Qt::CTRL | Qt::Key_Z, {100, 100}, false, true},
+                       Key{"Ctrl+Shift+Z", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, {5, 5}, true, false},
+                       Key{"Ctrl+Z again", Qt::CTRL | Qt::Key_Z, {100, 100}, false, true},
+                       Key{"Ctrl+Y", Qt::CTRL | Qt::Key_Y, {5, 5}, true, false}}) {
+    SCOPED_TRACE(k.what);
+    QTest::keyClick(canvasStandIn, k.key.key(), k.key.keyboardModifiers());
+    StateEditScene::endEvent();
+    EXPECT_EQ(placement(p1).position, k.position);
+    EXPECT_EQ(undoItem->isEnabled(), k.canUndo);
+    EXPECT_EQ(redoItem->isEnabled(), k.canRedo);
+    if (k.canRedo) EXPECT_EQ(redoItem->text(), "Redo Move Sticker");
+  }
+
+  // A text field being edited undoes its own typing, by key and by the menu item.
+  QLineEdit field(&window);
+  field.show();
+  field.setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), &field);
+  QTest::keyClicks(&field, "a");
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field.text(), "");
+  EXPECT_EQ(placement(p1).position, (Point{5, 5})) << "the sheet keeps its step";
+  QTest::keyClicks(&field, "c");
+  undoItem->trigger();
+  EXPECT_EQ(field.text(), "");
+  EXPECT_EQ(placement(p1).position, (Point{5, 5}));
+}
+
+TEST_F(MenuFixture, QuitKeyWorksWhateverHasTheFocus) {
+  int quits = 0;
+  AppCommands::Hooks withQuit = hooks();
+  withQuit.quit = [&quits] { ++quits; };
+  QMainWindow other;
+  AppCommands quitting{*other.menuBar(), dialogs, defaults, withQuit};
+  QLineEdit field(&other);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 1);
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  QTest::keyClick(&elsewhere, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 2) << "another window of the application has the focus";
+}
+
 TEST_F(MenuFixture, HelpAboutAndOpenRecent) {
   commands.action(AppCommand::help)->trigger();
   commands.action(AppCommand::news)->trigger();
@@ -213,12 +310,17 @@ TEST_F(MenuFixture, HelpAboutAndOpenRecent) {
 
   EXPECT_EQ(recentMenuTexts(), QStringList{"No Recent Documents"});
   EXPECT_FALSE(commands.openRecentMenu()->actions().front()->isEnabled());
-  for (const char* name : {"Older.glimra", "Newer.sheet.glimra"}) {
+  for (const char* name : {"Older.glimra", "Photos &Icons.glimra", "Newer.sheet.glimra"}) {
     QFile file(folder.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     noteRecentDocument(defaults, file.fileName());
   }
-  EXPECT_EQ(recentMenuTexts(), (QStringList{"Newer.sheet", "Older", "-", "Clear Menu"}));
+  EXPECT_EQ(recentMenuTexts(),
+            (QStringList{"Newer.sheet", "Photos &&Icons", "Older", "-", "Clear Menu"}));
+  // A "&" of a file name is shown, never taken as a keyboard mnemonic.
+  for (QAction* item : commands.openRecentMenu()->actions()) {
+    EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+  }
   commands.openRecentMenu()->actions().back()->trigger();
   EXPECT_EQ(recentMenuTexts(), QStringList{"No Recent Documents"});
 }

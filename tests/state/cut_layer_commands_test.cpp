@@ -21,10 +21,9 @@ struct CommandsFixture : CutLayerFixture {
 struct CommandCase {
   const char* action;
   std::function<void(CommandsFixture&)> run;
-  bool offersRedo;
 };
 
-TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepAndRedoesWhereItShould) {
+TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepThatRedoes) {
   const std::vector<CommandCase> cases = {
       {"Edit Path",
        [](CommandsFixture& f) {
@@ -32,61 +31,49 @@ TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepAndRedoesWhereItShould) {
          f.state->moveCutPathNode(f.stickerID, {0, 0}, {0.05, 0.05});
          f.state->moveCutPathNodes(f.stickerID, {{{1, 2}, {0.95, 0.95}}});
          f.state->commitCutPathEdit(f.stickerID, before, &f.undo);
-       },
-       false},
+       }},
       {"Toggle Smooth",
        [](CommandsFixture& f) {
          f.state->toggleNodeSmooth(f.stickerID, {0, 1}, &f.undo);
-       },
-       false},
+       }},
       {"Add Point",
        [](CommandsFixture& f) {
          f.state->insertCutPathNode(f.stickerID, {0, 3}, 0.5, &f.undo);
-       },
-       false},
+       }},
       {"Delete Point",
        [](CommandsFixture& f) {
          f.state->deleteCutPathNode(f.stickerID, {1, 0}, &f.undo);
-       },
-       false},
+       }},
       {"Delete Points",
        [](CommandsFixture& f) {
          f.state->deleteSelectedCutPathNodes(f.stickerID, {{1, 0}, {1, 1}}, &f.undo);
-       },
-       false},
-      {"Smooth Path(s)", [](CommandsFixture& f) { f.state->smoothCutPaths(f.stickerID, &f.undo); },
-       false},
+       }},
+      {"Smooth Path(s)", [](CommandsFixture& f) { f.state->smoothCutPaths(f.stickerID, &f.undo); }},
       {"Set Kiss-Cut",
        [](CommandsFixture& f) {
          f.alerts.alertAnswers.push_back({0, false});  // the undo turns the perforation back on
          f.state->setCutLayerPerfCut(false, f.stickerID, &f.undo);
-       },
-       true},
+       }},
       {"Delete Cut Layer",
-       [](CommandsFixture& f) { f.state->deleteCutLayer(f.stickerID, f.second.id, &f.undo); },
-       false},
+       [](CommandsFixture& f) { f.state->deleteCutLayer(f.stickerID, f.second.id, &f.undo); }},
       {"Change Cut Margin",
        [](CommandsFixture& f) {
          f.state->setActiveCutLayerMargin(f.stickerID, 3);
          f.state->commitCutMargin(f.stickerID, 1.5, &f.undo);
-       },
-       false},
+       }},
       {"Change Corner Radius",
        [](CommandsFixture& f) {
          f.state->setActiveCutLayerCornerRadius(f.stickerID, 2);
          f.state->commitCornerRadius(f.stickerID, 0, &f.undo);
-       },
-       false},
+       }},
       {"Union Cut Paths",
-       [](CommandsFixture& f) { f.state->unionCutPaths(f.stickerID, squareAt(0, 0, 1), &f.undo); },
-       true},
+       [](CommandsFixture& f) { f.state->unionCutPaths(f.stickerID, squareAt(0, 0, 1), &f.undo); }},
       {"Reset to Ellipse",
        [](CommandsFixture& f) {
          f.state->resetCutPath(f.stickerID, CutPath::unitEllipse(), "Reset to Ellipse", &f.undo);
-       },
-       true},
+       }},
       {"Bake Path",
-       [](CommandsFixture& f) { f.state->bakeCutPath(f.stickerID, 25.4, 25.4, &f.undo); }, true},
+       [](CommandsFixture& f) { f.state->bakeCutPath(f.stickerID, 25.4, 25.4, &f.undo); }},
   };
 
   for (const CommandCase& c : cases) {
@@ -104,11 +91,12 @@ TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepAndRedoesWhereItShould) {
 
     undo.undo();
     EXPECT_EQ(state->library(), before);
-    ASSERT_EQ(undo.canRedo(), c.offersRedo);
-    if (!c.offersRedo) continue;
+    ASSERT_TRUE(undo.canRedo());
     undo.redo();
     EXPECT_EQ(state->library(), after);
     EXPECT_EQ(undo.undoActionName(), c.action);
+    undo.undo();
+    EXPECT_EQ(state->library(), before) << "a redone step undoes again";
   }
 }
 

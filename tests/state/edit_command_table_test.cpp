@@ -18,7 +18,7 @@ struct CommandCase {
   std::function<void(StateEditScene&)> prepare;  // before the command, outside the undo step
   std::function<void(StateEditScene&)> run;
   QString actionName;
-  QString redoName;  // what undoing registers (its inverse names it); empty: no redo
+  QString redoName;  // what undoing registers (its inverse names it)
   Selected selected;
 };
 
@@ -62,8 +62,8 @@ std::vector<CommandCase> commandCases() {
          s.state->scaleImage(s.p1, 3, nullptr);
          s.state->repositionImage(s.p1, {0.5, 0}, nullptr);
        },
-       [](StateEditScene& s) { s.state->resetImageScale(s.p1, &s.undo); }, "Scale Image", "",
-       Selected::unchanged},
+       [](StateEditScene& s) { s.state->resetImageScale(s.p1, &s.undo); }, "Scale Image",
+       "Scale Image", Selected::unchanged},
       {"reset aspect ratio",
        [](StateEditScene& s) {
          s.state->setPlacementSize(s.p1, {100, 100}, nullptr);
@@ -78,10 +78,10 @@ std::vector<CommandCase> commandCases() {
        "Align to Sheet", "Move Sticker", Selected::unchanged},
       {"delete selection", none,
        [](StateEditScene& s) { s.state->deleteSelectedPlacements(&s.undo); }, "Delete 1 Sticker",
-       "", Selected::nothing},
+       "Delete 1 Sticker", Selected::nothing},
       {"duplicate selection", none,
        [](StateEditScene& s) { s.state->duplicateSelectedPlacements(&s.undo); },
-       "Duplicate Sticker", "", Selected::onlyOneNewPlacement},
+       "Duplicate Sticker", "Duplicate Sticker", Selected::onlyOneNewPlacement},
       {"move forward", none, [](StateEditScene& s) { s.state->moveForward(&s.undo); },
        "Move Forward", "Move Backward", Selected::unchanged},
       {"move backward", none, [](StateEditScene& s) { s.state->moveBackward(&s.undo); },
@@ -91,9 +91,9 @@ std::vector<CommandCase> commandCases() {
          s.state->setSelection({s.p1, s.p2});
        },
        [](StateEditScene& s) { s.state->alignSelection(AppState::AlignEdge::left, &s.undo); },
-       "Align", "", Selected::p1AndP2},
+       "Align", "Align", Selected::p1AndP2},
       {"reorder", none, [](StateEditScene& s) { s.state->reorderPlacements({0}, 3, &s.undo); },
-       "Reorder Stickers", "", Selected::unchanged},
+       "Reorder Stickers", "Reorder Stickers", Selected::unchanged},
       {"crop to cut line", none,
        [](StateEditScene& s) { s.state->setCropToCutLine(true, s.stickerID, &s.undo); },
        "Crop to Cut Line", "Crop to Cut Line", Selected::unchanged},
@@ -105,8 +105,8 @@ std::vector<CommandCase> commandCases() {
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, true, &s.undo); },
        "Show Placement", "Hide Placement", Selected::unchanged},
       {"delete one placement", none,
-       [](StateEditScene& s) { s.state->deletePlacement(s.p2, &s.undo); }, "Delete Placement", "",
-       Selected::nothing},
+       [](StateEditScene& s) { s.state->deletePlacement(s.p2, &s.undo); }, "Delete Placement",
+       "Delete Placement", Selected::nothing},
       {"single outline off",
        [](StateEditScene& s) {
          s.state->updateLibrary([](std::vector<StickerGroup>& library) {
@@ -126,7 +126,7 @@ std::vector<Placement> sortedByID(std::vector<Placement> placements) {
   return placements;
 }
 
-TEST(EditCommandTable, EveryCommandNamesItsStepSelectsAndUndoes) {
+TEST(EditCommandTable, EveryCommandNamesItsStepSelectsUndoesAndRedoes) {
   for (const auto& c : commandCases()) {
     SCOPED_TRACE(c.name);
     StateEditScene s;
@@ -168,11 +168,16 @@ TEST(EditCommandTable, EveryCommandNamesItsStepSelectsAndUndoes) {
     s.undo.undo();
     EXPECT_EQ(sortedByID(s.state->placements()), sortedByID(placementsBefore));
     EXPECT_EQ(s.state->library(), libraryBefore);
-    EXPECT_EQ(s.undo.canRedo(), !c.redoName.isEmpty());
+    ASSERT_TRUE(s.undo.canRedo()) << "every undo step can be redone";
     EXPECT_EQ(s.undo.redoActionName().toStdString(), c.redoName.toStdString());
-    if (!s.undo.canRedo()) continue;
+    const auto selectionAfter = s.state->selection();
     s.undo.redo();
     EXPECT_EQ(s.state->placements(), placementsAfter) << "redo repeats the command";
+    ASSERT_TRUE(s.undo.canUndo()) << "a redone step can be undone again";
+    s.undo.undo();
+    EXPECT_EQ(sortedByID(s.state->placements()), sortedByID(placementsBefore));
+    EXPECT_EQ(s.state->library(), libraryBefore);
+    EXPECT_TRUE(s.undo.canRedo());
   }
 }
 

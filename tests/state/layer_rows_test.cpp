@@ -145,7 +145,9 @@ TEST_F(Fixture, UndoingARowDeletePutsItBackAtItsIndexOrTheEnd) {
   undo.undo();
   EXPECT_EQ(order(), (std::vector<Uuid>{p1, p2, p3}));
   EXPECT_EQ(state->selection(), (std::set<Uuid>{p2, p3}));
-  EXPECT_FALSE(undo.canRedo());
+  undo.redo();
+  EXPECT_EQ(order(), (std::vector<Uuid>{p1, p3}));
+  undo.undo();
 
   state->deletePlacement(p3, &undo);
   state->setPlacements({placement(p1)});

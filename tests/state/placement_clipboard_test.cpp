@@ -69,10 +69,12 @@ TEST_F(ClipboardTest, CopyThenPasteInTheSameDocumentOffsetsNewPlacements) {
     testing::StateEditScene::endEvent();
   }
   EXPECT_EQ(state->placements().size(), 5u);
+  const auto pastedTwice = state->placements();
   undo.undo();
   EXPECT_EQ(state->placements().size(), 4u);
   EXPECT_EQ(state->selection().size(), 1u);
-  EXPECT_FALSE(undo.canRedo());
+  undo.redo();
+  EXPECT_EQ(state->placements(), pastedTwice);
 }
 
 TEST_F(ClipboardTest, PastingIntoAnotherLibraryRecreatesStickersInOnePastedGroup) {

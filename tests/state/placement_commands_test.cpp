@@ -23,7 +23,9 @@ TEST_F(Fixture, DeletingTheSelectionAndUndoingPutsItBackOnTopSelected) {
   undo.undo();
   EXPECT_EQ(order(), (std::vector<Uuid>{p2, p1, p3}));
   EXPECT_EQ(state->selection(), (std::set<Uuid>{p1, p3}));
-  EXPECT_FALSE(undo.canRedo());
+  undo.redo();
+  EXPECT_EQ(order(), std::vector<Uuid>{p2});
+  EXPECT_TRUE(state->selection().empty());
 }
 
 TEST_F(Fixture, DeletingOtherStickersKeepsPathEditing) {
@@ -85,7 +87,7 @@ TEST_F(Fixture, UndoOfMoveForwardActsOnTheMovedPlacement) {
   EXPECT_EQ(order(), (std::vector<Uuid>{p1, p3, p2})) << "both steps of the event undone";
 }
 
-TEST_F(Fixture, ImageScaleIsKeptWithinItsRangeAndResetCannotBeRedone) {
+TEST_F(Fixture, ImageScaleIsKeptWithinItsRange) {
   state->scaleImage(p1, 25, nullptr);
   EXPECT_EQ(placement(p1).rasterScale, 10);
   state->scaleImage(p1, 0.01, nullptr);
@@ -156,7 +158,9 @@ TEST_F(Fixture, ReorderingMovesLayerListRows) {
   EXPECT_EQ(order(), (std::vector<Uuid>{p2, p3, p1}));
   undo.undo();
   EXPECT_EQ(order(), (std::vector<Uuid>{p1, p2, p3}));
-  EXPECT_FALSE(undo.canRedo());
+  undo.redo();
+  EXPECT_EQ(order(), (std::vector<Uuid>{p2, p3, p1}));
+  undo.undo();
 
   state->reorderPlacements({0}, 3, nullptr);  // list [p2, p1, p3]
   EXPECT_EQ(order(), (std::vector<Uuid>{p3, p1, p2}));

@@ -109,7 +109,14 @@ TEST_F(PackingFixture, OneUndoStepRestoresPlacementsSelectionCycleAndCropFlags) 
   EXPECT_EQ(state.autoPackedStickerIDs, cycle);
   EXPECT_FALSE(state.sticker(ids[12])->cropRasterToCutLine);
   EXPECT_TRUE(state.sticker(ids[0])->cropRasterToCutLine) << "the earlier pack's flags stay";
-  EXPECT_FALSE(undo.canRedo());
+
+  undo.redo();
+  EXPECT_TRUE(state.selection().empty());
+  EXPECT_TRUE(state.sticker(ids[12])->cropRasterToCutLine) << "the redo crops again";
+  undo.undo();
+  EXPECT_FALSE(state.sticker(ids[12])->cropRasterToCutLine);
+  EXPECT_EQ(state.autoPackedStickerIDs, cycle);
+  EXPECT_EQ(state.placements(), std::vector<Placement>{kept});
 }
 
 TEST_F(PackingFixture, ShuffleUsesEveryStickerAndLeavesTheCycleAlone) {
@@ -181,9 +188,11 @@ TEST_F(PackingFixture, AutoArrangeMovesWhatDoesNotFitIntoAColumnBesideTheSheet) 
     top += p->size.height + 2;
   }
 
+  const std::vector<Placement> arrangedCopy = arranged;
   undo.undo();
   EXPECT_EQ(state.placements(), placements);
-  EXPECT_FALSE(undo.canRedo());
+  undo.redo();
+  EXPECT_EQ(state.placements(), arrangedCopy);
 }
 
 }  // namespace

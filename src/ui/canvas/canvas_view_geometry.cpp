@@ -1,5 +1,6 @@
 #include "ui/canvas/canvas_view_geometry.h"
 
+#include <algorithm>
 
 namespace glimra {
 
@@ -35,6 +36,16 @@ Size CanvasViewGeometry::panZoomingAbout(double newZoom, Point anchor) const {
 
 bool canFitInitialSheet(Size canvasSize) {
   return canvasSize.width > 96 && canvasSize.height > 190;
+}
+
+bool shouldFitSheetOnResize(Size canvasSize, std::optional<double> fittedZoom, double zoom,
+                            Size pan) {
+  if (!canFitInitialSheet(canvasSize)) return false;
+  return !fittedZoom || (zoom == *fittedZoom && pan == Size{0, 0});
+}
+
+int zoomBarMaximumWidth(int canvasWidth) {
+  return std::max(0, canvasWidth - 24);
 }
 
 double zoomBarSliderWidth(double canvasWidth) {

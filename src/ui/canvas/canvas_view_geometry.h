@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "model/geometry_types.h"
 
 namespace glimra {
@@ -29,7 +31,15 @@ struct CanvasViewGeometry {
 // Whether a canvas of this size is big enough to fit the sheet into the first time.
 bool canFitInitialSheet(Size canvasSize);
 
+// Whether a resized canvas fits the sheet again: while the view is still the one the canvas
+// itself fitted (`fittedZoom`, unpanned), that is while the user has not zoomed or panned.
+// Before any fit, whether the canvas is big enough for the first one.
+bool shouldFitSheetOnResize(Size canvasSize, std::optional<double> fittedZoom, double zoom,
+                            Size pan);
+
 // The zoom bar's slider width for a canvas width.
 double zoomBarSliderWidth(double canvasWidth);
+// The widest the zoom bar may be on a canvas of this width: 12 points clear of each edge.
+int zoomBarMaximumWidth(int canvasWidth);
 
 }  // namespace glimra

@@ -285,7 +285,7 @@ void CanvasWidget::sheetBackgroundMayHaveChanged() {
 
 void CanvasWidget::setShowsToolbarLabels(bool showsLabels) {
   zoomBar_->setShowsLabels(showsLabels);
-  layoutZoomBar();
+  positionZoomBar();
 }
 
 void CanvasWidget::setDragOver(bool stickerDragOver, bool fileDragOver) {
@@ -354,17 +354,21 @@ bool CanvasWidget::showsRulers() const {
 
 void CanvasWidget::trackCanvasSize() {
   const Size size{double(width()), double(height())};
+  if (size == view_.canvasViewSize && view_.didFitInitialSheet) return;
   view_.canvasViewSize = size;
-  if (view_.didFitInitialSheet || !canFitInitialSheet(size)) return;
+  // The first fit is made again at every size until the user zooms or pans: a window that
+  // is resized (or laid out anew) keeps its sheet fitted.
+  const std::optional<double> fitted =
+      view_.didFitInitialSheet ? fittedZoom_ : std::optional<double>();
+  if (!shouldFitSheetOnResize(size, fitted, view_.zoom(), view_.canvasPanOffset())) return;
   view_.didFitInitialSheet = true;
   view_.fitSheet();
+  fittedZoom_ = view_.zoom();
 }
 
 void CanvasWidget::layoutZoomBar() {
-  zoomBar_->setSliderWidth(int(zoomBarSliderWidth(width())));
-  // The bar keeps its own size, centred at the bottom; on a narrow canvas it runs past
-  // the edges rather than squeeze its buttons.
-  zoomBar_->layout()->activate();
+  // Centred at the bottom, never wider than the canvas less a margin on each side.
+  zoomBar_->fitInto(zoomBarMaximumWidth(width()), int(zoomBarSliderWidth(width())));
   positionZoomBar();
 }
 

@@ -221,6 +221,9 @@ class CanvasWidget : public QWidget {
   Size panLive_;
   double pinchScale_ = 1;
   std::optional<QPointF> pinchAnchor_;
+  // The zoom of the canvas's own last fit of the sheet; the view keeps being refitted while
+  // it still shows that zoom unpanned.
+  std::optional<double> fittedZoom_;
   bool dragOver_ = false;
   std::set<Uuid> lastSelection_;
   std::optional<Uuid> lastLibraryStickerID_;

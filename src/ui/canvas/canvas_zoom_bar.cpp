@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
@@ -49,6 +51,26 @@ class ZoomBarDivider : public QWidget {
   }
 };
 
+// How tightly the bar is laid out, from its natural look to its most compact.
+struct ZoomBarDensity {
+  bool labels;
+  int spacing;
+  std::optional<int> sliderWidth;  // none: the slider is hidden
+  int iconSide;
+  int zoomValueWidth;
+};
+
+std::vector<ZoomBarDensity> zoomBarDensities(bool wantsLabels, int sliderWidth) {
+  constexpr int kNarrowSlider = 64;
+  return {
+      {wantsLabels, 8, sliderWidth, kIconOnlySide, kZoomValueWidth},
+      {false, 8, sliderWidth, kIconOnlySide, kZoomValueWidth},
+      {false, 4, std::min(sliderWidth, kNarrowSlider), kIconOnlySide, kZoomValueWidth},
+      {false, 3, std::nullopt, 26, kZoomValueWidth},
+      {false, 2, std::nullopt, 24, 36},
+  };
+}
+
 QPainterPath buttonShape(const QRectF& rect, bool capsule) {
   QPainterPath path;
   if (capsule) {
@@ -83,13 +105,21 @@ void ZoomBarButton::setItem(const ZoomBarItem& item) {
 }
 
 void ZoomBarButton::setShowsLabels(bool showsLabels) {
+  if (showsLabels == showsLabels_) return;
   showsLabels_ = showsLabels;
   updateGeometry();
   update();
 }
 
+void ZoomBarButton::setIconSide(int side) {
+  if (side == iconSide_) return;
+  iconSide_ = side;
+  updateGeometry();
+  update();
+}
+
 QSize ZoomBarButton::sizeHint() const {
-  if (!showsLabels_) return {kIconOnlySide, kIconOnlySide};
+  if (!showsLabels_) return {iconSide_, iconSide_};
   const QFontMetricsF caption(systemFont(kCaptionSize, QFont::Medium));
   const double width = std::max(kSymbolSize, caption.horizontalAdvance(item_.caption));
   const double height = kSymbolSize + kCaptionSpacing + caption.height();
@@ -208,16 +238,34 @@ void CanvasZoomBar::setInputs(const ZoomBarInputs& inputs) {
 }
 
 void CanvasZoomBar::setShowsLabels(bool showsLabels) {
-  if (showsLabels_ == showsLabels) return;
-  showsLabels_ = showsLabels;
-  for (ZoomBarButton* button : buttons_) button->setShowsLabels(showsLabels);
-  for (QWidget* divider : dividers_)
-    static_cast<ZoomBarDivider*>(divider)->setShowsLabels(showsLabels);
-  update();
+  if (wantsLabels_ == showsLabels) return;
+  wantsLabels_ = showsLabels;
+  fitInto(available_, sliderWidth_);
 }
 
-void CanvasZoomBar::setSliderWidth(int width) {
-  GlimControlWidth::fixed(width).apply(*slider_->nativeSlider());
+void CanvasZoomBar::fitInto(int available, int sliderWidth) {
+  available_ = available;
+  sliderWidth_ = sliderWidth;
+  const std::vector<ZoomBarDensity> densities = zoomBarDensities(wantsLabels_, sliderWidth);
+  for (const ZoomBarDensity& density : densities) {
+    for (ZoomBarButton* button : buttons_) {
+      button->setShowsLabels(density.labels);
+      button->setIconSide(density.iconSide);
+    }
+    for (QWidget* divider : dividers_) {
+      static_cast<ZoomBarDivider*>(divider)->setShowsLabels(density.labels);
+    }
+    layout()->setSpacing(density.spacing);
+    slider_->setVisible(density.sliderWidth.has_value());
+    if (density.sliderWidth) {
+      GlimControlWidth::fixed(*density.sliderWidth).apply(*slider_->nativeSlider());
+    }
+    zoomValue_->setFixedWidth(density.zoomValueWidth);
+    layout()->invalidate();
+    layout()->activate();
+    if (sizeHint().width() <= available) break;
+  }
+  update();
 }
 
 ZoomBarButton* CanvasZoomBar::button(ZoomBarItem::Action action) const {

@@ -23,6 +23,9 @@ class ZoomBarButton : public QAbstractButton {
   void setItem(const ZoomBarItem& item);
   const ZoomBarItem& item() const { return item_; }
   void setShowsLabels(bool showsLabels);
+  bool showsLabels() const { return showsLabels_; }
+  // The side of the circle an icon-only button takes.
+  void setIconSide(int side);
 
   QSize sizeHint() const override;
 
@@ -35,6 +38,7 @@ class ZoomBarButton : public QAbstractButton {
 
   ZoomBarItem item_;
   bool showsLabels_ = true;
+  int iconSide_ = 29;
   QImage symbol_;
   QString symbolKey_;
 };
@@ -52,7 +56,11 @@ class CanvasZoomBar : public QWidget {
   void setInputs(const ZoomBarInputs& inputs);
   // With labels, buttons show captions under their symbols (the toolbar's display mode).
   void setShowsLabels(bool showsLabels);
-  void setSliderWidth(int width);
+  // Lays the bar out within `available` points, with a slider `sliderWidth` wide where there
+  // is room: a narrow canvas drops the captions first, then tightens the spacing and the
+  // slider, and at last hides the slider (the zoom buttons and value stay) and shrinks the
+  // buttons, so the bar stays whole inside the canvas.
+  void fitInto(int available, int sliderWidth);
 
   const std::vector<ZoomBarButton*>& buttons() const { return buttons_; }
   ZoomBarButton* button(ZoomBarItem::Action action) const;
@@ -71,7 +79,9 @@ class CanvasZoomBar : public QWidget {
   std::vector<ZoomBarButton*> buttons_;
   GlimSlider* slider_ = nullptr;
   ThemedLabel* zoomValue_ = nullptr;
-  bool showsLabels_ = true;
+  bool wantsLabels_ = true;
+  int available_ = 680;
+  int sliderWidth_ = 160;
 };
 
 }  // namespace glimra

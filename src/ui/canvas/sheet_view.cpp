@@ -37,14 +37,7 @@ void SheetView::backgroundTapped(bool suspended) {
 }
 
 void SheetView::deleteKeyPressed(UndoManager* undoManager) {
-  const auto& editing = state_.pathEditStickerID();
-  if (editing && !state_.selectedCutPathNodeIndices().empty()) {
-    const Uuid stickerID = *editing;
-    const std::set<NodeID> nodes = state_.selectedCutPathNodeIndices();
-    state_.deleteSelectedCutPathNodes(stickerID, nodes, undoManager);
-    return;
-  }
-  state_.deleteSelectedPlacements(undoManager);
+  state_.deleteSelection(undoManager);
 }
 
 void SheetView::escapeKeyPressed() {

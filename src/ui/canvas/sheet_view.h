@@ -28,8 +28,8 @@ class SheetView {
   void marqueeEnded(bool suspended, bool adding);
   void backgroundTapped(bool suspended);
 
-  // Delete and Backspace: the selected points of the edited path, else the selected
-  // placements, as one undo step.
+  // Delete and Backspace: the selected points of the edited path (none selected, nothing),
+  // else the selected placements, as one undo step.
   void deleteKeyPressed(UndoManager* undoManager);
   // Escape ends path editing, else empties the selection.
   void escapeKeyPressed();

@@ -21,6 +21,7 @@
 #include "ui/kit/glim_control_style.h"
 #include "ui/kit/glim_control_width.h"
 #include "ui/kit/glim_menu_button.h"
+#include "ui/kit/menu_text.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
 
@@ -167,7 +168,8 @@ QWidget* BackgroundControls::libraryMenu() {
   auto* menuButton = new GlimMenuButton(QStringLiteral("Use Library"), GlimControlWidth::flexible(),
                                         GlimControlStyle::magenta(), false);
   for (const BackgroundLibraryItem& item : shown_->library) {
-    QAction* action = menuButton->menu()->addAction(QString::fromStdString(item.name));
+    QAction* action =
+        menuButton->menu()->addAction(literalMenuText(QString::fromStdString(item.name)));
     action->setEnabled(QFileInfo::exists(QString::fromStdString(item.path)));
     connect(action, &QAction::triggered, this,
             [this, item] { applyLibraryBackground(state_, item); });

@@ -16,6 +16,7 @@
 #include "ui/inspector/print_queue_compact_view.h"
 #include "ui/inspector/printer_display_name.h"
 #include "ui/kit/appearance.h"
+#include "ui/kit/menu_text.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -102,7 +103,8 @@ void InspectorPrintHeader::fillPrinterMenu(QMenu& menu) {
   if (!printers.empty()) {
     menu.addSection(QStringLiteral("Printer"));
     for (const DiscoveredDevice& printer : printers) {
-      QAction* entry = menu.addAction(printerDisplayName(printer, overridesJSON()));
+      QAction* entry =
+          menu.addAction(literalMenuText(printerDisplayName(printer, overridesJSON())));
       if (next && next->id == printer.id) entry->setIcon(symbolIcon(QStringLiteral("checkmark")));
       const std::string id = printer.id;
       connect(entry, &QAction::triggered, this, [this, id] {

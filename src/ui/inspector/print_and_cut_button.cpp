@@ -26,6 +26,8 @@ constexpr Clock::Duration kRepeatDelay = std::chrono::milliseconds(350);
 constexpr Clock::Duration kRepeatInterval = std::chrono::milliseconds(70);
 constexpr int kStepperWidth = 5 + 20 + 3 + 24 + 3 + 20 + 5;
 constexpr int kHeight = 40;
+// The title shrinks down to this scale before anything else gives way.
+constexpr double kTitleMinimumScale = 0.8;
 
 QColor alpha(QColor color, qreal value) {
   color.setAlphaF(value);
@@ -163,6 +165,10 @@ QRect PrintAndCutButton::plusArea() const {
   return {numberArea().right() + 1 + 3, (height() - 28) / 2, 20, 28};
 }
 
+bool printKeyHintFits(double titleWidth, double room, double hintWidth, double minimumScale) {
+  return titleWidth * minimumScale <= room - hintWidth;
+}
+
 QSize PrintAndCutButton::sizeHint() const {
   return {260, kHeight};
 }
@@ -224,19 +230,24 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
   const QString hint = QStringLiteral("Ctrl+P");
   const qreal hintWidth = QFontMetricsF(hintFont).horizontalAdvance(hint) + 10;
   const qreal titleLeft = print.left() + 12 + 7;
-  const qreal titleRoom = std::max<qreal>(0, print.right() - titleLeft - hintWidth - 6);
-  const FittedText fitted = FittedText::fit(titleFont, title(), titleRoom, 0.8);
+  const qreal room = std::max<qreal>(0, print.right() - titleLeft);
+  const bool showsHint = printKeyHintFits(QFontMetricsF(titleFont).horizontalAdvance(title()), room,
+                                          hintWidth + 6, kTitleMinimumScale);
+  const qreal titleRoom = showsHint ? room - hintWidth - 6 : room;
+  const FittedText fitted = FittedText::fit(titleFont, title(), titleRoom, kTitleMinimumScale);
   const qreal titleWidth =
       std::min(titleRoom, QFontMetricsF(titleFont).horizontalAdvance(fitted.text) * fitted.scale);
   painter.setPen(ink);
   fitted.draw(painter, titleFont, QRectF(titleLeft, print.top(), titleWidth + 1, print.height()),
               Qt::AlignLeft | Qt::AlignVCenter);
-  const QRectF hintBox(titleLeft + titleWidth + 6, print.center().y() - 9, hintWidth, 18);
-  QPainterPath hintShape;
-  hintShape.addRoundedRect(hintBox, 3, 3);
-  painter.fillPath(hintShape, alpha(Qt::white, 0.14));
-  painter.setFont(hintFont);
-  painter.drawText(hintBox, Qt::AlignCenter, hint);
+  if (showsHint) {
+    const QRectF hintBox(titleLeft + titleWidth + 6, print.center().y() - 9, hintWidth, 18);
+    QPainterPath hintShape;
+    hintShape.addRoundedRect(hintBox, 3, 3);
+    painter.fillPath(hintShape, alpha(Qt::white, 0.14));
+    painter.setFont(hintFont);
+    painter.drawText(hintBox, Qt::AlignCenter, hint);
+  }
   painter.setOpacity(1);
 
   const qreal dividerX = printArea().right() + 1;

@@ -12,6 +12,11 @@ namespace glimra {
 
 class AppState;
 
+// Whether the key hint ("Ctrl+P", `hintWidth` wide with its gap) stays beside a title of
+// `titleWidth` in `room`: only while the whole title fits beside it, even at the smallest
+// scale the title may take. The title is never cut short for the hint.
+bool printKeyHintFits(double titleWidth, double room, double hintWidth, double minimumScale);
+
 // The print command: a wide "Print & Cut", "Print" or "Connect Printer" button (Ctrl+P) joined
 // to a stepper for the sheet's copies. With a ready printer a press queues the sheet on the
 // printer the state chooses, or calls `action` when it chooses none; without one it opens the

@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 #include "state/placement_clip.h"
 #include "ui/kit/color.h"
+#include "ui/kit/menu_text.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/mainwindow/library_group_view.h"
 #include "ui/mainwindow/library_sidebar_commands.h"
@@ -360,7 +361,7 @@ std::unique_ptr<QMenu> LibraryGroupList::stickerMenu(std::size_t group, std::siz
     QMenu* move = menu->addMenu(QStringLiteral("Move to Group"));
     for (const StickerGroup* target : others) {
       const Uuid targetID = target->id;
-      QAction* item = move->addAction(QString::fromStdString(target->name));
+      QAction* item = move->addAction(literalMenuText(QString::fromStdString(target->name)));
       connect(item, &QAction::triggered, item,
               [this, id, targetID] { commands_.moveSticker(id, targetID); });
     }

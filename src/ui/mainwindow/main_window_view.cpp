@@ -11,6 +11,8 @@
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/inspector/inspector_view.h"
+#include "ui/kit/appearance.h"
+#include "ui/kit/color.h"
 #include "ui/mainwindow/glass_pane.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/pane_layout.h"
@@ -43,7 +45,10 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   setObjectName(QStringLiteral("main"));
 
   content_ = new QWidget(this);
-  content_->setMinimumSize(panes::windowMinWidth, panes::windowMinHeight);
+  // The window itself, menu bar and toolbar included, is never smaller than the minimum; the
+  // panes share what is left below the toolbar.
+  setMinimumSize(panes::windowMinWidth, panes::windowMinHeight);
+  content_->setMinimumWidth(panes::windowMinWidth);
   content_->installEventFilter(this);
   setCentralWidget(content_);
 
@@ -154,6 +159,23 @@ void MainWindowView::showEvent(QShowEvent* event) {
   toolbarMode_.attach(toolbar_);
   layoutPanes();
   emit appeared();
+}
+
+void MainWindowView::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::PaletteChange) {
+    followFullScreen();
+  }
+}
+
+void MainWindowView::followFullScreen() {
+  isFullScreen_ = windowState().testFlag(Qt::WindowFullScreen);
+  // Full screen there is no title bar above the toolbar: it gets an opaque background in the
+  // canvas colour of the current look. In a window it keeps no background of its own.
+  QPalette palette = toolbar_->palette();
+  palette.setColor(QPalette::Window, Color::themeCanvas().resolved(appearanceOf(*this)));
+  toolbar_->setPalette(isFullScreen_ ? palette : QPalette());
+  toolbar_->setAutoFillBackground(isFullScreen_);
 }
 
 void MainWindowView::closeEvent(QCloseEvent* event) {

@@ -57,6 +57,8 @@ class MainWindowView : public QMainWindow {
   GlassPane* inspectorPane() const { return inspectorPane_; }
   ResizeGrip* libraryGrip() const { return libraryGrip_; }
   ResizeGrip* inspectorGrip() const { return inspectorGrip_; }
+  // Whether the window is full screen; the toolbar then has an opaque background.
+  bool isFullScreenShown() const { return isFullScreen_; }
 
  signals:
   // The window's content was shown: the application registers the state and opens the
@@ -72,10 +74,12 @@ class MainWindowView : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void layoutPanes();
   void followProgress();
+  void followFullScreen();
 
   AppState& state_;
   ToolbarDisplayMode& toolbarMode_;
@@ -94,6 +98,7 @@ class MainWindowView : public QMainWindow {
   QToolBar* toolbar_ = nullptr;
   ToolbarActionControls* toolbarControls_ = nullptr;
   QAction* toolbarControlsAction_ = nullptr;
+  bool isFullScreen_ = false;
 };
 
 }  // namespace glimra

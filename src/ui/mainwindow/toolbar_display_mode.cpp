@@ -16,7 +16,22 @@ bool showsLabelsFor(Qt::ToolButtonStyle style) {
 ToolbarDisplayMode::ToolbarDisplayMode(UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       defaults_(defaults),
-      showsLabels_(defaults.boolean(toolbarShowsLabelsKey).value_or(false)) {}
+      showsLabels_(defaults.boolean(toolbarShowsLabelsKey).value_or(false)) {
+  // The settings window writes the stored value (its switch, its "Reset to defaults"); the
+  // toolbar and everything that reads the mode follow it at once.
+  connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {
+    if (key == QLatin1String(toolbarShowsLabelsKey)) followStoredValue();
+  });
+}
+
+void ToolbarDisplayMode::followStoredValue() {
+  // Our own writes store the value just published, so they come back equal and stop here.
+  const bool stored = defaults_.boolean(toolbarShowsLabelsKey).value_or(false);
+  if (stored == showsLabels_ || isApplying_) return;
+  showsLabels_ = stored;
+  emit showsLabelsChanged(stored);
+  applyToToolbar(stored);
+}
 
 ToolbarDisplayMode::~ToolbarDisplayMode() {
   QObject::disconnect(observation_);

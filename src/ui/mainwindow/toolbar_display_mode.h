@@ -19,7 +19,8 @@ bool showsLabelsFor(Qt::ToolButtonStyle style);
 // The user's choice of labelled or icon-only toolbar buttons, kept in step both ways with the
 // main window's toolbar: changing the setting restyles the toolbar, and choosing a mode in
 // the toolbar's own menu changes the setting. Stored under "toolbarShowsLabels" (absent
-// reads as false). One per process, on the main thread.
+// reads as false), and following that stored value when anything else writes it. One per
+// process, on the main thread.
 class ToolbarDisplayMode : public QObject {
   Q_OBJECT
 
@@ -46,6 +47,7 @@ class ToolbarDisplayMode : public QObject {
   void persistAndApply();
   void toolbarDisplayModeChanged(Qt::ToolButtonStyle style);
   void applyToToolbar(bool value);
+  void followStoredValue();
 
   UserDefaults& defaults_;
   bool showsLabels_ = false;

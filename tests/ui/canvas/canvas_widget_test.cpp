@@ -21,6 +21,7 @@
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/selection_frame.h"
+#include "ui/kit/glim_slider.h"
 
 namespace glimra {
 namespace {
@@ -36,6 +37,45 @@ TEST_F(CanvasFixture, FirstShowFitsTheSheetOnce) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(state.canvasView().zoom(), 2);
+}
+
+// A window laid out again (or resized by the user) keeps its sheet fitted, until the user
+// zooms or pans; from then on the view stays as the user left it.
+TEST_F(CanvasFixture, ResizingRefitsTheSheetUntilTheUserZoomsOrPans) {
+  struct Step {
+    const char* what;
+    std::function<void(CanvasView&)> user;
+    QSize window;
+    bool refitted;
+  };
+  const std::vector<Step> steps = {
+      {"smaller", nullptr, {500, 400}, true},
+      {"larger", nullptr, {1400, 1200}, true},
+      {"after a pan",
+       [](CanvasView& v) {
+         v.setCanvasPanOffset({10, 0});
+       },
+       {900, 800},
+       false},
+      {"panned back",
+       [](CanvasView& v) {
+         v.setCanvasPanOffset({0, 0});
+       },
+       {1000, 900},
+       true},
+      {"after a zoom", [](CanvasView& v) { v.setZoom(2); }, {1100, 900}, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.user) step.user(state.canvasView());
+    const double before = state.canvasView().zoom();
+    window.resize(step.window);
+    QCoreApplication::processEvents();
+    const QSize size = canvas->size();
+    ASSERT_EQ(size, step.window) << "the canvas fills the window";
+    const double fit = std::min((size.width() - 96.0) / 384, (size.height() - 190.0) / 672);
+    EXPECT_DOUBLE_EQ(state.canvasView().zoom(), step.refitted ? fit : before);
+  }
 }
 
 TEST_F(CanvasFixture, AClickOnTheBackgroundClearsTheSelection) {
@@ -274,6 +314,39 @@ TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
   // The bar floats centred at the bottom.
   EXPECT_EQ(bar->geometry().bottom() + 1, canvas->height() - 10);
   EXPECT_NEAR(bar->geometry().center().x(), canvas->width() / 2.0, 1);
+}
+
+// From the narrowest canvas the window allows up, the bar stays whole inside the canvas with
+// every button shown; only where there is room does it keep captions and its slider.
+TEST_F(CanvasFixture, TheZoomBarStaysWholeInsideTheCanvasAtEveryWidth) {
+  CanvasZoomBar* bar = canvas->zoomBar();
+  struct Case {
+    int width;
+    bool labels;
+    bool keepsLabels;
+    bool keepsSlider;
+  };
+  for (const Case c : {Case{390, true, false, false}, Case{390, false, false, false},
+                       Case{460, false, false, false}, Case{800, false, false, true},
+                       Case{1000, true, true, true}, Case{1400, false, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << (c.labels ? " with labels" : " icons"));
+    canvas->setShowsToolbarLabels(c.labels);
+    window.resize(c.width, 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(canvas->width(), c.width);
+    const QRect inside = canvas->rect().adjusted(12, 0, -12, 0);
+    EXPECT_TRUE(inside.contains(bar->geometry()))
+        << "bar " << bar->geometry().left() << ".." << bar->geometry().right();
+    for (ZoomBarButton* button : bar->buttons()) {
+      if (button->item().action == ZoomBarItem::Action::cutPreview && !button->item().shown)
+        continue;
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_TRUE(bar->rect().contains(button->geometry()));
+      EXPECT_EQ(button->showsLabels(), c.keepsLabels);
+    }
+    EXPECT_EQ(bar->slider()->isVisible(), c.keepsSlider);
+    EXPECT_EQ(bar->geometry().bottom() + 1, canvas->height() - 10);
+  }
 }
 
 TEST(CanvasPressTarget, TopmostVisiblePlacementThenSheetThenCanvas) {

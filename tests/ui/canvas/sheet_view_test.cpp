@@ -118,10 +118,11 @@ TEST_F(SheetViewFixture, DeleteRemovesTheSelectionOrTheSelectedPoints) {
   sheet.deleteKeyPressed(&undo);
   EXPECT_EQ(state.placements().size(), 3u);
   EXPECT_EQ(state.activeCutPath(*state.sticker(sticker))->nodeCount(), 3u);
-  // With no point selected, it takes the placements.
+  // With no point selected it deletes nothing: the path and the placements stay.
   state.setSelectedCutPathNodeIndices({});
   sheet.deleteKeyPressed(&undo);
-  EXPECT_EQ(state.placements().size(), 2u);
+  EXPECT_EQ(state.placements().size(), 3u);
+  EXPECT_EQ(state.activeCutPath(*state.sticker(sticker))->nodeCount(), 3u);
 }
 
 TEST_F(SheetViewFixture, AChangedSelectionEndsPathEditing) {

@@ -3,6 +3,7 @@
 #include "inspector_fixture.h"
 #include "ui/inspector/copies_text.h"
 #include "ui/inspector/device_status_summary.h"
+#include "ui/inspector/print_and_cut_button.h"
 #include "ui/inspector/print_queue_row_style.h"
 #include "ui/inspector/printer_display_name.h"
 
@@ -181,6 +182,20 @@ TEST(DeviceStatusPill, OnePrinterSeenTwiceCountsOnceAndKeepsItsUsbEntry) {
   EXPECT_EQ(unique[0].id, "usb-2");
   EXPECT_EQ(unique[1].id, "usb-1");
   EXPECT_EQ(unique[2].id, "x") << "a blank serial is never merged and goes last";
+}
+
+// In a narrow inspector the key hint gives way before the print button's title is cut short.
+TEST(PrintButtonTitle, TheKeyHintGivesWayBeforeTheTitleIsCut) {
+  struct Case {
+    double titleWidth, room;
+    bool hint;
+  };
+  // A 56-point hint and a title that may shrink to 80 %.
+  for (const Case c : {Case{100, 200, true}, Case{105, 140, true}, Case{106, 140, false},
+                       Case{110, 100, false}, Case{0, 56, true}}) {
+    EXPECT_EQ(printKeyHintFits(c.titleWidth, c.room, 56, 0.8), c.hint)
+        << c.titleWidth << " in " << c.room;
+  }
 }
 
 TEST(CopiesText, TypedCopiesAreParsedStrictlyAndKeptInRange) {

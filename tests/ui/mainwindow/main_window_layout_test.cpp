@@ -8,6 +8,8 @@
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/kit/appearance.h"
+#include "ui/kit/color.h"
 #include "ui/mainwindow/glass_pane.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/pane_layout.h"
@@ -90,7 +92,7 @@ TEST_F(MainWindowFixture, FirstLaunchShowsTheStartingWidths) {
   EXPECT_EQ(window->libraryPane()->width(), 320);
   EXPECT_EQ(window->inspectorPane()->width(), 350);
   EXPECT_EQ(window->canvas()->width(), window->centralWidget()->width() - 670);
-  EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(980, 528));
+  EXPECT_EQ(window->minimumSize(), QSize(980, 528));
   EXPECT_FALSE(defaults.number(librarySidebarWidthKey)) << "nothing stored before a drag";
 }
 
@@ -144,6 +146,31 @@ TEST_F(MainWindowFixture, PanesShareTheWindowsUndoManager) {
   window->undoManager().registerUndo([&undone] { ++undone; });
   window->toolbarControls()->buttons()[0]->click();
   EXPECT_EQ(undone, 1) << "the toolbar's Undo undoes the window's steps";
+}
+
+// Full screen there is no title bar above the toolbar, so it gets an opaque background in the
+// canvas colour of the look; back in a window it has none of its own again.
+TEST_F(MainWindowFixture, FullScreenGivesTheToolbarAnOpaqueCanvasBackground) {
+  const QPalette kept = QApplication::palette();
+  for (const Appearance look : {Appearance::light, Appearance::dark}) {
+    SCOPED_TRACE(look == Appearance::light ? "light" : "dark");
+    QApplication::setPalette(paletteFor(look));
+    open();
+    QToolBar* toolbar = window->toolbar();
+    EXPECT_FALSE(window->isFullScreenShown());
+    EXPECT_FALSE(toolbar->autoFillBackground());
+
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+    EXPECT_TRUE(window->isFullScreenShown());
+    EXPECT_TRUE(toolbar->autoFillBackground());
+    EXPECT_EQ(toolbar->palette().color(QPalette::Window), Color::themeCanvas().resolved(look));
+
+    window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+    EXPECT_FALSE(window->isFullScreenShown());
+    EXPECT_FALSE(toolbar->autoFillBackground());
+    window.reset();
+  }
+  QApplication::setPalette(kept);
 }
 
 }  // namespace

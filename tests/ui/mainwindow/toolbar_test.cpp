@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <functional>
+#include <vector>
 
 #include "model/sheet_settings.h"
 #include "platform/user_defaults.h"
@@ -83,6 +85,45 @@ TEST_F(ToolbarModeFixture, ASettingMadeBeforeAttachingAppliesAtAttachment) {
   EXPECT_TRUE(mode.showsLabels()) << "the old toolbar is no longer followed";
   ToolbarDisplayMode next(defaults);
   EXPECT_TRUE(next.showsLabels()) << "read back at the next launch";
+}
+
+// The settings window writes the stored value itself (its switch, its reset to defaults); the
+// mode, the toolbar and the toolbar's buttons follow at once, without a restart.
+TEST_F(ToolbarModeFixture, FollowsTheStoredValueWrittenElsewhere) {
+  ToolbarDisplayMode mode(defaults);
+  mode.attach(&toolbar);
+  QTemporaryDir stateFolder;
+  UserDefaults stateDefaults(stateFolder.filePath("defaults.json"));
+  AppState state(AppState::Services{nullptr, &stateDefaults});
+  ToolbarActionControls controls(state, mode);
+  QSignalSpy published(&mode, &ToolbarDisplayMode::showsLabelsChanged);
+  struct Write {
+    const char* what;
+    std::function<void(UserDefaults&)> write;
+    bool showsLabels;
+  };
+  const std::vector<Write> writes = {
+      {"switch on", [](UserDefaults& d) { d.setBool(toolbarShowsLabelsKey, true); }, true},
+      {"switch off", [](UserDefaults& d) { d.setBool(toolbarShowsLabelsKey, false); }, false},
+      {"switch on again", [](UserDefaults& d) { d.setBool(toolbarShowsLabelsKey, true); }, true},
+      {"reset to defaults", [](UserDefaults& d) { d.setBool(toolbarShowsLabelsKey, false); },
+       false},
+      {"on, then key removed",
+       [](UserDefaults& d) {
+         d.setBool(toolbarShowsLabelsKey, true);
+         d.remove(toolbarShowsLabelsKey);
+       },
+       false},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.what);
+    w.write(defaults);
+    EXPECT_EQ(mode.showsLabels(), w.showsLabels);
+    EXPECT_EQ(toolbar.toolButtonStyle(), toolbarStyleFor(w.showsLabels));
+    const QSize button = controls.buttons().front()->sizeHint();
+    EXPECT_EQ(button.width() > 29, w.showsLabels) << "the buttons' labels follow";
+  }
+  EXPECT_EQ(published.count(), 6) << "each change is published once";
 }
 
 TEST(DocumentStatus, TitleDotAndCount) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QDBusVariant;
+
+namespace glimra {
+
+// The light or dark look the desktop asks applications for.
+enum class ColorSchemePreference { noPreference, preferDark, preferLight };
+
+// The settings portal's "color-scheme" value: 1 prefers dark, 2 prefers light; 0 and any
+// value the portal may add later mean no preference.
+ColorSchemePreference colorSchemePreferenceFrom(quint32 value);
+
+// Where the desktop's light/dark preference comes from. Tells whenever it changes.
+class ColorSchemeSource : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  // The preference now; none while the desktop has not said (or cannot: no portal).
+  virtual std::optional<ColorSchemePreference> preference() const = 0;
+
+ signals:
+  void preferenceChanged();
+};
+
+// The freedesktop settings portal on the session bus ("org.freedesktop.appearance",
+// "color-scheme"). The first value is read without blocking and arrives as a change; later
+// ones come with the portal's SettingChanged signal. Without a session bus or a portal the
+// preference stays none.
+class PortalColorSchemeSource : public ColorSchemeSource {
+  Q_OBJECT
+
+ public:
+  explicit PortalColorSchemeSource(QObject* parent = nullptr);
+  ~PortalColorSchemeSource() override;
+
+  std::optional<ColorSchemePreference> preference() const override { return preference_; }
+
+ private:
+  void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+  void take(const QVariant& value);
+
+  std::optional<ColorSchemePreference> preference_;
+};
+
+}  // namespace glimra
