@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -117,7 +118,14 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   harness.dialogs().saveAnswers.push_back(png);
   commands.refresh();
   commands.action(AppCommand::exportPNG)->trigger();
-  harness.settle();
+  // The picture is drawn and written on a worker while the window goes on answering.
+  const bool written = QTest::qWaitFor(
+      [&harness, &png] {
+        harness.settle();
+        return QFileInfo::exists(png);
+      },
+      60000);
+  EXPECT_TRUE(written) << "the export did not finish";
   const QImage exported(png);
   EXPECT_FALSE(exported.isNull()) << "no PNG at " << png.toStdString();
   if (!exported.isNull()) exported.save(screenshotPath(QStringLiteral("export")));
