@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <utility>
 
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -13,19 +14,19 @@ QString trimmed(const std::string& text) {
   return QString::fromStdString(text).trimmed();
 }
 
-// The end of the initial scan, run also when it was cut short: the flag never stays set. Only
-// the scan of the picker still shown may close it: a picker that went away or was shown again
-// since is not the one this scan was run for.
-QCoro::Task<void> initialScan(AppState& state, Clock& clock, CancelToken cancel,
-                              QPointer<DevicePickerFlow> flow, int generation) {
+// The start of the initial scan. Its wait is a timer of the flow rather than a sleep here, so
+// a picker that goes away takes the wait with it and leaves no coroutine waiting for a clock
+// that may never run again.
+QCoro::Task<void> initialScan(AppState& state, QPointer<DevicePickerFlow> flow, int generation) {
   state.setIsScanningPrinters(true);
   if (state.onScanPrinters) co_await state.onScanPrinters();
-  co_await clock.sleep(DevicePickerFlow::kInitialScanDuration, cancel);
   if (flow && flow->isCurrentScan(generation)) {
-    flow->finishInitialScan();
-  } else if (flow && flow->isScanning()) {
-    co_return;  // a newer scan of the same picker owns the flag now
+    flow->waitOutInitialScan();
+    co_return;
   }
+  // Only the scan of the picker still shown may close it or keep the flag: a picker that went
+  // away, or was shown again since, is not the one this scan was run for.
+  if (flow && flow->isScanning()) co_return;
   state.setIsScanningPrinters(false);
 }
 
@@ -75,9 +76,16 @@ void DevicePickerFlow::start() {
   scanning_ = true;
   initialScanComplete_ = false;
   pulseTick_ = 0;
-  scan_ = CancelToken();
   schedulePulse();
-  initialScan(state_, clock_, scan_, QPointer(this), ++generation_);
+  initialScan(state_, QPointer(this), ++generation_);
+}
+
+void DevicePickerFlow::waitOutInitialScan() {
+  scanWait_ = clock_.schedule(kInitialScanDuration, [this] {
+    scanWait_.reset();
+    finishInitialScan();
+    state_.setIsScanningPrinters(false);
+  });
 }
 
 void DevicePickerFlow::stop() {
@@ -87,7 +95,10 @@ void DevicePickerFlow::stop() {
   pulseTimer_.reset();
   // The scan winds up at once, without closing anything.
   ++generation_;
-  scan_.cancel();
+  if (scanWait_) {
+    clock_.stop(*std::exchange(scanWait_, std::nullopt));
+    state_.setIsScanningPrinters(false);
+  }
 }
 
 bool DevicePickerFlow::isCurrentScan(int generation) const {

@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
-#include "platform/cancel_token.h"
 #include "platform/clock.h"
 #include "printer/discovered_device.h"
 
@@ -54,6 +54,9 @@ class DevicePickerFlow : public QObject {
   // Add: trusts the printer, then checks whether the picker is done.
   void trust(const DiscoveredDevice& device);
   void dismissIfPrinterFound();
+  // The initial scan's wait, once the printers have been asked to scan; it ends the scan of the
+  // picker as it is shown now.
+  void waitOutInitialScan();
   // The end of the initial scan of the picker as it is shown now.
   void finishInitialScan();
   bool isScanning() const { return running_ && scanning_; }
@@ -72,13 +75,13 @@ class DevicePickerFlow : public QObject {
   AppState& state_;
   Clock& clock_;
   std::function<void()> onDismiss_;
-  CancelToken scan_;
   bool running_ = false;
   bool scanning_ = false;
   int generation_ = 0;  // the scan of the current showing; earlier ones close nothing
   bool initialScanComplete_ = false;
   int pulseTick_ = 0;
   std::optional<Clock::TimerId> pulseTimer_;
+  std::optional<Clock::TimerId> scanWait_;
 };
 
 }  // namespace glimra
