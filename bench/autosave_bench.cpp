@@ -10,8 +10,8 @@
 #include <chrono>
 #include <functional>
 
+#include "app/sheet_render_snapshot.h"
 #include "library/library_manager.h"
-#include "model/sheet_background_path.h"
 #include "phone_photo.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -19,7 +19,6 @@
 #include "state/app_state.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/sheet_preview_png.h"
-#include "ui/canvas/sheet_render_view.h"
 
 namespace glimra {
 namespace {
@@ -117,10 +116,11 @@ BENCHMARK(BM_LibraryAutosaveLongestGap)
 void BM_DocumentAutosaveLongestGap(benchmark::State& state) {
   PhotoLibraryHome home(500);
   home.defaults.setBool("autoSave", true);
-  UserDefaults& defaults = home.defaults;
-  home.state.sheetPreviewRenderer = [&defaults](const AppState& app, int maxDimension) {
-    return renderSheetPreviewPNG({app.documentScene(), defaultBackgroundPath(defaults)},
-                                 maxDimension);
+  // As the application draws it: from a copy, on the worker that writes the file.
+  home.state.sheetPreviewRenderer = [](const AppState& app, int maxDimension) {
+    return [sheet = SheetRenderSnapshot::of(app), maxDimension] {
+      return renderSheetPreviewPNG(sheet.view(), maxDimension);
+    };
   };
   std::vector<Placement> placements;
   home.state.library().forEachSticker([&placements](const Sticker& sticker) {

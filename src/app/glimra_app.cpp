@@ -10,9 +10,9 @@
 #include "app/app_delegate.h"
 #include "app/app_updater.h"
 #include "app/registered_defaults.h"
+#include "app/sheet_render_snapshot.h"
 #include "library/image_cache.h"
 #include "library/library_manager.h"
-#include "model/sheet_background_path.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
@@ -25,7 +25,6 @@
 #include "state/sidecar_bridge.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/sheet_preview_png.h"
-#include "ui/canvas/sheet_render_view.h"
 #include "ui/kit/qt_dialogs.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/toolbar_display_mode.h"
@@ -67,10 +66,10 @@ GlimraApp::GlimraApp(Services services)
       delegate_(std::make_unique<AppDelegate>(*dialogs_)),
       announcements_(std::make_unique<AnnouncementService>(defaults_)),
       updater_(std::make_unique<AppUpdater>(defaults_, *dialogs_)) {
-  UserDefaults& defaults = defaults_;
-  state_->sheetPreviewRenderer = [&defaults](const AppState& state, int maxDimension) {
-    return renderSheetPreviewPNG({state.documentScene(), defaultBackgroundPath(defaults)},
-                                 maxDimension);
+  state_->sheetPreviewRenderer = [](const AppState& state, int maxDimension) {
+    return [sheet = SheetRenderSnapshot::of(state), maxDimension] {
+      return renderSheetPreviewPNG(sheet.view(), maxDimension);
+    };
   };
   state_->templatePlaceholderRenderer = templatePlaceholderPNG;
 

@@ -157,6 +157,7 @@ void AppState::setDocumentURL(std::optional<QString> value) {
 }
 
 void AppState::setDocumentModified(bool value) {
+  if (value) ++documentEdits_;
   publishField(this, documentModified_, std::move(value), &AppState::documentModifiedChanged);
 }
 

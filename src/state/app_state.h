@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "printer/discovered_device.h"
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
+#include "state/layout_save_snapshot.h"
 #include "state/print_queue.h"
 #include "state/print_queue_model.h"
 
@@ -284,10 +286,13 @@ class AppState : public QObject {
     friend bool operator==(const DocumentSnapshot&, const DocumentSnapshot&) = default;
   };
 
-  // Renders the sheet as the saved preview shows it: PNG data whose longer side is at most
-  // `maxDimension` pixels, or nothing. Set by the application at start-up; without it no
-  // document can be saved.
-  std::function<std::optional<QByteArray>(const AppState&, int maxDimension)> sheetPreviewRenderer;
+  // Draws the sheet's saved preview from values copied when it was made, on any thread: PNG
+  // data, or nothing.
+  using SheetPreviewDrawing = std::function<std::optional<QByteArray>()>;
+  // Copies the sheet as the saved preview shows it (on the main thread) into a drawing whose
+  // PNG's longer side is at most `maxDimension` pixels. Set by the application at start-up;
+  // without it no document can be saved.
+  std::function<SheetPreviewDrawing(const AppState&, int maxDimension)> sheetPreviewRenderer;
   // The picture that stands for an empty image slot of a template: PNG data of the given
   // pixel size's aspect ratio, its longer side at most `maxSide`, or nothing. Set by the
   // application at start-up.
@@ -312,8 +317,11 @@ class AppState : public QObject {
   bool save();
   bool saveAs();
   // Writes the layout to `target` (".glimra" added when it has no extension) and makes it
-  // the document's file; on failure shows the error and changes nothing.
+  // the document's file; on failure shows the error and changes nothing. A running automatic
+  // save ends first.
   bool writeDocument(const QString& target);
+  // The open document's layout as it stands, copied for writing elsewhere.
+  LayoutSaveSnapshot layoutSaveSnapshot() const;
   // The sheet settings with the background image embedded when it names a usable image.
   SheetSettings sheetSettingsForSaving() const;
   QString defaultLayoutFileName() const;
@@ -348,9 +356,13 @@ class AppState : public QObject {
   // now uses. Nothing when no placement has the ID.
   std::optional<Uuid> documentAssetStickerID(const Uuid& placementID, const Sticker& sticker);
 
-  // Saves a document with a file 3 seconds after its last change, when "autoSave" is on.
+  // Saves a document with a file 3 seconds after its last change, when "autoSave" is on. The
+  // layout is copied on the main thread and written on a worker; it counts as saved when the
+  // write succeeded and nothing changed meanwhile. A save that falls due while one writes
+  // follows it; a failed write is shown as a failed Save shows it.
   void startAutosave();
   void autosaveIfNeeded();
+  bool isAutosaving() const { return autosaving_; }
 
   // --- Cut layers and cut paths --------------------------------------------------------------
   // The layer a sticker's views show: the selected layer when the sticker has it, else its
@@ -537,6 +549,14 @@ class AppState : public QObject {
   CanvasView canvasView_{*this};
   // Reads documents being opened, one after another.
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
+  // Writes the automatic saves, one after another.
+  WorkerPool documentWriter_{QStringLiteral("com.glimra.documentwriter")};
+  // Counts the changes that marked the document modified, so that a save knows whether the
+  // document changed while it wrote.
+  std::uint64_t documentEdits_ = 0;
+  bool autosaving_ = false;
+  bool autosaveAgain_ = false;
+  QCoro::Task<void> autosave();
 
   // A document read and its images written, ready to be swapped in.
   struct OpenedDocument;

@@ -31,7 +31,11 @@ void AppState::autosaveIfNeeded() {
   // Untitled documents and template sessions have no file to save to.
   if (!documentURL_) return;
   if (!documentModified_) return;
-  save();
+  if (autosaving_) {
+    autosaveAgain_ = true;
+    return;
+  }
+  autosave();
 }
 
 }  // namespace glimra

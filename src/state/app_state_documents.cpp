@@ -1,10 +1,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
+#include <exception>
 #include <map>
 #include <set>
+#include <utility>
 
-#include "model/background_image_file.h"
 #include "model/file_kind.h"
 #include "model/session_document.h"
 #include "platform/dialogs.h"
@@ -34,6 +35,11 @@ QString layoutExtension() {
 
 QString templateExtension() {
   return QString::fromUtf8(FileKind::tmpl().extension.data(), FileKind::tmpl().extension.size());
+}
+
+QString couldNotSave(const QString& absolutePath) {
+  return QStringLiteral("The document “%1” could not be saved.")
+      .arg(QFileInfo(absolutePath).fileName());
 }
 
 QString withExtensionIfNone(const QString& path, const QString& extension) {
@@ -185,18 +191,12 @@ bool AppState::saveAs() {
 
 bool AppState::writeDocument(const QString& target) {
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
+  // The automatic save may be writing this very file.
+  documentWriter_.waitForDone();
   try {
-    const QByteArray preview = requireSheetPreview(
-        sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension) : std::nullopt);
-    SessionDocument document = SessionDocument::build(
-        documentID, placements_, sheetSettingsForSaving(), library_.groups(), preview);
-    document.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
-    writeDocumentFile(document, path);
+    layoutSaveSnapshot().write(path);
   } catch (const std::exception& error) {
-    showDocumentError(
-        dialogs_,
-        QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()),
-        error);
+    showDocumentError(dialogs_, couldNotSave(path), error);
     return false;
   }
 
@@ -212,17 +212,54 @@ bool AppState::writeDocument(const QString& target) {
   return true;
 }
 
+LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
+  LayoutSaveSnapshot snapshot;
+  snapshot.documentID = documentID;
+  snapshot.placements = placements_;
+  snapshot.sheetSettings = sheetSettings_;
+  snapshot.placedStickers = placedStickersOf(library_.groups(), placements_);
+  snapshot.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
+  if (sheetPreviewRenderer)
+    snapshot.drawPreview = sheetPreviewRenderer(*this, kPreviewMaxDimension);
+  return snapshot;
+}
+
+QCoro::Task<void> AppState::autosave() {
+  autosaving_ = true;
+  const std::uint64_t edits = documentEdits_;
+  const QString path = *documentURL_;
+  LayoutSaveSnapshot snapshot = layoutSaveSnapshot();
+  const Uuid savedID = snapshot.documentID;
+  const QPointer<AppState> self(this);
+  std::exception_ptr failure;
+  try {
+    co_await documentWriter_.run([snapshot = std::move(snapshot), path] { snapshot.write(path); });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  autosaving_ = false;
+  if (failure) {
+    // Left modified; the next change tries again.
+    autosaveAgain_ = false;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      showDocumentError(dialogs_, couldNotSave(path), error);
+    }
+    co_return;
+  }
+  // Saved only as it was when copied, and only if it is still the same document.
+  if (documentEdits_ == edits && documentURL_ == path && documentID == savedID) {
+    setDocumentModified(false);
+    setLastSaved(QDateTime::currentDateTime());
+    noteRecentDocument(*defaults_, path);
+  }
+  if (std::exchange(autosaveAgain_, false)) autosaveIfNeeded();
+}
+
 SheetSettings AppState::sheetSettingsForSaving() const {
-  SheetSettings settings = sheetSettings_;
-  if (!settings.backgroundOverridePath || settings.backgroundOverridePath->empty()) return settings;
-  const QString path = QString::fromStdString(*settings.backgroundOverridePath);
-  // The path may come from an opened document: only a real image is ever embedded.
-  auto bytes = readBackgroundImageFile(path);
-  if (!bytes) return settings;
-  const std::string suffix = QFileInfo(path).suffix().toStdString();
-  settings.backgroundImageData = std::move(*bytes);
-  settings.backgroundImageFileExtension = isSafeFileExtension(suffix) ? suffix : "png";
-  return settings;
+  return withEmbeddedBackground(sheetSettings_);
 }
 
 QString AppState::defaultLayoutFileName() const {

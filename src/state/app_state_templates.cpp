@@ -162,7 +162,7 @@ std::optional<QByteArray> AppState::makeTemplatePreview(
     });
   }
   auto preview =
-      sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension) : std::nullopt;
+      sheetPreviewRenderer ? sheetPreviewRenderer(*this, kPreviewMaxDimension)() : std::nullopt;
   if (!swapped.empty()) {
     updateLibrary([&swapped](std::vector<StickerGroup>& library) {
       for (const Swapped& entry : swapped) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "model/background_image_file.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -16,6 +17,18 @@ void writeDocumentFile(const SessionDocument& document, const QString& path) {
   document.write(path);
   if (!QFileInfo(path).isFile())
     throw FileError("No file was written at " + path.toStdString() + ".");
+}
+
+SheetSettings withEmbeddedBackground(SheetSettings settings) {
+  if (!settings.backgroundOverridePath || settings.backgroundOverridePath->empty()) return settings;
+  const QString path = QString::fromStdString(*settings.backgroundOverridePath);
+  // The path may come from an opened document: only a real image is ever embedded.
+  auto bytes = readBackgroundImageFile(path);
+  if (!bytes) return settings;
+  const std::string suffix = QFileInfo(path).suffix().toStdString();
+  settings.backgroundImageData = std::move(*bytes);
+  settings.backgroundImageFileExtension = isSafeFileExtension(suffix) ? suffix : "png";
+  return settings;
 }
 
 }  // namespace glimra

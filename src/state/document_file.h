@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/session_document.h"
+#include "model/sheet_settings.h"
 
 namespace glimra {
 
@@ -15,5 +16,9 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 // Writes the layout or template and checks that the file is there; throws a FileError with the
 // user's text otherwise.
 void writeDocumentFile(const SessionDocument& document, const QString& path);
+
+// The sheet settings with the background image embedded when they name a usable image (read
+// from disk now).
+SheetSettings withEmbeddedBackground(SheetSettings settings);
 
 }  // namespace glimra

@@ -22,7 +22,7 @@ struct DelegateFixture : LibraryFixture {
 
   DelegateFixture() {
     state->sheetPreviewRenderer = [](const AppState&, int) {
-      return std::optional<QByteArray>(QByteArray("preview"));
+      return [] { return std::optional<QByteArray>(QByteArray("preview")); };
     };
     delegate.setMainWindow(&window, &undo);
   }

@@ -94,7 +94,7 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
   QTemporaryDir folder;
   const QString document = folder.filePath("Party.glimra");
   app->state().sheetPreviewRenderer = [](const AppState&, int) {
-    return std::optional<QByteArray>(QByteArray("preview"));
+    return [] { return std::optional<QByteArray>(QByteArray("preview")); };
   };
   ASSERT_TRUE(app->state().writeDocument(document));
   app->state().resetToNewDocument(nullptr);

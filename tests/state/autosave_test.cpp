@@ -1,6 +1,11 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <chrono>
 
 #include "document_fixture.h"
+#include "model/session_document.h"
 
 namespace glimra {
 namespace {
@@ -19,6 +24,19 @@ struct AutosaveTest : DocumentFixture {
     settings.sheetCopies += 1;
     state->setSheetSettings(settings);
   }
+  // Lets a running automatic save's write end and its outcome reach the main thread.
+  void finishAutosave() {
+    const QDeadlineTimer deadline(10s);
+    while (state->isAutosaving() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(state->isAutosaving());
+  }
+  int savedCopies() const { return SessionDocument::read(path("a.glimra")).settings.sheetCopies; }
+  QByteArray bytes(const QString& name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 };
 
 TEST_F(AutosaveTest, SavesThreeSecondsAfterTheLastEdit) {
@@ -32,11 +50,94 @@ TEST_F(AutosaveTest, SavesThreeSecondsAfterTheLastEdit) {
   EXPECT_EQ(previewRenders, 0);
   clock.advance(1ms);
   EXPECT_EQ(previewRenders, 1);
+  EXPECT_TRUE(state->isAutosaving()) << "written on the worker";
+  EXPECT_TRUE(state->documentModified()) << "not saved before the write has ended";
+  finishAutosave();
   EXPECT_FALSE(state->documentModified());
+  EXPECT_TRUE(state->lastSaved());
+  EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
   clock.advance(10s);
   EXPECT_EQ(previewRenders, 1);
 }
 
+TEST_F(AutosaveTest, WritesTheSameFileAsSave) {
+  defaults.setBool("autoSave", true);
+  auto settings = state->sheetSettings();
+  settings.backgroundOverridePath = writeImage("background.png", 30, 40).toStdString();
+  state->setSheetSettings(settings);
+  ASSERT_TRUE(state->save());
+  const QByteArray saved = bytes("a.glimra");
+  ASSERT_TRUE(QFile::remove(path("a.glimra")));
+
+  state->setDocumentModified(true);
+  clock.advance(3s);
+  finishAutosave();
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(bytes("a.glimra"), saved);
+}
+
+TEST_F(AutosaveTest, AnEditDuringTheWriteStaysModifiedAndIsSavedNextTime) {
+  defaults.setBool("autoSave", true);
+  edit();
+  clock.advance(3s);
+  const int copied = state->sheetSettings().sheetCopies;
+  edit();  // before the write's outcome reaches the main thread
+  finishAutosave();
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_EQ(savedCopies(), copied) << "the file holds the document as it was copied";
+
+  clock.advance(3s);
+  finishAutosave();
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
+}
+
+TEST_F(AutosaveTest, ASaveFallingDueDuringTheWriteFollowsIt) {
+  defaults.setBool("autoSave", true);
+  edit();
+  clock.advance(3s);
+  edit();
+  clock.advance(3s);
+  EXPECT_EQ(previewRenders, 1) << "waits for the running write";
+  finishAutosave();
+  EXPECT_EQ(previewRenders, 2);
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
+}
+
+TEST_F(AutosaveTest, AFailedWriteIsReportedAndStaysModified) {
+  defaults.setBool("autoSave", true);
+  // A folder where the file should be: nothing can be written there.
+  ASSERT_TRUE(QDir().mkpath(path("b.glimra")));
+  state->setDocumentURL(path("b.glimra"));
+  dialogs.alertAnswers.push_back({});
+  edit();
+  clock.advance(3s);
+  finishAutosave();
+  EXPECT_TRUE(state->documentModified());
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "The document “b.glimra” could not be saved.");
+
+  ASSERT_TRUE(QDir(path("b.glimra")).removeRecursively());
+  edit();
+  clock.advance(3s);
+  finishAutosave();
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+}
+
+TEST_F(AutosaveTest, SaveWaitsForARunningAutosave) {
+  defaults.setBool("autoSave", true);
+  edit();
+  clock.advance(3s);
+  ASSERT_TRUE(state->isAutosaving());
+  edit();
+  ASSERT_TRUE(state->save());
+  EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies) << "the last write is the Save's";
+  finishAutosave();
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
+}
 TEST_F(AutosaveTest, SavesOnlyWhenSwitchedOnWithAFileAndStillModified) {
   edit();
   clock.advance(5s);

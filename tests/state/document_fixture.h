@@ -49,7 +49,9 @@ struct DocumentFixture : ::testing::Test {
       fileURLsSeenByPreview.clear();
       of.library().forEachSticker(
           [this](const Sticker& sticker) { fileURLsSeenByPreview.push_back(sticker.fileURL); });
-      return std::optional<QByteArray>(pngOfSize(maxDimension / 64, maxDimension / 64));
+      return [maxDimension] {
+        return std::optional<QByteArray>(pngOfSize(maxDimension / 64, maxDimension / 64));
+      };
     };
     made->templatePlaceholderRenderer = [this](double width, double height, double) {
       placeholderSizes.emplace_back(width, height);

@@ -112,7 +112,9 @@ TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {
 
 TEST_F(DocumentFixture, FailedSaveReportsAndChangesNothing) {
   layOut({makeSticker("heart")}, {0});
-  state->sheetPreviewRenderer = [](const AppState&, int) { return std::optional<QByteArray>(); };
+  state->sheetPreviewRenderer = [](const AppState&, int) {
+    return [] { return std::optional<QByteArray>(); };
+  };
   dialogs.alertAnswers.push_back({});
   EXPECT_FALSE(state->writeDocument(path("x.glimra")));
   EXPECT_EQ(dialogs.alerts.size(), 1u);

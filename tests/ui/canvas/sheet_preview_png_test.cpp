@@ -270,8 +270,8 @@ TEST_F(SheetFixture, SavedDocumentCarriesThePreviewOfItsSheet) {
   place(red, {100, 100}, {100, 100});
   state.setPlacements(placements);
   state.sheetPreviewRenderer = [](const AppState& of, int maxDimension) {
-    return renderSheetPreviewPNG({of.sheetScene(), defaultBackgroundPath(of.defaults())},
-                                 maxDimension);
+    return [png = renderSheetPreviewPNG({of.sheetScene(), defaultBackgroundPath(of.defaults())},
+                                        maxDimension)] { return png; };
   };
   const QString path = folder.filePath("layout.glimra");
   ASSERT_TRUE(state.writeDocument(path));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/placement.h"
+#include "model/sheet_settings.h"
+#include "model/sticker_group.h"
+#include "platform/uuid.h"
+
+namespace glimra {
+
+// The open document as its layout file holds it, copied on the main thread (values only, no
+// file read) so that the file can be made and written on a worker while editing goes on.
+struct LayoutSaveSnapshot {
+  Uuid documentID;
+  std::vector<Placement> placements;
+  SheetSettings sheetSettings;               // the background image not yet embedded
+  std::vector<StickerGroup> placedStickers;  // the library's groups with only the placed stickers
+  bool layoutLocked = false;
+  // Draws the sheet's preview PNG from values of its own; nothing when none could be made.
+  std::function<std::optional<QByteArray>()> drawPreview;
+
+  // Reads the stickers' images and the background image, draws the preview and writes the
+  // layout to `path`. Throws a FileError with the user's text.
+  void write(const QString& path) const;
+};
+
+// The groups with only the stickers that a placement shows, in their order.
+std::vector<StickerGroup> placedStickersOf(const std::vector<StickerGroup>& groups,
+                                           const std::vector<Placement>& placements);
+
+}  // namespace glimra
