@@ -87,6 +87,9 @@ TEST_F(LaunchFixture, StartUpWiresEverythingOnceAndTheEmptyDocumentStartsClean) 
   app->mainWindow().show();
   EXPECT_TRUE(app->state().documentModified()) << "the load, and its clean start, ran once";
   EXPECT_EQ(ble->starts, 1);
+  // The printer scans the showings started run out before the application goes.
+  app->mainWindow().hide();
+  for (int scan = 0; scan < 3; ++scan) clock.advance(PrintController::kManualScanDuration);
 }
 
 TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
