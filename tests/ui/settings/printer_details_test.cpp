@@ -103,6 +103,18 @@ struct PrinterDetailsTabTest : SettingsFixture {
     usb->printers = {{"SN-A", "RevOdu S1"}, {"SN-B", "RevOdu S1"}};
     controller->refreshDevices();
   }
+  // One printer that answers, reporting an auto-off of 30 minutes.
+  void attachAnsweringPrinterAlone() {
+    usb->printers.clear();
+    attachAnsweringPrinter("SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7",
+                                                       1800, 3, 0, "none"}));
+    controller->refreshDevices();
+  }
+  void readDiagnostics() {
+    controller->refreshDiagnostics();
+    clock.advance(std::chrono::seconds(5));
+    settle();
+  }
 };
 
 TEST_F(PrinterDetailsTabTest, WithoutPrintersTheMenuAndNameFieldAreDisabled) {
@@ -174,14 +186,9 @@ TEST_F(PrinterDetailsTabTest, CopyRawIsDisabledWithoutRowsAndSaysCopiedForATime)
 }
 
 TEST_F(PrinterDetailsTabTest, TheAutoOffPickerFollowsTheReportedIntervalAndShowsApplyErrors) {
-  usb->printers.clear();
-  attachAnsweringPrinter(
-      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
-  controller->refreshDevices();
+  attachAnsweringPrinterAlone();
   PrinterDetailsSettingsTab tab(state, *controller);
-  controller->refreshDiagnostics();
-  clock.advance(std::chrono::seconds(5));
-  settle();
+  readDiagnostics();
   EXPECT_EQ(tab.autoOffPicker()->currentText(), "30 minutes");
   EXPECT_TRUE(tab.copyRawButton()->isEnabled());
 
@@ -222,12 +229,8 @@ TEST_F(PrinterDetailsTabTest, TheDiagnosticsControlsStayInTheirCardsWithOrWithou
   EXPECT_EQ(looseChildren(), 0);
   screenshot(tab, QStringLiteral("printer-none"));
 
-  attachAnsweringPrinter(
-      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
-  controller->refreshDevices();
-  controller->refreshDiagnostics();
-  clock.advance(std::chrono::seconds(5));
-  settle();
+  attachAnsweringPrinterAlone();
+  readDiagnostics();
   ASSERT_TRUE(controller->diagnosticsSnapshot());
   for (QWidget* control : std::initializer_list<QWidget*>{tab.copyRawButton(), tab.applyButton(),
                                                           tab.autoOffPicker()}) {
@@ -241,14 +244,9 @@ TEST_F(PrinterDetailsTabTest, TheDiagnosticsControlsStayInTheirCardsWithOrWithou
 TEST_F(PrinterDetailsTabTest, UpdatedShowsTheTimeInTheLocalesStyle) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  usb->printers.clear();
-  attachAnsweringPrinter(
-      "SN-C", json::Value::array({"RevOdu S1", "", "SN-C", "", "", "", "4x7", 1800, 3, 0, "none"}));
-  controller->refreshDevices();
+  attachAnsweringPrinterAlone();
   PrinterDetailsSettingsTab tab(state, *controller);
-  controller->refreshDiagnostics();
-  clock.advance(std::chrono::seconds(5));
-  settle();
+  readDiagnostics();
   const QString note = tab.noteLabel()->text().simplified();
   QLocale::setDefault(before);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^Updated \\d{1,2}:\\d\\d:\\d\\d [AP]M$"))
