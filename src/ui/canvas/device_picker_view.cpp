@@ -29,6 +29,9 @@ constexpr double kFooterHeight = 12 + 30 + 12;
 constexpr double kAddWidth = 68;
 constexpr double kPillWidth = 96;
 constexpr double kCardWidth = DevicePickerLayout::kCardWidth;
+// The narrowest card still holds the title, the two transport chips and Continue.
+constexpr double kMinimumCardWidth = 340;
+constexpr double kNarrowMargin = 16;
 
 QColor colour(const Color& color, double opacity, Appearance appearance) {
   return color.withOpacity(opacity).resolved(appearance);
@@ -92,23 +95,25 @@ DevicePickerLayout DevicePickerLayout::of(QSizeF view, int rowCount, bool canDis
   const double bodyHeight =
       rowCount > 0 ? 32 + rowCount * kRowHeight + (rowCount - 1) * kRowSpacing : kEmptyHeight;
   const double height = kHeaderHeight + bodyHeight + kFooterHeight;
-  layout.card =
-      QRectF((view.width() - kCardWidth) / 2, (view.height() - height) / 2, kCardWidth, height);
+  // A canvas narrower than the card (a small window with both sidebars) gets a card that
+  // keeps a margin on either side rather than one cut off at both edges.
+  const double width = std::clamp(view.width() - 2 * kNarrowMargin, kMinimumCardWidth, kCardWidth);
+  layout.card = QRectF((view.width() - width) / 2, (view.height() - height) / 2, width, height);
   const QRectF& card = layout.card;
-  layout.header = QRectF(card.left(), card.top(), kCardWidth, kHeaderHeight);
+  layout.header = QRectF(card.left(), card.top(), width, kHeaderHeight);
   if (canDismiss) {
     layout.closeButton = QRectF(card.left() + 16, card.top() + 16, 28, 28);
     layout.scanningPill = QRectF(card.right() - 16 - kPillWidth, card.top() + 16, kPillWidth, 28);
   }
-  layout.body = QRectF(card.left(), layout.header.bottom(), kCardWidth, bodyHeight);
+  layout.body = QRectF(card.left(), layout.header.bottom(), width, bodyHeight);
   for (int i = 0; i < rowCount; ++i) {
     const QRectF row(card.left() + 16, layout.body.top() + 16 + i * (kRowHeight + kRowSpacing),
-                     kCardWidth - 32, kRowHeight);
+                     width - 32, kRowHeight);
     layout.rows.push_back(row);
     layout.addButtons.push_back(
         QRectF(row.right() - 12 - kAddWidth, row.center().y() - 14, kAddWidth, 28));
   }
-  layout.footer = QRectF(card.left(), layout.body.bottom(), kCardWidth, kFooterHeight);
+  layout.footer = QRectF(card.left(), layout.body.bottom(), width, kFooterHeight);
   layout.continueButton =
       QRectF(card.right() - 16 - 150, layout.footer.top() + 12, 150, kFooterHeight - 24);
   return layout;
@@ -316,13 +321,17 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   }
   painter.setPen(colour(Color::themeInk(), 1, appearance));
   painter.setFont(systemFont(20, QFont::DemiBold));
-  painter.drawText(QRectF(card.left() + 48, badge.bottom() + 16, kCardWidth - 96, 26),
-                   Qt::AlignCenter, QStringLiteral("Connect your RevOdu S1"));
+  // The texts keep wide margins on a full card; a narrowed one needs the room for its title.
+  const double textInset = card.width() < kCardWidth ? 16 : 48;
+  painter.drawText(
+      QRectF(card.left() + textInset, badge.bottom() + 16, card.width() - 2 * textInset, 26),
+      Qt::AlignCenter, QStringLiteral("Connect your RevOdu S1"));
   painter.setPen(colour(Color::themeTextSecondary(), 1, appearance));
   painter.setFont(systemFont(12, QFont::Normal));
-  painter.drawText(QRectF(card.left() + 48, badge.bottom() + 46, kCardWidth - 96, 34),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   QStringLiteral("Connect via USB or Bluetooth to start printing."));
+  painter.drawText(
+      QRectF(card.left() + textInset, badge.bottom() + 46, card.width() - 2 * textInset, 34),
+      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+      QStringLiteral("Connect via USB or Bluetooth to start printing."));
 
   if (layout.closeButton) {
     const bool hot = hovered_.part == Part::close;
@@ -366,7 +375,8 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
     painter.restore();
     painter.setPen(colour(Color::themeTextMuted(), 1, appearance));
     painter.setFont(systemFont(11, QFont::Normal));
-    painter.drawText(QRectF(body.left() + 48, body.top() + 24 + 30 + 12, kCardWidth - 96, 34),
+    painter.drawText(QRectF(body.left() + textInset, body.top() + 24 + 30 + 12,
+                            body.width() - 2 * textInset, 34),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, flow_->emptyText());
   }
   for (std::size_t i = 0; i < devices.size() && i < layout.rows.size(); ++i) {

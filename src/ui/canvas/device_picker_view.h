@@ -14,7 +14,7 @@ namespace glimra {
 class AppState;
 
 // Where the picker's parts lie in a view of a given size: a card 500 points wide in the middle
-// with its header, the rows (or the empty state) and the footer.
+// (narrower in a narrow view) with its header, the rows (or the empty state) and the footer.
 struct DevicePickerLayout {
   static constexpr double kCardWidth = 500;
   static constexpr double kRowHeight = 60;

@@ -190,6 +190,23 @@ TEST(DevicePickerMotion, TheSpinnerTurnsAndTheIconPulsesBackAndForth) {
   }
 }
 
+TEST(DevicePickerLayoutTest, TheCardNarrowsToStayWholeInsideANarrowCanvas) {
+  // 390 points: the canvas between both sidebars in the smallest window.
+  for (const double viewWidth : {1200.0, 532.0, 390.0}) {
+    const QRectF view(0, 0, viewWidth, 460);
+    for (const int rows : {0, 2}) {
+      const DevicePickerLayout layout = DevicePickerLayout::of(view.size(), rows, true);
+      EXPECT_EQ(layout.card.width(), std::min(500.0, viewWidth - 32)) << viewWidth;
+      EXPECT_TRUE(view.contains(layout.card)) << viewWidth;
+      for (const QRectF& part : {layout.header, layout.body, layout.footer, layout.continueButton,
+                                 *layout.scanningPill}) {
+        EXPECT_TRUE(layout.card.contains(part)) << viewWidth << " " << rows;
+      }
+      for (const QRectF& button : layout.addButtons) EXPECT_TRUE(layout.card.contains(button));
+    }
+  }
+}
+
 TEST_F(DevicePickerFixture, TheShownViewAnimatesEveryFrameAndEscapeDismissesIt) {
   QWidget window;
   window.resize(900, 700);
