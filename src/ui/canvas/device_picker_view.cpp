@@ -286,6 +286,11 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   paintSoftShadow(painter, cardPath, QColor(0, 0, 0, int(255 * 0.3)), 44, QPointF(0, 18));
   paintSoftShadow(painter, cardPath, colour(Color::cmyMagenta(), 0.18, appearance), 34,
                   QPointF(-12, 10));
+  // The light card's raised fill is nearly opaque; the dark one is a faint white wash, and
+  // with no blur behind it the white sheet would show through the card's texts. A dark base
+  // makes the dark card as legible as the light one.
+  const Color darkBase{Qt::transparent, QColor::fromRgbF(0.11f, 0.11f, 0.13f, 0.9f)};
+  painter.fillPath(cardPath, darkBase.resolved(appearance));
   paintGlass(painter, GlassShape::chrome(card, kCardRadius), appearance);
   painter.fillPath(cardPath, colour(Color::themeSurfaceRaised(), 0.94, appearance));
   QLinearGradient border(card.topLeft(), card.bottomRight());
