@@ -1,6 +1,5 @@
 #include "ui/mainwindow/library_empty_state.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,16 +54,18 @@ LibraryEmptyState::LibraryEmptyState(LibrarySidebarCommands& commands, QWidget* 
   title_->setAlignment(Qt::AlignCenter);
   column->addWidget(title_, 0, Qt::AlignHCenter);
 
-  auto* body = new QLabel(
-      QStringLiteral("Import a folder or individual\nimage files to get started."), this);
-  body->setFont(systemFont(11, QFont::Normal));
-  body->setAlignment(Qt::AlignCenter);
-  QPalette palette = body->palette();
-  QColor tertiary = palette.color(QPalette::WindowText);
-  tertiary.setAlphaF(0.45f);
-  palette.setColor(QPalette::WindowText, tertiary);
-  body->setPalette(palette);
-  column->addWidget(body, 0, Qt::AlignHCenter);
+  // Themed colours rather than a palette copied now: the desktop's dark look may arrive after
+  // the window is built, and a copied light palette would leave dark grey text on dark.
+  auto* body = new QVBoxLayout;
+  body->setSpacing(0);
+  for (const QString& line : {QStringLiteral("Import a folder or individual"),
+                              QStringLiteral("image files to get started.")}) {
+    auto* label =
+        new ThemedLabel(line, systemFont(11, QFont::Normal), Color::themeTextMuted(), this);
+    label->setAlignment(Qt::AlignCenter);
+    body->addWidget(label, 0, Qt::AlignHCenter);
+  }
+  column->addLayout(body);
 
   auto* buttons = new QVBoxLayout;
   buttons->setContentsMargins(16, 0, 16, 0);

@@ -413,6 +413,27 @@ TEST_F(SidebarFixture, WordingFollowsTheSheetsMedia) {
   EXPECT_FALSE(sidebar->header()->countBadge()->isVisible()) << "groups but no stickers";
 }
 
+// The desktop's dark look arrives after the window is built: every text of the empty state
+// must then be drawn light, not in a colour taken from the light look at construction.
+TEST_F(SidebarFixture, TheEmptyStateTextsFollowALookThatArrivesLater) {
+  ASSERT_TRUE(sidebar->showsEmptyState());
+  sidebar->setPalette(paletteFor(Appearance::dark));
+  sidebar->setAutoFillBackground(true);
+  settle();
+  const auto labels = sidebar->emptyState()->findChildren<ThemedLabel*>();
+  ASSERT_GE(labels.size(), 3) << "the title and the two lines below it";
+  for (ThemedLabel* label : labels) {
+    const QImage image = label->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+      }
+    }
+    EXPECT_GT(lightest, 140) << label->text().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace glimra::testing
 
