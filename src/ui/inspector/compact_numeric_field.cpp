@@ -9,6 +9,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/tinted_label.h"
 
 namespace glimra {
 
@@ -43,13 +44,9 @@ CompactNumericField::CompactNumericField(const QString& label, const QString& su
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  const Appearance appearance = appearanceOf(*this);
-  auto* name = new QLabel(label);
+  auto* name = new TintedLabel(label, Color::themeTextSecondary());
   name->setFont(monoFont(10, QFont::DemiBold));
   name->setFixedWidth(12);
-  QPalette namePalette = name->palette();
-  namePalette.setColor(QPalette::WindowText, Color::themeTextSecondary().resolved(appearance));
-  name->setPalette(namePalette);
   layout->addWidget(name);
 
   edit_->setFont(monoFont(11, QFont::Normal));
@@ -61,12 +58,9 @@ CompactNumericField::CompactNumericField(const QString& label, const QString& su
   layout->addWidget(edit_, 1);
 
   if (!suffix.isEmpty()) {
-    auto* unit = new QLabel(suffix);
+    auto* unit = new TintedLabel(suffix, Color::themeTextMuted());
     unit->setFont(monoFont(9, QFont::Medium));
     unit->setFixedWidth(16);
-    QPalette unitPalette = unit->palette();
-    unitPalette.setColor(QPalette::WindowText, Color::themeTextMuted().resolved(appearance));
-    unit->setPalette(unitPalette);
     layout->addWidget(unit);
   }
 }

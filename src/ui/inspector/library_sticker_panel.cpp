@@ -22,6 +22,7 @@
 #include "ui/kit/glim_control_width.h"
 #include "ui/kit/rename_prompt.h"
 #include "ui/kit/symbol_image.h"
+#include "ui/kit/tinted_label.h"
 
 namespace glimra {
 
@@ -45,11 +46,8 @@ QLabel* textLabel(const QString& text, const QFont& font, QPalette::ColorRole ro
 }
 
 QLabel* tintedLabel(const QString& text, const QFont& font, const Color& color) {
-  auto* label = new QLabel(text);
+  auto* label = new TintedLabel(text, color);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color.resolved(appearanceOf(palette)));
-  label->setPalette(palette);
   return label;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/kit/glim_slider.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/symbol_image.h"
+#include "ui/kit/tinted_label.h"
 #include "ui/settings/number_field_text.h"
 
 namespace glimra {
@@ -44,14 +45,9 @@ void paintHairlineDivider(QPainter& painter, const QWidget& widget, double opaci
 
 QLabel* makeLabel(const QString& text, const QFont& font, const Color& color, bool wraps,
                   QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new TintedLabel(text, color, parent);
   label->setFont(font);
   label->setWordWrap(wraps);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color.resolved(appearanceOf(*label)));
-  label->setPalette(palette);
-  // Inside a button a label would take the button's text colour instead.
-  label->setForegroundRole(QPalette::WindowText);
   return label;
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "ui/kit/appearance.h"
+#include "ui/kit/tinted_label.h"
 
 namespace glimra {
 namespace {
@@ -68,6 +69,36 @@ TEST(DesktopAppearance, ThePaletteFollowsTheDesktopAndFallsBackToThePlatform) {
     desktop.say(ColorSchemePreference::preferDark);
     DesktopAppearance appearance(desktop);
     EXPECT_EQ(appearanceOf(QApplication::palette()), Appearance::dark);
+  }
+  QApplication::setPalette(kept);
+}
+
+// Labels made before the desktop's look arrives, or before they are placed, take their
+// theme colour again from where they sit whenever the look changes.
+TEST(DesktopAppearance, TintedLabelsTakeTheLookTheySitIn) {
+  const QPalette kept = QApplication::palette();
+  QApplication::setPalette(paletteFor(Appearance::light));
+  const Color ink = Color::themeTextSecondary();
+  {
+    FakeColorSchemeSource desktop;
+    DesktopAppearance appearance(desktop);
+    QWidget window;
+    TintedLabel placed(QStringLiteral("Placed"), ink, &window);
+    TintedLabel loose(QStringLiteral("Loose"), ink);
+    EXPECT_EQ(placed.palette().color(QPalette::WindowText), ink.light);
+
+    desktop.say(ColorSchemePreference::preferDark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placed.palette().color(QPalette::WindowText), ink.dark);
+    loose.setParent(&window);
+    EXPECT_EQ(loose.palette().color(QPalette::WindowText), ink.dark);
+
+    desktop.say(ColorSchemePreference::preferLight);
+    QCoreApplication::processEvents();
+    for (const TintedLabel* label : {&placed, &loose}) {
+      EXPECT_EQ(label->palette().color(QPalette::WindowText), ink.light);
+    }
+    loose.setParent(nullptr);
   }
   QApplication::setPalette(kept);
 }
