@@ -136,8 +136,8 @@ QString rawDiagnosticsText(const std::vector<DiagnosticRow>& rows) {
 
 QString mediumTimeText(QTime time, const QLocale& locale) {
   // Qt knows a short time (no seconds) and a long one (with the zone); the medium style is the
-  // long one without its zone.
-  static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+  // long one without its zone, and without the brackets some locales put around it.
+  static const QRegularExpression zone(QStringLiteral("\\s*[(\\[]?t+[)\\]]?\\s*"));
   QString format = locale.timeFormat(QLocale::LongFormat);
   format.replace(zone, QStringLiteral(" "));
   return locale.toString(time, format.trimmed());

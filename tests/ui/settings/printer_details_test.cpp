@@ -70,6 +70,8 @@ TEST(PrinterDetails, UpdatedTimesUseTheLocalesMediumStyle) {
   } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "3:04:05 PM"},
                {QLocale(QLocale::German, QLocale::Germany), "15:04:05"},
                {QLocale(QLocale::English, QLocale::UnitedKingdom), "15:04:05"},
+               {QLocale(QLocale::Spanish, QLocale::Spain), "15:04:05"},
+               {QLocale(QLocale::Chinese, QLocale::HongKong), QString::fromUtf8("下午3:04:05")},
                {QLocale::c(), "15:04:05"}};
   for (const auto& c : cases) {
     // Newer locale data puts a narrow no-break space before "PM".
