@@ -485,7 +485,7 @@ class AppState : public QObject {
   // The box of the placement's cut outline around its centre, as turned on the sheet.
   Rect overflowBounds(const Placement& placement) const;
   // The undo targets. The packing's undo registers the crop flags it puts back, so that its
-  // redo sets them again.
+  // redo sets them again under the packing's name.
   void undoPackSheet(std::vector<Placement> placements, std::set<Uuid> selection,
                      std::set<Uuid> autoPackedStickerIDs, const std::map<Uuid, bool>& cropFlags,
                      UndoManager* undoManager);

@@ -29,6 +29,25 @@ struct PackParameters {
   bool allowRotation = true;
 };
 
+// Puts the stickers' crop flags back and registers the return to the flags it replaced, so
+// the packing's redo crops again. Unnamed, unlike the inspector's "Crop to Cut Line": the step
+// it belongs to keeps the packing's name.
+void restoreCropFlags(AppState& state, const std::map<Uuid, bool>& flags,
+                      UndoManager* undoManager) {
+  std::map<Uuid, bool> replaced;
+  for (const auto& [stickerID, crop] : flags) {
+    const auto location = state.locateSticker(stickerID);
+    if (!location) continue;
+    replaced.emplace(stickerID, state.library().stickerAt(*location).cropRasterToCutLine);
+    state.updateSticker(
+        *location, [wanted = crop](Sticker& sticker) { sticker.cropRasterToCutLine = wanted; });
+    state.markDirtyIfPlaced(stickerID);
+  }
+  registerGuardedUndo(state, undoManager, [replaced, undoManager](AppState& self) {
+    restoreCropFlags(self, replaced, undoManager);
+  });
+}
+
 PackParameters packParameters(const SheetSettings& settings) {
   const Size sheet = settings.sizePoints();
   PackParameters result;
@@ -231,8 +250,7 @@ void AppState::undoPackSheet(std::vector<Placement> placements, std::set<Uuid> s
   setPlacements(std::move(placements));
   setSelection(std::move(selection));
   autoPackedStickerIDs = std::move(autoPackedIDs);
-  // Registered, so that the redo sets the flags the packing chose again.
-  for (const auto& [stickerID, crop] : cropFlags) setCropToCutLine(crop, stickerID, undoManager);
+  restoreCropFlags(*this, cropFlags, undoManager);
 }
 
 void AppState::autoArrangeSheet(UndoManager* undoManager) {

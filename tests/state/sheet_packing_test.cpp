@@ -104,6 +104,7 @@ TEST_F(PackingFixture, OneUndoStepRestoresPlacementsSelectionCycleAndCropFlags) 
   EXPECT_FALSE(state.sticker(ids[29])->cropRasterToCutLine) << "not placed this time";
 
   undo.undo();
+  EXPECT_EQ(undo.redoActionName(), "Pack Sheet") << "the crop flags put back name nothing";
   EXPECT_EQ(state.placements(), std::vector<Placement>{kept});
   EXPECT_EQ(state.selection(), std::set<Uuid>{kept.id});
   EXPECT_EQ(state.autoPackedStickerIDs, cycle);
@@ -113,6 +114,7 @@ TEST_F(PackingFixture, OneUndoStepRestoresPlacementsSelectionCycleAndCropFlags) 
   undo.redo();
   EXPECT_TRUE(state.selection().empty());
   EXPECT_TRUE(state.sticker(ids[12])->cropRasterToCutLine) << "the redo crops again";
+  EXPECT_EQ(undo.undoActionName(), "Pack Sheet");
   undo.undo();
   EXPECT_FALSE(state.sticker(ids[12])->cropRasterToCutLine);
   EXPECT_EQ(state.autoPackedStickerIDs, cycle);
