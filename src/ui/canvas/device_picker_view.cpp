@@ -141,7 +141,12 @@ void DevicePickerView::showEvent(QShowEvent* event) {
   shownAt_ = clock_.now();
   flow_->start();
   scheduleFrame();
-  // Escape reaches the picker wherever the pointer was before it covered the canvas.
+  // Escape reaches the picker wherever the pointer was before it covered the canvas. A picker
+  // that appears by itself (the printer went) leaves alone a field the user is typing in, or
+  // any other control outside the canvas that holds the keys.
+  const QWidget* focused = QApplication::focusWidget();
+  const QWidget* canvas = parentWidget();
+  if (focused && canvas && focused != canvas && !canvas->isAncestorOf(focused)) return;
   setFocus(Qt::OtherFocusReason);
 }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <memory>
 
 #include "canvas_state_fixture.h"
@@ -226,6 +228,31 @@ TEST_F(DevicePickerFixture, TheShownViewAnimatesEveryFrameAndEscapeDismissesIt) 
   EXPECT_FALSE(view->isAnimating()) << "a hidden picker draws nothing";
   clock.settle();
   EXPECT_FALSE(state.isScanningPrinters()) << "hiding it cut its scan short";
+}
+
+TEST_F(DevicePickerFixture, ItTakesTheKeysFromTheCanvasButNotFromAFieldBeingTypedIn) {
+  QWidget window;
+  QWidget canvas(&window);
+  QLineEdit field(&window);
+  canvas.setFocusPolicy(Qt::StrongFocus);
+  canvas.setGeometry(0, 0, 600, 500);
+  field.setGeometry(620, 0, 200, 24);
+  auto* view = new DevicePickerView(
+      state, clock, [this] { ++dismissals; }, &canvas);
+  view->resize(600, 500);
+  view->hide();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  field.setFocus();
+  view->show();
+  EXPECT_TRUE(field.hasFocus()) << "the picker appeared by itself while the user typed";
+  view->hide();
+
+  canvas.setFocus();
+  view->show();
+  EXPECT_TRUE(view->hasFocus()) << "Escape must reach the picker over the canvas";
 }
 
 TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {
