@@ -87,10 +87,7 @@ BackgroundLibraryCard::BackgroundLibraryCard(BackgroundLibraryItem item, bool is
 void BackgroundLibraryCard::updateFileState() {
   fileExists_ = QFileInfo::exists(QString::fromStdString(item_.path));
   default_->setEnabled(!isSelected_ && fileExists_);
-  QPalette palette = fileName_->palette();
-  palette.setColor(QPalette::WindowText,
-                   fileExists_ ? Color::primary(0.55).resolved(appearanceOf(*this)) : kSystemRed);
-  fileName_->setPalette(palette);
+  fileName_->setColor(fileExists_ ? Color::primary(0.55) : Color::fixed(kSystemRed));
   update();
 }
 

@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace glimra {
 
+class TintedLabel;
+
 // One entry of the background library: its image, name and file name, "Set Default" and a
 // menu with "Show in File Manager" and "Remove". A file that has gone is shown, not reported:
 // a warning in place of the image, a red border and file name, and no "Set Default".
@@ -46,7 +48,7 @@ class BackgroundLibraryCard : public QWidget {
   bool fileExists_ = false;
   std::optional<QImage> preview_;
   QWidget* thumbnail_;
-  QLabel* fileName_;
+  TintedLabel* fileName_;
   QPushButton* default_;
   QToolButton* menu_;
 };

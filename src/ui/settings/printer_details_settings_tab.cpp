@@ -299,11 +299,8 @@ void PrinterDetailsSettingsTab::refresh() {
   applyBusy_->setVisible(configuring);
   autoOffStatus_->setText(autoOffStatusText_.value_or(QString()));
   autoOffStatus_->setVisible(autoOffStatusText_.has_value());
-  QPalette palette = autoOffStatus_->palette();
-  palette.setColor(QPalette::WindowText, autoOffStatusIsError_
-                                             ? QColor(255, 59, 48)
-                                             : this->palette().color(QPalette::PlaceholderText));
-  autoOffStatus_->setPalette(palette);
+  autoOffStatus_->setColor(autoOffStatusIsError_ ? Color::fixedRgb(255, 59, 48)
+                                                 : Color::themeTextMuted());
   copyRaw_->setEnabled(snapshot && !snapshot->raw.empty());
   copyRaw_->setText(copiedRaw_ ? QStringLiteral("Copied") : QStringLiteral("Copy raw"));
   copyRaw_->setIcon(

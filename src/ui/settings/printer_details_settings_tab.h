@@ -10,6 +10,7 @@
 #include "printer/discovered_device.h"
 #include "printercontrol/auto_off_interval.h"
 #include "printercontrol/diagnostics_snapshot.h"
+#include "ui/kit/tinted_label.h"
 
 class QComboBox;
 class QLabel;
@@ -87,7 +88,7 @@ class PrinterDetailsSettingsTab : public QWidget {
   QComboBox* autoOff_ = nullptr;
   QPushButton* apply_ = nullptr;
   QWidget* applyBusy_ = nullptr;
-  QLabel* autoOffStatus_ = nullptr;
+  TintedLabel* autoOffStatus_ = nullptr;
   QPushButton* copyRaw_ = nullptr;
 
   // What is shown, so that a refresh changes only what changed.

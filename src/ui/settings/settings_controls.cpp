@@ -43,8 +43,8 @@ void paintHairlineDivider(QPainter& painter, const QWidget& widget, double opaci
 
 }  // namespace
 
-QLabel* makeLabel(const QString& text, const QFont& font, const Color& color, bool wraps,
-                  QWidget* parent) {
+TintedLabel* makeLabel(const QString& text, const QFont& font, const Color& color, bool wraps,
+                       QWidget* parent) {
   auto* label = new TintedLabel(text, color, parent);
   label->setFont(font);
   label->setWordWrap(wraps);

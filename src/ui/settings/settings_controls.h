@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/kit/color.h"
+#include "ui/kit/tinted_label.h"
 
 class QPushButton;
 class QVBoxLayout;
@@ -103,8 +104,8 @@ QPushButton* makeProminentButton(const QString& text, const QString& symbol = QS
 GlimToggle* makeSettingsToggle(bool isOn, bool animates = true, QWidget* parent = nullptr);
 
 // A label in a theme colour that may wrap.
-QLabel* makeLabel(const QString& text, const QFont& font, const Color& color, bool wraps = false,
-                  QWidget* parent = nullptr);
+TintedLabel* makeLabel(const QString& text, const QFont& font, const Color& color,
+                       bool wraps = false, QWidget* parent = nullptr);
 // The eyebrow, title and description every tab opens with.
 QWidget* makeTabHeader(const QString& eyebrow, const QString& title, const QString& description,
                        int bottomPadding);
