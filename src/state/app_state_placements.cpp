@@ -31,16 +31,6 @@ void removeEvery(AppState& state, const Uuid& id) {
   });
 }
 
-void endPathEditingOf(AppState& state, const std::vector<Placement>& removed) {
-  const auto& editing = state.pathEditStickerID();
-  if (!editing) return;
-  const bool affected = std::any_of(removed.begin(), removed.end(),
-                                    [&](const Placement& p) { return p.stickerID == *editing; });
-  if (!affected) return;
-  state.setPathEditStickerID(std::nullopt);
-  state.setPathEditPlacementID(std::nullopt);
-}
-
 // One step up (+1) or down (-1) the stacking order for the placement with this ID. The undo
 // remembers the placement it moved, so undoing after the selection changed still moves the
 // right one.

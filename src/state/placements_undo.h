@@ -12,7 +12,8 @@
 namespace glimra {
 
 // The sheet's placements, the selection and the packing's record of placed stickers, as an
-// undo that rewrites them directly puts them back.
+// undo that rewrites them directly puts them back. Putting them back ends the path editing
+// of a sticker whose placements it takes away, as deleting them does.
 struct PlacementsSnapshot {
   std::vector<Placement> placements;
   std::set<Uuid> selection;
@@ -21,6 +22,10 @@ struct PlacementsSnapshot {
   static PlacementsSnapshot of(const AppState& state);
   void restore(AppState& state) const;
 };
+
+// Deleting the placements of the sticker whose cut path is being edited ends the path
+// editing; deleting other placements leaves it.
+void endPathEditingOf(AppState& state, const std::vector<Placement>& removed);
 
 // Registers the return to `snapshot`. Running it registers the return to what it replaced,
 // so every undo of it can be redone and every redo undone.

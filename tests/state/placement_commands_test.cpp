@@ -23,9 +23,12 @@ TEST_F(Fixture, DeletingTheSelectionAndUndoingPutsItBackOnTopSelected) {
   undo.undo();
   EXPECT_EQ(order(), (std::vector<Uuid>{p2, p1, p3}));
   EXPECT_EQ(state->selection(), (std::set<Uuid>{p1, p3}));
+  state->setPathEditStickerID(stickerID);
+  state->setPathEditPlacementID(p1);
   undo.redo();
   EXPECT_EQ(order(), std::vector<Uuid>{p2});
   EXPECT_TRUE(state->selection().empty());
+  EXPECT_FALSE(state->pathEditStickerID()) << "the redo deletes them again, editing and all";
 }
 
 TEST_F(Fixture, DeletingOtherStickersKeepsPathEditing) {
