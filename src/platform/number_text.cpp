@@ -2,7 +2,6 @@
 
 #include <locale.h>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -19,8 +18,8 @@ locale_t cLocale() {
 }  // namespace
 
 std::optional<double> parseNumber(std::string_view token) {
-  // strtod would skip leading white space; a token with it is not a number here.
-  if (token.empty() || std::isspace(static_cast<unsigned char>(token.front()))) return std::nullopt;
+  // strtod would also take white space before the number, hexadecimal, "inf" and "nan".
+  if (!isDecimalToken(token)) return std::nullopt;
   // strtod needs a terminated buffer; short tokens stay on the stack.
   std::array<char, 64> small{};
   std::string large;

@@ -10,9 +10,9 @@ namespace glimra {
 // the process runs in. Never use printf, strtod or streams for data: Qt sets the process
 // locale at start and they would read and write decimal commas.
 
-// Parses like strtod in the C locale, but only when the whole token is the number: no
-// white space around it, nothing after it. Non-finite results (overflow, "inf", "nan")
-// give nothing.
+// Parses a whole token that is a plain decimal number (see isDecimalToken) as strtod does in
+// the C locale. No format we read writes hexadecimal, so "0x10" is no number here. Non-finite
+// results (overflow) give nothing.
 std::optional<double> parseNumber(std::string_view token);
 
 // Whether the whole token is a plain decimal number: an optional sign, digits with at most

@@ -8,9 +8,7 @@ namespace glimra {
 
 std::optional<double> committedNumber(const QString& text, std::optional<double> minimum,
                                       std::optional<double> maximum) {
-  const std::string token = text.toStdString();
-  if (!isDecimalToken(token)) return std::nullopt;
-  std::optional<double> number = parseNumber(token);
+  std::optional<double> number = parseNumber(text.toStdString());
   if (!number) return std::nullopt;
   if (minimum) number = std::max(*number, *minimum);
   if (maximum) number = std::min(*number, *maximum);
