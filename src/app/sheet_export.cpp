@@ -101,22 +101,32 @@ std::optional<QString> renderSheetPDF(const QString& path, const SheetRenderSnap
   return std::nullopt;
 }
 
-QCoro::Task<> exportSheetAsPNG(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
-  const auto path =
-      chooseSheetFile(state, dialogs, QStringLiteral("Export Sheet as PNG"), QStringLiteral("png"));
+namespace {
+
+// Asks where to write, then renders a copy of the sheet taken now on the worker. The texts
+// are taken by value: a coroutine outlives the temporaries its callers pass.
+QCoro::Task<> exportSheet(const AppState& state, Dialogs& dialogs, WorkerPool& worker,
+                          QString title, QString extension,
+                          std::optional<QString> (*render)(const QString&,
+                                                           const SheetRenderSnapshot&)) {
+  const auto path = chooseSheetFile(state, dialogs, title, extension);
   if (!path) co_return;
-  co_await renderOnWorker(dialogs, worker, [path = *path, sheet = SheetRenderSnapshot::of(state)] {
-    return renderSheetPNG(path, sheet);
-  });
+  co_await renderOnWorker(dialogs, worker,
+                          [path = *path, sheet = SheetRenderSnapshot::of(state), render] {
+                            return render(path, sheet);
+                          });
+}
+
+}  // namespace
+
+QCoro::Task<> exportSheetAsPNG(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
+  return exportSheet(state, dialogs, worker, QStringLiteral("Export Sheet as PNG"),
+                     QStringLiteral("png"), &renderSheetPNG);
 }
 
 QCoro::Task<> exportSheetAsPDF(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
-  const auto path =
-      chooseSheetFile(state, dialogs, QStringLiteral("Export Sheet as PDF"), QStringLiteral("pdf"));
-  if (!path) co_return;
-  co_await renderOnWorker(dialogs, worker, [path = *path, sheet = SheetRenderSnapshot::of(state)] {
-    return renderSheetPDF(path, sheet);
-  });
+  return exportSheet(state, dialogs, worker, QStringLiteral("Export Sheet as PDF"),
+                     QStringLiteral("pdf"), &renderSheetPDF);
 }
 
 QCoro::Task<> exportPrintDebugFiles(const AppState& state, Dialogs& dialogs, WorkerPool& worker) {
