@@ -110,6 +110,8 @@ AppCommands::AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defa
   for (QMenu* menu : {&file, &edit, &view, &help}) {
     connect(menu, &QMenu::aboutToShow, this, &AppCommands::refresh);
   }
+  // Undo and Redo belong to a text field while it has the focus, to the document after.
+  connect(qApp, &QApplication::focusChanged, this, &AppCommands::scheduleRefresh);
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {
     if (key == QLatin1String(kShowRulersKey)) scheduleRefresh();
   });
@@ -171,13 +173,16 @@ void AppCommands::refresh() {
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
   watchUndoManager(undo);
   CommandContext context = CommandContext::of(state);
-  context.canUndo = undo != nullptr && undo->canUndo();
-  context.canRedo = undo != nullptr && undo->canRedo();
+  // A text field being typed in answers Undo and Redo with its own typing, so the items then
+  // name no step of the document.
+  const auto field = textFieldUndo(QApplication::focusWidget());
+  context.canUndo = field ? field->canUndo : undo != nullptr && undo->canUndo();
+  context.canRedo = field ? field->canRedo : undo != nullptr && undo->canRedo();
   for (const auto& [command, action] : actions_) {
     action->setEnabled(commandEnabled(command, context));
   }
-  const QString undoName = undo != nullptr ? undo->undoActionName() : QString();
-  const QString redoName = undo != nullptr ? undo->redoActionName() : QString();
+  const QString undoName = !field && undo != nullptr ? undo->undoActionName() : QString();
+  const QString redoName = !field && undo != nullptr ? undo->redoActionName() : QString();
   action(AppCommand::undo)
       ->setText(literalMenuText(undoItemTitle(QStringLiteral("Undo"), undoName)));
   action(AppCommand::redo)

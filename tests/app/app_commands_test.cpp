@@ -272,9 +272,17 @@ TEST_F(MenuFixture, UndoAndRedoItemsActOnTheWindowsStepsAndTextFieldsKeepTheirOw
   EXPECT_EQ(field.text(), "");
   EXPECT_EQ(placement(p1).position, (Point{5, 5})) << "the sheet keeps its step";
   QTest::keyClicks(&field, "c");
+  emit edit->aboutToShow();  // as opening the menu does
+  EXPECT_EQ(undoItem->text(), "Undo") << "the item undoes the typing, not the sheet's step";
   undoItem->trigger();
   EXPECT_EQ(field.text(), "");
   EXPECT_EQ(placement(p1).position, (Point{5, 5}));
+
+  // Back on the sheet, the items name its steps again.
+  canvasStandIn->setFocus();
+  StateEditScene::endEvent();
+  EXPECT_EQ(undoItem->text(), "Undo Move Sticker");
+  EXPECT_TRUE(undoItem->isEnabled());
 }
 
 TEST_F(MenuFixture, QuitKeyWorksWhateverHasTheFocus) {

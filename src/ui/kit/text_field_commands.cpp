@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace glimra {
@@ -49,6 +50,21 @@ bool performInTextField(QWidget* focus, TextFieldCommand command) {
     return true;
   }
   return false;
+}
+
+std::optional<TextFieldUndo> textFieldUndo(QWidget* focus) {
+  if (focus == nullptr) return std::nullopt;
+  if (QLineEdit* line = lineEditOf(focus)) {
+    return TextFieldUndo{line->isUndoAvailable(), line->isRedoAvailable()};
+  }
+  if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+    return TextFieldUndo{text->document()->isUndoAvailable(), text->document()->isRedoAvailable()};
+  }
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+    return TextFieldUndo{plain->document()->isUndoAvailable(),
+                         plain->document()->isRedoAvailable()};
+  }
+  return std::nullopt;
 }
 
 }  // namespace glimra
