@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
   glimra::TerminationSignals termination;
   QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, &app,
                    [] { QCoreApplication::quit(); });
+  // Building the window took long enough for the desktop to answer; a slow portal is waited
+  // for a moment, not more.
+  colorScheme.awaitFirstAnswer(std::chrono::milliseconds(250));
   app.show();
   app.openFiles(files);
   return QApplication::exec();

@@ -5,6 +5,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace glimra {
 
@@ -61,16 +63,28 @@ PortalColorSchemeSource::PortalColorSchemeSource(QObject* parent) : ColorSchemeS
       settings->asyncCall(QStringLiteral("Read"), QString::fromLatin1(kAppearanceNamespace),
                           QString::fromLatin1(kColorSchemeKey));
   auto* watcher = new QDBusPendingCallWatcher(call, this);
+  firstRead_ = watcher;
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this](QDBusPendingCallWatcher* finished) {
             const QDBusPendingReply<QDBusVariant> reply = *finished;
             // No portal, or one without the key: the preference stays none.
             if (!reply.isError()) take(reply.value().variant());
+            firstRead_.clear();
             finished->deleteLater();
           });
 }
 
 PortalColorSchemeSource::~PortalColorSchemeSource() = default;
+
+void PortalColorSchemeSource::awaitFirstAnswer(std::chrono::milliseconds limit) {
+  // The answer's handler lets go of the watcher, so a watcher still held has not been handled.
+  if (!firstRead_) return;
+  QEventLoop loop;
+  // Connected after the handler, so the loop ends once the answer has been taken.
+  connect(firstRead_, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void PortalColorSchemeSource::settingChanged(const QString& nameSpace, const QString& key,
                                              const QDBusVariant& value) {

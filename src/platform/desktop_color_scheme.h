@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <optional>
 
+class QDBusPendingCallWatcher;
 class QDBusVariant;
 
 namespace glimra {
@@ -42,11 +45,17 @@ class PortalColorSchemeSource : public ColorSchemeSource {
 
   std::optional<ColorSchemePreference> preference() const override { return preference_; }
 
+  // Lets the first read's answer in, waiting at most `limit` for it, so that the first frame
+  // is drawn in the desktop's look rather than light and then dark. Returns at once when the
+  // answer is in or there is no bus.
+  void awaitFirstAnswer(std::chrono::milliseconds limit);
+
  private:
   void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
   void take(const QVariant& value);
 
   std::optional<ColorSchemePreference> preference_;
+  QPointer<QDBusPendingCallWatcher> firstRead_;
 };
 
 }  // namespace glimra
