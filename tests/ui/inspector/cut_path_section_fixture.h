@@ -55,6 +55,18 @@ struct SectionFixture : CutLayerFixture {
       list.insert(list.end(), {second, untabbed});
     });
   }
+  // A sticker of one perforated layer, placed three times, two of them with peel tabs on the
+  // layer, the first selected; the placements' tabs.
+  std::vector<std::optional<PeelTab>> setUpSelectedTabbedSticker() {
+    StickerCutLayer carrier =
+        makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), StickerCutLayer::Kind::svg);
+    carrier.perfCut = true;
+    setUpSticker({carrier});
+    std::vector<Uuid> tabbed;
+    addTabbedPlacements(carrier.id, tabbed);
+    select();
+    return tabs();
+  }
   std::vector<std::optional<PeelTab>> tabs() const {
     std::vector<std::optional<PeelTab>> result;
     for (const Placement& placement : state->placements()) result.push_back(placement.peelTab);

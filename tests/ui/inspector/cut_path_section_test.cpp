@@ -14,8 +14,10 @@
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/inspector_context.h"
+#include "ui/inspector/inspector_view.h"
 #include "ui/inspector/layer_row.h"
 #include "ui/inspector/layers_section.h"
+#include "ui/inspector/single_placement_panel.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_picker.h"
 #include "ui/kit/glim_toggle.h"
@@ -143,13 +145,7 @@ TEST(CutPathRules, APeelTabIsAllowedOnItsOwnLayerOrOnASingleOutlineWithoutAnothe
 }
 
 TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds) {
-  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
-  carrier.perfCut = true;
-  setUpSticker({carrier});
-  std::vector<Uuid> tabbed;
-  addTabbedPlacements(carrier.id, tabbed);
-  const auto before = tabs();
-  select();
+  const auto before = setUpSelectedTabbedSticker();
 
   struct Ending {
     const char* what;
@@ -187,13 +183,28 @@ TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds)
   }
 }
 
+// In the pane, a selection that replaces the placement panel ends the drag on the next turn,
+// though the old panel is only deleted later.
+TEST_F(SectionFixture, TheInspectorEndsAMarginDragWhenItsPlacementIsNoLongerSelected) {
+  const auto before = setUpSelectedTabbedSticker();
+  InspectorView view(edit());
+  view.resize(320, 1400);
+  view.show();
+  QApplication::processEvents();
+  CutPathSection* section = view.placementPanel()->cutPathSection();
+  emit section->marginSlider()->editingChanged(true);
+  emit section->marginSlider()->valueEdited(2);
+  ASSERT_FALSE(anyEnabled(tabs()));
+
+  state->setSelection({});
+  QApplication::processEvents();
+  EXPECT_EQ(view.placementPanel(), nullptr);
+  EXPECT_EQ(tabs(), before);
+  EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
+}
+
 TEST_F(SectionFixture, TypingAMarginChangesTheLayerWithoutAStepOrLiftingTabs) {
-  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
-  carrier.perfCut = true;
-  setUpSticker({carrier});
-  std::vector<Uuid> tabbed;
-  addTabbedPlacements(carrier.id, tabbed);
-  select();
+  setUpSelectedTabbedSticker();
   auto section = showSection();
   emit section->radiusSlider()->valueEdited(3.33);
   emit section->marginSlider()->valueEdited(-1.5);
