@@ -13,13 +13,15 @@
 #include "state/app_state.h"
 #include "traced_outline.h"
 #include "ui/inspector/cut_path_section.h"
+#include "ui/inspector/inspector_context.h"
 #include "ui/kit/inspector_slider.h"
 
 namespace glimra {
 namespace {
 
 // One tick of the margin slider on the Cut Path section of a 2000-node traced sticker placed
-// ten times at one size: the live margin, the section's refresh on the next turn, every
+// ten times at one size: the live margin, the inspector's context derived once and the
+// section shown with it as on the next turn, every
 // placement's offset and rounded cuts with its peel tab as the sheet redraws them (through the
 // shared store of resolved cuts), and the box of the selected placement's outline that the
 // inspector's transform shows (goal: under 8 ms).
@@ -62,8 +64,8 @@ void BM_CutPathMarginTick(benchmark::State& run) {
   state.setPlacements(placements);
   state.setSelection({placements.front().id});
 
-  CutPathSection section(state, library);
-  section.setUndoManager(&undo);
+  CutPathSection section(InspectorEditContext{state, library, undo});
+  section.setContext(InspectorContext::derive(state));
   section.resize(320, 700);
   section.show();
   QApplication::processEvents();
@@ -80,10 +82,12 @@ void BM_CutPathMarginTick(benchmark::State& run) {
       radius = radius >= 49 ? 1 : radius + 0.1;
       state.setActiveCutLayerCornerRadius(sticker.id, radius);
       QApplication::processEvents();
+      section.setContext(InspectorContext::derive(state));
       run.ResumeTiming();
     }
     emit section.marginSlider()->valueEdited(-10 + 0.1 * step++);
     QApplication::processEvents();
+    section.setContext(InspectorContext::derive(state));
     const Sticker& current = *state.sticker(sticker.id);
     std::vector<ResolvedPlacementCut> selected;
     for (const Placement& placement : state.placements()) {

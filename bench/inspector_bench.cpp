@@ -5,6 +5,7 @@
 
 #include "library/library_manager.h"
 #include "model/sticker_group.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -24,7 +25,8 @@ void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
   KnownPrinterStore knownPrinters{defaults};
   AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
   LibraryManager library;
-  InspectorView view(state, library);
+  UndoManager undo;
+  InspectorView view(InspectorEditContext{state, library, undo});
   view.resize(320, 1200);
   view.show();
   QApplication::processEvents();
@@ -53,6 +55,7 @@ void BM_PlacementListRefresh(benchmark::State& run) {
   KnownPrinterStore knownPrinters{defaults};
   AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
   LibraryManager library;
+  UndoManager undo;
   std::vector<Uuid> stickers;
   state.updateLibrary([&](std::vector<StickerGroup>& groups) {
     groups.push_back(StickerGroup{Uuid::random(), "Local"});
@@ -73,7 +76,7 @@ void BM_PlacementListRefresh(benchmark::State& run) {
       placements.push_back(placement);
     }
   });
-  PlacementLayerScrollView view(state, library);
+  PlacementLayerScrollView view(InspectorEditContext{state, library, undo});
   view.resize(300, 158);
   view.show();
   QApplication::processEvents();

@@ -30,9 +30,10 @@ SheetSliderRow* makeRow(const QString& label, ValueRange range, const QString& u
 
 }  // namespace
 
-AutoPackControls::AutoPackControls(AppState& state, QWidget* parent)
+AutoPackControls::AutoPackControls(const InspectorEditContext& edit, QWidget* parent)
     : QWidget(parent),
-      state_(state),
+      state_(edit.state),
+      undoManager_(edit.undoManager),
       pack_(new PackButton(true, QStringLiteral("rectangle.3.group"),
                            QStringLiteral("Auto-Pack Sheet"), this)),
       shuffle_(
@@ -71,9 +72,9 @@ AutoPackControls::AutoPackControls(AppState& state, QWidget* parent)
   layout->addWidget(rotationRow);
 
   connect(pack_, &QAbstractButton::clicked, this,
-          [this] { state_.packSheet(false, undoManager_); });
+          [this] { state_.packSheet(false, &undoManager_); });
   connect(shuffle_, &QAbstractButton::clicked, this,
-          [this] { state_.packSheet(true, undoManager_); });
+          [this] { state_.packSheet(true, &undoManager_); });
 
   connect(gap_->slider(), &InspectorSlider::valueEdited, this, [this](double v) {
     editSheetSettings(state_, [&](SheetSettings& s) { s.stickerGapMM = v; });

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/inspector/inspector_edit_context.h"
+
 namespace glimra {
 
 class AppState;
@@ -17,9 +19,8 @@ class AutoPackControls : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AutoPackControls(AppState& state, QWidget* parent = nullptr);
+  explicit AutoPackControls(const InspectorEditContext& edit, QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
   void refresh();
 
   PackButton* packButton() const { return pack_; }
@@ -32,7 +33,7 @@ class AutoPackControls : public QWidget {
 
  private:
   AppState& state_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
   PackButton* pack_;
   PackButton* shuffle_;
   SheetSliderRow* gap_;

@@ -15,9 +15,9 @@
 #include "state/placement_index.h"
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
+#include "ui/inspector/inspector_context.h"
 #include "ui/inspector/inspector_row.h"
 #include "ui/inspector/peel_tab_section.h"
-#include "ui/inspector/placement_section_refresh.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_control_style.h"
@@ -25,7 +25,6 @@
 #include "ui/kit/glim_picker.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/inspector_slider.h"
-#include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
 
@@ -91,8 +90,12 @@ class PathEditingHint : public QWidget {
 
 }  // namespace
 
-CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget* parent)
-    : QWidget(parent), state_(state), library_(library), content_(new QWidget(this)) {
+CutPathSection::CutPathSection(const InspectorEditContext& edit, QWidget* parent)
+    : QWidget(parent),
+      state_(edit.state),
+      library_(edit.library),
+      undoManager_(edit.undoManager),
+      content_(new QWidget(this)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(content_);
@@ -133,10 +136,10 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
   outlineLayout->addStretch(1);
   layout->addWidget(outlineRow_);
   connect(singleOutline_, &GlimToggle::isOnEdited, this, [this](bool on) {
-    if (stickerID_) state_.setSingleOutline(on, *stickerID_, std::nullopt, undoManager_.data());
+    if (stickerID_) state_.setSingleOutline(on, *stickerID_, std::nullopt, &undoManager_);
   });
   connect(crop_, &GlimToggle::isOnEdited, this, [this](bool on) {
-    if (stickerID_) state_.setCropToCutLine(on, *stickerID_, undoManager_.data());
+    if (stickerID_) state_.setCropToCutLine(on, *stickerID_, &undoManager_);
   });
 
   // Margin and radius
@@ -181,7 +184,7 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
                                                   QString::fromLatin1(item.text));
     connect(action, &QAction::triggered, this, [this, kind = item.kind] {
       if (const auto current = subject()) {
-        addCutLayer(state_, current->sticker, current->placement.id, kind, undoManager_.data());
+        addCutLayer(state_, current->sticker, current->placement.id, kind, &undoManager_);
       }
     });
   }
@@ -235,11 +238,11 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
     if (!current) return;
     const Size size = placementSizeMM(current->placement);
     // Runs on by itself: the state looks the layer up again when the trace returns.
-    state_.bakeCutPath(current->sticker.id, size.width, size.height, undoManager_.data());
+    state_.bakeCutPath(current->sticker.id, size.width, size.height, &undoManager_);
   });
   connect(union_, &QAbstractButton::clicked, this, [this] { startUnion(); });
   connect(smooth_, &QAbstractButton::clicked, this, [this] {
-    if (stickerID_) state_.smoothCutPaths(*stickerID_, undoManager_.data());
+    if (stickerID_) state_.smoothCutPaths(*stickerID_, &undoManager_);
   });
 
   // CUT
@@ -274,20 +277,17 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
   peelTabNote_->setFont(systemFont(10, QFont::Normal));
   peelTabNote_->setForegroundRole(QPalette::PlaceholderText);
   cutLayout->addWidget(peelTabNote_);
-  peelTab_ = new PeelTabSection(state_, cutGroup_);
+  peelTab_ = new PeelTabSection(edit, cutGroup_);
   cutLayout->addWidget(peelTab_);
   layout->addWidget(cutGroup_);
   connect(cutPicker_, &GlimPicker::selectionEdited, this, [this](const QVariant& option) {
     // Applied on the next turn: the change may bring up the knife-pressure warning, which
     // must not open while the picker is still handling the press.
     QTimer::singleShot(0, this, [this, perfCut = option.toBool()] {
-      if (stickerID_) state_.setCutLayerPerfCut(perfCut, *stickerID_, undoManager_.data());
+      if (stickerID_) state_.setCutLayerPerfCut(perfCut, *stickerID_, &undoManager_);
     });
   });
-
-  refresher_ = new RefreshOnce([this] { refresh(); }, this);
-  refreshOnPlacementChanges(state_, *refresher_);
-  refresh();
+  content_->setVisible(false);
 }
 
 CutPathSection::~CutPathSection() {
@@ -296,43 +296,38 @@ CutPathSection::~CutPathSection() {
   if (cornerRadiusDragStart_) endRadiusDrag();
 }
 
-void CutPathSection::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
-  peelTab_->setUndoManager(undoManager);
-}
-
 GlimButton* CutPathSection::editPathButton() const {
   return doneEditing_->isVisibleTo(content_) ? doneEditing_ : editPath_;
 }
 
 std::optional<CutPathSection::Subject> CutPathSection::subject() const {
-  if (state_.selection().size() != 1) return std::nullopt;
-  const Placement* placement = findPlacement(state_, *state_.selection().begin());
+  if (!placementID_) return std::nullopt;
+  const Placement* placement = findPlacement(state_, *placementID_);
   const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr;
   if (!sticker) return std::nullopt;
   return Subject{*placement, *sticker};
 }
 
-void CutPathSection::refresh() {
-  const auto current = subject();
+void CutPathSection::setContext(const InspectorContext& context) {
+  const bool shown = context.placement && context.sticker;
   const std::optional<Uuid> placementID =
-      current ? std::optional<Uuid>(current->placement.id) : std::nullopt;
+      shown ? std::optional<Uuid>(context.placement->id) : std::nullopt;
   if (placementID != placementID_) {
     // Another subject: a drag on the old one ends here.
     if (marginDragStart_) endMarginDrag();
     if (cornerRadiusDragStart_) endRadiusDrag();
   }
   placementID_ = placementID;
-  stickerID_ = current ? std::optional<Uuid>(current->sticker.id) : std::nullopt;
-  content_->setVisible(current.has_value());
-  if (!current) {
+  stickerID_ = shown ? std::optional<Uuid>(context.sticker->id) : std::nullopt;
+  content_->setVisible(shown);
+  if (!shown) {
     layer_.reset();
     peelTab_->setPlacement(std::nullopt);
     return;
   }
-  const Sticker& sticker = current->sticker;
-  const Placement& placement = current->placement;
-  layer_ = state_.activeCutLayerInfo(sticker);
+  const Sticker& sticker = *context.sticker;
+  const Placement& placement = *context.placement;
+  layer_ = context.activeLayer;
   const bool hasLayer = layer_.has_value();
 
   pathType_->setSelection(static_cast<int>(hasLayer ? layer_->kind : Kind::imageTrace));
@@ -387,11 +382,11 @@ void CutPathSection::setPeelTabOn(bool on) {
   const Uuid placementID = current->placement.id;
   if (!on) {
     // Off removes the tab, not merely disables it.
-    state_.setPeelTab(placementID, std::nullopt, std::nullopt, undoManager_.data());
+    state_.setPeelTab(placementID, std::nullopt, std::nullopt, &undoManager_);
     return;
   }
   if (const auto tab = peelTabSwitchedOn(current->sticker, current->placement, layer_->id)) {
-    state_.setPeelTab(placementID, *tab, layer_->id, undoManager_.data());
+    state_.setPeelTab(placementID, *tab, layer_->id, &undoManager_);
     return;
   }
   // Another layer carries the sticker's tab: the switch goes back off.
@@ -402,12 +397,11 @@ void CutPathSection::selectPathType(Kind kind) {
   const auto current = subject();
   if (!current) return;
   if (!layer_) {
-    addCutLayer(state_, current->sticker, current->placement.id, kind, undoManager_.data());
+    addCutLayer(state_, current->sticker, current->placement.id, kind, &undoManager_);
     return;
   }
   // Unlike a row's menu, the picker selects no layer first: it acts on the active one.
-  changePathSource(state_, library_, current->sticker, current->placement.id, kind,
-                   undoManager_.data());
+  changePathSource(state_, library_, current->sticker, current->placement.id, kind, &undoManager_);
 }
 
 void CutPathSection::beginMarginDrag() {
@@ -419,7 +413,7 @@ void CutPathSection::beginMarginDrag() {
 
 void CutPathSection::endMarginDrag() {
   if (marginDragStart_ && marginDragSticker_) {
-    state_.commitCutMargin(*marginDragSticker_, *marginDragStart_, undoManager_.data());
+    state_.commitCutMargin(*marginDragSticker_, *marginDragStart_, &undoManager_);
   }
   marginDragStart_.reset();
   marginDragSticker_.reset();
@@ -433,7 +427,7 @@ void CutPathSection::beginRadiusDrag() {
 
 void CutPathSection::endRadiusDrag() {
   if (cornerRadiusDragStart_ && stickerID_) {
-    state_.commitCornerRadius(*stickerID_, *cornerRadiusDragStart_, undoManager_.data());
+    state_.commitCornerRadius(*stickerID_, *cornerRadiusDragStart_, &undoManager_);
   }
   cornerRadiusDragStart_.reset();
 }
@@ -444,18 +438,24 @@ void CutPathSection::startUnion() {
   unionInProgress_ = true;
   union_->setEnabled(false);
   [](QPointer<CutPathSection> self, AppState& state, Sticker sticker, Placement placement,
-     QPointer<UndoManager> pressed) -> QCoro::Task<void> {
+     QPointer<UndoManager> undoManager) -> QCoro::Task<void> {
     const QPointer<AppState> guard(&state);
     const Uuid stickerID = sticker.id;
     auto outline = co_await traceUnion(state, std::move(sticker), std::move(placement));
     if (self) {
       self->unionInProgress_ = false;
-      self->refresher_->mark();
+      self->showUnionButton();
     }
     if (!guard || !outline) co_return;
-    // The undo manager of this moment: the section's, or the one of the press once it is gone.
-    state.unionCutPaths(stickerID, *outline, self ? self->undoManager_.data() : pressed.data());
-  }(QPointer<CutPathSection>(this), state_, current->sticker, current->placement, undoManager_);
+    // The window's undo manager, unless the window has gone too.
+    state.unionCutPaths(stickerID, *outline, undoManager.data());
+  }(QPointer<CutPathSection>(this), state_, current->sticker, current->placement,
+                                        QPointer<UndoManager>(&undoManager_));
+}
+
+void CutPathSection::showUnionButton() {
+  const auto current = subject();
+  union_->setEnabled(current && canUnionPaths(current->sticker, layer_, unionInProgress_));
 }
 
 }  // namespace glimra

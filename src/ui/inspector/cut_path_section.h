@@ -8,27 +8,25 @@
 #include "model/sticker.h"
 #include "platform/uuid.h"
 #include "state/active_cut_layer_info.h"
+#include "ui/inspector/inspector_edit_context.h"
 
 class QLabel;
 
 namespace glimra {
 
-class AppState;
 class GlimButton;
 class GlimMenuButton;
 class GlimPicker;
 class GlimToggle;
+struct InspectorContext;
 class InspectorSlider;
-class LibraryManager;
 class PeelTabSection;
-class RefreshOnce;
-class UndoManager;
 
 // The "Cut Path" section of a placement: the active layer's source kind, the outline
 // switches, margin and corner radius, adding layers, path editing with its tools, kiss or
-// perforation cut, and the peel tab of a perforated layer. It follows the state's single selected
-// placement by itself and shows nothing while the selection is not one placement of a library
-// sticker.
+// perforation cut, and the peel tab of a perforated layer. It shows the context's placement
+// and nothing while the context is not one placement of a library sticker; its actions look
+// that placement up in the state as it is when they run.
 //
 // A margin drag lifts the sticker's peel tabs through the state, which keeps them; the drag
 // ends (one undo step, tabs back) on release, on a change of subject and when the section
@@ -37,11 +35,10 @@ class CutPathSection : public QWidget {
   Q_OBJECT
 
  public:
-  CutPathSection(AppState& state, LibraryManager& library, QWidget* parent = nullptr);
+  explicit CutPathSection(const InspectorEditContext& edit, QWidget* parent = nullptr);
   ~CutPathSection() override;
 
-  void setUndoManager(UndoManager* undoManager);
-  void refresh();
+  void setContext(const InspectorContext& context);
 
   std::optional<Uuid> placementID() const { return placementID_; }
   bool unionInProgress() const { return unionInProgress_; }
@@ -80,13 +77,13 @@ class CutPathSection : public QWidget {
   void beginRadiusDrag();
   void endRadiusDrag();
   void startUnion();
+  void showUnionButton();
   // The "Peel Tab" switch of the active layer.
   void setPeelTabOn(bool on);
 
   AppState& state_;
   LibraryManager& library_;
-  QPointer<UndoManager> undoManager_;
-  RefreshOnce* refresher_;
+  UndoManager& undoManager_;
   std::optional<Uuid> placementID_;
   std::optional<Uuid> stickerID_;
   std::optional<ActiveCutLayerInfo> layer_;

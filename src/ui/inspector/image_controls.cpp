@@ -22,11 +22,12 @@ QString imageScaleText(double scale) {
   return QString::asprintf("%.0f%%", scale * 100);
 }
 
-ImageControls::ImageControls(AppState& state, LibraryManager& library, const Uuid& placementID,
+ImageControls::ImageControls(const InspectorEditContext& edit, const Uuid& placementID,
                              QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      library_(library),
+      state_(edit.state),
+      library_(edit.library),
+      undoManager_(edit.undoManager),
       placementID_(placementID),
       // The kit's own track: it moves only by dragging, so every change has a drag's start
       // and end around it.
@@ -64,10 +65,10 @@ ImageControls::ImageControls(AppState& state, LibraryManager& library, const Uui
   });
   connect(slider_, &GlimSlider::valueEdited, this, &ImageControls::dragScale);
   connect(reset_, &QAbstractButton::clicked, this,
-          [this] { state_.resetImageScale(placementID_, undoManager_); });
+          [this] { state_.resetImageScale(placementID_, &undoManager_); });
   connect(replace_, &QAbstractButton::clicked, this, [this] {
     if (const Placement* placement = findPlacement(state_, placementID_)) {
-      library_.replaceImage(placement->stickerID, placementID_, undoManager_);
+      library_.replaceImage(placement->stickerID, placementID_, &undoManager_);
     }
   });
   refresh();
@@ -109,16 +110,16 @@ void ImageControls::endScaleDrag() {
   if (!rasterScaleEditStart_) return;
   const double start = *rasterScaleEditStart_;
   rasterScaleEditStart_.reset();
-  if (!undoManager_ || start == currentScale()) return;
+  if (start == currentScale()) return;
   // The live values went in without undo; the drag as a whole goes back to where it began,
   // and that undo registers the redo.
   QPointer<AppState> state(&state_);
-  UndoManager* undoManager = undoManager_;
+  UndoManager* undoManager = &undoManager_;
   const Uuid id = placementID_;
-  undoManager_->registerUndo([state, undoManager, id, start] {
+  undoManager_.registerUndo([state, undoManager, id, start] {
     if (state) state->scaleImage(id, start, undoManager);
   });
-  undoManager_->setActionName(QStringLiteral("Scale Image"));
+  undoManager_.setActionName(QStringLiteral("Scale Image"));
 }
 
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/uuid.h"
+#include "ui/inspector/inspector_edit_context.h"
 
 class QLabel;
 
@@ -24,10 +25,9 @@ class ImageControls : public QWidget {
   Q_OBJECT
 
  public:
-  ImageControls(AppState& state, LibraryManager& library, const Uuid& placementID,
+  ImageControls(const InspectorEditContext& edit, const Uuid& placementID,
                 QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
   // Another placement; refresh() shows it. A scale drag in progress is closed as a step of
   // the placement it began on and goes on with the new one.
   void setPlacementID(const Uuid& placementID);
@@ -48,8 +48,8 @@ class ImageControls : public QWidget {
 
   AppState& state_;
   LibraryManager& library_;
+  UndoManager& undoManager_;
   Uuid placementID_;
-  UndoManager* undoManager_ = nullptr;
   std::optional<double> rasterScaleEditStart_;
   GlimSlider* slider_;
   GlimButton* reset_;

@@ -1,29 +1,39 @@
 #include "ui/inspector/inspector_context.h"
 
-#include <algorithm>
-
 #include "state/app_state.h"
+#include "state/placement_index.h"
 
 namespace glimra {
 
 InspectorContext InspectorContext::derive(const AppState& state) {
   const auto& selection = state.selection();
-  const auto& placements = state.placements();
+  InspectorContext context;
   if (selection.size() == 1) {
-    const Uuid id = *selection.begin();
-    const bool exists = std::any_of(placements.begin(), placements.end(),
-                                    [&](const Placement& p) { return p.id == id; });
-    if (exists) return {Kind::singlePlacement, id, {}, {}, 0};
+    if (const Placement* placement = findPlacement(state, *selection.begin())) {
+      context.kind = Kind::singlePlacement;
+      context.placementID = placement->id;
+      context.placement = *placement;
+      if (const Sticker* sticker = state.sticker(placement->stickerID)) {
+        context.sticker = *sticker;
+        context.activeLayer = state.activeCutLayerInfo(*sticker);
+      }
+      context.rules = {context.sticker.has_value(), state.sheetSupportsCut(), state.layoutLocked()};
+      return context;
+    }
   }
   if (selection.empty() && state.selectedLibraryStickerID()) {
     if (const Sticker* sticker = state.sticker(*state.selectedLibraryStickerID())) {
-      return {Kind::librarySticker, {}, sticker->id, QString::fromStdString(sticker->name), 0};
+      context.kind = Kind::librarySticker;
+      context.stickerID = sticker->id;
+      context.name = QString::fromStdString(sticker->name);
+      return context;
     }
   }
   if (!selection.empty()) {
-    return {Kind::multiSelect, {}, {}, {}, static_cast<int>(selection.size())};
+    context.kind = Kind::multiSelect;
+    context.count = static_cast<int>(selection.size());
   }
-  return {};
+  return context;
 }
 
 InspectorContextHeader InspectorContextHeader::of(const InspectorContext& context,

@@ -1,28 +1,29 @@
 #include "ui/inspector/inspector_view.h"
 
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/inspector/inspector_context_header_view.h"
 #include "ui/inspector/inspector_layout_store.h"
 #include "ui/inspector/inspector_print_header.h"
+#include "ui/inspector/inspector_refresh.h"
 #include "ui/inspector/library_sticker_panel.h"
 #include "ui/inspector/multi_select_panel.h"
 #include "ui/inspector/sheet_settings_panel.h"
 #include "ui/inspector/single_placement_panel.h"
+#include "ui/kit/refresh_once.h"
 
 namespace glimra {
 
-InspectorView::InspectorView(AppState& state, LibraryManager& library, QWidget* parent)
+InspectorView::InspectorView(const InspectorEditContext& edit, QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      library_(library),
-      store_(new InspectorLayoutStore(state.defaults(), this)),
+      edit_(edit),
+      // Many fields change in one user action; one refresh follows them all.
+      refresher_(new RefreshOnce([this] { refresh(); }, this)),
+      store_(new InspectorLayoutStore(edit.state.defaults(), this)),
       scroll_(new QScrollArea(this)),
-      printHeader_(new InspectorPrintHeader(state)),
+      printHeader_(new InspectorPrintHeader(edit.state)),
       contextHeader_(new InspectorContextHeaderView),
       panelSlot_(new QWidget) {
   auto* content = new QWidget;
@@ -47,58 +48,35 @@ InspectorView::InspectorView(AppState& state, LibraryManager& library, QWidget* 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll_);
 
-  const auto stale = [this] { markStale(); };
-  for (const auto signal :
-       {&AppState::selectionChanged, &AppState::selectedLibraryStickerIDChanged,
-        &AppState::placementsChanged, &AppState::libraryChanged, &AppState::sheetSettingsChanged,
-        &AppState::layoutLockedChanged, &AppState::printerChanged,
-        &AppState::discoveredPrintersChanged, &AppState::preferredPrinterIDChanged,
-        &AppState::isScanningPrintersChanged, &AppState::lockAspectRatioChanged,
-        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged}) {
-    connect(&state_, signal, this, stale);
-  }
-  connect(&state_.printQueue(), &PrintQueue::printQueueChanged, this, stale);
-  connect(&state_.defaults(), &UserDefaults::changed, this, stale);
+  refreshOnInspectedChanges(edit_.state, *refresher_);
   refresh();
 }
 
 InspectorView::~InspectorView() = default;
 
-void InspectorView::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
-  if (sheetPanel_) sheetPanel_->setUndoManager(undoManager);
-  if (placementPanel_) placementPanel_->setUndoManager(undoManager);
-  if (libraryPanel_) libraryPanel_->setUndoManager(undoManager);
-  if (multiPanel_) multiPanel_->setUndoManager(undoManager);
-}
-
-void InspectorView::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  // Many fields change in one user action; one refresh follows them all.
-  QTimer::singleShot(0, this, [this] {
-    if (stale_) refresh();
-  });
+bool InspectorView::isStale() const {
+  return refresher_->isPending();
 }
 
 void InspectorView::refresh() {
-  stale_ = false;
   const InspectorContext::Kind previousKind = context_.kind;
-  context_ = InspectorContext::derive(state_);
-  contextHeader_->setContent(InspectorContextHeader::of(context_, state_),
+  context_ = InspectorContext::derive(edit_.state);
+  contextHeader_->setContent(InspectorContextHeader::of(context_, edit_.state),
                              panelKind_ && previousKind == context_.kind);
   printHeader_->refresh();
 
   // A panel belongs to one kind of context; only another kind replaces it. The placement
   // panel is handed each placement selected after, so a control under the pointer stays.
   if (panelKind_ != context_.kind) replacePanel();
-  if (placementPanel_) placementPanel_->setPlacementID(context_.placementID);
   refreshPanel();
 }
 
 void InspectorView::replacePanel() {
   panelKind_ = context_.kind;
   if (panel_) {
+    // The outgoing placement panel sees the new context first, so a drag on its placement
+    // ends now rather than when the panel is deleted.
+    if (placementPanel_) placementPanel_->setContext(context_);
     panel_->hide();
     panelSlot_->layout()->removeWidget(panel_);
     panel_->deleteLater();
@@ -110,24 +88,19 @@ void InspectorView::replacePanel() {
   multiPanel_ = nullptr;
   switch (context_.kind) {
     case InspectorContext::Kind::sheet:
-      sheetPanel_ = new SheetSettingsPanel(state_, library_, *store_, panelSlot_);
-      sheetPanel_->setUndoManager(undoManager_);
+      sheetPanel_ = new SheetSettingsPanel(edit_, *store_, panelSlot_);
       panel_ = sheetPanel_;
       break;
     case InspectorContext::Kind::singlePlacement:
-      placementPanel_ =
-          new SinglePlacementPanel(state_, library_, *store_, context_.placementID, panelSlot_);
-      placementPanel_->setUndoManager(undoManager_);
+      placementPanel_ = new SinglePlacementPanel(edit_, *store_, panelSlot_);
       panel_ = placementPanel_;
       break;
     case InspectorContext::Kind::librarySticker:
-      libraryPanel_ = new LibraryStickerPanel(state_, library_, *store_, panelSlot_);
-      libraryPanel_->setUndoManager(undoManager_);
+      libraryPanel_ = new LibraryStickerPanel(edit_, *store_, panelSlot_);
       panel_ = libraryPanel_;
       break;
     case InspectorContext::Kind::multiSelect:
-      multiPanel_ = new MultiSelectPanel(state_, *store_, panelSlot_);
-      multiPanel_->setUndoManager(undoManager_);
+      multiPanel_ = new MultiSelectPanel(edit_, *store_, panelSlot_);
       panel_ = multiPanel_;
       break;
   }
@@ -136,11 +109,11 @@ void InspectorView::replacePanel() {
 
 void InspectorView::refreshPanel() {
   if (sheetPanel_) sheetPanel_->refresh();
-  if (placementPanel_) placementPanel_->refresh();
+  if (placementPanel_) placementPanel_->setContext(context_);
   if (multiPanel_) multiPanel_->refresh();
   if (libraryPanel_) {
     // The pane shows a fresh copy of the sticker each time, so a rename shows at once.
-    if (const Sticker* sticker = state_.sticker(context_.stickerID)) {
+    if (const Sticker* sticker = edit_.state.sticker(context_.stickerID)) {
       libraryPanel_->setSticker(*sticker);
     }
   }

@@ -3,39 +3,37 @@
 #include <QWidget>
 
 #include "ui/inspector/inspector_context.h"
+#include "ui/inspector/inspector_edit_context.h"
 
 class QScrollArea;
 
 namespace glimra {
 
-class AppState;
 class InspectorContextHeaderView;
 class InspectorLayoutStore;
 class InspectorPrintHeader;
-class LibraryManager;
 class LibraryStickerPanel;
 class MultiSelectPanel;
+class RefreshOnce;
 class SheetSettingsPanel;
 class SinglePlacementPanel;
-class UndoManager;
 
 // The right-hand pane of the main window: the printer header with the print button and the
 // printer pill, the card that says what is being edited, then the panel for what is selected.
-// Any change of what it shows marks it stale; it refreshes once per turn of the event loop,
-// updating its widgets in place. A panel is made again only when the kind of context changes.
+// It is the only part of the inspector that listens to the state: any change of what it shows
+// marks it stale, and once per turn of the event loop it derives the context and hands it
+// down, updating its widgets in place. A panel is made again only when the kind of context
+// changes. Every control acts through `edit`, which must outlive the view.
 class InspectorView : public QWidget {
   Q_OBJECT
 
  public:
-  InspectorView(AppState& state, LibraryManager& library, QWidget* parent = nullptr);
+  explicit InspectorView(const InspectorEditContext& edit, QWidget* parent = nullptr);
   ~InspectorView() override;
-
-  // The window's undo manager, handed to every command that registers an undo step.
-  void setUndoManager(UndoManager* undoManager);
 
   // Brings everything up to the state now (what the stale mark does on the next turn).
   void refresh();
-  bool isStale() const { return stale_; }
+  bool isStale() const;
 
   const InspectorContext& context() const { return context_; }
   InspectorPrintHeader* printHeader() const { return printHeader_; }
@@ -51,13 +49,11 @@ class InspectorView : public QWidget {
   InspectorLayoutStore& layoutStore() const { return *store_; }
 
  private:
-  void markStale();
   void replacePanel();
   void refreshPanel();
 
-  AppState& state_;
-  LibraryManager& library_;
-  UndoManager* undoManager_ = nullptr;
+  InspectorEditContext edit_;
+  RefreshOnce* refresher_;
   InspectorLayoutStore* store_;
   QScrollArea* scroll_;
   InspectorPrintHeader* printHeader_;
@@ -70,7 +66,6 @@ class InspectorView : public QWidget {
   MultiSelectPanel* multiPanel_ = nullptr;
   InspectorContext context_;
   std::optional<InspectorContext::Kind> panelKind_;
-  bool stale_ = false;
 };
 
 }  // namespace glimra

@@ -1,6 +1,7 @@
 #include "ui/inspector/layers_section.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -8,12 +9,10 @@
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/display_texts.h"
-#include "state/placement_index.h"
 #include "ui/inspector/cut_path_actions.h"
 #include "ui/inspector/cut_path_rules.h"
+#include "ui/inspector/inspector_context.h"
 #include "ui/inspector/layer_row.h"
-#include "ui/inspector/placement_section_refresh.h"
-#include "ui/kit/refresh_once.h"
 #include "ui/kit/rename_prompt.h"
 
 namespace glimra {
@@ -43,20 +42,20 @@ LayerRowContent imageRow(AppState& state, LibraryManager& library, const Sticker
   const Uuid stickerID = sticker.id;
   row.onRename = [&library, actions, stickerID, name = row.title] {
     if (const auto renamed = actions.renamePrompt(name)) {
-      library.renameSticker(stickerID, *renamed, actions.undoManager());
+      library.renameSticker(stickerID, *renamed, &actions.undoManager);
     }
   };
   row.onReplaceImage = [&library, actions, stickerID, placementID = placement.id] {
-    library.replaceImage(stickerID, placementID, actions.undoManager());
+    library.replaceImage(stickerID, placementID, &actions.undoManager);
   };
   const bool hasFile = sticker.fileURL.has_value();
   row.onRemoveBackground = [&library, actions, stickerID, hasFile] {
-    if (hasFile) library.removeBackground(stickerID, actions.undoManager());
+    if (hasFile) library.removeBackground(stickerID, &actions.undoManager);
   };
   row.showRemoveBackgroundButton = hasFile;
   if (hasFile) {
     row.onFillBackground = [&library, actions, stickerID](const QColor& color) {
-      library.fillBackground(stickerID, color, std::nullopt, actions.undoManager());
+      library.fillBackground(stickerID, color, std::nullopt, &actions.undoManager);
     };
   }
   const auto& hex = state.sheetSettings().backgroundColorHex;
@@ -88,12 +87,12 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
                                             : sticker.cutLayers.front().id == layerID;
   row.action = [statePtr, stickerID, layerID] { statePtr->selectCutLayer(layerID, stickerID); };
   row.onDelete = [statePtr, sticker, layerID, actions] {
-    removePeelTabs(*statePtr, sticker, layerID, actions.undoManager());
-    statePtr->deleteCutLayer(sticker.id, layerID, actions.undoManager());
+    removePeelTabs(*statePtr, sticker, layerID, &actions.undoManager);
+    statePtr->deleteCutLayer(sticker.id, layerID, &actions.undoManager);
   };
   row.onRename = [&library, actions, stickerID, layerID, name = row.title] {
     if (const auto renamed = actions.renamePrompt(name)) {
-      library.renameCutLayer(stickerID, layerID, *renamed, actions.undoManager());
+      library.renameCutLayer(stickerID, layerID, *renamed, &actions.undoManager);
     }
   };
 
@@ -101,7 +100,7 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
   menu.perfCut = layer.perfCut;
   menu.setPerfCut = [statePtr, stickerID, layerID, actions](bool perfCut) {
     statePtr->selectCutLayer(layerID, stickerID);
-    statePtr->setCutLayerPerfCut(perfCut, stickerID, actions.undoManager());
+    statePtr->setCutLayerPerfCut(perfCut, stickerID, &actions.undoManager);
   };
   menu.changeKind = [statePtr, &library, stickerID, layerID, placementID = placement.id,
                      actions](Kind kind) {
@@ -109,7 +108,7 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
     // The sticker as it is now: selecting the layer does not change it.
     if (const Sticker* current = statePtr->sticker(stickerID)) {
       const Sticker copy = *current;
-      changePathSource(*statePtr, library, copy, placementID, kind, actions.undoManager());
+      changePathSource(*statePtr, library, copy, placementID, kind, &actions.undoManager);
     }
   };
   menu.isEditingPath =
@@ -121,11 +120,11 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
   menu.cropTitle = sticker.cropRasterToCutLine ? QStringLiteral("Show Full Raster")
                                                : QStringLiteral("Crop to Cut Line");
   menu.cropToCutLine = [statePtr, stickerID, crop = !sticker.cropRasterToCutLine, actions] {
-    statePtr->setCropToCutLine(crop, stickerID, actions.undoManager());
+    statePtr->setCropToCutLine(crop, stickerID, &actions.undoManager);
   };
   if (sticker.fileURL) {
     menu.fillBackground = [&library, stickerID, layerID, actions](const QColor& color) {
-      library.fillBackground(stickerID, color, layerID, actions.undoManager());
+      library.fillBackground(stickerID, color, layerID, &actions.undoManager);
     };
   }
   row.cutBindings = std::move(menu);
@@ -145,8 +144,8 @@ std::vector<LayerRowContent> layerRows(AppState& state, LibraryManager& library,
   return rows;
 }
 
-LayersSection::LayersSection(AppState& state, LibraryManager& library, QWidget* parent)
-    : QWidget(parent), state_(state), library_(library) {
+LayersSection::LayersSection(const InspectorEditContext& edit, QWidget* parent)
+    : QWidget(parent), edit_(edit) {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -165,14 +164,6 @@ LayersSection::LayersSection(AppState& state, LibraryManager& library, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);
-
-  refresher_ = new RefreshOnce([this] { refresh(); }, this);
-  refreshOnPlacementChanges(state_, *refresher_);
-  refresh();
-}
-
-void LayersSection::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
 }
 
 std::vector<LayerRow*> LayersSection::rowWidgets() const {
@@ -183,16 +174,14 @@ std::vector<LayerRow*> LayersSection::rowWidgets() const {
   return widgets;
 }
 
-void LayersSection::refresh() {
+void LayersSection::setContext(const InspectorContext& context) {
   rows_.clear();
-  const Placement* placement =
-      state_.selection().size() == 1 ? findPlacement(state_, *state_.selection().begin()) : nullptr;
-  if (const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr) {
+  if (context.placement && context.sticker) {
     const QPointer<LayersSection> self(this);
-    LayerRowActions actions{
-        [self] { return self ? self->undoManager_.data() : nullptr; },
-        [self](const QString& current) { return promptForRename(current, self.data()); }};
-    rows_ = layerRows(state_, library_, *sticker, *placement, actions);
+    LayerRowActions actions{edit_.undoManager, [self](const QString& current) {
+                              return promptForRename(current, self.data());
+                            }};
+    rows_ = layerRows(edit_.state, edit_.library, *context.sticker, *context.placement, actions);
   }
   // Rows are updated in place; only a change in their number adds or removes widgets.
   auto widgets = rowWidgets();

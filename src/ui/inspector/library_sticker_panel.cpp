@@ -66,20 +66,22 @@ QCoro::Task<void> fetchImage(QPointer<QLabel> view, QString path) {
 
 }  // namespace
 
-LibraryStickerPanel::LibraryStickerPanel(AppState& state, LibraryManager& library,
+LibraryStickerPanel::LibraryStickerPanel(const InspectorEditContext& edit,
                                          InspectorLayoutStore& store, QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      library_(library),
+      state_(edit.state),
+      library_(edit.library),
+      undoManager_(edit.undoManager),
       renamePrompt_([this](const QString& name) { return promptForRename(name, this); }),
       title_(new QLabel),
       image_(new QLabel),
       stack_(new ReorderingSectionStack(InspectorSectionContext::libraryItem, store)),
       fileSection_(new InspectorSection(QStringLiteral("File"), InspectorSectionID::file,
-                                        InspectorSectionContext::libraryItem, state.defaults())),
-      cutPathSection_(new InspectorSection(QStringLiteral("Cut Path"),
-                                           InspectorSectionID::libraryCutPath,
-                                           InspectorSectionContext::libraryItem, state.defaults())),
+                                        InspectorSectionContext::libraryItem,
+                                        edit.state.defaults())),
+      cutPathSection_(
+          new InspectorSection(QStringLiteral("Cut Path"), InspectorSectionID::libraryCutPath,
+                               InspectorSectionContext::libraryItem, edit.state.defaults())),
       fileRows_(new QWidget),
       cutSummary_(new QWidget),
       add_(new GlimButton(QStringLiteral("Add to Sheet"), GlimControlWidth::flexible(),
@@ -234,13 +236,13 @@ void LibraryStickerPanel::showFacts() {
 }
 
 void LibraryStickerPanel::addToSheet() {
-  placeNextCopy(state_, sticker_.id, undoManager_);
+  placeNextCopy(state_, sticker_.id, &undoManager_);
 }
 
 void LibraryStickerPanel::rename() {
   if (!renamePrompt_) return;
   const std::optional<QString> name = renamePrompt_(QString::fromStdString(sticker_.name));
-  if (name) library_.renameSticker(sticker_.id, *name, undoManager_);
+  if (name) library_.renameSticker(sticker_.id, *name, &undoManager_);
 }
 
 void LibraryStickerPanel::remove() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/sticker.h"
+#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/library_sticker_facts.h"
 
 class QLabel;
@@ -33,10 +34,9 @@ class LibraryStickerPanel : public QWidget {
   // Asks for a new name; nothing when the user cancels or keeps the name.
   using RenamePrompt = std::function<std::optional<QString>(const QString& currentName)>;
 
-  LibraryStickerPanel(AppState& state, LibraryManager& library, InspectorLayoutStore& store,
+  LibraryStickerPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
                       QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
   void setRenamePrompt(RenamePrompt prompt) { renamePrompt_ = std::move(prompt); }
   // Shows the sticker as the library holds it now.
   void setSticker(const Sticker& sticker);
@@ -68,7 +68,7 @@ class LibraryStickerPanel : public QWidget {
 
   AppState& state_;
   LibraryManager& library_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
   RenamePrompt renamePrompt_;
   Sticker sticker_;
   QLabel* title_;

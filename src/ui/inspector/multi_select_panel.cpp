@@ -17,16 +17,19 @@
 
 namespace glimra {
 
-MultiSelectPanel::MultiSelectPanel(AppState& state, InspectorLayoutStore& store, QWidget* parent)
+MultiSelectPanel::MultiSelectPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+                                   QWidget* parent)
     : QWidget(parent),
-      state_(state),
+      state_(edit.state),
+      undoManager_(edit.undoManager),
       count_(new EyebrowLabel(QString())),
       stack_(new ReorderingSectionStack(InspectorSectionContext::multiSelect, store)),
       alignSection_(new InspectorSection(QStringLiteral("Align"), InspectorSectionID::multiAlign,
-                                         InspectorSectionContext::multiSelect, state.defaults())),
+                                         InspectorSectionContext::multiSelect,
+                                         edit.state.defaults())),
       align_(new AlignButtons(
           AlignButtons::selectionEntries(), 14,
-          [this](AppState::AlignEdge edge) { state_.alignSelection(edge, undoManager_); })),
+          [this](AppState::AlignEdge edge) { state_.alignSelection(edge, &undoManager_); })),
       delete_(
           new GlimButton(QString(), GlimControlWidth::flexible(), GlimControlStyle::red(), false)) {
   auto* layout = new QVBoxLayout(this);
@@ -44,7 +47,7 @@ MultiSelectPanel::MultiSelectPanel(AppState& state, InspectorLayoutStore& store,
   delete_->setIcon(symbolIcon(QStringLiteral("trash")));
   delete_->setIconSize(QSize(12, 12));
   connect(delete_, &QAbstractButton::clicked, this,
-          [this] { state_.deleteSelectedPlacements(undoManager_); });
+          [this] { state_.deleteSelectedPlacements(&undoManager_); });
   layout->addWidget(delete_);
   refresh();
 }

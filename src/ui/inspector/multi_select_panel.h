@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/inspector/inspector_edit_context.h"
+
 namespace glimra {
 
 class AlignButtons;
@@ -19,9 +21,9 @@ class MultiSelectPanel : public QWidget {
   Q_OBJECT
 
  public:
-  MultiSelectPanel(AppState& state, InspectorLayoutStore& store, QWidget* parent = nullptr);
+  MultiSelectPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+                   QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
   void refresh();
 
   EyebrowLabel* countLabel() const { return count_; }
@@ -31,7 +33,7 @@ class MultiSelectPanel : public QWidget {
 
  private:
   AppState& state_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
   EyebrowLabel* count_;
   ReorderingSectionStack* stack_;
   InspectorSection* alignSection_;

@@ -11,9 +11,10 @@
 
 namespace glimra {
 
-PeelTabSection::PeelTabSection(AppState& state, QWidget* parent)
+PeelTabSection::PeelTabSection(const InspectorEditContext& edit, QWidget* parent)
     : QWidget(parent),
-      state_(state),
+      state_(edit.state),
+      undoManager_(edit.undoManager),
       size_(new InspectorSlider(PeelTab{}.radiusMM, {PeelTab::kMinRadiusMM, PeelTab::kMaxRadiusMM},
                                 QStringLiteral("mm"), QStringLiteral("%.1f"), Color::cmyMagenta())),
       position_(
@@ -38,10 +39,6 @@ PeelTabSection::~PeelTabSection() {
   // Going away mid-drag still leaves the drag's one step.
   endSizeDrag();
   endPositionDrag();
-}
-
-void PeelTabSection::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
 }
 
 void PeelTabSection::setPlacement(const std::optional<Placement>& placement) {
@@ -103,7 +100,7 @@ void PeelTabSection::endSizeDrag() {
   const double radius = *std::exchange(liveRadiusMM_, std::nullopt);
   // The document still holds the size of the drag's start, so the state's own undo step
   // takes the whole drag back.
-  write(enabledPeelTab(radius, currentOffset()), undoManager_.data());
+  write(enabledPeelTab(radius, currentOffset()), &undoManager_);
 }
 
 void PeelTabSection::writePosition(double offsetMM) {
@@ -117,9 +114,9 @@ void PeelTabSection::beginPositionDrag() {
 void PeelTabSection::endPositionDrag() {
   if (!offsetDragStart_) return;
   const double start = *std::exchange(offsetDragStart_, std::nullopt);
-  UndoManager* undoManager = undoManager_.data();
+  UndoManager* undoManager = &undoManager_;
   const Placement* placement = stored();
-  if (!undoManager || !placement || start == currentOffset()) return;
+  if (!placement || start == currentOffset()) return;
   // The live moves registered nothing; one step takes the tab back to where the drag began,
   // and that undo registers the redo.
   const Uuid id = placement->id;

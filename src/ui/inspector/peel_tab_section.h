@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 #include "model/placement.h"
+#include "ui/inspector/inspector_edit_context.h"
 
 namespace glimra {
 
@@ -20,10 +20,9 @@ class PeelTabSection : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PeelTabSection(AppState& state, QWidget* parent = nullptr);
+  explicit PeelTabSection(const InspectorEditContext& edit, QWidget* parent = nullptr);
   ~PeelTabSection() override;
 
-  void setUndoManager(UndoManager* undoManager);
   // The placement as it is now. Another placement ends a drag on the previous one first.
   void setPlacement(const std::optional<Placement>& placement);
 
@@ -46,7 +45,7 @@ class PeelTabSection : public QWidget {
   void showValues();
 
   AppState& state_;
-  QPointer<UndoManager> undoManager_;
+  UndoManager& undoManager_;
   std::optional<Placement> placement_;
   // View state of the drags.
   std::optional<double> radiusDragStart_;

@@ -13,10 +13,11 @@
 
 namespace glimra {
 
-PlacementItemsView::PlacementItemsView(AppState& state, LibraryManager& library, QWidget* parent)
+PlacementItemsView::PlacementItemsView(const InspectorEditContext& edit, QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      list_(new PlacementLayerScrollView(state, library)),
+      state_(edit.state),
+      undoManager_(edit.undoManager),
+      list_(new PlacementLayerScrollView(edit)),
       empty_(new QLabel),
       autoArrange_(new GlimButton(QStringLiteral("Auto-arrange"), GlimControlWidth::flexible(),
                                   GlimControlStyle::magenta(), false)) {
@@ -28,16 +29,11 @@ PlacementItemsView::PlacementItemsView(AppState& state, LibraryManager& library,
   autoArrange_->setIcon(symbolIcon(QStringLiteral("rectangle.3.group")));
   autoArrange_->setIconSize(QSize(12, 12));
   connect(autoArrange_, &QAbstractButton::clicked, this,
-          [this] { state_.autoArrangeSheet(undoManager_); });
+          [this] { state_.autoArrangeSheet(&undoManager_); });
   layout->addWidget(list_);
   layout->addWidget(empty_);
   layout->addWidget(autoArrange_);
   refresh();
-}
-
-void PlacementItemsView::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
-  list_->setUndoManager(undoManager);
 }
 
 void PlacementItemsView::refresh() {

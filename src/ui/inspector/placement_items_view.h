@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/inspector/inspector_edit_context.h"
+
 class QLabel;
 
 namespace glimra {
@@ -18,9 +20,8 @@ class PlacementItemsView : public QWidget {
   Q_OBJECT
 
  public:
-  PlacementItemsView(AppState& state, LibraryManager& library, QWidget* parent = nullptr);
+  explicit PlacementItemsView(const InspectorEditContext& edit, QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager);
   void refresh();
 
   PlacementLayerScrollView* list() const { return list_; }
@@ -29,7 +30,7 @@ class PlacementItemsView : public QWidget {
 
  private:
   AppState& state_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
   PlacementLayerScrollView* list_;
   QLabel* empty_;
   GlimButton* autoArrange_;

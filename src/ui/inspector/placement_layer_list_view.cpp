@@ -54,9 +54,8 @@ QColor withAlpha(const Color& color, Appearance appearance, qreal alpha) {
 
 }  // namespace
 
-PlacementLayerListView::PlacementLayerListView(AppState& state, LibraryManager& library,
-                                               QWidget* parent)
-    : QWidget(parent), state_(state), library_(library) {
+PlacementLayerListView::PlacementLayerListView(const InspectorEditContext& edit, QWidget* parent)
+    : QWidget(parent), state_(edit.state), library_(edit.library), undoManager_(edit.undoManager) {
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   refresh();
@@ -133,13 +132,13 @@ void PlacementLayerListView::press(std::size_t row, Button button) {
   const PlacementListRow& target = rows_[row];
   switch (button) {
     case Button::duplicate:
-      state_.duplicateSelectedPlacements(undoManager_);
+      state_.duplicateSelectedPlacements(&undoManager_);
       break;
     case Button::visibility:
-      state_.setPlacementVisible(target.placementID, !target.visible, undoManager_);
+      state_.setPlacementVisible(target.placementID, !target.visible, &undoManager_);
       break;
     case Button::remove:
-      state_.deletePlacement(target.placementID, undoManager_);
+      state_.deletePlacement(target.placementID, &undoManager_);
       break;
   }
 }
@@ -150,7 +149,7 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   const PlacementListRow target = rows_[row];
   const Uuid id = target.placementID;
   menu->addAction(symbolIcon(QStringLiteral("plus.square.on.square")), QStringLiteral("Duplicate"),
-                  this, [this] { state_.duplicateSelectedPlacements(undoManager_); });
+                  this, [this] { state_.duplicateSelectedPlacements(&undoManager_); });
   menu->addAction(symbolIcon(QStringLiteral("doc.on.doc")), QStringLiteral("Copy"), this,
                   [this, id] {
                     if (!state_.selection().contains(id)) state_.setSelection({id});
@@ -170,7 +169,7 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
     menu->addAction(symbolIcon(QStringLiteral("person.and.background.dotted")),
                     QStringLiteral("Remove Background"), this, [this, id] {
                       if (const Placement* placement = findPlacement(state_, id)) {
-                        library_.removeBackground(placement->stickerID, undoManager_);
+                        library_.removeBackground(placement->stickerID, &undoManager_);
                       }
                     });
   }
@@ -178,11 +177,11 @@ QMenu* PlacementLayerListView::contextMenu(std::size_t row, QWidget* parent) {
   menu->addAction(symbolIcon(target.visible ? QStringLiteral("eye.slash") : QStringLiteral("eye")),
                   target.visible ? QStringLiteral("Hide") : QStringLiteral("Show"), this,
                   [this, id, visible = target.visible] {
-                    state_.setPlacementVisible(id, !visible, undoManager_);
+                    state_.setPlacementVisible(id, !visible, &undoManager_);
                   });
   menu->addSeparator();
   menu->addAction(symbolIcon(QStringLiteral("trash")), QStringLiteral("Delete"), this,
-                  [this, id] { state_.deletePlacement(id, undoManager_); });
+                  [this, id] { state_.deletePlacement(id, &undoManager_); });
   return menu;
 }
 
@@ -337,7 +336,7 @@ void PlacementLayerListView::endDrag() {
   dragInsertIndex_.reset();
   dragTranslation_ = 0;
   if (row && insert && Geometry::dropMoves(*row, *insert)) {
-    state_.reorderPlacements({*row}, *insert, undoManager_);
+    state_.reorderPlacements({*row}, *insert, &undoManager_);
   }
   update();
 }
@@ -372,12 +371,12 @@ bool PlacementLayerListView::event(QEvent* event) {
   return true;
 }
 
-PlacementLayerScrollView::PlacementLayerScrollView(AppState& state, LibraryManager& library,
+PlacementLayerScrollView::PlacementLayerScrollView(const InspectorEditContext& edit,
                                                    QWidget* parent)
     : QWidget(parent),
-      state_(state),
+      state_(edit.state),
       scroll_(new QScrollArea(this)),
-      list_(new PlacementLayerListView(state, library)) {
+      list_(new PlacementLayerListView(edit)) {
   scroll_->setWidget(list_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/placement_list_rows.h"
 #include "ui/inspector/symbol_cache.h"
 
@@ -25,9 +26,8 @@ class PlacementLayerListView : public QWidget {
  public:
   enum class Button { duplicate, visibility, remove };
 
-  PlacementLayerListView(AppState& state, LibraryManager& library, QWidget* parent = nullptr);
+  explicit PlacementLayerListView(const InspectorEditContext& edit, QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
   // Takes the state's placements again; repaints only when a row changed.
   void refresh();
 
@@ -65,7 +65,7 @@ class PlacementLayerListView : public QWidget {
 
   AppState& state_;
   LibraryManager& library_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
   std::vector<PlacementListRow> rows_;
   std::optional<Uuid> pressedID_;
   QPoint pressPoint_;
@@ -82,9 +82,8 @@ class PlacementLayerScrollView : public QWidget {
   Q_OBJECT
 
  public:
-  PlacementLayerScrollView(AppState& state, LibraryManager& library, QWidget* parent = nullptr);
+  explicit PlacementLayerScrollView(const InspectorEditContext& edit, QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { list_->setUndoManager(undoManager); }
   void refresh();
   PlacementLayerListView* list() const { return list_; }
   QScrollArea* scrollArea() const { return scroll_; }

@@ -28,16 +28,16 @@ QString itemsTitle(bool cuts) {
 
 }  // namespace
 
-SheetSettingsPanel::SheetSettingsPanel(AppState& state, LibraryManager& library,
+SheetSettingsPanel::SheetSettingsPanel(const InspectorEditContext& edit,
                                        InspectorLayoutStore& store, QWidget* parent)
     : QWidget(parent),
-      state_(state),
+      state_(edit.state),
       stack_(new ReorderingSectionStack(InspectorSectionContext::sheet, store, this)),
       mediaPicker_(new QComboBox),
-      items_(new PlacementItemsView(state, library)),
-      background_(new BackgroundControls(state)),
-      cutPressure_(new CutPressureControls(state)),
-      autoPack_(new AutoPackControls(state)) {
+      items_(new PlacementItemsView(edit)),
+      background_(new BackgroundControls(edit.state)),
+      cutPressure_(new CutPressureControls(edit.state)),
+      autoPack_(new AutoPackControls(edit)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
@@ -67,12 +67,6 @@ SheetSettingsPanel::SheetSettingsPanel(AppState& state, LibraryManager& library,
   addSection(QStringLiteral("Cut Pressure"), InspectorSectionID::cut, cutPressure_);
   addSection(QStringLiteral("Auto-Pack Sheet"), InspectorSectionID::autoPack, autoPack_);
   refresh();
-}
-
-void SheetSettingsPanel::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
-  items_->setUndoManager(undoManager);
-  autoPack_->setUndoManager(undoManager);
 }
 
 InspectorSection* SheetSettingsPanel::section(InspectorSectionID id) const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/inspector_section_id.h"
 #include "ui/inspector/media_selection.h"
 
@@ -11,17 +12,14 @@ class QLabel;
 
 namespace glimra {
 
-class AppState;
 class AutoPackControls;
 class BackgroundControls;
 class CutPressureControls;
 class GlimButton;
 class InspectorLayoutStore;
 class InspectorSection;
-class LibraryManager;
 class PlacementItemsView;
 class ReorderingSectionStack;
-class UndoManager;
 
 // The inspector's panel while nothing is selected: the sheet's media, its items, its
 // background, the knife pressures and the packing settings, as reorderable sections.
@@ -30,10 +28,9 @@ class SheetSettingsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SheetSettingsPanel(AppState& state, LibraryManager& library, InspectorLayoutStore& store,
+  SheetSettingsPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
                      QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager);
   void refresh();
 
   ReorderingSectionStack* stack() const { return stack_; }
@@ -50,7 +47,6 @@ class SheetSettingsPanel : public QWidget {
   void refreshMedia();
 
   AppState& state_;
-  UndoManager* undoManager_ = nullptr;
   ReorderingSectionStack* stack_;
   std::vector<InspectorSection*> sections_;
   QComboBox* mediaPicker_;

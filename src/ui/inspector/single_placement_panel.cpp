@@ -8,6 +8,7 @@
 #include "ui/inspector/align_buttons.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/image_controls.h"
+#include "ui/inspector/inspector_context.h"
 #include "ui/inspector/inspector_section.h"
 #include "ui/inspector/layers_section.h"
 #include "ui/inspector/placement_items_view.h"
@@ -20,52 +21,29 @@
 
 namespace glimra {
 
-bool PlacementSectionRules::shows(InspectorSectionID id) const {
-  switch (id) {
-    case InspectorSectionID::layers:
-    case InspectorSectionID::cutPath:
-      return stickerFound && mediaCuts && !layoutLocked;
-    case InspectorSectionID::image:
-      return stickerFound;
-    case InspectorSectionID::stickers:
-    case InspectorSectionID::alignToCanvas:
-    case InspectorSectionID::transform:
-      return true;
-    default:
-      return false;
-  }
-}
-
-QString PlacementSectionRules::itemsTitle() const {
-  return mediaCuts ? QStringLiteral("Stickers") : QStringLiteral("Images");
-}
-
-SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& library,
-                                           InspectorLayoutStore& store, const Uuid& placementID,
-                                           QWidget* parent)
+SinglePlacementPanel::SinglePlacementPanel(const InspectorEditContext& edit,
+                                           InspectorLayoutStore& store, QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      library_(library),
-      placementID_(placementID),
+      edit_(edit),
       stack_(new ReorderingSectionStack(InspectorSectionContext::singlePlacement, store, this)),
-      items_(new PlacementItemsView(state, library)),
+      items_(new PlacementItemsView(edit)),
       savePackage_(new GlimButton(QStringLiteral("Save as .glim…"), GlimControlWidth::flexible(),
                                   GlimControlStyle::magenta(), false)),
       align_(new AlignButtons(AlignButtons::sheetEntries(), 13,
                               [this](AppState::AlignEdge edge) {
-                                state_.alignToSheet(placementID_, edge, undoManager_);
+                                edit_.state.alignToSheet(placementID_, edge, &edit_.undoManager);
                               })),
-      transform_(new TransformControls(state, placementID)),
-      image_(new ImageControls(state, library, placementID)),
-      layers_(new LayersSection(state, library)),
-      cutPath_(new CutPathSection(state, library)) {
+      transform_(new TransformControls(edit, placementID_)),
+      image_(new ImageControls(edit, placementID_)),
+      layers_(new LayersSection(edit)),
+      cutPath_(new CutPathSection(edit)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
 
   const auto addSection = [&](const QString& title, InspectorSectionID id, QWidget* content) {
     auto* section = new InspectorSection(title, id, InspectorSectionContext::singlePlacement,
-                                         state_.defaults());
+                                         edit_.state.defaults());
     if (content) section->contentLayout()->addWidget(content);
     sections_.push_back(section);
     stack_->addSection(section);
@@ -80,9 +58,9 @@ SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& libr
   savePackage_->setIcon(symbolIcon(QStringLiteral("square.and.arrow.up")));
   savePackage_->setIconSize(QSize(12, 12));
   connect(savePackage_, &QAbstractButton::clicked, this, [this] {
-    const Placement* placement = findPlacement(state_, placementID_);
-    const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr;
-    if (sticker) library_.exportStickerPackage(Sticker(*sticker), placement->size);
+    const Placement* placement = findPlacement(edit_.state, placementID_);
+    const Sticker* sticker = placement ? edit_.state.sticker(placement->stickerID) : nullptr;
+    if (sticker) edit_.library.exportStickerPackage(Sticker(*sticker), placement->size);
   });
 
   addSection(QStringLiteral("Stickers"), InspectorSectionID::stickers, items);
@@ -91,23 +69,6 @@ SinglePlacementPanel::SinglePlacementPanel(AppState& state, LibraryManager& libr
   addSection(QStringLiteral("Align"), InspectorSectionID::alignToCanvas, align_);
   addSection(QStringLiteral("Transform"), InspectorSectionID::transform, transform_);
   addSection(QStringLiteral("Image"), InspectorSectionID::image, image_);
-  refresh();
-}
-
-void SinglePlacementPanel::setPlacementID(const Uuid& placementID) {
-  if (placementID == placementID_) return;
-  placementID_ = placementID;
-  transform_->setPlacementID(placementID);
-  image_->setPlacementID(placementID);
-}
-
-void SinglePlacementPanel::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
-  items_->setUndoManager(undoManager);
-  transform_->setUndoManager(undoManager);
-  image_->setUndoManager(undoManager);
-  layers_->setUndoManager(undoManager);
-  cutPath_->setUndoManager(undoManager);
 }
 
 InspectorSection* SinglePlacementPanel::section(InspectorSectionID id) const {
@@ -117,13 +78,19 @@ InspectorSection* SinglePlacementPanel::section(InspectorSectionID id) const {
   return nullptr;
 }
 
-void SinglePlacementPanel::refresh() {
-  const Placement* placement = findPlacement(state_, placementID_);
+void SinglePlacementPanel::setContext(const InspectorContext& context) {
+  // The sections end a drag on a placement that is no longer the context's.
+  layers_->setContext(context);
+  cutPath_->setContext(context);
   // A placement that has gone shows nothing until the pane replaces the panel.
-  stack_->setVisible(placement != nullptr);
-  if (!placement) return;
-  const PlacementSectionRules rules{state_.sticker(placement->stickerID) != nullptr,
-                                    state_.sheetSupportsCut(), state_.layoutLocked()};
+  stack_->setVisible(context.placement.has_value());
+  if (!context.placement) return;
+  if (context.placementID != placementID_) {
+    placementID_ = context.placementID;
+    transform_->setPlacementID(placementID_);
+    image_->setPlacementID(placementID_);
+  }
+  const PlacementSectionRules& rules = context.rules;
   for (InspectorSection* section : sections_) {
     const InspectorSectionID id = *section->sectionID();
     // A section whose content comes from elsewhere stays hidden until it has some.
@@ -136,10 +103,6 @@ void SinglePlacementPanel::refresh() {
   transform_->setEnabled(!rules.layoutLocked);
   transform_->refresh();
   if (rules.stickerFound) image_->refresh();
-  if (rules.shows(InspectorSectionID::layers)) {
-    layers_->refresh();
-    cutPath_->refresh();
-  }
 }
 
 }  // namespace glimra

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/uuid.h"
+#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/inspector_section_id.h"
 
 namespace glimra {
 
-class AppState;
 class AlignButtons;
 class GlimButton;
 class CutPathSection;
@@ -16,42 +16,27 @@ class ImageControls;
 class LayersSection;
 class InspectorLayoutStore;
 class InspectorSection;
-class LibraryManager;
+struct InspectorContext;
 class PlacementItemsView;
 class ReorderingSectionStack;
 class TransformControls;
-class UndoManager;
-
-// Which of a placement's sections show: the layers and cut path only when the sticker is
-// found, the media cuts and the layout is unlocked; the image only when the sticker is found.
-struct PlacementSectionRules {
-  bool stickerFound = false;
-  bool mediaCuts = false;
-  bool layoutLocked = false;
-
-  bool shows(InspectorSectionID id) const;
-  // "Stickers" when the media cuts, else "Images".
-  QString itemsTitle() const;
-};
 
 // The inspector's panel for one placement: the sheet's placement list, the placement's
 // layers and cut path, alignment to the sheet, its transform and its image, as reorderable
-// sections. Built once and handed each placement selected after; refresh() updates it in place. The
-// layers and cut path sections are given their content from outside (contentLayout of their
-// sections).
+// sections. Built once and handed the context of each placement selected after, so that
+// nothing under the pointer is rebuilt; setContext() updates it in place and hands the
+// context on to the layers and cut path sections.
 class SinglePlacementPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SinglePlacementPanel(AppState& state, LibraryManager& library, InspectorLayoutStore& store,
-                       const Uuid& placementID, QWidget* parent = nullptr);
+  SinglePlacementPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+                       QWidget* parent = nullptr);
 
   const Uuid& placementID() const { return placementID_; }
-  // Another placement for the same widgets, so that nothing under the pointer is rebuilt;
-  // refresh() shows it.
-  void setPlacementID(const Uuid& placementID);
-  void setUndoManager(UndoManager* undoManager);
-  void refresh();
+  // Shows the context's placement; a context without one shows nothing (until the pane
+  // replaces the panel) and ends the drags of the sections.
+  void setContext(const InspectorContext& context);
 
   ReorderingSectionStack* stack() const { return stack_; }
   InspectorSection* section(InspectorSectionID id) const;
@@ -64,10 +49,8 @@ class SinglePlacementPanel : public QWidget {
   CutPathSection* cutPathSection() const { return cutPath_; }
 
  private:
-  AppState& state_;
-  LibraryManager& library_;
+  InspectorEditContext edit_;
   Uuid placementID_;
-  UndoManager* undoManager_ = nullptr;
   ReorderingSectionStack* stack_;
   std::vector<InspectorSection*> sections_;
   PlacementItemsView* items_;

@@ -49,8 +49,12 @@ bool canResetAspectRatio(const Placement& placement, const Sticker* sticker) {
   return std::abs(ratio - placement.size.width / placement.size.height) / ratio >= 0.001;
 }
 
-TransformControls::TransformControls(AppState& state, const Uuid& placementID, QWidget* parent)
-    : QWidget(parent), state_(state), placementID_(placementID) {
+TransformControls::TransformControls(const InspectorEditContext& edit, const Uuid& placementID,
+                                     QWidget* parent)
+    : QWidget(parent),
+      state_(edit.state),
+      undoManager_(edit.undoManager),
+      placementID_(placementID) {
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(8);
@@ -83,7 +87,7 @@ TransformControls::TransformControls(AppState& state, const Uuid& placementID, Q
       new GlimButton(QString(), GlimControlWidth::flexible(), GlimControlStyle::magenta(), false);
   reset_->setIcon(symbolIcon(QStringLiteral("arrow.counterclockwise")));
   connect(reset_, &QAbstractButton::clicked, this,
-          [this] { state_.resetAspectRatio(placementID_, undoManager_); });
+          [this] { state_.resetAspectRatio(placementID_, &undoManager_); });
   aspectRow_->addWidget(reset_, 1);
   row(makeField(TransformField::rotation, QStringLiteral("R"), QStringLiteral("°"), 1), buttons);
   refresh();
@@ -128,7 +132,7 @@ void TransformControls::enter(TransformField field, double value) {
   const Placement* placement = findPlacement(state_, placementID_);
   if (!placement) return;
   if (field == TransformField::rotation) {
-    state_.rotatePlacement(placementID_, value * 0.017453292519943295, undoManager_);
+    state_.rotatePlacement(placementID_, value * 0.017453292519943295, &undoManager_);
     return;
   }
   const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_);
@@ -139,12 +143,12 @@ void TransformControls::enter(TransformField field, double value) {
   if (field == TransformField::x || field == TransformField::y) {
     state_.movePlacement(placementID_,
                          movedPlacementPosition(field, value, frames->placement, *placement),
-                         undoManager_);
+                         &undoManager_);
     return;
   }
   const Size size =
       resizedPlacementSize(field, value, frames->placement, *placement, state_.lockAspectRatio());
-  state_.resizePlacement(placementID_, size, placement->position, undoManager_);
+  state_.resizePlacement(placementID_, size, placement->position, &undoManager_);
 }
 
 void TransformControls::editPath(TransformField field, double value) {
@@ -160,7 +164,7 @@ void TransformControls::editPath(TransformField field, double value) {
       editedPathBox(field, value, frame, placement->rotation, state_.lockAspectRatio());
   const Uuid stickerID = sticker->id;
   state_.setActiveCutPath(stickerID, remapPath(*before, placement->size, box, target));
-  state_.commitCutPathEdit(stickerID, *before, undoManager_);
+  state_.commitCutPathEdit(stickerID, *before, &undoManager_);
 }
 
 }  // namespace glimra

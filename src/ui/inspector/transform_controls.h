@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/uuid.h"
+#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/transform_frame.h"
 
 class QHBoxLayout;
@@ -35,9 +36,9 @@ class TransformControls : public QWidget {
   Q_OBJECT
 
  public:
-  TransformControls(AppState& state, const Uuid& placementID, QWidget* parent = nullptr);
+  TransformControls(const InspectorEditContext& edit, const Uuid& placementID,
+                    QWidget* parent = nullptr);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
   // Another placement; refresh() shows it.
   void setPlacementID(const Uuid& placementID) { placementID_ = placementID; }
   void refresh();
@@ -52,8 +53,8 @@ class TransformControls : public QWidget {
   void editPath(TransformField field, double value);
 
   AppState& state_;
+  UndoManager& undoManager_;
   Uuid placementID_;
-  UndoManager* undoManager_ = nullptr;
   std::array<CompactNumericField*, 5> fields_{};
   GlimButton* lock_ = nullptr;
   GlimButton* reset_ = nullptr;

@@ -58,8 +58,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   librarySidebar_ = new LibrarySidebarView(state, library);
   librarySidebar_->setUndoManager(&undoManager_);
   libraryPane_ = new GlassPane(librarySidebar_, content_);
-  inspector_ = new InspectorView(state, library);
-  inspector_->setUndoManager(&undoManager_);
+  inspector_ = new InspectorView(InspectorEditContext{state, library, undoManager_});
   inspectorPane_ = new GlassPane(inspector_, content_);
   // The grips lie over the pane edges, above the canvas.
   libraryGrip_ = new ResizeGrip(
@@ -99,7 +98,11 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   connect(settings, &QShortcut::activated, this, &MainWindowView::settingsRequested);
 }
 
-MainWindowView::~MainWindowView() = default;
+MainWindowView::~MainWindowView() {
+  // The panes act through the window's undo manager, a member that goes before the child
+  // widgets would: a drag the inspector ends as it goes still registers its step in time.
+  delete content_;
+}
 
 double MainWindowView::storedLibraryWidth() const {
   return defaults_.number(librarySidebarWidthKey).value_or(panes::libraryDefaultWidth);

@@ -7,20 +7,33 @@
 #include "library/library_manager.h"
 #include "state/cut_layer_fixture.h"
 #include "ui/inspector/cut_path_section.h"
+#include "ui/inspector/inspector_context.h"
+#include "ui/inspector/inspector_refresh.h"
+#include "ui/kit/refresh_once.h"
 
 namespace glimra::testing {
+
+// Hands `section` the inspector's context now and on the turn after each change, as the
+// inspector does for the sections of its panel.
+template <class Section>
+void followState(AppState& state, Section& section) {
+  const auto show = [&state, &section] { section.setContext(InspectorContext::derive(state)); };
+  show();
+  refreshOnInspectedChanges(state, *new RefreshOnce(show, &section));
+}
 
 // A placed sticker selected alone, and the section following it.
 struct SectionFixture : CutLayerFixture {
   LibraryManager library;
 
+  InspectorEditContext edit() { return {*state, library, undo}; }
   void select() {
     state->setSelection({placementID});
     QApplication::processEvents();
   }
   std::unique_ptr<CutPathSection> showSection() {
-    auto section = std::make_unique<CutPathSection>(*state, library);
-    section->setUndoManager(&undo);
+    auto section = std::make_unique<CutPathSection>(edit());
+    followState(*state, *section);
     section->resize(300, 700);
     section->show();
     QApplication::processEvents();
@@ -41,6 +54,18 @@ struct SectionFixture : CutLayerFixture {
       untabbed.peelTabLayerID.reset();
       list.insert(list.end(), {second, untabbed});
     });
+  }
+  // A sticker of one perforated layer, placed three times, two of them with peel tabs on the
+  // layer, the first selected; the placements' tabs.
+  std::vector<std::optional<PeelTab>> setUpSelectedTabbedSticker() {
+    StickerCutLayer carrier =
+        makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), StickerCutLayer::Kind::svg);
+    carrier.perfCut = true;
+    setUpSticker({carrier});
+    std::vector<Uuid> tabbed;
+    addTabbedPlacements(carrier.id, tabbed);
+    select();
+    return tabs();
   }
   std::vector<std::optional<PeelTab>> tabs() const {
     std::vector<std::optional<PeelTab>> result;

@@ -13,8 +13,11 @@
 #include "platform/undo_manager.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/cut_path_section.h"
+#include "ui/inspector/inspector_context.h"
+#include "ui/inspector/inspector_view.h"
 #include "ui/inspector/layer_row.h"
 #include "ui/inspector/layers_section.h"
+#include "ui/inspector/single_placement_panel.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_picker.h"
 #include "ui/kit/glim_toggle.h"
@@ -142,13 +145,7 @@ TEST(CutPathRules, APeelTabIsAllowedOnItsOwnLayerOrOnASingleOutlineWithoutAnothe
 }
 
 TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds) {
-  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
-  carrier.perfCut = true;
-  setUpSticker({carrier});
-  std::vector<Uuid> tabbed;
-  addTabbedPlacements(carrier.id, tabbed);
-  const auto before = tabs();
-  select();
+  const auto before = setUpSelectedTabbedSticker();
 
   struct Ending {
     const char* what;
@@ -186,13 +183,28 @@ TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds)
   }
 }
 
+// In the pane, a selection that replaces the placement panel ends the drag on the next turn,
+// though the old panel is only deleted later.
+TEST_F(SectionFixture, TheInspectorEndsAMarginDragWhenItsPlacementIsNoLongerSelected) {
+  const auto before = setUpSelectedTabbedSticker();
+  InspectorView view(edit());
+  view.resize(320, 1400);
+  view.show();
+  QApplication::processEvents();
+  CutPathSection* section = view.placementPanel()->cutPathSection();
+  emit section->marginSlider()->editingChanged(true);
+  emit section->marginSlider()->valueEdited(2);
+  ASSERT_FALSE(anyEnabled(tabs()));
+
+  state->setSelection({});
+  QApplication::processEvents();
+  EXPECT_EQ(view.placementPanel(), nullptr);
+  EXPECT_EQ(tabs(), before);
+  EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
+}
+
 TEST_F(SectionFixture, TypingAMarginChangesTheLayerWithoutAStepOrLiftingTabs) {
-  StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg);
-  carrier.perfCut = true;
-  setUpSticker({carrier});
-  std::vector<Uuid> tabbed;
-  addTabbedPlacements(carrier.id, tabbed);
-  select();
+  setUpSelectedTabbedSticker();
   auto section = showSection();
   emit section->radiusSlider()->valueEdited(3.33);
   emit section->marginSlider()->valueEdited(-1.5);
@@ -355,6 +367,51 @@ TEST_F(SectionFixture, TheCutPickerChangesPerforationOnTheNextTurn) {
   EXPECT_TRUE(layer(0).perfCut);
 }
 
+// The inspector alone listens to the state and hands its panel one context per turn. A
+// section that listened as well would refresh twice per change, the cut path section working
+// out the edited path's offset twice; handed a context, the sections stay as they are through
+// every change until the next context comes.
+TEST_F(SectionFixture, SectionsChangeOnlyWithTheContextTheyAreHanded) {
+  const StickerCutLayer first = makeLayer("Cut 1", CutPath::unitEllipse(), Kind::ellipse);
+  const StickerCutLayer second = makeLayer("Cut 2", squareAt(0.1, 0.1, 0.8), Kind::svg);
+  setUpSticker({first, second});
+  select();
+  LayersSection layers(edit());
+  CutPathSection cutPath(edit());
+  const auto hand = [&] {
+    const InspectorContext context = InspectorContext::derive(*state);
+    layers.setContext(context);
+    cutPath.setContext(context);
+  };
+  hand();
+  ASSERT_EQ(layers.rows().size(), 3u);
+  ASSERT_TRUE(layers.rows()[1].selected);
+  ASSERT_EQ(cutPath.marginSlider()->value(), 0);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<bool()> shown;
+  };
+  const std::vector<Change> changes{
+      {"the margin", [&] { state->setCutLayerMargin(stickerID, first.id, 2); },
+       [&] { return cutPath.marginSlider()->value() == 2; }},
+      {"the selected layer", [&] { state->selectCutLayer(second.id, stickerID); },
+       [&] { return layers.rows()[2].selected; }},
+      {"path editing", [&] { state->beginPathEditing(stickerID, placementID); },
+       [&] { return cutPath.pathToolsRow()->isVisibleTo(&cutPath); }},
+      {"the selection", [&] { state->setSelection({}); },
+       [&] { return !cutPath.placementID() && layers.rows().empty(); }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    QApplication::processEvents();
+    EXPECT_FALSE(change.shown()) << change.what << " reached a section without a context";
+    hand();
+    EXPECT_TRUE(change.shown()) << change.what;
+  }
+}
+
 // The layers list: the image first, then each cut layer with its summary.
 TEST_F(SectionFixture, LayerRowsListTheImageAndEachLayerAndDeleteTakesTheirTabs) {
   StickerCutLayer rect = makeLayer("Cut 1", CutPath::unitRectangle(), Kind::rectangle);
@@ -371,8 +428,8 @@ TEST_F(SectionFixture, LayerRowsListTheImageAndEachLayerAndDeleteTakesTheirTabs)
     list[2].peelTabLayerID = rect.id;
   });
   select();
-  LayersSection section(*state, library);
-  section.setUndoManager(&undo);
+  LayersSection section(edit());
+  followState(*state, section);
 
   const auto& rows = section.rows();
   ASSERT_EQ(rows.size(), 4u);
@@ -407,8 +464,8 @@ TEST_F(SectionFixture, ChangingARowToTraceReusesATracedOutlineInOneUndoableStep)
   const StickerCutLayer traced = makeLayer("Outline", twoSquares());
   setUpSticker({rect, traced});
   select();
-  LayersSection section(*state, library);
-  section.setUndoManager(&undo);
+  LayersSection section(edit());
+  followState(*state, section);
   section.rows()[1].cutBindings->changeKind(Kind::imageTrace);
   EXPECT_EQ(layer(0).path, twoSquares());
   EXPECT_EQ(layer(0).kind, Kind::imageTrace);
@@ -427,8 +484,8 @@ TEST_F(SectionFixture, ARowsMenuChangesItsLayersKindAndTheRowsStayInPlace) {
   const StickerCutLayer second = makeLayer("Cut 2", twoSquares(), Kind::svg);
   setUpSticker({first, second});
   select();
-  LayersSection section(*state, library);
-  section.setUndoManager(&undo);
+  LayersSection section(edit());
+  followState(*state, section);
   const std::vector<LayerRow*> before = section.rowWidgets();
   ASSERT_EQ(before.size(), 3u);
 
@@ -466,8 +523,10 @@ TEST_F(SectionFixture, BothSectionsShowASelectedPlacementBeingEdited) {
   state->beginPathEditing(stickerID, placementID);
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
-  auto* layers = new LayersSection(*state, library, &window);
-  auto* cutPath = new CutPathSection(*state, library, &window);
+  auto* layers = new LayersSection(edit(), &window);
+  auto* cutPath = new CutPathSection(edit(), &window);
+  followState(*state, *layers);
+  followState(*state, *cutPath);
   layout->addWidget(layers);
   layout->addWidget(cutPath);
   layout->addStretch(1);

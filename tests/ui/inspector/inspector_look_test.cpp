@@ -5,6 +5,7 @@
 
 #include "inspector_fixture.h"
 #include "library/library_manager.h"
+#include "platform/undo_manager.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/layer_row.h"
 #include "ui/inspector/layers_section.h"
@@ -20,10 +21,11 @@ namespace {
 // "-dark.png") for a person to look at.
 struct InspectorLookTest : InspectorFixture {
   LibraryManager library;
+  UndoManager undo;
 
   // The pane drawn in `look`, `height` points tall.
   std::unique_ptr<InspectorView> showIn(Appearance look, int height) {
-    auto view = std::make_unique<InspectorView>(state, library);
+    auto view = std::make_unique<InspectorView>(InspectorEditContext{state, library, undo});
     view->setPalette(paletteFor(look));
     view->setAutoFillBackground(true);
     view->resize(300, height);

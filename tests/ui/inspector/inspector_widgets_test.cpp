@@ -11,6 +11,7 @@
 #include "inspector_fixture.h"
 #include "library/background_library.h"
 #include "library/library_manager.h"
+#include "platform/undo_manager.h"
 #include "ui/inspector/auto_pack_controls.h"
 #include "ui/inspector/background_controls.h"
 #include "ui/inspector/cut_pressure_controls.h"
@@ -40,10 +41,11 @@ using ID = InspectorSectionID;
 
 struct InspectorWidgetTest : InspectorFixture {
   LibraryManager library;
+  UndoManager undo;
 
   // The pane as the main window holds it, laid out at the width the window gives it.
   std::unique_ptr<InspectorView> showInspector() {
-    auto view = std::make_unique<InspectorView>(state, library);
+    auto view = std::make_unique<InspectorView>(InspectorEditContext{state, library, undo});
     view->resize(320, 1400);
     view->show();
     QApplication::processEvents();
@@ -102,7 +104,7 @@ TEST_F(InspectorWidgetTest, DraggingAHeaderBetweenTwoOthersStoresTheNewOrder) {
 }
 
 TEST_F(InspectorWidgetTest, AShortPaneScrollsInsteadOfSqueezingItsSections) {
-  auto view = std::make_unique<InspectorView>(state, library);
+  auto view = std::make_unique<InspectorView>(InspectorEditContext{state, library, undo});
   view->resize(300, 330);
   view->show();
   QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include "ui/inspector/multi_select_panel.h"
 #include "ui/inspector/placement_items_view.h"
 #include "ui/inspector/placement_layer_list_view.h"
+#include "ui/inspector/placement_section_rules.h"
 #include "ui/inspector/single_placement_panel.h"
 #include "ui/inspector/transform_controls.h"
 #include "ui/kit/glim_button.h"
@@ -54,8 +55,7 @@ struct PlacementPanelTest : InspectorFixture {
   }
 
   void showInspector() {
-    view = std::make_unique<InspectorView>(state, library);
-    view->setUndoManager(&undo);
+    view = std::make_unique<InspectorView>(InspectorEditContext{state, library, undo});
     view->resize(320, 1400);
     view->show();
     settle();
