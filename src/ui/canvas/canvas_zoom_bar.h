@@ -24,7 +24,8 @@ class ZoomBarButton : public QAbstractButton {
   const ZoomBarItem& item() const { return item_; }
   void setShowsLabels(bool showsLabels);
   bool showsLabels() const { return showsLabels_; }
-  // The side of the circle an icon-only button takes.
+  // The side of the circle an icon-only button takes; the full side unless the bar is squeezed.
+  static constexpr int kIconOnlySide = 29;
   void setIconSide(int side);
 
   QSize sizeHint() const override;
@@ -38,7 +39,7 @@ class ZoomBarButton : public QAbstractButton {
 
   ZoomBarItem item_;
   bool showsLabels_ = true;
-  int iconSide_ = 29;
+  int iconSide_ = kIconOnlySide;
   QImage symbol_;
   QString symbolKey_;
 };

@@ -283,9 +283,9 @@ void PrinterDetailsSettingsTab::refresh() {
   error_->setVisible(error.has_value());
   noSnapshot_->setVisible(!snapshot);
   diagnostics_->setVisible(snapshot.has_value());
-  if (snapshot != shownSnapshot_ || !diagnosticsBuilt_) {
+  if (snapshot != shownSnapshot_ || !diagnosticsShown_) {
     const bool intervalChanged =
-        !diagnosticsBuilt_ || (shownSnapshot_ ? shownSnapshot_->autoOffInterval : std::nullopt) !=
+        !diagnosticsShown_ || (shownSnapshot_ ? shownSnapshot_->autoOffInterval : std::nullopt) !=
                                   (snapshot ? snapshot->autoOffInterval : std::nullopt);
     shownSnapshot_ = snapshot;
     rebuildDiagnostics();
@@ -407,7 +407,7 @@ void PrinterDetailsSettingsTab::buildDiagnostics() {
 }
 
 void PrinterDetailsSettingsTab::rebuildDiagnostics() {
-  diagnosticsBuilt_ = true;
+  diagnosticsShown_ = true;
   while (QLayoutItem* item = rowCards_->takeAt(0)) {
     if (item->widget()) item->widget()->deleteLater();
     delete item;

@@ -97,7 +97,7 @@ class PrinterDetailsSettingsTab : public QWidget {
   bool refreshWhenShown_ = false;
   std::vector<QString> shownMenu_;
   std::optional<DiagnosticsSnapshot> shownSnapshot_;
-  bool diagnosticsBuilt_ = false;
+  bool diagnosticsShown_ = false;
   AutoOffInterval selectedAutoOff_ = AutoOffInterval::never;
   std::optional<QString> autoOffStatusText_;
   bool autoOffStatusIsError_ = false;
