@@ -56,11 +56,13 @@ bool isPairable(std::size_t a, std::size_t b, std::size_t n) {
 // searched anew. The first crossing is then the same as a full search would find.
 class CrossingIndex {
  public:
-  explicit CrossingIndex(const std::vector<Point>& ring) : grid_(ring), points_(ring) {
-    for (std::size_t i = 0; i < ring.size(); ++i) ids_.push_back(i);
-    nextID_ = ring.size();
-    indexPositions();
+  explicit CrossingIndex(std::vector<Point> start) : grid_(start), points_(std::move(start)) {
+    const std::vector<Point>& ring = points_;
     const std::size_t n = ring.size();
+    ids_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) ids_[i] = i;
+    nextID_ = n;
+    indexPositions();
     if (n <= 3) return;
     // The grid pairs every edge with those that share a cell; most of them are merely
     // neighbours along the ring. Edges whose boxes stay apart by more than rounding can
@@ -109,6 +111,9 @@ class CrossingIndex {
   // nearly always the one kept.
   double stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
     const std::size_t n = points_.size();
+    // Sized once for the whole ring, so later splits reuse the room.
+    stagedPoints_.reserve(n + 1);
+    stagedIDs_.reserve(n + 1);
     stagedPoints_.assign(1, crossingPoint);
     stagedIDs_.assign(1, kAbsent);
     stagedFresh_.clear();
@@ -210,11 +215,20 @@ class CrossingIndex {
   }
 
  private:
+  // Named by its points' identities, in half the room of two indices: a ring whose offset
+  // crosses itself thousands of times keeps a pair of these per crossing, and no ring comes
+  // near 2^32 points.
   struct Edge {
-    std::size_t from, to;
+    std::uint32_t from, to;
+
+    static Edge between(std::size_t from, std::size_t to) {
+      return {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)};
+    }
   };
 
-  Edge edgeAt(std::size_t a) const { return {ids_[a], ids_[ringNext(a, ids_.size())]}; }
+  Edge edgeAt(std::size_t a) const {
+    return Edge::between(ids_[a], ids_[ringNext(a, ids_.size())]);
+  }
 
   std::size_t indexOf(const Edge& edge) const {
     const std::size_t a = edge.from < positions_.size() ? positions_[edge.from] : kAbsent;
@@ -239,7 +253,7 @@ class CrossingIndex {
     };
     const std::size_t firstCount = grid_.ring().size();
     grid_.forEachEdgeNear(edgeBounds(points_[a], points_[ringNext(a, n)]), [&](std::size_t k) {
-      consider(indexOf({k, ringNext(k, firstCount)}));
+      consider(indexOf(Edge::between(k, ringNext(k, firstCount))));
     });
     for (const Edge& edge : created_) consider(indexOf(edge));
   }
@@ -303,10 +317,10 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
 }
 
 std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
-  const std::vector<Point> start = deduplicated(points);
+  std::vector<Point> start = deduplicated(points);
   if (start.size() < 3) return {};
   if (!allFinite(start)) return start;
-  CrossingIndex index(start);
+  CrossingIndex index(std::move(start));
   // Loop 1 runs from the crossing over the points after the first edge up to the second
   // edge; loop 2 from the crossing over the rest. Each starts with the crossing point.
   // A ring of thousands of points is split up to 64 times, so the loops are not copied:
