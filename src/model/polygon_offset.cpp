@@ -57,6 +57,18 @@ Point join(const OffsetEdge& previous, const OffsetEdge& current, Point vertex, 
   return x;
 }
 
+// The ring of the joins of every pair of consecutive shifted edges.
+std::vector<Point> joinedRing(const std::vector<Point>& ring, double distance) {
+  const std::size_t n = ring.size();
+  const std::vector<OffsetEdge> edges = shiftedEdges(ring, distance);
+  const double limit = 4 * std::abs(distance);
+  std::vector<Point> raw;
+  raw.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    raw.push_back(join(edges[ringPrevious(k, n)], edges[k], ring[k], limit));
+  return raw;
+}
+
 // Drops points where the ring turns back on itself after a step too small to see.
 std::vector<Point> withoutReversalSpikes(const std::vector<Point>& raw) {
   const std::size_t n = raw.size();
@@ -123,6 +135,7 @@ double signedArea(const std::vector<Point>& points) {
 std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points) {
   std::vector<std::size_t> kept;
   if (points.empty()) return kept;
+  kept.reserve(points.size());
   kept.push_back(0);
   for (std::size_t i = 1; i < points.size(); ++i) {
     if (!(distance(points[i], points[kept.back()]) < 1e-6)) kept.push_back(i);
@@ -133,8 +146,10 @@ std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points) {
 }
 
 std::vector<Point> deduplicated(const std::vector<Point>& points) {
+  const std::vector<std::size_t> indices = deduplicatedIndices(points);
   std::vector<Point> kept;
-  for (const std::size_t i : deduplicatedIndices(points)) kept.push_back(points[i]);
+  kept.reserve(indices.size());
+  for (const std::size_t i : indices) kept.push_back(points[i]);
   return kept;
 }
 
@@ -177,17 +192,12 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance) {
   const bool reversed = signedArea(ring) > 0;
   if (reversed) std::reverse(ring.begin(), ring.end());
 
-  const std::size_t n = ring.size();
-  const std::vector<OffsetEdge> edges = shiftedEdges(ring, distance);
-  const double limit = 4 * std::abs(distance);
-  std::vector<Point> raw;
-  raw.reserve(n);
-  for (std::size_t k = 0; k < n; ++k)
-    raw.push_back(join(edges[ringPrevious(k, n)], edges[k], ring[k], limit));
-
   const double threshold = std::min(0.12, std::max(0.025, 0.02 * std::abs(distance)));
-  std::vector<Point> result =
-      simplified(removingSelfIntersections(withoutReversalSpikes(raw)), threshold);
+  // Each stage's input goes as soon as the next has its own: a ring of thousands of points
+  // passes through several copies, and keeping them all would page in fresh memory each time.
+  std::vector<Point> result = withoutReversalSpikes(joinedRing(ring, distance));
+  result = removingSelfIntersections(result);
+  result = simplified(result, threshold);
   if (result.size() < 3) return {};
   if (distance < 0 && !isPlausibleShrink(result, ring, distance, threshold)) return {};
   if (reversed) std::reverse(result.begin(), result.end());

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "model/polygon_offset.h"
 #include "model/segment_grid.h"
@@ -56,11 +57,13 @@ bool isPairable(std::size_t a, std::size_t b, std::size_t n) {
 // searched anew. The first crossing is then the same as a full search would find.
 class CrossingIndex {
  public:
-  explicit CrossingIndex(const std::vector<Point>& ring) : grid_(ring), points_(ring) {
-    for (std::size_t i = 0; i < ring.size(); ++i) ids_.push_back(i);
-    nextID_ = ring.size();
-    indexPositions();
+  explicit CrossingIndex(std::vector<Point> start) : grid_(start), points_(std::move(start)) {
+    const std::vector<Point>& ring = points_;
     const std::size_t n = ring.size();
+    ids_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) ids_[i] = i;
+    nextID_ = n;
+    indexPositions();
     if (n <= 3) return;
     // The grid pairs every edge with those that share a cell; most of them are merely
     // neighbours along the ring. Edges whose boxes stay apart by more than rounding can
@@ -84,11 +87,14 @@ class CrossingIndex {
   std::optional<SelfIntersection> first() {
     const std::size_t n = points_.size();
     if (n <= 3) return std::nullopt;
+    // Every split searches every crossing still known, so the ring's tables are looked up
+    // through local views rather than through the members each time.
+    const std::span<const std::size_t> ids(ids_), positions(positions_);
     std::size_t bestA = kAbsent, bestB = kAbsent;
     std::size_t alive = 0;
     for (const auto& pair : pairs_) {
-      const std::size_t i = indexOf(pair.first);
-      const std::size_t j = indexOf(pair.second);
+      const std::size_t i = indexIn(pair.first, ids, positions);
+      const std::size_t j = indexIn(pair.second, ids, positions);
       if (i == kAbsent || j == kAbsent) continue;
       pairs_[alive++] = pair;
       const std::size_t a = std::min(i, j), b = std::max(i, j);
@@ -104,34 +110,41 @@ class CrossingIndex {
 
   // Prepares, beside the current ring, the loop that starts with the new crossing point and
   // runs on over `runLength` points of the ring from `runStart`, as deduplicated() would
-  // keep it; returns its signedArea(), summed in the same order. One walk does what
-  // keepLoopPositions(), loopArea() and replace() do apart, for the long loop that is
-  // nearly always the one kept.
+  // keep it; returns its signedArea(). This does what keepLoopPositions(), loopArea() and
+  // replace() do apart, for the long loop that is nearly always the one kept.
   double stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
     const std::size_t n = points_.size();
+    // Sized once for the whole ring, so later splits reuse the room.
+    stagedPoints_.reserve(n + 1);
+    stagedIDs_.reserve(n + 1);
     stagedPoints_.assign(1, crossingPoint);
     stagedIDs_.assign(1, kAbsent);
     stagedFresh_.clear();
     dropped_.clear();
-    Point last = crossingPoint, beforeLast = crossingPoint;
+    Point last = crossingPoint;
     std::size_t lastPosition = 0;
-    double sum = 0, pending = 0;
-    bool hasPending = false;
     std::size_t k = runStart;
     for (std::size_t p = 1; p <= runLength; ++p, k = ringNext(k, n)) {
+      if (p >= 2 && k != 0 && lastPosition == p - 1) {
+        // After a point kept, its neighbours in the ring are apart already, up to the
+        // ring's closing pair: they are copied in one piece.
+        const std::size_t count = std::min(runLength - p + 1, n - k);
+        stagedPoints_.insert(stagedPoints_.end(), points_.begin() + k, points_.begin() + k + count);
+        stagedIDs_.insert(stagedIDs_.end(), ids_.begin() + k, ids_.begin() + k + count);
+        last = stagedPoints_.back();
+        lastPosition = p + count - 1;
+        p += count - 1;
+        k += count - 1;
+        continue;
+      }
       const Point q = points_[k];
-      const bool apartAlready = p >= 2 && k != 0 && lastPosition == p - 1;
-      if (!apartAlready && distance(q, last) < 1e-6) {
+      if (distance(q, last) < 1e-6) {
         dropped_.push_back(ids_[k]);
         continue;
       }
-      if (hasPending) sum += pending;
-      pending = (q.x - last.x) * (q.y + last.y);
-      hasPending = true;
       // From the crossing point or across a dropped point: an edge the ring did not have.
       if (lastPosition == 0 || lastPosition != p - 1)
         stagedFresh_.push_back(stagedPoints_.size() - 1);
-      beforeLast = last;
       last = q;
       lastPosition = p;
       stagedPoints_.push_back(q);
@@ -144,13 +157,10 @@ class CrossingIndex {
       if (!stagedFresh_.empty() && stagedFresh_.back() == stagedPoints_.size() - 1) {
         stagedFresh_.pop_back();
       }
-      sum += (crossingPoint.x - beforeLast.x) * (crossingPoint.y + beforeLast.y);
-    } else {
-      if (hasPending) sum += pending;
-      sum += (crossingPoint.x - last.x) * (crossingPoint.y + last.y);
     }
     stagedFresh_.push_back(stagedPoints_.size() - 1);  // the closing edge, into the crossing
-    return 0.5 * sum;
+    // Summed in a walk of its own: beside the copying, the running sum would wait on memory.
+    return signedArea(stagedPoints_);
   }
 
   std::size_t stagedSize() const { return stagedPoints_.size(); }
@@ -210,17 +220,30 @@ class CrossingIndex {
   }
 
  private:
+  // Named by its points' identities, in half the room of two indices: a ring whose offset
+  // crosses itself thousands of times keeps a pair of these per crossing, and no ring comes
+  // near 2^32 points.
   struct Edge {
-    std::size_t from, to;
+    std::uint32_t from, to;
+
+    static Edge between(std::size_t from, std::size_t to) {
+      return {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)};
+    }
   };
 
-  Edge edgeAt(std::size_t a) const { return {ids_[a], ids_[ringNext(a, ids_.size())]}; }
+  Edge edgeAt(std::size_t a) const {
+    return Edge::between(ids_[a], ids_[ringNext(a, ids_.size())]);
+  }
 
-  std::size_t indexOf(const Edge& edge) const {
-    const std::size_t a = edge.from < positions_.size() ? positions_[edge.from] : kAbsent;
-    if (a == kAbsent || ids_[ringNext(a, ids_.size())] != edge.to) return kAbsent;
+  // The edge's index in the ring of `ids`, whose points' indices are `positions`.
+  static std::size_t indexIn(const Edge& edge, std::span<const std::size_t> ids,
+                             std::span<const std::size_t> positions) {
+    const std::size_t a = edge.from < positions.size() ? positions[edge.from] : kAbsent;
+    if (a == kAbsent || ids[ringNext(a, ids.size())] != edge.to) return kAbsent;
     return a;
   }
+
+  std::size_t indexOf(const Edge& edge) const { return indexIn(edge, ids_, positions_); }
 
   void indexPositions() {
     positions_.assign(nextID_ + 1, kAbsent);
@@ -239,7 +262,7 @@ class CrossingIndex {
     };
     const std::size_t firstCount = grid_.ring().size();
     grid_.forEachEdgeNear(edgeBounds(points_[a], points_[ringNext(a, n)]), [&](std::size_t k) {
-      consider(indexOf({k, ringNext(k, firstCount)}));
+      consider(indexOf(Edge::between(k, ringNext(k, firstCount))));
     });
     for (const Edge& edge : created_) consider(indexOf(edge));
   }
@@ -303,10 +326,10 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
 }
 
 std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
-  const std::vector<Point> start = deduplicated(points);
+  std::vector<Point> start = deduplicated(points);
   if (start.size() < 3) return {};
   if (!allFinite(start)) return start;
-  CrossingIndex index(start);
+  CrossingIndex index(std::move(start));
   // Loop 1 runs from the crossing over the points after the first edge up to the second
   // edge; loop 2 from the crossing over the rest. Each starts with the crossing point.
   // A ring of thousands of points is split up to 64 times, so the loops are not copied:

@@ -152,7 +152,10 @@ SessionStickerAsset SessionStickerAsset::fromJson(const json::Value& value) {
 }
 
 json::Ordered SessionStickerAsset::toJson() const {
-  json::Ordered out;
+  // Room for every key at once: the object's entries cannot be moved when it grows (their
+  // keys are const), so each growth would copy the megabytes of image text put in before.
+  json::Ordered out = json::Ordered::object();
+  out.get_ref<json::Ordered::object_t&>().reserve(15);
   out["id"] = id.text();
   out["name"] = name;
   const auto put = [&out](const char* key, const auto& field) {

@@ -5,13 +5,14 @@
 namespace glimra {
 namespace {
 
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 constexpr std::array<std::int8_t, 256> decodeTable() {
   std::array<std::int8_t, 256> table{};
   table.fill(-1);
-  constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < alphabet.size(); ++i)
-    table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
   return table;
 }
 
@@ -19,8 +20,28 @@ constexpr auto kDecode = decodeTable();
 
 }  // namespace
 
+// Written straight into the text rather than through Qt's encoder and a copy: a document
+// writes hundreds of megabytes of it.
 std::string base64Encode(const QByteArray& bytes) {
-  return bytes.toBase64(QByteArray::Base64Encoding).toStdString();
+  const auto* source = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const std::size_t size = static_cast<std::size_t>(bytes.size());
+  std::string text((size + 2) / 3 * 4, '=');
+  char* target = text.data();
+  std::size_t i = 0;
+  for (; i + 3 <= size; i += 3, target += 4) {
+    const unsigned bits = source[i] << 16 | source[i + 1] << 8 | source[i + 2];
+    target[0] = kAlphabet[bits >> 18];
+    target[1] = kAlphabet[bits >> 12 & 63];
+    target[2] = kAlphabet[bits >> 6 & 63];
+    target[3] = kAlphabet[bits & 63];
+  }
+  if (i == size) return text;
+  // One byte left makes "xx==", two make "xxx=".
+  const unsigned bits = source[i] << 16 | (i + 1 < size ? source[i + 1] << 8 : 0);
+  target[0] = kAlphabet[bits >> 18];
+  target[1] = kAlphabet[bits >> 12 & 63];
+  if (i + 1 < size) target[2] = kAlphabet[bits >> 6 & 63];
+  return text;
 }
 
 // Hand-written rather than Qt's: documents carry hundreds of megabytes of base64, and this

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/number_text.h"
+#include "render/plain_xml_scanner.h"
 #include "render/plt_error.h"
 
 namespace glimra::PLTEncoder {
@@ -34,9 +35,18 @@ std::optional<double> readNumber(std::string_view text) {
 }
 
 std::optional<std::string> attribute(const QXmlStreamAttributes& attributes,
-                                     QLatin1StringView name) {
+                                     std::string_view name) {
+  const QLatin1StringView wanted(name.data(), static_cast<qsizetype>(name.size()));
   for (const auto& entry : attributes) {
-    if (entry.qualifiedName() == name) return entry.value().toString().toStdString();
+    if (entry.qualifiedName() == wanted) return entry.value().toString().toStdString();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> attribute(const std::vector<PlainXml::Attribute>& attributes,
+                                          std::string_view name) {
+  for (const auto& entry : attributes) {
+    if (entry.name == name) return entry.value;
   }
   return std::nullopt;
 }
@@ -52,21 +62,21 @@ struct PathCollector {
   ParsedSVG result;
   double coordToMM = 1;
 
-  void startElement(const QXmlStreamReader& reader) {
-    const auto name = reader.qualifiedName();
-    const auto attributes = reader.attributes();
-    if (attributes.isEmpty()) return;
-    if (name == QLatin1StringView("svg")) {
-      const auto height = attribute(attributes, QLatin1StringView("height"));
+  // `attributes` are the element's, as either reader gives them.
+  template <class Attributes>
+  void startElement(std::string_view name, const Attributes& attributes) {
+    if (attributes.empty()) return;
+    if (name == "svg") {
+      const auto height = attribute(attributes, "height");
       if (!height) return;
       result.sheetHeightMM = parseLengthMM(*height);
       coordToMM = endsWith(*height, "pt") ? kPointsToMM : 1;
-    } else if (name == QLatin1StringView("path")) {
-      const auto d = attribute(attributes, QLatin1StringView("d"));
-      const auto stroke = attribute(attributes, QLatin1StringView("stroke"));
+    } else if (name == "path") {
+      const auto d = attribute(attributes, "d");
+      const auto stroke = attribute(attributes, "stroke");
       if (!d || !stroke) return;
       SVGPath path;
-      path.isPerf = asciiLower(*stroke) == "#ff8800";
+      path.isPerf = asciiLower(std::string(*stroke)) == "#ff8800";
       for (auto& polyline : parsePathData(*d)) {
         if (polyline.size() > 1) path.subPaths.push_back(std::move(polyline));
       }
@@ -92,13 +102,24 @@ double parseLengthMM(std::string_view text) {
 }
 
 ParsedSVG parseSVG(const QByteArray& svg) {
-  QXmlStreamReader reader(svg);
-  reader.setNamespaceProcessing(false);
+  // The application's own cut SVGs are plain and read quickly; anything else, including
+  // every malformed text and its error message, goes through the general XML reader.
   PathCollector collector;
-  while (!reader.atEnd()) {
-    if (reader.readNext() == QXmlStreamReader::StartElement) collector.startElement(reader);
+  const bool plain = PlainXml::scan(
+      {svg.constData(), static_cast<std::size_t>(svg.size())},
+      [&collector](std::string_view name, const std::vector<PlainXml::Attribute>& attributes) {
+        collector.startElement(name, attributes);
+      });
+  if (!plain) {
+    collector = {};
+    QXmlStreamReader reader(svg);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+      if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+      collector.startElement(reader.qualifiedName().toString().toStdString(), reader.attributes());
+    }
+    if (reader.hasError()) throw PLTError::parseError(reader.errorString().toStdString());
   }
-  if (reader.hasError()) throw PLTError::parseError(reader.errorString().toStdString());
   if (collector.coordToMM != 1) {
     for (auto& path : collector.result.paths) {
       for (auto& polyline : path.subPaths) {

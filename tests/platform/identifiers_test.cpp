@@ -48,6 +48,16 @@ TEST(Base64, RoundTripsAndRefusesSloppyText) {
   }
 }
 
+// Files written before must come out byte for byte the same, so the text is held to Qt's
+// encoder over every padding case and every byte value.
+TEST(Base64, EncodesAsQtDoes) {
+  QByteArray bytes;
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(base64Encode(bytes), bytes.toBase64().toStdString()) << bytes.size();
+    bytes.append(static_cast<char>(i * 97 + 13));
+  }
+}
+
 TEST(Sha256, IsLowerCaseHex) {
   EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -78,6 +78,15 @@ TEST(PLTEncoder, SkipsWhatIsNotACutPath) {
   EXPECT_EQ(encodeText(svg), "IN VER0.1.0 U6476,0 @");
 }
 
+TEST(PLTEncoder, EncodesPlainAndGeneralXmlAlike) {
+  // The comment leaves the document to the general XML reader.
+  const std::string body =
+      R"(<path d="M0 0 C 10 0 10 10 0 10 Z" stroke="#000"/><path d="m5 5 l1 2" stroke="#ff8800"/>)";
+  const std::string plain = encodeText(svgDocument("100mm", body));
+  EXPECT_EQ(encodeText(svgDocument("100mm", "<!-- cuts -->" + body)), plain);
+  EXPECT_NE(plain.find("KP53"), std::string::npos);
+}
+
 TEST(PLTEncoder, ReportsMalformedXmlWithTheParsersText) {
   try {
     PLTEncoder::encode("<svg><path d='M0 0 L1 1' stroke='#000'></svg>", 1, 1, 8, 1);
