@@ -22,7 +22,7 @@ namespace {
 
 // Segmentation cost grows with the pixels; subjects are found on a copy no larger than this.
 constexpr int kWorkingSide = 256;
-constexpr int kIterations = 5;
+constexpr int kIterations = 10;
 // Passes after the frame of an image-seeded photo is released.
 constexpr int kFramePasses = 1;
 constexpr std::uint64_t kSegmenterSeed = 0x5eed;
