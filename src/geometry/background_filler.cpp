@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "geometry/auto_tracer.h"
+#include "geometry/png_band_encoder.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -54,11 +55,14 @@ BackgroundFiller::Failure::Failure(Kind kind)
     : std::runtime_error(failureText(kind)), kind_(kind) {}
 
 bool writePNGFile(const QImage& image, const QString& path, PNGCompression compression) {
-  // Qt takes a PNG's quality q as zlib level (100 - q) x 9 / 91: 50 is level 4.
-  const int quality = compression == PNGCompression::quick ? 50 : -1;
   QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG", quality)) return false;
+  if (compression == PNGCompression::quick) {
+    bytes = encodePNGInBands(image);
+    if (bytes.isEmpty()) return false;
+  } else {
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+  }
   try {
     writeFileAtomically(path, bytes);
   } catch (const FileError&) {

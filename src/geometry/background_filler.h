@@ -53,8 +53,8 @@ class BackgroundFiller {
   static std::optional<QImage> loadImage(const QString& path);
 };
 
-// How hard the PNG encoder works: zlib's default, or a lighter level that writes a large
-// photo in about half the time for a file some 6 % larger.
+// How the PNG is written: by Qt's encoder at zlib's default, or in bands on all cores at the
+// fastest level, which writes a large photo in a fraction of the time for a larger file.
 enum class PNGCompression { standard, quick };
 
 // Writes `image` as a PNG through a temporary file, making the folder; false on failure.

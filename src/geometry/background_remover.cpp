@@ -22,7 +22,7 @@ namespace {
 
 // Segmentation cost grows with the pixels; subjects are found on a copy no larger than this.
 constexpr int kWorkingSide = 256;
-constexpr int kIterations = 5;
+constexpr int kIterations = 10;
 // Passes after the frame of an image-seeded photo is released.
 constexpr int kFramePasses = 1;
 constexpr std::uint64_t kSegmenterSeed = 0x5eed;
@@ -35,6 +35,13 @@ constexpr double kMaximumSubjectShare = 0.95;
 constexpr double kMinimumSubjectShare = 0.03;
 // How far apart, as a share of the longer side, two parts of one subject may lie.
 constexpr double kTouchingBand = 0.03;
+
+// Thrown on the worker when the caller has cancelled: the work ends at once, writing nothing.
+struct Stopped {};
+
+void stopIfCancelled(const CancelToken& cancel) {
+  if (cancel.isCancelled()) throw Stopped();
+}
 
 const char* failureText(BackgroundRemover::Failure::Kind kind) {
   switch (kind) {
@@ -136,7 +143,7 @@ cv::Mat withoutFragments(cv::Mat subject) {
 // The subjects of the working image as a 0/255 mask. Seeded from the image's foreground
 // estimate when it finds one (a plain background: every subject on it is kept), else from
 // the image itself, keeping the one subject framed.
-cv::Mat segment(const cv::Mat& bgr) {
+cv::Mat segment(const cv::Mat& bgr, const CancelToken& cancel) {
   // The segmenter starts its colour models from the calling thread's random generator; a
   // fixed start gives one photo one cut-out, whatever ran on the thread before.
   cv::theRNG() = cv::RNG(kSegmenterSeed);
@@ -150,6 +157,7 @@ cv::Mat segment(const cv::Mat& bgr) {
   }
   cv::Mat labels = SubjectSeed::fromImage(bgr);
   cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations, cv::GC_INIT_WITH_MASK);
+  stopIfCancelled(cancel);
   // Nothing left after the first passes is no subject; the segmenter cannot learn one from
   // no pixels.
   if (cv::countNonZero(foregroundOf(labels)) == 0) return foregroundOf(labels);
@@ -161,12 +169,12 @@ cv::Mat segment(const cv::Mat& bgr) {
 }
 
 // The subjects of `image` as a 0/255 mask at the working size. Throws Failure.
-cv::Mat subjectMask(const QImage& image) {
+cv::Mat subjectMask(const QImage& image, const CancelToken& cancel) {
   using Failure = BackgroundRemover::Failure;
   if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
   cv::Mat subject;
   try {
-    subject = segment(workingImage(image));
+    subject = segment(workingImage(image), cancel);
   } catch (const cv::Exception&) {
     throw Failure(Failure::Kind::maskFailed);
   }
@@ -212,30 +220,40 @@ BackgroundRemover::Failure::Failure(Kind kind)
     : std::runtime_error(failureText(kind)), kind_(kind) {}
 
 QImage BackgroundRemover::maskedImage(const QImage& image) {
-  return withSubjectMask(image, subjectMask(image));
+  return withSubjectMask(image, subjectMask(image, CancelToken()));
 }
 
-QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString output) {
-  co_await runOn(*QThreadPool::globalInstance(), [source, output] {
+QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString output,
+                                                      CancelToken cancel) {
+  co_await runOn(*QThreadPool::globalInstance(), [source, output, cancel] {
     // The subject of a JPEG is found on a small decode while the full decode runs beside it.
     QFuture<std::optional<QImage>> full = QtConcurrent::run(
         QThreadPool::globalInstance(), [source] { return AutoTracer::loadImage(source); });
-    std::optional<cv::Mat> subject;
-    std::exception_ptr failure;
     try {
-      if (const auto small = AutoTracer::decodeShrunkJPEG(source, kWorkingSide)) {
-        subject = subjectMask(*small);
+      std::optional<cv::Mat> subject;
+      std::exception_ptr failure;
+      try {
+        if (const auto small = AutoTracer::decodeShrunkJPEG(source, kWorkingSide)) {
+          subject = subjectMask(*small, cancel);
+        }
+      } catch (const Failure&) {
+        failure = std::current_exception();  // after the full decode, which may fail first
       }
-    } catch (const Failure&) {
-      failure = std::current_exception();  // after the full decode, which may fail first
+      stopIfCancelled(cancel);
+      const std::optional<QImage> image = full.result();
+      if (!image) throw Failure(Failure::Kind::loadFailed);
+      if (failure) std::rethrow_exception(failure);
+      stopIfCancelled(cancel);
+      const QImage masked =
+          withSubjectMask(*image, subject ? *subject : subjectMask(*image, cancel));
+      stopIfCancelled(cancel);
+      // A cut-out of a twelve-megapixel photo takes longer to compress than to find.
+      if (!writePNGFile(masked, output, PNGCompression::quick))
+        throw Failure(Failure::Kind::writeFailed);
+    } catch (const Stopped&) {
+      // Nothing is written; a full decode still running ends by itself with its own copy of
+      // the path.
     }
-    const std::optional<QImage> image = full.result();
-    if (!image) throw Failure(Failure::Kind::loadFailed);
-    if (failure) std::rethrow_exception(failure);
-    const QImage masked = withSubjectMask(*image, subject ? *subject : subjectMask(*image));
-    // A cut-out of a twelve-megapixel photo takes longer to compress than to find.
-    if (!writePNGFile(masked, output, PNGCompression::quick))
-      throw Failure(Failure::Kind::writeFailed);
   });
 }
 

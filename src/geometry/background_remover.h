@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "platform/cancel_token.h"
+
 namespace glimra {
 
 // Cuts the subjects of a photograph out of their background and writes the image with a
@@ -22,8 +24,10 @@ class BackgroundRemover {
     Kind kind_;
   };
 
-  // Runs on the shared background pool; throws Failure.
-  static QCoro::Task<void> removeBackground(QString source, QString output);
+  // Runs on the shared background pool; throws Failure. Once `cancel` is set it stops at its
+  // next step and writes nothing: the caller tells a stop from a finish by the token.
+  static QCoro::Task<void> removeBackground(QString source, QString output,
+                                            CancelToken cancel = CancelToken());
 
   // The image with everything but its subjects transparent, at its own size. Subjects are
   // segmented at a bounded working size, seeded from the image's foreground estimate and

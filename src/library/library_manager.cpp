@@ -65,7 +65,11 @@ LibraryManager::LibraryManager(QObject* parent)
               },
       }) {}
 
-LibraryManager::~LibraryManager() = default;
+// Remove Background still at work on the pool would keep a closing application busy writing
+// a file no one will use.
+LibraryManager::~LibraryManager() {
+  imageEdits_.cancel();
+}
 
 void LibraryManager::setIsDirty(bool value) {
   isDirty_ = value;

@@ -26,6 +26,7 @@
 #include "model/session_sticker_asset.h"
 #include "model/sticker.h"
 #include "model/sticker_group.h"
+#include "platform/cancel_token.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
 #include "platform/worker_pool.h"
@@ -244,6 +245,8 @@ class LibraryManager : public QObject {
   QPointer<AppState> state_;
   int activeScanCount_ = 0;
   ImportProgress importProgress_;
+  // Cancelled when the manager goes: the image edits still running on workers stop.
+  CancelToken imageEdits_;
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;

@@ -153,7 +153,7 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
 
   const QString output = editedImageURL(image);
   try {
-    co_await BackgroundRemover::removeBackground(image, output);
+    co_await BackgroundRemover::removeBackground(image, output, imageEdits_);
   } catch (const std::exception& error) {
     if (self) showError(QString::fromStdString(error.what()));
     co_return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -95,6 +96,22 @@ TEST(BackgroundRemoverPhotoTest, CutsALargeJPEGOutAtItsOwnSize) {
   EXPECT_EQ(cut.size(), photo.size() * 4);
   EXPECT_EQ(cut.pixelColor(290 * 4, 127 * 4).alpha(), 255);  // the coffee in the cup
   EXPECT_EQ(cut.pixelColor(560 * 4, 40 * 4).alpha(), 0);     // the table
+}
+
+// A cancelled removal ends quietly, without an error and without leaving a file behind.
+TEST(BackgroundRemoverPhotoTest, WritesNothingOnceCancelled) {
+  const QTemporaryDir folder;
+  const QString source = folder.filePath("coffee.jpg");
+  ASSERT_TRUE(QImage(kPhotoFolder + "coffee.png").save(source, "JPEG", 92))
+      << "tools/setup installs python3-skimage";
+  const CancelToken cancel;
+  cancel.cancel();
+  const QString output = folder.filePath("out.png");
+  const auto outcome =
+      testing::runInRealTime(BackgroundRemover::removeBackground(source, output, cancel));
+  ASSERT_TRUE(outcome.finished);
+  EXPECT_FALSE(outcome.error) << *outcome.error;
+  EXPECT_FALSE(QFileInfo::exists(output));
 }
 
 }  // namespace
