@@ -70,12 +70,15 @@ void runExport(benchmark::State& bench,
                QCoro::Task<> (*command)(const AppState&, Dialogs&, WorkerPool&)) {
   ExportSheet& s = sheet();
   double longestGap = 0;
+  double longestBusy = 0;
   for (auto _ : bench) {
     EventLoopGapProbe probe;
     QCoro::waitFor(command(s.state, s.dialogs, s.worker));
     longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+    longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
   }
   bench.counters["longest_gap_ms"] = longestGap;
+  bench.counters["longest_busy_ms"] = longestBusy;
 }
 
 void BM_ExportSheetPNG(benchmark::State& bench) {
