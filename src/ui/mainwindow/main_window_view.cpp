@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "library/image_cache.h"
+#include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
@@ -90,6 +91,11 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
           &MainWindowView::followProgress);
   followProgress();
   connect(&state, &AppState::isOpeningDocumentChanged, this, &MainWindowView::followOpening);
+  // Cards and placements whose images were still being written at launch look again.
+  connect(&library, &LibraryManager::launchImagesWritten, this, [this] {
+    librarySidebar_->update();
+    canvas_->update();
+  });
 
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {
     if (key == QLatin1String(librarySidebarWidthKey)) layoutPanes();
