@@ -229,7 +229,8 @@ class LibraryManager : public QObject {
   QCoro::Task<void> loadLaunchIndex(QString path, std::optional<std::string> name);
   void putLaunchGroups(std::vector<StickerGroup> groups);
   QCoro::Task<void> writeLaunchImages();
-  // Writes what is left of the launch images on this thread, after the batch under way.
+  // Writes what is left of the launch images on this thread, after the batch under way:
+  // before anything reads the stickers' files to copy their bytes.
   void finishLaunchImages();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
