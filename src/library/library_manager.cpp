@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "library/library_index.h"
+#include "library/scan_count.h"
 #include "platform/app_paths.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -127,6 +128,8 @@ QString LibraryManager::libraryAssetsDirectory() {
 QCoro::Task<void> LibraryManager::loadOnLaunch() {
   if (!state_) co_return;
   const QPointer<LibraryManager> self(this);
+  // The sidebar shows the library is on its way rather than that it is empty.
+  const ScanCount scanning(this);
 
   if (const auto bookmark = state_->defaults().bytes(externalBookmarkKey)) {
     const auto path = resolveBookmark(*bookmark);
@@ -195,6 +198,7 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
   const std::shared_ptr<LaunchImages> images = launchImages_;
   if (!images) co_return;
   const QPointer<LibraryManager> self(this);
+  const ScanCount scanning(this);
   // Batches small enough that the first cards fill in soon, large enough to use every core.
   constexpr std::size_t kBatch = 64;
   const std::size_t count = images->index.imageCount();
