@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -80,8 +81,11 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
   environment.insert(QStringLiteral("GLIMRA_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
   environment.insert(QStringLiteral("GLIMRA_INSTANCE_SOCKET"),
                      QStringLiteral("glimra-bench-") + QUuid::createUuid().toString(QUuid::Id128));
+  // Every start's own figures, averaged: one start alone varies with the load by half.
   double reported = 0;
   double reportedCpu = 0;
+  double leastCpu = 0;
+  int starts = 0;
   for (auto _ : state) {
     QProcess app;
     app.setProcessEnvironment(environment);
@@ -100,12 +104,16 @@ void BM_ColdStartToFirstPaint(benchmark::State& state) {
       app.kill();
       return;
     }
-    reported = output.mid(output.indexOf("after ") + 6).split(' ').first().toDouble();
-    reportedCpu = output.mid(output.indexOf("cpu ") + 4).split(' ').first().toDouble();
+    const double cpu = output.mid(output.indexOf("cpu ") + 4).split(' ').first().toDouble();
+    reported += output.mid(output.indexOf("after ") + 6).split(' ').first().toDouble();
+    reportedCpu += cpu;
+    leastCpu = starts == 0 ? cpu : std::min(leastCpu, cpu);
+    ++starts;
     app.waitForFinished(10000);
   }
-  state.counters["app_reported_ms"] = reported;
-  state.counters["app_cpu_ms"] = reportedCpu;
+  state.counters["app_reported_ms"] = reported / starts;
+  state.counters["app_cpu_ms"] = reportedCpu / starts;
+  state.counters["app_least_cpu_ms"] = leastCpu;
 }
 // An empty library beside the 2,000-sticker one shows what the library adds.
 BENCHMARK(BM_ColdStartToFirstPaint)

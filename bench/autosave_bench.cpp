@@ -1,16 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <functional>
 
 #include "app/sheet_render_snapshot.h"
+#include "event_loop_gap.h"
 #include "library/library_manager.h"
 #include "phone_photo.h"
 #include "platform/user_defaults.h"
@@ -23,31 +22,57 @@
 namespace glimra {
 namespace {
 
-// The longest time, in milliseconds, the event loop went without turning from `start` until
-// `done` holds: a 1 ms timer notes the time between its ticks.
-double longestEventLoopGap(const std::function<void()>& start, const std::function<bool()>& done) {
-  QElapsedTimer sinceTick;
-  double longest = 0;
-  QTimer ticker;
-  ticker.setInterval(1);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longest = std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    sinceTick.restart();
-  });
-  ticker.start();
-  sinceTick.start();
+// The longest gap of the event loop (wall clock) and the most main-thread CPU time within
+// one gap, in milliseconds, from `start` until `done` holds.
+struct Gaps {
+  double wall = 0;
+  double busy = 0;
+  void add(const Gaps& other) {
+    wall = std::max(wall, other.wall);
+    busy = std::max(busy, other.busy);
+  }
+};
+
+Gaps longestEventLoopGap(const std::function<void()>& start, const std::function<bool()>& done) {
+  EventLoopGapProbe probe;
   start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // the tick after the last work
-  return std::max(longest, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+  runEventLoopUntil(done);
+  return {probe.longestGapMilliseconds(), probe.longestBusyMilliseconds()};
 }
 
-// The same measure over two seconds of an idle event loop: what the machine's load alone
-// costs, beside the figures above.
-double idleGap() {
+// Saves brought on by moving the virtual clock on, each run until `done` holds: the gaps,
+// and the longest time the clock's move took, which is the copy made on the main thread and
+// its hand-over to the worker.
+struct SaveRounds {
+  Gaps longest;
+  double longestStart = 0;
+
+  void run(testing::VirtualClock& clock, Clock::Duration wait, const std::function<bool()>& done) {
+    longest.add(longestEventLoopGap(
+        [&] {
+          QElapsedTimer start;
+          start.start();
+          clock.advance(wait);
+          longestStart = std::max(longestStart, static_cast<double>(start.nsecsElapsed()) / 1e6);
+        },
+        done));
+  }
+};
+
+// The same measures over two seconds of an idle event loop: what the machine's load alone
+// costs, beside the figures of the saves.
+Gaps idleGaps() {
   QElapsedTimer idle;
   idle.start();
   return longestEventLoopGap([] {}, [&idle] { return idle.elapsed() > 2000; });
+}
+
+void reportGaps(benchmark::State& state, const Gaps& longest) {
+  const Gaps idle = idleGaps();
+  state.counters["longest_gap_ms"] = longest.wall;
+  state.counters["longest_busy_ms"] = longest.busy;
+  state.counters["idle_gap_ms"] = idle.wall;
+  state.counters["idle_busy_ms"] = idle.busy;
 }
 
 // An application state in its own data folder, on a virtual clock, with a library of
@@ -79,25 +104,16 @@ void BM_LibraryAutosaveLongestGap(benchmark::State& state) {
   manager.setState(&home.state);
   manager.startAutoSaveTimer();
   const QString path = LibraryManager::autoLibraryURL();
-  double longest = 0;
-  double longestStart = 0;
+  SaveRounds rounds;
   int round = 0;
   for (auto _ : state) {
     QFile::remove(path);
     home.changeLibrary(++round);
-    const double gap = longestEventLoopGap(
-        [&] {
-          QElapsedTimer start;
-          start.start();
-          home.clock.advance(std::chrono::seconds(300));
-          longestStart = std::max(longestStart, static_cast<double>(start.nsecsElapsed()) / 1e6);
-        },
-        [&] { return QFileInfo::exists(path) && !manager.autoSaver().isSaving(); });
-    longest = std::max(longest, gap);
+    rounds.run(home.clock, std::chrono::seconds(300),
+               [&] { return QFileInfo::exists(path) && !manager.autoSaver().isSaving(); });
   }
-  state.counters["longest_gap_ms"] = longest;
-  state.counters["save_start_ms"] = longestStart;  // the snapshot and the hand-over
-  state.counters["idle_gap_ms"] = idleGap();
+  reportGaps(state, rounds.longest);
+  state.counters["save_start_ms"] = rounds.longestStart;
   state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
   // The same save made on the main thread, as the periodic save once was: what the window
   // would stand still for.
@@ -135,17 +151,15 @@ void BM_DocumentAutosaveLongestGap(benchmark::State& state) {
   home.state.setPlacements(std::move(placements));
   const QString path = home.home.filePath("layout.glimra");
   home.state.setDocumentURL(path);
-  double longest = 0;
+  SaveRounds rounds;
   for (auto _ : state) {
     QFile::remove(path);
     home.state.setDocumentModified(true);
-    const double gap = longestEventLoopGap(
-        [&] { home.clock.advance(std::chrono::seconds(3)); },
-        [&] { return QFileInfo::exists(path) && !home.state.documentModified(); });
-    longest = std::max(longest, gap);
+    rounds.run(home.clock, std::chrono::seconds(3),
+               [&] { return QFileInfo::exists(path) && !home.state.documentModified(); });
   }
-  state.counters["longest_gap_ms"] = longest;
-  state.counters["idle_gap_ms"] = idleGap();
+  reportGaps(state, rounds.longest);
+  state.counters["save_start_ms"] = rounds.longestStart;
   state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_DocumentAutosaveLongestGap)

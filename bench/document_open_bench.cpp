@@ -92,15 +92,18 @@ void BM_OpenPhotoLayout(benchmark::State& bench, bool inBackground) {
     UserDefaults defaults{data.filePath("defaults.json")};
     AppState state{AppState::Services{nullptr, &defaults, nullptr, nullptr}};
     double longestGap = 0;
+    double longestBusy = 0;
     for (auto _ : bench) {
       EventLoopGapProbe probe;
       const bool opened = inBackground
                               ? QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr))
                               : state.openDocument(layout.path, nullptr);
       longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+      longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
       if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");
     }
     bench.counters["longest_gap_ms"] = longestGap;
+    bench.counters["longest_busy_ms"] = longestBusy;
   }
   qputenv("XDG_DATA_HOME", savedDataHome);
 }

@@ -13,11 +13,13 @@
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "support/geometry_test_support.h"
+#include "traced_outline.h"
 
 namespace glimra {
 namespace {
 
 constexpr int kStickers = 40;
+constexpr int kLibraryStickers = 2000;
 
 // Answers every panel with the bench's own file or folder.
 class ScriptedDialogs final : public Dialogs {
@@ -30,7 +32,8 @@ class ScriptedDialogs final : public Dialogs {
   void openUrl(const QUrl&) override {}
 };
 
-// Forty round photo stickers, five across and eight down, on the default cutting sheet.
+// Forty round photo stickers, five across and eight down, on the default cutting sheet, in a
+// library of 2,000 traced stickers: an export copies what it draws, not the whole library.
 struct ExportSheet {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
@@ -53,7 +56,14 @@ struct ExportSheet {
       placements.push_back(placement);
       group.stickers.push_back(std::move(sticker));
     }
-    state.setLibrary({group});
+    StickerGroup rest{Uuid::random(), "Unplaced", StickerGroup::Kind::local, {}};
+    for (int i = kStickers; i < kLibraryStickers; ++i) {
+      Sticker sticker = group.stickers[static_cast<std::size_t>(i % kStickers)];
+      sticker.id = Uuid::random();
+      sticker.cutLayers.front().path = tracedOutline(400);
+      rest.stickers.push_back(std::move(sticker));
+    }
+    state.setLibrary({group, rest});
     state.setPlacements(std::move(placements));
     dialogs.folder = folder.path();
   }
@@ -70,12 +80,15 @@ void runExport(benchmark::State& bench,
                QCoro::Task<> (*command)(const AppState&, Dialogs&, WorkerPool&)) {
   ExportSheet& s = sheet();
   double longestGap = 0;
+  double longestBusy = 0;
   for (auto _ : bench) {
     EventLoopGapProbe probe;
     QCoro::waitFor(command(s.state, s.dialogs, s.worker));
     longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+    longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
   }
   bench.counters["longest_gap_ms"] = longestGap;
+  bench.counters["longest_busy_ms"] = longestBusy;
 }
 
 void BM_ExportSheetPNG(benchmark::State& bench) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include "library/library_manager.h"
@@ -37,14 +38,14 @@ std::optional<QString> AppDelegate::documentURLAmong(const QStringList& urls) {
   return std::nullopt;
 }
 
-void AppDelegate::openURLs(const QStringList& urls) {
-  if (urls.isEmpty()) return;
+QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
+  if (urls.isEmpty()) co_return;
   std::optional<AppState::DocumentSnapshot> snapshot;
   if (appState) snapshot = appState->captureSnapshot();
-  if (!mainWindow_) return;
+  if (!mainWindow_) co_return;
   reopenMainWindow();
   // The document is put back as it was without touching its undo history: nothing the
-  // user could undo has happened to it.
+  // user could undo has happened to it, as the window takes no edits while a file is read.
   const auto restore = [this, &snapshot] {
     if (snapshot && appState) appState->restoreSnapshot(*snapshot, nullptr);
   };
@@ -52,37 +53,45 @@ void AppDelegate::openURLs(const QStringList& urls) {
       !appState->confirmDiscardOrSave()) {
     restore();
     reopenMainWindow();
-    return;
+    co_return;
   }
-  if (!openOrQueueURLs(urls)) restore();
+  const QPointer<AppDelegate> self(this);
+  const bool opened = co_await openOrQueueURLs(std::move(urls));
+  if (!self) co_return;
+  if (!opened) restore();
   reopenMainWindow();
 }
 
-bool AppDelegate::openOrQueueURLs(const QStringList& urls) {
+QCoro::Task<bool> AppDelegate::openOrQueueURLs(QStringList urls) {
   if (appState && libraryManager && launchLibraryLoaded) {
-    return openDocumentURLs(urls, documentURLAmong(urls));
+    const std::optional<QString> documentURL = documentURLAmong(urls);
+    co_return co_await openDocumentURLs(std::move(urls), documentURL);
   }
   pendingOpenURLs.append(urls);
-  return true;
+  co_return true;
 }
 
 void AppDelegate::flushPendingOpenURLs() {
   if (!appState || !libraryManager || !launchLibraryLoaded) return;
   if (pendingOpenURLs.isEmpty()) return;
-  const QStringList urls = std::exchange(pendingOpenURLs, {});
-  openDocumentURLs(urls, documentURLAmong(urls));
+  QStringList urls = std::exchange(pendingOpenURLs, {});
+  const std::optional<QString> documentURL = documentURLAmong(urls);
+  openDocumentURLs(std::move(urls), documentURL);
 }
 
-bool AppDelegate::openDocumentURLs(const QStringList& urls,
-                                   const std::optional<QString>& documentURL) {
-  if (!appState) return true;
-  const bool opened = documentURL ? appState->openDocument(*documentURL, undoManager()) : true;
+QCoro::Task<bool> AppDelegate::openDocumentURLs(QStringList urls,
+                                                std::optional<QString> documentURL) {
+  if (!appState) co_return true;
+  // Started first, so the document's file is read while the packages are.
+  std::optional<QCoro::Task<bool>> opening;
+  if (documentURL) opening = appState->openDocumentInBackground(*documentURL, undoManager());
   QStringList others;
   for (const QString& url : urls) {
     if (url != documentURL) others.append(url);
   }
   if (!others.isEmpty() && libraryManager) libraryManager->openPackageFiles(others, *appState);
-  return opened;
+  if (!opening) co_return true;
+  co_return co_await std::move(*opening);
 }
 
 bool AppDelegate::documentNeedsPrompt(const AppState& state) {

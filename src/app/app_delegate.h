@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -39,11 +41,14 @@ class AppDelegate : public QObject {
   QWidget* mainWindow() const { return mainWindow_; }
 
   // Files handed to the application: the first layout or template becomes the document
-  // (after the unsaved-changes question), the others go to the library.
-  void openURLs(const QStringList& urls);
-  bool openOrQueueURLs(const QStringList& urls);
+  // (after the unsaved-changes question), read on a worker while the window shows it is
+  // busy; the others go to the library. A document that cannot be opened leaves the one
+  // before it as it was.
+  QCoro::Task<void> openURLs(QStringList urls);
+  // False when the document could not be opened.
+  QCoro::Task<bool> openOrQueueURLs(QStringList urls);
   void flushPendingOpenURLs();
-  bool openDocumentURLs(const QStringList& urls, const std::optional<QString>& documentURL);
+  QCoro::Task<bool> openDocumentURLs(QStringList urls, std::optional<QString> documentURL);
 
   // The first file with the layout or template extension, if any.
   static std::optional<QString> documentURLAmong(const QStringList& urls);

@@ -91,7 +91,7 @@ class GlimraApp : public QObject {
   std::unique_ptr<AppUpdater> updater_;
   std::unique_ptr<MainWindowView> mainWindow_;
   SettingsWindow* settingsWindow_ = nullptr;  // a child window of the main window
-  std::vector<Clock::TimerId> announcementTimers_;
+  std::vector<Clock::TimerId> launchTimers_;
   AppCommands* commands_ = nullptr;  // a child of the main window
 };
 

@@ -46,6 +46,10 @@ void LibraryAutoSaver::noteChange() {
   if (!saving_) scheduleForChanges();
 }
 
+void LibraryAutoSaver::saveChangesSoon() {
+  if (state_ && !saving_ && hasUnsavedChanges()) scheduleForChanges();
+}
+
 void LibraryAutoSaver::scheduleForChanges() {
   const Clock::TimePoint first = firstUnsavedChange_.value_or(clock_->now());
   const auto untilLongest =

@@ -56,6 +56,9 @@ class LibraryAutoSaver : public QObject {
   bool hasUnsavedChanges() const;
   bool isSaving() const { return saving_; }
 
+  // A save a few seconds from now when there are unsaved changes: for when `mayWrite`, false
+  // when a save fell due, allows writing again.
+  void saveChangesSoon();
   // Blocks until a running write has ended.
   void waitForWrite() { worker_.waitForDone(); }
   // Waits for a running write, then writes these groups to `path` on this thread; the

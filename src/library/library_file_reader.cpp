@@ -1,5 +1,6 @@
 #include "library/library_file_reader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
@@ -107,7 +108,7 @@ std::optional<std::size_t> standInNumber(const std::optional<QByteArray>& bytes)
 struct PendingImage {
   SessionStickerAsset* asset;
   std::optional<QByteArray>* field;
-  std::string_view text;
+  std::size_t text;
   bool failed = false;
 };
 
@@ -128,23 +129,21 @@ std::vector<SessionStickerAsset> readableStickers(const json::Value& list, std::
 // Decodes the cut-out image texts into their stickers, on all cores; a sticker whose text is
 // not base64 (or whose stand-in names no text) is left out and counted, as a sticker that
 // did not decode.
-void restoreImages(LibraryFileReader& result, const std::vector<std::string_view>& texts) {
+void restoreImages(LibraryFileReader& result) {
+  const LibraryFileReader::DeferredImages& deferred = *result.deferred;
   std::vector<PendingImage> pending;
   const auto collect = [&](std::vector<SessionStickerAsset>& stickers) {
     for (SessionStickerAsset& asset : stickers) {
       for (std::optional<QByteArray>* field : {&asset.imageData, &asset.thumbnailData}) {
-        const auto number = standInNumber(*field);
-        if (!number) continue;
-        pending.push_back({&asset, field,
-                           *number < texts.size() ? texts[*number] : std::string_view("!"), false});
+        if (const auto text = deferred.textOf(*field)) pending.push_back({&asset, field, *text});
       }
     }
   };
   collect(result.package.stickers);
   for (GlimLibraryGroup& group : result.package.groups) collect(group.stickers);
 
-  QtConcurrent::blockingMap(pending, [](PendingImage& image) {
-    auto bytes = base64Decode(image.text);
+  QtConcurrent::blockingMap(pending, [&deferred](PendingImage& image) {
+    auto bytes = deferred.decode(image.text);
     if (bytes) {
       *image.field = std::move(*bytes);
     } else {
@@ -156,6 +155,7 @@ void restoreImages(LibraryFileReader& result, const std::vector<std::string_view
   for (const PendingImage& image : pending) {
     if (image.failed) failed.push_back(image.asset);
   }
+  result.deferred.reset();
   if (failed.empty()) return;
   const auto dropFailed = [&](std::vector<SessionStickerAsset>& stickers) {
     std::vector<SessionStickerAsset> kept;
@@ -182,22 +182,50 @@ json::Value parseSkimmed(const QString& path, const std::string& text) {
 
 }  // namespace
 
-LibraryFileReader LibraryFileReader::read(const QString& path) {
-  const auto file = openRegularFile(path, kMaxLibraryFileBytes);
-  const qint64 size = file->size();
-  // Mapped: the image texts are decoded straight from the file's pages.
-  const uchar* mapped = size > 0 ? file->map(0, size) : nullptr;
+// The open file (mapped where it can be, else read) and the image texts within it.
+struct LibraryFileReader::DeferredImages::Source {
+  std::unique_ptr<QFile> file;
   QByteArray readBytes;
-  if (mapped == nullptr) readBytes = readAtMost(*file, kMaxLibraryFileBytes);
+  std::vector<std::string_view> texts;
+};
+
+std::optional<std::size_t> LibraryFileReader::DeferredImages::textOf(
+    const std::optional<QByteArray>& field) const {
+  return standInNumber(field);
+}
+
+std::optional<QByteArray> LibraryFileReader::DeferredImages::decode(std::size_t text) const {
+  if (text >= source_->texts.size()) return std::nullopt;
+  return base64Decode(source_->texts[text]);
+}
+
+LibraryFileReader LibraryFileReader::read(const QString& path) {
+  LibraryFileReader result = readWithoutImages(path);
+  restoreImages(result);
+  return result;
+}
+
+LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
+  auto source = std::make_shared<DeferredImages::Source>();
+  source->file = openRegularFile(path, kMaxLibraryFileBytes);
+  const qint64 size = source->file->size();
+  // Mapped: the image texts are decoded straight from the file's pages.
+  const uchar* mapped = size > 0 ? source->file->map(0, size) : nullptr;
+  if (mapped == nullptr) source->readBytes = readAtMost(*source->file, kMaxLibraryFileBytes);
   const std::string_view text =
       mapped != nullptr
           ? std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size))
-          : std::string_view(readBytes.constData(), static_cast<std::size_t>(readBytes.size()));
-  const SkimmedLibrary skimmed = skim(text);
+          : std::string_view(source->readBytes.constData(),
+                             static_cast<std::size_t>(source->readBytes.size()));
+  SkimmedLibrary skimmed = skim(text);
   const json::Value root = parseSkimmed(path, skimmed.json);
+  source->texts = std::move(skimmed.texts);
 
   const json::ObjectReader object(root);
   LibraryFileReader result;
+  auto deferred = std::make_shared<DeferredImages>();
+  deferred->source_ = std::move(source);
+  result.deferred = std::move(deferred);
   result.package.schemaVersion = object.optionalOr<std::int64_t>("schemaVersion", 1);
   if (const json::Value* stickers = object.find("stickers")) {
     if (!stickers->is_array()) throw json::DecodeError("stickers", "expected an array");
@@ -218,7 +246,6 @@ LibraryFileReader LibraryFileReader::read(const QString& path) {
           name->get<std::string>(), readableStickers(*stickers, result.skippedStickers)});
     }
   }
-  restoreImages(result, skimmed.texts);
   return result;
 }
 

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 
-#include "library/library_file_reader.h"
+#include "library/library_index.h"
+#include "library/scan_count.h"
 #include "platform/app_paths.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -26,11 +28,12 @@ QString makeFolder(const QString& path) {
 }
 
 // The stickers of a package list; one that cannot be materialised is left out alone.
-std::vector<Sticker> materializeReadable(const std::vector<SessionStickerAsset>& assets) {
+std::vector<Sticker> materializeReadable(const std::vector<SessionStickerAsset>& assets,
+                                         const LibraryManager::AssetMaterializer& materialize) {
   std::vector<Sticker> stickers;
   for (const SessionStickerAsset& asset : assets) {
     try {
-      stickers.push_back(asset.materializeSticker());
+      stickers.push_back(materialize ? materialize(asset) : asset.materializeSticker());
     } catch (const std::exception& error) {
       logLine(std::string("[Library] Skipped sticker ") + asset.id.text() + ": " + error.what());
     }
@@ -52,7 +55,12 @@ LibraryManager::LibraryManager(QObject* parent)
       autoSaver_(LibraryAutoSaver::Hooks{
           .snapshot =
               [this] { return state_ ? groupsForSaving(*state_) : std::vector<StickerGroup>{}; },
-          .mayWrite = [this] { return state_ && !externalLibraryURL_ && !autoLibraryLocked_; },
+          // Not while the launch images are written: a sticker without its file would be
+          // saved without its image.
+          .mayWrite =
+              [this] {
+                return state_ && !externalLibraryURL_ && !autoLibraryLocked_ && !launchImages_;
+              },
           .saved =
               [this] {
                 if (!externalLibraryURL_) setIsDirty(false);
@@ -124,19 +132,20 @@ QString LibraryManager::libraryAssetsDirectory() {
 QCoro::Task<void> LibraryManager::loadOnLaunch() {
   if (!state_) co_return;
   const QPointer<LibraryManager> self(this);
+  // The sidebar shows the library is on its way rather than that it is empty.
+  const ScanCount scanning(this);
 
   if (const auto bookmark = state_->defaults().bytes(externalBookmarkKey)) {
     const auto path = resolveBookmark(*bookmark);
     std::optional<QString> failure;
     if (path) {
       try {
-        std::vector<StickerGroup> groups = co_await loader_.run(
-            [path = *path] { return readLibraryGroups(path, QFileInfo(path).completeBaseName()); });
+        co_await loadLaunchIndex(*path, QFileInfo(*path).completeBaseName().toStdString());
         if (!self || !state_) co_return;
-        putLaunchGroups(std::move(groups));
         setExternalLibraryURL(*path);
         setIsDirty(false);
         startAutoSaveTimer();
+        writeLaunchImages();
         co_return;
       } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
@@ -157,10 +166,7 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
   if (QFileInfo::exists(autoPath)) {
     std::optional<QString> failure;
     try {
-      std::vector<StickerGroup> groups =
-          co_await loader_.run([autoPath] { return readLibraryGroups(autoPath, std::nullopt); });
-      if (!self || !state_) co_return;
-      putLaunchGroups(std::move(groups));
+      co_await loadLaunchIndex(autoPath, std::nullopt);
     } catch (const std::exception& error) {
       failure = QString::fromStdString(error.what());
     }
@@ -169,13 +175,57 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
   }
   setIsDirty(false);
   startAutoSaveTimer();
+  writeLaunchImages();
 }
 
-std::vector<StickerGroup> LibraryManager::readLibraryGroups(const QString& path,
-                                                            const std::optional<QString>& name) {
-  const LibraryFileReader file = LibraryFileReader::read(path);
-  return materializeGroups(file.package.stickers, file.package.groups,
-                           name ? std::optional(name->toStdString()) : std::nullopt);
+// The images still to write and how far the writing has come, shared with the worker.
+struct LibraryManager::LaunchImages {
+  LibraryIndex index;
+  std::atomic<std::size_t> written = 0;
+};
+
+QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<std::string> name) {
+  const QPointer<LibraryManager> self(this);
+  LibraryIndex index =
+      co_await loader_.run([path, name] { return LibraryIndex::read(path, name); });
+  if (!self || !state_) co_return;
+  std::vector<StickerGroup> groups = std::move(index.groups);
+  // Set before the groups show, so nothing saves a sticker whose file is still to come.
+  if (index.imageCount() > 0) {
+    launchImages_ = std::make_shared<LaunchImages>();
+    launchImages_->index = std::move(index);
+  }
+  putLaunchGroups(std::move(groups));
+}
+
+QCoro::Task<void> LibraryManager::writeLaunchImages() {
+  const std::shared_ptr<LaunchImages> images = launchImages_;
+  if (!images) co_return;
+  const QPointer<LibraryManager> self(this);
+  const ScanCount scanning(this);
+  // Batches small enough that the first cards fill in soon, large enough to use every core.
+  constexpr std::size_t kBatch = 64;
+  const std::size_t count = images->index.imageCount();
+  while (images->written < count) {
+    const std::size_t from = images->written;
+    co_await loader_.run([images, from, count] {
+      const std::size_t to = std::min(from + kBatch, count);
+      images->index.writeImages(from, to);
+      images->written = to;
+    });
+    if (!self || launchImages_ != images) co_return;
+    emit launchImagesWritten();
+  }
+  launchImages_.reset();
+  autoSaver_.saveChangesSoon();
+}
+
+void LibraryManager::finishLaunchImages() {
+  if (!launchImages_) return;
+  loader_.waitForDone();
+  LaunchImages& images = *launchImages_;
+  images.index.writeImages(images.written, images.index.imageCount());
+  launchImages_.reset();
 }
 
 void LibraryManager::putLaunchGroups(std::vector<StickerGroup> groups) {
@@ -225,19 +275,19 @@ void LibraryManager::applyLibraryPackage(const std::vector<SessionStickerAsset>&
 
 std::vector<StickerGroup> LibraryManager::materializeGroups(
     const std::vector<SessionStickerAsset>& stickers, const std::vector<GlimLibraryGroup>& groups,
-    const std::optional<std::string>& name) {
+    const std::optional<std::string>& name, const AssetMaterializer& materialize) {
   const std::string fallback = name.value_or(kImportedFiles);
   std::vector<StickerGroup> loaded;
   if (!groups.empty()) {
     for (const GlimLibraryGroup& group : groups) {
       if (group.name == kDocumentAssets) continue;
-      std::vector<Sticker> materialized = materializeReadable(group.stickers);
+      std::vector<Sticker> materialized = materializeReadable(group.stickers, materialize);
       if (materialized.empty()) continue;
       loaded.push_back(StickerGroup{Uuid::random(), group.name.empty() ? fallback : group.name,
                                     StickerGroup::Kind::local, std::move(materialized)});
     }
   } else {
-    std::vector<Sticker> materialized = materializeReadable(stickers);
+    std::vector<Sticker> materialized = materializeReadable(stickers, materialize);
     if (!materialized.empty()) {
       loaded.push_back(StickerGroup{Uuid::random(), fallback, StickerGroup::Kind::local,
                                     std::move(materialized)});
@@ -258,6 +308,7 @@ std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state)
 
 void LibraryManager::saveAutoLibrary(AppState& state) {
   if (externalLibraryURL_ || autoLibraryLocked_) return;
+  finishLaunchImages();
   try {
     autoSaver_.writeNow(groupsForSaving(state), autoLibraryURL());
   } catch (const std::exception& error) {
@@ -273,6 +324,7 @@ void LibraryManager::saveUnsavedLibrary() {
 
 bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
+  finishLaunchImages();
   try {
     GlimLibraryPackage::build(groupsForSaving(*state_)).write(*externalLibraryURL_);
   } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -98,8 +99,11 @@ class LibraryManager : public QObject {
   static QString applicationFolder();
 
   // Loads the external library file, else the automatic one, then starts the autosave.
-  // The file is read and its images are written out on a worker, so the window paints and
-  // answers meanwhile; the loaded groups come before any the user added in the meantime.
+  // The file's index is read on a worker, so the window paints and answers meanwhile, and
+  // its groups (before any the user added in the meantime) are in the library when this
+  // ends. Their images' scratch copies are written afterwards on workers, in the library's
+  // order, each batch announced by launchImagesWritten; nothing saves the library until
+  // they are all in place.
   QCoro::Task<void> loadOnLaunch();
   // Writes the library to the automatic file, or removes that file when there is nothing
   // to keep; nothing while an external library file is in use. Blocking: after a running
@@ -119,10 +123,15 @@ class LibraryManager : public QObject {
                            const std::vector<GlimLibraryGroup>& groups,
                            const std::optional<std::string>& name, AppState& state);
   static std::vector<StickerGroup> groupsForSaving(const AppState& state);
-  // The groups a package puts in the library, with their stickers materialised; any thread.
+  // Makes the library sticker of a package's sticker; throws when it cannot.
+  using AssetMaterializer = std::function<Sticker(const SessionStickerAsset&)>;
+  // The groups a package puts in the library, with their stickers materialised (by
+  // SessionStickerAsset::materializeSticker unless told otherwise); any thread.
   static std::vector<StickerGroup> materializeGroups(
       const std::vector<SessionStickerAsset>& stickers, const std::vector<GlimLibraryGroup>& groups,
-      const std::optional<std::string>& name);
+      const std::optional<std::string>& name, const AssetMaterializer& materialize = {});
+  // The launch load's images are still being written: some stickers' files are not there.
+  bool isWritingLaunchImages() const { return launchImages_ != nullptr; }
 
   // --- Packages ------------------------------------------------------------------------------
   void exportStickerPackage(const Sticker& sticker, std::optional<Size> preferredPlacementSize);
@@ -204,6 +213,8 @@ class LibraryManager : public QObject {
   void isScanningChanged();
   void isDirtyChanged();
   void externalLibraryURLChanged();
+  // More of the launch load's images are in place: views showing missing images look again.
+  void launchImagesWritten();
 
  private:
   friend class ScanCount;
@@ -214,10 +225,14 @@ class LibraryManager : public QObject {
   void showError(const QString& message);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
-  // A library file's groups, read and materialised on the calling thread. Throws.
-  static std::vector<StickerGroup> readLibraryGroups(const QString& path,
-                                                     const std::optional<QString>& name);
+  // A library file's index, read on the loading worker, and its groups put in the library.
+  // Throws what LibraryIndex::read throws.
+  QCoro::Task<void> loadLaunchIndex(QString path, std::optional<std::string> name);
   void putLaunchGroups(std::vector<StickerGroup> groups);
+  QCoro::Task<void> writeLaunchImages();
+  // Writes what is left of the launch images on this thread, after the batch under way:
+  // before anything reads the stickers' files to copy their bytes.
+  void finishLaunchImages();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
   // One file of an import and the name of the group it joins.
@@ -252,6 +267,9 @@ class LibraryManager : public QObject {
   bool autoLibraryLocked_ = false;
   LibraryAutoSaver autoSaver_;
   WorkerPool loader_{QStringLiteral("Library loading")};
+  struct LaunchImages;
+  // The launch load's images still being written.
+  std::shared_ptr<LaunchImages> launchImages_;
 };
 
 }  // namespace glimra

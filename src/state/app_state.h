@@ -313,6 +313,9 @@ class AppState : public QObject {
   // answering, the busy cursor showing from half a second on; the document is swapped in
   // whole when it is ready. False when it failed (the error shown) or the state went away.
   QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager);
+  // A document is being read to replace the open one. The window takes no edits meanwhile:
+  // they would be lost when the document is swapped.
+  bool isOpeningDocument() const { return openingDocuments_ > 0; }
   // To the document's file, or through the save panel for an untitled document.
   bool save();
   bool saveAs();
@@ -514,6 +517,7 @@ class AppState : public QObject {
   void pathEditPlacementIDChanged();
   void selectedCutLayerIDChanged();
   void selectedCutPathNodeIndicesChanged();
+  void isOpeningDocumentChanged();
 
  private:
   Clock* clock_;
@@ -549,6 +553,8 @@ class AppState : public QObject {
   CanvasView canvasView_{*this};
   // Reads documents being opened, one after another.
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
+  int openingDocuments_ = 0;
+  void setOpeningDocuments(int count);
   // Writes the automatic saves, one after another.
   WorkerPool documentWriter_{QStringLiteral("com.glimra.documentwriter")};
   // Counts the changes that marked the document modified, so that a save knows whether the

@@ -122,16 +122,31 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
   const QPointer<AppState> self = this;
   const QPointer<UndoManager> undo = undoManager;
   std::optional<OpenedDocument> opened;
+  std::exception_ptr failure;
+  setOpeningDocuments(openingDocuments_ + 1);
   try {
     const DelayedBusyCursor busy;
     opened = co_await documentReader_.run([absolute] { return readForOpening(absolute); });
-  } catch (const std::exception& error) {
-    if (self) showDocumentError(dialogs_, couldNotOpen(absolute), error);
-    co_return false;
+  } catch (...) {
+    failure = std::current_exception();
   }
   if (!self) co_return false;
+  setOpeningDocuments(openingDocuments_ - 1);
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      showDocumentError(dialogs_, couldNotOpen(absolute), error);
+    }
+    co_return false;
+  }
   adoptOpenedDocument(std::move(*opened), absolute, undo.data());
   co_return true;
+}
+
+void AppState::setOpeningDocuments(int count) {
+  openingDocuments_ = count;
+  emit isOpeningDocumentChanged();
 }
 
 void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,

@@ -12,9 +12,15 @@ PrintRequestInputs sheetRenderInputs(const AppState& state) {
   PrintRequestInputs inputs;
   inputs.placements = state.placements();
   inputs.settings = state.sheetSettings();
-  // A repeated ID keeps the first sticker, as every lookup in the library does.
-  state.library().forEachSticker(
-      [&inputs](const Sticker& sticker) { inputs.stickers.emplace(sticker.id, sticker); });
+  // Only the placed stickers: the copy is taken on the main thread, and a library of
+  // thousands would hold up the window for nothing. A repeated ID finds the first sticker,
+  // as every lookup in the library does.
+  for (const Placement& placement : inputs.placements) {
+    if (inputs.stickers.contains(placement.stickerID)) continue;
+    if (const Sticker* sticker = state.sticker(placement.stickerID)) {
+      inputs.stickers.emplace(placement.stickerID, *sticker);
+    }
+  }
   const auto& color = inputs.settings.backgroundColorHex;
   if (state.showBackground() && color && !color->empty()) {
     inputs.backgroundColorHex = color;

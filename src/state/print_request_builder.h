@@ -21,7 +21,7 @@ struct PrintRequestInputs {
   SheetSettings settings;
   std::optional<std::string> backgroundPath;
   std::optional<std::string> backgroundColorHex;
-  std::unordered_map<Uuid, Sticker> stickers;  // every library sticker by ID
+  std::unordered_map<Uuid, Sticker> stickers;  // the placed stickers by ID
 };
 
 // The sheet as it stands, with its background as shown (a set colour wins over the image;

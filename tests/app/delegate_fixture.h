@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "app/app_delegate.h"
@@ -64,9 +65,14 @@ struct DelegateFixture : LibraryFixture {
     ASSERT_TRUE(undo.canUndo());
   }
 
-  // Lets the library's package import run to its end.
+  // Lets the library's package import and a document's open run to their ends.
   void settle() {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (state->isOpeningDocument() && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
   }
 };
 

@@ -38,14 +38,17 @@ struct LaunchFixture : ::testing::Test {
     services.dialogs = &dialogs;
     return std::make_unique<GlimraApp>(std::move(services));
   }
-  // The library loads on a worker after the window appears; this lets that load end.
+  // The library loads on a worker after the window appears, and a file handed at launch is
+  // read on a worker after it; this lets both end.
   static void waitForLibrary(GlimraApp& app) {
     QElapsedTimer timer;
     timer.start();
-    while (!app.delegate().launchLibraryLoaded && timer.elapsed() < 30000) {
+    while ((!app.delegate().launchLibraryLoaded || app.state().isOpeningDocument()) &&
+           timer.elapsed() < 30000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ASSERT_TRUE(app.delegate().launchLibraryLoaded);
+    ASSERT_FALSE(app.state().isOpeningDocument());
   }
   ~LaunchFixture() override {
     for (const char* key : {"defaultCutMarginMM", "settingsInitialTab"}) {
@@ -103,6 +106,10 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
   app->state().resetToNewDocument(nullptr);
 
   bool loadedWhenOpened = false;
+  bool readInTheBackground = false;
+  QObject::connect(&app->state(), &AppState::isOpeningDocumentChanged, [&] {
+    if (app->state().isOpeningDocument()) readInTheBackground = !app->mainWindow().isEnabled();
+  });
   QObject::connect(&app->state(), &AppState::documentURLChanged, [&app, &loadedWhenOpened] {
     loadedWhenOpened = app->delegate().launchLibraryLoaded;
   });
@@ -110,6 +117,8 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
   waitForLibrary(*app);
   EXPECT_EQ(app->state().documentURL(), document);
   EXPECT_TRUE(loadedWhenOpened);
+  EXPECT_TRUE(readInTheBackground) << "read on a worker, the window taking no edits meanwhile";
+  EXPECT_TRUE(app->mainWindow().isEnabled());
   EXPECT_TRUE(app->delegate().pendingOpenURLs.isEmpty());
 }
 

@@ -19,6 +19,9 @@ TEST_F(OpenFileQueue, FilesWaitForTheLibraryLoadThenOpenAtOnce) {
   delegate.launchLibraryLoaded = true;
   delegate.flushPendingOpenURLs();
   EXPECT_TRUE(delegate.pendingOpenURLs.isEmpty());
+  EXPECT_TRUE(state->isOpeningDocument()) << "read on a worker, the window answering";
+  EXPECT_FALSE(state->documentURL());
+  settle();
   EXPECT_EQ(state->documentURL(), document) << "the first layout becomes the document";
   EXPECT_TRUE(dialogs.alerts.empty());
 }
@@ -77,6 +80,7 @@ TEST_F(OpenFileQueue, DontSaveOpensTheNewDocument) {
   dialogs.alertAnswers.push_back({dontSave});
   const QString document = layout("Party.glimra");
   delegate.openURLs({document});
+  settle();
   EXPECT_EQ(state->documentURL(), document);
   EXPECT_TRUE(state->placements().empty());
   EXPECT_FALSE(state->documentModified());
@@ -88,6 +92,7 @@ TEST_F(OpenFileQueue, UnreadableLayoutPutsThePreviousDocumentBack) {
   const auto before = state->captureSnapshot();
   dialogs.alertAnswers = {{dontSave}, {0}};  // the prompt, then the error
   delegate.openURLs({writeBytes(input("broken.glimra"), "{ not json")});
+  settle();
   EXPECT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(state->captureSnapshot(), before);
   EXPECT_TRUE(undo.canUndo());

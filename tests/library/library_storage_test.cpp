@@ -1,4 +1,5 @@
 #include "library_manager_fixture.h"
+#include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
 
 #include <QRandomGenerator>
@@ -31,6 +32,30 @@ struct StorageFixture : LibraryFixture {
     while (manager && manager->autoSaver().isSaving() && timer.elapsed() < 30000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+  }
+
+  // The launch load to its end, the images' scratch copies included.
+  void loadWithImages() {
+    finish(manager->loadOnLaunch());
+    QElapsedTimer timer;
+    timer.start();
+    while (manager->isWritingLaunchImages() && timer.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(manager->isWritingLaunchImages());
+  }
+
+  // Two stickers whose images are far longer than the JSON around them (noise does not
+  // compress), saved as the automatic library.
+  void saveTwoLargeImages() {
+    QImage noise(160, 160, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+      for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random.generate());
+    }
+    writeImage(input("Big/a.png"), noise, "png");
+    writeImage(input("Big/b.png"), noise.mirrored(), "png");
+    finish(manager->importFolder(input("Big"), *state));
   }
 
   std::vector<Summary> summary() const {
@@ -164,22 +189,16 @@ TEST_F(StorageFixture, OneDamagedStickerCostsOnlyThatSticker) {
   EXPECT_TRUE(dialogs.alerts.empty());
 }
 
-TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsSticker) {
-  // Noise does not compress: image texts far longer than the JSON around them.
-  QImage noise(160, 160, QImage::Format_RGB32);
-  QRandomGenerator random(7);
-  for (int y = 0; y < noise.height(); ++y) {
-    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random.generate());
-  }
-  writeImage(input("Big/a.png"), noise, "png");
-  writeImage(input("Big/b.png"), noise.mirrored(), "png");
-  finish(manager->importFolder(input("Big"), *state));
+// The images of a library come in after its index: a damaged one costs only that image, as
+// its sticker is in the library by then with its name and cut line.
+TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsImage) {
+  saveTwoLargeImages();
   // A name that reads like an image key stays a name.
   manager->renameSticker(stickerNamed("a").id, "\"imageData\": \"", nullptr);
   const auto before = summary();
   manager->saveAutoLibrary(*state);
   restart();
-  finish(manager->loadOnLaunch());
+  loadWithImages();
   EXPECT_EQ(summary(), before);
 
   json::Value file = readJsonFile(LibraryManager::autoLibraryURL());
@@ -188,9 +207,39 @@ TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsStick
   file["groups"][0]["stickers"][1]["imageData"] = image;
   writeJsonFile(LibraryManager::autoLibraryURL(), file);
   restart();
+  clearStickerPackagesDirectory();  // as every launch does
+  loadWithImages();
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"\"imageData\": \"", "b"}));
+  EXPECT_EQ(fileBytes(QString::fromStdString(*stickerNamed("\"imageData\": \"").fileURL)),
+            before[0].image);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(*stickerNamed("b").fileURL)));
+}
+
+// The sidebar fills with the library's names and cut lines before any image is written; a
+// save asked for while the images are on their way (as at quit) writes them all.
+TEST_F(StorageFixture, TheIndexArrivesBeforeTheImagesAndASaveWaitsForThem) {
+  saveTwoLargeImages();
+  const auto before = summary();
+  manager->saveAutoLibrary(*state);
+  restart();
+  clearStickerPackagesDirectory();
+  std::vector<std::string> arrived;
+  bool imagesThere = false;
+  QObject::connect(state.get(), &AppState::libraryChanged, [&] {
+    if (!arrived.empty() || state->library().groups().empty()) return;
+    arrived = stickerNames(0);
+    imagesThere = QFileInfo::exists(QString::fromStdString(*stickerNamed("a").fileURL));
+  });
   finish(manager->loadOnLaunch());
-  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Big"}));
-  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"\"imageData\": \""}));
+  EXPECT_EQ(arrived, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(imagesThere);
+  EXPECT_EQ(stickerNamed("a").cutLayers, before[0].layers);
+
+  manager->saveAutoLibrary(*state);
+  EXPECT_FALSE(manager->isWritingLaunchImages());
+  restart();
+  loadWithImages();
+  EXPECT_EQ(summary(), before);
 }
 
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {

@@ -111,8 +111,9 @@ void LibrarySidebarView::refresh() {
   const AppState& state = commands_.state();
   header_->refresh();
   emptyState_->setTitle(emptyLibraryTitle(state.sheetSupportsCut()));
-  content_->setCurrentWidget(state.library().empty() ? static_cast<QWidget*>(emptyState_)
-                                                     : scrollArea_);
+  // While the library loads or files are read it is not empty, only not there yet.
+  const bool empty = state.library().empty() && !commands_.library().isScanning();
+  content_->setCurrentWidget(empty ? static_cast<QWidget*>(emptyState_) : scrollArea_);
 }
 
 void LibrarySidebarView::paintEvent(QPaintEvent*) {

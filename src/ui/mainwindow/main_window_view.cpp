@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "library/image_cache.h"
+#include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
@@ -88,6 +89,12 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   connect(&state.printQueue(), &PrintQueue::showProgressChanged, this,
           &MainWindowView::followProgress);
   followProgress();
+  connect(&state, &AppState::isOpeningDocumentChanged, this, &MainWindowView::followOpening);
+  // Cards and placements whose images were still being written at launch look again.
+  connect(&library, &LibraryManager::launchImagesWritten, this, [this] {
+    librarySidebar_->update();
+    canvas_->update();
+  });
 
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {
     if (key == QLatin1String(librarySidebarWidthKey)) layoutPanes();
@@ -132,6 +139,16 @@ void MainWindowView::layoutPanes() {
 void MainWindowView::followProgress() {
   // The document controls make no sense over the progress sheet.
   toolbarControlsAction_->setVisible(!state_.printQueue().showProgress());
+}
+
+void MainWindowView::followOpening() {
+  const bool opening = state_.isOpeningDocument();
+  if (opening == !isEnabled()) return;
+  // As a desktop editor does while a file opens: edits made now would be lost when the
+  // document is swapped, so none are taken. The busy cursor shows from half a second on.
+  if (opening) focusBeforeOpening_ = focusWidget();
+  setEnabled(!opening);
+  if (!opening && focusBeforeOpening_) focusBeforeOpening_->setFocus();
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {

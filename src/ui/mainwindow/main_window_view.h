@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 #include "platform/clock.h"
@@ -80,12 +81,16 @@ class MainWindowView : public QMainWindow {
   void layoutPanes();
   void followProgress();
   void followFullScreen();
+  // The window takes no input while a document is being opened in its place.
+  void followOpening();
 
   AppState& state_;
   ToolbarDisplayMode& toolbarMode_;
   UserDefaults& defaults_;
   UndoManager undoManager_;
   double inspectorWidth_;
+  // The control that had the keyboard before an open disabled the window, given it back after.
+  QPointer<QWidget> focusBeforeOpening_;
   QWidget* content_ = nullptr;
   LibrarySidebarView* librarySidebar_ = nullptr;
   CanvasWidget* canvas_ = nullptr;

@@ -434,6 +434,30 @@ TEST_F(SidebarFixture, TheEmptyStateTextsFollowALookThatArrivesLater) {
   }
 }
 
+// A library on its way at launch is not an empty one: no invitation to import shows until
+// the load has found the library empty.
+TEST_F(SidebarFixture, NoEmptyLibraryInvitationWhileTheLibraryLoads) {
+  addGroup("Saved", {Qt::red, Qt::blue});
+  manager->saveAutoLibrary(*state);
+  state->setLibrary({});
+  settle();
+  ASSERT_TRUE(sidebar->showsEmptyState());
+
+  QCoro::Task<void> loading = manager->loadOnLaunch();
+  settle();
+  EXPECT_FALSE(sidebar->showsEmptyState()) << "the library is being read";
+  finish(std::move(loading));
+  settle();
+  EXPECT_FALSE(sidebar->showsEmptyState());
+  EXPECT_EQ(totalStickerCount(state->library()), 2u);
+
+  manager->clearLibraryAndStorage();
+  manager->saveAutoLibrary(*state);
+  finish(manager->loadOnLaunch());
+  settle();
+  EXPECT_TRUE(sidebar->showsEmptyState()) << "found empty";
+}
+
 }  // namespace
 }  // namespace glimra::testing
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotask.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -146,6 +148,37 @@ TEST_F(MainWindowFixture, PanesShareTheWindowsUndoManager) {
   window->undoManager().registerUndo([&undone] { ++undone; });
   window->toolbarControls()->buttons()[0]->click();
   EXPECT_EQ(undone, 1) << "the toolbar's Undo undoes the window's steps";
+}
+
+// Edits made while a document opens would be lost when it is swapped in: the window takes
+// none until the open has ended, then gives the keyboard back where it was.
+TEST_F(MainWindowFixture, TakesNoInputWhileADocumentOpensInItsPlace) {
+  const QString layout = folder.filePath("empty.glimra");
+  state.sheetPreviewRenderer = [](const AppState&, int) {
+    return [] { return std::optional<QByteArray>(QByteArray("preview")); };
+  };
+  ASSERT_TRUE(state.writeDocument(layout));
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = Uuid::random();
+  placement.size = Size{40, 40};
+  state.setPlacements({placement});
+  state.setSelection({placement.id});
+  open();
+  window->activateWindow();
+  window->canvas()->setFocus();
+
+  QCoro::Task<bool> opening = state.openDocumentInBackground(layout, &window->undoManager());
+  EXPECT_TRUE(state.isOpeningDocument());
+  EXPECT_FALSE(window->isEnabled());
+  QTest::keyClick(window->canvas(), Qt::Key_Delete);
+  EXPECT_EQ(state.placements().size(), 1u) << "Delete is not taken";
+
+  EXPECT_TRUE(QCoro::waitFor(std::move(opening)));
+  EXPECT_FALSE(state.isOpeningDocument());
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_TRUE(state.placements().empty()) << "the opened document";
+  EXPECT_EQ(window->focusWidget(), window->canvas());
 }
 
 // Full screen there is no title bar above the toolbar, so it gets an opaque background in the
