@@ -7,32 +7,25 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "library/background_library.h"
 #include "library/image_cache.h"
-#include "library/library_manager.h"
 #include "model/sheet_background_path.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 #include "state/placement_clip.h"
-#include "state/placement_index.h"
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/device_picker_presence.h"
 #include "ui/canvas/device_picker_view.h"
-#include "ui/canvas/placement_context_menu.h"
-#include "ui/canvas/placement_hit_shape.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_drop.h"
 #include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/spring_animation.h"
-#include "ui/kit/symbol_image.h"
 
 namespace glimra {
 namespace {
@@ -55,11 +48,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
       view_(state.canvasView()),
       clock_(clock),
       interaction_(new CanvasInteraction(this)),
-      sheetView_(state, *interaction_),
-      placementGestures_(state, *interaction_),
-      pathEditor_(state, *interaction_),
-      selectionOverlay_(state, *interaction_),
-      selectionFrames_([&state](const Uuid& id) { return state.sticker(id); }),
+      tools_(*this, state, *interaction_),
       drop_(new SheetDrop(state, this)),
       pickerPresence_(new DevicePickerPresence(state, this)),
       zoomBar_(new CanvasZoomBar(this)),
@@ -74,7 +63,6 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
           kViewSpring, [this](double) { update(); }, this)),
       zoomSettleTimer_(new QTimer(this)),
       dragOverFade_(new QVariantAnimation(this)),
-      lastSelection_(state.selection()),
       lastLibraryStickerID_(state.selectedLibraryStickerID()) {
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
@@ -99,7 +87,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
   connect(images_, &PlacementImages::arrived, this, qOverload<>(&QWidget::update));
   connect(background_, &SheetBackgroundImage::changed, this, qOverload<>(&QWidget::update));
   connect(interaction_, &CanvasInteraction::changed, this, [this] {
-    if (!pathStep_) update();
+    if (!tools_.pathEdit().isStepping()) update();
   });
   zoomBar_->installEventFilter(this);
   connect(zoomBar_, &CanvasZoomBar::actionTriggered, this, &CanvasWidget::zoomBarAction);
@@ -109,6 +97,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
   });
   connect(pickerPresence_, &DevicePickerPresence::changed, this, &CanvasWidget::syncDevicePicker);
   connectState();
+  pickTool();
   syncDevicePicker();
   refresh();
 }
@@ -126,13 +115,12 @@ void CanvasWidget::connectState() {
     // A drag moves many placements per frame: the pictures of deleted ones are forgotten
     // once, when the canvas is painted next.
     tilesNeedPruning_ = true;
-    endHandleGesturesLeaving();
-    selectionOverlay_.placementsChanged();
+    tools_.select().placementsChanged();
     scheduleRefresh();
   });
   connect(&state_, &AppState::libraryChanged, this, [this] {
     tiles_.stickersMayHaveChanged();
-    selectionFrames_.clear();
+    tools_.select().stickersChanged();
     images_->refresh();
     pathStateChanged();
   });
@@ -143,10 +131,13 @@ void CanvasWidget::connectState() {
   connect(&state_, &AppState::selectionChanged, this, &CanvasWidget::selectionAssigned);
   connect(&state_, &AppState::selectedLibraryStickerIDChanged, this,
           &CanvasWidget::libraryStickerAssigned);
-  for (const auto signal :
-       {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
-        &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
-        &AppState::selectedCutLayerIDChanged, &AppState::pathEditPlacementIDChanged}) {
+  connect(&state_, &AppState::pathEditStickerIDChanged, this, [this] {
+    pickTool();
+    scheduleRefresh();
+  });
+  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
+                            &AppState::layoutLockedChanged, &AppState::selectedCutLayerIDChanged,
+                            &AppState::pathEditPlacementIDChanged}) {
     connect(&state_, signal, this, stale);
   }
   connect(&state_, &AppState::selectedCutPathNodeIndicesChanged, this,
@@ -170,32 +161,12 @@ void CanvasWidget::queueRefresh() {
 }
 
 void CanvasWidget::pathStateChanged() {
-  if (!pathStep_) {
+  if (!tools_.pathEdit().isStepping()) {
     scheduleRefresh();
     return;
   }
   // The zoom bar's inputs are looked at again as after any change.
   queueRefresh();
-}
-
-void CanvasWidget::repaintPathEdit() {
-  if (!state_.pathEditStickerID()) {
-    update();
-    return;
-  }
-  const CanvasViewGeometry view = displayedView();
-  QRegion damage(pathChromeArea_);
-  if (const auto area = pathChrome(view).changingArea()) damage += area->toAlignedRect();
-  // Artwork cropped to the path and peel tabs placed along it follow the path on every
-  // placement of the sticker.
-  const Sticker* sticker = state_.sticker(*state_.pathEditStickerID());
-  for (const Placement& placement : state_.placements()) {
-    if (placement.stickerID != *state_.pathEditStickerID() || !placement.visible) continue;
-    if ((sticker && sticker->cropRasterToCutLine) || placement.peelTab) {
-      damage += PlacementTiles::reach(placement, view).toAlignedRect();
-    }
-  }
-  update(damage);
 }
 
 void CanvasWidget::refresh() {
@@ -227,12 +198,17 @@ void CanvasWidget::viewFieldsAssigned() {
   scheduleRefresh();
 }
 
-void CanvasWidget::panArmingChanged() {
-  if (isPanArmed()) {
-    setCursor(Qt::OpenHandCursor);
+void CanvasWidget::pickTool() {
+  tools_.pick();
+  if (const std::optional<Qt::CursorShape> shape = tools_.active().cursor()) {
+    setCursor(*shape);
   } else {
     unsetCursor();
   }
+}
+
+void CanvasWidget::panArmingChanged() {
+  pickTool();
   scheduleRefresh();
 }
 
@@ -246,30 +222,9 @@ void CanvasWidget::setLibraryManager(LibraryManager* libraryManager) {
   drop_->setLibraryManager(libraryManager);
 }
 
-std::vector<Placement> CanvasWidget::selectedPlacements() const {
-  std::vector<Placement> selected;
-  for (const Placement& placement : state_.placements()) {
-    if (state_.selection().contains(placement.id)) selected.push_back(placement);
-  }
-  return selected;
-}
-
-void CanvasWidget::endHandleGesturesLeaving() {
-  if (!selectionOverlay_.isResizing() && !selectionOverlay_.isRotating()) return;
-  selectionOverlay_.endGesturesLeaving(state_.selection(), undoManager_);
-  if (!selectionOverlay_.isResizing() && !selectionOverlay_.isRotating() && press_ &&
-      press_->handle) {
-    press_.reset();
-  }
-}
-
 void CanvasWidget::selectionAssigned() {
   scheduleRefresh();
-  endHandleGesturesLeaving();
-  // Only a real change counts: the state announces every assignment.
-  if (state_.selection() == lastSelection_) return;
-  lastSelection_ = state_.selection();
-  if (sheetView_.selectionChanged()) setFocus(Qt::OtherFocusReason);
+  if (tools_.select().selectionAssigned()) setFocus(Qt::OtherFocusReason);
 }
 
 void CanvasWidget::libraryStickerAssigned() {
@@ -315,6 +270,21 @@ CanvasViewGeometry CanvasWidget::displayedView() const {
     view.zoom = pinched;
   }
   return view;
+}
+
+void CanvasWidget::previewPan(Size offset) {
+  if (offset == panLive_) return;
+  panLive_ = offset;
+  update();
+}
+
+void CanvasWidget::endPan(std::optional<Size> offset) {
+  panLive_ = Size{};
+  if (offset) {
+    const Size pan = view_.canvasPanOffset();
+    setViewImmediately(view_.zoom(), Size{pan.width + offset->width, pan.height + offset->height});
+  }
+  update();
 }
 
 void CanvasWidget::setViewImmediately(double zoom, Size pan) {
@@ -412,13 +382,7 @@ void CanvasWidget::zoomBarAction(ZoomBarItem::Action action) {
   }
 }
 
-void CanvasWidget::handleBackgroundTap() {
-  if (state_.pathEditStickerID() || isPanArmed()) return;
-  state_.setSelection({});
-  state_.setSelectedLibraryStickerID(std::nullopt);
-}
-
-void CanvasWidget::showContextMenu(const QPoint& globalPosition) {
+void CanvasWidget::showCanvasMenu(const QPoint& globalPosition) {
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
   const bool libraryHasStickers = state_.library().anySticker([](const Sticker&) { return true; });
   const CanvasMenuInputs inputs{
@@ -484,107 +448,6 @@ void CanvasWidget::syncDevicePicker() {
   devicePicker_->setGeometry(rect());
   devicePicker_->raise();
   devicePicker_->show();
-}
-
-void CanvasWidget::showPathNodeMenu(const QPoint& globalPosition) {
-  const std::vector<CutPathNodeMenuItem> items = pathEditor_.menuItems();
-  if (items.empty()) return;
-  QMenu menu(this);
-  for (const CutPathNodeMenuItem& item : items) {
-    menu.addAction(symbolIcon(item.symbol), item.title)->setData(int(item.action));
-  }
-  const QAction* chosen = menu.exec(globalPosition);
-  if (!chosen) return;
-  pathEditor_.perform(CutPathNodeMenuItem::Action(chosen->data().toInt()), undoManager_);
-}
-
-void CanvasWidget::showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition) {
-  const Placement* found = findPlacement(state_, placementID);
-  if (!found) return;
-  const Placement placement = *found;
-  // The sticker as it is now is the one the items act on.
-  const Sticker* current = state_.sticker(placement.stickerID);
-  const std::optional<Sticker> sticker = current ? std::optional<Sticker>(*current) : std::nullopt;
-  std::optional<QColor> sheetColor;
-  if (const auto& hex = state_.sheetSettings().backgroundColorHex) {
-    if (const auto color = Color::fromHex(QString::fromStdString(*hex))) {
-      sheetColor = color->resolved(Appearance::light);
-    }
-  }
-  const PlacementMenuInputs inputs{state_.layoutLocked(),
-                                   state_.selection().size(),
-                                   state_.selection().contains(placementID),
-                                   state_.sheetSupportsCut(),
-                                   sticker.has_value(),
-                                   sticker && sticker->fileURL,
-                                   sticker && sticker->hasCustomCutPath(),
-                                   sticker && sticker->cropRasterToCutLine,
-                                   sheetColor};
-  using Action = PlacementMenuItem::Action;
-  QMenu menu(this);
-  for (const PlacementMenuItem& item : placementMenuItems(inputs)) {
-    if (item.action == Action::separator) {
-      menu.addSeparator();
-      continue;
-    }
-    if (item.action == Action::fillBackground) {
-      QMenu* submenu = menu.addMenu(symbolIcon(item.symbol), item.title);
-      for (const FillBackgroundItem& swatch : item.fills) {
-        QAction* choice = submenu->addAction(fillSwatchIcon(swatch.color), swatch.title);
-        choice->setData(int(Action::fillBackground));
-        choice->setProperty("fill", swatch.color);
-      }
-      continue;
-    }
-    QAction* action = menu.addAction(symbolIcon(item.symbol), item.title);
-    action->setEnabled(item.enabled);
-    action->setData(int(item.action));
-  }
-  const QAction* chosen = menu.exec(globalPosition);
-  if (!chosen) return;
-  const Action action = Action(chosen->data().toInt());
-  LibraryManager* library = libraryManager_;
-  switch (action) {
-    case Action::copy:
-      placementGestures_.selectIfNeeded(placementID);
-      state_.copySelectedPlacements();
-      break;
-    case Action::duplicate:
-      placementGestures_.selectIfNeeded(placementID);
-      state_.duplicateSelectedPlacements(undoManager_);
-      break;
-    case Action::replaceImage:
-      placementGestures_.selectIfNeeded(placementID);
-      if (library) library->replaceImage(placement.stickerID, placementID, undoManager_);
-      break;
-    case Action::editPath:
-      placementGestures_.doubleTap(placementID, library, undoManager_);
-      break;
-    case Action::savePackage:
-      placementGestures_.selectIfNeeded(placementID);
-      if (library && sticker) library->exportStickerPackage(*sticker, placement.size);
-      break;
-    case Action::removeBackground:
-      if (library && sticker) library->removeBackground(sticker->id, undoManager_);
-      break;
-    case Action::fillBackground:
-      if (library && sticker) {
-        library->fillBackground(sticker->id, chosen->property("fill").value<QColor>(), std::nullopt,
-                                undoManager_);
-      }
-      break;
-    case Action::toggleCrop:
-      if (sticker) {
-        state_.setCropToCutLine(!sticker->cropRasterToCutLine, sticker->id, undoManager_);
-      }
-      break;
-    case Action::deleteSelection:
-      placementGestures_.selectIfNeeded(placementID);
-      state_.deleteSelectedPlacements(undoManager_);
-      break;
-    case Action::separator:
-      break;
-  }
 }
 
 }  // namespace glimra

@@ -3,27 +3,18 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QWidget>
 #include <optional>
-#include <set>
 #include <tuple>
 
 #include "platform/clock.h"
 #include "ui/canvas/canvas_interaction.h"
-#include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_rulers.h"
+#include "ui/canvas/canvas_tool_host.h"
+#include "ui/canvas/canvas_tools.h"
 #include "ui/canvas/canvas_view_geometry.h"
-#include "ui/canvas/cut_path_anchor_sprites.h"
-#include "ui/canvas/cut_path_editor_gestures.h"
-#include "ui/canvas/cut_path_ghost_cache.h"
 #include "ui/canvas/paper_shadow.h"
-#include "ui/canvas/placement_gestures.h"
 #include "ui/canvas/placement_tiles.h"
-#include "ui/canvas/selection_frame.h"
-#include "ui/canvas/selection_overlay.h"
-#include "ui/canvas/sheet_view.h"
-#include "ui/canvas/viewport_cut_path_editor_chrome.h"
 #include "ui/canvas/zoom_bar_items.h"
 #include "ui/kit/refresh_once.h"
 
@@ -55,10 +46,12 @@ class UndoManager;
 // context menu. Placements are selected, moved, resized and turned on it with snapping,
 // each gesture one undo step; stickers, image files and packages are dropped on its sheet.
 //
-// The document is read from the state and changed only through its commands; the canvas
+// The canvas keeps the view and paints; what the pointer and the keys do is the active
+// tool's (canvas_tools.h): selecting and arranging, editing a cut path, or panning. The
+// document is read from the state and changed only through its commands; the canvas
 // repaints once per turn of the event loop however many fields changed. The zoom commands
 // set final values in the state; the canvas shows the way there with a spring.
-class CanvasWidget : public QWidget {
+class CanvasWidget : public QWidget, private CanvasToolHost {
   Q_OBJECT
 
  public:
@@ -80,7 +73,7 @@ class CanvasWidget : public QWidget {
   SheetDrop& sheetDrop() { return *drop_; }
   CanvasZoomBar* zoomBar() const { return zoomBar_; }
   // Where the sheet is shown now, on its way to the state's zoom and pan.
-  CanvasViewGeometry displayedView() const;
+  CanvasViewGeometry displayedView() const override;
   // Whether the shown zoom or pan is still on its way to the state's.
   bool isViewMoving() const;
   // Whether the dot grid behind the sheet still moves.
@@ -112,38 +105,17 @@ class CanvasWidget : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  // A left-button press and what it has turned into so far.
-  struct Press {
-    QPointF position;
-    CanvasPressTarget target;
-    Point sheetPoint;
-    bool moved = false;                        // beyond a tap
-    bool pan = false;                          // the plain pan drag is recognised
-    bool shiftPan = false;                     // the Shift pan drag is recognised
-    bool sheetDrag = false;                    // the sheet's marquee drag is recognised
-    bool placementDrag = false;                // the placement's drag is recognised
-    bool doubleClick = false;                  // the second press of a double click
-    bool pathEdit = false;                     // the cut-path editor takes the press
-    std::optional<SelectionHandleHit> handle;  // a resize handle or rotate knob taken
-  };
-
   // State → view.
   void connectState();
   void scheduleRefresh();
   void queueRefresh();
   void refresh();
-  // The edited path, its nodes' selection or the editor's gesture fields changed. A step of
-  // the editor's gestures changes nothing else, so what it changed is repainted once the
-  // step is over, and only where the editor's chrome was and is, with the placements whose
-  // pictures follow the path: the rest of the canvas keeps its pixels.
+  // The edited path or its nodes' selection changed. A step of the path editor's gestures
+  // repaints what it changed itself: the rest of the canvas keeps its pixels.
   void pathStateChanged();
-  template <class Step>
-  auto pathEditStep(Step&& step) {
-    const QScopedValueRollback running(pathStep_, true);
-    return step();
-  }
-  void repaintPathEdit();
   void viewFieldsAssigned();
+  // The editing state or the pan's arming changed: the active tool and its cursor.
+  void pickTool();
   void panArmingChanged();
   void selectionAssigned();
   void libraryStickerAssigned();
@@ -156,27 +128,21 @@ class CanvasWidget : public QWidget {
 
   // View → state.
   CanvasViewGeometry stateView() const;
-  // Pan mode or Space: a drag pans.
-  bool isPanArmed() const;
   void setViewImmediately(double zoom, Size pan);
-  void handleBackgroundTap();
-  bool sheetGesturesSuspended(Qt::KeyboardModifiers modifiers) const;
   bool handleSpaceKey(QKeyEvent* event, bool pressed);
   void trackShift(Qt::KeyboardModifiers modifiers);
-  void showContextMenu(const QPoint& globalPosition);
-  void showPlacementMenu(const Uuid& placementID, const QPoint& globalPosition);
-  void showPathNodeMenu(const QPoint& globalPosition);
-  // Whether a press goes to the path editor: a path is edited and the pan is not armed.
-  bool pathEditorTakesPointer() const;
-  // What a press at a canvas point takes: a selection handle, else a placement, the sheet
-  // or the canvas.
-  Press pressAt(QPointF position);
   // Ends the gesture of a press whose release will not come.
   void abandonPress();
-  // A resize or rotation whose placement left the selection or the sheet ends.
-  void endHandleGesturesLeaving();
-  std::vector<Placement> selectedPlacements() const;
   void zoomMoved();
+
+  // What the tools ask of the canvas.
+  bool isPanArmed() const override;
+  UndoManager* undoManager() const override { return undoManager_; }
+  LibraryManager* libraryManager() const override { return libraryManager_; }
+  QWidget& widget() override { return *this; }
+  void previewPan(Size offset) override;
+  void endPan(std::optional<Size> offset) override;
+  void showCanvasMenu(const QPoint& globalPosition) override;
   // Shows or removes the printer picker over the whole canvas as the state asks.
   void syncDevicePicker();
 
@@ -186,7 +152,6 @@ class CanvasWidget : public QWidget {
                   Appearance appearance, const QRegion& exposed);
   void paintPaper(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
                   Appearance appearance);
-  ViewportCutPathEditorChrome pathChrome(const CanvasViewGeometry& view);
   void gridFrame();
   bool showsRulers() const;
   bool isZoomSettled() const;
@@ -196,11 +161,9 @@ class CanvasWidget : public QWidget {
   Clock& clock_;
   UndoManager* undoManager_ = nullptr;
   CanvasInteraction* interaction_;
-  SheetView sheetView_;
-  PlacementGestures placementGestures_;
-  CutPathEditorGestures pathEditor_;
-  SelectionOverlay selectionOverlay_;
-  SelectionFrames selectionFrames_;
+  CanvasTools tools_;
+  // The tool that took the left-button press in progress; it keeps it until the release.
+  CanvasTool* pressTool_ = nullptr;
   SheetDrop* drop_;
   DevicePickerPresence* pickerPresence_;
   LibraryManager* libraryManager_ = nullptr;
@@ -217,15 +180,13 @@ class CanvasWidget : public QWidget {
   bool writingView_ = false;  // the canvas itself assigns the zoom or pan
   RefreshOnce* refreshOnce_ = new RefreshOnce([this] { refresh(); }, this);
   bool tilesNeedPruning_ = false;
-  std::optional<Press> press_;
-  Size panLive_;
+  Size panLive_;  // a pan drag's offset, shown until it ends
   double pinchScale_ = 1;
   std::optional<QPointF> pinchAnchor_;
   // The zoom of the canvas's own last fit of the sheet; the view keeps being refitted while
   // it still shows that zoom unpanned.
   std::optional<double> fittedZoom_;
   bool dragOver_ = false;
-  std::set<Uuid> lastSelection_;
   std::optional<Uuid> lastLibraryStickerID_;
   QPointer<QWidget> filteredWindow_;
   QPointer<DevicePickerView> devicePicker_;
@@ -238,11 +199,6 @@ class CanvasWidget : public QWidget {
   PaperShadow paperShadow_;
   CanvasRulerCache rulerCache_;
   PlacementTiles tiles_;
-  CutPathAnchorSprites anchorSprites_;
-  CutPathGhostCache ghosts_;
-  bool pathStep_ = false;  // a step of the path editor's gestures is running
-  // Where the path editor's chrome last painted what a step may change, canvas points.
-  QRect pathChromeArea_;
 };
 
 }  // namespace glimra

@@ -10,31 +10,18 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWheelEvent>
-#include <cmath>
+#include <utility>
 
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 #include "state/print_queue.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
-#include "ui/canvas/placement_hit_shape.h"
 #include "ui/canvas/scroll_input.h"
 #include "ui/canvas/sheet_drop.h"
 
 namespace glimra {
 namespace {
-
-// Canvas points a press may wander and still be a click; a drag pans after this many.
-constexpr double kTapSlop = 4;
-constexpr double kPanMinimumDistance = 10;
-// Sheet points the sheet's marquee waits for.
-constexpr double kMarqueeMinimumDistance = 4;
-// Sheet points a placement's drag waits for; a shorter movement is a click.
-constexpr double kPlacementDragMinimumDistance = 2;
-
-Point pointOf(QPointF p) {
-  return {p.x(), p.y()};
-}
 
 // Where text is being typed: there Space is a character, never a pan.
 bool isTextEditing(const QWidget* widget) {
@@ -48,8 +35,8 @@ bool isTextEditing(const QWidget* widget) {
   return combo && combo->isEditable();
 }
 
-CutPathEditorGestures::Keys editorKeys(Qt::KeyboardModifiers modifiers) {
-  return {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier)};
+CanvasPointer pointerOf(const QMouseEvent& event) {
+  return {event.position(), event.modifiers()};
 }
 
 bool isSpace(const QKeyEvent* event) {
@@ -58,39 +45,10 @@ bool isSpace(const QKeyEvent* event) {
 
 }  // namespace
 
-bool CanvasWidget::sheetGesturesSuspended(Qt::KeyboardModifiers modifiers) const {
-  return SheetView::backgroundGesturesSuspended(isPanArmed(),
-                                                modifiers.testFlag(Qt::ShiftModifier));
-}
-
 void CanvasWidget::trackShift(Qt::KeyboardModifiers modifiers) {
   const bool shift = modifiers.testFlag(Qt::ShiftModifier);
   if (interaction_->fields().isShiftHeld == shift) return;
   interaction_->update([shift](CanvasInteraction::Fields& f) { f.isShiftHeld = shift; });
-}
-
-bool CanvasWidget::pathEditorTakesPointer() const {
-  return state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive();
-}
-
-CanvasWidget::Press CanvasWidget::pressAt(QPointF position) {
-  const CanvasViewGeometry view = displayedView();
-  const Point sheetPoint = view.sheetPoint(pointOf(position));
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
-  Press press{position, CanvasPressTarget{}, sheetPoint};
-  if (pathEditorTakesPointer()) {
-    press.pathEdit = true;
-    return press;
-  }
-  if (placementsTakeInput && !state_.layoutLocked()) {
-    press.handle = selectionHandleAt(selectedPlacements(), selectionFrames_, sheetPoint, view.zoom);
-  }
-  press.target = CanvasPressTarget::at(
-      state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput,
-      [this](const Placement& placement, Point point) {
-        return placementHit(placement, state_.sticker(placement.stickerID), point);
-      });
-  return press;
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
@@ -100,24 +58,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   abandonPress();
-  press_ = pressAt(event->position());
-  if (press_->pathEdit) {
-    const Point at = press_->sheetPoint;
-    pathEditStep(
-        [&] { pathEditor_.pressed(at, displayedView().zoom, editorKeys(event->modifiers())); });
-    repaintPathEdit();
-    event->accept();
-    return;
-  }
-  // A handle's drag starts at once, so that a click on it is a drag of length 0.
-  if (const auto& handle = press_->handle) {
-    if (handle->handle) {
-      selectionOverlay_.resizeChanged(handle->placementID, *handle->handle, Point{},
-                                      event->modifiers().testFlag(Qt::AltModifier));
-    } else {
-      selectionOverlay_.rotateChanged(handle->placementID, press_->sheetPoint, press_->sheetPoint);
-    }
-  }
+  pressTool_ = &tools_.active();
+  pressTool_->pressed(pointerOf(*event));
   event->accept();
 }
 
@@ -126,159 +68,33 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
     return;
   }
-  if (pathEditorTakesPointer()) {
-    // The first click of the pair was handled as a click; this one toggles the node.
-    abandonPress();
-    const CanvasViewGeometry view = displayedView();
-    pathEditor_.doubleClicked(view.sheetPoint(pointOf(event->position())), view.zoom, undoManager_);
-    update();
-    event->accept();
-    return;
-  }
-  mousePressEvent(event);
-  if (!press_ || press_->handle || press_->target.kind != CanvasPressTarget::Kind::placement) {
-    return;
-  }
-  press_->doubleClick = true;
-  placementGestures_.doubleTap(*press_->target.placementID, libraryManager_, undoManager_);
+  trackShift(event->modifiers());
+  abandonPress();
+  pressTool_ = &tools_.active();
+  pressTool_->doubleClicked(pointerOf(*event));
+  event->accept();
 }
 
 void CanvasWidget::abandonPress() {
-  if (!press_) return;
-  const Press press = *press_;
-  press_.reset();
-  if (press.pathEdit) pathEditor_.resetGesture();
-  if (press.handle) selectionOverlay_.endGestures(undoManager_);
-  if (press.placementDrag && press.target.placementID) {
-    placementGestures_.dragEnded(*press.target.placementID, undoManager_);
-  }
-  if (press.sheetDrag) sheetView_.marqueeEnded(true, false);
-  if (panLive_ != Size{}) {
-    panLive_ = Size{};
-    update();
-  }
+  if (pressTool_) std::exchange(pressTool_, nullptr)->abandonPress();
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   trackShift(event->modifiers());
-  if (!press_ || !(event->buttons() & Qt::LeftButton)) {
-    if (state_.pathEditStickerID()) {
-      const CanvasViewGeometry view = displayedView();
-      const Point at = view.sheetPoint(pointOf(event->position()));
-      if (pathEditStep([&] { return pathEditor_.hover(at, view.zoom); })) repaintPathEdit();
-    }
+  if (pressTool_ && pressTool_->holdsPress() && (event->buttons() & Qt::LeftButton)) {
+    pressTool_->dragged(pointerOf(*event));
     return;
   }
-  Press& press = *press_;
-  if (press.pathEdit) {
-    const CanvasViewGeometry view = displayedView();
-    pathEditStep([&] {
-      pathEditor_.changed(view.sheetPoint(pointOf(event->position())), view.zoom,
-                          editorKeys(event->modifiers()));
-    });
-    repaintPathEdit();
-    return;
-  }
-  const QPointF translation = event->position() - press.position;
-  const double distance = std::hypot(translation.x(), translation.y());
-  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-  if (distance >= kTapSlop) press.moved = true;
-  // Both pan drags start after 10 points; the Shift one only while Shift is held. A handle's
-  // drag is its own: there Shift only snaps the rotation.
-  if (distance >= kPanMinimumDistance) {
-    press.pan = true;
-    if (shift && !press.handle) press.shiftPan = true;
-  }
-  const bool panning = press.shiftPan || (press.pan && isPanArmed());
-  const Size live = panning ? Size{translation.x(), translation.y()} : Size{};
-  if (live != panLive_) {
-    panLive_ = live;
-    update();
-  }
-  // Sheet points the pointer moved: a Shift pan moves the sheet along under it.
-  const Point moved = Point{translation.x(), translation.y()} / displayedView().zoom;
-  if (press.handle) {
-    if (press.handle->handle) {
-      selectionOverlay_.resizeChanged(press.handle->placementID, *press.handle->handle, moved,
-                                      event->modifiers().testFlag(Qt::AltModifier));
-    } else {
-      selectionOverlay_.rotateChanged(press.handle->placementID, press.sheetPoint,
-                                      press.sheetPoint + moved);
-    }
-    return;
-  }
-  if (press.target.kind == CanvasPressTarget::Kind::placement && !press.doubleClick) {
-    if (length(moved) >= kPlacementDragMinimumDistance) press.placementDrag = true;
-    if (press.placementDrag) {
-      placementGestures_.dragChanged(*press.target.placementID, moved, isPanArmed() || shift);
-    }
-  }
-  if (press.target.kind == CanvasPressTarget::Kind::sheet) {
-    const double zoom = displayedView().zoom;
-    if (distance / zoom >= kMarqueeMinimumDistance) press.sheetDrag = true;
-    if (press.sheetDrag) {
-      const Point current = displayedView().sheetPoint(pointOf(event->position()));
-      sheetView_.marqueeChanged(press.sheetPoint, current,
-                                sheetGesturesSuspended(event->modifiers()));
-    }
-  }
+  tools_.active().hovered(event->position());
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   trackShift(event->modifiers());
-  if (!press_ || event->button() != Qt::LeftButton) {
+  if (!pressTool_ || !pressTool_->holdsPress() || event->button() != Qt::LeftButton) {
     QWidget::mouseReleaseEvent(event);
     return;
   }
-  const Press press = *press_;
-  press_.reset();
-  if (press.pathEdit) {
-    const CanvasViewGeometry view = displayedView();
-    pathEditStep([&] {
-      pathEditor_.ended(view.sheetPoint(pointOf(event->position())), view.zoom,
-                        editorKeys(event->modifiers()), undoManager_);
-    });
-    repaintPathEdit();
-    return;
-  }
-  const QPointF translation = event->position() - press.position;
-  panLive_ = Size{};
-  // The Shift pan and the plain pan may both have recognised this drag; it moves the sheet
-  // once, as its live preview showed.
-  if (press.shiftPan || (press.pan && isPanArmed())) {
-    const Size pan = view_.canvasPanOffset();
-    setViewImmediately(view_.zoom(),
-                       Size{pan.width + translation.x(), pan.height + translation.y()});
-  }
-  update();
-  if (press.handle) {
-    selectionOverlay_.endGestures(undoManager_);
-    return;
-  }
-  if (press.target.kind == CanvasPressTarget::Kind::placement) {
-    if (press.placementDrag) {
-      placementGestures_.dragEnded(*press.target.placementID, undoManager_);
-    } else if (!press.doubleClick && !isPanArmed()) {
-      placementGestures_.tap(*press.target.placementID,
-                             event->modifiers().testFlag(Qt::ControlModifier));
-    }
-    return;
-  }
-  const bool suspended = sheetGesturesSuspended(event->modifiers());
-  if (press.target.kind == CanvasPressTarget::Kind::sheet && press.sheetDrag) {
-    sheetView_.marqueeEnded(suspended, event->modifiers().testFlag(Qt::ControlModifier));
-  }
-  if (press.moved) return;
-  switch (press.target.kind) {
-    case CanvasPressTarget::Kind::sheet:
-      sheetView_.backgroundTapped(suspended);
-      break;
-    case CanvasPressTarget::Kind::canvas:
-      handleBackgroundTap();
-      break;
-    case CanvasPressTarget::Kind::placement:
-      break;
-  }
+  std::exchange(pressTool_, nullptr)->released(pointerOf(*event));
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event) {
@@ -360,19 +176,11 @@ bool CanvasWidget::eventFilter(QObject* watched, QEvent* event) {
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
   trackShift(event->modifiers());
   if (handleSpaceKey(event, true)) return;
-  switch (event->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-      sheetView_.deleteKeyPressed(undoManager_);
-      event->accept();
-      return;
-    case Qt::Key_Escape:
-      sheetView_.escapeKeyPressed();
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
+  if (tools_.active().keyPressed(*event)) {
+    event->accept();
+    return;
   }
+  QWidget::keyPressEvent(event);
 }
 
 void CanvasWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -388,30 +196,12 @@ void CanvasWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
-  const CanvasViewGeometry view = displayedView();
-  const Point sheetPoint = view.sheetPoint(pointOf(event->pos()));
-  if (state_.pathEditStickerID() && pathEditor_.isActive()) {
-    event->accept();
-    // The menu acts on the node under the pointer, which shows as hovered behind it.
-    if (pathEditStep([&] { return pathEditor_.hover(sheetPoint, view.zoom); })) repaintPathEdit();
-    showPathNodeMenu(event->globalPos());
-    return;
-  }
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
-  const CanvasPressTarget target =
-      CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput);
   event->accept();
-  if (target.kind == CanvasPressTarget::Kind::placement) {
-    showPlacementMenu(*target.placementID, event->globalPos());
-    return;
-  }
-  showContextMenu(event->globalPos());
+  tools_.active().contextMenu(event->pos(), event->globalPos());
 }
 
 void CanvasWidget::leaveEvent(QEvent* event) {
-  if (pathEditStep([&] { return pathEditor_.hover(std::nullopt, displayedView().zoom); })) {
-    repaintPathEdit();
-  }
+  tools_.active().hovered(std::nullopt);
   QWidget::leaveEvent(event);
 }
 

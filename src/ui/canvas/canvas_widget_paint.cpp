@@ -11,8 +11,6 @@
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_overlays.h"
-#include "ui/canvas/viewport_cut_path_editor_chrome.h"
-#include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/glass_shape.h"
 
@@ -142,25 +140,7 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
   if (scene.isCutPreviewVisible()) {
     tiles_.draw(painter, PlacementTiles::Layer::cuts, scene, *images_, target);
   }
-  if (scene.pathEditStickerID) {
-    pathChromeArea_ = pathChrome(view).draw(painter).value_or(QRectF()).toAlignedRect();
-  } else if (!scene.selection.empty()) {
-    const std::vector<Placement> selected = selectedPlacements();
-    ViewportSelectionChrome{selected, selectionFrames_, origin, view.zoom, !state_.layoutLocked()}
-        .draw(painter);
-  }
-}
-
-ViewportCutPathEditorChrome CanvasWidget::pathChrome(const CanvasViewGeometry& view) {
-  return {state_,
-          interaction_->fields(),
-          interaction_->pathMarqueeRect(),
-          view.sheetOrigin(),
-          view.zoom,
-          {},
-          pathEditor_.hoveredNode(),
-          &anchorSprites_,
-          &ghosts_};
+  tools_.active().paintChrome(painter, view);
 }
 
 void CanvasWidget::gridFrame() {

@@ -51,6 +51,31 @@ TEST_F(CanvasPathEditing, TheCanvasHandsPressesToTheEditorAsOneStepPerDrag) {
   EXPECT_EQ(placement(placed).position, (Point{200, 200})) << "placements take presses again";
 }
 
+// Space arms the pan over the editor: a drag on a node pans and leaves the path, while the
+// editor keeps its keys.
+TEST_F(CanvasPathEditing, SpaceOverTheEditorPansAndTheEditorKeepsItsKeys) {
+  const Uuid shape = addSticker(std::nullopt, {testing::cutLayer(diamond())});
+  const Uuid placed = place(shape, {200, 200}, {200, 200});
+  state.beginPathEditing(shape, placed);
+  const CutPath path = *state.activeCutPath(*state.sticker(shape));
+  const Size pan = state.canvasView().canvasPanOffset();
+  canvas->setFocus();
+  QTest::keyPress(canvas, Qt::Key_Space);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
+  const QPointF from = onCanvas({260, 200});  // the right node
+  const QPointF to = onCanvas({280, 220});
+  drag(from, to);
+  EXPECT_EQ(*state.activeCutPath(*state.sticker(shape)), path);
+  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_EQ(state.canvasView().canvasPanOffset(),
+            (Size{pan.width + (to - from).x(), pan.height + (to - from).y()}));
+
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  EXPECT_FALSE(state.pathEditStickerID());
+  QTest::keyRelease(canvas, Qt::Key_Space);
+  EXPECT_NE(canvas->cursor().shape(), Qt::OpenHandCursor);
+}
+
 TEST_F(CanvasFixture, ThePickerShowsByItselfUntilDismissedAndAgainOnceAPrinterHasGone) {
   const auto picker = [&] { return canvas->findChild<DevicePickerView*>(); };
   QWidget other;

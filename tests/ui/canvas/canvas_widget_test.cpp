@@ -157,6 +157,32 @@ TEST_F(CanvasFixture, ADragRecognisedByBothPansMovesTheSheetOnce) {
   EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{before.width + 40, before.height}));
 }
 
+// Space changes the tool, not the press in progress: the drag that began as a placement's
+// drag stays one, held still while the sheet pans, and ends with its release.
+TEST_F(CanvasFixture, SpaceInTheMiddleOfAPlacementDragPansAndTheDragStillEnds) {
+  const Uuid one = place(sticker, {200, 200}, {80, 80});
+  const Size pan = state.canvasView().canvasPanOffset();
+  const QPointF from = onCanvas({200, 200});
+  canvas->setFocus();
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, from + QPointF(20, 0), Qt::LeftButton);
+  const Point dragged = placement(one).position;
+  EXPECT_GT(dragged.x, 200);
+  QTest::keyPress(canvas, Qt::Key_Space);
+  mouse(QEvent::MouseMove, from + QPointF(60, 0), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, from + QPointF(60, 0), Qt::NoButton);
+  QTest::keyRelease(canvas, Qt::Key_Space);
+  EXPECT_EQ(placement(one).position, dragged);
+  EXPECT_EQ(state.canvasView().canvasPanOffset(), (Size{pan.width + 60, pan.height}));
+  EXPECT_FALSE(canvas->interaction().fields().dragID) << "the drag ended with its release";
+  EXPECT_EQ(canvas->displayedView().pan, state.canvasView().canvasPanOffset());
+
+  // The next drag is the placement's again.
+  const QPointF at = onCanvas(dragged);
+  drag(at, at + QPointF(0, 30));
+  EXPECT_GT(placement(one).position.y, dragged.y);
+}
+
 TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {
   auto* button = new QPushButton(QStringLiteral("Press"), &window);
   auto* field = new QLineEdit(&window);
