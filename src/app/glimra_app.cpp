@@ -171,7 +171,10 @@ void GlimraApp::runLaunchTask() {
 
 QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
   const QPointer<GlimraApp> self(this);
-  co_await runOn(*QThreadPool::globalInstance(), [] { clearStickerPackagesDirectory(); });
+  // The last run's files are set aside before the window can take a drop or open a file, so
+  // the removal never reaches a file this run has just written there.
+  setAsideStickerPackagesDirectory();
+  co_await runOn(*QThreadPool::globalInstance(), [] { removeSetAsideStickerPackages(); });
   if (!self) co_return;
   co_await library_->loadOnLaunch();
   if (!self) co_return;

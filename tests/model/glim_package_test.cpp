@@ -1,17 +1,19 @@
 #include "model/glim_package.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "model/sticker_packages_folder.h"
+#include "platform/app_paths.h"
 #include "platform/file_io.h"
 
 namespace glimra {
 namespace {
 
-SessionStickerAsset asset(std::optional<std::string> extension, std::optional<std::string> original) {
+SessionStickerAsset asset(std::optional<std::string> extension,
+                          std::optional<std::string> original) {
   SessionStickerAsset a;
   a.id = Uuid::random();
   a.name = "Sticker";
@@ -39,7 +41,9 @@ TEST(GlimPackage, PackagesReadWithTheirDefaultsAndFailWhole) {
 
   writeFileAtomically(path, R"({"groups":[{"name":"A"}]})");
   EXPECT_THROW(GlimLibraryPackage::read(path), json::DecodeError);
-  writeFileAtomically(path, R"({"schemaVersion":7,"sticker":{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"x"}})");
+  writeFileAtomically(
+      path,
+      R"({"schemaVersion":7,"sticker":{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"x"}})");
   EXPECT_THROW(GlimPackage::read(path), json::DecodeError);
 
   const GlimPackage package{7, asset("png", std::nullopt), "preview"};
@@ -48,10 +52,12 @@ TEST(GlimPackage, PackagesReadWithTheirDefaultsAndFailWhole) {
   EXPECT_EQ(back.schemaVersion, 7);
   EXPECT_EQ(back.sticker, package.sticker);
 
-  const GlimLibraryPackage library = GlimLibraryPackage::build(
-      {{Uuid::random(), "One", StickerGroup::Kind::local, {}}, {Uuid::random(), "Two", StickerGroup::Kind::local, {}}});
-  EXPECT_EQ(json::writeCompact(library.toJson()),
-            R"({"schemaVersion":1,"stickers":[],"groups":[{"name":"One","stickers":[]},{"name":"Two","stickers":[]}]})");
+  const GlimLibraryPackage library =
+      GlimLibraryPackage::build({{Uuid::random(), "One", StickerGroup::Kind::local, {}},
+                                 {Uuid::random(), "Two", StickerGroup::Kind::local, {}}});
+  EXPECT_EQ(
+      json::writeCompact(library.toJson()),
+      R"({"schemaVersion":1,"stickers":[],"groups":[{"name":"One","stickers":[]},{"name":"Two","stickers":[]}]})");
 }
 
 TEST(GlimPackage, MaterializeNamesFilesSafely) {
@@ -81,7 +87,8 @@ TEST(GlimPackage, MaterializeReusesOnlyIdenticalFiles) {
   a.thumbnailData = QByteArray("thumb");
   const Sticker first = a.materializeSticker();
   EXPECT_EQ(*first.sourceFileName, a.id.text() + ".png");
-  EXPECT_EQ(QFileInfo(QString::fromStdString(*first.thumbnailURL)).fileName().toStdString(), a.id.text() + "-thumb.png");
+  EXPECT_EQ(QFileInfo(QString::fromStdString(*first.thumbnailURL)).fileName().toStdString(),
+            a.id.text() + "-thumb.png");
   EXPECT_EQ(a.materializeSticker().fileURL, first.fileURL);
 
   a.imageData = QByteArray("other image with the same id");
@@ -92,6 +99,23 @@ TEST(GlimPackage, MaterializeReusesOnlyIdenticalFiles) {
 
   clearStickerPackagesDirectory();
   EXPECT_TRUE(QDir(stickerPackagesDirectory()).isEmpty());
+}
+
+// The start of a run sets the last run's files aside at once and removes them later: a file
+// this run writes in between, even under the same name, is never among what is removed.
+TEST(GlimPackage, FilesWrittenAfterTheLastRunWasSetAsideSurviveItsRemoval) {
+  clearStickerPackagesDirectory();
+  const SessionStickerAsset a = asset("png", std::nullopt);
+  const Sticker old = a.materializeSticker();
+  setAsideStickerPackagesDirectory();
+  EXPECT_TRUE(QDir(stickerPackagesDirectory()).isEmpty());
+  const Sticker fresh = a.materializeSticker();
+  EXPECT_EQ(fresh.fileURL, old.fileURL) << "the same name in the new folder";
+  removeSetAsideStickerPackages();
+  EXPECT_EQ(readFile(QString::fromStdString(*fresh.fileURL)), "image");
+  const QStringList left =
+      QDir(applicationDataDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left.filter(QStringLiteral("set-aside")), QStringList());
 }
 
 TEST(GlimPackage, MaterializeLayersOutlinesAndSizes) {
@@ -114,8 +138,8 @@ TEST(GlimPackage, MaterializeLayersOutlinesAndSizes) {
   EXPECT_EQ(replaced.cutLayers[1].path.nodeCount(), 4u);
 
   SessionStickerAsset merged = asset("png", std::nullopt);
-  merged.cutLayers = {layer(StickerCutLayer::Kind::rectangle), layer(StickerCutLayer::Kind::imageTrace),
-                      layer(StickerCutLayer::Kind::svg)};
+  merged.cutLayers = {layer(StickerCutLayer::Kind::rectangle),
+                      layer(StickerCutLayer::Kind::imageTrace), layer(StickerCutLayer::Kind::svg)};
   merged.mergeSingleOutline = true;
   merged.mergedOutlinePath = CutPath{{Subpath::fromPoints({{0, 0}, {1, 1}}, false)}};
   merged.preferredPlacementWidth = 0;
