@@ -233,7 +233,7 @@ CutPathSection::CutPathSection(AppState& state, LibraryManager& library, QWidget
   connect(bake_, &QAbstractButton::clicked, this, [this] {
     const auto current = subject();
     if (!current) return;
-    const Size size = placementSizeMM(current->placement);
+    const Size size = current->placement.sizeMM();
     // Runs on by itself: the state looks the layer up again when the trace returns.
     state_.bakeCutPath(current->sticker.id, size.width, size.height, undoManager_.data());
   });

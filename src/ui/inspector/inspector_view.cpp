@@ -1,7 +1,6 @@
 #include "ui/inspector/inspector_view.h"
 
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/user_defaults.h"
@@ -73,16 +72,11 @@ void InspectorView::setUndoManager(UndoManager* undoManager) {
 }
 
 void InspectorView::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  // Many fields change in one user action; one refresh follows them all.
-  QTimer::singleShot(0, this, [this] {
-    if (stale_) refresh();
-  });
+  refresher_->mark();
 }
 
 void InspectorView::refresh() {
-  stale_ = false;
+  refresher_->cancel();
   const InspectorContext::Kind previousKind = context_.kind;
   context_ = InspectorContext::derive(state_);
   contextHeader_->setContent(InspectorContextHeader::of(context_, state_),

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "ui/inspector/inspector_context.h"
+#include "ui/kit/refresh_once.h"
 
 class QScrollArea;
 
@@ -35,7 +36,7 @@ class InspectorView : public QWidget {
 
   // Brings everything up to the state now (what the stale mark does on the next turn).
   void refresh();
-  bool isStale() const { return stale_; }
+  bool isStale() const { return refresher_->isPending(); }
 
   const InspectorContext& context() const { return context_; }
   InspectorPrintHeader* printHeader() const { return printHeader_; }
@@ -70,7 +71,8 @@ class InspectorView : public QWidget {
   MultiSelectPanel* multiPanel_ = nullptr;
   InspectorContext context_;
   std::optional<InspectorContext::Kind> panelKind_;
-  bool stale_ = false;
+  // Many fields change in one user action; one refresh follows them all.
+  RefreshOnce* refresher_ = new RefreshOnce([this] { refresh(); }, this);
 };
 
 }  // namespace glimra
