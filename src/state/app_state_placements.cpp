@@ -32,13 +32,13 @@ void removeEvery(AppState& state, const Uuid& id) {
 }
 
 void endPathEditingOf(AppState& state, const std::vector<Placement>& removed) {
-  const auto& editing = state.pathEditStickerID();
+  const auto& editing = state.editSession().pathEditStickerID();
   if (!editing) return;
   const bool affected = std::any_of(removed.begin(), removed.end(),
                                     [&](const Placement& p) { return p.stickerID == *editing; });
   if (!affected) return;
-  state.setPathEditStickerID(std::nullopt);
-  state.setPathEditPlacementID(std::nullopt);
+  state.editSession().setPathEditStickerID(std::nullopt);
+  state.editSession().setPathEditPlacementID(std::nullopt);
 }
 
 // One step up (+1) or down (-1) the stacking order for the placement with this ID. The undo
@@ -282,9 +282,9 @@ void AppState::alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager
 // --- The selection and the stacking order ---------------------------------------------------
 
 void AppState::deleteSelection(UndoManager* undoManager) {
-  if (const std::optional<Uuid> editing = pathEditStickerID()) {
+  if (const std::optional<Uuid> editing = editSession_.pathEditStickerID()) {
     // A copy: deleting the nodes empties the selection it is read from.
-    const std::set<NodeID> nodes = selectedCutPathNodeIndices();
+    const std::set<NodeID> nodes = editSession_.selectedCutPathNodeIndices();
     deleteSelectedCutPathNodes(*editing, nodes, undoManager);
     return;
   }

@@ -143,13 +143,16 @@ void CanvasWidget::connectState() {
   connect(&state_, &AppState::selectionChanged, this, &CanvasWidget::selectionAssigned);
   connect(&state_, &AppState::selectedLibraryStickerIDChanged, this,
           &CanvasWidget::libraryStickerAssigned);
-  for (const auto signal :
-       {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
-        &AppState::layoutLockedChanged, &AppState::pathEditStickerIDChanged,
-        &AppState::selectedCutLayerIDChanged, &AppState::pathEditPlacementIDChanged}) {
+  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
+                            &AppState::layoutLockedChanged, &AppState::selectedCutLayerIDChanged}) {
     connect(&state_, signal, this, stale);
   }
-  connect(&state_, &AppState::selectedCutPathNodeIndicesChanged, this,
+  const EditSession& session = state_.editSession();
+  for (const auto signal :
+       {&EditSession::pathEditStickerIDChanged, &EditSession::pathEditPlacementIDChanged}) {
+    connect(&session, signal, this, stale);
+  }
+  connect(&session, &EditSession::selectedCutPathNodeIndicesChanged, this,
           &CanvasWidget::pathStateChanged);
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
     const bool background = key.toStdString() == kDefaultBackgroundPathKey;
@@ -179,7 +182,8 @@ void CanvasWidget::pathStateChanged() {
 }
 
 void CanvasWidget::repaintPathEdit() {
-  if (!state_.pathEditStickerID()) {
+  const std::optional<Uuid>& edited = state_.editSession().pathEditStickerID();
+  if (!edited) {
     update();
     return;
   }
@@ -188,9 +192,9 @@ void CanvasWidget::repaintPathEdit() {
   if (const auto area = pathChrome(view).changingArea()) damage += area->toAlignedRect();
   // Artwork cropped to the path and peel tabs placed along it follow the path on every
   // placement of the sticker.
-  const Sticker* sticker = state_.sticker(*state_.pathEditStickerID());
+  const Sticker* sticker = state_.sticker(*edited);
   for (const Placement& placement : state_.placements()) {
-    if (placement.stickerID != *state_.pathEditStickerID() || !placement.visible) continue;
+    if (placement.stickerID != *edited || !placement.visible) continue;
     if ((sticker && sticker->cropRasterToCutLine) || placement.peelTab) {
       damage += PlacementTiles::reach(placement, view).toAlignedRect();
     }
@@ -413,7 +417,7 @@ void CanvasWidget::zoomBarAction(ZoomBarItem::Action action) {
 }
 
 void CanvasWidget::handleBackgroundTap() {
-  if (state_.pathEditStickerID() || isPanArmed()) return;
+  if (state_.editSession().pathEditStickerID() || isPanArmed()) return;
   state_.setSelection({});
   state_.setSelectedLibraryStickerID(std::nullopt);
 }

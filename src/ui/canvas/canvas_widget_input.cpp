@@ -70,13 +70,13 @@ void CanvasWidget::trackShift(Qt::KeyboardModifiers modifiers) {
 }
 
 bool CanvasWidget::pathEditorTakesPointer() const {
-  return state_.pathEditStickerID() && !isPanArmed() && pathEditor_.isActive();
+  return state_.editSession().pathEditStickerID() && !isPanArmed() && pathEditor_.isActive();
 }
 
 CanvasWidget::Press CanvasWidget::pressAt(QPointF position) {
   const CanvasViewGeometry view = displayedView();
   const Point sheetPoint = view.sheetPoint(pointOf(position));
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
+  const bool placementsTakeInput = !state_.editSession().pathEditStickerID() && !isPanArmed();
   Press press{position, CanvasPressTarget{}, sheetPoint};
   if (pathEditorTakesPointer()) {
     press.pathEdit = true;
@@ -162,7 +162,7 @@ void CanvasWidget::abandonPress() {
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   trackShift(event->modifiers());
   if (!press_ || !(event->buttons() & Qt::LeftButton)) {
-    if (state_.pathEditStickerID()) {
+    if (state_.editSession().pathEditStickerID()) {
       const CanvasViewGeometry view = displayedView();
       const Point at = view.sheetPoint(pointOf(event->position()));
       if (pathEditStep([&] { return pathEditor_.hover(at, view.zoom); })) repaintPathEdit();
@@ -390,14 +390,14 @@ void CanvasWidget::focusOutEvent(QFocusEvent* event) {
 void CanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
   const CanvasViewGeometry view = displayedView();
   const Point sheetPoint = view.sheetPoint(pointOf(event->pos()));
-  if (state_.pathEditStickerID() && pathEditor_.isActive()) {
+  if (state_.editSession().pathEditStickerID() && pathEditor_.isActive()) {
     event->accept();
     // The menu acts on the node under the pointer, which shows as hovered behind it.
     if (pathEditStep([&] { return pathEditor_.hover(sheetPoint, view.zoom); })) repaintPathEdit();
     showPathNodeMenu(event->globalPos());
     return;
   }
-  const bool placementsTakeInput = !state_.pathEditStickerID() && !isPanArmed();
+  const bool placementsTakeInput = !state_.editSession().pathEditStickerID() && !isPanArmed();
   const CanvasPressTarget target =
       CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, placementsTakeInput);
   event->accept();

@@ -177,7 +177,7 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
   drawBoundingBox(painter, *context);
 
   const QColor c = cutColor(context->perfCut, 1);
-  const auto& selected = state.selectedCutPathNodeIndices();
+  const auto& selected = state.editSession().selectedCutPathNodeIndices();
   if (selected.size() == 1) {
     if (const auto node = context->displayPath.node(*selected.begin())) {
       const Point anchor = placed(screen, node->point);

@@ -351,7 +351,7 @@ void CutPathSection::refresh() {
     radius_->setValue(layer_->cornerRadiusMM);
   }
 
-  const bool editing = state_.pathEditStickerID() == sticker.id;
+  const bool editing = state_.editSession().pathEditStickerID() == sticker.id;
   editPath_->setEnabled(hasLayer);
   doneEditing_->setEnabled(hasLayer);
   editPath_->setVisible(!editing);
@@ -414,7 +414,7 @@ void CutPathSection::beginMarginDrag() {
   if (!stickerID_ || !layer_) return;
   marginDragStart_ = layer_->cutMarginMM;
   marginDragSticker_ = stickerID_;
-  state_.suspendPeelTabsForMarginDrag(*stickerID_);
+  state_.editSession().suspendPeelTabsForMarginDrag(*stickerID_);
 }
 
 void CutPathSection::endMarginDrag() {
@@ -423,7 +423,7 @@ void CutPathSection::endMarginDrag() {
   }
   marginDragStart_.reset();
   marginDragSticker_.reset();
-  state_.restorePeelTabsAfterMarginDrag();
+  state_.editSession().restorePeelTabsAfterMarginDrag();
 }
 
 void CutPathSection::beginRadiusDrag() {

@@ -53,9 +53,10 @@ InspectorView::InspectorView(AppState& state, LibraryManager& library, QWidget* 
         &AppState::layoutLockedChanged, &AppState::printerChanged,
         &AppState::discoveredPrintersChanged, &AppState::preferredPrinterIDChanged,
         &AppState::isScanningPrintersChanged, &AppState::lockAspectRatioChanged,
-        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged}) {
+        &AppState::selectedCutLayerIDChanged}) {
     connect(&state_, signal, this, stale);
   }
+  connect(&state_.editSession(), &EditSession::pathEditStickerIDChanged, this, stale);
   connect(&state_.printQueue(), &PrintQueue::printQueueChanged, this, stale);
   connect(&state_.defaults(), &UserDefaults::changed, this, stale);
   refresh();

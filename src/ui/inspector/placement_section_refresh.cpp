@@ -8,10 +8,11 @@ namespace glimra {
 void refreshOnPlacementChanges(AppState& state, RefreshOnce& refresh) {
   for (const auto signal :
        {&AppState::selectionChanged, &AppState::placementsChanged, &AppState::libraryChanged,
-        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged,
-        &AppState::sheetSettingsChanged}) {
+        &AppState::selectedCutLayerIDChanged, &AppState::sheetSettingsChanged}) {
     QObject::connect(&state, signal, &refresh, [&refresh] { refresh.mark(); });
   }
+  QObject::connect(&state.editSession(), &EditSession::pathEditStickerIDChanged, &refresh,
+                   [&refresh] { refresh.mark(); });
 }
 
 }  // namespace glimra

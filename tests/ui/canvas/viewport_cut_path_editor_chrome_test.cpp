@@ -58,8 +58,8 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2};
   EXPECT_FALSE(chrome.editContext()) << "no path editing";
 
-  state.setPathEditStickerID(sticker);
-  state.setPathEditPlacementID(second);
+  state.editSession().setPathEditStickerID(sticker);
+  state.editSession().setPathEditPlacementID(second);
   auto context = chrome.editContext();
   ASSERT_TRUE(context);
   EXPECT_EQ(context->placement.id, second);
@@ -67,7 +67,7 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   EXPECT_EQ(context->screenPlacement.size, (Size{160, 160}));
   EXPECT_EQ(context->displayPath, testing::SheetFixture::square(0.2, 0.8));
 
-  state.setPathEditPlacementID(Uuid::random());
+  state.editSession().setPathEditPlacementID(Uuid::random());
   context = chrome.editContext();
   ASSERT_TRUE(context);
   EXPECT_EQ(context->placement.id, first) << "a vanished placement falls back to the first";
