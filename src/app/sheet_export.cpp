@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 
+#include "model/sheet_units.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/worker_pool.h"
@@ -23,7 +24,6 @@ namespace glimra {
 namespace {
 
 constexpr double kPNGScale = 3;
-constexpr double kSheetPointsPerInch = 96;
 constexpr double kPdfPointsPerInch = 72;
 
 void showExportFailed(Dialogs& dialogs, const QString& text) {

@@ -14,8 +14,6 @@ namespace glimra::PlacementCutResolver {
 namespace {
 
 constexpr std::string_view kChordName = "Peel Tab Chord";
-constexpr double kPointsPerInch = 96;
-constexpr double kMMPerInch = 25.4;
 
 const char* boolText(bool value) {
   return value ? "true" : "false";
@@ -231,11 +229,6 @@ std::shared_ptr<const SharedPeelTab> sharedTab(const CutPath& outline, const Lay
 
 }  // namespace
 
-Size sizeMM(const Placement& placement) {
-  return {placement.size.width * kMMPerInch / kPointsPerInch,
-          placement.size.height * kMMPerInch / kPointsPerInch};
-}
-
 std::vector<StickerCutLayer> effectiveCutLayers(const Sticker& sticker) {
   std::vector<StickerCutLayer> layers = sticker.visibleCutLayers();
   for (StickerCutLayer& layer : layers) {
@@ -269,8 +262,14 @@ PeelTabKey peelTabKey(const StickerCutLayer& layer, Size sizeMM, const PeelTab& 
   return {layerOutlineKey(layer, sizeMM), tab.radiusMM, tab.lateralOffsetMM};
 }
 
+std::shared_ptr<const CutPath> layerOutline(const StickerCutLayer& layer, Size sizeMM) {
+  return sharedOutline(layer,
+                       outlineKeyOf(layer, signatureOf(layer, layer.effectivePath()), sizeMM),
+                       ResolvedCutsCacheStore::shared());
+}
+
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {
-  const Size size = sizeMM(placement);
+  const Size size = placement.sizeMM();
   const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);
   std::vector<std::string> signatures = signaturesOf(layers);
   CacheKey key = keyOf(placement, signatures);
@@ -307,7 +306,7 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
 
 std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker) {
   if (!hasEnabledTab(placement)) return std::nullopt;
-  const Size size = sizeMM(placement);
+  const Size size = placement.sizeMM();
   if (!largeEnoughForTab(size)) return std::nullopt;
 
   const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,14 +24,16 @@ namespace glimra::PlacementCutResolver {
 // Never fails; a sticker without visible cut layers has none.
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker);
 
+// One of the sticker's layers as its placements at `sizeMM` cut it without a peel tab: its
+// effective outline rounded and grown, the one its placements' cuts share, so that a view
+// drawing the layer costs a lookup once a placement of that size has been resolved.
+std::shared_ptr<const CutPath> layerOutline(const StickerCutLayer& layer, Size sizeMM);
+
 // The geometry of the placement's enabled peel tab; nothing when there is no tab, the
 // placement is 1 mm or smaller on a side, or no layer can carry it.
 std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker);
 
 // The building blocks, for callers that need one step.
-
-// The placed size in millimetres: sheet points at 96 per inch.
-Size sizeMM(const Placement& placement);
 
 // The visible layers in order, a single-outline layer with its merged outline as its path.
 std::vector<StickerCutLayer> effectiveCutLayers(const Sticker& sticker);

@@ -13,6 +13,7 @@
 #include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "model/sheet_units.h"
 #include "platform/app_paths.h"
 #include "platform/dialogs.h"
 #include "platform/undo_manager.h"
@@ -180,13 +181,11 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
 // --- Fill Background -------------------------------------------------------------------------
 
 Size LibraryManager::placementSizeMM(const Sticker& sticker, const AppState& state) {
-  Size size = sticker.initialPlacementSize(Size{0, 0}, true, 300);
   for (const Placement& placement : state.placements()) {
-    if (placement.stickerID != sticker.id) continue;
-    size = placement.size;
-    break;
+    if (placement.stickerID == sticker.id) return placement.sizeMM();
   }
-  return Size{size.width * 25.4 / 96, size.height * 25.4 / 96};
+  const Size size = sticker.initialPlacementSize(Size{0, 0}, true, 300);
+  return {size.width * kMMPerSheetPoint, size.height * kMMPerSheetPoint};
 }
 
 std::optional<CutPath> LibraryManager::resolvedCutPath(std::optional<Uuid> layerID,

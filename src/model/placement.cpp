@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/sheet_units.h"
 #include "platform/hashing.h"
 
 namespace glimra {
@@ -27,6 +28,10 @@ Point Placement::normalizedPoint(Point sheet) const {
   const double s = std::sin(rotation);
   return {(c * ex + s * ey + size.width / 2) / size.width,
           (-s * ex + c * ey + size.height / 2) / size.height};
+}
+
+Size Placement::sizeMM() const {
+  return {size.width * kMMPerSheetPoint, size.height * kMMPerSheetPoint};
 }
 
 Placement Placement::fromJson(const json::Value& value) {

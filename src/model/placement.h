@@ -29,6 +29,8 @@ struct Placement {
   // A point of the sticker's normalised box (0...1, y down) on the sheet, and back.
   Point sheetPoint(Point normalized) const;
   Point normalizedPoint(Point sheet) const;
+  // The box's size in millimetres, the size cut geometry is worked out at.
+  Size sizeMM() const;
 
   static Placement fromJson(const json::Value& value);
   json::Ordered toJson() const;

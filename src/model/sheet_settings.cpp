@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "model/sheet_units.h"
 #include "platform/hashing.h"
 #include "platform/user_defaults.h"
 
 namespace glimra {
 namespace {
-
-constexpr double kPointsPerInch = 96;
-constexpr double kMMPerInch = 25.4;
 
 double numberDefault(std::string_view key, double fallback) {
   return UserDefaults::standard().number(key).value_or(fallback);
@@ -68,7 +66,7 @@ Size SheetSettings::sizeInches() const {
 
 Size SheetSettings::sizePoints() const {
   const Size inches = sizeInches();
-  return {inches.width * kPointsPerInch, inches.height * kPointsPerInch};
+  return {inches.width * kSheetPointsPerInch, inches.height * kSheetPointsPerInch};
 }
 
 Size SheetSettings::sizeMM() const {

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "model/heif_image.h"
+#include "model/sheet_units.h"
 #include "model/sticker.h"
 
 namespace glimra {
 namespace {
-
-constexpr double kPointsPerInch = 96;
 
 // Shrinks (never grows) `size` to fit in `fitting`.
 Size fitted(Size size, Size fitting) {
@@ -53,7 +52,7 @@ Size Sticker::initialPlacementSize(Size fitting, bool unbounded, double dpi) con
     return unbounded ? *preferredPlacementSize : fitted(*preferredPlacementSize, fitting);
   }
   if (const auto pixels = imagePixelSize(); pixels && pixels->width > 0 && pixels->height > 0) {
-    const double scale = kPointsPerInch / std::max(1.0, dpi);
+    const double scale = kSheetPointsPerInch / std::max(1.0, dpi);
     Size size{pixels->width * scale, pixels->height * scale};
     // A tiny image still starts at least 20 points on its shorter side.
     const double shorter = std::min(size.width, size.height);

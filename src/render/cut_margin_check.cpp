@@ -4,13 +4,13 @@
 #include <iterator>
 
 #include "geometry/placement_cut_resolver.h"
+#include "model/sheet_units.h"
 #include "render/print_limits.h"
 
 namespace glimra::PrintJobRenderer {
 
 namespace {
 
-constexpr double kMMPerSheetPoint = 25.4 / 96;
 constexpr double kSideInsetMM = 2;
 
 // The cutter's reach in millimetres from the sheet's top-left corner.

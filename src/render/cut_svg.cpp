@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/placement_cut_resolver.h"
+#include "model/sheet_units.h"
 #include "platform/number_text.h"
 #include "render/print_limits.h"
 
@@ -11,8 +12,7 @@ namespace glimra::PrintJobRenderer {
 namespace {
 
 constexpr double kSVGPointsPerInch = 72;
-constexpr double kMillimetresPerSheetPoint = 25.4 / 96;
-constexpr double kSVGPointsPerMillimetre = kSVGPointsPerInch / 25.4;
+constexpr double kSVGPointsPerMillimetre = kSVGPointsPerInch / kMMPerInch;
 
 std::string number(double value) {
   return formatFixed(value, 4);
@@ -23,10 +23,10 @@ std::string number(double value) {
 // the same: the shorter way through sheet points lands a last digit apart on about one sheet
 // in five, and now and then one step of the cutter's stream apart.
 std::string placedPoint(const Placement& placement, Point normalized) {
-  const double width = placement.size.width * kMillimetresPerSheetPoint;
-  const double height = placement.size.height * kMillimetresPerSheetPoint;
-  const double x = placement.position.x * kMillimetresPerSheetPoint;
-  const double y = placement.position.y * kMillimetresPerSheetPoint;
+  const double width = placement.size.width * kMMPerSheetPoint;
+  const double height = placement.size.height * kMMPerSheetPoint;
+  const double x = placement.position.x * kMMPerSheetPoint;
+  const double y = placement.position.y * kMMPerSheetPoint;
   const double dx = normalized.x * width - width / 2;
   const double dy = normalized.y * height - height / 2;
   const double c = std::cos(placement.rotation);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/drop_suffix.h"
+#include "model/sheet_units.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
@@ -20,9 +21,9 @@ struct LengthUnit {
 // Tried in this order.
 constexpr std::array<LengthUnit, 5> kUnits{{
     {"mm", 1},
-    {"pt", 25.4 / 72},
-    {"px", 25.4 / 96},
-    {"in", 25.4},
+    {"pt", kMMPerInch / 72},
+    {"px", kMMPerInch / 96},
+    {"in", kMMPerInch},
     {"cm", 10},
 }};
 

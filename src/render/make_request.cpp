@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "model/sheet_units.h"
 #include "model/sticker_lookup.h"
 #include "platform/base64.h"
 #include "render/cut_svg.h"
@@ -31,7 +32,7 @@ double sheetHeightMM(const SheetSettings& settings) {
     case MediaType::custom:
       break;
   }
-  return settings.customHeightInches * 25.4;
+  return settings.customHeightInches * kMMPerInch;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "model/sheet_units.h"
 #include "platform/number_text.h"
 #include "render/plain_xml_scanner.h"
 #include "render/plt_error.h"
@@ -12,7 +13,7 @@ namespace glimra::PLTEncoder {
 namespace {
 
 constexpr double kDefaultHeightMM = 177.8;
-constexpr double kPointsToMM = 25.4 / 72;
+constexpr double kPointsToMM = kMMPerInch / 72;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -95,8 +96,8 @@ double parseLengthMM(std::string_view text) {
   if (endsWith(text, "pt")) {
     const auto points = readNumber(trimSpacesAndTabs(text.substr(0, text.size() - 2)));
     // A seven-inch sheet, computed in inches as a height in points would have been.
-    if (!points) return 7 * 25.4;
-    return *points * 25.4 / 72;
+    if (!points) return 7 * kMMPerInch;
+    return *points * kMMPerInch / 72;
   }
   return readNumber(trimSpacesAndTabs(text)).value_or(kDefaultHeightMM);
 }

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "geometry/placement_cut_resolver.h"
+#include "model/sheet_units.h"
 #include "render/drawable_image.h"
 #include "render/print_limits.h"
 #include "render/render_resources.h"
@@ -19,8 +20,8 @@ namespace glimra::PrintJobRenderer {
 namespace {
 
 constexpr double kDotsPerInch = 300;
-constexpr double kPixelsPerSheetPoint = kDotsPerInch / 96;
-constexpr double kPixelsPerMM = kDotsPerInch / 25.4;
+constexpr double kPixelsPerSheetPoint = kDotsPerInch / kSheetPointsPerInch;
+constexpr double kPixelsPerMM = kDotsPerInch / kMMPerInch;
 constexpr int kFrameSide = 8;
 constexpr int kFrameTopBottom = 14;
 constexpr double kBackgroundImageOpacity = 0.85;
@@ -91,7 +92,7 @@ class SheetPainter {
     const QSizeF box = boxSize(placement);
     const double w = box.width();
     const double h = box.height();
-    const Size sizeMM = PlacementCutResolver::sizeMM(placement);
+    const Size sizeMM = placement.sizeMM();
 
     const bool clips = canCut_ && sticker.cropRasterToCutLine && sticker.hasCustomCutPath();
     const QPainterPath clip =

@@ -197,21 +197,8 @@ void AppState::setLastSaved(std::optional<QDateTime> value) {
   publishField(this, lastSaved_, std::move(value), &AppState::lastSavedChanged);
 }
 
-void AppState::setPathEditStickerID(std::optional<Uuid> value) {
-  publishField(this, pathEditStickerID_, std::move(value), &AppState::pathEditStickerIDChanged);
-}
-
-void AppState::setPathEditPlacementID(std::optional<Uuid> value) {
-  publishField(this, pathEditPlacementID_, std::move(value), &AppState::pathEditPlacementIDChanged);
-}
-
 void AppState::setSelectedCutLayerID(std::optional<Uuid> value) {
   publishField(this, selectedCutLayerID_, std::move(value), &AppState::selectedCutLayerIDChanged);
-}
-
-void AppState::setSelectedCutPathNodeIndices(std::set<NodeID> value) {
-  publishField(this, selectedCutPathNodeIndices_, std::move(value),
-               &AppState::selectedCutPathNodeIndicesChanged);
 }
 
 }  // namespace glimra

@@ -26,6 +26,7 @@
 #include "printer/discovered_device.h"
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
+#include "state/edit_session.h"
 #include "state/layout_save_snapshot.h"
 #include "state/print_queue.h"
 #include "state/print_queue_model.h"
@@ -39,8 +40,8 @@ class UserDefaults;
 
 // The one model and controller of the open document and of everything the windows show about
 // it: the library, the placements, the sheet settings, the selection and the printers, with
-// the print queue and the canvas view as objects of their own that it owns. It lives on the
-// main thread.
+// the print queue, the canvas view and the edit session (what the tools are doing) as objects
+// of their own that it owns. It lives on the main thread.
 //
 // Every observable field announces every assignment with its own signal, also when the value
 // did not change: autosave and the views rely on that. Plain fields are public members.
@@ -104,14 +105,8 @@ class AppState : public QObject {
   void setLockAspectRatio(bool value);
   const std::optional<QDateTime>& lastSaved() const { return lastSaved_; }
   void setLastSaved(std::optional<QDateTime> value);
-  const std::optional<Uuid>& pathEditStickerID() const { return pathEditStickerID_; }
-  void setPathEditStickerID(std::optional<Uuid> value);
-  const std::optional<Uuid>& pathEditPlacementID() const { return pathEditPlacementID_; }
-  void setPathEditPlacementID(std::optional<Uuid> value);
   const std::optional<Uuid>& selectedCutLayerID() const { return selectedCutLayerID_; }
   void setSelectedCutLayerID(std::optional<Uuid> value);
-  const std::set<NodeID>& selectedCutPathNodeIndices() const { return selectedCutPathNodeIndices_; }
-  void setSelectedCutPathNodeIndices(std::set<NodeID> value);
   // Changes the library's groups in place and announces the library once.
   void updateLibrary(const std::function<void(std::vector<StickerGroup>&)>& change);
   // Changes one sticker of the library in place and announces the library once.
@@ -123,11 +118,13 @@ class AppState : public QObject {
   // like an assignment.
   void updatePlacements(const std::function<void(std::vector<Placement>&)>& change);
 
-  // --- The print queue and the canvas view ---------------------------------------------------
+  // --- The print queue, the canvas view and the edit session ---------------------------------
   PrintQueue& printQueue() { return printQueue_; }
   const PrintQueue& printQueue() const { return printQueue_; }
   CanvasView& canvasView() { return canvasView_; }
   const CanvasView& canvasView() const { return canvasView_; }
+  EditSession& editSession() { return editSession_; }
+  const EditSession& editSession() const { return editSession_; }
 
   // --- Plain fields --------------------------------------------------------------------------
   std::set<Uuid> autoPackedStickerIDs;  // library stickers already placed by packing
@@ -429,21 +426,6 @@ class AppState : public QObject {
   void setCutLayerCornerRadius(const Uuid& stickerID, const Uuid& layerID, double radiusMM);
   void setActiveCutLayerMargin(const Uuid& stickerID, double marginMM);
   void setActiveCutLayerCornerRadius(const Uuid& stickerID, double radiusMM);
-  // A peel tab a margin drag has lifted off, with the layer it sat on.
-  struct SuspendedPeelTab {
-    PeelTab tab;
-    std::optional<Uuid> layerID;
-    friend bool operator==(const SuspendedPeelTab&, const SuspendedPeelTab&) = default;
-  };
-  // While the margin of a sticker is dragged its placements' tabs are off, since a tab placed
-  // on an outline that changes under the pointer jumps about. The state keeps them, so they
-  // come back whatever ends the drag: its release, the panel going away, another document.
-  // A second suspension while one is held takes nothing further off. Neither is an undo step.
-  void suspendPeelTabsForMarginDrag(const Uuid& stickerID);
-  void restorePeelTabsAfterMarginDrag();
-  const std::map<Uuid, SuspendedPeelTab>& marginDragDisabledPeelTabs() const {
-    return marginDragDisabledPeelTabs_;
-  }
   // The end of a slider drag: one step back to the value the drag started from.
   void commitCutMargin(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
   void commitCornerRadius(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
@@ -513,10 +495,7 @@ class AppState : public QObject {
   void showBackgroundChanged();
   void lockAspectRatioChanged();
   void lastSavedChanged();
-  void pathEditStickerIDChanged();
-  void pathEditPlacementIDChanged();
   void selectedCutLayerIDChanged();
-  void selectedCutPathNodeIndicesChanged();
   void isOpeningDocumentChanged();
 
  private:
@@ -543,14 +522,11 @@ class AppState : public QObject {
   bool showBackground_ = true;
   bool lockAspectRatio_ = true;
   std::optional<QDateTime> lastSaved_{};
-  std::optional<Uuid> pathEditStickerID_{};
-  std::optional<Uuid> pathEditPlacementID_{};
   std::optional<Uuid> selectedCutLayerID_{};
-  std::set<NodeID> selectedCutPathNodeIndices_{};
-  std::map<Uuid, SuspendedPeelTab> marginDragDisabledPeelTabs_{};
 
   PrintQueue printQueue_{*this};
   CanvasView canvasView_{*this};
+  EditSession editSession_{*this};
   // Reads documents being opened, one after another.
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;

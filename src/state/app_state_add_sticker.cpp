@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::string_view kDefaultPeelTabEnabledKey = "defaultPeelTabEnabled";
 constexpr std::string_view kDefaultSingleOutlineKey = "defaultSingleOutline";
-constexpr double kMMPerPoint = 25.4 / 96;
 // The default tab grows with the sticker, within sizes that peel well by hand.
 constexpr double kPeelTabRadiusFraction = 0.18;
 constexpr double kMinimumDefaultPeelTabRadiusMM = 2;
@@ -61,7 +60,7 @@ void AppState::applyDefaultPeelTab(Placement& placement) const {
 }
 
 double AppState::peelTabReferenceSizeMM(const Placement& placement, const Sticker& sticker) const {
-  const Size sizeMM{placement.size.width * kMMPerPoint, placement.size.height * kMMPerPoint};
+  const Size sizeMM = placement.sizeMM();
   const double base = std::min(sizeMM.width, sizeMM.height);
   if (!defaultFlag(defaults(), kDefaultSingleOutlineKey)) return base;
 

@@ -89,8 +89,8 @@ void removePeelTabs(AppState& state, const std::vector<std::size_t>& placementIn
 // --- Selection and the shown layer -------------------------------------------------------------
 
 void AppState::beginPathEditing(const Uuid& stickerID, std::optional<Uuid> placementID) {
-  setPathEditStickerID(stickerID);
-  setPathEditPlacementID(placementID);
+  editSession_.setPathEditStickerID(stickerID);
+  editSession_.setPathEditPlacementID(placementID);
   if (selectedCutLayerID_) return;
   if (const Sticker* found = sticker(stickerID)) {
     setSelectedCutLayerID(
@@ -101,7 +101,7 @@ void AppState::beginPathEditing(const Uuid& stickerID, std::optional<Uuid> place
 void AppState::selectCutLayer(std::optional<Uuid> layerID, const Uuid& stickerID) {
   setSelectedCutLayerID(layerID);
   if (layerID) selectedCutLayerBySticker[stickerID] = *layerID;
-  if (pathEditStickerID_ != stickerID) setSelectedCutPathNodeIndices({});
+  if (editSession_.pathEditStickerID() != stickerID) editSession_.setSelectedCutPathNodeIndices({});
 }
 
 void AppState::syncCutLayerSelection() {
@@ -187,9 +187,9 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
   markDirtyIfPlaced(stickerID);
   if (selectedCutLayerID_ == layerID) {
     setSelectedCutLayerID(std::nullopt);
-    setPathEditStickerID(std::nullopt);
-    setPathEditPlacementID(std::nullopt);
-    setSelectedCutPathNodeIndices({});
+    editSession_.setPathEditStickerID(std::nullopt);
+    editSession_.setPathEditPlacementID(std::nullopt);
+    editSession_.setSelectedCutPathNodeIndices({});
   }
   registerGuardedUndo(
       *this, undoManager, QStringLiteral("Delete Cut Layer"),

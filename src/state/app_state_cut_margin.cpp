@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -96,30 +95,6 @@ void AppState::setActiveCutLayerMargin(const Uuid& stickerID, double marginMM) {
 void AppState::setActiveCutLayerCornerRadius(const Uuid& stickerID, double radiusMM) {
   setLayerValue(*this, stickerID, editedCutLayer(*this, stickerID),
                 &StickerCutLayer::cornerRadiusMM, normalizedCornerRadiusMM(radiusMM));
-}
-
-void AppState::suspendPeelTabsForMarginDrag(const Uuid& stickerID) {
-  if (!marginDragDisabledPeelTabs_.empty()) return;
-  std::map<Uuid, SuspendedPeelTab> lifted;
-  const std::vector<Placement> current = placements_;
-  for (const Placement& placement : current) {
-    if (placement.stickerID != stickerID || !placement.peelTab || !placement.peelTab->enabled) {
-      continue;
-    }
-    lifted.emplace(placement.id, SuspendedPeelTab{*placement.peelTab, placement.peelTabLayerID});
-    PeelTab off = *placement.peelTab;
-    off.enabled = false;
-    setPeelTab(placement.id, off, placement.peelTabLayerID, nullptr);
-  }
-  marginDragDisabledPeelTabs_ = std::move(lifted);
-}
-
-void AppState::restorePeelTabsAfterMarginDrag() {
-  if (marginDragDisabledPeelTabs_.empty()) return;
-  const std::map<Uuid, SuspendedPeelTab> lifted = std::exchange(marginDragDisabledPeelTabs_, {});
-  for (const auto& [placementID, suspended] : lifted) {
-    setPeelTab(placementID, suspended.tab, suspended.layerID, nullptr);
-  }
 }
 
 void AppState::commitCutMargin(const Uuid& stickerID, double fromMM, UndoManager* undoManager) {

@@ -53,7 +53,7 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
     layer.mergeSingleOutline = false;
     layer.mergedOutlinePath.reset();
   });
-  setSelectedCutPathNodeIndices({});
+  editSession_.setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
   registerLayerRestore(*this, manager.data(), stickerID, before, before.id,
                        QStringLiteral("Bake Path"));
@@ -68,7 +68,7 @@ void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {
   CutPath smoothed = before.autoSmoothAll();
   if (smoothed == before) return;
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(smoothed); });
-  setSelectedCutPathNodeIndices({});
+  editSession_.setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
   registerPathUndo(*this, undoManager, stickerID, layerID, std::move(before),
                    QStringLiteral("Smooth Path(s)"));
@@ -114,7 +114,7 @@ void AppState::unionCutPaths(const Uuid& stickerID, const CutPath& path, UndoMan
 
   updateSticker(*location, [&](Sticker& sticker) { sticker.cutLayers = std::move(result); });
   setSelectedCutLayerID(keptID);
-  setSelectedCutPathNodeIndices({});
+  editSession_.setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
   registerGuardedUndo(*this, undoManager, QStringLiteral("Union Cut Paths"),
                       [stickerID, layers, selectedBefore, undoManager](AppState& self) {

@@ -89,8 +89,10 @@ std::optional<Uuid> AppState::documentAssetStickerID(const Uuid& placementID,
   auto updated = placements_;
   updated[static_cast<std::size_t>(placement - placements_.begin())].stickerID = copy.id;
   setPlacements(std::move(updated));
-  if (pathEditStickerID_ == sticker.id && pathEditPlacementID_ == placementID)
-    setPathEditStickerID(copy.id);
+  if (editSession_.pathEditStickerID() == sticker.id &&
+      editSession_.pathEditPlacementID() == placementID) {
+    editSession_.setPathEditStickerID(copy.id);
+  }
   return copy.id;
 }
 

@@ -152,7 +152,7 @@ void AppState::setOpeningDocuments(int count) {
 void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
                                    UndoManager* undoManager) {
   SessionDocument& document = opened.document;
-  restorePeelTabsAfterMarginDrag();
+  editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
   documentID = document.documentID;
@@ -317,7 +317,7 @@ void AppState::confirmUnsavedChanges(const std::function<void()>& then) {
 
 void AppState::resetToNewDocument(UndoManager* undoManager) {
   // Tabs lifted by a margin drag belong to the document that goes.
-  restorePeelTabsAfterMarginDrag();
+  editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
   documentID = Uuid::random();
@@ -327,11 +327,11 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
   setIsTemplateSession(false);
   templateSourceURL.reset();
   setSelectedLibraryStickerID(std::nullopt);
-  setPathEditStickerID(std::nullopt);
-  setPathEditPlacementID(std::nullopt);
+  editSession_.setPathEditStickerID(std::nullopt);
+  editSession_.setPathEditPlacementID(std::nullopt);
   setSelectedCutLayerID(std::nullopt);
   selectedCutLayerBySticker.clear();
-  setSelectedCutPathNodeIndices({});
+  editSession_.setSelectedCutPathNodeIndices({});
   removeDocumentAssetsGroup();
 
   SheetSettings settings = SheetSettings::makeForNewDocument();
@@ -347,17 +347,24 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
 }
 
 AppState::DocumentSnapshot AppState::captureSnapshot() const {
-  return DocumentSnapshot{documentID,          placements_,
-                          selection_,          selectedLibraryStickerID_,
-                          sheetSettings_,      documentURL_,
-                          documentModified_,   layoutLocked_,
-                          isTemplateSession_,  lastSaved_,
-                          pathEditStickerID_,  pathEditPlacementID_,
-                          selectedCutLayerID_, selectedCutPathNodeIndices_};
+  return DocumentSnapshot{documentID,
+                          placements_,
+                          selection_,
+                          selectedLibraryStickerID_,
+                          sheetSettings_,
+                          documentURL_,
+                          documentModified_,
+                          layoutLocked_,
+                          isTemplateSession_,
+                          lastSaved_,
+                          editSession_.pathEditStickerID(),
+                          editSession_.pathEditPlacementID(),
+                          selectedCutLayerID_,
+                          editSession_.selectedCutPathNodeIndices()};
 }
 
 void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager) {
-  restorePeelTabsAfterMarginDrag();
+  editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
   suppressDirty = true;
   documentID = snapshot.documentID;
@@ -370,10 +377,10 @@ void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* un
   setLayoutLocked(snapshot.layoutLocked);
   setIsTemplateSession(snapshot.isTemplateSession);
   setLastSaved(snapshot.lastSaved);
-  setPathEditStickerID(snapshot.pathEditStickerID);
-  setPathEditPlacementID(snapshot.pathEditPlacementID);
+  editSession_.setPathEditStickerID(snapshot.pathEditStickerID);
+  editSession_.setPathEditPlacementID(snapshot.pathEditPlacementID);
   setSelectedCutLayerID(snapshot.selectedCutLayerID);
-  setSelectedCutPathNodeIndices(snapshot.selectedCutPathNodeIndices);
+  editSession_.setSelectedCutPathNodeIndices(snapshot.selectedCutPathNodeIndices);
   suppressDirty = false;
 }
 

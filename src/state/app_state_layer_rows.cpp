@@ -49,7 +49,7 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
   if (!at) co_return;
   changeLayer(*state, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = true; });
   changeLayer(*state, *at, [&](StickerCutLayer& layer) { layer.mergedOutlinePath = merged; });
-  state->setSelectedCutPathNodeIndices({});
+  state->editSession().setSelectedCutPathNodeIndices({});
   state->markDirtyIfPlaced(stickerID);
   registerRestore(*state, undoManager.data(), stickerID, kept, keptSelectedLayerID);
 }
@@ -75,7 +75,7 @@ void AppState::setSingleOutline(bool enabled, const Uuid& stickerID, std::option
   if (!enabled) {
     changeLayer(*this, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = false; });
     changeLayer(*this, *at, [](StickerCutLayer& layer) { layer.mergedOutlinePath.reset(); });
-    setSelectedCutPathNodeIndices({});
+    editSession_.setSelectedCutPathNodeIndices({});
     markDirtyIfPlaced(stickerID);
     registerRestore(*this, undoManager, stickerID, kept, keptSelectedLayerID);
     return;
@@ -88,7 +88,7 @@ void AppState::setSingleOutline(bool enabled, const Uuid& stickerID, std::option
   // The outline is traced at the proportions the sticker is shown at: the placement being
   // edited, else its first placement, else a square.
   Size reference{1, 1};
-  const auto editing = pathEditPlacementID();
+  const auto editing = editSession_.pathEditPlacementID();
   const auto shown =
       std::find_if(placements().begin(), placements().end(), [&](const Placement& placement) {
         return editing && placement.id == *editing && placement.stickerID == stickerID;
@@ -113,7 +113,7 @@ void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& lay
   const std::optional<Uuid> currentSelected = this->selectedCutLayerID();
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target = layer; });
   setSelectedCutLayerID(selectedCutLayerID);
-  setSelectedCutPathNodeIndices({});
+  editSession_.setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
   if (undoManager && (undoManager->isUndoing() || undoManager->isRedoing())) {
     // The opposite step keeps the name of the step being undone: this restore also serves as

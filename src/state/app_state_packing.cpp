@@ -5,6 +5,7 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "geometry/sheet_packer.h"
+#include "model/sheet_units.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
@@ -14,7 +15,6 @@ namespace glimra {
 
 namespace {
 
-constexpr double kPointsPerMM = 96 / 25.4;
 constexpr double kMinimumGap = 2;
 constexpr double kMinimumMargin = 9.448818897637796;  // 2.5 mm
 // Right of the built-in sheets, which are all 384 points wide.
@@ -53,10 +53,10 @@ PackParameters packParameters(const SheetSettings& settings) {
   PackParameters result;
   result.width = sheet.width;
   result.height = sheet.height;
-  result.gap = std::max(settings.stickerGapMM * kPointsPerMM, kMinimumGap);
-  result.margin = std::max(settings.leftMarginMM * kPointsPerMM, kMinimumMargin);
+  result.gap = std::max(settings.stickerGapMM * kSheetPointsPerMM, kMinimumGap);
+  result.margin = std::max(settings.leftMarginMM * kSheetPointsPerMM, kMinimumMargin);
   if (settings.packMaxStickerSizeMM > 0) {
-    result.largestSide = settings.packMaxStickerSizeMM * kPointsPerMM;
+    result.largestSide = settings.packMaxStickerSizeMM * kSheetPointsPerMM;
   }
   result.allowRotation = settings.packAllowsRotation;
   return result;
@@ -78,8 +78,8 @@ std::optional<Rect> cutOutlineUnion(const Sticker& sticker, const Placement* pla
       paths.push_back(std::move(cut.path));
     }
   } else {
-    paths =
-        sticker.resolvedVisibleLayerPaths({size.width / kPointsPerMM, size.height / kPointsPerMM});
+    paths = sticker.resolvedVisibleLayerPaths(
+        {size.width * kMMPerSheetPoint, size.height * kMMPerSheetPoint});
   }
   std::optional<Rect> united;
   for (const CutPath& path : paths) {
@@ -283,7 +283,7 @@ void AppState::autoArrangeSheet(UndoManager* undoManager) {
 
   // What does not fit, and what has lost its sticker, stands in a column right of the sheet.
   const double overflowX = sheetSettings_.mediaType == MediaType::custom
-                               ? sheetSettings_.customWidthInches * 96 + 32
+                               ? sheetSettings_.customWidthInches * kSheetPointsPerInch + 32
                                : kBuiltInOverflowX;
   double overflowY = p.margin;
   std::vector<Placement> arranged = placements_;

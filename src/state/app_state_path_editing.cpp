@@ -206,7 +206,7 @@ void AppState::deleteSelectedCutPathNodes(const Uuid& stickerID, const std::set<
   if (deleted == 0) return;
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(after); });
   markDirtyIfPlaced(stickerID);
-  setSelectedCutPathNodeIndices({});
+  editSession_.setSelectedCutPathNodeIndices({});
   registerPathUndo(*this, undoManager, stickerID, layerID, std::move(before),
                    deleted == 1 ? QStringLiteral("Delete Point") : QStringLiteral("Delete Points"));
   refreshSingleOutline(stickerID);
@@ -226,7 +226,7 @@ void AppState::refreshSingleOutline(const Uuid& stickerID) {
   // first that does.
   std::optional<Size> size;
   for (const auto& placement : placements_) {
-    if (placement.stickerID == stickerID && placement.id == pathEditPlacementID_) {
+    if (placement.stickerID == stickerID && placement.id == editSession_.pathEditPlacementID()) {
       size = placement.size;
       break;
     }

@@ -272,9 +272,9 @@ void AppState::alignToSheet(const Uuid& placementID, AlignEdge edge, UndoManager
 // --- The selection and the stacking order ---------------------------------------------------
 
 void AppState::deleteSelection(UndoManager* undoManager) {
-  if (const std::optional<Uuid> editing = pathEditStickerID()) {
+  if (const std::optional<Uuid> editing = editSession_.pathEditStickerID()) {
     // A copy: deleting the nodes empties the selection it is read from.
-    const std::set<NodeID> nodes = selectedCutPathNodeIndices();
+    const std::set<NodeID> nodes = editSession_.selectedCutPathNodeIndices();
     deleteSelectedCutPathNodes(*editing, nodes, undoManager);
     return;
   }

@@ -9,7 +9,7 @@ SheetScene AppState::sheetScene() const {
       .sheetSettings = sheetSettings_,
       .selection = selection_,
       .selectedCutLayerID = selectedCutLayerID_,
-      .pathEditStickerID = pathEditStickerID_,
+      .pathEditStickerID = editSession_.pathEditStickerID(),
       .showBackground = showBackground_,
       .showCutPreview = showCutPreview_,
   };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/sheet_units.h"
 #include "state/app_state.h"
 #include "state/publish_field.h"
 #include "state/screen_resolution.h"
@@ -14,7 +15,6 @@ namespace glimra {
 
 namespace {
 
-constexpr double kSheetPointsPerInch = 96;
 // Room the canvas keeps around the sheet for its rulers and bars, and around a fitted
 // selection.
 constexpr double kFitSheetHorizontalRoom = 96;

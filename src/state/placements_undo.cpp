@@ -9,13 +9,13 @@ PlacementsSnapshot PlacementsSnapshot::of(const AppState& state) {
 }
 
 void endPathEditingOf(AppState& state, const std::vector<Placement>& removed) {
-  const auto& editing = state.pathEditStickerID();
+  const auto& editing = state.editSession().pathEditStickerID();
   if (!editing) return;
   const bool affected = std::any_of(removed.begin(), removed.end(),
                                     [&](const Placement& p) { return p.stickerID == *editing; });
   if (!affected) return;
-  state.setPathEditStickerID(std::nullopt);
-  state.setPathEditPlacementID(std::nullopt);
+  state.editSession().setPathEditStickerID(std::nullopt);
+  state.editSession().setPathEditPlacementID(std::nullopt);
 }
 
 void PlacementsSnapshot::restore(AppState& state) const {

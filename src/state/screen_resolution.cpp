@@ -4,14 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/sheet_units.h"
+
 namespace glimra {
-
-namespace {
-
-constexpr double kSheetPointsPerInch = 96;
-constexpr double kMMPerInch = 25.4;
-
-}  // namespace
 
 double pointsPerInch(Size points, Size physicalMM) {
   if (!(physicalMM.width > 0 && physicalMM.height > 0)) return kSheetPointsPerInch;

@@ -43,8 +43,8 @@ AppState* arrange(StateEditScene& scene, Scene kind) {
       state.setLayoutLocked(true);
       break;
     case Scene::pathEditing:
-      state.setPathEditStickerID(scene.stickerID);
-      state.setPathEditPlacementID(scene.p2);
+      state.editSession().setPathEditStickerID(scene.stickerID);
+      state.editSession().setPathEditPlacementID(scene.p2);
       break;
     case Scene::printOnly: {
       SheetSettings settings = state.sheetSettings();

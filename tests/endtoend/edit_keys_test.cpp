@@ -78,24 +78,24 @@ TEST(EndToEndKeys, UndoRedoAndDeleteInThePathEditorFromTheKeyboard) {
   const Point centre = canvas.displayedView().canvasPoint(placed.position);
   QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier,
                      QPoint(static_cast<int>(centre.x), static_cast<int>(centre.y)));
-  ASSERT_TRUE(
-      harness.runUntil([&harness] { return harness.state().pathEditPlacementID().has_value(); },
-                       std::chrono::seconds(2)));
+  ASSERT_TRUE(harness.runUntil(
+      [&harness] { return harness.state().editSession().pathEditPlacementID().has_value(); },
+      std::chrono::seconds(2)));
   // A photo without transparency is cut along a rectangle: four points, one of which can go.
   const std::size_t nodes = nodeCount(harness, stickerID);
   ASSERT_GE(nodes, 4u);
 
   // Without a selected point both keys leave the path and the sheet alone.
   for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
-    harness.state().setSelectedCutPathNodeIndices({});
+    harness.state().editSession().setSelectedCutPathNodeIndices({});
     press(harness, key);
     EXPECT_EQ(nodeCount(harness, stickerID), nodes) << "key " << key;
     EXPECT_EQ(harness.state().placements().size(), 1u) << "key " << key;
-    EXPECT_TRUE(harness.state().pathEditPlacementID()) << "key " << key;
+    EXPECT_TRUE(harness.state().editSession().pathEditPlacementID()) << "key " << key;
   }
   // With one, each key deletes it as the node menu's "Delete Point" does; Ctrl+Z puts it back.
   for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
-    harness.state().setSelectedCutPathNodeIndices({NodeID{0, 1}});
+    harness.state().editSession().setSelectedCutPathNodeIndices({NodeID{0, 1}});
     press(harness, key);
     EXPECT_EQ(nodeCount(harness, stickerID), nodes - 1) << "key " << key;
     EXPECT_EQ(harness.state().placements().size(), 1u) << "key " << key;

@@ -83,14 +83,14 @@ TEST(EndToEnd, ImportPlacePrintAndSeeTheJobFinish) {
   const Point centre = canvas.displayedView().canvasPoint(placed.position);
   const QPoint at(static_cast<int>(centre.x), static_cast<int>(centre.y));
   QTest::mouseDClick(&canvas, Qt::LeftButton, Qt::NoModifier, at);
-  EXPECT_TRUE(
-      harness.runUntil([&harness] { return harness.state().pathEditPlacementID().has_value(); },
-                       std::chrono::seconds(2)))
+  EXPECT_TRUE(harness.runUntil(
+      [&harness] { return harness.state().editSession().pathEditPlacementID().has_value(); },
+      std::chrono::seconds(2)))
       << "a double click did not open the path";
   EXPECT_TRUE(harness.screenshot(screenshotPath(QStringLiteral("editing"))));
   QTest::keyClick(&canvas, Qt::Key_Escape);
   harness.settle();
-  EXPECT_FALSE(harness.state().pathEditPlacementID());
+  EXPECT_FALSE(harness.state().editSession().pathEditPlacementID());
 
   // In the inspector the placed sticker's cut becomes a perforation, and the Peel Tab
   // switch gives it a tab that the sheet shows.

@@ -51,7 +51,7 @@ TEST(PlacementCutResolver, TabReplacesTheTabLayerInPlaceAndIsStoredWithTheCuts) 
   const Placement placement = placementOf(sticker);
   const auto cuts = resolver::resolvedCuts(placement, sticker);
 
-  const Size sizeMM = resolver::sizeMM(placement);
+  const Size sizeMM = placement.sizeMM();
   const auto tab = PeelTab::resolve(CutPath::unitRectangle(), sizeMM, 6, 0);
   ASSERT_TRUE(tab);
   const std::vector<ResolvedPlacementCut> expected{
@@ -94,7 +94,7 @@ TEST(PlacementCutResolver, NoTabWhereItCannotGo) {
     const auto cuts = resolver::resolvedCuts(c.placement, c.sticker);
     ASSERT_EQ(cuts.size(), 3u);
     EXPECT_EQ(cuts[1].name, "Outer");
-    EXPECT_EQ(cuts[1].path, c.sticker.cutLayers[1].resolvedPath(resolver::sizeMM(c.placement)));
+    EXPECT_EQ(cuts[1].path, c.sticker.cutLayers[1].resolvedPath(c.placement.sizeMM()));
   }
 }
 
@@ -141,7 +141,7 @@ TEST(PlacementCutResolver, MergedOutlineIsTheLayersPathAndAVanishingMarginKeepsT
   EXPECT_EQ(layers[0].path, inset(0.1));
   const auto cuts = resolver::resolvedCuts(placement, sticker);
   ASSERT_EQ(cuts.size(), 1u);
-  EXPECT_EQ(cuts[0].path, inset(0.1).roundingCorners(3, resolver::sizeMM(placement)));
+  EXPECT_EQ(cuts[0].path, inset(0.1).roundingCorners(3, placement.sizeMM()));
 }
 
 TEST(PlacementCutResolver, KeyOfAPlacementWithoutTab) {
@@ -207,7 +207,7 @@ TEST(PlacementCutResolver, AnswersFromTheStoreForAnUnchangedKey) {
   placement.rotation = 2;
   const auto second = resolver::resolvedCuts(placement, sticker);
   EXPECT_EQ(second, first);
-  EXPECT_NE(second[0].path, sticker.cutLayers[0].resolvedPath(resolver::sizeMM(placement)));
+  EXPECT_NE(second[0].path, sticker.cutLayers[0].resolvedPath(placement.sizeMM()));
   EXPECT_EQ(ResolvedCutsCacheStore::shared().entryCount(), entries);
 }
 
@@ -282,6 +282,30 @@ TEST(PlacementCutResolver, PastItsBudgetTheStoreDropsTheLeastRecentlyUsed) {
   EXPECT_FALSE(tiny.entry(keyOf(placements[15])));
 }
 
+// What a view draws of a layer is what the placements cut: the effective outline rounded and
+// grown, looked up where the placements' resolution stored it.
+TEST(PlacementCutResolver, LayerOutlineIsTheOutlineThePlacementsShare) {
+  Sticker sticker = layeredSticker();
+  sticker.cutLayers[0].cutMarginMM = 1;
+  sticker.cutLayers[0].cornerRadiusMM = 2;
+  sticker.cutLayers[2].mergeSingleOutline = true;
+  sticker.cutLayers[2].mergedOutlinePath = inset(0.35);
+  const Placement placement = placementOf(sticker, false);
+  const Size size = placement.sizeMM();
+  const auto cuts = resolver::resolvedCuts(placement, sticker);
+  ASSERT_EQ(cuts.size(), 3u);
+  for (const std::size_t i : {0u, 2u}) {
+    const auto outline = resolver::layerOutline(sticker.cutLayers[i], size);
+    EXPECT_EQ(*outline, cuts[i].path) << i;
+    EXPECT_EQ(*outline, sticker.cutLayers[i].resolvedPath(size)) << i;
+  }
+
+  const CutPath marked = inset(0.3);
+  ResolvedCutsCacheStore::shared().storeLayerOutline(
+      resolver::layerOutlineKey(sticker.cutLayers[0], size), marked);
+  EXPECT_EQ(*resolver::layerOutline(sticker.cutLayers[0], size), marked);
+}
+
 TEST(PlacementCutResolver, PlacementsOfOneSizeShareOutlinesAndTabs) {
   const Sticker sticker = layeredSticker();
   const Placement first = placementOf(sticker);
@@ -289,7 +313,7 @@ TEST(PlacementCutResolver, PlacementsOfOneSizeShareOutlinesAndTabs) {
 
   // Marked stand-ins for what the first placement left in the store: whoever gets them took
   // them from there instead of computing. The art layer's outline, and the outer layer's tab.
-  const Size size = resolver::sizeMM(first);
+  const Size size = first.sizeMM();
   const CutPath markedOutline = inset(0.3);
   ResolvedPeelTab markedTab;
   markedTab.perfPath = inset(0.05);
@@ -326,7 +350,7 @@ TEST(PlacementCutResolver, PlacementsOfOneSizeShareOutlinesAndTabs) {
     ASSERT_TRUE(tab);
     EXPECT_EQ(cuts[0].path == markedOutline, c.sharesOutline);
     if (!c.sharesOutline) {
-      EXPECT_EQ(cuts[0].path, c.sticker.cutLayers[0].resolvedPath(resolver::sizeMM(c.placement)));
+      EXPECT_EQ(cuts[0].path, c.sticker.cutLayers[0].resolvedPath(c.placement.sizeMM()));
     }
     EXPECT_EQ(*tab == markedTab, c.sharesTab);
     EXPECT_EQ(cuts[1].path, tab->perfPath);

@@ -93,6 +93,14 @@ TEST(Placement, PointMapsAreInverse) {
   EXPECT_NEAR(right.y, 340, 1e-12);
 }
 
+TEST(Placement, SizeInMillimetresIsTheBoxBeforeRotation) {
+  Placement p;
+  p.size = {96, 48};
+  p.rotation = 1.2;
+  EXPECT_DOUBLE_EQ(p.sizeMM().width, 25.4);
+  EXPECT_DOUBLE_EQ(p.sizeMM().height, 12.7);
+}
+
 TEST(PeelTab, DecodingDefaultsAndClamps) {
   const std::pair<const char*, PeelTab> cases[] = {
       {"{}", {true, 6, 0}},

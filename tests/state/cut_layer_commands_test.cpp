@@ -150,11 +150,11 @@ TEST_F(CommandsFixture, LayerSelectionIsRememberedPerStickerAndRestoredFromTheSh
 
 TEST_F(CommandsFixture, NodeSelectionSurvivesOnlyLayerChangesOfTheEditedSticker) {
   state->beginPathEditing(stickerID, placementID);
-  state->setSelectedCutPathNodeIndices({{0, 1}});
+  state->editSession().setSelectedCutPathNodeIndices({{0, 1}});
   state->selectCutLayer(second.id, stickerID);
-  EXPECT_EQ(state->selectedCutPathNodeIndices().size(), 1u);
+  EXPECT_EQ(state->editSession().selectedCutPathNodeIndices().size(), 1u);
   state->selectCutLayer(Uuid::random(), Uuid::random());
-  EXPECT_TRUE(state->selectedCutPathNodeIndices().empty());
+  EXPECT_TRUE(state->editSession().selectedCutPathNodeIndices().empty());
 }
 
 TEST_F(CommandsFixture, GhostPathAppliesOutlineRadiusAndMarginAndIgnoresTinyValues) {

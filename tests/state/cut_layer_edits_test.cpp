@@ -30,11 +30,11 @@ TEST_F(EditsFixture, DeletingSelectedNodesKeepsThreeNodesAndTheLastSubpath) {
     SCOPED_TRACE(c.what);
     undo.removeAllActions();
     setUpSticker({makeLayer("Cut 1", five)});
-    state->setSelectedCutPathNodeIndices({{0, 0}});
+    state->editSession().setSelectedCutPathNodeIndices({{0, 0}});
     state->deleteSelectedCutPathNodes(stickerID, c.nodes, &undo);
     EXPECT_EQ(layer(0).path.subpaths.size(), c.subpathsLeft);
     EXPECT_EQ(layer(0).path.subpaths[0].nodes.size(), c.firstNodesLeft);
-    EXPECT_EQ(state->selectedCutPathNodeIndices().empty(), c.action != nullptr);
+    EXPECT_EQ(state->editSession().selectedCutPathNodeIndices().empty(), c.action != nullptr);
     EXPECT_EQ(undo.undoActionName(), c.action ? c.action : "");
   }
   setUpSticker({makeLayer("Cut 1", squareAt(0, 0, 1))});
@@ -175,13 +175,13 @@ TEST_F(EditsFixture, HidingAPerforatedLayerRemovesItsPeelTabsAndDeletionEndsPath
 
   state->selectCutLayer(other.id, stickerID);
   state->beginPathEditing(stickerID, placementID);
-  state->setSelectedCutPathNodeIndices({{0, 0}});
+  state->editSession().setSelectedCutPathNodeIndices({{0, 0}});
   state->deleteCutLayer(stickerID, perforated.id, nullptr);
-  EXPECT_EQ(state->pathEditStickerID(), stickerID) << "another layer's deletion";
+  EXPECT_EQ(state->editSession().pathEditStickerID(), stickerID) << "another layer's deletion";
   state->deleteCutLayer(stickerID, other.id, &undo);
-  EXPECT_FALSE(state->pathEditStickerID());
+  EXPECT_FALSE(state->editSession().pathEditStickerID());
   EXPECT_FALSE(state->selectedCutLayerID());
-  EXPECT_TRUE(state->selectedCutPathNodeIndices().empty());
+  EXPECT_TRUE(state->editSession().selectedCutPathNodeIndices().empty());
   EXPECT_TRUE(theSticker().cutLayers.empty());
 
   undo.undo();

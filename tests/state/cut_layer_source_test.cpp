@@ -115,7 +115,7 @@ struct MarginDragFixture : CutLayerFixture {
 
 TEST_F(MarginDragFixture, SuspendLiftsOnlyTheStickersEnabledTabsAndRestorePutsThemBack) {
   const auto before = tabs();
-  state->suspendPeelTabsForMarginDrag(stickerID);
+  state->editSession().suspendPeelTabsForMarginDrag(stickerID);
   const auto during = tabs();
   ASSERT_TRUE(during[0]);
   EXPECT_FALSE(during[0]->enabled);
@@ -124,29 +124,29 @@ TEST_F(MarginDragFixture, SuspendLiftsOnlyTheStickersEnabledTabsAndRestorePutsTh
   EXPECT_EQ(during[1], before[1]);
   EXPECT_EQ(during[2], before[2]) << "a disabled tab is left alone";
   EXPECT_EQ(during[3], before[3]) << "another sticker's tab is left alone";
-  EXPECT_EQ(state->marginDragDisabledPeelTabs().size(), 1u);
+  EXPECT_EQ(state->editSession().marginDragDisabledPeelTabs().size(), 1u);
 
   // A second drag start while the first holds tabs takes nothing more.
-  state->suspendPeelTabsForMarginDrag(otherSticker);
+  state->editSession().suspendPeelTabsForMarginDrag(otherSticker);
   EXPECT_EQ(tabs()[3], before[3]);
 
-  state->restorePeelTabsAfterMarginDrag();
+  state->editSession().restorePeelTabsAfterMarginDrag();
   EXPECT_EQ(tabs(), before);
   EXPECT_EQ(state->placements()[0].peelTabLayerID, carrier.id);
-  EXPECT_TRUE(state->marginDragDisabledPeelTabs().empty());
-  state->restorePeelTabsAfterMarginDrag();
+  EXPECT_TRUE(state->editSession().marginDragDisabledPeelTabs().empty());
+  state->editSession().restorePeelTabsAfterMarginDrag();
   EXPECT_EQ(tabs(), before) << "restoring twice changes nothing";
 }
 
 TEST_F(MarginDragFixture, ReplacingTheDocumentEndsASuspension) {
-  state->suspendPeelTabsForMarginDrag(stickerID);
+  state->editSession().suspendPeelTabsForMarginDrag(stickerID);
   const auto snapshot = state->captureSnapshot();
   state->restoreSnapshot(snapshot, &undo);
-  EXPECT_TRUE(state->marginDragDisabledPeelTabs().empty());
+  EXPECT_TRUE(state->editSession().marginDragDisabledPeelTabs().empty());
 
-  state->suspendPeelTabsForMarginDrag(stickerID);
+  state->editSession().suspendPeelTabsForMarginDrag(stickerID);
   state->resetToNewDocument(&undo);
-  EXPECT_TRUE(state->marginDragDisabledPeelTabs().empty());
+  EXPECT_TRUE(state->editSession().marginDragDisabledPeelTabs().empty());
   EXPECT_TRUE(state->placements().empty());
 }
 

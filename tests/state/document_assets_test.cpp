@@ -224,8 +224,8 @@ TEST_F(DocumentFixture, PlacementGetsADocumentAssetStickerOfItsOwn) {
   layOut({heart}, {0, 0});
   state->setDocumentModified(false);
   const Uuid placementID = state->placements()[0].id;
-  state->setPathEditStickerID(heart.id);
-  state->setPathEditPlacementID(placementID);
+  state->editSession().setPathEditStickerID(heart.id);
+  state->editSession().setPathEditPlacementID(placementID);
 
   EXPECT_FALSE(state->documentAssetStickerID(Uuid::random(), heart));
   EXPECT_FALSE(state->documentModified());
@@ -236,7 +236,7 @@ TEST_F(DocumentFixture, PlacementGetsADocumentAssetStickerOfItsOwn) {
   EXPECT_TRUE(state->documentModified());
   EXPECT_EQ(state->placements()[0].stickerID, *copyID);
   EXPECT_EQ(state->placements()[1].stickerID, heart.id) << "the other placement keeps its sticker";
-  EXPECT_EQ(state->pathEditStickerID(), *copyID);
+  EXPECT_EQ(state->editSession().pathEditStickerID(), *copyID);
   const Sticker* copy = state->sticker(*copyID);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->fileURL, heart.fileURL);

@@ -273,7 +273,7 @@ TEST_F(DocumentFixture, SnapshotRestoresTheDocumentWithoutMarkingIt) {
   state->setSelection({state->placements().front().id});
   state->setDocumentURL(path("a.glimra"));
   state->setLayoutLocked(true);
-  state->setSelectedCutPathNodeIndices({NodeID{0, 2}});
+  state->editSession().setSelectedCutPathNodeIndices({NodeID{0, 2}});
   state->setDocumentModified(false);
   const auto snapshot = state->captureSnapshot();
 

@@ -23,7 +23,7 @@ bool waitForMerge(QSignalSpy& libraryChanges) {
 TEST_F(Fixture, SingleOutlineJoinsTheShapesAndUndoRestoresTheLayer) {
   const StickerCutLayer before = layer();
   state->setSelectedCutLayerID(layerID);
-  state->setSelectedCutPathNodeIndices({NodeID{0, 1}});
+  state->editSession().setSelectedCutPathNodeIndices({NodeID{0, 1}});
   QSignalSpy libraryChanges(state.get(), &AppState::libraryChanged);
 
   state->setSingleOutline(true, stickerID, std::nullopt, &undo);
@@ -37,7 +37,7 @@ TEST_F(Fixture, SingleOutlineJoinsTheShapesAndUndoRestoresTheLayer) {
   const Rect box = layer().mergedOutlinePath->bounds({1, 1});
   EXPECT_LT(box.minX() + 0.5, 0.15);
   EXPECT_GT(box.maxX() + 0.5, 0.85);
-  EXPECT_TRUE(state->selectedCutPathNodeIndices().empty());
+  EXPECT_TRUE(state->editSession().selectedCutPathNodeIndices().empty());
   EXPECT_TRUE(state->documentModified()) << "the sticker is placed";
   EXPECT_EQ(undo.undoActionName(), "Single Outline");
   const StickerCutLayer merged = layer();

@@ -12,33 +12,34 @@ using Edge = AppState::AlignEdge;
 
 TEST_F(Fixture, DeletingTheSelectionAndUndoingPutsItBackOnTopSelected) {
   state->setSelection({p1, p3});
-  state->setPathEditStickerID(stickerID);
-  state->setPathEditPlacementID(p1);
+  state->editSession().setPathEditStickerID(stickerID);
+  state->editSession().setPathEditPlacementID(p1);
   state->deleteSelectedPlacements(&undo);
   EXPECT_EQ(order(), std::vector<Uuid>{p2});
-  EXPECT_FALSE(state->pathEditStickerID()) << "its sticker's path editing ends";
-  EXPECT_FALSE(state->pathEditPlacementID());
+  EXPECT_FALSE(state->editSession().pathEditStickerID()) << "its sticker's path editing ends";
+  EXPECT_FALSE(state->editSession().pathEditPlacementID());
   EXPECT_EQ(undo.undoActionName(), "Delete 2 Stickers");
 
   undo.undo();
   EXPECT_EQ(order(), (std::vector<Uuid>{p2, p1, p3}));
   EXPECT_EQ(state->selection(), (std::set<Uuid>{p1, p3}));
-  state->setPathEditStickerID(stickerID);
-  state->setPathEditPlacementID(p1);
+  state->editSession().setPathEditStickerID(stickerID);
+  state->editSession().setPathEditPlacementID(p1);
   undo.redo();
   EXPECT_EQ(order(), std::vector<Uuid>{p2});
   EXPECT_TRUE(state->selection().empty());
-  EXPECT_FALSE(state->pathEditStickerID()) << "the redo deletes them again, editing and all";
+  EXPECT_FALSE(state->editSession().pathEditStickerID())
+      << "the redo deletes them again, editing and all";
 }
 
 TEST_F(Fixture, DeletingOtherStickersKeepsPathEditing) {
   auto other = makePlacement(Uuid::random(), {1, 1});
   other.stickerID = Uuid::random();
   state->updatePlacements([&](auto& placements) { placements.push_back(other); });
-  state->setPathEditStickerID(stickerID);
+  state->editSession().setPathEditStickerID(stickerID);
   state->setSelection({other.id});
   state->deleteSelectedPlacements(nullptr);
-  EXPECT_EQ(state->pathEditStickerID(), stickerID);
+  EXPECT_EQ(state->editSession().pathEditStickerID(), stickerID);
 }
 
 TEST_F(Fixture, DuplicateStartsFreshAndItsUndoSelectsTheOriginal) {

@@ -10,7 +10,7 @@ struct SheetSceneFixture : ::testing::Test, testing::StateEditScene {};
 TEST_F(SheetSceneFixture, ShowsTheStatesOwnValuesWithoutCopyingTheLargeOnes) {
   const Uuid otherSticker = Uuid::random();
   state->setSelectedCutLayerID(layerID);
-  state->setPathEditStickerID(otherSticker);
+  state->editSession().setPathEditStickerID(otherSticker);
   state->setShowBackground(false);
   state->setShowCutPreview(true);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/sheet_units.h"
 #include "ui/canvas/ruler_ticks.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
@@ -13,7 +14,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kPointsPerInch = 96;
 constexpr double kFaceOpacity = 0.96;
 constexpr double kInnerBorderOpacity = 0.55;
 constexpr double kInnerBorderWidth = 0.7;
@@ -118,8 +118,8 @@ void drawRuler(QPainter& painter, const RulerColors& colors, double length, doub
 
 void CanvasRulers::draw(QPainter& painter) const {
   const RulerColors colors = RulerColors::of(appearance);
-  const double sheetWidth = sheetWidthInches * kPointsPerInch * zoom;
-  const double sheetHeight = sheetHeightInches * kPointsPerInch * zoom;
+  const double sheetWidth = sheetWidthInches * kSheetPointsPerInch * zoom;
+  const double sheetHeight = sheetHeightInches * kSheetPointsPerInch * zoom;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -149,8 +149,8 @@ void CanvasRulers::draw(QPainter& painter) const {
 void CanvasRulerCache::draw(QPainter& painter, const CanvasRulers& rulers) {
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const double th = rulers.thickness;
-  const double width = th + rulers.sheetWidthInches * kPointsPerInch * rulers.zoom;
-  const double height = rulers.sheetHeightInches * kPointsPerInch * rulers.zoom;
+  const double width = th + rulers.sheetWidthInches * kSheetPointsPerInch * rulers.zoom;
+  const double height = rulers.sheetHeightInches * kSheetPointsPerInch * rulers.zoom;
   if (!(width * ratio < kMaximumStripPixels) || !(height * ratio < kMaximumStripPixels) ||
       !(height > 0)) {
     rulers.draw(painter);

@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "model/sheet_units.h"
 #include "platform/hashing.h"
 
 namespace glimra {
 namespace {
 
-constexpr double kMMPerSheetPoint = 25.4 / 96;
 constexpr double kSnapThreshold = 6.0;
 
 struct Edge {

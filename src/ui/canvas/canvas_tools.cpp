@@ -14,7 +14,8 @@ CanvasTools::CanvasTools(CanvasToolHost& host, AppState& state, CanvasInteractio
       active_(&select_) {}
 
 void CanvasTools::pick() {
-  CanvasTool& beneath = state_.pathEditStickerID() ? static_cast<CanvasTool&>(pathEdit_) : select_;
+  CanvasTool& beneath =
+      state_.editSession().pathEditStickerID() ? static_cast<CanvasTool&>(pathEdit_) : select_;
   pan_.setBeneath(beneath);
   active_ = host_.isPanArmed() ? &pan_ : &beneath;
 }

@@ -131,16 +131,17 @@ void CanvasWidget::connectState() {
   connect(&state_, &AppState::selectionChanged, this, &CanvasWidget::selectionAssigned);
   connect(&state_, &AppState::selectedLibraryStickerIDChanged, this,
           &CanvasWidget::libraryStickerAssigned);
-  connect(&state_, &AppState::pathEditStickerIDChanged, this, [this] {
+  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
+                            &AppState::layoutLockedChanged, &AppState::selectedCutLayerIDChanged}) {
+    connect(&state_, signal, this, stale);
+  }
+  const EditSession& session = state_.editSession();
+  connect(&session, &EditSession::pathEditStickerIDChanged, this, [this] {
     pickTool();
     scheduleRefresh();
   });
-  for (const auto signal : {&AppState::showCutPreviewChanged, &AppState::showBackgroundChanged,
-                            &AppState::layoutLockedChanged, &AppState::selectedCutLayerIDChanged,
-                            &AppState::pathEditPlacementIDChanged}) {
-    connect(&state_, signal, this, stale);
-  }
-  connect(&state_, &AppState::selectedCutPathNodeIndicesChanged, this,
+  connect(&session, &EditSession::pathEditPlacementIDChanged, this, stale);
+  connect(&session, &EditSession::selectedCutPathNodeIndicesChanged, this,
           &CanvasWidget::pathStateChanged);
   connect(&state_.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
     const bool background = key.toStdString() == kDefaultBackgroundPathKey;

@@ -3,6 +3,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "model/sheet_units.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_empty_hint.h"
 #include "ui/canvas/canvas_rulers.h"
@@ -17,7 +18,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kPointsPerInch = 96;
 constexpr double kRulerThickness = 24;
 // A paper picture larger than this is not kept: the paper is drawn directly.
 constexpr qint64 kMaximumPaperPixels = qint64{4096} * 4096;
@@ -111,8 +111,9 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
   paperShadow_.draw(painter, toQRect(view.sheetRect()));
   if (showsRulers()) {
     rulerCache_.draw(
-        painter, CanvasRulers{origin, view.zoom, view.sheetSize.width / kPointsPerInch,
-                              view.sheetSize.height / kPointsPerInch, appearance, kRulerThickness});
+        painter,
+        CanvasRulers{origin, view.zoom, view.sheetSize.width / kSheetPointsPerInch,
+                     view.sheetSize.height / kSheetPointsPerInch, appearance, kRulerThickness});
   }
   paintPaper(painter, scene, view, appearance);
 

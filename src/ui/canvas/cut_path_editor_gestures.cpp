@@ -90,7 +90,7 @@ void CutPathEditorGestures::pressed(Point at, double zoom, Keys keys) {
   const Fields& f = interaction_.fields();
   if (f.pathDragTarget || f.pathMarqueeStart) return;
   pressPoint_ = at;
-  selectionBeforePress_ = state_.selectedCutPathNodeIndices();
+  selectionBeforePress_ = state_.editSession().selectedCutPathNodeIndices();
   wasModified_ = state_.documentModified();
   const CutPathEditorHits hits{target->placement, target->path, zoom};
   const auto hit = hits.hitTest(at, selectionBeforePress_);
@@ -103,7 +103,7 @@ void CutPathEditorGestures::pressed(Point at, double zoom, Keys keys) {
   if (node && !(selection.size() >= 2 && selection.contains(node->node))) {
     if (!keys.shift) selection.clear();
     selection.insert(node->node);
-    state_.setSelectedCutPathNodeIndices(selection);
+    state_.editSession().setSelectedCutPathNodeIndices(selection);
   }
   const Placement& placement = target->placement;
   const Point origin = placement.normalizedPoint(at);
@@ -160,7 +160,7 @@ void CutPathEditorGestures::applyDrag(Point current, double /*zoom*/) {
   const Placement& placement = target->placement;
   const CutPath& before = *f.pathDragPreSnapshot;
   const Point location = placement.normalizedPoint(current);
-  const auto& selection = state_.selectedCutPathNodeIndices();
+  const auto& selection = state_.editSession().selectedCutPathNodeIndices();
   // A box gesture back at its start gives the path from before exactly, free of rounding.
   const auto reshape = [&](bool unchanged, const auto& change) {
     state_.setActiveCutPath(stickerID, unchanged ? before : transformed(before, placement, change));
@@ -240,7 +240,7 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
     if (moved) {
       if (rect && target) {
         std::set<NodeID> selection;
-        if (keys.shift) selection = state_.selectedCutPathNodeIndices();
+        if (keys.shift) selection = state_.editSession().selectedCutPathNodeIndices();
         for (const auto& [id, node] : target->path.enumeratedNodes()) {
           const Point p = target->placement.sheetPoint(node.point);
           if (p.x >= rect->x && p.x < rect->x + rect->width && p.y >= rect->y &&
@@ -248,7 +248,7 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
             selection.insert(id);
           }
         }
-        state_.setSelectedCutPathNodeIndices(selection);
+        state_.editSession().setSelectedCutPathNodeIndices(selection);
       }
       resetGesture();
       return;
@@ -263,15 +263,15 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
       restoreModifiedIfUnchanged(state_, wasModified_, false);
     }
     if (const auto node = std::get_if<CanvasInteraction::NodeTarget>(&*f.pathDragTarget);
-        node && !state_.selectedCutPathNodeIndices().contains(node->node)) {
-      state_.setSelectedCutPathNodeIndices({node->node});
+        node && !state_.editSession().selectedCutPathNodeIndices().contains(node->node)) {
+      state_.editSession().setSelectedCutPathNodeIndices({node->node});
     }
     resetGesture();
     return;
   }
 
   if (const auto node = nodeOf(f.pathDragTarget)) {
-    std::set<NodeID> selection = state_.selectedCutPathNodeIndices();
+    std::set<NodeID> selection = state_.editSession().selectedCutPathNodeIndices();
     if (!keys.shift) {
       selection = {*node};
     } else if (selectionBeforePress_.contains(*node)) {
@@ -279,7 +279,7 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
     } else {
       selection.insert(*node);
     }
-    state_.setSelectedCutPathNodeIndices(selection);
+    state_.editSession().setSelectedCutPathNodeIndices(selection);
   } else if (!f.pathDragTarget && target) {
     const std::size_t count = target->path.nodeCount();
     const CutPathEditorHits hits{target->placement, target->path, zoom};
@@ -288,7 +288,7 @@ void CutPathEditorGestures::ended(Point end, double zoom, Keys keys, UndoManager
     }
     const auto after = CutPathEditTarget::of(state_);
     const bool inserted = after && after->path.nodeCount() != count;
-    if (!inserted && !keys.shift) state_.setSelectedCutPathNodeIndices({});
+    if (!inserted && !keys.shift) state_.editSession().setSelectedCutPathNodeIndices({});
   }
   // A click's live steps, if any, leave the path as it was.
   if (f.pathDragTarget && target && f.pathDragPreSnapshot &&
@@ -311,7 +311,7 @@ void CutPathEditorGestures::doubleClicked(Point at, double zoom, UndoManager* un
     exitPathEditing();
     return;
   }
-  state_.setSelectedCutPathNodeIndices({*node});
+  state_.editSession().setSelectedCutPathNodeIndices({*node});
   state_.toggleNodeSmooth(target->sticker->id, *node, undoManager);
 }
 
@@ -339,21 +339,21 @@ void CutPathEditorGestures::perform(CutPathNodeMenuItem::Action action, UndoMana
   const NodeID node = *hoveredNode_;
   switch (action) {
     case CutPathNodeMenuItem::Action::toggleSmooth:
-      state_.setSelectedCutPathNodeIndices({node});
+      state_.editSession().setSelectedCutPathNodeIndices({node});
       state_.toggleNodeSmooth(target->sticker->id, node, undoManager);
       return;
     case CutPathNodeMenuItem::Action::deletePoint:
       state_.deleteCutPathNode(target->sticker->id, node, undoManager);
-      state_.setSelectedCutPathNodeIndices({});
+      state_.editSession().setSelectedCutPathNodeIndices({});
       hoveredNode_.reset();
       return;
   }
 }
 
 void CutPathEditorGestures::exitPathEditing() {
-  state_.setPathEditStickerID(std::nullopt);
-  state_.setPathEditPlacementID(std::nullopt);
-  state_.setSelectedCutPathNodeIndices({});
+  state_.editSession().setPathEditStickerID(std::nullopt);
+  state_.editSession().setPathEditPlacementID(std::nullopt);
+  state_.editSession().setSelectedCutPathNodeIndices({});
   hoveredNode_.reset();
 }
 

@@ -63,10 +63,10 @@ Point bezier(Point a, Point c1, Point c2, Point b, double t) {
 }  // namespace
 
 std::optional<CutPathEditTarget> CutPathEditTarget::of(const AppState& state) {
-  const auto& editedSticker = state.pathEditStickerID();
+  const auto& editedSticker = state.editSession().pathEditStickerID();
   if (!editedSticker) return std::nullopt;
   std::vector<const Placement*> candidates;
-  if (const auto& named = state.pathEditPlacementID()) {
+  if (const auto& named = state.editSession().pathEditPlacementID()) {
     if (const Placement* placement = findPlacement(state, *named)) candidates.push_back(placement);
   }
   if (candidates.empty()) {

@@ -139,7 +139,7 @@ ViewportCutPathEditorChrome PathEditTool::chrome(const CanvasViewGeometry& view)
 
 void PathEditTool::repaint() {
   QWidget& canvas = host_.widget();
-  if (!state_.pathEditStickerID()) {
+  if (!state_.editSession().pathEditStickerID()) {
     canvas.update();
     return;
   }
@@ -148,9 +148,10 @@ void PathEditTool::repaint() {
   if (const auto area = chrome(view).changingArea()) damage += area->toAlignedRect();
   // Artwork cropped to the path and peel tabs placed along it follow the path on every
   // placement of the sticker.
-  const Sticker* sticker = state_.sticker(*state_.pathEditStickerID());
+  const Sticker* sticker = state_.sticker(*state_.editSession().pathEditStickerID());
   for (const Placement& placement : state_.placements()) {
-    if (placement.stickerID != *state_.pathEditStickerID() || !placement.visible) continue;
+    if (placement.stickerID != *state_.editSession().pathEditStickerID() || !placement.visible)
+      continue;
     if ((sticker && sticker->cropRasterToCutLine) || placement.peelTab) {
       damage += PlacementTiles::reach(placement, view).toAlignedRect();
     }

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/sheet_units.h"
 #include "ui/canvas/peel_glyph.h"
 #include "ui/canvas/viewport_peel_tab_icon_overlay.h"
 
 namespace glimra {
 namespace {
 
-constexpr double kPointsPerMM = 96 / 25.4;
 constexpr double kMinimumIconHeight = 8;
 constexpr double kMinimumBoxSide = 4;
 constexpr double kBoxEnlargement = 1.5;
@@ -21,8 +21,8 @@ constexpr double kIconAspect = 0.7775;
 
 PeelTabIconGeometry PeelTabIconGeometry::of(const ResolvedPeelTab& tab, const Placement& placement,
                                             double zoom) {
-  const double w = tab.contentBoxSizeMM.width * kPointsPerMM * zoom;
-  const double h = tab.contentBoxSizeMM.height * kPointsPerMM * zoom;
+  const double w = tab.contentBoxSizeMM.width * kSheetPointsPerMM * zoom;
+  const double h = tab.contentBoxSizeMM.height * kSheetPointsPerMM * zoom;
   const double height = std::max(
       kMinimumIconHeight,
       kBoxEnlargement * std::min(std::max(w, kMinimumBoxSide), std::max(h, kMinimumBoxSide)));

@@ -6,19 +6,12 @@
 #include "ui/canvas/raster_cover_clip_shape.h"
 
 namespace glimra {
-namespace {
-
-constexpr double kMMPerSheetPoint = 25.4 / 96;
-
-}  // namespace
-
 std::optional<std::vector<CutPath>> hitCropPaths(const Placement& placement,
                                                  const Sticker* sticker) {
   if (!sticker || !sticker->cropRasterToCutLine || !sticker->hasCustomCutPath()) {
     return std::nullopt;
   }
-  return sticker->rasterClipPaths(
-      {placement.size.width * kMMPerSheetPoint, placement.size.height * kMMPerSheetPoint});
+  return sticker->rasterClipPaths(placement.sizeMM());
 }
 
 bool placementHit(const Placement& placement, const Sticker* sticker, Point sheetPoint) {

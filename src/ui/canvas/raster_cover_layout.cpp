@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "geometry/placement_cut_resolver.h"
 #include "ui/canvas/raster_cover_clip_shape.h"
 
 namespace glimra {
@@ -15,7 +14,7 @@ constexpr double kMinimumRasterScale = 0.05;
 
 std::optional<std::vector<CutPath>> RasterCoverLayout::clipOutlines() const {
   if (!sticker.cropRasterToCutLine || !sticker.hasCustomCutPath()) return std::nullopt;
-  return sticker.rasterClipPaths(PlacementCutResolver::sizeMM(placement));
+  return sticker.rasterClipPaths(placement.sizeMM());
 }
 
 QPainterPath RasterCoverLayout::clipPath() const {

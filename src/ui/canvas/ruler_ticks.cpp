@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/sheet_units.h"
+
 namespace glimra {
 namespace {
 
-constexpr double kPointsPerInch = 96;
 // Rulers of absurd sheets stop here rather than draw millions of ticks.
 constexpr double kMaximumInches = 10000;
 
@@ -17,7 +18,7 @@ std::vector<RulerTick> rulerTicks(double lengthInches, double zoom, double exten
   if (!std::isfinite(lengthInches) || !std::isfinite(zoom) || !std::isfinite(extent)) return ticks;
   const int wholeInches =
       static_cast<int>(std::clamp(std::trunc(lengthInches), 0.0, kMaximumInches));
-  const double t = kPointsPerInch * zoom;
+  const double t = kSheetPointsPerInch * zoom;
   const auto inside = [&](double at) { return at > 0 && at < extent; };
   for (int i = 0; i <= wholeInches; ++i) {
     const double u = i * t;

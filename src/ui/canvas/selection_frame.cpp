@@ -8,7 +8,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kMMPerSheetPoint = 25.4 / 96;
 // Below this zoom the chrome grows no further on the sheet.
 constexpr double kMinimumChromeZoom = 0.1;
 
@@ -28,8 +27,7 @@ Point localPoint(const Placement& placement, Point sheetPoint) {
 SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker) {
   const SelectionFrame whole{placement.size.width, placement.size.height, {0, 0}};
   if (!sticker) return whole;
-  const Size sizeMM{placement.size.width * kMMPerSheetPoint,
-                    placement.size.height * kMMPerSheetPoint};
+  const Size sizeMM = placement.sizeMM();
   Rect united = Rect::null();
   for (const CutPath& path : sticker->resolvedVisibleLayerPaths(sizeMM)) {
     const Rect bounds = path.bounds(placement.size);

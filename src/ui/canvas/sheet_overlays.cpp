@@ -3,6 +3,8 @@
 #include <QPen>
 #include <algorithm>
 
+#include "model/sheet_units.h"
+
 namespace glimra {
 namespace {
 
@@ -82,8 +84,8 @@ void OriginCrosshair::draw(QPainter& painter) const {
 }
 
 Rect SheetCutSafetyMarginOverlay::rect() const {
-  constexpr double kPointsPerMM = 96 / 25.4;
-  const double top = 1.5 * kPointsPerMM, bottom = 1.6 * kPointsPerMM, side = 0.5 * kPointsPerMM;
+  const double top = 1.5 * kSheetPointsPerMM, bottom = 1.6 * kSheetPointsPerMM,
+               side = 0.5 * kSheetPointsPerMM;
   return {side, top, sheetSize.width - 2 * side, sheetSize.height - top - bottom};
 }
 

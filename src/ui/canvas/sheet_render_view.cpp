@@ -11,6 +11,7 @@
 
 #include "geometry/auto_tracer.h"
 #include "model/sheet_background_path.h"
+#include "model/sheet_units.h"
 #include "render/drawable_image.h"
 #include "ui/canvas/cut_path_overlay.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
@@ -40,7 +41,7 @@ void paintCovering(QPainter& painter, const QImage& image, const QRectF& area) {
 // Sticker images are decoded at about the size they land at, but never below print
 // resolution, so a sheet of phone photos neither decodes nor embeds twelve megapixels per
 // sticker, and a PDF still prints sharp.
-constexpr double kMinimumPixelsPerPoint = 300.0 / 96.0;
+constexpr double kMinimumPixelsPerPoint = 300.0 / kSheetPointsPerInch;
 
 // Images are decoded a few at a time in parallel and let go once drawn, so a sheet of many
 // large stickers neither waits on one decode after another nor exhausts memory.

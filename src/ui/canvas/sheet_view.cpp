@@ -7,7 +7,7 @@
 namespace glimra {
 
 void SheetView::marqueeChanged(Point start, Point current, bool suspended) {
-  if (state_.pathEditStickerID() || suspended) return;
+  if (state_.editSession().pathEditStickerID() || suspended) return;
   const CanvasInteraction::Fields& f = interaction_.fields();
   if (f.dragID || f.resizingID) return;
   interaction_.update([&](CanvasInteraction::Fields& fields) {
@@ -17,7 +17,7 @@ void SheetView::marqueeChanged(Point start, Point current, bool suspended) {
 }
 
 void SheetView::marqueeEnded(bool suspended, bool adding) {
-  if (state_.pathEditStickerID()) return;
+  if (state_.editSession().pathEditStickerID()) return;
   if (!suspended) {
     if (const auto rect = interaction_.marqueeRect()) {
       state_.setSelection(marqueeSelection(state_.selection(), state_.placements(), *rect, adding));
@@ -31,7 +31,7 @@ void SheetView::marqueeEnded(bool suspended, bool adding) {
 }
 
 void SheetView::backgroundTapped(bool suspended) {
-  if (state_.pathEditStickerID() || suspended) return;
+  if (state_.editSession().pathEditStickerID() || suspended) return;
   state_.setSelection({});
   state_.setSelectedLibraryStickerID(std::nullopt);
 }
@@ -41,20 +41,20 @@ void SheetView::deleteKeyPressed(UndoManager* undoManager) {
 }
 
 void SheetView::escapeKeyPressed() {
-  if (!state_.pathEditStickerID()) {
+  if (!state_.editSession().pathEditStickerID()) {
     state_.setSelection({});
     return;
   }
-  state_.setPathEditStickerID(std::nullopt);
-  state_.setPathEditPlacementID(std::nullopt);
-  state_.setSelectedCutPathNodeIndices({});
+  state_.editSession().setPathEditStickerID(std::nullopt);
+  state_.editSession().setPathEditPlacementID(std::nullopt);
+  state_.editSession().setSelectedCutPathNodeIndices({});
 }
 
 bool SheetView::selectionChanged() {
-  state_.setPathEditStickerID(std::nullopt);
-  state_.setPathEditPlacementID(std::nullopt);
+  state_.editSession().setPathEditStickerID(std::nullopt);
+  state_.editSession().setPathEditPlacementID(std::nullopt);
   state_.syncCutLayerSelection();
-  state_.setSelectedCutPathNodeIndices({});
+  state_.editSession().setSelectedCutPathNodeIndices({});
   return !state_.selection().empty();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/placement_cut_resolver.h"
 #include "state/app_state.h"
 #include "ui/canvas/cut_path_anchor_sprites.h"
 #include "ui/canvas/cut_path_editor_hits.h"
@@ -17,8 +18,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kMMPerSheetPoint = 25.4 / 96;
-constexpr double kNegligible = 1e-9;
 // Beyond the outlines' points: the widest anchor, half the widest pen with its mitred
 // corners, and the smoothed edge.
 constexpr double kChangingAreaRoom = 16;
@@ -46,10 +45,6 @@ QColor cutColor(bool perfCut, double opacity) {
 
 QColor orange(double opacity = 1) {
   return Color::signalOrange().withOpacity(opacity).resolved(Appearance::light);
-}
-
-Size sizeInMM(const Placement& placement) {
-  return {placement.size.width * kMMPerSheetPoint, placement.size.height * kMMPerSheetPoint};
 }
 
 std::optional<Uuid> activeLayerID(const AppState& state, const Sticker& sticker) {
@@ -83,7 +78,7 @@ std::optional<ViewportCutPathEditorChrome::EditContext> ViewportCutPathEditorChr
   if (!target) return std::nullopt;
   const Placement& placement = target->placement;
   const Sticker& sticker = *target->sticker;
-  const Size mm = sizeInMM(placement);
+  const Size mm = placement.sizeMM();
   const auto layerID = activeLayerID(state, sticker);
   const auto layer = std::find_if(sticker.cutLayers.begin(), sticker.cutLayers.end(),
                                   [&](const StickerCutLayer& l) { return l.id == layerID; });
@@ -169,27 +164,20 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
     painter.strokePath(context->ghostPath->painterPath(screen),
                        dashedPen(cutColor(context->perfCut, 0.3), 2.5, 7, 4));
   }
-  const Size mm = sizeInMM(context->placement);
+  const Size mm = context->placement.sizeMM();
   const auto active = activeLayerID(state, context->sticker);
   for (const StickerCutLayer& layer : context->sticker.cutLayers) {
     if (!layer.visible || layer.id == active) continue;
-    CutPath outline =
-        layer.mergeSingleOutline && layer.mergedOutlinePath ? *layer.mergedOutlinePath : layer.path;
-    if (std::abs(layer.cornerRadiusMM) > kNegligible) {
-      outline = outline.roundingCorners(layer.cornerRadiusMM, mm);
-    }
-    if (std::abs(layer.cutMarginMM) > kNegligible) {
-      if (auto grown = outline.offset(layer.cutMarginMM, mm)) outline = std::move(*grown);
-    }
-    painter.strokePath(outline.painterPath(screen), layer.perfCut
-                                                        ? dashedPen(cutColor(true, 0.28), 1.5, 4, 2)
-                                                        : strokePen(cutColor(false, 0.28), 1.5));
+    const auto outline = PlacementCutResolver::layerOutline(layer, mm);
+    painter.strokePath(outline->painterPath(screen),
+                       layer.perfCut ? dashedPen(cutColor(true, 0.28), 1.5, 4, 2)
+                                     : strokePen(cutColor(false, 0.28), 1.5));
   }
   painter.strokePath(context->displayPath.painterPath(screen), main);
   drawBoundingBox(painter, *context);
 
   const QColor c = cutColor(context->perfCut, 1);
-  const auto& selected = state.selectedCutPathNodeIndices();
+  const auto& selected = state.editSession().selectedCutPathNodeIndices();
   if (selected.size() == 1) {
     if (const auto node = context->displayPath.node(*selected.begin())) {
       const Point anchor = placed(screen, node->point);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/sheet_units.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/inspector/inspector_row.h"
@@ -20,8 +21,6 @@
 namespace glimra {
 
 namespace {
-
-constexpr double kMMPerInch = 25.4;
 
 SheetSliderRow* makeRow(const QString& label, ValueRange range, const QString& unit,
                         const QString& format, QWidget* parent) {

@@ -140,10 +140,10 @@ void removePeelTabs(AppState& state, const Sticker& sticker, const Uuid& layerID
 }
 
 void togglePathEditing(AppState& state, const Uuid& stickerID, const Uuid& placementID) {
-  if (state.pathEditStickerID() == stickerID) {
-    state.setPathEditStickerID(std::nullopt);
-    state.setPathEditPlacementID(std::nullopt);
-    state.setSelectedCutPathNodeIndices({});
+  if (state.editSession().pathEditStickerID() == stickerID) {
+    state.editSession().setPathEditStickerID(std::nullopt);
+    state.editSession().setPathEditPlacementID(std::nullopt);
+    state.editSession().setSelectedCutPathNodeIndices({});
     return;
   }
   state.beginPathEditing(stickerID, placementID);

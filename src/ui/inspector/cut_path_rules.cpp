@@ -7,7 +7,6 @@ namespace glimra {
 
 namespace {
 
-constexpr double kMillimetresPerPoint = 25.4 / 96;
 constexpr double kNegligible = 1e-9;
 
 }  // namespace
@@ -27,11 +26,6 @@ CutLayerKindLook cutLayerKindLook(StickerCutLayer::Kind kind) {
       return {label, QStringLiteral("circle"), Color::libraryAccent()};
   }
   return {label, QStringLiteral("rectangle"), Color::cmyIndigo()};
-}
-
-Size placementSizeMM(const Placement& placement) {
-  return {placement.size.width * kMillimetresPerPoint,
-          placement.size.height * kMillimetresPerPoint};
 }
 
 OutlineToggles outlineToggles(const Sticker& sticker,
@@ -57,7 +51,7 @@ bool canUnionPaths(const Sticker& sticker, const std::optional<ActiveCutLayerInf
 bool hasActiveMargin(const std::optional<CutPath>& path, const Placement& placement,
                      double marginMM) {
   if (!path || !(std::abs(marginMM) > kNegligible)) return false;
-  const Size size = placementSizeMM(placement);
+  const Size size = placement.sizeMM();
   if (!(size.width > 0) || !(size.height > 0)) return false;
   const auto offset = path->offset(marginMM, size);
   if (!offset) return false;
@@ -90,7 +84,7 @@ std::optional<PeelTab> peelTabSwitchedOn(const Sticker& sticker, const Placement
     return enabledPeelTab(placement.peelTab->radiusMM, placement.peelTab->lateralOffsetMM);
   }
   // A tab about a fifth of the sticker's shorter side, neither fiddly nor huge.
-  const Size size = placementSizeMM(placement);
+  const Size size = placement.sizeMM();
   return enabledPeelTab(std::clamp(0.18 * std::min(size.width, size.height), 2.0, 6.0), 0);
 }
 

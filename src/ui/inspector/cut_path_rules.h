@@ -18,9 +18,6 @@ struct CutLayerKindLook {
 };
 CutLayerKindLook cutLayerKindLook(StickerCutLayer::Kind kind);
 
-// The placement's size in millimetres (sheet points at 96 per inch).
-Size placementSizeMM(const Placement& placement);
-
 // The outline switches of the Cut Path section. "Single outline" is offered while the merge
 // is on or a traced or SVG layer has several shapes; "Crop to cut" while some visible layer
 // has an outline of its own.

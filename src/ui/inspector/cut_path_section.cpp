@@ -236,7 +236,7 @@ CutPathSection::CutPathSection(const InspectorEditContext& edit, QWidget* parent
   connect(bake_, &QAbstractButton::clicked, this, [this] {
     const auto current = subject();
     if (!current) return;
-    const Size size = placementSizeMM(current->placement);
+    const Size size = current->placement.sizeMM();
     // Runs on by itself: the state looks the layer up again when the trace returns.
     state_.bakeCutPath(current->sticker.id, size.width, size.height, &undoManager_);
   });
@@ -346,7 +346,7 @@ void CutPathSection::setContext(const InspectorContext& context) {
     radius_->setValue(layer_->cornerRadiusMM);
   }
 
-  const bool editing = state_.pathEditStickerID() == sticker.id;
+  const bool editing = state_.editSession().pathEditStickerID() == sticker.id;
   editPath_->setEnabled(hasLayer);
   doneEditing_->setEnabled(hasLayer);
   editPath_->setVisible(!editing);
@@ -408,7 +408,7 @@ void CutPathSection::beginMarginDrag() {
   if (!stickerID_ || !layer_) return;
   marginDragStart_ = layer_->cutMarginMM;
   marginDragSticker_ = stickerID_;
-  state_.suspendPeelTabsForMarginDrag(*stickerID_);
+  state_.editSession().suspendPeelTabsForMarginDrag(*stickerID_);
 }
 
 void CutPathSection::endMarginDrag() {
@@ -417,7 +417,7 @@ void CutPathSection::endMarginDrag() {
   }
   marginDragStart_.reset();
   marginDragSticker_.reset();
-  state_.restorePeelTabsAfterMarginDrag();
+  state_.editSession().restorePeelTabsAfterMarginDrag();
 }
 
 void CutPathSection::beginRadiusDrag() {

@@ -14,9 +14,10 @@ void refreshOnInspectedChanges(AppState& state, RefreshOnce& refresh) {
         &AppState::layoutLockedChanged, &AppState::printerChanged,
         &AppState::discoveredPrintersChanged, &AppState::preferredPrinterIDChanged,
         &AppState::isScanningPrintersChanged, &AppState::lockAspectRatioChanged,
-        &AppState::pathEditStickerIDChanged, &AppState::selectedCutLayerIDChanged}) {
+        &AppState::selectedCutLayerIDChanged}) {
     QObject::connect(&state, signal, &refresh, mark);
   }
+  QObject::connect(&state.editSession(), &EditSession::pathEditStickerIDChanged, &refresh, mark);
   QObject::connect(&state.printQueue(), &PrintQueue::printQueueChanged, &refresh, mark);
   QObject::connect(&state.defaults(), &UserDefaults::changed, &refresh, mark);
 }

@@ -112,7 +112,7 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
     }
   };
   menu.isEditingPath =
-      state.pathEditStickerID() == stickerID && state.selectedCutLayerID() == layerID;
+      state.editSession().pathEditStickerID() == stickerID && state.selectedCutLayerID() == layerID;
   menu.toggleEditPath = [statePtr, stickerID, layerID, placementID = placement.id] {
     statePtr->selectCutLayer(layerID, stickerID);
     togglePathEditing(*statePtr, stickerID, placementID);

@@ -12,37 +12,27 @@
 #include "ui/inspector/inspector_section.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/painted_overlay.h"
 
 namespace glimra {
 
 namespace {
 
 // The magenta line that shows where a dragged section would land.
-class InsertionMarker : public QWidget {
- public:
-  explicit InsertionMarker(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor magenta = Color::cmyMagenta().resolved(appearanceOf(*this));
-    QLinearGradient gradient(0, 0, width(), 0);
-    QColor clear = magenta;
-    clear.setAlphaF(0);
-    magenta.setAlphaF(0.75);
-    gradient.setColorAt(0, clear);
-    gradient.setColorAt(0.3, magenta);
-    gradient.setColorAt(0.7, magenta);
-    gradient.setColorAt(1, clear);
-    QPainterPath capsule;
-    capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(capsule, gradient);
-  }
-};
+void paintInsertionMarker(QPainter& painter, const QRectF& rect, Appearance appearance) {
+  QColor magenta = Color::cmyMagenta().resolved(appearance);
+  QLinearGradient gradient(0, 0, rect.width(), 0);
+  QColor clear = magenta;
+  clear.setAlphaF(0);
+  magenta.setAlphaF(0.75);
+  gradient.setColorAt(0, clear);
+  gradient.setColorAt(0.3, magenta);
+  gradient.setColorAt(0.7, magenta);
+  gradient.setColorAt(1, clear);
+  QPainterPath capsule;
+  capsule.addRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
+  painter.fillPath(capsule, gradient);
+}
 
 }  // namespace
 
@@ -52,7 +42,7 @@ ReorderingSectionStack::ReorderingSectionStack(InspectorSectionContext context,
       context_(context),
       store_(store),
       layout_(new QVBoxLayout(this)),
-      marker_(new InsertionMarker(this)),
+      marker_(new PaintedOverlay(paintInsertionMarker, this)),
       ghost_(new QLabel(this)) {
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(16);

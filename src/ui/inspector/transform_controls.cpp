@@ -20,7 +20,7 @@ namespace {
 // The active path's frame while the sticker's path is edited and its box is not flat.
 std::optional<TransformFrame> pathFrame(const AppState& state, const Placement& placement,
                                         const Sticker& sticker) {
-  if (state.pathEditStickerID() != sticker.id) return std::nullopt;
+  if (state.editSession().pathEditStickerID() != sticker.id) return std::nullopt;
   const std::optional<CutPath> path = state.activeCutPath(sticker);
   if (!path) return std::nullopt;
   const Rect box = pathNodeBounds(*path, placement.size);
@@ -154,7 +154,7 @@ void TransformControls::enter(TransformField field, double value) {
 void TransformControls::editPath(TransformField field, double value) {
   const Placement* placement = findPlacement(state_, placementID_);
   const Sticker* sticker = placement ? state_.sticker(placement->stickerID) : nullptr;
-  if (!sticker || state_.pathEditStickerID() != sticker->id) return;
+  if (!sticker || state_.editSession().pathEditStickerID() != sticker->id) return;
   const std::optional<CutPath> before = state_.activeCutPath(*sticker);
   if (!before) return;
   const Rect box = pathNodeBounds(*before, placement->size);

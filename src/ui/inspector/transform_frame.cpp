@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/sheet_units.h"
 #include "model/sticker.h"
 
 namespace glimra {
 
 namespace {
 
-constexpr double pointsPerInch = 96;
 constexpr double degreesPerRadian = 57.29577951308232;
 
 Rect fullBox(Size size) {
@@ -35,8 +35,7 @@ TransformFrame TransformFrame::of(const Placement& placement, const Rect& box) {
 Rect contentBounds(const Placement& placement, const Sticker* sticker) {
   const Rect full = fullBox(placement.size);
   if (!sticker) return full;
-  const Size sizeMM{placement.size.width * 25.4 / pointsPerInch,
-                    placement.size.height * 25.4 / pointsPerInch};
+  const Size sizeMM = placement.sizeMM();
   Rect bounds = Rect::null();
   for (const CutPath& path : sticker->resolvedVisibleLayerPaths(sizeMM)) {
     const Rect rect = path.bounds(placement.size);
@@ -84,13 +83,13 @@ double transformFieldValue(TransformField field, const TransformFrame& frame,
                            const Placement& placement) {
   switch (field) {
     case TransformField::x:
-      return frame.corner.x / pointsPerInch;
+      return frame.corner.x / kSheetPointsPerInch;
     case TransformField::y:
-      return frame.corner.y / pointsPerInch;
+      return frame.corner.y / kSheetPointsPerInch;
     case TransformField::width:
-      return frame.box.width / pointsPerInch;
+      return frame.box.width / kSheetPointsPerInch;
     case TransformField::height:
-      return frame.box.height / pointsPerInch;
+      return frame.box.height / kSheetPointsPerInch;
     case TransformField::rotation:
       return placement.rotation * degreesPerRadian;
   }
@@ -100,8 +99,8 @@ double transformFieldValue(TransformField field, const TransformFrame& frame,
 Point movedPlacementPosition(TransformField field, double value, const TransformFrame& frame,
                              const Placement& placement) {
   const Point offset = turned({frame.box.x, frame.box.y}, placement.rotation);
-  const Point corner{field == TransformField::x ? value * pointsPerInch : frame.corner.x,
-                     field == TransformField::y ? value * pointsPerInch : frame.corner.y};
+  const Point corner{field == TransformField::x ? value * kSheetPointsPerInch : frame.corner.x,
+                     field == TransformField::y ? value * kSheetPointsPerInch : frame.corner.y};
   return corner - offset;
 }
 
@@ -111,11 +110,11 @@ Size resizedPlacementSize(TransformField field, double value, const TransformFra
   const double aspect = std::max(sh >= 1 ? sw / sh : sw, 0.0001);
   if (field == TransformField::width) {
     const double scale = frame.box.width / std::max(sw, 1.0);
-    const double width = std::max(value * pointsPerInch / std::max(scale, 0.0001), 4.0);
+    const double width = std::max(value * kSheetPointsPerInch / std::max(scale, 0.0001), 4.0);
     return {width, lockAspect ? std::max(width / aspect, 4.0) : sh};
   }
   const double scale = frame.box.height / std::max(sh, 1.0);
-  const double height = std::max(value * pointsPerInch / std::max(scale, 0.0001), 4.0);
+  const double height = std::max(value * kSheetPointsPerInch / std::max(scale, 0.0001), 4.0);
   return {lockAspect ? std::max(aspect * height, 4.0) : sw, height};
 }
 
@@ -126,21 +125,23 @@ Rect editedPathBox(TransformField field, double value, const TransformFrame& fra
   switch (field) {
     case TransformField::x:
     case TransformField::y: {
-      const double dx = field == TransformField::x ? value * pointsPerInch - frame.corner.x : 0;
-      const double dy = field == TransformField::y ? value * pointsPerInch - frame.corner.y : 0;
+      const double dx =
+          field == TransformField::x ? value * kSheetPointsPerInch - frame.corner.x : 0;
+      const double dy =
+          field == TransformField::y ? value * kSheetPointsPerInch - frame.corner.y : 0;
       const Point local = turned({dx, dy}, -rotation);
       box.x += local.x;
       box.y += local.y;
       return box;
     }
     case TransformField::width: {
-      const double width = std::max(value * pointsPerInch, 4.0);
+      const double width = std::max(value * kSheetPointsPerInch, 4.0);
       box.height = lockAspect ? std::max(width / aspect, 4.0) : box.height;
       box.width = width;
       return box;
     }
     case TransformField::height: {
-      const double height = std::max(value * pointsPerInch, 4.0);
+      const double height = std::max(value * kSheetPointsPerInch, 4.0);
       box.width = lockAspect ? std::max(aspect * height, 4.0) : box.width;
       box.height = height;
       return box;

@@ -11,6 +11,7 @@ void RefreshOnce::mark() {
   if (pending_) return;
   pending_ = true;
   QTimer::singleShot(0, this, [this] {
+    if (!pending_) return;
     pending_ = false;
     refresh_();
   });

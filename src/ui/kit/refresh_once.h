@@ -15,6 +15,8 @@ class RefreshOnce : public QObject {
 
   void mark();
   bool isPending() const { return pending_; }
+  // For a view that has just refreshed of its own accord: the pending refresh is not run.
+  void cancel() { pending_ = false; }
 
  private:
   std::function<void()> refresh_;

@@ -3,13 +3,13 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QToolTip>
 
 #include "state/app_state.h"
 #include "state/display_texts.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/refresh_once.h"
 
 namespace glimra {
 
@@ -48,23 +48,19 @@ DocumentStatus documentStatus(const AppState& state) {
 }
 
 DocumentStatusLabel::DocumentStatusLabel(AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state), status_(documentStatus(state)) {
+    : QWidget(parent),
+      state_(state),
+      status_(documentStatus(state)),
+      refresh_(new RefreshOnce([this] { refresh(); }, this)) {
   setFont(statusFont());
   setAttribute(Qt::WA_TranslucentBackground);
-  connect(&state_, &AppState::documentURLChanged, this, &DocumentStatusLabel::markStale);
-  connect(&state_, &AppState::documentModifiedChanged, this, &DocumentStatusLabel::markStale);
-  connect(&state_, &AppState::placementsChanged, this, &DocumentStatusLabel::markStale);
-  connect(&state_, &AppState::sheetSettingsChanged, this, &DocumentStatusLabel::markStale);
-}
-
-void DocumentStatusLabel::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  QTimer::singleShot(0, this, &DocumentStatusLabel::refresh);
+  connect(&state_, &AppState::documentURLChanged, refresh_, &RefreshOnce::mark);
+  connect(&state_, &AppState::documentModifiedChanged, refresh_, &RefreshOnce::mark);
+  connect(&state_, &AppState::placementsChanged, refresh_, &RefreshOnce::mark);
+  connect(&state_, &AppState::sheetSettingsChanged, refresh_, &RefreshOnce::mark);
 }
 
 void DocumentStatusLabel::refresh() {
-  stale_ = false;
   DocumentStatus next = documentStatus(state_);
   if (next == status_) return;
   status_ = std::move(next);

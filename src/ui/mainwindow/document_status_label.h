@@ -7,6 +7,7 @@
 namespace glimra {
 
 class AppState;
+class RefreshOnce;
 
 // What the toolbar says about the open document: its title, whether it has unsaved changes,
 // and how many items the sheet holds ("3 stickers", "1 image"), when it holds any.
@@ -37,12 +38,11 @@ class DocumentStatusLabel : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void markStale();
   void refresh();
 
   AppState& state_;
   DocumentStatus status_;
-  bool stale_ = false;
+  RefreshOnce* refresh_;
 };
 
 }  // namespace glimra

@@ -5,12 +5,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "library/library_manager.h"
 #include "state/app_state.h"
 #include "ui/kit/color.h"
+#include "ui/kit/painted_overlay.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/mainwindow/library_empty_state.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
@@ -30,25 +31,13 @@ class SidebarDivider : public QWidget {
   }
 };
 
-// The dashed cyan outline over the whole pane while files are dragged over it; it lies over
-// the content and lets every event through.
-class DropOutline : public QWidget {
- public:
-  explicit DropOutline(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Color::cmyCyan().resolved(appearanceOf(*this)), 2);
-    pen.setDashPattern({3, 2});  // 6 on and 4 off at a width of 2
-    painter.setPen(pen);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-  }
-};
+// The dashed cyan outline over the whole pane while files are dragged over it.
+void paintDropOutline(QPainter& painter, const QRectF& rect, Appearance appearance) {
+  QPen pen(Color::cmyCyan().resolved(appearance), 2);
+  pen.setDashPattern({3, 2});  // 6 on and 4 off at a width of 2
+  painter.setPen(pen);
+  painter.drawRect(rect.adjusted(1, 1, -1, -1));
+}
 
 }  // namespace
 
@@ -78,13 +67,13 @@ LibrarySidebarView::LibrarySidebarView(AppState& state, LibraryManager& library,
   content_->addWidget(scrollArea_);
   column->addWidget(content_, 1);
 
-  dropOutline_ = new DropOutline(this);
+  dropOutline_ = new PaintedOverlay(paintDropOutline, this);
 
-  connect(&state, &AppState::libraryChanged, this, &LibrarySidebarView::markStale);
-  connect(&state, &AppState::sheetSettingsChanged, this, &LibrarySidebarView::markStale);
-  connect(&library, &LibraryManager::isScanningChanged, this, &LibrarySidebarView::markStale);
-  connect(&library.importProgress(), &ImportProgress::changed, this,
-          &LibrarySidebarView::markStale);
+  refresh_ = new RefreshOnce([this] { refresh(); }, this);
+  connect(&state, &AppState::libraryChanged, refresh_, &RefreshOnce::mark);
+  connect(&state, &AppState::sheetSettingsChanged, refresh_, &RefreshOnce::mark);
+  connect(&library, &LibraryManager::isScanningChanged, refresh_, &RefreshOnce::mark);
+  connect(&library.importProgress(), &ImportProgress::changed, refresh_, &RefreshOnce::mark);
   refresh();
 }
 
@@ -98,16 +87,8 @@ bool LibrarySidebarView::showsEmptyState() const {
   return content_->currentWidget() == emptyState_;
 }
 
-void LibrarySidebarView::markStale() {
-  if (stale_) return;
-  stale_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (stale_) refresh();
-  });
-}
-
 void LibrarySidebarView::refresh() {
-  stale_ = false;
+  refresh_->cancel();
   const AppState& state = commands_.state();
   header_->refresh();
   emptyState_->setTitle(emptyLibraryTitle(state.sheetSupportsCut()));

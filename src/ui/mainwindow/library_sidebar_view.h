@@ -15,6 +15,7 @@ class AppState;
 class LibraryEmptyState;
 class LibraryManager;
 class LibrarySidebarHeader;
+class RefreshOnce;
 class UndoManager;
 
 // The left-hand pane of the main window: the sticker library in its groups, with import,
@@ -52,7 +53,6 @@ class LibrarySidebarView : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void markStale();
   void refresh();
   void setFileDropTargeted(bool own, bool list);
 
@@ -63,7 +63,7 @@ class LibrarySidebarView : public QWidget {
   QScrollArea* scrollArea_;
   LibraryGroupList* groupList_;
   QWidget* dropOutline_;
-  bool stale_ = false;
+  RefreshOnce* refresh_;
   bool ownFileDrag_ = false;
   bool listFileDrag_ = false;
 };

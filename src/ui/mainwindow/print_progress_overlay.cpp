@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "state/app_state.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/mainwindow/print_progress_sheet.h"
 #include "ui/mainwindow/print_progress_texts.h"
 #include "ui/mainwindow/print_progress_values.h"
@@ -14,7 +15,8 @@ namespace glimra {
 PrintProgressOverlay::PrintProgressOverlay(AppState& state, QWidget* parent)
     : QWidget(parent),
       state_(state),
-      frames_(new ProgressFrameClock(state.clock(), Clock::Duration(16), this)) {
+      frames_(new ProgressFrameClock(state.clock(), Clock::Duration(16), this)),
+      refresh_(new RefreshOnce([this] { refresh(); }, this)) {
   hide();
   PrintQueue& queue = state_.printQueue();
   sheet_ = new PrintProgressSheet(
@@ -31,15 +33,15 @@ PrintProgressOverlay::PrintProgressOverlay(AppState& state, QWidget* parent)
                             &PrintQueue::jobProgressChanged, &PrintQueue::jobStatusMessageChanged,
                             &PrintQueue::jobEventsChanged, &PrintQueue::printQueueChanged,
                             &PrintQueue::visiblePrintJobIDChanged}) {
-    connect(&queue, signal, this, &PrintProgressOverlay::scheduleRefresh);
+    connect(&queue, signal, refresh_, &RefreshOnce::mark);
   }
-  connect(&state_, &AppState::placementsChanged, this, &PrintProgressOverlay::scheduleRefresh);
-  connect(&state_, &AppState::sheetSettingsChanged, this, &PrintProgressOverlay::scheduleRefresh);
+  connect(&state_, &AppState::placementsChanged, refresh_, &RefreshOnce::mark);
+  connect(&state_, &AppState::sheetSettingsChanged, refresh_, &RefreshOnce::mark);
 
   parent->installEventFilter(this);
   setGeometry(parent->rect());
   sheet_->setGeometry(rect());
-  scheduleRefresh();
+  refresh_->mark();
 }
 
 PrintProgressOverlay::~PrintProgressOverlay() = default;
@@ -97,14 +99,7 @@ void PrintProgressOverlay::dismiss() {
   state_.printQueue().setShowProgress(false);
 }
 
-void PrintProgressOverlay::scheduleRefresh() {
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  QMetaObject::invokeMethod(this, &PrintProgressOverlay::refresh, Qt::QueuedConnection);
-}
-
 void PrintProgressOverlay::refresh() {
-  refreshPending_ = false;
   if (!state_.printQueue().showProgress()) {
     hide();
     return;

@@ -6,6 +6,7 @@ namespace glimra {
 
 class AppState;
 class PrintProgressSheet;
+class RefreshOnce;
 class ProgressFrameClock;
 struct PrintProgressValues;
 
@@ -44,13 +45,12 @@ class PrintProgressOverlay : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void scheduleRefresh();
   void refresh();
 
   AppState& state_;
   ProgressFrameClock* frames_;
   PrintProgressSheet* sheet_;
-  bool refreshPending_ = false;
+  RefreshOnce* refresh_;
 };
 
 }  // namespace glimra

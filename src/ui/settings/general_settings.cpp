@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/sheet_units.h"
 #include "platform/number_text.h"
 #include "platform/user_defaults.h"
 
@@ -22,11 +23,11 @@ MediaType defaultMediaTypeSelection(std::string_view stored) {
 }
 
 double maxStickerSizeInches(double storedMM) {
-  return storedMM / 25.4;
+  return storedMM / kMMPerInch;
 }
 
 double maxStickerSizeMM(double inches) {
-  const double mm = inches * 25.4;
+  const double mm = inches * kMMPerInch;
   if (std::isnan(mm) || mm < 0) return 0;
   return mm;
 }

@@ -37,7 +37,7 @@ TEST_F(CanvasPathEditing, TheCanvasHandsPressesToTheEditorAsOneStepPerDrag) {
   EXPECT_NEAR(right->point.x, 0.9, 1e-9);
   EXPECT_NEAR(right->point.y, 0.6, 1e-9);
   EXPECT_EQ(undo.undoActionName(), "Edit Path");
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), (std::set<NodeID>{NodeID{0, 1}}));
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), (std::set<NodeID>{NodeID{0, 1}}));
   EXPECT_TRUE(state.documentModified());
   EXPECT_TRUE(state.selection().empty()) << "no placement takes the press";
 
@@ -46,7 +46,7 @@ TEST_F(CanvasPathEditing, TheCanvasHandsPressesToTheEditorAsOneStepPerDrag) {
   saveUnder("GLIMRA_PATH_EDITOR_SCREENSHOT", *canvas);
 
   QTest::keyClick(canvas, Qt::Key_Escape);
-  EXPECT_FALSE(state.pathEditStickerID());
+  EXPECT_FALSE(state.editSession().pathEditStickerID());
   drag(onCanvas({450, 200}), onCanvas({470, 200}));
   EXPECT_EQ(placement(placed).position, (Point{200, 200})) << "placements take presses again";
 }
@@ -66,12 +66,12 @@ TEST_F(CanvasPathEditing, SpaceOverTheEditorPansAndTheEditorKeepsItsKeys) {
   const QPointF to = onCanvas({280, 220});
   drag(from, to);
   EXPECT_EQ(*state.activeCutPath(*state.sticker(shape)), path);
-  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_TRUE(state.editSession().selectedCutPathNodeIndices().empty());
   EXPECT_EQ(state.canvasView().canvasPanOffset(),
             (Size{pan.width + (to - from).x(), pan.height + (to - from).y()}));
 
   QTest::keyClick(canvas, Qt::Key_Escape);
-  EXPECT_FALSE(state.pathEditStickerID());
+  EXPECT_FALSE(state.editSession().pathEditStickerID());
   QTest::keyRelease(canvas, Qt::Key_Space);
   EXPECT_NE(canvas->cursor().shape(), Qt::OpenHandCursor);
 }

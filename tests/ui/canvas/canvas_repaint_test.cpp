@@ -49,7 +49,7 @@ struct CanvasRepaint : CanvasFixture {
     place(edited, {410, 150}, {120, 120});
     place(sticker, {200, 400}, {150, 150});
     state.beginPathEditing(edited, middle);
-    state.setSelectedCutPathNodeIndices({NodeID{0, 3}});
+    state.editSession().setSelectedCutPathNodeIndices({NodeID{0, 3}});
     const Point at = placement(middle).sheetPoint(outline.path.subpaths[0].nodes[10].point);
     node = onCanvas(at);
     // The grid behind the sheet stands still from here on, so that two pictures compare.

@@ -208,7 +208,7 @@ TEST_F(CutPathEditorFixture, ANodeDragIsOneEditPathStepAndOneModifiedMark) {
   edit(diamond());
   drag({{130, 100}, {135, 100}, {140, 110}});
   EXPECT_TRUE(near(nodeAt(right), {0.9, 0.6}));
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), std::set<NodeID>{right});
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), std::set<NodeID>{right});
   EXPECT_TRUE(state.documentModified());
   EXPECT_EQ(undo.undoActionName(), "Edit Path");
   undo.undo();
@@ -235,9 +235,10 @@ TEST_F(CutPathEditorFixture, ShiftExtendsTheSelectionAndTheGroupMovesTogether) {
   edit(path0);
   click({100, 70});
   click({100, 130}, {.shift = true});
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), (std::set<NodeID>{top, bottom}));
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), (std::set<NodeID>{top, bottom}));
   drag({{130, 100}, {140, 90}}, {.shift = true});
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), (std::set<NodeID>{top, right, bottom}));
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(),
+            (std::set<NodeID>{top, right, bottom}));
   EXPECT_TRUE(near(nodeAt(top), {0.6, 0.1}));
   EXPECT_TRUE(near(nodeAt(right), {0.9, 0.4}));
   EXPECT_TRUE(near(nodeAt(bottom), {0.6, 0.7}));
@@ -245,10 +246,10 @@ TEST_F(CutPathEditorFixture, ShiftExtendsTheSelectionAndTheGroupMovesTogether) {
   EXPECT_TRUE(near(nodeAt(left), {0.2, 0.5}));
 
   click({140, 90}, {.shift = true});
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), (std::set<NodeID>{top, bottom}))
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), (std::set<NodeID>{top, bottom}))
       << "Shift-click on a selected node takes it out";
   click({140, 90});
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), std::set<NodeID>{right});
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), std::set<NodeID>{right});
 }
 
 TEST_F(CutPathEditorFixture, AHandleDragMirrorsTheOtherHandleUnlessAltIsHeld) {
@@ -268,13 +269,14 @@ TEST_F(CutPathEditorFixture, AMarqueeSelectsWhileAShortDragIsAClick) {
   edit(diamond());
   click({100, 70});
   drag({{50, 50}, {52, 51}});  // under 4 points: a click on nothing
-  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_TRUE(state.editSession().selectedCutPathNodeIndices().empty());
   EXPECT_FALSE(interaction.fields().pathMarqueeStart);
 
   drag({{50, 50}, {80, 80}, {120, 110}});
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), (std::set<NodeID>{top, left}));
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), (std::set<NodeID>{top, left}));
   drag({{90, 95}, {140, 140}}, {.shift = true});
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), (std::set<NodeID>{top, right, bottom, left}));
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(),
+            (std::set<NodeID>{top, right, bottom, left}));
   EXPECT_FALSE(undo.canUndo());
 }
 
@@ -285,11 +287,11 @@ TEST_F(CutPathEditorFixture, AClickOnASegmentAddsAPointAndKeepsTheSelection) {
   EXPECT_EQ(path().nodeCount(), 5u);
   EXPECT_TRUE(near(nodeAt(right), {0.65, 0.35}));
   EXPECT_EQ(undo.undoActionName(), "Add Point");
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), std::set<NodeID>{top});
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), std::set<NodeID>{top});
 
   click({20, 20});
   EXPECT_EQ(path().nodeCount(), 5u);
-  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_TRUE(state.editSession().selectedCutPathNodeIndices().empty());
 }
 
 TEST_F(CutPathEditorFixture, TheBoxMovesScalesAndTurnsThePath) {
@@ -318,12 +320,12 @@ TEST_F(CutPathEditorFixture, ADoubleClickTogglesTheNodeOrLeavesEditing) {
   edit(diamond());
   editor.doubleClicked({101, 71}, 1, &undo);
   EXPECT_TRUE(path().node(top)->outHandle);
-  EXPECT_EQ(state.selectedCutPathNodeIndices(), std::set<NodeID>{top});
+  EXPECT_EQ(state.editSession().selectedCutPathNodeIndices(), std::set<NodeID>{top});
   EXPECT_EQ(undo.undoActionName(), "Toggle Smooth");
 
   editor.doubleClicked({20, 20}, 1, &undo);
-  EXPECT_FALSE(state.pathEditStickerID());
-  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_FALSE(state.editSession().pathEditStickerID());
+  EXPECT_TRUE(state.editSession().selectedCutPathNodeIndices().empty());
   EXPECT_FALSE(editor.isActive());
 }
 

@@ -192,8 +192,8 @@ TEST_F(PlacementGestureFixture, ADoubleClickEditsThePathOfThePlacementAlone) {
   mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
   EXPECT_EQ(state.selection(), (std::set<Uuid>{a}));
   QCoreApplication::processEvents();
-  EXPECT_EQ(state.pathEditStickerID(), sticker);
-  EXPECT_EQ(state.pathEditPlacementID(), a);
+  EXPECT_EQ(state.editSession().pathEditStickerID(), sticker);
+  EXPECT_EQ(state.editSession().pathEditPlacementID(), a);
 }
 
 // The look of a turned selected placement being dragged onto the sheet's centre line: its

@@ -67,7 +67,7 @@ TEST_F(SheetViewFixture, MarqueeSelectsByCentresAndCtrlAdds) {
   sheet.marqueeChanged({0, 0}, {500, 500}, false);
   EXPECT_FALSE(interaction.marqueeRect());
   interaction.endDrag();
-  state.setPathEditStickerID(sticker);
+  state.editSession().setPathEditStickerID(sticker);
   drag({0, 0}, {10, 10});
   EXPECT_EQ(state.selection().size(), 3u);
 }
@@ -77,15 +77,15 @@ TEST_F(SheetViewFixture, TapsAndEscape) {
   state.setSelection({one});
   sheet.backgroundTapped(true);
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
-  state.setPathEditStickerID(sticker);
+  state.editSession().setPathEditStickerID(sticker);
   sheet.backgroundTapped(false);
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
 
   // Escape first ends path editing, keeping the selection, then empties the selection.
-  state.setSelectedCutPathNodeIndices({NodeID{0, 1}});
+  state.editSession().setSelectedCutPathNodeIndices({NodeID{0, 1}});
   sheet.escapeKeyPressed();
-  EXPECT_FALSE(state.pathEditStickerID());
-  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_FALSE(state.editSession().pathEditStickerID());
+  EXPECT_TRUE(state.editSession().selectedCutPathNodeIndices().empty());
   EXPECT_EQ(state.selection(), (std::set<Uuid>{one}));
   sheet.escapeKeyPressed();
   EXPECT_TRUE(state.selection().empty());
@@ -114,12 +114,12 @@ TEST_F(SheetViewFixture, DeleteRemovesTheSelectionOrTheSelectedPoints) {
   // While a path is edited with points selected, Delete takes the points.
   state.setSelection({kept});
   state.beginPathEditing(sticker, kept);
-  state.setSelectedCutPathNodeIndices({NodeID{0, 0}});
+  state.editSession().setSelectedCutPathNodeIndices({NodeID{0, 0}});
   sheet.deleteKeyPressed(&undo);
   EXPECT_EQ(state.placements().size(), 3u);
   EXPECT_EQ(state.activeCutPath(*state.sticker(sticker))->nodeCount(), 3u);
   // With no point selected it deletes nothing: the path and the placements stay.
-  state.setSelectedCutPathNodeIndices({});
+  state.editSession().setSelectedCutPathNodeIndices({});
   sheet.deleteKeyPressed(&undo);
   EXPECT_EQ(state.placements().size(), 3u);
   EXPECT_EQ(state.activeCutPath(*state.sticker(sticker))->nodeCount(), 3u);
@@ -128,12 +128,12 @@ TEST_F(SheetViewFixture, DeleteRemovesTheSelectionOrTheSelectedPoints) {
 TEST_F(SheetViewFixture, AChangedSelectionEndsPathEditing) {
   const Uuid one = place(sticker, {50, 50}, {60, 60});
   state.beginPathEditing(sticker, one);
-  state.setSelectedCutPathNodeIndices({NodeID{0, 2}});
+  state.editSession().setSelectedCutPathNodeIndices({NodeID{0, 2}});
   state.setSelection({one});
   EXPECT_TRUE(sheet.selectionChanged());
-  EXPECT_FALSE(state.pathEditStickerID());
-  EXPECT_FALSE(state.pathEditPlacementID());
-  EXPECT_TRUE(state.selectedCutPathNodeIndices().empty());
+  EXPECT_FALSE(state.editSession().pathEditStickerID());
+  EXPECT_FALSE(state.editSession().pathEditPlacementID());
+  EXPECT_TRUE(state.editSession().selectedCutPathNodeIndices().empty());
   state.setSelection({});
   EXPECT_FALSE(sheet.selectionChanged());
 }

@@ -58,8 +58,8 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2};
   EXPECT_FALSE(chrome.editContext()) << "no path editing";
 
-  state.setPathEditStickerID(sticker);
-  state.setPathEditPlacementID(second);
+  state.editSession().setPathEditStickerID(sticker);
+  state.editSession().setPathEditPlacementID(second);
   auto context = chrome.editContext();
   ASSERT_TRUE(context);
   EXPECT_EQ(context->placement.id, second);
@@ -67,7 +67,7 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   EXPECT_EQ(context->screenPlacement.size, (Size{160, 160}));
   EXPECT_EQ(context->displayPath, testing::SheetFixture::square(0.2, 0.8));
 
-  state.setPathEditPlacementID(Uuid::random());
+  state.editSession().setPathEditPlacementID(Uuid::random());
   context = chrome.editContext();
   ASSERT_TRUE(context);
   EXPECT_EQ(context->placement.id, first) << "a vanished placement falls back to the first";
@@ -80,6 +80,39 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   painter.end();
   const Point node = context->screenPlacement.sheetPoint({0.2, 0.2});
   EXPECT_EQ(QColor(image.pixel(int(node.x), int(node.y))), QColor(Qt::white));
+}
+
+// The other visible layers are drawn faintly as they will be cut, their margin applied; hidden
+// ones are not drawn.
+TEST_F(EditorChromeFixture, DrawsTheOtherVisibleLayersAsTheyWillBeCut) {
+  StickerCutLayer grown = testing::cutLayer(testing::SheetFixture::square(0.4, 0.6));
+  grown.cutMarginMM = 2;
+  StickerCutLayer hidden = testing::cutLayer(testing::SheetFixture::square(0.1, 0.9));
+  hidden.visible = false;
+  const Uuid sticker = addSticker(
+      std::nullopt, {testing::cutLayer(testing::SheetFixture::square(0.2, 0.8)), grown, hidden});
+  place(sticker, {100, 100}, {80, 80});
+  state.editSession().setPathEditStickerID(sticker);
+  const CanvasInteraction::Fields fields;
+  const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2};
+
+  QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  chrome.draw(painter);
+  painter.end();
+  // Along the row through the box's centre (y 220): the box spans x 130...290, the grown
+  // layer's left edge stands 2 mm (about 15 points at this zoom) left of x 194, and the hidden
+  // layer's would be at x 146.
+  const auto drawnBetween = [&](int from, int to) {
+    for (int x = from; x <= to; ++x) {
+      if (QColor(image.pixel(x, 220)) != QColor(Qt::black)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(drawnBetween(176, 182)) << "the margin grows the other layer";
+  EXPECT_FALSE(drawnBetween(190, 198)) << "the other layer's own path is not drawn";
+  EXPECT_FALSE(drawnBetween(143, 149)) << "a hidden layer is not drawn";
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds)
 
     ending.end(section);
     EXPECT_EQ(tabs(), before);
-    EXPECT_TRUE(state->marginDragDisabledPeelTabs().empty());
+    EXPECT_TRUE(state->editSession().marginDragDisabledPeelTabs().empty());
     EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
     undo.undo();
     EXPECT_EQ(layer(0).cutMarginMM, 0);
@@ -331,7 +331,7 @@ TEST_F(SectionFixture, TheHintShowsWhileTheEditedLayerHasAnActiveMargin) {
 
   section->editPathButton()->click();
   QApplication::processEvents();
-  EXPECT_FALSE(state->pathEditStickerID());
+  EXPECT_FALSE(state->editSession().pathEditStickerID());
   EXPECT_FALSE(section->pathToolsRow()->isVisible());
 }
 
