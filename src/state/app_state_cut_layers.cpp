@@ -187,9 +187,7 @@ void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,
   markDirtyIfPlaced(stickerID);
   if (selectedCutLayerID_ == layerID) {
     setSelectedCutLayerID(std::nullopt);
-    editSession_.setPathEditStickerID(std::nullopt);
-    editSession_.setPathEditPlacementID(std::nullopt);
-    editSession_.setSelectedCutPathNodeIndices({});
+    editSession_.endPathEditing();
   }
   registerGuardedUndo(
       *this, undoManager, QStringLiteral("Delete Cut Layer"),

@@ -24,6 +24,12 @@ void EditSession::setSelectedCutPathNodeIndices(std::set<NodeID> value) {
                &EditSession::selectedCutPathNodeIndicesChanged);
 }
 
+void EditSession::endPathEditing() {
+  setPathEditStickerID(std::nullopt);
+  setPathEditPlacementID(std::nullopt);
+  setSelectedCutPathNodeIndices({});
+}
+
 void EditSession::suspendPeelTabsForMarginDrag(const Uuid& stickerID) {
   if (!marginDragDisabledPeelTabs_.empty()) return;
   std::map<Uuid, SuspendedPeelTab> lifted;

@@ -34,6 +34,8 @@ class EditSession : public QObject {
   void setPathEditPlacementID(std::optional<Uuid> value);
   const std::set<NodeID>& selectedCutPathNodeIndices() const { return selectedCutPathNodeIndices_; }
   void setSelectedCutPathNodeIndices(std::set<NodeID> value);
+  // Leaves the path editor: no sticker, no placement, no selected nodes, in this order.
+  void endPathEditing();
 
   // --- The margin drag -----------------------------------------------------------------------
   // A peel tab a margin drag has lifted off, with the layer it sat on.

@@ -351,9 +351,7 @@ void CutPathEditorGestures::perform(CutPathNodeMenuItem::Action action, UndoMana
 }
 
 void CutPathEditorGestures::exitPathEditing() {
-  state_.editSession().setPathEditStickerID(std::nullopt);
-  state_.editSession().setPathEditPlacementID(std::nullopt);
-  state_.editSession().setSelectedCutPathNodeIndices({});
+  state_.editSession().endPathEditing();
   hoveredNode_.reset();
 }
 

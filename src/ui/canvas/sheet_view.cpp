@@ -45,9 +45,7 @@ void SheetView::escapeKeyPressed() {
     state_.setSelection({});
     return;
   }
-  state_.editSession().setPathEditStickerID(std::nullopt);
-  state_.editSession().setPathEditPlacementID(std::nullopt);
-  state_.editSession().setSelectedCutPathNodeIndices({});
+  state_.editSession().endPathEditing();
 }
 
 bool SheetView::selectionChanged() {

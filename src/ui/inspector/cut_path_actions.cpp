@@ -141,9 +141,7 @@ void removePeelTabs(AppState& state, const Sticker& sticker, const Uuid& layerID
 
 void togglePathEditing(AppState& state, const Uuid& stickerID, const Uuid& placementID) {
   if (state.editSession().pathEditStickerID() == stickerID) {
-    state.editSession().setPathEditStickerID(std::nullopt);
-    state.editSession().setPathEditPlacementID(std::nullopt);
-    state.editSession().setSelectedCutPathNodeIndices({});
+    state.editSession().endPathEditing();
     return;
   }
   state.beginPathEditing(stickerID, placementID);
