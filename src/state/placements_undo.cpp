@@ -14,8 +14,7 @@ void endPathEditingOf(AppState& state, const std::vector<Placement>& removed) {
   const bool affected = std::any_of(removed.begin(), removed.end(),
                                     [&](const Placement& p) { return p.stickerID == *editing; });
   if (!affected) return;
-  state.editSession().setPathEditStickerID(std::nullopt);
-  state.editSession().setPathEditPlacementID(std::nullopt);
+  state.editSession().endPathEditing();
 }
 
 void PlacementsSnapshot::restore(AppState& state) const {

@@ -25,11 +25,13 @@ TEST_F(Fixture, DeletingTheSelectionAndUndoingPutsItBackOnTopSelected) {
   EXPECT_EQ(state->selection(), (std::set<Uuid>{p1, p3}));
   state->editSession().setPathEditStickerID(stickerID);
   state->editSession().setPathEditPlacementID(p1);
+  state->editSession().setSelectedCutPathNodeIndices({NodeID{0, 1}});
   undo.redo();
   EXPECT_EQ(order(), std::vector<Uuid>{p2});
   EXPECT_TRUE(state->selection().empty());
   EXPECT_FALSE(state->editSession().pathEditStickerID())
       << "the redo deletes them again, editing and all";
+  EXPECT_TRUE(state->editSession().selectedCutPathNodeIndices().empty());
 }
 
 TEST_F(Fixture, DeletingOtherStickersKeepsPathEditing) {
