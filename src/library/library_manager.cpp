@@ -216,8 +216,7 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
     if (!self || launchImages_ != images) co_return;
     emit launchImagesWritten();
   }
-  launchImages_.reset();
-  autoSaver_.saveChangesSoon();
+  launchImagesDone();
 }
 
 void LibraryManager::finishLaunchImages() {
@@ -225,7 +224,13 @@ void LibraryManager::finishLaunchImages() {
   loader_.waitForDone();
   LaunchImages& images = *launchImages_;
   images.index.writeImages(images.written, images.index.imageCount());
+  launchImagesDone();
+}
+
+void LibraryManager::launchImagesDone() {
   launchImages_.reset();
+  // A save held back while the copies were coming is due now.
+  autoSaver_.saveChangesSoon();
 }
 
 void LibraryManager::putLaunchGroups(std::vector<StickerGroup> groups) {

@@ -233,6 +233,8 @@ class LibraryManager : public QObject {
   // Writes what is left of the launch images on this thread, after the batch under way:
   // before anything reads the stickers' files to copy their bytes.
   void finishLaunchImages();
+  // The launch copies are all written: lets autosaves through again and asks for one.
+  void launchImagesDone();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
   // One file of an import and the name of the group it joins.
