@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -30,8 +31,11 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
       unique = stem + QStringLiteral("-%1").arg(attempt);
     }
     planned.insert(unique);
+    std::string path =
+        (folder + QLatin1Char('/') + unique + QLatin1Char('.') + extension).toStdString();
+    index.copyAt_.emplace(path, index.copies_.size());
     index.copies_.push_back(Copy{folder, unique, extension, *text});
-    return (folder + QLatin1Char('/') + unique + QLatin1Char('.') + extension).toStdString();
+    return path;
   };
   const auto materialize = [&](const SessionStickerAsset& asset) {
     SessionStickerAsset rest = asset;
@@ -43,7 +47,7 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
       }
       return rest.materializeSticker();
     }
-    const QString folder = stickerPackagesDirectory();
+    const QString folder = stickerPackagesDirectory() + QStringLiteral("/Library");
     const QString stem = QString::fromStdString(asset.id.text());
     const auto image = plan(asset.imageData, folder, stem, extension);
     const auto thumbnail =
@@ -62,26 +66,46 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
   };
   index.groups = LibraryManager::materializeGroups(file.package.stickers, file.package.groups, name,
                                                    materialize);
+  index.written_ = std::make_shared<std::vector<std::once_flag>>(index.copies_.size());
   return index;
 }
 
 void LibraryIndex::writeImages(std::size_t from, std::size_t to) const {
-  const auto begin = copies_.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto end = copies_.begin() + static_cast<std::ptrdiff_t>(std::min(to, copies_.size()));
-  QtConcurrent::blockingMap(begin, end, [this](const Copy& copy) {
+  const std::size_t end = std::min(to, copies_.size());
+  if (from >= end) return;
+  std::vector<std::size_t> range(end - from);
+  std::iota(range.begin(), range.end(), from);
+  QtConcurrent::blockingMap(range, [this](std::size_t copy) { writeCopy(copy); });
+}
+
+void LibraryIndex::writeImagesOf(const std::vector<std::string>& files) const {
+  std::vector<std::size_t> wanted;
+  for (const std::string& file : files) {
+    if (const auto found = copyAt_.find(file); found != copyAt_.end()) {
+      wanted.push_back(found->second);
+    }
+  }
+  QtConcurrent::blockingMap(wanted, [this](std::size_t copy) { writeCopy(copy); });
+}
+
+void LibraryIndex::writeCopy(std::size_t index) const {
+  std::call_once((*written_)[index], [this, index] {
+    const Copy& copy = copies_[index];
     const QString planned =
         copy.folder + QLatin1Char('/') + copy.stem + QLatin1Char('.') + copy.extension;
-    const auto bytes = deferred_->decode(copy.text);
-    if (!bytes) {
-      logLine("[Library] The image of " + planned.toStdString() + " is not readable");
-      return;
-    }
+    // Nothing may escape: a copy that fails costs only its own image, and the launch still
+    // comes to its end, which lets the library's saves through again.
     try {
+      const auto bytes = deferred_->decode(copy.text);
+      if (!bytes) {
+        logLine("[Library] The image of " + planned.toStdString() + " is not readable");
+        return;
+      }
       const QString written = writeFileOnce(copy.folder, copy.stem, copy.extension, *bytes);
       if (written != planned) {
         logLine("[Library] Another file took the place of " + planned.toStdString());
       }
-    } catch (const FileError& error) {
+    } catch (const std::exception& error) {
       logLine(std::string("[Library] ") + error.what());
     }
   });

@@ -3,8 +3,10 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "library/library_file_reader.h"
@@ -16,8 +18,11 @@ namespace glimra {
 // library's names, groups and cut lines long before its images are all in place.
 //
 // `read` gives the groups with every sticker pointing at the scratch copy its image will
-// have in the sticker-packages folder; `writeImages` then decodes the images from the file,
+// have in a folder of the sticker-packages folder that only the launch writes to, so no
+// other file can take a planned name; `writeImages` then decodes the images from the file,
 // still open as it was read, and writes those copies, a range at a time, on any thread.
+// Each copy is written once, whoever asks first: the workers in the library's order, or
+// `writeImagesOf` for the few files something needs at once.
 class LibraryIndex {
  public:
   // Throws what LibraryFileReader::read throws. `name` is the group name of a file whose
@@ -31,6 +36,9 @@ class LibraryIndex {
   // Writes copies [from, to) on all cores. A copy whose text does not decode or that cannot
   // be written is logged and left out: its sticker shows no image.
   void writeImages(std::size_t from, std::size_t to) const;
+  // Writes the copies among `files` not written yet, on the calling thread and all cores,
+  // waiting for any a worker is writing; other files are left alone.
+  void writeImagesOf(const std::vector<std::string>& files) const;
 
  private:
   struct Copy {
@@ -39,7 +47,13 @@ class LibraryIndex {
     QString extension;
     std::size_t text;
   };
+  void writeCopy(std::size_t copy) const;
+
   std::vector<Copy> copies_;
+  // Index of each copy by the path its sticker points at.
+  std::unordered_map<std::string, std::size_t> copyAt_;
+  // Shared by copies of the index, as the files are.
+  std::shared_ptr<std::vector<std::once_flag>> written_;
   std::shared_ptr<const LibraryFileReader::DeferredImages> deferred_;
 };
 

@@ -182,6 +182,9 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
 struct LibraryManager::LaunchImages {
   LibraryIndex index;
   std::atomic<std::size_t> written = 0;
+  // Placing a sticker writes its copy at once: whatever reads the sheet's images next (a
+  // save, an autosave, a print) finds them there.
+  QMetaObject::Connection placing;
 };
 
 QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<std::string> name) {
@@ -194,6 +197,14 @@ QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<st
   if (index.imageCount() > 0) {
     launchImages_ = std::make_shared<LaunchImages>();
     launchImages_->index = std::move(index);
+    launchImages_->placing = connect(state_, &AppState::placementsChanged, this, [this] {
+      std::vector<Sticker> placed;
+      for (const Placement& placement : state_->placements()) {
+        if (const Sticker* sticker = state_->sticker(placement.stickerID))
+          placed.push_back(*sticker);
+      }
+      writeLaunchImagesOf(placed);
+    });
   }
   putLaunchGroups(std::move(groups));
 }
@@ -219,6 +230,17 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
   launchImagesDone();
 }
 
+void LibraryManager::writeLaunchImagesOf(const std::vector<Sticker>& stickers) const {
+  if (!launchImages_) return;
+  std::vector<std::string> files;
+  for (const Sticker& sticker : stickers) {
+    for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
+      if (file) files.push_back(*file);
+    }
+  }
+  launchImages_->index.writeImagesOf(files);
+}
+
 void LibraryManager::finishLaunchImages() {
   if (!launchImages_) return;
   loader_.waitForDone();
@@ -228,6 +250,7 @@ void LibraryManager::finishLaunchImages() {
 }
 
 void LibraryManager::launchImagesDone() {
+  if (launchImages_) disconnect(launchImages_->placing);
   launchImages_.reset();
   // A save held back while the copies were coming is due now.
   autoSaver_.saveChangesSoon();

@@ -231,8 +231,10 @@ class LibraryManager : public QObject {
   void putLaunchGroups(std::vector<StickerGroup> groups);
   QCoro::Task<void> writeLaunchImages();
   // Writes what is left of the launch images on this thread, after the batch under way:
-  // before anything reads the stickers' files to copy their bytes.
+  // before anything reads all the library's files to copy their bytes.
   void finishLaunchImages();
+  // The same for the images of a few stickers, before something reads their files.
+  void writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;
   // The launch copies are all written: lets autosaves through again and asks for one.
   void launchImagesDone();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").

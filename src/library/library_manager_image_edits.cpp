@@ -147,6 +147,7 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const Sticker* found = state_->sticker(stickerID);
   if (!found || !found->fileURL) co_return;
   const Sticker undoValue = *found;
+  writeLaunchImagesOf({undoValue});
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);
   QPointer<UndoManager> undo(undoManager);
@@ -238,6 +239,7 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   if (!found || !found->fileURL) co_return;
   AppState& state = *state_;
   const Sticker undoValue = *found;
+  writeLaunchImagesOf({undoValue});
   const std::vector<Placement> placementsBefore = state.placements();
   const auto outline = resolvedCutPath(layerID, undoValue, state);
   const QString image = QString::fromStdString(*undoValue.fileURL);

@@ -68,7 +68,7 @@ void LibraryManager::exportStickerPackage(const Sticker& sticker,
   if (!chosen || chosen->isEmpty()) return;
   const QString path = withDefaultSuffix(*chosen, QStringLiteral("glim"));
   // The package carries the image's bytes, which may still be on their way from the launch.
-  finishLaunchImages();
+  writeLaunchImagesOf({sticker});
   try {
     const auto preview = stickerPreviewPNG(sticker, kPackagePreviewDimension);
     if (!preview)
@@ -99,7 +99,11 @@ void LibraryManager::saveLibrary(const std::optional<StickerGroup>& group) {
   const auto chosen = state_->dialogs()->chooseSaveLocation(panel);
   if (!chosen || chosen->isEmpty() || !state_) return;
   const QString path = withDefaultSuffix(*chosen, QStringLiteral("glimlib"));
-  finishLaunchImages();
+  if (group) {
+    writeLaunchImagesOf(group->stickers);
+  } else {
+    finishLaunchImages();
+  }
   try {
     GlimLibraryPackage::build(group ? std::vector<StickerGroup>{*group} : groupsForSaving(*state_))
         .write(path);

@@ -244,6 +244,7 @@ QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker stick
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const ScanCount scan(this);
+  writeLaunchImagesOf({sticker});
   const CutPath traced =
       co_await AutoTracer::shared().run([imageURL] { return standardImageTrace(imageURL); });
   if (!self) co_return;

@@ -1,3 +1,4 @@
+#include "library/library_index.h"
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
@@ -56,6 +57,17 @@ struct StorageFixture : LibraryFixture {
     writeImage(input("Big/a.png"), noise, "png");
     writeImage(input("Big/b.png"), noise.mirrored(), "png");
     finish(manager->importFolder(input("Big"), *state));
+  }
+
+  // The two large images saved as the automatic library and a new launch about to read it,
+  // with the scratch copies gone as at every launch; what the library held.
+  std::vector<Summary> restartWithTwoLargeImagesSaved() {
+    saveTwoLargeImages();
+    auto before = summary();
+    manager->saveAutoLibrary(*state);
+    restart();
+    clearStickerPackagesDirectory();
+    return before;
   }
 
   std::vector<Summary> summary() const {
@@ -218,11 +230,7 @@ TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsImage
 // The sidebar fills with the library's names and cut lines before any image is written; a
 // save asked for while the images are on their way (as at quit) writes them all.
 TEST_F(StorageFixture, TheIndexArrivesBeforeTheImagesAndASaveWaitsForThem) {
-  saveTwoLargeImages();
-  const auto before = summary();
-  manager->saveAutoLibrary(*state);
-  restart();
-  clearStickerPackagesDirectory();
+  const auto before = restartWithTwoLargeImagesSaved();
   std::vector<std::string> arrived;
   bool imagesThere = false;
   QObject::connect(state.get(), &AppState::libraryChanged, [&] {
@@ -240,6 +248,43 @@ TEST_F(StorageFixture, TheIndexArrivesBeforeTheImagesAndASaveWaitsForThem) {
   restart();
   loadWithImages();
   EXPECT_EQ(summary(), before);
+}
+
+// A sticker placed while the launch copies are on their way has its image at once, for the
+// document's save or print that reads it next.
+TEST_F(StorageFixture, PlacingAStickerDuringTheLaunchWritesItsImageAtOnce) {
+  const auto before = restartWithTwoLargeImagesSaved();
+  finish(manager->loadOnLaunch());
+  ASSERT_TRUE(manager->isWritingLaunchImages());
+  state->addSticker(stickerNamed("b").id, {50, 50}, {40, 40}, nullptr);
+  EXPECT_EQ(fileBytes(QString::fromStdString(*stickerNamed("b").fileURL)), before[1].image);
+}
+
+// Each copy is written once, whoever asks first, at the name its sticker was given, even
+// when a file of that name was written meanwhile beside it (as a package holding the same
+// sticker would).
+TEST_F(StorageFixture, LaunchCopiesAreWrittenWhenAskedForAtTheNamesTheirStickersHave) {
+  saveTwoLargeImages();
+  const auto before = summary();
+  manager->saveAutoLibrary(*state);
+  clearStickerPackagesDirectory();
+  const LibraryIndex index = LibraryIndex::read(LibraryManager::autoLibraryURL(), std::nullopt);
+  ASSERT_EQ(index.imageCount(), 2u);
+  const std::string a = *index.groups[0].stickers[0].fileURL;
+  const std::string b = *index.groups[0].stickers[1].fileURL;
+  const QString impostor =
+      stickerPackagesDirectory() + u'/' + QFileInfo(QString::fromStdString(b)).fileName();
+  writeBytes(impostor, "other bytes");
+
+  index.writeImagesOf({b, "/not/a/copy.png"});
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(a)));
+  EXPECT_EQ(fileBytes(QString::fromStdString(b)), before[1].image);
+
+  QFile::remove(QString::fromStdString(b));
+  index.writeImages(0, index.imageCount());
+  EXPECT_EQ(fileBytes(QString::fromStdString(a)), before[0].image);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(b))) << "written twice";
+  EXPECT_EQ(fileBytes(impostor), "other bytes");
 }
 
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {
