@@ -78,11 +78,14 @@ void LibraryIndex::writeImages(std::size_t from, std::size_t to) const {
   QtConcurrent::blockingMap(range, [this](std::size_t copy) { writeCopy(copy); });
 }
 
-void LibraryIndex::writeImagesOf(const std::vector<std::string>& files) const {
+void LibraryIndex::writeImagesOf(std::span<const Sticker> stickers) const {
   std::vector<std::size_t> wanted;
-  for (const std::string& file : files) {
-    if (const auto found = copyAt_.find(file); found != copyAt_.end()) {
-      wanted.push_back(found->second);
+  for (const Sticker& sticker : stickers) {
+    for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
+      if (!file) continue;
+      if (const auto found = copyAt_.find(*file); found != copyAt_.end()) {
+        wanted.push_back(found->second);
+      }
     }
   }
   QtConcurrent::blockingMap(wanted, [this](std::size_t copy) { writeCopy(copy); });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,9 +37,10 @@ class LibraryIndex {
   // Writes copies [from, to) on all cores. A copy whose text does not decode or that cannot
   // be written is logged and left out: its sticker shows no image.
   void writeImages(std::size_t from, std::size_t to) const;
-  // Writes the copies among `files` not written yet, on the calling thread and all cores,
-  // waiting for any a worker is writing; other files are left alone.
-  void writeImagesOf(const std::vector<std::string>& files) const;
+  // Writes the copies of these stickers' images and thumbnails not written yet, on the
+  // calling thread and all cores, waiting for any a worker is writing; files that are no
+  // copies of this index are left alone.
+  void writeImagesOf(std::span<const Sticker> stickers) const;
 
  private:
   struct Copy {

@@ -231,14 +231,12 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
 }
 
 void LibraryManager::writeLaunchImagesOf(const std::vector<Sticker>& stickers) const {
-  if (!launchImages_) return;
-  std::vector<std::string> files;
-  for (const Sticker& sticker : stickers) {
-    for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
-      if (file) files.push_back(*file);
-    }
-  }
-  launchImages_->index.writeImagesOf(files);
+  if (launchImages_) launchImages_->index.writeImagesOf(stickers);
+}
+
+std::shared_ptr<const LibraryIndex> LibraryManager::launchIndex() const {
+  if (!launchImages_) return nullptr;
+  return {launchImages_, &launchImages_->index};
 }
 
 void LibraryManager::finishLaunchImages() {

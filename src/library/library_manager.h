@@ -35,6 +35,7 @@
 
 namespace glimra {
 
+class LibraryIndex;
 class UndoManager;
 
 // The controller of the sticker library. The library itself lives in the application
@@ -135,8 +136,10 @@ class LibraryManager : public QObject {
 
   // --- Packages ------------------------------------------------------------------------------
   void exportStickerPackage(const Sticker& sticker, std::optional<Size> preferredPlacementSize);
-  void saveLibrary(const std::optional<StickerGroup>& group);
-  void loadLibrary();
+  // Save Library… and Load Library…: the file is written or read on a worker while the
+  // sidebar shows the library is busy.
+  QCoro::Task<void> saveLibrary(std::optional<StickerGroup> group);
+  QCoro::Task<void> loadLibrary();
   QCoro::Task<void> openPackageFiles(QStringList paths, AppState& state);
   // Adds a library package's groups by name, skipping what the library holds. Throws the
   // first sticker that cannot be materialised (FileError).
@@ -235,6 +238,9 @@ class LibraryManager : public QObject {
   void finishLaunchImages();
   // The same for the images of a few stickers, before something reads their files.
   void writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;
+  // The launch copies still being written, for a worker to write those it needs; null when
+  // they are all written.
+  std::shared_ptr<const LibraryIndex> launchIndex() const;
   // The launch copies are all written: lets autosaves through again and asks for one.
   void launchImagesDone();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").

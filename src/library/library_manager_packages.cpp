@@ -1,8 +1,11 @@
 // Sticker and library packages: export, save, load, and packages handed to the application.
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include "library/library_file_reader.h"
+#include "library/library_index.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
 #include "platform/dialogs.h"
@@ -88,8 +91,8 @@ void LibraryManager::exportStickerPackage(const Sticker& sticker,
   }
 }
 
-void LibraryManager::saveLibrary(const std::optional<StickerGroup>& group) {
-  if (!state_ || state_->dialogs() == nullptr) return;
+QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group) {
+  if (!state_ || state_->dialogs() == nullptr) co_return;
   SavePanel panel;
   panel.title = QStringLiteral("Save %1 Library").arg(state_->itemNoun());
   panel.suggestedName =
@@ -97,46 +100,70 @@ void LibraryManager::saveLibrary(const std::optional<StickerGroup>& group) {
       QStringLiteral(".glimlib");
   panel.allowedSuffixes = {QStringLiteral("glimlib")};
   const auto chosen = state_->dialogs()->chooseSaveLocation(panel);
-  if (!chosen || chosen->isEmpty() || !state_) return;
+  if (!chosen || chosen->isEmpty() || !state_) co_return;
   const QString path = withDefaultSuffix(*chosen, QStringLiteral("glimlib"));
-  if (group) {
-    writeLaunchImagesOf(group->stickers);
-  } else {
-    finishLaunchImages();
-  }
+  const QPointer<LibraryManager> self(this);
+  const ScanCount saving(this);
+  // What the library holds now is saved; a change made while the file is written leaves
+  // the library unsaved.
+  const std::vector<StickerGroup> groups =
+      group ? std::vector<StickerGroup>{*group} : groupsForSaving(*state_);
+  bool changed = false;
+  const QMetaObject::Connection watching =
+      connect(state_, &AppState::libraryChanged, this, [&changed] { changed = true; });
+  const auto stopWatching = qScopeGuard([watching] { disconnect(watching); });
+  std::optional<QString> failure;
   try {
-    GlimLibraryPackage::build(group ? std::vector<StickerGroup>{*group} : groupsForSaving(*state_))
-        .write(path);
+    // A library of photos takes seconds to encode and write.
+    co_await loader_.run([groups, path, images = launchIndex()] {
+      for (const StickerGroup& saved : groups) {
+        if (images) images->writeImagesOf(saved.stickers);
+      }
+      GlimLibraryPackage::build(groups).write(path);
+    });
   } catch (const std::exception& error) {
-    showError(QString::fromStdString(error.what()));
-    return;
+    failure = QString::fromStdString(error.what());
   }
-  if (group) return;
+  if (!self) co_return;
+  if (failure) {
+    showError(*failure);
+    co_return;
+  }
+  if (group) co_return;
   saveExternalBookmark(path);
   setExternalLibraryURL(path);
   QFile::remove(autoLibraryURL());
-  setIsDirty(false);
+  setIsDirty(changed);
 }
 
-void LibraryManager::loadLibrary() {
-  if (!state_ || state_->dialogs() == nullptr) return;
+QCoro::Task<void> LibraryManager::loadLibrary() {
+  if (!state_ || state_->dialogs() == nullptr) co_return;
   OpenPanel panel;
   panel.title = QStringLiteral("Load %1 Library").arg(state_->itemNoun());
   panel.allowedSuffixes = {QStringLiteral("glimlib")};
   const QStringList chosen = state_->dialogs()->chooseFilesToOpen(panel);
-  if (chosen.isEmpty() || chosen.front().isEmpty() || !state_) return;
+  if (chosen.isEmpty() || chosen.front().isEmpty() || !state_) co_return;
   const QString path = chosen.front();
+  const QPointer<LibraryManager> self(this);
+  const ScanCount loading(this);
 
-  // Everything is read and materialised before the library is touched: a file that turns
-  // out to be unusable halfway must not leave a partial library for the next save to write
-  // over the one the user had.
+  // Everything is read and materialised, on the worker, before the library is touched: a
+  // file that turns out to be unusable halfway must not leave a partial library for the
+  // next save to write over the one the user had.
   std::vector<NamedStickers> groups;
+  std::optional<QString> failure;
   try {
-    const LibraryFileReader file = LibraryFileReader::read(path);
-    groups = materializePackage(file.package, baseName(path).toStdString());
+    groups = co_await loader_.run([path] {
+      return materializePackage(LibraryFileReader::read(path).package,
+                                baseName(path).toStdString());
+    });
   } catch (const std::exception& error) {
-    showError(QString::fromStdString(error.what()));
-    return;
+    failure = QString::fromStdString(error.what());
+  }
+  if (!self || !state_) co_return;
+  if (failure) {
+    showError(*failure);
+    co_return;
   }
   AppState& state = *state_;
   clearLibrary(state);
@@ -156,36 +183,37 @@ void LibraryManager::importPackageStickers(const GlimLibraryPackage& package,
 }
 
 QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& state) {
-  std::vector<GlimPackage> stickerPackages;
-  std::vector<std::pair<GlimLibraryPackage, QString>> libraryPackages;
-  for (const QString& path : paths) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    try {
-      if (suffix == QLatin1String("glim")) {
-        stickerPackages.push_back(GlimPackage::read(path));
-      } else if (suffix == QLatin1String("glimlib")) {
-        libraryPackages.emplace_back(LibraryFileReader::read(path).package, path);
-      }
-    } catch (const std::exception& error) {
-      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
-    }
-  }
-  if (stickerPackages.empty() && libraryPackages.empty()) co_return;
-
+  const QPointer<LibraryManager> self(this);
+  const QPointer<AppState> guard(&state);
   const ScanCount scan(this);
-  for (const GlimPackage& package : stickerPackages) {
-    try {
-      addStickers({package.sticker.materializeSticker()}, kImportedFiles, std::nullopt, state);
-    } catch (const std::exception& error) {
-      logLine(std::string("[Library] Skipped a sticker package: ") + error.what());
+  // Read and materialised on the worker, a package at a time: a library file takes seconds.
+  // Sticker packages join "Imported Files" first, each library package as its groups.
+  const std::vector<NamedStickers> groups = co_await loader_.run([paths] {
+    std::vector<NamedStickers> stickers;
+    std::vector<NamedStickers> libraries;
+    for (const QString& path : paths) {
+      const QString suffix = QFileInfo(path).suffix().toLower();
+      try {
+        if (suffix == QLatin1String("glim")) {
+          stickers.push_back(
+              {kImportedFiles, {GlimPackage::read(path).sticker.materializeSticker()}});
+        } else if (suffix == QLatin1String("glimlib")) {
+          std::vector<NamedStickers> read = materializePackage(
+              LibraryFileReader::read(path).package, baseName(path).toStdString());
+          libraries.insert(libraries.end(), std::make_move_iterator(read.begin()),
+                           std::make_move_iterator(read.end()));
+        }
+      } catch (const std::exception& error) {
+        logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+      }
     }
-  }
-  for (const auto& [package, path] : libraryPackages) {
-    try {
-      importPackageStickers(package, baseName(path).toStdString(), state);
-    } catch (const std::exception& error) {
-      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
-    }
+    stickers.insert(stickers.end(), std::make_move_iterator(libraries.begin()),
+                    std::make_move_iterator(libraries.end()));
+    return stickers;
+  });
+  if (!self || !guard || groups.empty()) co_return;
+  for (const NamedStickers& group : groups) {
+    addStickers(group.stickers, group.groupName, std::nullopt, state);
   }
   setIsDirty(true);
 }

@@ -272,11 +272,14 @@ TEST_F(StorageFixture, LaunchCopiesAreWrittenWhenAskedForAtTheNamesTheirStickers
   ASSERT_EQ(index.imageCount(), 2u);
   const std::string a = *index.groups[0].stickers[0].fileURL;
   const std::string b = *index.groups[0].stickers[1].fileURL;
+  Sticker elsewhere = index.groups[0].stickers[0];
+  elsewhere.fileURL = "/not/a/copy.png";
   const QString impostor =
       stickerPackagesDirectory() + u'/' + QFileInfo(QString::fromStdString(b)).fileName();
   writeBytes(impostor, "other bytes");
 
-  index.writeImagesOf({b, "/not/a/copy.png"});
+  const std::vector<Sticker> placed{elsewhere, index.groups[0].stickers[1]};
+  index.writeImagesOf(placed);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(a)));
   EXPECT_EQ(fileBytes(QString::fromStdString(b)), before[1].image);
 
@@ -305,7 +308,7 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   importTwoGroups();
   manager->saveAutoLibrary(*state);
   dialogs.saveAnswers.push_back(input("Mine"));
-  manager->saveLibrary(std::nullopt);
+  finish(manager->saveLibrary(std::nullopt));
   ASSERT_EQ(dialogs.savePanels.size(), 1u);
   EXPECT_EQ(dialogs.savePanels[0].title, "Save Sticker Library");
   EXPECT_EQ(dialogs.savePanels[0].suggestedName, "Glimra Library.glimlib");
@@ -329,6 +332,22 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   EXPECT_FALSE(manager->isDirty());
 }
 
+// The file is written on a worker: a change made meanwhile is not in it, and stays unsaved.
+TEST_F(StorageFixture, AChangeMadeWhileTheLibraryIsSavedStaysUnsaved) {
+  importTwoGroups();
+  dialogs.saveAnswers.push_back(input("Mine"));
+  const auto saving = start(manager->saveLibrary(std::nullopt));
+  ASSERT_FALSE(saving->finished);
+  manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+  QElapsedTimer timer;
+  timer.start();
+  while (!saving->finished && timer.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
+  EXPECT_TRUE(manager->isDirty());
+}
+
 TEST_F(StorageFixture, FailedLoadLeavesTheLibraryAndTheAutomaticFileAlone) {
   importTwoGroups();
   manager->saveAutoLibrary(*state);
@@ -337,7 +356,7 @@ TEST_F(StorageFixture, FailedLoadLeavesTheLibraryAndTheAutomaticFileAlone) {
   writeBytes(input("bad.glimlib"), "[1, 2, 3]");
   dialogs.openAnswers.push_back({input("bad.glimlib")});
   dialogs.alertAnswers.push_back({});
-  manager->loadLibrary();
+  finish(manager->loadLibrary());
   EXPECT_EQ(dialogs.openPanels.at(0).title, "Load Sticker Library");
   EXPECT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(state->library(), before);
@@ -358,7 +377,7 @@ TEST_F(StorageFixture, PackagesRoundTrip) {
   EXPECT_LE(std::max(preview.width(), preview.height()), 512 * 1.08 + 1);
 
   dialogs.saveAnswers.push_back(input("out/Shapes.glimlib"));
-  manager->saveLibrary(state->library().at(1));
+  finish(manager->saveLibrary(state->library().at(1)));
   EXPECT_FALSE(manager->externalLibraryURL()) << "saving one group switches nothing";
 
   // Into an empty library: the package sticker arrives whole, the group by its name.
