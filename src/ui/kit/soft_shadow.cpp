@@ -1,7 +1,12 @@
 #include "ui/kit/soft_shadow.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -31,6 +36,58 @@ void boxPass(std::vector<float>& alpha, int width, int height, int radius, bool 
     }
     for (int i = 0; i < length; ++i) at(i) = line[static_cast<std::size_t>(i)];
   }
+}
+
+// The shadow of `path` over `area`, in device pixels at `ratio`.
+QImage blurredShadow(const QPainterPath& path, const QRectF& area, const QColor& color,
+                     qreal blurRadius, qreal ratio) {
+  QImage mask((area.size() * ratio).toSize(), QImage::Format_Alpha8);
+  if (mask.isNull()) return {};
+  mask.fill(0);
+  {
+    QPainter silhouette(&mask);
+    silhouette.setRenderHint(QPainter::Antialiasing);
+    silhouette.scale(ratio, ratio);
+    silhouette.translate(-area.topLeft());
+    silhouette.fillPath(path, Qt::black);
+  }
+  // A shadow radius reads as about two standard deviations of its blur.
+  blurAlpha(mask, blurRadius / 2 * ratio);
+  QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+  shadow.fill(color);
+  {
+    QPainter tint(&shadow);
+    tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    tint.drawImage(0, 0, mask);
+  }
+  shadow.setDevicePixelRatio(ratio);
+  return shadow;
+}
+
+// What makes one shadow image: the path's elements from the area's corner, so the same shape
+// anywhere gives the same key; empty off the GUI thread, where Qt's pixmap cache does not
+// serve.
+QString shadowKey(const QPainterPath& path, QPointF origin, const QColor& color, qreal blurRadius,
+                  qreal ratio) {
+  if (QCoreApplication::instance() == nullptr ||
+      QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    return {};
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  const auto add = [&hash](auto value) {
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+  };
+  add(color.rgba64());
+  add(blurRadius);
+  add(ratio);
+  add(path.fillRule());
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element element = path.elementAt(i);
+    add(element.type);
+    add(element.x - origin.x());
+    add(element.y - origin.y());
+  }
+  return QStringLiteral("glimra-soft-shadow-") + QString::fromLatin1(hash.result().toHex());
 }
 
 }  // namespace
@@ -66,27 +123,23 @@ void paintSoftShadow(QPainter& painter, const QPainterPath& path, const QColor& 
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
   const qreal margin = std::ceil(blurRadius * 2 + 1);
   const QRectF area = path.boundingRect().adjusted(-margin, -margin, margin, margin);
-  QImage mask((area.size() * ratio).toSize(), QImage::Format_Alpha8);
-  if (mask.isNull()) return;
-  mask.fill(0);
-  {
-    QPainter silhouette(&mask);
-    silhouette.setRenderHint(QPainter::Antialiasing);
-    silhouette.scale(ratio, ratio);
-    silhouette.translate(-area.topLeft());
-    silhouette.fillPath(path, Qt::black);
+  // Thumbs, knobs and segments repaint the same shadow again and again, often only moved:
+  // the blur is made once per shape, colour and scale.
+  const QString key = shadowKey(path, area.topLeft(), color, blurRadius, ratio);
+  QPixmap cached;
+  if (!key.isEmpty() && QPixmapCache::find(key, &cached)) {
+    painter.drawPixmap(area.topLeft() + offset, cached);
+    return;
   }
-  // A shadow radius reads as about two standard deviations of its blur.
-  blurAlpha(mask, blurRadius / 2 * ratio);
-  QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
-  shadow.fill(color);
-  {
-    QPainter tint(&shadow);
-    tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    tint.drawImage(0, 0, mask);
+  const QImage shadow = blurredShadow(path, area, color, blurRadius, ratio);
+  if (shadow.isNull()) return;
+  if (key.isEmpty()) {
+    painter.drawImage(area.topLeft() + offset, shadow);
+    return;
   }
-  shadow.setDevicePixelRatio(ratio);
-  painter.drawImage(area.topLeft() + offset, shadow);
+  cached = QPixmap::fromImage(shadow);
+  QPixmapCache::insert(key, cached);
+  painter.drawPixmap(area.topLeft() + offset, cached);
 }
 
 }  // namespace glimra

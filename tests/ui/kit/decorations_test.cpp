@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 
 #include "support/virtual_clock.h"
@@ -166,6 +167,46 @@ TEST(SoftShadow, SpreadsAlphaWithoutGainingAny) {
   EXPECT_GT(mask.constScanLine(10)[12], 0);
   EXPECT_LT(mask.constScanLine(10)[10], 255);
   EXPECT_NEAR(static_cast<double>(total), 255.0, 30.0);
+}
+
+// A shadow drawn from the cache looks as one blurred afresh, for every change that must give
+// another shadow and for the same shape moved.
+TEST(SoftShadow, ACachedShadowLooksAsOneMadeAfresh) {
+  struct Case {
+    const char* what;
+    QPointF at;
+    QColor color;
+    qreal radius;
+    qreal ratio;
+  };
+  const QPainterPath knob = [] {
+    QPainterPath path;
+    path.addEllipse(QRectF(0, 0, 14, 10));
+    return path;
+  }();
+  const Case cases[] = {
+      {"first", {8, 8}, QColor(0, 0, 0, 60), 4, 1},
+      {"moved", {21, 13}, QColor(0, 0, 0, 60), 4, 1},
+      {"moved by a fraction", {8.5, 9.25}, QColor(0, 0, 0, 60), 4, 1},
+      {"other colour", {8, 8}, QColor(0, 200, 255, 90), 4, 1},
+      {"other radius", {8, 8}, QColor(0, 0, 0, 60), 8, 1},
+      {"other scale", {8, 8}, QColor(0, 0, 0, 60), 4, 2},
+  };
+  const auto draw = [&knob](const Case& c) {
+    QImage image((QSizeF(48, 40) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(c.ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintSoftShadow(painter, knob.translated(c.at), c.color, c.radius, {1, 2});
+    return image;
+  };
+  QPixmapCache::clear();
+  for (const Case& c : cases) (void)draw(c);
+  for (const Case& c : cases) {
+    const QImage cached = draw(c);
+    QPixmapCache::clear();
+    EXPECT_EQ(cached, draw(c)) << c.what;
+  }
 }
 
 }  // namespace
