@@ -72,7 +72,19 @@ int main(int argc, char** argv) {
   const QStringList files = fileArguments(QApplication::arguments());
   glimra::SingleInstance instance(
       qEnvironmentVariable("GLIMRA_INSTANCE_SOCKET", glimra::SingleInstance::socketNameForUser()));
-  if (instance.handOver(files)) return 0;
+  switch (instance.handOver(files)) {
+    case glimra::SingleInstance::HandOver::delivered:
+      return 0;
+    case glimra::SingleInstance::HandOver::refused:
+      // A second instance would write the same library as the first: this launch gives up
+      // instead, and says so.
+      std::fprintf(stderr,
+                   "Glimra is running but did not answer in time; if the files do not open, "
+                   "open them from its window.\n");
+      return 1;
+    case glimra::SingleInstance::HandOver::noInstance:
+      break;
+  }
   instance.listen();
 
   glimra::registerAppFonts();

@@ -1,8 +1,10 @@
 #include "app/single_instance.h"
 
 #include <unistd.h>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <memory>
@@ -14,6 +16,8 @@ namespace glimra {
 namespace {
 
 constexpr int kTimeoutMs = 2000;
+constexpr int kRetryMs = 100;
+const QByteArray kReceived("\x06");
 constexpr qsizetype kLengthBytes = 4;
 const std::string kTag = "[Single instance] ";
 
@@ -47,17 +51,29 @@ QStringList SingleInstance::decode(const QByteArray& message) {
   return files;
 }
 
-bool SingleInstance::handOver(const QStringList& files) const {
-  QLocalSocket socket;
-  socket.connectToServer(socketName_);
-  if (!socket.waitForConnected(kTimeoutMs)) return false;
-  socket.write(encode(files));
-  socket.flush();
-  // The running instance closes the connection once the message is whole.
-  while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kTimeoutMs)) {
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& files,
+                                                  std::chrono::milliseconds patience) const {
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    QLocalSocket socket;
+    socket.connectToServer(socketName_);
+    if (!socket.waitForConnected(kTimeoutMs)) return HandOver::noInstance;
+    socket.write(encode(files));
+    socket.flush();
+    // The running instance answers once the message is whole, then hangs up; one that hangs
+    // up without answering had no room for this launch and is asked again. One that stays
+    // silent is busy, and is not sent the files twice.
+    while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState) {
+      const qint64 left = patience.count() - waited.elapsed();
+      if (left <= 0 || !socket.waitForReadyRead(static_cast<int>(left))) break;
+    }
+    if (socket.read(1) == kReceived) return HandOver::delivered;
+    if (socket.state() == QLocalSocket::ConnectedState || waited.elapsed() >= patience.count()) {
+      return HandOver::refused;
+    }
+    QThread::msleep(kRetryMs);
   }
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kTimeoutMs);
-  return true;
 }
 
 bool SingleInstance::listen() {
@@ -117,6 +133,7 @@ void SingleInstance::receive(QLocalSocket& socket, Incoming& incoming) {
   const QStringList files = decode(incoming.bytes.mid(kLengthBytes, length));
   incoming.finished = true;
   incoming.bytes.clear();
+  socket.write(kReceived);
   socket.disconnectFromServer();
   emit filesReceived(files);
 }

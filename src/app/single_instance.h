@@ -12,8 +12,9 @@ namespace glimra {
 
 // One running application per user: a later launch hands its files to the running one over
 // a local socket and exits. The message is the length of what follows as four bytes, most
-// significant first, then the files' absolute paths, one per line, UTF-8. A message that
-// does not arrive whole is dropped: a sender killed halfway never opens a shortened path.
+// significant first, then the files' absolute paths, one per line, UTF-8; the running one
+// answers a whole message with one byte before it hangs up. A message that does not arrive
+// whole is dropped: a sender killed halfway never opens a shortened path.
 class SingleInstance : public QObject {
   Q_OBJECT
 
@@ -32,9 +33,18 @@ class SingleInstance : public QObject {
                           QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // Gives the files (none: just wake the running instance) to an instance already running;
-  // false when there is none.
-  bool handOver(const QStringList& files) const;
+  enum class HandOver {
+    delivered,
+    // No instance is running: this one is to become it.
+    noInstance,
+    // One is running but did not take the files in time (too many launches at once, or
+    // too busy to answer).
+    refused,
+  };
+  // Gives the files (none: just wake the running instance) to an instance already running.
+  // A busy instance is asked again until `patience` has passed.
+  HandOver handOver(const QStringList& files,
+                    std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
   // Becomes the running instance; a socket left behind by a crashed instance is taken over.
   bool listen();
 

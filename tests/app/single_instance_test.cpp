@@ -130,9 +130,26 @@ TEST(SingleInstance, ConnectionsThatSendNothingAreClosedAndCapped) {
   EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/c.glimra"});
 }
 
+// Many launches at once (a file manager opening each file apart): one that finds no room is
+// not lost, it asks again until the running instance takes its files.
+TEST(SingleInstance, ALaunchTurnedAwayByABusyInstanceAsksAgain) {
+  const QString name = privateSocketName();
+  SingleInstance running(name, std::chrono::milliseconds(1000));
+  ASSERT_TRUE(running.listen());
+  QSignalSpy received(&running, &SingleInstance::filesReceived);
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  const QByteArray half = SingleInstance::encode({"/tmp/a.glimra"}).left(6);
+  for (int i = 0; i < SingleInstance::kMaxConnections; ++i) idle.push_back(send(name, half, false));
+  QTest::qWait(100);
+
+  EXPECT_EQ(secondLaunch(name, {"/tmp/late.glimra"}), 0);
+  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/late.glimra"});
+}
+
 TEST(SingleInstance, NoRunningInstanceMeansNoHandOver) {
   const SingleInstance alone(privateSocketName());
-  EXPECT_FALSE(alone.handOver({"/tmp/a.glimra"}));
+  EXPECT_EQ(alone.handOver({"/tmp/a.glimra"}), SingleInstance::HandOver::noInstance);
 }
 
 }  // namespace
