@@ -70,7 +70,8 @@ struct DelegateFixture : LibraryFixture {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QElapsedTimer waited;
     waited.start();
-    while (state->isOpeningDocument() && waited.elapsed() < 10000) {
+    // Documents and library packages are read on workers.
+    while ((state->isOpeningDocument() || manager->isScanning()) && waited.elapsed() < 10000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
   }

@@ -71,6 +71,14 @@ std::unique_ptr<QLocalSocket> send(const QString& socketName, const QByteArray& 
   return socket;
 }
 
+// Senders that stop halfway through their message and stay connected.
+std::vector<std::unique_ptr<QLocalSocket>> idleSenders(const QString& socketName, int count) {
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  const QByteArray half = SingleInstance::encode({"/tmp/a.glimra"}).left(6);
+  for (int i = 0; i < count; ++i) idle.push_back(send(socketName, half, false));
+  return idle;
+}
+
 TEST(SingleInstance, AMessageThatIsNotWholeIsDropped) {
   const QString name = privateSocketName();
   SingleInstance running(name);
@@ -109,10 +117,7 @@ TEST(SingleInstance, ConnectionsThatSendNothingAreClosedAndCapped) {
   ASSERT_TRUE(running.listen());
   QSignalSpy received(&running, &SingleInstance::filesReceived);
 
-  std::vector<std::unique_ptr<QLocalSocket>> idle;
-  const QByteArray half = SingleInstance::encode({"/tmp/a.glimra"}).left(6);
-  for (int i = 0; i < SingleInstance::kMaxConnections + 3; ++i)
-    idle.push_back(send(name, half, false));
+  const auto idle = idleSenders(name, SingleInstance::kMaxConnections + 3);
   const auto open = [&idle] {
     return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
       return socket->state() == QLocalSocket::ConnectedState;
@@ -137,9 +142,7 @@ TEST(SingleInstance, ALaunchTurnedAwayByABusyInstanceAsksAgain) {
   SingleInstance running(name, std::chrono::milliseconds(1000));
   ASSERT_TRUE(running.listen());
   QSignalSpy received(&running, &SingleInstance::filesReceived);
-  std::vector<std::unique_ptr<QLocalSocket>> idle;
-  const QByteArray half = SingleInstance::encode({"/tmp/a.glimra"}).left(6);
-  for (int i = 0; i < SingleInstance::kMaxConnections; ++i) idle.push_back(send(name, half, false));
+  const auto idle = idleSenders(name, SingleInstance::kMaxConnections);
   QTest::qWait(100);
 
   EXPECT_EQ(secondLaunch(name, {"/tmp/late.glimra"}), 0);
