@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "model/geometry_types.h"
@@ -21,10 +20,6 @@ class SegmentGrid {
   // Calls visit(edgeIndex) once for every edge whose box may overlap `box` (inclusive).
   template <class Visit>
   void forEachEdgeNear(const Rect& box, Visit&& visit) const;
-
-  // Calls visit(a, b) with a < b once for every pair of edges whose boxes may overlap.
-  template <class Visit>
-  void forEachEdgePairNear(Visit&& visit) const;
 
   // Even-odd containment of `p` in the ring; a point on the ring's boundary may go either
   // way.
@@ -75,47 +70,6 @@ void SegmentGrid::forEachEdgeNear(const Rect& box, Visit&& visit) const {
           continue;
         }
         visit(edge);
-      }
-    }
-  }
-}
-
-template <class Visit>
-void SegmentGrid::forEachEdgePairNear(Visit&& visit) const {
-  const std::size_t n = ring_.size();
-  // An edge too large to file meets every other edge; two such edges meet once.
-  for (const std::size_t large : largeEdges_) {
-    for (std::size_t edge = 0; edge < n; ++edge) {
-      if (edge == large || (edge < large && isLarge(edge))) continue;
-      visit(std::min(edge, large), std::max(edge, large));
-    }
-  }
-  // Filed edges meet in each cell they share, and are paired only in the first of them.
-  // A cell holds a run of neighbours along the ring, so its edges, taken from left to
-  // right, meet only those that begin before they end.
-  std::vector<std::pair<double, std::size_t>> byLeft;  // (left end, edge)
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
-      byLeft.clear();
-      for (std::size_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const std::size_t edge = cellEdges_[i];
-        byLeft.push_back({std::min(ring_[edge].x, ring_[ringNext(edge, n)].x), edge});
-      }
-      std::sort(byLeft.begin(), byLeft.end());
-      for (std::size_t i = 0; i < byLeft.size(); ++i) {
-        const std::size_t a = byLeft[i].second;
-        const CellRange& ownA = edgeCells_[a];
-        const double right = std::max(ring_[a].x, ring_[ringNext(a, n)].x) + 2 * margin_;
-        for (std::size_t j = i + 1; j < byLeft.size() && byLeft[j].first <= right; ++j) {
-          const std::size_t b = byLeft[j].second;
-          const CellRange& ownB = edgeCells_[b];
-          if (column != std::max(ownA.column0, ownB.column0) ||
-              row != std::max(ownA.row0, ownB.row0)) {
-            continue;
-          }
-          visit(std::min(a, b), std::max(a, b));
-        }
       }
     }
   }
