@@ -19,23 +19,16 @@ bool allFinite(const std::vector<Point>& points) {
   return std::all_of(points.begin(), points.end(), [](Point p) { return isFinite(p); });
 }
 
-std::vector<OffsetEdge> shiftedEdges(const std::vector<Point>& ring, double distance) {
-  const std::size_t n = ring.size();
-  std::vector<OffsetEdge> edges;
-  edges.reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const Point a = ring[k];
-    const Point b = ring[ringNext(k, n)];
-    const Point e = b - a;
-    const double len = length(e);
-    if (!(len > 1e-9)) {
-      edges.push_back({a, b});
-      continue;
-    }
-    const Point shift = Point{e.y, -e.x} / len * distance;
-    edges.push_back({a + shift, b + shift});
-  }
-  return edges;
+// Edge k of the ring moved by `distance` along its normal; an edge too short to have one
+// stays where it is.
+OffsetEdge shiftedEdge(const std::vector<Point>& ring, std::size_t k, double distance) {
+  const Point a = ring[k];
+  const Point b = ring[ringNext(k, ring.size())];
+  const Point e = b - a;
+  const double len = length(e);
+  if (!(len > 1e-9)) return {a, b};
+  const Point shift = Point{e.y, -e.x} / len * distance;
+  return {a + shift, b + shift};
 }
 
 // Where two consecutive shifted edges meet, held within four distances of the vertex so a
@@ -60,12 +53,16 @@ Point join(const OffsetEdge& previous, const OffsetEdge& current, Point vertex, 
 // The ring of the joins of every pair of consecutive shifted edges.
 std::vector<Point> joinedRing(const std::vector<Point>& ring, double distance) {
   const std::size_t n = ring.size();
-  const std::vector<OffsetEdge> edges = shiftedEdges(ring, distance);
   const double limit = 4 * std::abs(distance);
   std::vector<Point> raw;
   raw.reserve(n);
-  for (std::size_t k = 0; k < n; ++k)
-    raw.push_back(join(edges[ringPrevious(k, n)], edges[k], ring[k], limit));
+  // Each shifted edge is made once and kept only until the next vertex's join.
+  OffsetEdge previous = shiftedEdge(ring, n - 1, distance);
+  for (std::size_t k = 0; k < n; ++k) {
+    const OffsetEdge current = shiftedEdge(ring, k, distance);
+    raw.push_back(join(previous, current, ring[k], limit));
+    previous = current;
+  }
   return raw;
 }
 
@@ -98,12 +95,16 @@ bool isPlausibleShrink(const std::vector<Point>& result, const std::vector<Point
   if (std::abs(resultArea) < threshold * threshold) return false;
   const SegmentGrid grid(input);
   const double clearance = std::abs(distance) - threshold;
+  const std::size_t needed = (result.size() + 1) / 2;
   std::size_t clear = 0;
-  for (const Point& p : result) {
-    if (!grid.containsEvenOdd(p)) return false;
-    if (!grid.hasEdgeCloserThan(p, clearance)) ++clear;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (!grid.containsEvenOdd(result[i])) return false;
+    // Once half are clear the rest need only lie inside; once too few are left to make
+    // half, the ring fails whatever they do.
+    if (clear < needed && !grid.hasEdgeCloserThan(result[i], clearance)) ++clear;
+    if (clear + (result.size() - i - 1) < needed) return false;
   }
-  return clear >= (result.size() + 1) / 2;
+  return true;
 }
 
 // A vertex that adds nothing: on a nearly straight run within `threshold` of its
