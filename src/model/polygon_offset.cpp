@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/segment_grid.h"
 
@@ -197,7 +198,7 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance) {
   // Each stage's input goes as soon as the next has its own: a ring of thousands of points
   // passes through several copies, and keeping them all would page in fresh memory each time.
   std::vector<Point> result = withoutReversalSpikes(joinedRing(ring, distance));
-  result = removingSelfIntersections(result);
+  result = removingSelfIntersections(std::move(result));
   result = simplified(result, threshold);
   if (result.size() < 3) return {};
   if (distance < 0 && !isPlausibleShrink(result, ring, distance, threshold)) return {};

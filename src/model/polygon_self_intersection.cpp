@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "model/polygon_offset.h"
 #include "model/segment_grid.h"
@@ -390,8 +391,8 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
   return CrossingIndex(points).first();
 }
 
-std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
-  std::vector<Point> start = deduplicated(points);
+std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
+  std::vector<Point> start = deduplicated(std::exchange(points, {}));
   if (start.size() < 3) return {};
   if (!allFinite(start)) return start;
   CrossingIndex index(std::move(start));

@@ -36,8 +36,8 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   // Points the callers promised finite are not trusted to size the grid: one cell then.
   if (!std::isfinite(width) || !std::isfinite(height)) {
     edgeCells_.assign(n, CellRange{0, 0, 0, 0});
-    cellStart_ = {0, n};
-    for (std::size_t k = 0; k < n; ++k) cellEdges_.push_back(k);
+    cellStart_ = {0, static_cast<std::uint32_t>(n)};
+    for (std::size_t k = 0; k < n; ++k) cellEdges_.push_back(static_cast<std::uint32_t>(k));
     return;
   }
   const double extent = std::max({width, height, 1e-9});
@@ -52,7 +52,8 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
 
   const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
   edgeCells_.resize(n);
-  std::vector<std::size_t> counts(cells + 1, 0);
+  // Counted first, each cell's count one place on, and summed into the starts.
+  cellStart_.assign(cells + 1, 0);
   for (std::size_t k = 0; k < n; ++k) {
     const CellRange range = rangeOf(edgeBox(ring_[k], ring_[ringNext(k, n)], margin_));
     edgeCells_[k] = range;
@@ -62,20 +63,20 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
     }
     for (int row = range.row0; row <= range.row1; ++row) {
       for (int column = range.column0; column <= range.column1; ++column) {
-        ++counts[static_cast<std::size_t>(row) * columns_ + column];
+        ++cellStart_[static_cast<std::size_t>(row) * columns_ + column + 1];
       }
     }
   }
-  cellStart_.assign(cells + 1, 0);
-  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] = cellStart_[c] + counts[c];
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
   cellEdges_.resize(cellStart_[cells]);
-  std::vector<std::size_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (std::size_t k = 0; k < n; ++k) {
     if (isLarge(k)) continue;
     const CellRange& range = edgeCells_[k];
     for (int row = range.row0; row <= range.row1; ++row) {
       for (int column = range.column0; column <= range.column1; ++column) {
-        cellEdges_[fill[static_cast<std::size_t>(row) * columns_ + column]++] = k;
+        cellEdges_[fill[static_cast<std::size_t>(row) * columns_ + column]++] =
+            static_cast<std::uint32_t>(k);
       }
     }
   }

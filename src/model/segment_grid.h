@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "model/geometry_types.h"
@@ -48,9 +49,10 @@ class SegmentGrid {
   int rows_ = 1;
   double margin_ = 0;  // added round every edge's box, for rounding in the callers' tests
   std::vector<CellRange> edgeCells_;
-  std::vector<std::size_t>
-      cellStart_;  // edges of cell c: cellEdges_[cellStart_[c], cellStart_[c + 1])
-  std::vector<std::size_t> cellEdges_;
+  // Edges of cell c: cellEdges_[cellStart_[c], cellStart_[c + 1]). An edge is filed in at
+  // most 64 cells, so 32 bits hold every ring short of 60 million points, in half the room.
+  std::vector<std::uint32_t> cellStart_;
+  std::vector<std::uint32_t> cellEdges_;
   std::vector<std::size_t> largeEdges_;  // edges over many cells, offered to every query
 };
 
