@@ -14,6 +14,14 @@ Rect edgeBox(Point a, Point b, double margin) {
   return {minX, minY, std::max(a.x, b.x) + margin - minX, std::max(a.y, b.y) + margin - minY};
 }
 
+// The cell at `cells` cells from the grid's edge along one axis of `count` cells, clamped
+// into the grid. Filing and queries both go through here, so the cells they name agree.
+int cellOf(double cells, int count) {
+  if (!(cells >= 0)) return 0;  // also NaN
+  if (cells >= count - 1) return count - 1;
+  return static_cast<int>(cells);  // rounds down, as the value is not negative
+}
+
 double pointSegmentDistance(Point p, Point a, Point b) {
   const Point ab = b - a;
   const double lengthSquared = dot(ab, ab);
@@ -44,6 +52,7 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   // About one cell per edge; a thin ring is cut into at most n cells along its length.
   const double count = static_cast<double>(n);
   cellSize_ = std::max({std::sqrt(width * height / count), extent / count, 1e-9});
+  cellsPerUnit_ = 1 / cellSize_;
   margin_ = 1e-6 * extent;
   originX_ = bounds.minX() - margin_;
   originY_ = bounds.minY() - margin_;
@@ -89,15 +98,11 @@ bool SegmentGrid::isLarge(std::size_t edge) const {
 }
 
 int SegmentGrid::columnOf(double x) const {
-  const double column = std::floor((x - originX_) / cellSize_);
-  if (!(column >= 0)) return 0;  // also NaN
-  return static_cast<int>(std::min(column, static_cast<double>(columns_ - 1)));
+  return cellOf((x - originX_) * cellsPerUnit_, columns_);
 }
 
 int SegmentGrid::rowOf(double y) const {
-  const double row = std::floor((y - originY_) / cellSize_);
-  if (!(row >= 0)) return 0;  // also NaN
-  return static_cast<int>(std::min(row, static_cast<double>(rows_ - 1)));
+  return cellOf((y - originY_) * cellsPerUnit_, rows_);
 }
 
 SegmentGrid::CellRange SegmentGrid::rangeOf(const Rect& box) const {
@@ -124,11 +129,9 @@ bool SegmentGrid::containsEvenOdd(Point p) const {
 
 bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   const std::size_t n = ring_.size();
-  bool found = false;
-  forEachEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
-    if (!found && pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius) found = true;
+  return anyEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
+    return pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius;
   });
-  return found;
 }
 
 }  // namespace glimra

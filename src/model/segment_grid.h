@@ -36,6 +36,10 @@ class SegmentGrid {
     int column0, row0, column1, row1;
   };
 
+  // Calls test(edgeIndex) for the edges forEachEdgeNear() offers until one gives true.
+  template <class Test>
+  bool anyEdgeNear(const Rect& box, Test&& test) const;
+
   bool isLarge(std::size_t edge) const;
   int columnOf(double x) const;
   int rowOf(double y) const;
@@ -45,6 +49,7 @@ class SegmentGrid {
   double originX_ = 0;
   double originY_ = 0;
   double cellSize_ = 1;
+  double cellsPerUnit_ = 1;  // 1 / cellSize_, so that finding a cell needs no division
   int columns_ = 1;
   int rows_ = 1;
   double margin_ = 0;  // added round every edge's box, for rounding in the callers' tests
@@ -58,7 +63,17 @@ class SegmentGrid {
 
 template <class Visit>
 void SegmentGrid::forEachEdgeNear(const Rect& box, Visit&& visit) const {
-  for (const std::size_t edge : largeEdges_) visit(edge);
+  anyEdgeNear(box, [&](std::size_t edge) {
+    visit(edge);
+    return false;
+  });
+}
+
+template <class Test>
+bool SegmentGrid::anyEdgeNear(const Rect& box, Test&& test) const {
+  for (const std::size_t edge : largeEdges_) {
+    if (test(edge)) return true;
+  }
   const CellRange query = rangeOf(box);
   for (int row = query.row0; row <= query.row1; ++row) {
     for (int column = query.column0; column <= query.column1; ++column) {
@@ -71,10 +86,11 @@ void SegmentGrid::forEachEdgeNear(const Rect& box, Visit&& visit) const {
             row != std::max(own.row0, query.row0)) {
           continue;
         }
-        visit(edge);
+        if (test(edge)) return true;
       }
     }
   }
+  return false;
 }
 
 }  // namespace glimra
