@@ -85,6 +85,11 @@ class CrossingIndex {
     // boxes are compared before the exact test.
     const Rect all = Rect::enclosing(points_);
     slack_ = 1e-6 * std::max(all.width, all.height);
+    // An edge too large to file meets every other; there are few, so they are paired now.
+    if (n > 3) {
+      grid_.forEachLargeEdgePair(
+          [&](std::size_t j, std::size_t k) { recordIfFirstRingEdgesCross(j, k); });
+    }
   }
 
   const std::vector<Point>& points() const { return points_; }
@@ -289,25 +294,32 @@ class CrossingIndex {
   }
 
   // Records the crossings of the edge at `a`, still as it was in the first ring, with the
-  // edges of that ring. Those already searched found theirs with this one, and every edge
+  // edges of that ring: those met in its cells of the grid that no earlier search went
+  // through, which also records the crossings of the other edges filed there. Every edge
   // created since recorded its own.
   void searchFirstRingEdge(std::size_t a) {
-    const std::size_t n = points_.size();
-    const std::vector<Point>& firstRing = grid_.ring();
-    const std::size_t firstCount = firstRing.size();
     const Edge edge = edgeAt(a);
-    const Rect box = edgeBounds(points_[a], points_[ringNext(a, n)]);
-    grid_.forEachEdgeNear(box, [&](std::size_t k) {
-      const std::size_t next = ringNext(k, firstCount);
-      if (k == edge.from || apart(box, edgeBounds(firstRing[k], firstRing[next]), slack_)) return;
-      const Edge other = Edge::between(k, next);
-      if (isSearched(other)) return;
-      const std::size_t b = indexOf(other);
-      if (b == kAbsent) return;
-      const std::size_t low = std::min(a, b), high = std::max(a, b);
-      if (isPairable(low, high, n) && crossing(points_, low, high)) addCrossing(edge, other);
+    grid_.forEachEdgePairInCellsOf(edge.from, pairSearch_, [&](std::size_t j, std::size_t k) {
+      recordIfFirstRingEdgesCross(j, k);
     });
     searchedTo_[edge.from] = edge.to;
+  }
+
+  // Records the crossing of the edges that began at points j < k of the first ring, when
+  // both are still in the ring. Such edges share a point now exactly when they did then,
+  // and their points have not moved, so the test runs on the first ring.
+  void recordIfFirstRingEdgesCross(std::size_t j, std::size_t k) {
+    const std::vector<Point>& firstRing = grid_.ring();
+    const std::size_t firstCount = firstRing.size();
+    if (!isPairable(j, k, firstCount)) return;
+    if (apart(edgeBounds(firstRing[j], firstRing[ringNext(j, firstCount)]),
+              edgeBounds(firstRing[k], firstRing[ringNext(k, firstCount)]), slack_)) {
+      return;
+    }
+    if (!crossing(firstRing, j, k)) return;
+    const Edge first = Edge::between(j, ringNext(j, firstCount));
+    const Edge second = Edge::between(k, ringNext(k, firstCount));
+    if (indexOf(first) != kAbsent && indexOf(second) != kAbsent) addCrossing(first, second);
   }
 
   // Records the crossings of the new edge at `a` with every edge of the ring: the ring's
@@ -339,6 +351,7 @@ class CrossingIndex {
   std::vector<std::uint32_t> firstCrossing_;  // by point identity: its list's head
   std::vector<std::uint32_t> searchedTo_;     // by point identity: the end of its edge searched
   std::vector<Edge> created_;
+  SegmentGrid::PairSearch pairSearch_{grid_};  // the cells whose pairs are recorded
   double slack_ = 0;
   // Reused, not reallocated per split.
   std::vector<Point> sparePoints_, stagedPoints_;

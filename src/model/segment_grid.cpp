@@ -5,9 +5,6 @@
 namespace glimra {
 namespace {
 
-// An edge over more cells than this is cheaper to offer to every query than to file.
-constexpr long kMaxCellsPerEdge = 64;
-
 Rect edgeBox(Point a, Point b, double margin) {
   const double minX = std::min(a.x, b.x) - margin;
   const double minY = std::min(a.y, b.y) - margin;
@@ -89,12 +86,6 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
       }
     }
   }
-}
-
-bool SegmentGrid::isLarge(std::size_t edge) const {
-  const CellRange& range = edgeCells_[edge];
-  return static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1) >
-         kMaxCellsPerEdge;
 }
 
 int SegmentGrid::columnOf(double x) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/geometry_types.h"
@@ -22,6 +23,31 @@ class SegmentGrid {
   template <class Visit>
   void forEachEdgeNear(const Rect& box, Visit&& visit) const;
 
+  // How far a search for pairs of edges that goes through the grid piece by piece has
+  // come: the cells it went through.
+  class PairSearch {
+   public:
+    explicit PairSearch(const SegmentGrid& grid) : cellsDone_(grid.cellStart_.size() - 1) {}
+
+   private:
+    friend class SegmentGrid;
+    std::vector<bool> cellsDone_;
+    std::vector<std::pair<double, std::size_t>> byLeft_;  // (left end, edge), reused per cell
+  };
+
+  // Calls visit(a, b) with a < b for the pairs of edges whose boxes may overlap that are
+  // filed in a cell of `edge` that `search` has not been through yet. A pair is offered
+  // only in the first cell its edges share, so once this has run for an edge every pair of
+  // it with another filed edge has been offered, and no pair is offered twice in one
+  // search. Edges too large to file are paired by forEachLargeEdgePair() instead.
+  template <class Visit>
+  void forEachEdgePairInCellsOf(std::size_t edge, PairSearch& search, Visit&& visit) const;
+
+  // Calls visit(a, b) with a < b once for every pair of an edge too large to file with any
+  // other edge.
+  template <class Visit>
+  void forEachLargeEdgePair(Visit&& visit) const;
+
   // Even-odd containment of `p` in the ring; a point on the ring's boundary may go either
   // way.
   bool containsEvenOdd(Point p) const;
@@ -40,7 +66,14 @@ class SegmentGrid {
   template <class Test>
   bool anyEdgeNear(const Rect& box, Test&& test) const;
 
-  bool isLarge(std::size_t edge) const;
+  // An edge over more cells than this is cheaper to offer to every query than to file.
+  static constexpr long kMaxCellsPerEdge = 64;
+
+  bool isLarge(std::size_t edge) const {
+    const CellRange& range = edgeCells_[edge];
+    return static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1) >
+           kMaxCellsPerEdge;
+  }
   int columnOf(double x) const;
   int rowOf(double y) const;
   CellRange rangeOf(const Rect& box) const;
@@ -91,6 +124,56 @@ bool SegmentGrid::anyEdgeNear(const Rect& box, Test&& test) const {
     }
   }
   return false;
+}
+
+template <class Visit>
+void SegmentGrid::forEachEdgePairInCellsOf(std::size_t edge, PairSearch& search,
+                                           Visit&& visit) const {
+  if (isLarge(edge)) return;
+  const std::size_t n = ring_.size();
+  const CellRange& range = edgeCells_[edge];
+  // A cell holds a run of neighbours along the ring, so its edges, taken from left to
+  // right, meet only those that begin before they end.
+  std::vector<std::pair<double, std::size_t>>& byLeft = search.byLeft_;
+  for (int row = range.row0; row <= range.row1; ++row) {
+    for (int column = range.column0; column <= range.column1; ++column) {
+      const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
+      if (search.cellsDone_[cell]) continue;
+      search.cellsDone_[cell] = true;
+      byLeft.clear();
+      for (std::size_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+        const std::size_t filed = cellEdges_[i];
+        byLeft.push_back({std::min(ring_[filed].x, ring_[ringNext(filed, n)].x), filed});
+      }
+      std::sort(byLeft.begin(), byLeft.end());
+      for (std::size_t i = 0; i < byLeft.size(); ++i) {
+        const std::size_t a = byLeft[i].second;
+        const CellRange& ownA = edgeCells_[a];
+        const double right = std::max(ring_[a].x, ring_[ringNext(a, n)].x) + 2 * margin_;
+        for (std::size_t j = i + 1; j < byLeft.size() && byLeft[j].first <= right; ++j) {
+          const std::size_t b = byLeft[j].second;
+          const CellRange& ownB = edgeCells_[b];
+          if (column != std::max(ownA.column0, ownB.column0) ||
+              row != std::max(ownA.row0, ownB.row0)) {
+            continue;
+          }
+          visit(std::min(a, b), std::max(a, b));
+        }
+      }
+    }
+  }
+}
+
+template <class Visit>
+void SegmentGrid::forEachLargeEdgePair(Visit&& visit) const {
+  const std::size_t n = ring_.size();
+  // Two large edges meet once.
+  for (const std::size_t large : largeEdges_) {
+    for (std::size_t edge = 0; edge < n; ++edge) {
+      if (edge == large || (edge < large && isLarge(edge))) continue;
+      visit(std::min(edge, large), std::max(edge, large));
+    }
+  }
 }
 
 }  // namespace glimra
