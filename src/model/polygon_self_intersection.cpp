@@ -60,6 +60,42 @@ bool allFinite(const std::vector<Point>& points) {
   return std::all_of(points.begin(), points.end(), [](Point p) { return isFinite(p); });
 }
 
+// signedArea() of a ring, give or take `error`.
+struct AreaEstimate {
+  double area = 0;
+  double error = 0;
+};
+
+// Sums the same terms as signedArea() but in four running sums at once, which does not wait
+// on each addition in turn. Any two orders of adding m terms differ by less than (m - 1)
+// machine epsilons times the sum of the terms' sizes; `error` is twice that, halved as the
+// area is.
+AreaEstimate estimatedArea(const std::vector<Point>& ring) {
+  const std::size_t m = ring.size();
+  double sums[4] = {0, 0, 0, 0};
+  double sizes[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 < m; i += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      const Point p = ring[i + lane];
+      const Point q = ring[i + lane + 1];
+      const double term = (q.x - p.x) * (q.y + p.y);
+      sums[lane] += term;
+      sizes[lane] += std::abs(term);
+    }
+  }
+  for (; i < m; ++i) {
+    const Point p = ring[i];
+    const Point q = ring[ringNext(i, m)];
+    const double term = (q.x - p.x) * (q.y + p.y);
+    sums[0] += term;
+    sizes[0] += std::abs(term);
+  }
+  const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  const double size = (sizes[0] + sizes[1]) + (sizes[2] + sizes[3]);
+  return {0.5 * sum, static_cast<double>(m) * std::numeric_limits<double>::epsilon() * size};
+}
+
 // Pairs are searched with the first edge rising, then the second; edges that share a point
 // are never paired. So the first crossing is the pair of smallest (lower, higher) index.
 bool isPairable(std::size_t a, std::size_t b, std::size_t n) {
@@ -109,9 +145,9 @@ class CrossingIndex {
 
   // Prepares, beside the current ring, the loop that starts with the new crossing point and
   // runs on over `runLength` points of the ring from `runStart`, as deduplicated() would
-  // keep it; returns its signedArea(). This does what keepLoopPositions(), loopArea() and
-  // replace() do apart, for the long loop that is nearly always the one kept.
-  double stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
+  // keep it; returns an estimate of its signedArea(). This does what keepLoopPositions(),
+  // loopArea() and replace() do apart, for the long loop that is nearly always the one kept.
+  AreaEstimate stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
     const std::size_t n = points_.size();
     // Sized once for the whole ring, so later splits reuse the room.
     stagedPoints_.reserve(n + 1);
@@ -159,9 +195,10 @@ class CrossingIndex {
     }
     stagedFresh_.push_back(stagedPoints_.size() - 1);  // the closing edge, into the crossing
     // Summed in a walk of its own: beside the copying, the running sum would wait on memory.
-    return signedArea(stagedPoints_);
+    return estimatedArea(stagedPoints_);
   }
 
+  double stagedArea() const { return signedArea(stagedPoints_); }
   std::size_t stagedSize() const { return stagedPoints_.size(); }
 
   // Becomes the staged loop. The other loop, `otherStart` and `otherLength` in the current
@@ -428,7 +465,12 @@ std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
     keepLoopPositions(current, hit->point, runStarts[shorter], runLengths[shorter], kept);
     double areas[2];
     areas[shorter] = std::abs(loopArea(current, hit->point, runStarts[shorter], kept));
-    areas[longer] = std::abs(index.stage(hit->point, runStarts[longer], runLengths[longer]));
+    const AreaEstimate estimate = index.stage(hit->point, runStarts[longer], runLengths[longer]);
+    // Only when the estimate cannot tell which loop is larger is the long one summed in
+    // signedArea()'s own order, so the choice is always the one that order makes.
+    areas[longer] = std::abs(std::abs(estimate.area) - areas[shorter]) > estimate.error
+                        ? std::abs(estimate.area)
+                        : std::abs(index.stagedArea());
     const int choice = areas[0] >= areas[1] ? 0 : 1;  // loop 1 on a tie
     const std::size_t keptSize = choice == longer ? index.stagedSize() : kept.size();
     if (keptSize < 3 || keptSize == n) return current;
