@@ -121,6 +121,17 @@ bool isNeedless(Point d, Point e, Point c, double threshold) {
   return cosTurn >= 0.85 && std::min(h, m) <= 0.35 * threshold && deviation <= 0.75 * threshold;
 }
 
+// Drops, where they lie, the points that deduplicated() leaves out.
+void deduplicate(std::vector<Point>& ring) {
+  if (ring.empty()) return;
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    if (!(distance(ring[i], ring[kept - 1]) < 1e-6)) ring[kept++] = ring[i];
+  }
+  if (kept > 1 && distance(ring[kept - 1], ring[0]) < 1e-6) --kept;
+  ring.resize(kept);
+}
+
 }  // namespace
 
 double signedArea(const std::vector<Point>& points) {
@@ -134,36 +145,22 @@ double signedArea(const std::vector<Point>& points) {
   return 0.5 * sum;
 }
 
-std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points) {
-  std::vector<std::size_t> kept;
-  if (points.empty()) return kept;
-  kept.reserve(points.size());
-  kept.push_back(0);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (!(distance(points[i], points[kept.back()]) < 1e-6)) kept.push_back(i);
-  }
-  if (kept.size() > 1 && distance(points[kept.back()], points[kept.front()]) < 1e-6)
-    kept.pop_back();
-  return kept;
-}
-
 std::vector<Point> deduplicated(const std::vector<Point>& points) {
-  const std::vector<std::size_t> indices = deduplicatedIndices(points);
-  std::vector<Point> kept;
-  kept.reserve(indices.size());
-  for (const std::size_t i : indices) kept.push_back(points[i]);
+  std::vector<Point> kept = points;
+  deduplicate(kept);
   return kept;
 }
 
 std::vector<Point> simplified(const std::vector<Point>& points, double threshold) {
   std::vector<Point> ring = deduplicated(points);
   if (ring.size() < 4) return ring;
+  std::vector<bool> removed;
   for (int pass = 0; pass < kMaxSimplificationPasses; ++pass) {
     const std::size_t n = ring.size();
     // Each vertex is judged against its neighbours as they were when the pass began, so
     // two neighbours must never both go in one pass: on a finely sampled curve every
     // vertex qualifies and the whole ring would vanish at once.
-    std::vector<bool> removed(n, false);
+    removed.assign(n, false);
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0 && removed[i - 1]) continue;
@@ -172,12 +169,13 @@ std::vector<Point> simplified(const std::vector<Point>& points, double threshold
       any = any || removed[i];
     }
     if (!any) return ring;
-    std::vector<Point> kept;
-    kept.reserve(n);
+    // The ring is thinned where it lies, so a pass copies nothing.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (!removed[i]) kept.push_back(ring[i]);
+      if (!removed[i]) ring[kept++] = ring[i];
     }
-    ring = deduplicated(kept);
+    ring.resize(kept);
+    deduplicate(ring);
     if (ring.size() <= 3) return ring;
   }
   return ring;

@@ -34,8 +34,6 @@ double signedArea(const std::vector<Point>& points);
 // Without points closer than 1e-6 to the last one kept, nor a last point that closes onto
 // the first.
 std::vector<Point> deduplicated(const std::vector<Point>& points);
-// The indices of the points that deduplicated() keeps, in order.
-std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points);
 
 // The first crossing of two non-adjacent edges, in the order of the first edge and then of
 // the second.
