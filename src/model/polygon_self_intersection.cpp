@@ -336,9 +336,13 @@ class CrossingIndex {
   // created since recorded its own.
   void searchFirstRingEdge(std::size_t a) {
     const Edge edge = edgeAt(a);
-    grid_.forEachEdgePairInCellsOf(edge.from, pairSearch_, [&](std::size_t j, std::size_t k) {
-      recordIfFirstRingEdgesCross(j, k);
-    });
+    const std::size_t firstCount = grid_.ring().size();
+    // Only an edge of the first ring is filed in the grid; any other was searched when made.
+    if (edge.from < firstCount && edge.to == ringNext(edge.from, firstCount)) {
+      grid_.forEachEdgePairInCellsOf(edge.from, pairSearch_, [&](std::size_t j, std::size_t k) {
+        recordIfFirstRingEdgesCross(j, k);
+      });
+    }
     searchedTo_[edge.from] = edge.to;
   }
 
