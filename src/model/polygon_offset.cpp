@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/segment_grid.h"
 
@@ -19,23 +20,16 @@ bool allFinite(const std::vector<Point>& points) {
   return std::all_of(points.begin(), points.end(), [](Point p) { return isFinite(p); });
 }
 
-std::vector<OffsetEdge> shiftedEdges(const std::vector<Point>& ring, double distance) {
-  const std::size_t n = ring.size();
-  std::vector<OffsetEdge> edges;
-  edges.reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const Point a = ring[k];
-    const Point b = ring[ringNext(k, n)];
-    const Point e = b - a;
-    const double len = length(e);
-    if (!(len > 1e-9)) {
-      edges.push_back({a, b});
-      continue;
-    }
-    const Point shift = Point{e.y, -e.x} / len * distance;
-    edges.push_back({a + shift, b + shift});
-  }
-  return edges;
+// Edge k of the ring moved by `distance` along its normal; an edge too short to have one
+// stays where it is.
+OffsetEdge shiftedEdge(const std::vector<Point>& ring, std::size_t k, double distance) {
+  const Point a = ring[k];
+  const Point b = ring[ringNext(k, ring.size())];
+  const Point e = b - a;
+  const double len = length(e);
+  if (!(len > 1e-9)) return {a, b};
+  const Point shift = Point{e.y, -e.x} / len * distance;
+  return {a + shift, b + shift};
 }
 
 // Where two consecutive shifted edges meet, held within four distances of the vertex so a
@@ -60,12 +54,16 @@ Point join(const OffsetEdge& previous, const OffsetEdge& current, Point vertex, 
 // The ring of the joins of every pair of consecutive shifted edges.
 std::vector<Point> joinedRing(const std::vector<Point>& ring, double distance) {
   const std::size_t n = ring.size();
-  const std::vector<OffsetEdge> edges = shiftedEdges(ring, distance);
   const double limit = 4 * std::abs(distance);
   std::vector<Point> raw;
   raw.reserve(n);
-  for (std::size_t k = 0; k < n; ++k)
-    raw.push_back(join(edges[ringPrevious(k, n)], edges[k], ring[k], limit));
+  // Each shifted edge is made once and kept only until the next vertex's join.
+  OffsetEdge previous = shiftedEdge(ring, n - 1, distance);
+  for (std::size_t k = 0; k < n; ++k) {
+    const OffsetEdge current = shiftedEdge(ring, k, distance);
+    raw.push_back(join(previous, current, ring[k], limit));
+    previous = current;
+  }
   return raw;
 }
 
@@ -98,12 +96,16 @@ bool isPlausibleShrink(const std::vector<Point>& result, const std::vector<Point
   if (std::abs(resultArea) < threshold * threshold) return false;
   const SegmentGrid grid(input);
   const double clearance = std::abs(distance) - threshold;
+  const std::size_t needed = (result.size() + 1) / 2;
   std::size_t clear = 0;
-  for (const Point& p : result) {
-    if (!grid.containsEvenOdd(p)) return false;
-    if (!grid.hasEdgeCloserThan(p, clearance)) ++clear;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (!grid.containsEvenOdd(result[i])) return false;
+    // Once half are clear the rest need only lie inside; once too few are left to make
+    // half, the ring fails whatever they do.
+    if (clear < needed && !grid.hasEdgeCloserThan(result[i], clearance)) ++clear;
+    if (clear + (result.size() - i - 1) < needed) return false;
   }
-  return clear >= (result.size() + 1) / 2;
+  return true;
 }
 
 // A vertex that adds nothing: on a nearly straight run within `threshold` of its
@@ -119,6 +121,17 @@ bool isNeedless(Point d, Point e, Point c, double threshold) {
   return cosTurn >= 0.85 && std::min(h, m) <= 0.35 * threshold && deviation <= 0.75 * threshold;
 }
 
+// Drops, where they lie, the points that deduplicated() leaves out.
+void deduplicate(std::vector<Point>& ring) {
+  if (ring.empty()) return;
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    if (!(distance(ring[i], ring[kept - 1]) < 1e-6)) ring[kept++] = ring[i];
+  }
+  if (kept > 1 && distance(ring[kept - 1], ring[0]) < 1e-6) --kept;
+  ring.resize(kept);
+}
+
 }  // namespace
 
 double signedArea(const std::vector<Point>& points) {
@@ -132,36 +145,22 @@ double signedArea(const std::vector<Point>& points) {
   return 0.5 * sum;
 }
 
-std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points) {
-  std::vector<std::size_t> kept;
-  if (points.empty()) return kept;
-  kept.reserve(points.size());
-  kept.push_back(0);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (!(distance(points[i], points[kept.back()]) < 1e-6)) kept.push_back(i);
-  }
-  if (kept.size() > 1 && distance(points[kept.back()], points[kept.front()]) < 1e-6)
-    kept.pop_back();
-  return kept;
-}
-
 std::vector<Point> deduplicated(const std::vector<Point>& points) {
-  const std::vector<std::size_t> indices = deduplicatedIndices(points);
-  std::vector<Point> kept;
-  kept.reserve(indices.size());
-  for (const std::size_t i : indices) kept.push_back(points[i]);
+  std::vector<Point> kept = points;
+  deduplicate(kept);
   return kept;
 }
 
 std::vector<Point> simplified(const std::vector<Point>& points, double threshold) {
   std::vector<Point> ring = deduplicated(points);
   if (ring.size() < 4) return ring;
+  std::vector<bool> removed;
   for (int pass = 0; pass < kMaxSimplificationPasses; ++pass) {
     const std::size_t n = ring.size();
     // Each vertex is judged against its neighbours as they were when the pass began, so
     // two neighbours must never both go in one pass: on a finely sampled curve every
     // vertex qualifies and the whole ring would vanish at once.
-    std::vector<bool> removed(n, false);
+    removed.assign(n, false);
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
       if (i > 0 && removed[i - 1]) continue;
@@ -170,12 +169,13 @@ std::vector<Point> simplified(const std::vector<Point>& points, double threshold
       any = any || removed[i];
     }
     if (!any) return ring;
-    std::vector<Point> kept;
-    kept.reserve(n);
+    // The ring is thinned where it lies, so a pass copies nothing.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (!removed[i]) kept.push_back(ring[i]);
+      if (!removed[i]) ring[kept++] = ring[i];
     }
-    ring = deduplicated(kept);
+    ring.resize(kept);
+    deduplicate(ring);
     if (ring.size() <= 3) return ring;
   }
   return ring;
@@ -196,7 +196,7 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance) {
   // Each stage's input goes as soon as the next has its own: a ring of thousands of points
   // passes through several copies, and keeping them all would page in fresh memory each time.
   std::vector<Point> result = withoutReversalSpikes(joinedRing(ring, distance));
-  result = removingSelfIntersections(result);
+  result = removingSelfIntersections(std::move(result));
   result = simplified(result, threshold);
   if (result.size() < 3) return {};
   if (distance < 0 && !isPlausibleShrink(result, ring, distance, threshold)) return {};

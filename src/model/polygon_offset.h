@@ -34,16 +34,15 @@ double signedArea(const std::vector<Point>& points);
 // Without points closer than 1e-6 to the last one kept, nor a last point that closes onto
 // the first.
 std::vector<Point> deduplicated(const std::vector<Point>& points);
-// The indices of the points that deduplicated() keeps, in order.
-std::vector<std::size_t> deduplicatedIndices(const std::vector<Point>& points);
 
 // The first crossing of two non-adjacent edges, in the order of the first edge and then of
 // the second.
 std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& points);
 
 // Splits the ring at each crossing and keeps the larger loop, until no crossing remains
-// (at most 64 splits).
-std::vector<Point> removingSelfIntersections(const std::vector<Point>& points);
+// (at most 64 splits). A caller done with the ring hands it over, and its room is free
+// again before the splitting begins.
+std::vector<Point> removingSelfIntersections(std::vector<Point> points);
 
 // Without vertices that lie within `threshold` of a nearly straight run, or that make a
 // tiny step on a gentle turn.

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <span>
+#include <utility>
 
 #include "model/polygon_offset.h"
 #include "model/segment_grid.h"
@@ -12,6 +12,16 @@ namespace {
 
 constexpr int kMaxSplits = 64;
 constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
+constexpr std::uint32_t kNoCrossing = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNoPoint = std::numeric_limits<std::uint32_t>::max();
+
+// Whether numerator / denominator can round to a value strictly between 0 and 1: never when
+// they differ in sign or the numerator is at least as large, for then the quotient is at
+// most 0 or at least 1 exactly.
+bool mayLieInsideUnit(double numerator, double denominator) {
+  return denominator > 0 ? numerator > 0 && numerator < denominator
+                         : numerator < 0 && numerator > denominator;
+}
 
 // Where edge a (points[a] to points[a + 1]) strictly crosses edge b, if it does. Both
 // edges' ends are excluded with a small margin, so touching edges never count. Whether two
@@ -24,8 +34,13 @@ std::optional<Point> crossing(const std::vector<Point>& points, std::size_t a, s
   const Point s = points[ringNext(b, n)] - q;
   const double c = cross(r, s);
   if (std::abs(c) < 1e-9) return std::nullopt;
-  const double t = cross(q - p, s) / c;
-  const double u = cross(q - p, r) / c;
+  const double tTimesC = cross(q - p, s);
+  const double uTimesC = cross(q - p, r);
+  // Most edges offered are near without crossing: a quotient that cannot lie strictly
+  // between 0 and 1 is told by signs and sizes alone, sparing both divisions.
+  if (!mayLieInsideUnit(tTimesC, c) || !mayLieInsideUnit(uTimesC, c)) return std::nullopt;
+  const double t = tTimesC / c;
+  const double u = uTimesC / c;
   if (!(t > 1e-6 && t < 0.999999 && u > 1e-6 && u < 0.999999)) return std::nullopt;
   return p + r * t;
 }
@@ -45,6 +60,42 @@ bool allFinite(const std::vector<Point>& points) {
   return std::all_of(points.begin(), points.end(), [](Point p) { return isFinite(p); });
 }
 
+// signedArea() of a ring, give or take `error`.
+struct AreaEstimate {
+  double area = 0;
+  double error = 0;
+};
+
+// Sums the same terms as signedArea() but in four running sums at once, which does not wait
+// on each addition in turn. Any two orders of adding m terms differ by less than (m - 1)
+// machine epsilons times the sum of the terms' sizes; `error` is twice that, halved as the
+// area is.
+AreaEstimate estimatedArea(const std::vector<Point>& ring) {
+  const std::size_t m = ring.size();
+  double sums[4] = {0, 0, 0, 0};
+  double sizes[4] = {0, 0, 0, 0};
+  std::size_t i = 0;
+  for (; i + 4 < m; i += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      const Point p = ring[i + lane];
+      const Point q = ring[i + lane + 1];
+      const double term = (q.x - p.x) * (q.y + p.y);
+      sums[lane] += term;
+      sizes[lane] += std::abs(term);
+    }
+  }
+  for (; i < m; ++i) {
+    const Point p = ring[i];
+    const Point q = ring[ringNext(i, m)];
+    const double term = (q.x - p.x) * (q.y + p.y);
+    sums[0] += term;
+    sizes[0] += std::abs(term);
+  }
+  const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  const double size = (sizes[0] + sizes[1]) + (sizes[2] + sizes[3]);
+  return {0.5 * sum, static_cast<double>(m) * std::numeric_limits<double>::epsilon() * size};
+}
+
 // Pairs are searched with the first edge rising, then the second; edges that share a point
 // are never paired. So the first crossing is the pair of smallest (lower, higher) index.
 bool isPairable(std::size_t a, std::size_t b, std::size_t n) {
@@ -53,66 +104,50 @@ bool isPairable(std::size_t a, std::size_t b, std::size_t n) {
 
 // Every crossing of a ring that is split again and again. Each point keeps an identity
 // through the splits and an edge is named by its two points, so a crossing found once
-// stays known while both its edges remain; only the few edges a split creates are
-// searched anew. The first crossing is then the same as a full search would find.
+// stays known while both its edges remain. Edges of the first ring are searched only when
+// the hunt for the first crossing reaches them, and the few edges a split creates as it
+// creates them; each edge's crossings are kept beside it. The first crossing is then the
+// same as a full search would find, and a ring whose splits end early is never searched
+// in full.
 class CrossingIndex {
  public:
   explicit CrossingIndex(std::vector<Point> start) : grid_(start), points_(std::move(start)) {
-    const std::vector<Point>& ring = points_;
-    const std::size_t n = ring.size();
+    const std::size_t n = points_.size();
     ids_.resize(n);
     for (std::size_t i = 0; i < n; ++i) ids_[i] = i;
     nextID_ = n;
     indexPositions();
-    if (n <= 3) return;
-    // The grid pairs every edge with those that share a cell; most of them are merely
-    // neighbours along the ring. Edges whose boxes stay apart by more than rounding can
-    // reach cannot cross, so their boxes are compared before the exact test.
-    const Rect all = Rect::enclosing(ring);
-    const double slack = 1e-6 * std::max(all.width, all.height);
-    grid_.forEachEdgePairNear([&](std::size_t a, std::size_t b) {
-      if (!isPairable(a, b, n)) return;
-      if (apart(edgeBounds(ring[a], ring[ringNext(a, n)]),
-                edgeBounds(ring[b], ring[ringNext(b, n)]), slack)) {
-        return;
-      }
-      if (crossing(ring, a, b)) pairs_.push_back({edgeAt(a), edgeAt(b)});
-    });
+    // Edges whose boxes stay apart by more than rounding can reach cannot cross, so their
+    // boxes are compared before the exact test.
+    const Rect all = Rect::enclosing(points_);
+    slack_ = 1e-6 * std::max(all.width, all.height);
+    // An edge too large to file meets every other; there are few, so they are paired now.
+    if (n > 3) {
+      grid_.forEachLargeEdgePair(
+          [&](std::size_t j, std::size_t k) { recordIfFirstRingEdgesCross(j, k); });
+    }
   }
 
   const std::vector<Point>& points() const { return points_; }
 
-  // Also forgets crossings whose edges are gone: a point that left the ring never returns,
-  // so neither do its edges.
+  // Walks the ring from its start: the first edge with a crossing ahead of it holds the
+  // first crossing, because any crossing with an edge behind it would have been met there.
   std::optional<SelfIntersection> first() {
     const std::size_t n = points_.size();
     if (n <= 3) return std::nullopt;
-    // Every split searches every crossing still known, so the ring's tables are looked up
-    // through local views rather than through the members each time.
-    const std::span<const std::size_t> ids(ids_), positions(positions_);
-    std::size_t bestA = kAbsent, bestB = kAbsent;
-    std::size_t alive = 0;
-    for (const auto& pair : pairs_) {
-      const std::size_t i = indexIn(pair.first, ids, positions);
-      const std::size_t j = indexIn(pair.second, ids, positions);
-      if (i == kAbsent || j == kAbsent) continue;
-      pairs_[alive++] = pair;
-      const std::size_t a = std::min(i, j), b = std::max(i, j);
-      if (isPairable(a, b, n) && (a < bestA || (a == bestA && b < bestB))) {
-        bestA = a;
-        bestB = b;
-      }
+    for (std::size_t a = 0; a < n; ++a) {
+      if (!isSearched(edgeAt(a))) searchFirstRingEdge(a);
+      const std::size_t b = firstPartnerAhead(a);
+      if (b != kAbsent) return SelfIntersection{a, b, *crossing(points_, a, b)};
     }
-    pairs_.resize(alive);
-    if (bestA == kAbsent) return std::nullopt;
-    return SelfIntersection{bestA, bestB, *crossing(points_, bestA, bestB)};
+    return std::nullopt;
   }
 
   // Prepares, beside the current ring, the loop that starts with the new crossing point and
   // runs on over `runLength` points of the ring from `runStart`, as deduplicated() would
-  // keep it; returns its signedArea(). This does what keepLoopPositions(), loopArea() and
-  // replace() do apart, for the long loop that is nearly always the one kept.
-  double stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
+  // keep it; returns an estimate of its signedArea(). This does what keepLoopPositions(),
+  // loopArea() and replace() do apart, for the long loop that is nearly always the one kept.
+  AreaEstimate stage(Point crossingPoint, std::size_t runStart, std::size_t runLength) {
     const std::size_t n = points_.size();
     // Sized once for the whole ring, so later splits reuse the room.
     stagedPoints_.reserve(n + 1);
@@ -160,9 +195,10 @@ class CrossingIndex {
     }
     stagedFresh_.push_back(stagedPoints_.size() - 1);  // the closing edge, into the crossing
     // Summed in a walk of its own: beside the copying, the running sum would wait on memory.
-    return signedArea(stagedPoints_);
+    return estimatedArea(stagedPoints_);
   }
 
+  double stagedArea() const { return signedArea(stagedPoints_); }
   std::size_t stagedSize() const { return stagedPoints_.size(); }
 
   // Becomes the staged loop. The other loop, `otherStart` and `otherLength` in the current
@@ -176,7 +212,7 @@ class CrossingIndex {
     std::swap(points_, stagedPoints_);
     std::swap(ids_, stagedIDs_);
     ids_[0] = nextID_++;
-    positions_.resize(nextID_ + 1, kAbsent);
+    growTables();
     for (std::size_t i = 0; i < ids_.size(); ++i) positions_[ids_[i]] = i;
     for (const std::size_t a : stagedFresh_) created_.push_back(edgeAt(a));
     for (const std::size_t a : stagedFresh_) addCrossingsOf(a);
@@ -204,7 +240,7 @@ class CrossingIndex {
       ids_.push_back(spareIDs_[source]);
     }
     for (const std::size_t id : spareIDs_) positions_[id] = kAbsent;
-    positions_.resize(nextID_ + 1, kAbsent);
+    growTables();
     for (std::size_t i = 0; i < ids_.size(); ++i) positions_[ids_[i]] = i;
     // An edge between two neighbours of the loop's run joined them in the previous ring
     // too. New are only the edges from and to the crossing point and those that bridge a
@@ -231,23 +267,100 @@ class CrossingIndex {
     }
   };
 
+  // A crossing of the edge from the point whose list holds it to `to`, with `other`.
+  struct KnownCrossing {
+    Edge other;
+    std::uint32_t to;
+    std::uint32_t next;  // the list's next entry, or kNoCrossing
+  };
+
   Edge edgeAt(std::size_t a) const {
     return Edge::between(ids_[a], ids_[ringNext(a, ids_.size())]);
   }
 
-  // The edge's index in the ring of `ids`, whose points' indices are `positions`.
-  static std::size_t indexIn(const Edge& edge, std::span<const std::size_t> ids,
-                             std::span<const std::size_t> positions) {
-    const std::size_t a = edge.from < positions.size() ? positions[edge.from] : kAbsent;
-    if (a == kAbsent || ids[ringNext(a, ids.size())] != edge.to) return kAbsent;
+  // The edge's index in the ring, or kAbsent when it is gone.
+  std::size_t indexOf(const Edge& edge) const {
+    const std::size_t a = edge.from < positions_.size() ? positions_[edge.from] : kAbsent;
+    if (a == kAbsent || ids_[ringNext(a, ids_.size())] != edge.to) return kAbsent;
     return a;
   }
-
-  std::size_t indexOf(const Edge& edge) const { return indexIn(edge, ids_, positions_); }
 
   void indexPositions() {
     positions_.assign(nextID_ + 1, kAbsent);
     for (std::size_t i = 0; i < ids_.size(); ++i) positions_[ids_[i]] = i;
+    firstCrossing_.assign(nextID_ + 1, kNoCrossing);
+    searchedTo_.assign(nextID_ + 1, kNoPoint);
+  }
+
+  // Makes room in the tables by point identity for the crossing point just named.
+  void growTables() {
+    positions_.resize(nextID_ + 1, kAbsent);
+    firstCrossing_.resize(nextID_ + 1, kNoCrossing);
+    searchedTo_.resize(nextID_ + 1, kNoPoint);
+  }
+
+  bool isSearched(const Edge& edge) const { return searchedTo_[edge.from] == edge.to; }
+
+  void addCrossing(const Edge& edge, const Edge& other) {
+    crossings_.push_back({other, edge.to, firstCrossing_[edge.from]});
+    firstCrossing_[edge.from] = static_cast<std::uint32_t>(crossings_.size() - 1);
+    crossings_.push_back({edge, other.to, firstCrossing_[other.from]});
+    firstCrossing_[other.from] = static_cast<std::uint32_t>(crossings_.size() - 1);
+  }
+
+  // The lowest index beyond `a` of an edge that crosses the edge at `a`, or kAbsent. Drops
+  // the crossings whose edges are gone: a point that left the ring never returns, nor do
+  // two points that stopped being neighbours become neighbours again, so neither does an
+  // edge.
+  std::size_t firstPartnerAhead(std::size_t a) {
+    const std::size_t n = points_.size();
+    const Edge edge = edgeAt(a);
+    std::size_t best = kAbsent;
+    std::uint32_t* link = &firstCrossing_[edge.from];
+    while (*link != kNoCrossing) {
+      KnownCrossing& known = crossings_[*link];
+      const std::size_t b = known.to == edge.to ? indexOf(known.other) : kAbsent;
+      if (b == kAbsent) {
+        *link = known.next;
+        continue;
+      }
+      if (b > a && isPairable(a, b, n)) best = std::min(best, b);
+      link = &known.next;
+    }
+    return best;
+  }
+
+  // Records the crossings of the edge at `a`, still as it was in the first ring, with the
+  // edges of that ring: those met in its cells of the grid that no earlier search went
+  // through, which also records the crossings of the other edges filed there. Every edge
+  // created since recorded its own.
+  void searchFirstRingEdge(std::size_t a) {
+    const Edge edge = edgeAt(a);
+    const std::size_t firstCount = grid_.ring().size();
+    // Only an edge of the first ring is filed in the grid; any other was searched when made.
+    if (edge.from < firstCount && edge.to == ringNext(edge.from, firstCount)) {
+      grid_.forEachEdgePairInCellsOf(edge.from, pairSearch_, [&](std::size_t j, std::size_t k) {
+        recordIfFirstRingEdgesCross(j, k);
+      });
+    }
+    searchedTo_[edge.from] = edge.to;
+  }
+
+  // Records the crossing of the edges that began at points j < k of the first ring, when
+  // both are still in the ring. Such edges share a point now exactly when they did then,
+  // and their points have not moved, so the test runs on the first ring.
+  void recordIfFirstRingEdgesCross(std::size_t j, std::size_t k) {
+    const std::vector<Point>& firstRing = grid_.ring();
+    const std::size_t firstCount = firstRing.size();
+    if (!isPairable(j, k, firstCount)) return;
+    if (apart(edgeBounds(firstRing[j], firstRing[ringNext(j, firstCount)]),
+              edgeBounds(firstRing[k], firstRing[ringNext(k, firstCount)]), slack_)) {
+      return;
+    }
+    if (!crossing(firstRing, j, k)) return;
+    const Edge first = Edge::between(j, ringNext(j, firstCount));
+    const Edge second = Edge::between(k, ringNext(k, firstCount));
+    if (indexOf(first) != kAbsent && indexOf(second) != kAbsent) addCrossing(first, second);
   }
 
   // Records the crossings of the new edge at `a` with every edge of the ring: the ring's
@@ -258,13 +371,15 @@ class CrossingIndex {
       if (b == kAbsent || b == a) return;
       const std::size_t low = std::min(a, b), high = std::max(a, b);
       if (isPairable(low, high, n) && crossing(points_, low, high))
-        pairs_.push_back({edgeAt(a), edgeAt(b)});
+        addCrossing(edgeAt(a), edgeAt(b));
     };
     const std::size_t firstCount = grid_.ring().size();
     grid_.forEachEdgeNear(edgeBounds(points_[a], points_[ringNext(a, n)]), [&](std::size_t k) {
       consider(indexOf(Edge::between(k, ringNext(k, firstCount))));
     });
     for (const Edge& edge : created_) consider(indexOf(edge));
+    const Edge edge = edgeAt(a);
+    searchedTo_[edge.from] = edge.to;
   }
 
   SegmentGrid grid_;  // the edges of the first ring
@@ -272,8 +387,13 @@ class CrossingIndex {
   std::vector<std::size_t> ids_;
   std::vector<std::size_t> positions_;  // index in the ring by point identity
   std::size_t nextID_ = 0;
-  std::vector<std::pair<Edge, Edge>> pairs_;
+  // Both edges of a known crossing list it, each in the list of the point it starts from.
+  std::vector<KnownCrossing> crossings_;
+  std::vector<std::uint32_t> firstCrossing_;  // by point identity: its list's head
+  std::vector<std::uint32_t> searchedTo_;     // by point identity: the end of its edge searched
   std::vector<Edge> created_;
+  SegmentGrid::PairSearch pairSearch_{grid_};  // the cells whose pairs are recorded
+  double slack_ = 0;
   // Reused, not reallocated per split.
   std::vector<Point> sparePoints_, stagedPoints_;
   std::vector<std::size_t> spareIDs_, fresh_, stagedIDs_, stagedFresh_, dropped_;
@@ -325,8 +445,8 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
   return CrossingIndex(points).first();
 }
 
-std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
-  std::vector<Point> start = deduplicated(points);
+std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
+  std::vector<Point> start = deduplicated(std::exchange(points, {}));
   if (start.size() < 3) return {};
   if (!allFinite(start)) return start;
   CrossingIndex index(std::move(start));
@@ -349,7 +469,12 @@ std::vector<Point> removingSelfIntersections(const std::vector<Point>& points) {
     keepLoopPositions(current, hit->point, runStarts[shorter], runLengths[shorter], kept);
     double areas[2];
     areas[shorter] = std::abs(loopArea(current, hit->point, runStarts[shorter], kept));
-    areas[longer] = std::abs(index.stage(hit->point, runStarts[longer], runLengths[longer]));
+    const AreaEstimate estimate = index.stage(hit->point, runStarts[longer], runLengths[longer]);
+    // Only when the estimate cannot tell which loop is larger is the long one summed in
+    // signedArea()'s own order, so the choice is always the one that order makes.
+    areas[longer] = std::abs(std::abs(estimate.area) - areas[shorter]) > estimate.error
+                        ? std::abs(estimate.area)
+                        : std::abs(index.stagedArea());
     const int choice = areas[0] >= areas[1] ? 0 : 1;  // loop 1 on a tie
     const std::size_t keptSize = choice == longer ? index.stagedSize() : kept.size();
     if (keptSize < 3 || keptSize == n) return current;

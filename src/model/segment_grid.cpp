@@ -5,13 +5,18 @@
 namespace glimra {
 namespace {
 
-// An edge over more cells than this is cheaper to offer to every query than to file.
-constexpr long kMaxCellsPerEdge = 64;
-
 Rect edgeBox(Point a, Point b, double margin) {
   const double minX = std::min(a.x, b.x) - margin;
   const double minY = std::min(a.y, b.y) - margin;
   return {minX, minY, std::max(a.x, b.x) + margin - minX, std::max(a.y, b.y) + margin - minY};
+}
+
+// The cell at `cells` cells from the grid's edge along one axis of `count` cells, clamped
+// into the grid. Filing and queries both go through here, so the cells they name agree.
+int cellOf(double cells, int count) {
+  if (!(cells >= 0)) return 0;  // also NaN
+  if (cells >= count - 1) return count - 1;
+  return static_cast<int>(cells);  // rounds down, as the value is not negative
 }
 
 double pointSegmentDistance(Point p, Point a, Point b) {
@@ -36,14 +41,15 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   // Points the callers promised finite are not trusted to size the grid: one cell then.
   if (!std::isfinite(width) || !std::isfinite(height)) {
     edgeCells_.assign(n, CellRange{0, 0, 0, 0});
-    cellStart_ = {0, n};
-    for (std::size_t k = 0; k < n; ++k) cellEdges_.push_back(k);
+    cellStart_ = {0, static_cast<std::uint32_t>(n)};
+    for (std::size_t k = 0; k < n; ++k) cellEdges_.push_back(static_cast<std::uint32_t>(k));
     return;
   }
   const double extent = std::max({width, height, 1e-9});
   // About one cell per edge; a thin ring is cut into at most n cells along its length.
   const double count = static_cast<double>(n);
   cellSize_ = std::max({std::sqrt(width * height / count), extent / count, 1e-9});
+  cellsPerUnit_ = 1 / cellSize_;
   margin_ = 1e-6 * extent;
   originX_ = bounds.minX() - margin_;
   originY_ = bounds.minY() - margin_;
@@ -52,7 +58,8 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
 
   const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
   edgeCells_.resize(n);
-  std::vector<std::size_t> counts(cells + 1, 0);
+  // Counted first, each cell's count one place on, and summed into the starts.
+  cellStart_.assign(cells + 1, 0);
   for (std::size_t k = 0; k < n; ++k) {
     const CellRange range = rangeOf(edgeBox(ring_[k], ring_[ringNext(k, n)], margin_));
     edgeCells_[k] = range;
@@ -62,41 +69,31 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
     }
     for (int row = range.row0; row <= range.row1; ++row) {
       for (int column = range.column0; column <= range.column1; ++column) {
-        ++counts[static_cast<std::size_t>(row) * columns_ + column];
+        ++cellStart_[static_cast<std::size_t>(row) * columns_ + column + 1];
       }
     }
   }
-  cellStart_.assign(cells + 1, 0);
-  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] = cellStart_[c] + counts[c];
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
   cellEdges_.resize(cellStart_[cells]);
-  std::vector<std::size_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
   for (std::size_t k = 0; k < n; ++k) {
     if (isLarge(k)) continue;
     const CellRange& range = edgeCells_[k];
     for (int row = range.row0; row <= range.row1; ++row) {
       for (int column = range.column0; column <= range.column1; ++column) {
-        cellEdges_[fill[static_cast<std::size_t>(row) * columns_ + column]++] = k;
+        cellEdges_[fill[static_cast<std::size_t>(row) * columns_ + column]++] =
+            static_cast<std::uint32_t>(k);
       }
     }
   }
 }
 
-bool SegmentGrid::isLarge(std::size_t edge) const {
-  const CellRange& range = edgeCells_[edge];
-  return static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1) >
-         kMaxCellsPerEdge;
-}
-
 int SegmentGrid::columnOf(double x) const {
-  const double column = std::floor((x - originX_) / cellSize_);
-  if (!(column >= 0)) return 0;  // also NaN
-  return static_cast<int>(std::min(column, static_cast<double>(columns_ - 1)));
+  return cellOf((x - originX_) * cellsPerUnit_, columns_);
 }
 
 int SegmentGrid::rowOf(double y) const {
-  const double row = std::floor((y - originY_) / cellSize_);
-  if (!(row >= 0)) return 0;  // also NaN
-  return static_cast<int>(std::min(row, static_cast<double>(rows_ - 1)));
+  return cellOf((y - originY_) * cellsPerUnit_, rows_);
 }
 
 SegmentGrid::CellRange SegmentGrid::rangeOf(const Rect& box) const {
@@ -123,11 +120,9 @@ bool SegmentGrid::containsEvenOdd(Point p) const {
 
 bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   const std::size_t n = ring_.size();
-  bool found = false;
-  forEachEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
-    if (!found && pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius) found = true;
+  return anyEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
+    return pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius;
   });
-  return found;
 }
 
 }  // namespace glimra

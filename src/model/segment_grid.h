@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,30 @@ class SegmentGrid {
   template <class Visit>
   void forEachEdgeNear(const Rect& box, Visit&& visit) const;
 
-  // Calls visit(a, b) with a < b once for every pair of edges whose boxes may overlap.
+  // How far a search for pairs of edges that goes through the grid piece by piece has
+  // come: the cells it went through.
+  class PairSearch {
+   public:
+    explicit PairSearch(const SegmentGrid& grid) : cellsDone_(grid.cellStart_.size() - 1) {}
+
+   private:
+    friend class SegmentGrid;
+    std::vector<bool> cellsDone_;
+    std::vector<std::pair<double, std::size_t>> byLeft_;  // (left end, edge), reused per cell
+  };
+
+  // Calls visit(a, b) with a < b for the pairs of edges whose boxes may overlap that are
+  // filed in a cell of `edge` that `search` has not been through yet. A pair is offered
+  // only in the first cell its edges share, so once this has run for an edge every pair of
+  // it with another filed edge has been offered, and no pair is offered twice in one
+  // search. Edges too large to file are paired by forEachLargeEdgePair() instead.
   template <class Visit>
-  void forEachEdgePairNear(Visit&& visit) const;
+  void forEachEdgePairInCellsOf(std::size_t edge, PairSearch& search, Visit&& visit) const;
+
+  // Calls visit(a, b) with a < b once for every pair of an edge too large to file with any
+  // other edge.
+  template <class Visit>
+  void forEachLargeEdgePair(Visit&& visit) const;
 
   // Even-odd containment of `p` in the ring; a point on the ring's boundary may go either
   // way.
@@ -40,7 +62,18 @@ class SegmentGrid {
     int column0, row0, column1, row1;
   };
 
-  bool isLarge(std::size_t edge) const;
+  // Calls test(edgeIndex) for the edges forEachEdgeNear() offers until one gives true.
+  template <class Test>
+  bool anyEdgeNear(const Rect& box, Test&& test) const;
+
+  // An edge over more cells than this is cheaper to offer to every query than to file.
+  static constexpr long kMaxCellsPerEdge = 64;
+
+  bool isLarge(std::size_t edge) const {
+    const CellRange& range = edgeCells_[edge];
+    return static_cast<long>(range.column1 - range.column0 + 1) * (range.row1 - range.row0 + 1) >
+           kMaxCellsPerEdge;
+  }
   int columnOf(double x) const;
   int rowOf(double y) const;
   CellRange rangeOf(const Rect& box) const;
@@ -49,19 +82,31 @@ class SegmentGrid {
   double originX_ = 0;
   double originY_ = 0;
   double cellSize_ = 1;
+  double cellsPerUnit_ = 1;  // 1 / cellSize_, so that finding a cell needs no division
   int columns_ = 1;
   int rows_ = 1;
   double margin_ = 0;  // added round every edge's box, for rounding in the callers' tests
   std::vector<CellRange> edgeCells_;
-  std::vector<std::size_t>
-      cellStart_;  // edges of cell c: cellEdges_[cellStart_[c], cellStart_[c + 1])
-  std::vector<std::size_t> cellEdges_;
+  // Edges of cell c: cellEdges_[cellStart_[c], cellStart_[c + 1]). An edge is filed in at
+  // most 64 cells, so 32 bits hold every ring short of 60 million points, in half the room.
+  std::vector<std::uint32_t> cellStart_;
+  std::vector<std::uint32_t> cellEdges_;
   std::vector<std::size_t> largeEdges_;  // edges over many cells, offered to every query
 };
 
 template <class Visit>
 void SegmentGrid::forEachEdgeNear(const Rect& box, Visit&& visit) const {
-  for (const std::size_t edge : largeEdges_) visit(edge);
+  anyEdgeNear(box, [&](std::size_t edge) {
+    visit(edge);
+    return false;
+  });
+}
+
+template <class Test>
+bool SegmentGrid::anyEdgeNear(const Rect& box, Test&& test) const {
+  for (const std::size_t edge : largeEdges_) {
+    if (test(edge)) return true;
+  }
   const CellRange query = rangeOf(box);
   for (int row = query.row0; row <= query.row1; ++row) {
     for (int column = query.column0; column <= query.column1; ++column) {
@@ -74,33 +119,31 @@ void SegmentGrid::forEachEdgeNear(const Rect& box, Visit&& visit) const {
             row != std::max(own.row0, query.row0)) {
           continue;
         }
-        visit(edge);
+        if (test(edge)) return true;
       }
     }
   }
+  return false;
 }
 
 template <class Visit>
-void SegmentGrid::forEachEdgePairNear(Visit&& visit) const {
+void SegmentGrid::forEachEdgePairInCellsOf(std::size_t edge, PairSearch& search,
+                                           Visit&& visit) const {
+  if (isLarge(edge)) return;
   const std::size_t n = ring_.size();
-  // An edge too large to file meets every other edge; two such edges meet once.
-  for (const std::size_t large : largeEdges_) {
-    for (std::size_t edge = 0; edge < n; ++edge) {
-      if (edge == large || (edge < large && isLarge(edge))) continue;
-      visit(std::min(edge, large), std::max(edge, large));
-    }
-  }
-  // Filed edges meet in each cell they share, and are paired only in the first of them.
+  const CellRange& range = edgeCells_[edge];
   // A cell holds a run of neighbours along the ring, so its edges, taken from left to
   // right, meet only those that begin before they end.
-  std::vector<std::pair<double, std::size_t>> byLeft;  // (left end, edge)
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
+  std::vector<std::pair<double, std::size_t>>& byLeft = search.byLeft_;
+  for (int row = range.row0; row <= range.row1; ++row) {
+    for (int column = range.column0; column <= range.column1; ++column) {
       const std::size_t cell = static_cast<std::size_t>(row) * columns_ + column;
+      if (search.cellsDone_[cell]) continue;
+      search.cellsDone_[cell] = true;
       byLeft.clear();
       for (std::size_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const std::size_t edge = cellEdges_[i];
-        byLeft.push_back({std::min(ring_[edge].x, ring_[ringNext(edge, n)].x), edge});
+        const std::size_t filed = cellEdges_[i];
+        byLeft.push_back({std::min(ring_[filed].x, ring_[ringNext(filed, n)].x), filed});
       }
       std::sort(byLeft.begin(), byLeft.end());
       for (std::size_t i = 0; i < byLeft.size(); ++i) {
@@ -117,6 +160,18 @@ void SegmentGrid::forEachEdgePairNear(Visit&& visit) const {
           visit(std::min(a, b), std::max(a, b));
         }
       }
+    }
+  }
+}
+
+template <class Visit>
+void SegmentGrid::forEachLargeEdgePair(Visit&& visit) const {
+  const std::size_t n = ring_.size();
+  // Two large edges meet once.
+  for (const std::size_t large : largeEdges_) {
+    for (std::size_t edge = 0; edge < n; ++edge) {
+      if (edge == large || (edge < large && isLarge(edge))) continue;
+      visit(std::min(edge, large), std::max(edge, large));
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <utility>
@@ -19,7 +20,7 @@ bool boxesMeet(const std::vector<Point>& ring, std::size_t a, std::size_t b) {
          first.minY() <= second.maxY() && second.minY() <= first.maxY();
 }
 
-TEST(SegmentGrid, OffersEveryPairOfEdgesWhoseBoxesMeetOnce) {
+TEST(SegmentGrid, OffersEveryEdgeAndPairWhoseBoxesMeetOnce) {
   std::mt19937 random(3);
   std::uniform_real_distribution<double> jitter(-1, 1);
   std::vector<Point> wobbly = testing::circlePoints({0, 0}, 20, 400);
@@ -37,16 +38,32 @@ TEST(SegmentGrid, OffersEveryPairOfEdgesWhoseBoxesMeetOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const SegmentGrid grid(c.ring);
-    std::map<std::pair<std::size_t, std::size_t>, int> offered;
-    grid.forEachEdgePairNear([&](std::size_t a, std::size_t b) {
+    const std::size_t n = c.ring.size();
+    for (std::size_t a = 0; a < n; ++a) {
+      std::map<std::size_t, int> offered;
+      grid.forEachEdgeNear(Rect::enclosing({c.ring[a], c.ring[ringNext(a, n)]}),
+                           [&](std::size_t b) { ++offered[b]; });
+      for (const auto& [b, count] : offered) EXPECT_EQ(count, 1) << a << "," << b;
+      for (std::size_t b = 0; b < n; ++b) {
+        if (boxesMeet(c.ring, a, b)) EXPECT_TRUE(offered.contains(b)) << a << "," << b;
+      }
+    }
+    // A search in pieces, through the edges in a shuffled order, offers every pair once.
+    std::vector<std::size_t> order(n);
+    for (std::size_t a = 0; a < n; ++a) order[a] = a;
+    std::shuffle(order.begin(), order.end(), random);
+    std::map<std::pair<std::size_t, std::size_t>, int> pairs;
+    const auto count = [&](std::size_t a, std::size_t b) {
       EXPECT_LT(a, b);
-      ++offered[{a, b}];
-    });
-    for (const auto& [pair, count] : offered)
-      EXPECT_EQ(count, 1) << pair.first << "," << pair.second;
-    for (std::size_t a = 0; a < c.ring.size(); ++a) {
-      for (std::size_t b = a + 1; b < c.ring.size(); ++b) {
-        if (boxesMeet(c.ring, a, b)) EXPECT_TRUE(offered.contains({a, b})) << a << "," << b;
+      ++pairs[{a, b}];
+    };
+    grid.forEachLargeEdgePair(count);
+    SegmentGrid::PairSearch search(grid);
+    for (const std::size_t a : order) grid.forEachEdgePairInCellsOf(a, search, count);
+    for (const auto& [pair, times] : pairs) EXPECT_EQ(times, 1) << pair.first << "," << pair.second;
+    for (std::size_t a = 0; a < n; ++a) {
+      for (std::size_t b = a + 1; b < n; ++b) {
+        if (boxesMeet(c.ring, a, b)) EXPECT_TRUE(pairs.contains({a, b})) << a << "," << b;
       }
     }
   }
