@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "model/cut_path.h"
 #include "model/peel_tab.h"
@@ -10,7 +12,17 @@
 namespace glimra {
 namespace {
 
+// The application has decoded and freed photo-sized images long before anyone drags a cut
+// margin, and from the first such free on the allocator keeps a freed working set for the
+// next call instead of handing it back to the kernel after every call. A benchmark process
+// starts without that; its heap is brought to the application's state first.
+void settleHeapAsTheApplicationHas() {
+  std::vector<std::uint8_t> photo(std::size_t{1200} * 1200 * 4);
+  benchmark::DoNotOptimize(photo.data());
+}
+
 void offsetOutline(benchmark::State& state, double distance) {
+  settleHeapAsTheApplicationHas();
   const CutPath outline = tracedOutline(2000);
   for (auto _ : state) benchmark::DoNotOptimize(outline.offset(distance, {60, 60}));
 }
@@ -19,6 +31,7 @@ BENCHMARK_CAPTURE(offsetOutline, shrink_1_5mm, -1.5)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(offsetOutline, grow_10mm, 10.0)->Unit(benchmark::kMillisecond);
 
 void resolvePeelTab(benchmark::State& state) {
+  settleHeapAsTheApplicationHas();
   const CutPath outline = tracedOutline(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(PeelTab::resolve(outline, {60, 60}, 6, 0));
 }
