@@ -22,6 +22,11 @@ namespace {
 
 // Segmentation cost grows with the pixels; subjects are found on a copy no larger than this.
 constexpr int kWorkingSide = 256;
+// ... and their outline is settled again on a copy no larger than this, in a band around the
+// outline found at the working size.
+constexpr int kOutlineSide = 512;
+constexpr int kOutlineBand = 3;
+constexpr int kOutlineIterations = 2;
 constexpr int kIterations = 10;
 // Passes after the frame of an image-seeded photo is released.
 constexpr int kFramePasses = 1;
@@ -57,20 +62,31 @@ const char* failureText(BackgroundRemover::Failure::Kind kind) {
   return "";
 }
 
-// The working copy: the image shrunk by area averaging to at most kWorkingSide, as BGR.
-cv::Mat workingImage(const QImage& image) {
+// `image` shrunk by area averaging to at most `side` pixels on its longer side.
+cv::Mat shrunk(const cv::Mat& image, int side) {
+  const double scale = std::min(1.0, static_cast<double>(side) / std::max(image.cols, image.rows));
+  cv::Mat small;
+  cv::resize(image, small,
+             cv::Size(std::max(4, static_cast<int>(std::lround(image.cols * scale))),
+                      std::max(4, static_cast<int>(std::lround(image.rows * scale)))),
+             0, 0, cv::INTER_AREA);
+  return small;
+}
+
+// The photo as BGR at the two sizes it is segmented at, each shrunk from the photo itself.
+struct SegmentedCopies {
+  cv::Mat working;  // at most kWorkingSide: where the subject is found
+  cv::Mat outline;  // at most kOutlineSide: where its outline is settled
+};
+
+SegmentedCopies segmentedCopies(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   const cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
                        static_cast<std::size_t>(rgb.bytesPerLine()));
-  const double scale =
-      std::min(1.0, static_cast<double>(kWorkingSide) / std::max(rgb.width(), rgb.height()));
-  cv::Mat working;
-  cv::resize(source, working,
-             cv::Size(std::max(4, static_cast<int>(std::lround(rgb.width() * scale))),
-                      std::max(4, static_cast<int>(std::lround(rgb.height() * scale)))),
-             0, 0, cv::INTER_AREA);
-  cv::cvtColor(working, working, cv::COLOR_RGB2BGR);
-  return working;
+  SegmentedCopies copies{shrunk(source, kWorkingSide), shrunk(source, kOutlineSide)};
+  cv::cvtColor(copies.working, copies.working, cv::COLOR_RGB2BGR);
+  cv::cvtColor(copies.outline, copies.outline, cv::COLOR_RGB2BGR);
+  return copies;
 }
 
 QImage asQImage(const cv::Mat& bgr) {
@@ -168,13 +184,44 @@ cv::Mat segment(const cv::Mat& bgr, const CancelToken& cancel) {
   return withoutFragments(subject);
 }
 
-// The subjects of `image` as a 0/255 mask at the working size. Throws Failure.
+// The outline of `subject`, found at the working size, settled again on the larger copy
+// `bgr`: well inside it stays subject, well outside background, and the band between is
+// decided by colour at the finer scale, where a thin rim of the subject still shows.
+cv::Mat withSettledOutline(const cv::Mat& bgr, const cv::Mat& subject) {
+  cv::Mat fine;
+  cv::resize(subject, fine, bgr.size(), 0, 0, cv::INTER_LINEAR);
+  fine = fine >= 128;
+  const cv::Mat band =
+      cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kOutlineBand + 1, 2 * kOutlineBand + 1});
+  cv::Mat inside;
+  cv::Mat reach;
+  cv::erode(fine, inside, band);
+  cv::dilate(fine, reach, band);
+  cv::Mat labels(bgr.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+  labels.setTo(cv::GC_PR_BGD, reach);
+  labels.setTo(cv::GC_PR_FGD, fine);
+  labels.setTo(cv::GC_FGD, inside);
+  cv::Mat background;
+  cv::Mat foreground;
+  cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kOutlineIterations,
+              cv::GC_INIT_WITH_MASK);
+  return foregroundOf(labels);
+}
+
+// The subjects of `image` as a 0/255 mask, at the size of its copy no larger than
+// kOutlineSide. Throws Failure.
 cv::Mat subjectMask(const QImage& image, const CancelToken& cancel) {
   using Failure = BackgroundRemover::Failure;
   if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
   cv::Mat subject;
   try {
-    subject = segment(workingImage(image), cancel);
+    const SegmentedCopies copies = segmentedCopies(image);
+    subject = segment(copies.working, cancel);
+    // A photo no larger than the working copy has no finer outline to find.
+    if (copies.outline.size() != copies.working.size() && cv::countNonZero(subject) > 0) {
+      stopIfCancelled(cancel);
+      subject = withSettledOutline(copies.outline, subject);
+    }
   } catch (const cv::Exception&) {
     throw Failure(Failure::Kind::maskFailed);
   }
@@ -184,7 +231,7 @@ cv::Mat subjectMask(const QImage& image, const CancelToken& cancel) {
   return subject;
 }
 
-// The image with the mask found at the working size applied at its own size, softly, in
+// The image with the mask found on its smaller copy applied at its own size, softly, in
 // bands of rows on all cores.
 QImage withSubjectMask(const QImage& image, const cv::Mat& subject) {
   cv::Mat full;
@@ -233,7 +280,7 @@ QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString ou
       std::optional<cv::Mat> subject;
       std::exception_ptr failure;
       try {
-        if (const auto small = AutoTracer::decodeShrunkJPEG(source, kWorkingSide)) {
+        if (const auto small = AutoTracer::decodeShrunkJPEG(source, kOutlineSide)) {
           subject = subjectMask(*small, cancel);
         }
       } catch (const Failure&) {

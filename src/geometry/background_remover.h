@@ -30,11 +30,11 @@ class BackgroundRemover {
                                             CancelToken cancel = CancelToken());
 
   // The image with everything but its subjects transparent, at its own size. Subjects are
-  // segmented at a bounded working size, seeded from the image's foreground estimate and
-  // its border; a photo whose estimate finds nothing (its border is no plain background)
-  // is seeded from a centred rectangle inside a frame of background, and keeps one subject
-  // whole, holes filled. Throws Failure (noForeground, maskFailed); noForeground also when
-  // the subject would cover nearly the whole image, or so little of it that it is a fragment.
+  // segmented at a bounded working size and their outline settled at a larger one, seeded from the
+  // image's foreground estimate and its border; a photo whose estimate finds nothing (its border is
+  // no plain background) is seeded from a centred rectangle inside a frame of background, and keeps
+  // one subject whole, holes filled. Throws Failure (noForeground, maskFailed); noForeground also
+  // when the subject would cover nearly the whole image, or so little of it that it is a fragment.
   static QImage maskedImage(const QImage& image);
 };
 

@@ -5,6 +5,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "geometry/subject_saliency.h"
+
 namespace glimra::SubjectSeed {
 namespace {
 
@@ -27,6 +29,9 @@ void setFrame(cv::Mat& labels, int frame, uchar label) {
 
 // Colours are compared coarsely, kColourLevels to a channel, as shares of a region's pixels.
 constexpr int kColourLevels = 8;
+// How far beyond the split between background and subject a frame pixel must stand apart
+// from the sides to be taken for a subject running off the photo.
+constexpr double kSalientMargin = 1.5;
 // Each side is judged in this many stretches, so a subject running off part of an edge
 // frees only that part.
 constexpr int kStretchesPerSide = 8;
@@ -95,6 +100,17 @@ bool looksLikeSubject(const cv::Mat& stretch, const ColourShares& centre,
   return 2 * alike > stretch.rows * stretch.cols;
 }
 
+// Pixels that stand apart from the photo's sides well beyond the split between the photo's
+// two kinds of pixel: a subject running off one side, never a background's own patch. None
+// on a plain photo.
+cv::Mat salientPixels(const cv::Mat& bgr) {
+  cv::Mat saliency;
+  SubjectSaliency::of(bgr).convertTo(saliency, CV_8U, 255);
+  cv::Mat split;
+  const double threshold = cv::threshold(saliency, split, 0, 255, cv::THRESH_OTSU);
+  return saliency > kSalientMargin * threshold;
+}
+
 }  // namespace
 
 cv::Mat fromEstimate(const QImage& estimate) {
@@ -119,6 +135,11 @@ cv::Mat fromImage(const cv::Mat& bgr) {
   for (const cv::Rect& stretch : sideStretches(bgr.size(), frame)) {
     if (looksLikeSubject(bgr(stretch), centre, border)) labels(stretch).setTo(cv::GC_PR_FGD);
   }
+  // The background is learned from what stays of the frame: most of it must stay.
+  const cv::Mat frameLeft = labels == cv::GC_BGD;
+  const cv::Mat released = frameLeft & salientPixels(bgr);
+  if (2 * cv::countNonZero(released) < cv::countNonZero(frameLeft))
+    labels.setTo(cv::GC_PR_FGD, released);
   return labels;
 }
 

@@ -16,8 +16,9 @@ cv::Mat fromEstimate(const QImage& estimate);
 // which the segmenter learns the background's colours, around a centred rectangle of probable
 // foreground, in which it finds the subject. The frame is sure background except where a
 // stretch of the left, right or bottom edge has the colours of the photo's centre more than
-// those of the rest of the frame: there the subject runs off the edge, and that stretch is
-// probable foreground. The top edge is always background.
+// those of the rest of the frame, or where a frame pixel stands far apart from the photo's
+// sides (SubjectSaliency): there the subject runs off the edge, and those pixels are probable
+// foreground.
 cv::Mat fromImage(const cv::Mat& bgr);
 
 // After segmenting with `fromImage`'s labels: a subject cut by the frame may reach on to the
