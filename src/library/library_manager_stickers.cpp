@@ -1,7 +1,6 @@
 // New stickers from image files: the stored copy, its fingerprint, the re-encoding of very
 // large images, and the tracing pass that gives new raster stickers their first outline.
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +16,7 @@
 #include "model/svg_import.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
+#include "platform/sha256.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 
@@ -62,14 +62,14 @@ StickerCutLayer firstCutLayer(const CutPath& path, StickerCutLayer::Kind kind, d
 std::optional<std::string> LibraryManager::fileSHA256Hex(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  Sha256 hash;
   QByteArray buffer(kHashBufferBytes, Qt::Uninitialized);
   for (;;) {
     const qint64 read = file.read(buffer.data(), buffer.size());
     if (read <= 0) break;
-    hash.addData(QByteArrayView(buffer.constData(), read));
+    hash.add(QByteArrayView(buffer.constData(), read));
   }
-  return hash.result().toHex().toStdString();
+  return hash.hex();
 }
 
 std::optional<QByteArray> LibraryManager::downsampledImageData(const QString& path) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 
 #include <set>
 
@@ -61,6 +62,24 @@ TEST(Base64, EncodesAsQtDoes) {
 TEST(Sha256, IsLowerCaseHex) {
   EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+// Bytes added in pieces of any size give the digest of the whole, as Qt's own hash gives it,
+// across block boundaries and for a file-sized input.
+TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+  QByteArray bytes;
+  for (int i = 0; i < 3 * 1024 * 1024 + 77; ++i) bytes.append(static_cast<char>(i * 131 + 7));
+  for (const qsizetype size :
+       {qsizetype{0}, qsizetype{55}, qsizetype{64}, qsizetype{65}, qsizetype{1000}, bytes.size()}) {
+    const QByteArray whole = bytes.left(size);
+    Sha256 hash;
+    for (qsizetype at = 0, piece = 1; at < whole.size(); at += piece, piece = piece * 3 + 1)
+      hash.add(QByteArrayView(whole).sliced(at, std::min(piece, whole.size() - at)));
+    const std::string expected =
+        QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex().toStdString();
+    EXPECT_EQ(hash.hex(), expected) << size;
+    EXPECT_EQ(sha256Hex(whole), expected) << size;
+  }
 }
 
 }  // namespace
