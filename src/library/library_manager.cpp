@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <set>
 
 #include "library/library_index.h"
 #include "library/scan_count.h"
@@ -185,6 +186,9 @@ struct LibraryManager::LaunchImages {
   // Placing a sticker writes its copy at once: whatever reads the sheet's images next (a
   // save, an autosave, a print) finds them there.
   QMetaObject::Connection placing;
+  // The stickers on the sheet whose copies are written: a placement dragged about changes
+  // the placements at every move, and only a newly placed sticker has anything to write.
+  std::set<Uuid> placed;
 };
 
 QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<std::string> name) {
@@ -198,12 +202,13 @@ QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<st
     launchImages_ = std::make_shared<LaunchImages>();
     launchImages_->index = std::move(index);
     launchImages_->placing = connect(state_, &AppState::placementsChanged, this, [this] {
-      std::vector<Sticker> placed;
+      std::vector<Sticker> newlyPlaced;
       for (const Placement& placement : state_->placements()) {
+        if (!launchImages_->placed.insert(placement.stickerID).second) continue;
         if (const Sticker* sticker = state_->sticker(placement.stickerID))
-          placed.push_back(*sticker);
+          newlyPlaced.push_back(*sticker);
       }
-      writeLaunchImagesOf(placed);
+      if (!newlyPlaced.empty()) writeLaunchImagesOf(newlyPlaced);
     });
   }
   putLaunchGroups(std::move(groups));
