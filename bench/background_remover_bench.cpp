@@ -9,6 +9,7 @@
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
 #include "geometry/background_remover.h"
+#include "support/subject_composites.h"
 
 namespace glimra {
 namespace {
@@ -22,9 +23,18 @@ QString twelveMegapixelPhoto(const QTemporaryDir& folder) {
   return path;
 }
 
+// The shared segmenter with its network read, as it is after the session's first Remove
+// Background: the figures below are of every later one.
+const SubjectSegmenter& readSegmenter() {
+  const SubjectSegmenter& segmenter = *testing::sharedSubjectSegmenter();
+  segmenter.subjectShare(cv::Mat(64, 64, CV_8UC3, cv::Scalar(128, 128, 128)));
+  return segmenter;
+}
+
 QCoro::Task<void> removeBackground(QString source, QString output, QEventLoop& loop, bool& failed) {
   try {
-    co_await BackgroundRemover::removeBackground(std::move(source), std::move(output));
+    co_await BackgroundRemover::removeBackground(std::move(source), std::move(output),
+                                                 testing::sharedSubjectSegmenter());
   } catch (const std::exception&) {
     failed = true;
   }
@@ -37,6 +47,7 @@ void removeBackground12Megapixels(benchmark::State& state) {
   const QTemporaryDir folder;
   const QString source = twelveMegapixelPhoto(folder);
   const QString output = folder.filePath("out.png");
+  readSegmenter();
   for (auto _ : state) {
     QEventLoop loop;
     bool failed = false;
@@ -53,8 +64,8 @@ BENCHMARK(removeBackground12Megapixels)->Unit(benchmark::kMillisecond)->UseRealT
 // Writing the cut-out: the PNG encoder's share of the road.
 void writeCutOut12Megapixels(benchmark::State& state) {
   const QTemporaryDir folder;
-  const QImage cut =
-      BackgroundRemover::maskedImage(*AutoTracer::loadImage(twelveMegapixelPhoto(folder)));
+  const QImage cut = BackgroundRemover::maskedImage(
+      *AutoTracer::loadImage(twelveMegapixelPhoto(folder)), *testing::sharedSubjectSegmenter());
   for (auto _ : state)
     benchmark::DoNotOptimize(writePNGFile(cut, folder.filePath("out.png"), PNGCompression::quick));
 }
@@ -64,9 +75,20 @@ BENCHMARK(writeCutOut12Megapixels)->Unit(benchmark::kMillisecond)->UseRealTime()
 void maskedImage12Megapixels(benchmark::State& state) {
   const QTemporaryDir folder;
   const auto image = AutoTracer::loadImage(twelveMegapixelPhoto(folder));
-  for (auto _ : state) benchmark::DoNotOptimize(BackgroundRemover::maskedImage(*image));
+  const SubjectSegmenter& segmenter = readSegmenter();
+  for (auto _ : state) benchmark::DoNotOptimize(BackgroundRemover::maskedImage(*image, segmenter));
 }
 BENCHMARK(maskedImage12Megapixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first Remove Background of a session also reads the network from its file.
+void readSubjectSegmenter(benchmark::State& state) {
+  const cv::Mat photo(768, 1024, CV_8UC3, cv::Scalar(128, 128, 128));
+  for (auto _ : state) {
+    const SubjectSegmenter segmenter;
+    benchmark::DoNotOptimize(segmenter.subjectShare(photo));
+  }
+}
+BENCHMARK(readSubjectSegmenter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "geometry/background_remover.h"
@@ -11,7 +12,8 @@ namespace {
 // How well Remove Background finds subjects whose outline is known: 200 composites of the
 // fixed series (artwork with a soft shadow on real photographs), one in `step` of them per
 // run so tools/bench stays quick. Reports the median and the tenth percentile of the
-// intersection over union of the cut-out with the artwork; a refusal counts as 0.
+// intersection over union of the cut-out with the artwork, and the share of composites at
+// 0.85 or better; a refusal counts as 0.
 void removeBackgroundComposites(benchmark::State& state) {
   const int step = static_cast<int>(state.range(0));
   std::vector<double> overlaps;
@@ -26,7 +28,8 @@ void removeBackgroundComposites(benchmark::State& state) {
         return;
       }
       try {
-        const QImage cut = BackgroundRemover::maskedImage(composite.photo);
+        const QImage cut =
+            BackgroundRemover::maskedImage(composite.photo, *testing::sharedSubjectSegmenter());
         state.PauseTiming();
         overlaps.push_back(testing::intersectionOverUnion(cut, composite.truth));
         state.ResumeTiming();
@@ -38,6 +41,10 @@ void removeBackgroundComposites(benchmark::State& state) {
   state.counters["composites"] = static_cast<double>(overlaps.size());
   state.counters["medianIoU"] = testing::percentile(overlaps, 0.5);
   state.counters["p10IoU"] = testing::percentile(overlaps, 0.1);
+  state.counters["shareAtLeast085"] =
+      static_cast<double>(std::count_if(overlaps.begin(), overlaps.end(),
+                                        [](double overlap) { return overlap >= 0.85; })) /
+      static_cast<double>(std::max<std::size_t>(1, overlaps.size()));
 }
 BENCHMARK(removeBackgroundComposites)
     ->Arg(5)

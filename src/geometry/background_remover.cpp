@@ -10,7 +10,7 @@
 #include <new>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
-#include <vector>
+#include <optional>
 
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
@@ -20,26 +20,28 @@
 namespace glimra {
 namespace {
 
-// Segmentation cost grows with the pixels; subjects are found on a copy no larger than this.
+// Segmentation cost grows with the pixels; artwork is found on a copy no larger than this.
 constexpr int kWorkingSide = 256;
-// ... and their outline is settled again on a copy no larger than this, in a band around the
+// ... and its outline is settled again on a copy no larger than this, in a band around the
 // outline found at the working size.
 constexpr int kOutlineSide = 512;
+// The subjects of a photo are found on a copy no larger than this, a little finer than the
+// segmenter looks.
+constexpr int kPhotoSide = 1024;
 constexpr int kOutlineBand = 3;
 constexpr int kOutlineIterations = 2;
 constexpr int kIterations = 10;
-// Passes after the frame of an image-seeded photo is released.
-constexpr int kFramePasses = 1;
 constexpr std::uint64_t kSegmenterSeed = 0x5eed;
 // How opaque a pixel must be to count as foreground in the seed.
 constexpr float kSeedThreshold = 0.2f;
+// How surely subject a pixel of a photo is at most to be cleared, and at least to be kept whole.
+constexpr double kSureScene = 0.25;
+constexpr double kSureSubject = 0.75;
 // A subject found to cover more than this of the photo is the background misread.
 constexpr double kMaximumSubjectShare = 0.95;
 // Less than this is fragments of a photo with no subject to tell apart (a field of stars, a
 // texture), not a subject.
 constexpr double kMinimumSubjectShare = 0.03;
-// How far apart, as a share of the longer side, two parts of one subject may lie.
-constexpr double kTouchingBand = 0.03;
 
 // Thrown on the worker when the caller has cancelled: the work ends at once, writing nothing.
 struct Stopped {};
@@ -77,15 +79,17 @@ cv::Mat shrunk(const cv::Mat& image, int side) {
 struct SegmentedCopies {
   cv::Mat working;  // at most kWorkingSide: where the subject is found
   cv::Mat outline;  // at most kOutlineSide: where its outline is settled
+  cv::Mat photo;    // at most kPhotoSide: where the subjects of a photo are found
 };
 
 SegmentedCopies segmentedCopies(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   const cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
                        static_cast<std::size_t>(rgb.bytesPerLine()));
-  SegmentedCopies copies{shrunk(source, kWorkingSide), shrunk(source, kOutlineSide)};
-  cv::cvtColor(copies.working, copies.working, cv::COLOR_RGB2BGR);
-  cv::cvtColor(copies.outline, copies.outline, cv::COLOR_RGB2BGR);
+  SegmentedCopies copies{shrunk(source, kWorkingSide), shrunk(source, kOutlineSide),
+                         shrunk(source, kPhotoSide)};
+  for (cv::Mat* copy : {&copies.working, &copies.outline, &copies.photo})
+    cv::cvtColor(*copy, *copy, cv::COLOR_RGB2BGR);
   return copies;
 }
 
@@ -101,87 +105,12 @@ cv::Mat foregroundOf(const cv::Mat& labels) {
   return (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
 }
 
-// Background enclosed by the subject (a gap in a handle, a logo's counter) is rarely what the
-// user means to clear, and the segmenter often misreads the subject's own dark or plain
-// patches as background there: every hole is filled.
-void fillHoles(cv::Mat& subject) {
-  cv::Mat outside;
-  cv::copyMakeBorder(subject, outside, 1, 1, 1, 1, cv::BORDER_CONSTANT, 0);
-  cv::floodFill(outside, cv::Point(0, 0), 128);
-  subject.setTo(255, outside(cv::Rect(1, 1, subject.cols, subject.rows)) == 0);
-}
-
-// The subject whole: its largest connected region and every region touching it, without
-// the specks found elsewhere in the photo.
-cv::Mat wholeSubject(const cv::Mat& foreground) {
-  cv::Mat regions;
-  cv::Mat stats;
-  cv::Mat centroids;
-  const int count = cv::connectedComponentsWithStats(foreground, regions, stats, centroids, 8);
-  if (count <= 2) return foreground;
-  int largest = 1;
-  for (int i = 2; i < count; ++i) {
-    if (stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA)) largest = i;
-  }
-  // Regions that a thin band of background (a collar, a strap, a shadow) parts from the
-  // largest one still touch it.
-  const int band = std::max(
-      1, static_cast<int>(std::lround(kTouchingBand * std::max(regions.cols, regions.rows))));
-  cv::Mat reach;
-  cv::dilate(regions == largest, reach,
-             cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * band + 1, 2 * band + 1}));
-  std::vector<bool> keep(static_cast<std::size_t>(count), false);
-  keep[static_cast<std::size_t>(largest)] = true;
-  for (int y = 0; y < regions.rows; ++y) {
-    const int* row = regions.ptr<int>(y);
-    const uchar* near = reach.ptr<uchar>(y);
-    for (int x = 0; x < regions.cols; ++x) {
-      if (near[x] && row[x] != 0) keep[static_cast<std::size_t>(row[x])] = true;
-    }
-  }
-  cv::Mat subject(foreground.size(), CV_8UC1);
-  for (int y = 0; y < regions.rows; ++y) {
-    const int* row = regions.ptr<int>(y);
-    uchar* out = subject.ptr<uchar>(y);
-    for (int x = 0; x < regions.cols; ++x)
-      out[x] = keep[static_cast<std::size_t>(row[x])] ? 255 : 0;
-  }
-  return subject;
-}
-
 // Nothing when the subjects are too small a share of the photo to be more than fragments.
 cv::Mat withoutFragments(cv::Mat subject) {
-  if (cv::countNonZero(subject) < kMinimumSubjectShare * static_cast<double>(subject.total()))
+  if (cv::countNonZero(subject >= 128) <
+      kMinimumSubjectShare * static_cast<double>(subject.total()))
     subject.setTo(0);
   return subject;
-}
-
-// The subjects of the working image as a 0/255 mask. Seeded from the image's foreground
-// estimate when it finds one (a plain background: every subject on it is kept), else from
-// the image itself, keeping the one subject framed.
-cv::Mat segment(const cv::Mat& bgr, const CancelToken& cancel) {
-  // The segmenter starts its colour models from the calling thread's random generator; a
-  // fixed start gives one photo one cut-out, whatever ran on the thread before.
-  cv::theRNG() = cv::RNG(kSegmenterSeed);
-  cv::Mat background;
-  cv::Mat foreground;
-  if (const auto estimate = AutoTracer::foregroundMask(asQImage(bgr), kSeedThreshold)) {
-    cv::Mat labels = SubjectSeed::fromEstimate(*estimate);
-    cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations,
-                cv::GC_INIT_WITH_MASK);
-    return withoutFragments(foregroundOf(labels));
-  }
-  cv::Mat labels = SubjectSeed::fromImage(bgr);
-  cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kIterations, cv::GC_INIT_WITH_MASK);
-  stopIfCancelled(cancel);
-  // Nothing left after the first passes is no subject; the segmenter cannot learn one from
-  // no pixels.
-  if (cv::countNonZero(foregroundOf(labels)) == 0) return foregroundOf(labels);
-  SubjectSeed::releaseFrame(labels);
-  cv::grabCut(bgr, labels, cv::Rect(), background, foreground, kFramePasses, cv::GC_EVAL);
-  cv::Mat subject = wholeSubject(foregroundOf(labels));
-  fillHoles(subject);
-  return withoutFragments(subject);
 }
 
 // The outline of `subject`, found at the working size, settled again on the larger copy
@@ -208,25 +137,60 @@ cv::Mat withSettledOutline(const cv::Mat& bgr, const cv::Mat& subject) {
   return foregroundOf(labels);
 }
 
-// The subjects of `image` as a 0/255 mask, at the size of its copy no larger than
-// kOutlineSide. Throws Failure.
-cv::Mat subjectMask(const QImage& image, const CancelToken& cancel) {
+// The subjects of artwork on a plain background, seeded from the image's own foreground
+// estimate (every subject on it is kept), as a 0/255 mask at the size of `copies.outline`; none
+// when the estimate finds no plain background.
+std::optional<cv::Mat> subjectsOnPlainBackground(const SegmentedCopies& copies,
+                                                 const CancelToken& cancel) {
+  const auto estimate = AutoTracer::foregroundMask(asQImage(copies.working), kSeedThreshold);
+  if (!estimate) return std::nullopt;
+  // The segmenter starts its colour models from the calling thread's random generator; a
+  // fixed start gives one image one cut-out, whatever ran on the thread before.
+  cv::theRNG() = cv::RNG(kSegmenterSeed);
+  cv::Mat labels = SubjectSeed::fromEstimate(*estimate);
+  cv::Mat background;
+  cv::Mat foreground;
+  cv::grabCut(copies.working, labels, cv::Rect(), background, foreground, kIterations,
+              cv::GC_INIT_WITH_MASK);
+  cv::Mat subject = withoutFragments(foregroundOf(labels));
+  // An image no larger than the working copy has no finer outline to find.
+  if (copies.outline.size() == copies.working.size() || cv::countNonZero(subject) == 0)
+    return subject;
+  stopIfCancelled(cancel);
+  return withSettledOutline(copies.outline, subject);
+}
+
+// The subjects of a photo, as the learned segmenter tells them from the scene, each pixel's
+// opacity from 0 to 255 at the size of `bgr`. A sticker is printed and cut: what the segmenter
+// is nearly sure of is kept whole or cleared whole, and only the doubtful rim between stays
+// partly opaque, so no faint trace of the scene is printed beside the subject.
+cv::Mat subjectsOfPhoto(const cv::Mat& bgr, const SubjectSegmenter& segmenter) {
+  cv::Mat opacity;
+  segmenter.subjectShare(bgr).convertTo(opacity, CV_8U, 255 / (kSureSubject - kSureScene),
+                                        -255 * kSureScene / (kSureSubject - kSureScene));
+  return withoutFragments(opacity);
+}
+
+// The subjects of `image` as a mask of opacities from 0 to 255, at the size of one of its
+// smaller copies. Throws Failure.
+cv::Mat subjectMask(const QImage& image, const SubjectSegmenter& segmenter,
+                    const CancelToken& cancel) {
   using Failure = BackgroundRemover::Failure;
   if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
   cv::Mat subject;
   try {
     const SegmentedCopies copies = segmentedCopies(image);
-    subject = segment(copies.working, cancel);
-    // A photo no larger than the working copy has no finer outline to find.
-    if (copies.outline.size() != copies.working.size() && cv::countNonZero(subject) > 0) {
-      stopIfCancelled(cancel);
-      subject = withSettledOutline(copies.outline, subject);
-    }
+    const std::optional<cv::Mat> artwork = subjectsOnPlainBackground(copies, cancel);
+    stopIfCancelled(cancel);
+    subject = artwork ? *artwork : subjectsOfPhoto(copies.photo, segmenter);
   } catch (const cv::Exception&) {
+    throw Failure(Failure::Kind::maskFailed);
+  } catch (const SubjectSegmenter::Unavailable& unavailable) {
+    qWarning("Remove Background: %s", unavailable.what());
     throw Failure(Failure::Kind::maskFailed);
   }
   const double share =
-      static_cast<double>(cv::countNonZero(subject)) / static_cast<double>(subject.total());
+      static_cast<double>(cv::countNonZero(subject >= 128)) / static_cast<double>(subject.total());
   if (share == 0 || share > kMaximumSubjectShare) throw Failure(Failure::Kind::noForeground);
   return subject;
 }
@@ -266,13 +230,14 @@ QImage withSubjectMask(const QImage& image, const cv::Mat& subject) {
 BackgroundRemover::Failure::Failure(Kind kind)
     : std::runtime_error(failureText(kind)), kind_(kind) {}
 
-QImage BackgroundRemover::maskedImage(const QImage& image) {
-  return withSubjectMask(image, subjectMask(image, CancelToken()));
+QImage BackgroundRemover::maskedImage(const QImage& image, const SubjectSegmenter& segmenter) {
+  return withSubjectMask(image, subjectMask(image, segmenter, CancelToken()));
 }
 
-QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString output,
-                                                      CancelToken cancel) {
-  co_await runOn(*QThreadPool::globalInstance(), [source, output, cancel] {
+QCoro::Task<void> BackgroundRemover::removeBackground(
+    QString source, QString output, std::shared_ptr<const SubjectSegmenter> segmenter,
+    CancelToken cancel) {
+  co_await runOn(*QThreadPool::globalInstance(), [source, output, segmenter, cancel] {
     // The subject of a JPEG is found on a small decode while the full decode runs beside it.
     QFuture<std::optional<QImage>> full = QtConcurrent::run(
         QThreadPool::globalInstance(), [source] { return AutoTracer::loadImage(source); });
@@ -280,8 +245,8 @@ QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString ou
       std::optional<cv::Mat> subject;
       std::exception_ptr failure;
       try {
-        if (const auto small = AutoTracer::decodeShrunkJPEG(source, kOutlineSide)) {
-          subject = subjectMask(*small, cancel);
+        if (const auto small = AutoTracer::decodeShrunkJPEG(source, kPhotoSide)) {
+          subject = subjectMask(*small, *segmenter, cancel);
         }
       } catch (const Failure&) {
         failure = std::current_exception();  // after the full decode, which may fail first
@@ -292,7 +257,7 @@ QCoro::Task<void> BackgroundRemover::removeBackground(QString source, QString ou
       if (failure) std::rethrow_exception(failure);
       stopIfCancelled(cancel);
       const QImage masked =
-          withSubjectMask(*image, subject ? *subject : subjectMask(*image, cancel));
+          withSubjectMask(*image, subject ? *subject : subjectMask(*image, *segmenter, cancel));
       stopIfCancelled(cancel);
       // A cut-out of a twelve-megapixel photo takes longer to compress than to find.
       if (!writePNGFile(masked, output, PNGCompression::quick))

@@ -3,8 +3,10 @@
 #include <qcoro/qcorotask.h>
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
+#include "geometry/subject_segmenter.h"
 #include "platform/cancel_token.h"
 
 namespace glimra {
@@ -27,15 +29,16 @@ class BackgroundRemover {
   // Runs on the shared background pool; throws Failure. Once `cancel` is set it stops at its
   // next step and writes nothing: the caller tells a stop from a finish by the token.
   static QCoro::Task<void> removeBackground(QString source, QString output,
+                                            std::shared_ptr<const SubjectSegmenter> segmenter,
                                             CancelToken cancel = CancelToken());
 
-  // The image with everything but its subjects transparent, at its own size. Subjects are
-  // segmented at a bounded working size and their outline settled at a larger one, seeded from the
-  // image's foreground estimate and its border; a photo whose estimate finds nothing (its border is
-  // no plain background) is seeded from a centred rectangle inside a frame of background, and keeps
-  // one subject whole, holes filled. Throws Failure (noForeground, maskFailed); noForeground also
-  // when the subject would cover nearly the whole image, or so little of it that it is a fragment.
-  static QImage maskedImage(const QImage& image);
+  // The image with everything but its subjects transparent, at its own size. Artwork on a plain
+  // background (the image's foreground estimate finds it) is segmented by colour from that
+  // estimate, at a bounded working size, its outline settled at a larger one. The subjects of a
+  // photo are found by `segmenter`, each pixel as opaque as it is surely subject. Throws Failure
+  // (noForeground, maskFailed: also when the segmenter is not installed); noForeground also when
+  // the subjects would cover nearly the whole image, or so little of it that they are fragments.
+  static QImage maskedImage(const QImage& image, const SubjectSegmenter& segmenter);
 };
 
 }  // namespace glimra

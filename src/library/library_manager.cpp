@@ -8,6 +8,7 @@
 #include <atomic>
 #include <set>
 
+#include "geometry/subject_segmenter.h"
 #include "library/library_index.h"
 #include "library/scan_count.h"
 #include "platform/app_paths.h"
@@ -53,6 +54,7 @@ std::optional<QString> resolveBookmark(const QByteArray& bookmark) {
 
 LibraryManager::LibraryManager(QObject* parent)
     : QObject(parent),
+      subjectSegmenter_(std::make_shared<const SubjectSegmenter>()),
       autoSaver_(LibraryAutoSaver::Hooks{
           .snapshot =
               [this] { return state_ ? groupsForSaving(*state_) : std::vector<StickerGroup>{}; },

@@ -35,6 +35,8 @@
 
 namespace glimra {
 
+class SubjectSegmenter;
+
 class LibraryIndex;
 class UndoManager;
 
@@ -272,6 +274,8 @@ class LibraryManager : public QObject {
   ImportProgress importProgress_;
   // Cancelled when the manager goes: the image edits still running on workers stop.
   CancelToken imageEdits_;
+  // Reads its network on the first Remove Background and keeps it for the next.
+  std::shared_ptr<const SubjectSegmenter> subjectSegmenter_;
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;

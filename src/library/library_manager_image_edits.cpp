@@ -155,7 +155,7 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
 
   const QString output = editedImageURL(image);
   try {
-    co_await BackgroundRemover::removeBackground(image, output, imageEdits_);
+    co_await BackgroundRemover::removeBackground(image, output, subjectSegmenter_, imageEdits_);
   } catch (const std::exception& error) {
     if (self) showError(QString::fromStdString(error.what()));
     co_return;

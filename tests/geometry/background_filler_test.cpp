@@ -6,6 +6,7 @@
 
 #include "geometry/background_remover.h"
 #include "platform/file_io.h"
+#include "support/subject_composites.h"
 #include "support/virtual_time_runner.h"
 
 namespace glimra {
@@ -72,14 +73,14 @@ TEST_F(BackgroundTest, FailuresSpeakToTheUser) {
   } catch (const BackgroundFiller::Failure& failure) {
     EXPECT_STREQ(failure.what(), "Could not read the source image.");
   }
-  const auto unreadable = testing::runInRealTime(
-      BackgroundRemover::removeBackground(dir.filePath("junk.png"), dir.filePath("out.png")));
+  const auto unreadable = testing::runInRealTime(BackgroundRemover::removeBackground(
+      dir.filePath("junk.png"), dir.filePath("out.png"), testing::sharedSubjectSegmenter()));
   EXPECT_EQ(unreadable.error, "Could not read the source image.");
 
   QImage plain(200, 150, QImage::Format_RGB32);
   plain.fill(QColor(200, 200, 200));
   try {
-    BackgroundRemover::maskedImage(plain);
+    BackgroundRemover::maskedImage(plain, *testing::sharedSubjectSegmenter());
     FAIL();
   } catch (const BackgroundRemover::Failure& failure) {
     EXPECT_STREQ(failure.what(), "No foreground subject was detected.");
@@ -107,8 +108,8 @@ TEST_F(BackgroundTest, RemoverKeepsTheSubjectAndClearsTheBackground) {
   }
   const QString source = dir.filePath("photo.png");
   ASSERT_TRUE(photo.save(source));
-  const auto outcome =
-      testing::runInRealTime(BackgroundRemover::removeBackground(source, dir.filePath("out.png")));
+  const auto outcome = testing::runInRealTime(BackgroundRemover::removeBackground(
+      source, dir.filePath("out.png"), testing::sharedSubjectSegmenter()));
   ASSERT_TRUE(outcome.finished && !outcome.error) << outcome.error.value_or("");
   const QImage cut = result();
   EXPECT_EQ(cut.size(), photo.size());

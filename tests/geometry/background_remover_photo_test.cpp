@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/background_remover.h"
+#include "support/subject_composites.h"
 #include "support/virtual_time_runner.h"
 
 namespace glimra {
@@ -17,8 +18,8 @@ const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
 
 struct Photo {
   const char* file;
-  std::vector<QPoint> subject;  // points on the subject, which stay opaque
-  QPoint background;            // a point of the background, which is cleared
+  std::vector<QPoint> subject;     // points on the subject, which stay opaque
+  std::vector<QPoint> background;  // points of the background, which are cleared
 };
 
 // The original beside the cut-out laid on a checkerboard, for a person to judge.
@@ -41,27 +42,31 @@ void saveBeforeAndAfter(const QImage& photo, const QImage& cut, const QString& n
 }
 
 // Photos whose border is no plain background, so the tracer's estimate finds no subject:
-// the segmenter starts from the image itself.
+// the learned segmenter tells the subjects from the scene, each kept whole.
 TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
   const Photo photos[] = {
-      // a person before a flag and a wall, running off the bottom edge: her suit and face
-      {"astronaut.png", {{140, 350}, {225, 130}}, {326, 70}},
-      {"coffee.png", {{290, 127}}, {560, 40}},  // a cup on a wooden table
+      // a person before a flag and a wall, running off the bottom edge, her helmet on her
+      // knee: her suit, face and the helmet's black visor; the wall and the flag go
+      {"astronaut.png", {{140, 350}, {225, 130}, {380, 460}}, {{326, 70}, {20, 250}}},
+      {"coffee.png", {{290, 127}}, {{560, 40}}},  // a cup on a wooden table
       // a man with a camera before a lawn, his coat running off the left and bottom edges
-      {"camera.png", {{150, 300}, {20, 450}}, {480, 60}},
-      {"motorcycle_left.png", {{432, 159}}, {30, 470}},  // a motorcycle in a garage
-      {"chelsea.png", {{164, 116}}, {440, 290}},         // a cat filling the frame
+      {"camera.png", {{150, 300}, {20, 450}}, {{480, 60}}},
+      {"motorcycle_left.png", {{400, 200}}, {{30, 470}}},  // a motorcycle in a garage
+      {"chelsea.png", {{164, 116}}, {{440, 290}}},         // a cat filling the frame
+      // two dozen coins on a dark slab: every coin is a subject
+      {"coins.png", {{45, 50}, {350, 270}}, {{150, 95}}},
   };
   for (const Photo& photo : photos) {
     SCOPED_TRACE(photo.file);
     const QImage image(kPhotoFolder + photo.file);
     ASSERT_FALSE(image.isNull()) << "tools/setup installs python3-skimage";
-    const QImage cut = BackgroundRemover::maskedImage(image);
+    const QImage cut = BackgroundRemover::maskedImage(image, *testing::sharedSubjectSegmenter());
     saveBeforeAndAfter(image, cut, QString(photo.file).section('.', 0, 0));
     EXPECT_EQ(cut.size(), image.size());
     for (const QPoint& point : photo.subject)
       EXPECT_EQ(cut.pixelColor(point).alpha(), 255) << point.x() << "," << point.y();
-    EXPECT_EQ(cut.pixelColor(photo.background).alpha(), 0);
+    for (const QPoint& point : photo.background)
+      EXPECT_EQ(cut.pixelColor(point).alpha(), 0) << point.x() << "," << point.y();
   }
 }
 
@@ -73,12 +78,30 @@ TEST(BackgroundRemoverPhotoTest, RefusesPhotosWithoutASubjectToTellApart) {
     const QImage image(kPhotoFolder + file);
     ASSERT_FALSE(image.isNull()) << "tools/setup installs python3-skimage";
     try {
-      BackgroundRemover::maskedImage(image);
+      BackgroundRemover::maskedImage(image, *testing::sharedSubjectSegmenter());
       ADD_FAILURE() << "cut a fragment out";
     } catch (const BackgroundRemover::Failure& failure) {
       EXPECT_EQ(failure.kind(), BackgroundRemover::Failure::Kind::noForeground);
     }
   }
+}
+
+// Without its network (a build whose set-up did not fetch it) the remover says it failed
+// instead of writing a wrong cut-out; artwork on a plain background does not need it.
+TEST(BackgroundRemoverPhotoTest, SaysSoWhenTheSegmenterIsNotInstalled) {
+  const SubjectSegmenter missing("/nonexistent/subject-segmenter.onnx");
+  const QImage photo(kPhotoFolder + "coffee.png");
+  ASSERT_FALSE(photo.isNull()) << "tools/setup installs python3-skimage";
+  try {
+    BackgroundRemover::maskedImage(photo, missing);
+    ADD_FAILURE() << "cut without a segmenter";
+  } catch (const BackgroundRemover::Failure& failure) {
+    EXPECT_EQ(failure.kind(), BackgroundRemover::Failure::Kind::maskFailed);
+  }
+  QImage artwork(300, 200, QImage::Format_RGB32);
+  artwork.fill(Qt::white);
+  QPainter(&artwork).fillRect(100, 50, 100, 100, QColor(30, 90, 200));
+  EXPECT_EQ(BackgroundRemover::maskedImage(artwork, missing).pixelColor(150, 100).alpha(), 255);
 }
 
 // A camera's JPEG takes the road where its subject is found on a small decode while the
@@ -89,8 +112,8 @@ TEST(BackgroundRemoverPhotoTest, CutsALargeJPEGOutAtItsOwnSize) {
   ASSERT_FALSE(photo.isNull()) << "tools/setup installs python3-skimage";
   const QString source = folder.filePath("coffee.jpg");
   ASSERT_TRUE(photo.scaled(photo.size() * 4).save(source, "JPEG", 92));
-  const auto outcome = testing::runInRealTime(
-      BackgroundRemover::removeBackground(source, folder.filePath("out.png")));
+  const auto outcome = testing::runInRealTime(BackgroundRemover::removeBackground(
+      source, folder.filePath("out.png"), testing::sharedSubjectSegmenter()));
   ASSERT_TRUE(outcome.finished && !outcome.error) << outcome.error.value_or("");
   const QImage cut(folder.filePath("out.png"));
   EXPECT_EQ(cut.size(), photo.size() * 4);
@@ -107,8 +130,8 @@ TEST(BackgroundRemoverPhotoTest, WritesNothingOnceCancelled) {
   const CancelToken cancel;
   cancel.cancel();
   const QString output = folder.filePath("out.png");
-  const auto outcome =
-      testing::runInRealTime(BackgroundRemover::removeBackground(source, output, cancel));
+  const auto outcome = testing::runInRealTime(BackgroundRemover::removeBackground(
+      source, output, testing::sharedSubjectSegmenter(), cancel));
   ASSERT_TRUE(outcome.finished);
   EXPECT_FALSE(outcome.error) << *outcome.error;
   EXPECT_FALSE(QFileInfo::exists(output));

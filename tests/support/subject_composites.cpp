@@ -8,29 +8,17 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace glimra::testing {
 namespace {
 
-// Real photographs nobody here took (python3-skimage), as backgrounds: scenes, textures and
-// photos with subjects of their own.
+// Real photographs nobody here took (python3-skimage), as backgrounds: scenes and textures with
+// no subject of their own. A cat or a cup in the photo is a subject the remover rightly keeps
+// beside the artwork, which the truth, the artwork's outline alone, would count against it.
 const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
 const char* const kBackgrounds[] = {
-    "astronaut.png",
-    "brick.png",
-    "camera.png",
-    "chelsea.png",
-    "coffee.png",
-    "coins.png",
-    "grass.png",
-    "gravel.png",
-    "hubble_deep_field.jpg",
-    "ihc.png",
-    "moon.png",
-    "motorcycle_left.png",
-    "motorcycle_right.png",
-    "retina.jpg",
-    "rocket.jpg",
+    "brick.png", "grass.png", "gravel.png", "hubble_deep_field.jpg", "ihc.png", "moon.png",
 };
 
 // Full-colour artwork of two of the desktop's icon themes: the photographic 512-pixel icons of
@@ -189,6 +177,11 @@ SubjectComposite subjectComposite(int index) {
                            .copy();
   return {QStringLiteral("%1: %2 on %3").arg(index).arg(QFileInfo(file).baseName(), background),
           photo, truth};
+}
+
+const std::shared_ptr<const SubjectSegmenter>& sharedSubjectSegmenter() {
+  static const auto segmenter = std::make_shared<const SubjectSegmenter>();
+  return segmenter;
 }
 
 double intersectionOverUnion(const QImage& cut, const QImage& truth) {

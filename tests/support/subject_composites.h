@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <vector>
+
+#include "geometry/subject_segmenter.h"
 
 namespace glimra::testing {
 
@@ -18,6 +21,9 @@ struct SubjectComposite {
 // Composite `index` of an endless, fixed series: the same index always gives the same photo.
 // Empty when the artwork or the photographs are not installed (tools/setup installs them).
 SubjectComposite subjectComposite(int index);
+
+// The installed subject segmenter, read once for every test and benchmark of a process.
+const std::shared_ptr<const SubjectSegmenter>& sharedSubjectSegmenter();
 
 // How well the opaque part (alpha at least half) of `cut` matches the truth's: the pixels
 // both cover over the pixels either covers; 1 when neither covers any.
