@@ -62,4 +62,9 @@ cv::Mat SubjectSegmenter::subjectShare(const cv::Mat& bgr) const {
   }
 }
 
+void SubjectSegmenter::release() {
+  const std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) network_.reset();
+}
+
 }  // namespace glimra

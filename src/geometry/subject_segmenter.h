@@ -32,6 +32,10 @@ class SubjectSegmenter {
   // the size of `bgr`. Throws Unavailable when the network cannot be read or run.
   cv::Mat subjectShare(const cv::Mat& bgr) const;
 
+  // Frees the network (it holds some 400 MB) unless a photo is being taken; the next photo
+  // reads it again.
+  void release();
+
  private:
   struct Network;
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <set>
 
 #include "geometry/subject_segmenter.h"
@@ -50,11 +51,15 @@ std::optional<QString> resolveBookmark(const QByteArray& bookmark) {
   return path;
 }
 
+// How long the subject segmenter's network stays read after a Remove Background, for the
+// next one of a run of them.
+constexpr std::chrono::minutes kSegmenterIdle{2};
+
 }  // namespace
 
 LibraryManager::LibraryManager(QObject* parent)
     : QObject(parent),
-      subjectSegmenter_(std::make_shared<const SubjectSegmenter>()),
+      subjectSegmenter_(std::make_shared<SubjectSegmenter>()),
       autoSaver_(LibraryAutoSaver::Hooks{
           .snapshot =
               [this] { return state_ ? groupsForSaving(*state_) : std::vector<StickerGroup>{}; },
@@ -74,7 +79,11 @@ LibraryManager::LibraryManager(QObject* parent)
                                          "keep trying. %1")
                               .arg(reason));
               },
-      }) {}
+      }) {
+  segmenterIdle_.setSingleShot(true);
+  segmenterIdle_.setInterval(kSegmenterIdle);
+  connect(&segmenterIdle_, &QTimer::timeout, this, [this] { subjectSegmenter_->release(); });
+}
 
 // Remove Background still at work on the pool would keep a closing application busy writing
 // a file no one will use.

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -274,8 +275,10 @@ class LibraryManager : public QObject {
   ImportProgress importProgress_;
   // Cancelled when the manager goes: the image edits still running on workers stop.
   CancelToken imageEdits_;
-  // Reads its network on the first Remove Background and keeps it for the next.
-  std::shared_ptr<const SubjectSegmenter> subjectSegmenter_;
+  // Reads its network on the first Remove Background and keeps it for the next, until none
+  // has run for a while.
+  std::shared_ptr<SubjectSegmenter> subjectSegmenter_;
+  QTimer segmenterIdle_;
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -154,6 +155,9 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const ScanCount scan(this);
 
   const QString output = editedImageURL(image);
+  const auto forgetNetworkLater = qScopeGuard([self] {
+    if (self) self->segmenterIdle_.start();
+  });
   try {
     co_await BackgroundRemover::removeBackground(image, output, subjectSegmenter_, imageEdits_);
   } catch (const std::exception& error) {
