@@ -86,10 +86,11 @@ SegmentedCopies segmentedCopies(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   const cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
                        static_cast<std::size_t>(rgb.bytesPerLine()));
-  SegmentedCopies copies{shrunk(source, kWorkingSide), shrunk(source, kOutlineSide),
-                         shrunk(source, kPhotoSide)};
-  for (cv::Mat* copy : {&copies.working, &copies.outline, &copies.photo})
-    cv::cvtColor(*copy, *copy, cv::COLOR_RGB2BGR);
+  // One pass over the whole photo; the smaller copies are shrunk from the first.
+  SegmentedCopies copies;
+  cv::cvtColor(shrunk(source, kPhotoSide), copies.photo, cv::COLOR_RGB2BGR);
+  copies.outline = shrunk(copies.photo, kOutlineSide);
+  copies.working = shrunk(copies.outline, kWorkingSide);
   return copies;
 }
 

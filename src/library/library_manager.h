@@ -36,9 +36,8 @@
 
 namespace glimra {
 
-class SubjectSegmenter;
-
 class LibraryIndex;
+class SubjectSegmenter;
 class UndoManager;
 
 // The controller of the sticker library. The library itself lives in the application
