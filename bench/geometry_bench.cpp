@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "model/cut_path.h"
@@ -29,6 +30,27 @@ void offsetOutline(benchmark::State& state, double distance) {
 BENCHMARK_CAPTURE(offsetOutline, grow_1_5mm, 1.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(offsetOutline, shrink_1_5mm, -1.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(offsetOutline, grow_10mm, 10.0)->Unit(benchmark::kMillisecond);
+
+// A word or a drawing of several pieces, traced: eight lobed pieces a millimetre apart, which
+// a margin of 3 mm grows into one another.
+CutPath tracedPieces() {
+  CutPath pieces;
+  for (int i = 0; i < 8; ++i) {
+    for (Subpath piece : tracedOutline(250).subpaths) {
+      for (CutNode& node : piece.nodes) node.point = {(node.point.x + i) / 8, node.point.y};
+      pieces.subpaths.push_back(std::move(piece));
+    }
+  }
+  return pieces;
+}
+
+void offsetPieces(benchmark::State& state, double distance) {
+  settleHeapAsTheApplicationHas();
+  const CutPath pieces = tracedPieces();
+  for (auto _ : state) benchmark::DoNotOptimize(pieces.offset(distance, {160, 20}));
+}
+BENCHMARK_CAPTURE(offsetPieces, apart_0_5mm, 0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(offsetPieces, grown_together_3mm, 3.0)->Unit(benchmark::kMillisecond);
 
 void resolvePeelTab(benchmark::State& state) {
   settleHeapAsTheApplicationHas();

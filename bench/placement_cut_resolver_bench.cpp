@@ -11,9 +11,8 @@ namespace {
 
 // A sticker as tracing leaves it: a wobbly closed outline of smooth nodes on a perforation
 // layer with the default margin.
-Sticker tracedSticker() {
+Sticker tracedSticker(int count = 600) {
   std::vector<Point> points;
-  const int count = 600;
   for (int i = 0; i < count; ++i) {
     const double a = 2 * std::numbers::pi * i / count;
     const double r = 0.4 + 0.06 * std::sin(3 * a) + 0.004 * std::sin(61 * a);
@@ -45,6 +44,20 @@ std::vector<Placement> placements(const Sticker& sticker, int count) {
   }
   return out;
 }
+
+// One placement of a freshly traced sticker of 300 outline points, as the canvas resolves it
+// the first time the sticker is placed: the margin moves on each round, so nothing is cached.
+void resolveTracedOnce(benchmark::State& state) {
+  Sticker sticker = tracedSticker(300);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sticker.cutLayers[0].cutMarginMM += 0.001;
+    const std::vector<Placement> fresh = placements(sticker, 1);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(PlacementCutResolver::resolvedCuts(fresh.front(), sticker));
+  }
+}
+BENCHMARK(resolveTracedOnce)->Unit(benchmark::kMillisecond);
 
 // Every placement new to the store, after an edit of the sticker's layer: what the first
 // redraw after an edit costs. Each round the margin moves on by a thousandth of a

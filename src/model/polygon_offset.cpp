@@ -4,12 +4,15 @@
 #include <cmath>
 #include <utility>
 
+#include "model/polygon_clipping.h"
 #include "model/segment_grid.h"
 
 namespace glimra::PolygonOffset {
 namespace {
 
 constexpr int kMaxSimplificationPasses = 8;
+// Thinning by this much moves no edge further than the clearance allows.
+constexpr double kSafeThinning = 0.02;
 
 struct OffsetEdge {
   Point a;
@@ -132,6 +135,48 @@ void deduplicate(std::vector<Point>& ring) {
   ring.resize(kept);
 }
 
+// The exact offset of `outline`, run as `model` runs and starting near its start, as the
+// joined ring does; thinned where that keeps it clear of the outline. A shrink that parts the
+// outline keeps its largest piece, as the splitting does. Nothing when the offset leaves
+// nothing.
+std::vector<Point> exactRing(const std::vector<Point>& outline, const std::vector<Point>& model,
+                             double distance) {
+  std::vector<std::vector<Point>> outlines = PolygonClipping::offsetOutlines(outline, distance);
+  if (outlines.empty()) return {};
+  std::vector<Point> exact = alignedTo(std::move(outlines.front()), model);
+  if (distance > 0) {
+    std::vector<Point> thinned = simplified(exact, kSafeThinning);
+    if (keepsClearance(thinned, outline, distance)) return thinned;
+  }
+  return exact;
+}
+
+// The grown ring after splitting, thinned; where the joins or the thinning cut into the
+// artwork, thinned less, and where even that does not keep clear, the exact offset of the
+// artwork.
+std::vector<Point> grownRing(const std::vector<Point>& split, const std::vector<Point>& ring,
+                             const std::vector<Point>& artwork, double distance, double threshold) {
+  std::vector<Point> result = simplified(split, threshold);
+  if (keepsClearance(result, artwork, distance)) return result;
+  if (threshold > kSafeThinning) {
+    result = simplified(split, kSafeThinning);
+    if (keepsClearance(result, artwork, distance)) return result;
+  }
+  return exactRing(artwork, ring, distance);
+}
+
+// The shrunk ring after splitting, thinned; nothing when the shrink is more than the polygon
+// takes. Thinning may make a shallow crossing, which a second splitting removes.
+std::vector<Point> shrunkRing(const std::vector<Point>& split, const std::vector<Point>& input,
+                              double distance, double threshold) {
+  std::vector<Point> result = simplified(split, threshold);
+  if (result.size() < 3 || !isPlausibleShrink(result, input, distance, threshold)) return {};
+  if (!firstSelfIntersection(result)) return result;
+  result = removingSelfIntersections(std::move(result));
+  if (result.size() >= 3 && !firstSelfIntersection(result)) return result;
+  return exactRing(input, input, distance);
+}
+
 }  // namespace
 
 double signedArea(const std::vector<Point>& points) {
@@ -143,6 +188,16 @@ double signedArea(const std::vector<Point>& points) {
     sum += (q.x - p.x) * (q.y + p.y);
   }
   return 0.5 * sum;
+}
+
+std::vector<Point> alignedTo(std::vector<Point> ring, const std::vector<Point>& model) {
+  if (ring.empty() || model.empty()) return ring;
+  if ((signedArea(ring) > 0) != (signedArea(model) > 0)) std::reverse(ring.begin(), ring.end());
+  const auto nearest = std::min_element(ring.begin(), ring.end(), [&](Point a, Point b) {
+    return distance(a, model.front()) < distance(b, model.front());
+  });
+  std::rotate(ring.begin(), nearest, ring.end());
+  return ring;
 }
 
 std::vector<Point> deduplicated(const std::vector<Point>& points) {
@@ -182,9 +237,14 @@ std::vector<Point> simplified(const std::vector<Point>& points, double threshold
 }
 
 std::vector<Point> offset(const std::vector<Point>& points, double distance) {
+  return offset(points, distance, points);
+}
+
+std::vector<Point> offset(const std::vector<Point>& points, double distance,
+                          const std::vector<Point>& artwork) {
   if (points.size() < 3) return {};
   if (std::abs(distance) < 1e-9) return points;
-  if (!std::isfinite(distance) || !allFinite(points)) return {};
+  if (!std::isfinite(distance) || !allFinite(points) || !allFinite(artwork)) return {};
   // A repeated point would make a zero-length edge whose join cuts its corner off.
   std::vector<Point> ring = deduplicated(points);
   if (ring.size() < 3) return {};
@@ -193,13 +253,16 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance) {
   if (reversed) std::reverse(ring.begin(), ring.end());
 
   const double threshold = std::min(0.12, std::max(0.025, 0.02 * std::abs(distance)));
-  // Each stage's input goes as soon as the next has its own: a ring of thousands of points
-  // passes through several copies, and keeping them all would page in fresh memory each time.
-  std::vector<Point> result = withoutReversalSpikes(joinedRing(ring, distance));
-  result = removingSelfIntersections(std::move(result));
-  result = simplified(result, threshold);
-  if (result.size() < 3) return {};
-  if (distance < 0 && !isPlausibleShrink(result, ring, distance, threshold)) return {};
+  // The joined ring goes as soon as it is split: a ring of thousands of points passes through
+  // several copies, and keeping them all would page in fresh memory each time. The split
+  // ring stays until the result is settled, for a thinning that cuts in is done again.
+  const std::vector<Point> split =
+      removingSelfIntersections(withoutReversalSpikes(joinedRing(ring, distance)));
+  std::vector<Point> result =
+      distance > 0
+          ? grownRing(split, ring, artwork.size() < 3 ? ring : artwork, distance, threshold)
+          : shrunkRing(split, ring, distance, threshold);
+  if (result.empty()) return {};
   if (reversed) std::reverse(result.begin(), result.end());
   return result;
 }

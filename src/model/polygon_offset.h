@@ -22,14 +22,37 @@ struct SelfIntersection {
   Point point;
 };
 
+// How much closer than the distance a grown ring may come to its input: a cut may come at
+// most 0.05 mm closer to the artwork than its margin, and the rest is left for the curves
+// between the points of a flattened outline.
+inline constexpr double kClearanceTolerance = 0.048;
+
 // The offset ring in the input's direction of travel: positive distances move every edge
 // outwards, negative ones inwards. Empty when nothing usable remains, including when a
-// shrink is larger than the polygon can take; non-finite input gives nothing.
+// shrink is larger than the polygon can take; non-finite input gives nothing. The ring
+// never crosses itself, and a grown ring keeps clearance of its input (keepsClearance()):
+// where the joined edges cannot give such a ring (walls of a narrow gap passing each
+// other, loops left by the splitting, chords of the thinning cutting in), the exact
+// offset of the polygon is taken.
 std::vector<Point> offset(const std::vector<Point>& points, double distance);
+
+// The same, for a polygon that approximates an outline: a grown ring keeps clear of
+// `artwork`, the outline followed more closely, rather than of the polygon itself.
+std::vector<Point> offset(const std::vector<Point>& points, double distance,
+                          const std::vector<Point>& artwork);
+
+// Whether `grown` is a cut that keeps off the polygon `input`: no self-crossing, `input`
+// inside it, and every point of it at least `distance` less kClearanceTolerance from every
+// point of `input`.
+bool keepsClearance(const std::vector<Point>& grown, const std::vector<Point>& input,
+                    double distance);
 
 // Half the sum of (x1 - x0) * (y1 + y0) over every edge: negative for (0, 0), (1, 0),
 // (1, 1), (0, 1).
 double signedArea(const std::vector<Point>& points);
+
+// `ring` turned to run as `model` does and to start at its point nearest the model's start.
+std::vector<Point> alignedTo(std::vector<Point> ring, const std::vector<Point>& model);
 
 // Without points closer than 1e-6 to the last one kept, nor a last point that closes onto
 // the first.
@@ -39,9 +62,9 @@ std::vector<Point> deduplicated(const std::vector<Point>& points);
 // the second.
 std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& points);
 
-// Splits the ring at each crossing and keeps the larger loop, until no crossing remains
-// (at most 64 splits). A caller done with the ring hands it over, and its room is free
-// again before the splitting begins.
+// Splits the ring at each crossing and keeps the larger loop, until no crossing remains.
+// A caller done with the ring hands it over, and its room is free again before the
+// splitting begins.
 std::vector<Point> removingSelfIntersections(std::vector<Point> points);
 
 // Without vertices that lie within `threshold` of a nearly straight run, or that make a

@@ -10,7 +10,6 @@
 namespace glimra::PolygonOffset {
 namespace {
 
-constexpr int kMaxSplits = 64;
 constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
 constexpr std::uint32_t kNoCrossing = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kNoPoint = std::numeric_limits<std::uint32_t>::max();
@@ -452,10 +451,11 @@ std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
   CrossingIndex index(std::move(start));
   // Loop 1 runs from the crossing over the points after the first edge up to the second
   // edge; loop 2 from the crossing over the rest. Each starts with the crossing point.
-  // A ring of thousands of points is split up to 64 times, so the loops are not copied:
-  // each is measured where it lies in the ring, and only the kept one becomes the new ring.
+  // A ring of thousands of points may be split hundreds of times, so the loops are not
+  // copied: each is measured where it lies in the ring, and only the kept one becomes the
+  // new ring. Every split leaves fewer points, so the splitting ends.
   std::vector<std::size_t> kept;
-  for (int split = 0; split < kMaxSplits; ++split) {
+  while (true) {
     const auto hit = index.first();
     const std::vector<Point>& current = index.points();
     if (!hit) return current;
@@ -477,14 +477,13 @@ std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
                         : std::abs(index.stagedArea());
     const int choice = areas[0] >= areas[1] ? 0 : 1;  // loop 1 on a tie
     const std::size_t keptSize = choice == longer ? index.stagedSize() : kept.size();
-    if (keptSize < 3 || keptSize == n) return current;
+    if (keptSize < 3 || keptSize >= n) return current;
     if (choice == longer) {
       index.commitStaged(runStarts[shorter], runLengths[shorter]);
     } else {
       index.replace(hit->point, runStarts[shorter], kept);
     }
   }
-  return index.points();
 }
 
 }  // namespace glimra::PolygonOffset

@@ -27,6 +27,16 @@ double pointSegmentDistance(Point p, Point a, Point b) {
   return distance(p, a + ab * t);
 }
 
+// Whether the segments a-b and c-d share a point.
+bool segmentsMeet(Point a, Point b, Point c, Point d) {
+  const double d1 = cross(b - a, c - a);
+  const double d2 = cross(b - a, d - a);
+  const double d3 = cross(d - c, a - c);
+  const double d4 = cross(d - c, b - c);
+  return ((d1 <= 0 && d2 >= 0) || (d1 >= 0 && d2 <= 0)) &&
+         ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0));
+}
+
 }  // namespace
 
 SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
@@ -123,6 +133,20 @@ bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   return anyEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
     return pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius;
   });
+}
+
+bool SegmentGrid::meetsRing(const std::vector<Point>& other) const {
+  const std::size_t n = ring_.size();
+  const std::size_t m = other.size();
+  for (std::size_t k = 0; k < m; ++k) {
+    const Point a = other[k];
+    const Point b = other[ringNext(k, m)];
+    const bool meets = anyEdgeNear(edgeBox(a, b, 0), [&](std::size_t j) {
+      return segmentsMeet(a, b, ring_[j], ring_[ringNext(j, n)]);
+    });
+    if (meets) return true;
+  }
+  return false;
 }
 
 }  // namespace glimra

@@ -55,6 +55,9 @@ class SegmentGrid {
   // Whether some edge passes closer than `radius` to `p`.
   bool hasEdgeCloserThan(Point p, double radius) const;
 
+  // Whether some edge of the closed ring `other` touches or crosses some edge of this one.
+  bool meetsRing(const std::vector<Point>& other) const;
+
   const std::vector<Point>& ring() const { return ring_; }
 
  private:

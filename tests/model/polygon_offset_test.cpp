@@ -103,14 +103,16 @@ TEST(PolygonOffset, FinelySampledCirclesKeepTheirMargin) {
   }
 }
 
-TEST(PolygonOffset, SharpSpikeIsHeldAtFourDistances) {
-  // A 2-degree spike whose tip is at (100, 0).
+TEST(PolygonOffset, SharpSpikeIsSquaredOffClearOfItsTip) {
+  // A 2-degree spike whose tip is at (100, 0). A mitre held at four distances would pass
+  // 0.1 from the tip on its way out; the cut is squared off one distance beyond it instead.
   const Ring spike{{0, -1.75}, {100, 0}, {0, 1.75}};
   const Ring grown = PolygonOffset::offset(spike, 1);
   ASSERT_FALSE(grown.empty());
   double farthest = 0;
   for (const Point& p : grown) farthest = std::max(farthest, p.x);
-  EXPECT_NEAR(farthest, 104, 1e-9);
+  EXPECT_NEAR(farthest, 101, 1e-4);
+  EXPECT_TRUE(PolygonOffset::keepsClearance(grown, spike, 1));
 }
 
 TEST(PolygonOffset, SimplificationThinsNearlyStraightRuns) {
@@ -163,7 +165,7 @@ std::optional<PolygonOffset::SelfIntersection> bruteForceFirstCrossing(const Rin
 Ring plainRemovingSelfIntersections(const Ring& points) {
   Ring current = PolygonOffset::deduplicated(points);
   if (current.size() < 3) return {};
-  for (int split = 0; split < 64; ++split) {
+  while (true) {
     const auto hit = bruteForceFirstCrossing(current);
     if (!hit) return current;
     const std::size_t n = current.size();
@@ -179,13 +181,12 @@ Ring plainRemovingSelfIntersections(const Ring& points) {
         std::abs(PolygonOffset::signedArea(first)) >= std::abs(PolygonOffset::signedArea(second))
             ? first
             : second;
-    if (kept.size() < 3 || kept.size() == n) return current;
+    if (kept.size() < 3 || kept.size() >= n) return current;
     current = PolygonOffset::deduplicated(kept);
   }
-  return current;
 }
 
-// Rings that cross themselves a little, a lot (past the 64-split cap), and on a coarse
+// Rings that cross themselves a little, a lot (a hundred splits and more), and on a coarse
 // lattice where crossings fall on vertices and edges overlap.
 std::vector<Ring> tangledRings() {
   std::mt19937 random(7);
@@ -203,7 +204,7 @@ std::vector<Ring> tangledRings() {
     }
     rings.push_back(ring);
   }
-  // A circle with a hundred small curls: one loop goes per split, so the cap is reached.
+  // A circle with a hundred small curls: one loop goes per split.
   Ring curly;
   for (int i = 0; i < 2000; ++i) {
     const double t = 2 * std::numbers::pi * i / 2000;
@@ -215,7 +216,6 @@ std::vector<Ring> tangledRings() {
 }
 
 TEST(PolygonOffset, FastCrossingSearchAgreesWithThePlainSearch) {
-  int beyondCap = 0;
   for (const Ring& ring : tangledRings()) {
     const auto expected = bruteForceFirstCrossing(ring);
     const auto actual = PolygonOffset::firstSelfIntersection(ring);
@@ -227,9 +227,9 @@ TEST(PolygonOffset, FastCrossingSearchAgreesWithThePlainSearch) {
     }
     const Ring plain = plainRemovingSelfIntersections(ring);
     EXPECT_EQ(PolygonOffset::removingSelfIntersections(ring), plain) << ring.size();
-    if (bruteForceFirstCrossing(plain)) ++beyondCap;
+    // However many splits it takes, no crossing is left.
+    EXPECT_FALSE(bruteForceFirstCrossing(plain)) << ring.size();
   }
-  EXPECT_GT(beyondCap, 0);  // some rings still cross after 64 splits
 }
 
 }  // namespace

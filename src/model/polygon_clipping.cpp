@@ -1,0 +1,119 @@
+#include "model/polygon_clipping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <clipper.hpp>
+
+namespace glimra::PolygonClipping {
+namespace {
+
+using Ring = std::vector<Point>;
+
+// The library works on integers; it is exact and fast while coordinates stay below about
+// 1e9, so the grid is as fine as that allows, and never coarser than a thousandth of a
+// millimetre except for rings of over a kilometre.
+constexpr double kFinestGrid = 1e5;
+constexpr double kLargestCoordinate = 1e9;
+// How far a mitred corner may reach from its vertex, in distances, before it is squared off;
+// the same limit our own offset keeps.
+constexpr double kMitreLimit = 4;
+
+class IntegerFrame {
+ public:
+  explicit IntegerFrame(double largest)
+      : scale_(largest > 0 ? std::min(kFinestGrid, kLargestCoordinate / largest) : kFinestGrid) {}
+
+  ClipperLib::Path path(const Ring& ring) const {
+    ClipperLib::Path path;
+    path.reserve(ring.size());
+    for (const Point& p : ring) {
+      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * scale_)),
+                        static_cast<ClipperLib::cInt>(std::llround(p.y * scale_)));
+    }
+    return path;
+  }
+
+  Ring ring(const ClipperLib::Path& path) const {
+    Ring ring;
+    ring.reserve(path.size());
+    for (const ClipperLib::IntPoint& p : path) {
+      ring.push_back({static_cast<double>(p.X) / scale_, static_cast<double>(p.Y) / scale_});
+    }
+    return ring;
+  }
+
+  double scale() const { return scale_; }
+
+ private:
+  double scale_;
+};
+
+bool allFinite(const Ring& ring) {
+  return std::all_of(ring.begin(), ring.end(), [](Point p) { return isFinite(p); });
+}
+
+double largestCoordinate(const std::vector<Ring>& rings) {
+  double largest = 0;
+  for (const Ring& ring : rings) {
+    for (const Point& p : ring) largest = std::max({largest, std::abs(p.x), std::abs(p.y)});
+  }
+  return largest;
+}
+
+// Every boundary of the tree that is not a hole: outer rings, and islands inside holes.
+std::vector<Ring> outerRings(const ClipperLib::PolyTree& tree, const IntegerFrame& frame) {
+  std::vector<std::pair<double, Ring>> found;
+  for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+    if (node->IsHole() || node->IsOpen() || node->Contour.size() < 3) continue;
+    found.emplace_back(std::abs(ClipperLib::Area(node->Contour)), frame.ring(node->Contour));
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Ring> rings;
+  rings.reserve(found.size());
+  for (auto& entry : found) rings.push_back(std::move(entry.second));
+  return rings;
+}
+
+}  // namespace
+
+std::vector<Ring> offsetOutlines(const Ring& ring, double distance) {
+  if (ring.size() < 3 || !std::isfinite(distance) || !allFinite(ring)) return {};
+  const IntegerFrame frame(largestCoordinate({ring}) + kMitreLimit * std::abs(distance));
+  ClipperLib::ClipperOffset offsetter(kMitreLimit);
+  ClipperLib::PolyTree tree;
+  try {
+    offsetter.AddPath(frame.path(ring), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    offsetter.Execute(tree, distance * frame.scale());
+  } catch (const ClipperLib::clipperException&) {
+    return {};
+  }
+  return outerRings(tree, frame);
+}
+
+std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {
+  for (const Ring& ring : rings) {
+    if (!allFinite(ring)) return {};
+  }
+  const IntegerFrame frame(largestCoordinate(rings));
+  ClipperLib::Clipper clipper;
+  clipper.StrictlySimple(true);
+  ClipperLib::PolyTree tree;
+  try {
+    for (const Ring& ring : rings) {
+      if (ring.size() < 3) continue;
+      ClipperLib::Path path = frame.path(ring);
+      // Every ring counts as covered whichever way it runs.
+      if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
+      clipper.AddPath(path, ClipperLib::ptSubject, true);
+    }
+    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  } catch (const ClipperLib::clipperException&) {
+    return {};
+  }
+  return outerRings(tree, frame);
+}
+
+}  // namespace glimra::PolygonClipping

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "model/geometry_types.h"
+
+namespace glimra {
+
+// Boolean operations and exact offsets of closed rings, for the cases our own offset steps
+// cannot settle: where grown outlines overlap, or a ring's own walls pass each other. Rings
+// are closed lists of points in millimetres; results are the outer boundaries of the region
+// (holes left out), each without self-crossings, listed largest first. Coordinates are
+// rounded to a grid far finer than a knife can follow (0.01 µm for sticker-sized rings).
+namespace PolygonClipping {
+
+// The region covered by the ring (non-zero winding) grown by `distance` (shrunk when
+// negative), every edge moved by exactly that distance and corners mitred up to four
+// distances from their vertex, then squared off. Empty when nothing remains or the input is
+// not finite.
+std::vector<std::vector<Point>> offsetOutlines(const std::vector<Point>& ring, double distance);
+
+// The outer boundaries of the union of the rings' regions (non-zero winding, whatever each
+// ring's direction).
+std::vector<std::vector<Point>> unitedOutlines(const std::vector<std::vector<Point>>& rings);
+
+}  // namespace PolygonClipping
+}  // namespace glimra

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/cut_path.h"
+
+namespace glimra::testing {
+
+// How a knife path lies against the artwork it is meant to go round, measured by brute
+// force in millimetres, independently of the code under test.
+struct CutClearance {
+  bool crossesItself = false;
+  bool entersArtwork = false;   // a point of the cut inside a piece of the artwork
+  bool artworkOutside = false;  // a piece not enclosed by any ring of the cut
+  double nearest = std::numeric_limits<double>::infinity();  // cut to artwork
+
+  std::string describe() const {
+    return std::string(crossesItself ? "crosses itself; " : "") +
+           (entersArtwork ? "enters the artwork; " : "") +
+           (artworkOutside ? "leaves a piece outside; " : "") + "nearest " +
+           std::to_string(nearest) + " mm";
+  }
+};
+
+namespace detail {
+
+using Ring = std::vector<Point>;
+
+inline std::vector<Ring> ringsInMillimetres(const CutPath& path, Size size) {
+  // Far finer than the offset's own flattening, so curves count as drawn.
+  std::vector<Ring> rings = path.flattenedSubpaths(1e-5);
+  for (Ring& ring : rings) {
+    for (Point& p : ring) p = {p.x * size.width, p.y * size.height};
+  }
+  std::erase_if(rings, [](const Ring& ring) { return ring.size() < 3; });
+  return rings;
+}
+
+inline double pointSegment(Point p, Point a, Point b) {
+  const Point ab = b - a;
+  const double ll = dot(ab, ab);
+  const double t = ll > 0 ? std::clamp(dot(p - a, ab) / ll, 0.0, 1.0) : 0.0;
+  return distance(p, a + ab * t);
+}
+
+inline bool properlyCross(Point a, Point b, Point c, Point d) {
+  const double d1 = cross(b - a, c - a), d2 = cross(b - a, d - a);
+  const double d3 = cross(d - c, a - c), d4 = cross(d - c, b - c);
+  return ((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0));
+}
+
+inline double segmentSegment(Point a, Point b, Point c, Point d) {
+  if (properlyCross(a, b, c, d)) return 0;
+  return std::min(
+      {pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
+}
+
+inline bool inside(Point p, const Ring& ring) {
+  bool in = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const Point a = ring[i], b = ring[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+inline bool crossesItself(const Ring& ring) {
+  const std::size_t n = ring.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      if (properlyCross(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace detail
+
+// The cut and the artwork both as paths in the sticker's unit box at `size` millimetres.
+inline CutClearance measureCutClearance(const CutPath& artwork, const CutPath& cut, Size size) {
+  using detail::Ring;
+  const std::vector<Ring> pieces = detail::ringsInMillimetres(artwork, size);
+  const std::vector<Ring> rings = detail::ringsInMillimetres(cut, size);
+  CutClearance result;
+  for (const Ring& ring : rings) {
+    result.crossesItself = result.crossesItself || detail::crossesItself(ring);
+    for (const Ring& piece : pieces) {
+      for (const Point& p : ring) {
+        result.entersArtwork = result.entersArtwork || detail::inside(p, piece);
+      }
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point a = ring[i], b = ring[(i + 1) % ring.size()];
+        for (std::size_t j = 0; j < piece.size(); ++j) {
+          const Point c = piece[j], d = piece[(j + 1) % piece.size()];
+          // Only pairs whose boxes come nearer than the nearest so far can lower it.
+          if (std::max({std::min(c.x, d.x) - std::max(a.x, b.x),
+                        std::min(a.x, b.x) - std::max(c.x, d.x),
+                        std::min(c.y, d.y) - std::max(a.y, b.y),
+                        std::min(a.y, b.y) - std::max(c.y, d.y)}) >= result.nearest) {
+            continue;
+          }
+          result.nearest = std::min(result.nearest, detail::segmentSegment(a, b, c, d));
+        }
+      }
+    }
+  }
+  for (const Ring& piece : pieces) {
+    const bool enclosed = std::any_of(rings.begin(), rings.end(), [&](const Ring& ring) {
+      return detail::inside(piece.front(), ring);
+    });
+    result.artworkOutside = result.artworkOutside || !enclosed;
+  }
+  return result;
+}
+
+}  // namespace glimra::testing
