@@ -13,6 +13,8 @@ namespace {
 constexpr int kMaxSimplificationPasses = 8;
 // Thinning by this much moves no edge further than the clearance allows.
 constexpr double kSafeThinning = 0.02;
+// The first step of a growth taken in steps: about the size of a traced outline's pixels.
+constexpr double kFirstGrowthStep = 0.2;
 
 struct OffsetEdge {
   Point a;
@@ -135,12 +137,40 @@ void deduplicate(std::vector<Point>& ring) {
   ring.resize(kept);
 }
 
+// The outline grown by `distance` in steps, each a few times the last, with the ring thinned
+// between them and the next step made up for it. Exact growth works on every corner at
+// once, and on an outline of thousands of fine corners a large distance makes each overlap
+// hundreds of others; a small first step rounds the fine corners away, and what is left
+// overlaps little. Nothing when a step leaves nothing.
+std::vector<Point> steppedGrowth(const std::vector<Point>& outline, double distance) {
+  std::vector<Point> ring = outline;
+  double reached = 0;
+  double step = kFirstGrowthStep;
+  while (reached < distance) {
+    // A last step shorter than this one is taken with it.
+    const double target = distance - reached < 2 * step ? distance : reached + step;
+    const double madeUp = reached > 0 ? kSafeThinning : 0;
+    std::vector<std::vector<Point>> outlines =
+        PolygonClipping::offsetOutlines(ring, target - reached + madeUp);
+    if (outlines.empty()) return {};
+    ring = std::move(outlines.front());
+    reached = target;
+    if (reached < distance) ring = simplified(ring, kSafeThinning);
+    step *= 3;
+  }
+  return ring;
+}
+
 // The exact offset of `outline`, run as `model` runs and starting near its start, as the
 // joined ring does; thinned where that keeps it clear of the outline. A shrink that parts the
 // outline keeps its largest piece, as the splitting does. Nothing when the offset leaves
 // nothing.
 std::vector<Point> exactRing(const std::vector<Point>& outline, const std::vector<Point>& model,
                              double distance) {
+  if (distance > 0) {
+    std::vector<Point> stepped = steppedGrowth(outline, distance);
+    if (keepsClearance(stepped, outline, distance)) return alignedTo(std::move(stepped), model);
+  }
   std::vector<std::vector<Point>> outlines = PolygonClipping::offsetOutlines(outline, distance);
   if (outlines.empty()) return {};
   std::vector<Point> exact = alignedTo(std::move(outlines.front()), model);
