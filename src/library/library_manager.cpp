@@ -271,9 +271,9 @@ void LibraryManager::retryLaunchImagesLater(std::shared_ptr<LaunchImages> images
 
 QCoro::Task<void> LibraryManager::retryLaunchImages(std::shared_ptr<LaunchImages> images) {
   const QPointer<LibraryManager> self(this);
-  const std::size_t count = images->index.imageCount();
-  const LibraryIndex::Shortfall missing =
-      co_await loader_.run([images, count] { return images->index.writeImages(0, count); });
+  // Only the stickers still in the library count: one the user removed is saved by nothing.
+  const LibraryIndex::Shortfall missing = co_await loader_.run(
+      [images, stickers = libraryStickers()] { return images->index.writeImagesOf(stickers); });
   if (!self || launchImages_ != images) co_return;
   emit launchImagesWritten();
   if (missing) {
@@ -298,11 +298,20 @@ void LibraryManager::finishLaunchImages() {
   if (!launchImages_) return;
   loader_.waitForDone();
   LaunchImages& images = *launchImages_;
-  // From the first: copies that failed before are tried again.
-  if (const auto missing = images.index.writeImages(0, images.index.imageCount())) {
+  images.index.writeImages(images.written, images.index.imageCount());
+  images.written = images.index.imageCount();
+  // Those of the library's stickers that failed before are tried again.
+  if (const auto missing = images.index.writeImagesOf(libraryStickers())) {
     throw missing.refusal("The library");
   }
   launchImagesDone();
+}
+
+std::vector<Sticker> LibraryManager::libraryStickers() const {
+  std::vector<Sticker> stickers;
+  if (state_)
+    state_->library().forEachSticker([&](const Sticker& sticker) { stickers.push_back(sticker); });
+  return stickers;
 }
 
 void LibraryManager::launchImagesDone() {

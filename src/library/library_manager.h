@@ -247,6 +247,8 @@ class LibraryManager : public QObject {
   // The same for the images of a few stickers, before something reads their files; gives
   // those that could not be written.
   LibraryIndex::Shortfall writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;
+  // Every sticker of the library as it is now.
+  std::vector<Sticker> libraryStickers() const;
   // The launch copies still being written, for a worker to write those it needs; null when
   // they are all written.
   std::shared_ptr<const LibraryIndex> launchIndex() const;

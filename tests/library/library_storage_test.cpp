@@ -345,6 +345,20 @@ TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImage
   EXPECT_EQ(summary(), before);
 }
 
+// Only the stickers still in the library hold its saves back: one the user removed is saved by
+// nothing.
+TEST_F(StorageFixture, ARemovedStickerWhoseCopyFailedHoldsNothingBack) {
+  restartWithTwoLargeImagesSaved();
+  const FileSizeLimit fullDisk(4096);
+  dialogs.alertAnswers = {{}};
+  finish(manager->loadOnLaunch());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, 30000));
+  manager->removeSticker(stickerNamed("a").id);
+  manager->removeSticker(stickerNamed("b").id);
+  clock.advance(LibraryAutoSaver::kRetryDelay);
+  waitForLaunchImages();
+}
+
 // A sync tool may rewrite the library file in place, or cut it short, while the launch decodes
 // its images from it: each image that is gone costs that image, never the program.
 TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchCostsOnlyItsImages) {
