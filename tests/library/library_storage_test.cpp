@@ -353,8 +353,7 @@ TEST_F(StorageFixture, ARemovedStickerWhoseCopyFailedHoldsNothingBack) {
   dialogs.alertAnswers = {{}};
   finish(manager->loadOnLaunch());
   ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, 30000));
-  manager->removeSticker(stickerNamed("a").id);
-  manager->removeSticker(stickerNamed("b").id);
+  for (const Uuid id : {stickerNamed("a").id, stickerNamed("b").id}) manager->removeSticker(id);
   clock.advance(LibraryAutoSaver::kRetryDelay);
   waitForLaunchImages();
 }
