@@ -99,6 +99,9 @@ void SingleInstance::acceptConnection() {
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, socket, [socket, incoming] {
+      // A delivered message's socket lives on until the event loop it was delivered from
+      // deletes it, which an alert opened for its files holds up.
+      if (incoming->finished) return;
       logLine(kTag + "Dropped a message that did not arrive whole in time");
       incoming->finished = true;
       socket->abort();

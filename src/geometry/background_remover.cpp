@@ -187,8 +187,8 @@ cv::Mat subjectMask(const QImage& image, const SubjectSegmenter& segmenter,
   } catch (const cv::Exception&) {
     throw Failure(Failure::Kind::maskFailed);
   } catch (const SubjectSegmenter::Unavailable& unavailable) {
-    qWarning("Remove Background: %s", unavailable.what());
-    throw Failure(Failure::Kind::maskFailed);
+    // The user can do something about a segmenter that is missing or damaged.
+    throw Failure(Failure::Kind::maskFailed, unavailable.what());
   }
   const double share =
       static_cast<double>(cv::countNonZero(subject >= 128)) / static_cast<double>(subject.total());
@@ -230,6 +230,9 @@ QImage withSubjectMask(const QImage& image, const cv::Mat& subject) {
 
 BackgroundRemover::Failure::Failure(Kind kind)
     : std::runtime_error(failureText(kind)), kind_(kind) {}
+
+BackgroundRemover::Failure::Failure(Kind kind, const std::string& reason)
+    : std::runtime_error(std::string(failureText(kind)) + " " + reason), kind_(kind) {}
 
 QImage BackgroundRemover::maskedImage(const QImage& image, const SubjectSegmenter& segmenter) {
   return withSubjectMask(image, subjectMask(image, segmenter, CancelToken()));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "geometry/subject_segmenter.h"
 #include "platform/cancel_token.h"
@@ -20,6 +21,8 @@ class BackgroundRemover {
    public:
     enum class Kind { loadFailed, noForeground, maskFailed, writeFailed };
     explicit Failure(Kind kind);
+    // The kind's text followed by why.
+    Failure(Kind kind, const std::string& reason);
     Kind kind() const { return kind_; }
 
    private:

@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QtGlobal>
 #include <opencv2/dnn.hpp>
+#include <opencv2/dnn/shape_utils.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 namespace glimra {
 namespace {
@@ -14,11 +18,52 @@ const QString kNetworkName = "glimra/subject-segmenter.onnx";
 constexpr int kNetworkSide = 768;
 constexpr double kChannelMiddle = 127.5;
 
+std::string notUsable(const QString& file) {
+  return "The subject segmenter \u201C" + QFileInfo(file).fileName().toStdString() +
+         "\u201D is not usable.";
+}
+
+// One map of one channel, as the network answers one photo.
+bool isShareShape(const cv::dnn::MatShape& shape) {
+  return shape.size() == 4 && shape[0] == 1 && shape[1] == 1 && shape[2] > 0 && shape[3] > 0;
+}
+
+bool isShareMap(const cv::Mat& output) {
+  return isShareShape(cv::dnn::shape(output)) && output.type() == CV_32F && output.isContinuous();
+}
+
 }  // namespace
 
 struct SubjectSegmenter::Network {
   cv::dnn::Net net;
 };
+
+// Refused unless the network takes a photo of the side it is given and answers with one map:
+// the answer of a network of another shape would be read out of bounds.
+std::unique_ptr<SubjectSegmenter::Network> SubjectSegmenter::readNetwork(const QString& file) {
+  if (file.isEmpty())
+    throw SubjectSegmenter::Unavailable("The subject segmenter is not installed.");
+  if (!QFileInfo::exists(file)) {
+    throw SubjectSegmenter::Unavailable("The subject segmenter \u201C" + file.toStdString() +
+                                        "\u201D is missing.");
+  }
+  try {
+    cv::dnn::Net net = cv::dnn::readNetFromONNX(file.toStdString());
+    const std::vector<int> outputs = net.getUnconnectedOutLayers();
+    if (net.empty() || outputs.size() != 1) throw SubjectSegmenter::Unavailable(notUsable(file));
+    std::vector<cv::dnn::MatShape> inputShapes;
+    std::vector<cv::dnn::MatShape> outputShapes;
+    net.getLayerShapes(cv::dnn::MatShape{1, 3, kNetworkSide, kNetworkSide}, outputs.front(),
+                       inputShapes, outputShapes);
+    if (outputShapes.size() != 1 || !isShareShape(outputShapes.front())) {
+      throw SubjectSegmenter::Unavailable(notUsable(file));
+    }
+    return std::make_unique<SubjectSegmenter::Network>(SubjectSegmenter::Network{std::move(net)});
+  } catch (const cv::Exception& error) {
+    qWarning("Subject segmenter: %s", error.what());
+    throw SubjectSegmenter::Unavailable(notUsable(file));
+  }
+}
 
 QString SubjectSegmenter::installedNetwork() {
   // Beside an installed program first, then the system's data folders.
@@ -36,12 +81,8 @@ SubjectSegmenter::~SubjectSegmenter() = default;
 
 cv::Mat SubjectSegmenter::subjectShare(const cv::Mat& bgr) const {
   const std::lock_guard lock(mutex_);
+  if (!network_) network_ = readNetwork(file_);
   try {
-    if (!network_) {
-      if (file_.isEmpty() || !QFileInfo::exists(file_))
-        throw Unavailable("the subject segmenter is not installed");
-      network_ = std::make_unique<Network>(Network{cv::dnn::readNetFromONNX(file_.toStdString())});
-    }
     // Shrunk by area, not sampled: a photo many times the network's size would alias.
     cv::Mat square;
     cv::resize(
@@ -51,6 +92,8 @@ cv::Mat SubjectSegmenter::subjectShare(const cv::Mat& bgr) const {
         square, 1.0 / 255, square.size(),
         cv::Scalar(kChannelMiddle, kChannelMiddle, kChannelMiddle), true, false));
     const cv::Mat output = network_->net.forward();
+    // Checked again on the answer itself: the map is read as rows and columns of floats.
+    if (!isShareMap(output)) throw Unavailable(notUsable(file_));
     const cv::Mat squareShare(output.size[2], output.size[3], CV_32FC1,
                               const_cast<float*>(output.ptr<float>()));
     cv::Mat share;
@@ -58,7 +101,8 @@ cv::Mat SubjectSegmenter::subjectShare(const cv::Mat& bgr) const {
     return share;
   } catch (const cv::Exception& error) {
     network_.reset();
-    throw Unavailable(error.what());
+    qWarning("Subject segmenter: %s", error.what());
+    throw Unavailable("The subject segmenter could not take this photo.");
   }
 }
 

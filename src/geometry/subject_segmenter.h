@@ -29,7 +29,8 @@ class SubjectSegmenter {
   SubjectSegmenter& operator=(const SubjectSegmenter&) = delete;
 
   // How surely each pixel of `bgr` (8 bits a channel) is subject, from 0 to 1 (CV_32FC1), at
-  // the size of `bgr`. Throws Unavailable when the network cannot be read or run.
+  // the size of `bgr`. Throws Unavailable when the network is missing, cannot be read, is not
+  // of the shape this takes or cannot be run; its message is fit for the user.
   cv::Mat subjectShare(const cv::Mat& bgr) const;
 
   // Frees the network (it holds some 400 MB) unless a photo is being taken; the next photo
@@ -38,6 +39,7 @@ class SubjectSegmenter {
 
  private:
   struct Network;
+  static std::unique_ptr<Network> readNetwork(const QString& file);
 
   const QString file_;
   mutable std::mutex mutex_;

@@ -120,6 +120,11 @@ void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const Q
   if (state_ && path == path_) savedChangeCount_ = count;
 }
 
+void LibraryAutoSaver::removeAfterWrites(const QString& path) {
+  // Queued behind the writes on their own worker, which runs one job at a time in order.
+  worker_.run([path] { QFile::remove(path); });
+}
+
 void LibraryAutoSaver::write(const std::vector<StickerGroup>& groups, const QString& path) {
   if (groups.empty()) {
     if (QFile::exists(path) && !QFile::remove(path)) {

@@ -65,6 +65,10 @@ class LibraryAutoSaver : public QObject {
   // changes seen so far count as saved when it succeeds. Throws FileError.
   void writeNow(const std::vector<StickerGroup>& groups, const QString& path);
 
+  // Removes `path` once every write under way or queued has ended, so that none puts it back:
+  // for when the library has moved to another file (and `mayWrite` says no from now on).
+  void removeAfterWrites(const QString& path);
+
   // Writes the groups as a library package to `path`, or removes the file when there are
   // none. Throws FileError.
   static void write(const std::vector<StickerGroup>& groups, const QString& path);

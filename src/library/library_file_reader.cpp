@@ -1,107 +1,44 @@
 #include "library/library_file_reader.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "library/skimmed_library_file.h"
 #include "platform/base64.h"
 #include "platform/file_io.h"
 #include "platform/json.h"
+#include "platform/line_logger.h"
 
 namespace glimra {
 namespace {
 
-// Image bytes are most of a library file. Their base64 text is cut out of the JSON before
-// it is parsed, leaving a short stand-in, and decoded straight from the file afterwards, on
-// all cores: parsing then handles a few megabytes whatever the size of the images.
-constexpr std::size_t kLongestInlineImageText = 4096;
-// The stand-in decodes to this tag followed by the cut-out text's number.
-constexpr std::string_view kStandInTag{"\0glimblob", 9};
+// What tells a file rewritten in place from the file as it was read.
+struct FileStamp {
+  qint64 size = 0;
+  std::int64_t modifiedNanoseconds = 0;
 
-struct SkimmedLibrary {
-  std::string json;                     // the file with the image texts replaced
-  std::vector<std::string_view> texts;  // the cut-out base64 texts, in the mapped file
+  static FileStamp of(const QFile& file) {
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) return {-1, 0};
+    return {info.st_size, std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+  }
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
-
-// The end of the JSON string that opens at `open`: the index of its closing quote, or npos.
-std::size_t stringEnd(std::string_view text, std::size_t open) {
-  std::size_t at = open + 1;
-  for (;;) {
-    const void* quote = std::memchr(text.data() + at, '"', text.size() - at);
-    if (quote == nullptr) return std::string_view::npos;
-    const auto end = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
-    std::size_t backslashes = 0;
-    while (end - backslashes > open + 1 && text[end - backslashes - 1] == '\\') ++backslashes;
-    if (backslashes % 2 == 0) return end;
-    at = end + 1;
-  }
-}
-
-std::size_t skipSpace(std::string_view text, std::size_t at) {
-  while (at < text.size() &&
-         (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) {
-    ++at;
-  }
-  return at;
-}
-
-std::string standIn(std::size_t number) {
-  QByteArray bytes(kStandInTag.data(), static_cast<qsizetype>(kStandInTag.size()));
-  const auto value = static_cast<std::uint64_t>(number);
-  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-  return bytes.toBase64().toStdString();
-}
-
-// Walks the text string by string, so a key is only ever taken for one where it is one.
-// Malformed text is copied as it is and fails in the parser, as it would have.
-SkimmedLibrary skim(std::string_view text) {
-  SkimmedLibrary result;
-  std::size_t copied = 0;
-  std::size_t at = 0;
-  for (;;) {
-    const void* quote = std::memchr(text.data() + at, '"', text.size() - at);
-    if (quote == nullptr) break;
-    const auto open = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data());
-    const std::size_t close = stringEnd(text, open);
-    if (close == std::string_view::npos) break;
-    at = close + 1;
-    const std::string_view key = text.substr(open + 1, close - open - 1);
-    if (key != "imageData" && key != "thumbnailData") continue;
-    const std::size_t colon = skipSpace(text, close + 1);
-    if (colon >= text.size() || text[colon] != ':') continue;
-    const std::size_t valueOpen = skipSpace(text, colon + 1);
-    if (valueOpen >= text.size() || text[valueOpen] != '"') continue;
-    const std::size_t valueClose = stringEnd(text, valueOpen);
-    if (valueClose == std::string_view::npos) break;
-    at = valueClose + 1;
-    const std::string_view value = text.substr(valueOpen + 1, valueClose - valueOpen - 1);
-    if (value.size() <= kLongestInlineImageText || value.find('\\') != std::string_view::npos) {
-      continue;
-    }
-    result.json.append(text.substr(copied, valueOpen + 1 - copied));
-    result.json.append(standIn(result.texts.size()));
-    copied = valueClose;
-    result.texts.push_back(value);
-  }
-  result.json.append(text.substr(copied));
-  return result;
-}
 
 // Where a decoded field holds a stand-in, the text it stands for; nothing otherwise.
 std::optional<std::size_t> standInNumber(const std::optional<QByteArray>& bytes) {
-  if (!bytes || static_cast<std::size_t>(bytes->size()) != kStandInTag.size() + 8) return {};
-  if (std::string_view(bytes->constData(), kStandInTag.size()) != kStandInTag) return {};
-  std::uint64_t number = 0;
-  std::memcpy(&number, bytes->constData() + kStandInTag.size(), sizeof number);
-  return static_cast<std::size_t>(number);
+  if (!bytes) return {};
+  return SkimmedLibraryFile::standInNumber(*bytes);
 }
 
 // A field of a sticker that waits for its image text to be decoded.
@@ -172,21 +109,39 @@ void restoreImages(LibraryFileReader& result) {
   for (GlimLibraryGroup& group : result.package.groups) dropFailed(group.stickers);
 }
 
-json::Value parseSkimmed(const QString& path, const std::string& text) {
-  try {
-    return json::parse(text);
-  } catch (const json::DecodeError& error) {
-    throw json::DecodeError({}, QFileInfo(path).fileName().toStdString() + " is " + error.reason());
-  }
+// What the user is told of a file that is not JSON, or JSON of another shape: the parser's
+// own words mean nothing to them and go to the log.
+json::DecodeError notALibrary(const QString& path, const json::DecodeError& error) {
+  const std::string name = QFileInfo(path).fileName().toStdString();
+  logLine("[Library] " + name + " does not read as a library: " + error.what());
+  return json::DecodeError({}, "\u201C" + name + "\u201D is not a Glimra library.");
 }
+
+// The parts of a library file: the list of stickers in no group, then the groups.
+struct LibraryParts {
+  std::int64_t schemaVersion = 1;
+  const json::Value* stickers = nullptr;
+  const json::Value* groups = nullptr;
+
+  explicit LibraryParts(const json::Value& root) {
+    const json::ObjectReader object(root);
+    schemaVersion = object.optionalOr<std::int64_t>("schemaVersion", 1);
+    stickers = object.find("stickers");
+    if (stickers != nullptr && !stickers->is_array())
+      throw json::DecodeError("stickers", "expected an array");
+    groups = object.find("groups");
+    if (groups != nullptr && !groups->is_array())
+      throw json::DecodeError("groups", "expected an array");
+  }
+};
 
 }  // namespace
 
-// The open file (mapped where it can be, else read) and the image texts within it.
+// The open file, as it was when it was read, and where the image texts lie within it.
 struct LibraryFileReader::DeferredImages::Source {
   std::unique_ptr<QFile> file;
-  QByteArray readBytes;
-  std::vector<std::string_view> texts;
+  FileStamp stamp;
+  std::vector<SkimmedLibraryFile::Span> texts;
 };
 
 std::optional<std::size_t> LibraryFileReader::DeferredImages::textOf(
@@ -196,7 +151,13 @@ std::optional<std::size_t> LibraryFileReader::DeferredImages::textOf(
 
 std::optional<QByteArray> LibraryFileReader::DeferredImages::decode(std::size_t text) const {
   if (text >= source_->texts.size()) return std::nullopt;
-  return base64Decode(source_->texts[text]);
+  const SkimmedLibraryFile::Span span = source_->texts[text];
+  auto bytes = readAt(*source_->file, span.offset, span.length);
+  // Rewritten in place since it was read (by a sync tool, say), the file holds other text
+  // there now, or none.
+  if (!bytes || FileStamp::of(*source_->file) != source_->stamp) return std::nullopt;
+  return base64Decode(
+      std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
 LibraryFileReader LibraryFileReader::read(const QString& path) {
@@ -208,31 +169,27 @@ LibraryFileReader LibraryFileReader::read(const QString& path) {
 LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
   auto source = std::make_shared<DeferredImages::Source>();
   source->file = openRegularFile(path, kMaxLibraryFileBytes);
-  const qint64 size = source->file->size();
-  // Mapped: the image texts are decoded straight from the file's pages.
-  const uchar* mapped = size > 0 ? source->file->map(0, size) : nullptr;
-  if (mapped == nullptr) source->readBytes = readAtMost(*source->file, kMaxLibraryFileBytes);
-  const std::string_view text =
-      mapped != nullptr
-          ? std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size))
-          : std::string_view(source->readBytes.constData(),
-                             static_cast<std::size_t>(source->readBytes.size()));
-  SkimmedLibrary skimmed = skim(text);
-  const json::Value root = parseSkimmed(path, skimmed.json);
+  source->stamp = FileStamp::of(*source->file);
+  SkimmedLibraryFile skimmed = SkimmedLibraryFile::read(*source->file, source->stamp.size);
+  json::Value root;
+  std::optional<LibraryParts> parts;
+  try {
+    root = json::parse(skimmed.json);
+    parts.emplace(root);
+  } catch (const json::DecodeError& error) {
+    throw notALibrary(path, error);
+  }
   source->texts = std::move(skimmed.texts);
 
-  const json::ObjectReader object(root);
   LibraryFileReader result;
   auto deferred = std::make_shared<DeferredImages>();
   deferred->source_ = std::move(source);
   result.deferred = std::move(deferred);
-  result.package.schemaVersion = object.optionalOr<std::int64_t>("schemaVersion", 1);
-  if (const json::Value* stickers = object.find("stickers")) {
-    if (!stickers->is_array()) throw json::DecodeError("stickers", "expected an array");
+  result.package.schemaVersion = parts->schemaVersion;
+  if (const json::Value* stickers = parts->stickers) {
     result.package.stickers = readableStickers(*stickers, result.skippedStickers);
   }
-  if (const json::Value* groups = object.find("groups")) {
-    if (!groups->is_array()) throw json::DecodeError("groups", "expected an array");
+  if (const json::Value* groups = parts->groups) {
     for (const json::Value& entry : *groups) {
       const json::Value* name =
           entry.is_object() && entry.contains("name") ? &entry["name"] : nullptr;

@@ -66,19 +66,29 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
   };
   index.groups = LibraryManager::materializeGroups(file.package.stickers, file.package.groups, name,
                                                    materialize);
-  index.written_ = std::make_shared<std::vector<std::once_flag>>(index.copies_.size());
+  index.states_ = std::make_shared<std::vector<CopyState>>(index.copies_.size());
   return index;
 }
 
-void LibraryIndex::writeImages(std::size_t from, std::size_t to) const {
-  const std::size_t end = std::min(to, copies_.size());
-  if (from >= end) return;
-  std::vector<std::size_t> range(end - from);
-  std::iota(range.begin(), range.end(), from);
-  QtConcurrent::blockingMap(range, [this](std::size_t copy) { writeCopy(copy); });
+std::string LibraryIndex::Shortfall::describe() const {
+  const std::string images = count == 1 ? "1 image" : std::to_string(count) + " images";
+  const bool ended = !reason.empty() && reason.back() == '.';
+  return images + " of the library could not be written. " + reason + (ended ? "" : ".");
 }
 
-void LibraryIndex::writeImagesOf(std::span<const Sticker> stickers) const {
+FileError LibraryIndex::Shortfall::refusal(const std::string& what) const {
+  return FileError(what + " was not saved: " + describe());
+}
+
+LibraryIndex::Shortfall LibraryIndex::writeImages(std::size_t from, std::size_t to) const {
+  const std::size_t end = std::min(to, copies_.size());
+  if (from >= end) return {};
+  std::vector<std::size_t> range(end - from);
+  std::iota(range.begin(), range.end(), from);
+  return writeCopies(range);
+}
+
+LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> stickers) const {
   std::vector<std::size_t> wanted;
   for (const Sticker& sticker : stickers) {
     for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
@@ -88,30 +98,47 @@ void LibraryIndex::writeImagesOf(std::span<const Sticker> stickers) const {
       }
     }
   }
-  QtConcurrent::blockingMap(wanted, [this](std::size_t copy) { writeCopy(copy); });
+  return writeCopies(wanted);
 }
 
-void LibraryIndex::writeCopy(std::size_t index) const {
-  std::call_once((*written_)[index], [this, index] {
-    const Copy& copy = copies_[index];
-    const QString planned =
-        copy.folder + QLatin1Char('/') + copy.stem + QLatin1Char('.') + copy.extension;
-    // Nothing may escape: a copy that fails costs only its own image, and the launch still
-    // comes to its end, which lets the library's saves through again.
-    try {
-      const auto bytes = deferred_->decode(copy.text);
-      if (!bytes) {
-        logLine("[Library] The image of " + planned.toStdString() + " is not readable");
-        return;
-      }
-      const QString written = writeFileOnce(copy.folder, copy.stem, copy.extension, *bytes);
-      if (written != planned) {
-        logLine("[Library] Another file took the place of " + planned.toStdString());
-      }
-    } catch (const std::exception& error) {
-      logLine(std::string("[Library] ") + error.what());
-    }
+LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>& copies) const {
+  Shortfall shortfall;
+  std::mutex counting;
+  QtConcurrent::blockingMap(copies, [this, &shortfall, &counting](std::size_t copy) {
+    const auto failure = writeCopy(copy);
+    if (!failure) return;
+    const std::lock_guard lock(counting);
+    ++shortfall.count;
+    shortfall.reason = *failure;
   });
+  return shortfall;
+}
+
+std::optional<std::string> LibraryIndex::writeCopy(std::size_t index) const {
+  CopyState& state = (*states_)[index];
+  const std::lock_guard lock(state.writing);
+  if (state.settled) return std::nullopt;
+  const Copy& copy = copies_[index];
+  const QString planned =
+      copy.folder + QLatin1Char('/') + copy.stem + QLatin1Char('.') + copy.extension;
+  // Nothing may escape: a copy that fails costs only its own image, and only until it is
+  // written on a later try.
+  try {
+    const auto bytes = deferred_->decode(copy.text);
+    if (!bytes) {
+      logLine("[Library] The image of " + planned.toStdString() + " is not readable");
+      state.settled = true;
+      return std::nullopt;
+    }
+    const QString written = writeFileOnce(copy.folder, copy.stem, copy.extension, *bytes);
+    if (written != planned) {
+      logLine("[Library] Another file took the place of " + planned.toStdString());
+    }
+    state.settled = true;
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return error.what();
+  }
 }
 
 }  // namespace glimra

@@ -12,6 +12,7 @@
 
 #include "library/library_file_reader.h"
 #include "model/sticker_group.h"
+#include "platform/file_io.h"
 
 namespace glimra {
 
@@ -23,9 +24,23 @@ namespace glimra {
 // other file can take a planned name; `writeImages` then decodes the images from the file,
 // still open as it was read, and writes those copies, a range at a time, on any thread.
 // Each copy is written once, whoever asks first: the workers in the library's order, or
-// `writeImagesOf` for the few files something needs at once.
+// `writeImagesOf` for the few files something needs at once. A copy that could not be written
+// (on a full disk) is tried again whenever it is asked for next.
 class LibraryIndex {
  public:
+  // The copies asked for that are still not written, and why the last of them failed.
+  struct Shortfall {
+    std::size_t count = 0;
+    std::string reason;
+
+    explicit operator bool() const { return count > 0; }
+    // How many images could not be written and why, for the user.
+    std::string describe() const;
+    // The error of a save refused because some stickers' images are not in place: saved,
+    // those stickers would lose their images for good. `what` names what was not saved.
+    FileError refusal(const std::string& what) const;
+  };
+
   // Throws what LibraryFileReader::read throws. `name` is the group name of a file whose
   // stickers are in no group.
   static LibraryIndex read(const QString& path, const std::optional<std::string>& name);
@@ -34,13 +49,14 @@ class LibraryIndex {
 
   // The scratch copies still to write, in the library's order.
   std::size_t imageCount() const { return copies_.size(); }
-  // Writes copies [from, to) on all cores. A copy whose text does not decode or that cannot
-  // be written is logged and left out: its sticker shows no image.
-  void writeImages(std::size_t from, std::size_t to) const;
+  // Writes copies [from, to) not written yet on all cores. A copy whose text does not decode
+  // is logged and left out: its sticker shows no image. One that cannot be written is what
+  // the answer counts.
+  Shortfall writeImages(std::size_t from, std::size_t to) const;
   // Writes the copies of these stickers' images and thumbnails not written yet, on the
   // calling thread and all cores, waiting for any a worker is writing; files that are no
   // copies of this index are left alone.
-  void writeImagesOf(std::span<const Sticker> stickers) const;
+  Shortfall writeImagesOf(std::span<const Sticker> stickers) const;
 
  private:
   struct Copy {
@@ -49,13 +65,20 @@ class LibraryIndex {
     QString extension;
     std::size_t text;
   };
-  void writeCopy(std::size_t copy) const;
+  // Whether a copy is in place (or can never be), held while it is written.
+  struct CopyState {
+    std::mutex writing;
+    bool settled = false;
+  };
+  // Writes one copy unless it is settled; gives the reason when it could not be written.
+  std::optional<std::string> writeCopy(std::size_t copy) const;
+  Shortfall writeCopies(const std::vector<std::size_t>& copies) const;
 
   std::vector<Copy> copies_;
   // Index of each copy by the path its sticker points at.
   std::unordered_map<std::string, std::size_t> copyAt_;
   // Shared by copies of the index, as the files are.
-  std::shared_ptr<std::vector<std::once_flag>> written_;
+  std::shared_ptr<std::vector<CopyState>> states_;
   std::shared_ptr<const LibraryFileReader::DeferredImages> deferred_;
 };
 

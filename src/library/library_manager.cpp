@@ -229,25 +229,64 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
   const std::shared_ptr<LaunchImages> images = launchImages_;
   if (!images) co_return;
   const QPointer<LibraryManager> self(this);
-  const ScanCount scanning(this);
   // Batches small enough that the first cards fill in soon, large enough to use every core.
   constexpr std::size_t kBatch = 64;
   const std::size_t count = images->index.imageCount();
-  while (images->written < count) {
-    const std::size_t from = images->written;
-    co_await loader_.run([images, from, count] {
-      const std::size_t to = std::min(from + kBatch, count);
-      images->index.writeImages(from, to);
-      images->written = to;
-    });
-    if (!self || launchImages_ != images) co_return;
-    emit launchImagesWritten();
+  LibraryIndex::Shortfall missing;
+  {
+    const ScanCount scanning(this);
+    while (images->written < count) {
+      const std::size_t from = images->written;
+      const LibraryIndex::Shortfall batch = co_await loader_.run([images, from, count] {
+        const std::size_t to = std::min(from + kBatch, count);
+        const LibraryIndex::Shortfall shortfall = images->index.writeImages(from, to);
+        images->written = to;
+        return shortfall;
+      });
+      if (!self || launchImages_ != images) co_return;
+      if (batch) missing = {missing.count + batch.count, batch.reason};
+      emit launchImagesWritten();
+    }
+  }
+  if (missing) {
+    // The library stays held back from saving meanwhile: saved now, the stickers whose copies
+    // are missing would be written without their images, over the only file that has them.
+    showError(QStringLiteral("%1 The library is not saved until they are; Glimra keeps trying.")
+                  .arg(QString::fromStdString(missing.describe())));
+    if (self && launchImages_ == images) retryLaunchImagesLater(images);
+    co_return;
   }
   launchImagesDone();
 }
 
-void LibraryManager::writeLaunchImagesOf(const std::vector<Sticker>& stickers) const {
-  if (launchImages_) launchImages_->index.writeImagesOf(stickers);
+void LibraryManager::retryLaunchImagesLater(std::shared_ptr<LaunchImages> images) {
+  if (!state_) return;
+  state_->clock().schedule(LibraryAutoSaver::kRetryDelay,
+                           [self = QPointer<LibraryManager>(this), images] {
+                             if (self && self->launchImages_ == images) {
+                               self->retryLaunchImages(images);
+                             }
+                           });
+}
+
+QCoro::Task<void> LibraryManager::retryLaunchImages(std::shared_ptr<LaunchImages> images) {
+  const QPointer<LibraryManager> self(this);
+  // Only the stickers still in the library count: one the user removed is saved by nothing.
+  const LibraryIndex::Shortfall missing = co_await loader_.run(
+      [images, stickers = libraryStickers()] { return images->index.writeImagesOf(stickers); });
+  if (!self || launchImages_ != images) co_return;
+  emit launchImagesWritten();
+  if (missing) {
+    retryLaunchImagesLater(images);
+  } else {
+    launchImagesDone();
+  }
+}
+
+LibraryIndex::Shortfall LibraryManager::writeLaunchImagesOf(
+    const std::vector<Sticker>& stickers) const {
+  if (!launchImages_) return {};
+  return launchImages_->index.writeImagesOf(stickers);
 }
 
 std::shared_ptr<const LibraryIndex> LibraryManager::launchIndex() const {
@@ -260,7 +299,19 @@ void LibraryManager::finishLaunchImages() {
   loader_.waitForDone();
   LaunchImages& images = *launchImages_;
   images.index.writeImages(images.written, images.index.imageCount());
+  images.written = images.index.imageCount();
+  // Those of the library's stickers that failed before are tried again.
+  if (const auto missing = images.index.writeImagesOf(libraryStickers())) {
+    throw missing.refusal("The library");
+  }
   launchImagesDone();
+}
+
+std::vector<Sticker> LibraryManager::libraryStickers() const {
+  std::vector<Sticker> stickers;
+  if (state_)
+    state_->library().forEachSticker([&](const Sticker& sticker) { stickers.push_back(sticker); });
+  return stickers;
 }
 
 void LibraryManager::launchImagesDone() {
@@ -350,7 +401,12 @@ std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state)
 
 void LibraryManager::saveAutoLibrary(AppState& state) {
   if (externalLibraryURL_ || autoLibraryLocked_) return;
-  finishLaunchImages();
+  try {
+    finishLaunchImages();
+  } catch (const FileError& refusal) {
+    showError(QString::fromStdString(refusal.what()));
+    return;
+  }
   try {
     autoSaver_.writeNow(groupsForSaving(state), autoLibraryURL());
   } catch (const std::exception& error) {
@@ -366,8 +422,8 @@ void LibraryManager::saveUnsavedLibrary() {
 
 bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
-  finishLaunchImages();
   try {
+    finishLaunchImages();
     GlimLibraryPackage::build(groupsForSaving(*state_)).write(*externalLibraryURL_);
   } catch (const std::exception& error) {
     showError(QString::fromStdString(error.what()));

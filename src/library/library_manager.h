@@ -21,6 +21,7 @@
 
 #include "library/import_progress.h"
 #include "library/library_auto_saver.h"
+#include "library/library_index.h"
 #include "model/cut_path.h"
 #include "model/geometry_types.h"
 #include "model/glim_package.h"
@@ -36,7 +37,6 @@
 
 namespace glimra {
 
-class LibraryIndex;
 class SubjectSegmenter;
 class UndoManager;
 
@@ -223,6 +223,7 @@ class LibraryManager : public QObject {
 
  private:
   friend class ScanCount;
+  struct LaunchImages;
 
   void raiseScanCount();
   void lowerScanCount();
@@ -235,11 +236,19 @@ class LibraryManager : public QObject {
   QCoro::Task<void> loadLaunchIndex(QString path, std::optional<std::string> name);
   void putLaunchGroups(std::vector<StickerGroup> groups);
   QCoro::Task<void> writeLaunchImages();
+  // The copies that could not be written (on a full disk) are tried again every little while
+  // until they are all in place.
+  void retryLaunchImagesLater(std::shared_ptr<LaunchImages> images);
+  QCoro::Task<void> retryLaunchImages(std::shared_ptr<LaunchImages> images);
   // Writes what is left of the launch images on this thread, after the batch under way:
-  // before anything reads all the library's files to copy their bytes.
+  // before anything reads all the library's files to copy their bytes. Throws the refusal
+  // of the save (FileError) when some still cannot be written.
   void finishLaunchImages();
-  // The same for the images of a few stickers, before something reads their files.
-  void writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;
+  // The same for the images of a few stickers, before something reads their files; gives
+  // those that could not be written.
+  LibraryIndex::Shortfall writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;
+  // Every sticker of the library as it is now.
+  std::vector<Sticker> libraryStickers() const;
   // The launch copies still being written, for a worker to write those it needs; null when
   // they are all written.
   std::shared_ptr<const LibraryIndex> launchIndex() const;
@@ -283,7 +292,6 @@ class LibraryManager : public QObject {
   bool autoLibraryLocked_ = false;
   LibraryAutoSaver autoSaver_;
   WorkerPool loader_{QStringLiteral("Library loading")};
-  struct LaunchImages;
   // The launch load's images still being written.
   std::shared_ptr<LaunchImages> launchImages_;
 };

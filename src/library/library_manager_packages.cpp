@@ -70,9 +70,12 @@ void LibraryManager::exportStickerPackage(const Sticker& sticker,
   const auto chosen = dialogs->chooseSaveLocation(panel);
   if (!chosen || chosen->isEmpty()) return;
   const QString path = withDefaultSuffix(*chosen, QStringLiteral("glim"));
-  // The package carries the image's bytes, which may still be on their way from the launch.
-  writeLaunchImagesOf({sticker});
   try {
+    // The package carries the image's bytes, which may still be on their way from the launch.
+    if (const auto missing = writeLaunchImagesOf({sticker})) {
+      throw missing.refusal("The package \u201C" + QFileInfo(path).fileName().toStdString() +
+                            "\u201D");
+    }
     const auto preview = stickerPreviewPNG(sticker, kPackagePreviewDimension);
     if (!preview)
       throw FileError("The file \u201C" + QFileInfo(path).fileName().toStdString() +
@@ -117,7 +120,10 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
     // A library of photos takes seconds to encode and write.
     co_await loader_.run([groups, path, images = launchIndex()] {
       for (const StickerGroup& saved : groups) {
-        if (images) images->writeImagesOf(saved.stickers);
+        if (!images) break;
+        if (const auto missing = images->writeImagesOf(saved.stickers)) {
+          throw missing.refusal("The library");
+        }
       }
       GlimLibraryPackage::build(groups).write(path);
     });
@@ -132,7 +138,8 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
   if (group) co_return;
   saveExternalBookmark(path);
   setExternalLibraryURL(path);
-  QFile::remove(autoLibraryURL());
+  // An automatic save begun before the switch must not put the file back.
+  autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(changed);
 }
 
@@ -171,7 +178,8 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
     addStickers(group.stickers, group.groupName, std::nullopt, state);
   saveExternalBookmark(path);
   setExternalLibraryURL(path);
-  QFile::remove(autoLibraryURL());
+  // An automatic save begun before the switch must not put the file back.
+  autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(false);
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -247,6 +248,21 @@ QByteArray readAtMost(QFile& file, qint64 maxBytes) {
     bytes.resize(before + static_cast<qsizetype>(read));
     if (read == 0) return bytes;
   }
+}
+
+std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 length) {
+  if (offset < 0 || length < 0 || length > std::numeric_limits<qsizetype>::max()) return {};
+  QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
+  qint64 done = 0;
+  while (done < length) {
+    const ssize_t read =
+        ::pread(file.handle(), bytes.data() + done, static_cast<std::size_t>(length - done),
+                static_cast<off_t>(offset + done));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return {};
+    done += read;
+  }
+  return bytes;
 }
 
 QByteArray readFile(const QString& path, qint64 maxBytes) {

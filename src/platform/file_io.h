@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -46,6 +47,11 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes);
 // Reads what is left of `file`, but no more than `maxBytes`; throws FileError when there is
 // more or reading fails.
 QByteArray readAtMost(QFile& file, qint64 maxBytes);
+
+// Exactly `length` bytes of an open file from `offset`, leaving its position alone, so that
+// threads may read the same file at once; nothing when the file no longer holds them or
+// reading fails. A file cut short while it is read gives nothing, never a signal.
+std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 length);
 
 // Writes `bytes` as "<stem>.<extension>" in `folder`, or, when a file of that name holds
 // other bytes, as "<stem>-1.<extension>", "<stem>-2.<extension>" and so on. A file that

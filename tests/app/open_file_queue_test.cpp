@@ -98,5 +98,35 @@ TEST_F(OpenFileQueue, UnreadableLayoutPutsThePreviousDocumentBack) {
   EXPECT_TRUE(undo.canUndo());
 }
 
+// A hand-over that fails after a later one opened its document leaves that document open: the
+// one before both is not brought back.
+TEST_F(OpenFileQueue, AFailedOpenLeavesTheDocumentALaterHandOverOpened) {
+  launch();
+  placeOneSticker();
+  const QString party = layout("Party.glimra");
+  dialogs.alertAnswers = {{dontSave}, {0}};  // the prompt, then the error
+  delegate.openURLs({party});
+  // Read behind the first on the same worker, it fails once the first has opened.
+  delegate.openURLs({writeBytes(input("broken.glimra"), "{ not json")});
+  settle();
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(state->documentURL(), party);
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_FALSE(state->documentModified());
+}
+
+TEST_F(OpenFileQueue, AFailedOpenAfterSaveLeavesTheSavedDocumentUnmodified) {
+  launch();
+  placeOneSticker();
+  dialogs.alertAnswers = {{save}, {0}};
+  dialogs.saveAnswers = {input("Mine")};
+  delegate.openURLs({writeBytes(input("broken.glimra"), "{ not json")});
+  settle();
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(state->documentURL(), QFileInfo(input("Mine.glimra")).absoluteFilePath());
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(state->placements().size(), 1u);
+}
+
 }  // namespace
 }  // namespace glimra::testing

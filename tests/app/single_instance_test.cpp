@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <memory>
@@ -109,6 +110,26 @@ TEST(SingleInstance, AMessageThatIsNotWholeIsDropped) {
   const auto sender = send(name, whole, true);
   ASSERT_TRUE(received.count() == 1 || received.wait(2000));
   EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/b.glimra"});
+}
+
+// The files of a whole message may open an alert (unsaved changes) that keeps its own event
+// loop running past the deadline: the message arrived, and is not reported as dropped.
+TEST(SingleInstance, AMessageDeliveredWhileAnAlertIsOpenIsNotReportedAsDropped) {
+  const QString name = privateSocketName();
+  SingleInstance running(name, std::chrono::milliseconds(100));
+  ASSERT_TRUE(running.listen());
+  int received = 0;
+  QObject::connect(&running, &SingleInstance::filesReceived, [&received] {
+    ++received;
+    QEventLoop alert;
+    QTimer::singleShot(600, &alert, &QEventLoop::quit);
+    alert.exec();
+  });
+  ::testing::internal::CaptureStdout();
+  const auto sender = send(name, SingleInstance::encode({"/tmp/d.glimra"}), false);
+  EXPECT_TRUE(QTest::qWaitFor([&received] { return received == 1; }, 5000));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("Dropped"), std::string::npos) << log;
 }
 
 TEST(SingleInstance, ConnectionsThatSendNothingAreClosedAndCapped) {

@@ -18,6 +18,7 @@ struct AutoSaverFixture : LibraryFixture {
   std::vector<std::vector<std::string>> written;  // group names of each write
   std::atomic<int> failuresLeft = 0;
   std::atomic<bool> holdWrites = false;
+  std::atomic<bool> writeFiles = false;
   QSemaphore entered;
   QSemaphore release;
   std::vector<QString> reported;
@@ -28,7 +29,7 @@ struct AutoSaverFixture : LibraryFixture {
       .saved = [this] { ++savedCalls; },
       .failed = [this](const QString& reason) { reported.push_back(reason); },
       .write =
-          [this](const std::vector<StickerGroup>& groups, const QString&) {
+          [this](const std::vector<StickerGroup>& groups, const QString& path) {
             if (holdWrites) {
               entered.release();
               release.acquire();
@@ -39,6 +40,7 @@ struct AutoSaverFixture : LibraryFixture {
             }
             std::vector<std::string> names;
             for (const auto& group : groups) names.push_back(group.name);
+            if (writeFiles) writeFileAtomically(path, "library");
             const std::lock_guard lock(mutex);
             written.push_back(std::move(names));
           },
@@ -150,6 +152,24 @@ TEST_F(AutoSaverFixture, WriteNowWaitsForTheRunningWriteAndCatchesUp) {
   EXPECT_EQ(written[1], (std::vector<std::string>{"A", "B"}));
   EXPECT_FALSE(saver.hasUnsavedChanges());
   settleWrites();
+}
+
+// The library moved to a file of the user's while a save of the automatic file was under way:
+// that save ends, and the file it wrote goes.
+TEST_F(AutoSaverFixture, AFileRemovedWhileASaveIsUnderWayStaysRemoved) {
+  const QString path = folder.filePath("library.glimlib");
+  writeFiles = true;
+  holdWrites = true;
+  addGroup("A");
+  clock.advance(seconds(3));
+  ASSERT_TRUE(entered.tryAcquire(1, 10000));
+  saver.removeAfterWrites(path);
+  holdWrites = false;
+  release.release();
+  settleWrites();
+  saver.waitForWrite();
+  EXPECT_EQ(writeCount(), 1u);
+  EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
+#include "library/library_file_reader.h"
 #include "library/library_index.h"
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
+#include "support/file_size_limit.h"
 
 #include <QRandomGenerator>
+#include <QTest>
 
 namespace glimra::testing {
 namespace {
@@ -68,6 +71,10 @@ struct StorageFixture : LibraryFixture {
     restart();
     clearStickerPackagesDirectory();
     return before;
+  }
+
+  void waitForLaunchImages() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, 30000));
   }
 
   std::vector<Summary> summary() const {
@@ -290,6 +297,125 @@ TEST_F(StorageFixture, LaunchCopiesAreWrittenWhenAskedForAtTheNamesTheirStickers
   EXPECT_EQ(fileBytes(impostor), "other bytes");
 }
 
+// On a full disk the launch copies stop part of the way. Nothing saves the library until they
+// are all in place: saved now, their stickers would be written without images, over the only
+// file that still holds them. The user is told why, and they are tried again until written.
+TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImages) {
+  auto before = restartWithTwoLargeImagesSaved();
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+  {
+    const FileSizeLimit fullDisk(4096);  // the images are some 80 KB each
+    dialogs.alertAnswers = {{}, {}, {}, {}};
+    finish(manager->loadOnLaunch());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, 30000));
+    EXPECT_TRUE(dialogs.alerts[0].message.contains("2 images of the library could not be written"))
+        << dialogs.alerts[0].message.toStdString();
+    EXPECT_TRUE(manager->isWritingLaunchImages());
+
+    manager->renameSticker(stickerNamed("a").id, "Tom", nullptr);
+    advanceAndSave(LibraryAutoSaver::kQuietDelay);
+    EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved) << "the autosave waits";
+
+    // Save Library..., a package export and the save at quit refuse, each saying why.
+    dialogs.saveAnswers = {input("Mine"), input("Tom")};
+    finish(manager->saveLibrary(std::nullopt));
+    manager->exportStickerPackage(stickerNamed("Tom"), std::nullopt);
+    manager->saveUnsavedLibrary();
+    ASSERT_EQ(dialogs.alerts.size(), 4u);
+    for (std::size_t refused = 1; refused < 4; ++refused) {
+      EXPECT_TRUE(dialogs.alerts[refused].message.contains("was not saved"))
+          << dialogs.alerts[refused].message.toStdString();
+    }
+    EXPECT_FALSE(manager->externalLibraryURL());
+    EXPECT_FALSE(QFileInfo::exists(input("Mine.glimlib")));
+    EXPECT_FALSE(QFileInfo::exists(input("Tom.glim")));
+    EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved);
+  }
+
+  // With room again, the next try writes them, and the save held back follows.
+  clock.advance(LibraryAutoSaver::kRetryDelay);
+  waitForLaunchImages();
+  advanceAndSave(LibraryAutoSaver::kQuietDelay);
+  EXPECT_NE(fileBytes(LibraryManager::autoLibraryURL()), saved);
+  EXPECT_EQ(dialogs.alerts.size(), 4u);
+  restart();
+  clearStickerPackagesDirectory();
+  loadWithImages();
+  before[0].sticker = "Tom";
+  EXPECT_EQ(summary(), before);
+}
+
+// Only the stickers still in the library hold its saves back: one the user removed is saved by
+// nothing.
+TEST_F(StorageFixture, ARemovedStickerWhoseCopyFailedHoldsNothingBack) {
+  restartWithTwoLargeImagesSaved();
+  const FileSizeLimit fullDisk(4096);
+  dialogs.alertAnswers = {{}};
+  finish(manager->loadOnLaunch());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, 30000));
+  for (const Uuid id : {stickerNamed("a").id, stickerNamed("b").id}) manager->removeSticker(id);
+  clock.advance(LibraryAutoSaver::kRetryDelay);
+  waitForLaunchImages();
+}
+
+// A sync tool may rewrite the library file in place, or cut it short, while the launch decodes
+// its images from it: each image that is gone costs that image, never the program.
+TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchCostsOnlyItsImages) {
+  saveTwoLargeImages();
+  manager->saveAutoLibrary(*state);
+  const QString path = LibraryManager::autoLibraryURL();
+  const QByteArray whole = fileBytes(path);
+  const QDateTime written = QFileInfo(path).lastModified();
+  struct Case {
+    const char* name;
+    std::function<void(QFile&)> change;
+  };
+  const Case cases[] = {
+      {"cut short", [&](QFile& file) { file.resize(whole.size() / 2); }},
+      {"cut to nothing", [](QFile& file) { file.resize(0); }},
+      {"rewritten with other images",
+       [&](QFile& file) {
+         QByteArray other = whole;
+         for (qsizetype at = other.indexOf("\"imageData\""); at >= 0;
+              at = other.indexOf("\"imageData\"", at + 1)) {
+           other[at + 20] = other[at + 20] == 'A' ? 'B' : 'A';
+         }
+         file.write(other);
+         file.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path, whole);
+    clearStickerPackagesDirectory();
+    const LibraryIndex index = LibraryIndex::read(path, std::nullopt);
+    ASSERT_EQ(index.imageCount(), 2u);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      c.change(file);
+    }
+    EXPECT_FALSE(index.writeImages(0, index.imageCount())) << "nothing left to try again";
+    for (const Sticker& sticker : index.groups.at(0).stickers) {
+      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(*sticker.fileURL)));
+    }
+  }
+}
+
+TEST_F(StorageFixture, AFileThatIsNotALibraryIsNamedAsSuch) {
+  for (const char* text :
+       {"{ not json", "[1, 2, 3]", "{\"groups\": 5}", "{\"schemaVersion\": \"x\"}", ""}) {
+    SCOPED_TRACE(text);
+    writeBytes(input("bad.glimlib"), text);
+    try {
+      LibraryFileReader::read(input("bad.glimlib"));
+      ADD_FAILURE() << "read";
+    } catch (const json::DecodeError& error) {
+      EXPECT_EQ(std::string(error.what()), "\u201Cbad.glimlib\u201D is not a Glimra library.");
+    }
+  }
+}
+
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {
   importTwoGroups();
   manager->saveAutoLibrary(*state);
@@ -313,7 +439,9 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   EXPECT_EQ(dialogs.savePanels[0].title, "Save Sticker Library");
   EXPECT_EQ(dialogs.savePanels[0].suggestedName, "Glimra Library.glimlib");
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
-  EXPECT_FALSE(QFileInfo::exists(LibraryManager::autoLibraryURL()));
+  // Removed behind any automatic save under way, on the worker that writes it.
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return !QFileInfo::exists(LibraryManager::autoLibraryURL()); }, 10000));
   EXPECT_FALSE(manager->isDirty());
 
   manager->saveAutoLibrary(*state);
@@ -358,7 +486,8 @@ TEST_F(StorageFixture, FailedLoadLeavesTheLibraryAndTheAutomaticFileAlone) {
   dialogs.alertAnswers.push_back({});
   finish(manager->loadLibrary());
   EXPECT_EQ(dialogs.openPanels.at(0).title, "Load Sticker Library");
-  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "\u201Cbad.glimlib\u201D is not a Glimra library.");
   EXPECT_EQ(state->library(), before);
   EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), autoFile);
   EXPECT_FALSE(manager->externalLibraryURL());

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QtGlobal>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glimra {
+
+// A library file's JSON with its long image texts cut out, each replaced by a short
+// stand-in, and where those texts lie in the file: parsing then handles a few megabytes
+// whatever the size of the images, which are decoded from the file afterwards.
+//
+// The file is read in pieces, never mapped: a file rewritten or cut short in place by
+// another program while it is read gives a read error, not a signal.
+struct SkimmedLibraryFile {
+  struct Span {
+    qint64 offset = 0;
+    qint64 length = 0;
+  };
+
+  std::string json;
+  std::vector<Span> texts;
+
+  // The first `size` bytes of `file`, from its start. Throws FileError when they cannot be
+  // read (the file shrank meanwhile).
+  static SkimmedLibraryFile read(QFile& file, qint64 size);
+
+  // The base64 text a stand-in holds when it replaces the cut-out text number `number`.
+  static std::string standIn(std::size_t number);
+  // The number of the cut-out text that decoded bytes stand for; nothing for other bytes.
+  static std::optional<std::size_t> standInNumber(const QByteArray& bytes);
+};
+
+}  // namespace glimra
