@@ -14,6 +14,7 @@
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "support/geometry_test_support.h"
+#include "ui/canvas/canvas_widget.h"
 
 namespace glimra {
 namespace {
@@ -113,6 +114,41 @@ BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_the_main_thread, false)
 BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same opened in the background into the state of a shown canvas, until the canvas has
+// painted the layout with its images: the longest gap of the event loop, with the first
+// repaints after the swap.
+void BM_OpenPhotoLayoutOnAShownCanvas(benchmark::State& bench) {
+  static const PhotoLayout layout;
+  const QTemporaryDir data;
+  const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  {
+    UserDefaults defaults{data.filePath("defaults.json")};
+    AppState state{AppState::Services{nullptr, &defaults, nullptr, nullptr}};
+    double longestGap = 0;
+    double longestBusy = 0;
+    for (auto _ : bench) {
+      // A canvas of its own each time, which has drawn nothing of the layout yet.
+      CanvasWidget canvas(state);
+      canvas.resize(1440, 900);
+      canvas.show();
+      state.newDocument(nullptr);
+      runEventLoopUntil([&canvas] { return !canvas.isViewMoving(); });
+      EventLoopGapProbe probe;
+      const bool opened = QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr));
+      runEventLoopUntil(
+          [&canvas] { return canvas.areImagesSettled() && !canvas.isViewMoving(); });
+      longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+      longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
+      if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");
+    }
+    bench.counters["longest_gap_ms"] = longestGap;
+    bench.counters["longest_busy_ms"] = longestBusy;
+  }
+  qputenv("XDG_DATA_HOME", savedDataHome);
+}
+BENCHMARK(BM_OpenPhotoLayoutOnAShownCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace glimra
