@@ -137,8 +137,7 @@ void BM_OpenPhotoLayoutOnAShownCanvas(benchmark::State& bench) {
       runEventLoopUntil([&canvas] { return !canvas.isViewMoving(); });
       EventLoopGapProbe probe;
       const bool opened = QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr));
-      runEventLoopUntil(
-          [&canvas] { return canvas.areImagesSettled() && !canvas.isViewMoving(); });
+      runEventLoopUntil([&canvas] { return canvas.areImagesSettled() && !canvas.isViewMoving(); });
       longestGap = std::max(longestGap, probe.longestGapMilliseconds());
       longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
       if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");

@@ -102,8 +102,8 @@ BENCHMARK(BM_JobLogAppendThroughQueue)->Unit(benchmark::kMicrosecond)->Iteration
 void BM_PrintProgressSheetCpu(benchmark::State& state) {
   double percent = 0;
   for (auto _ : state) {
-    const auto printed =
-        runProbeUnderXvfb(state, QStringLiteral("glimra_progress_cpu_probe"), {QStringLiteral("20")});
+    const auto printed = runProbeUnderXvfb(state, QStringLiteral("glimra_progress_cpu_probe"),
+                                           {QStringLiteral("20")});
     if (!printed) return;
     percent = printed->trimmed().toDouble();
   }
