@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 
 #include "event_loop_gap.h"
 #include "model/session_document.h"
@@ -82,43 +83,13 @@ struct PhotoLayout {
   }
 };
 
-// Opens the layout again and again into one state, its assets written under a data folder of
-// its own, and reports the longest time the event loop stood still meanwhile.
-void BM_OpenPhotoLayout(benchmark::State& bench, bool inBackground) {
-  static const PhotoLayout layout;
-  const QTemporaryDir data;
-  const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  {
-    UserDefaults defaults{data.filePath("defaults.json")};
-    AppState state{AppState::Services{nullptr, &defaults, nullptr, nullptr}};
-    double longestGap = 0;
-    double longestBusy = 0;
-    for (auto _ : bench) {
-      EventLoopGapProbe probe;
-      const bool opened = inBackground
-                              ? QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr))
-                              : state.openDocument(layout.path, nullptr);
-      longestGap = std::max(longestGap, probe.longestGapMilliseconds());
-      longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
-      if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");
-    }
-    bench.counters["longest_gap_ms"] = longestGap;
-    bench.counters["longest_busy_ms"] = longestBusy;
-  }
-  qputenv("XDG_DATA_HOME", savedDataHome);
-}
-BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_the_main_thread, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+enum class Opening { onTheMainThread, inTheBackground, onAShownCanvas };
 
-// The same opened in the background into the state of a shown canvas, until the canvas has
-// painted the layout with its images: the longest gap of the event loop, with the first
-// repaints after the swap.
-void BM_OpenPhotoLayoutOnAShownCanvas(benchmark::State& bench) {
+// Opens the layout again and again into one state, its assets written under a data folder of
+// its own, and reports the longest time the event loop stood still meanwhile. On a shown
+// canvas it is opened in the background, and the time runs until the canvas has painted the
+// layout with its images, the first repaints after the swap included.
+void BM_OpenPhotoLayout(benchmark::State& bench, Opening opening) {
   static const PhotoLayout layout;
   const QTemporaryDir data;
   const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
@@ -130,14 +101,23 @@ void BM_OpenPhotoLayoutOnAShownCanvas(benchmark::State& bench) {
     double longestBusy = 0;
     for (auto _ : bench) {
       // A canvas of its own each time, which has drawn nothing of the layout yet.
-      CanvasWidget canvas(state);
-      canvas.resize(1440, 900);
-      canvas.show();
-      state.newDocument(nullptr);
-      runEventLoopUntil([&canvas] { return !canvas.isViewMoving(); });
+      std::optional<CanvasWidget> canvas;
+      if (opening == Opening::onAShownCanvas) {
+        canvas.emplace(state);
+        canvas->resize(1440, 900);
+        canvas->show();
+        state.newDocument(nullptr);
+        runEventLoopUntil([&canvas] { return !canvas->isViewMoving(); });
+      }
       EventLoopGapProbe probe;
-      const bool opened = QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr));
-      runEventLoopUntil([&canvas] { return canvas.areImagesSettled() && !canvas.isViewMoving(); });
+      const bool opened =
+          opening == Opening::onTheMainThread
+              ? state.openDocument(layout.path, nullptr)
+              : QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr));
+      if (canvas) {
+        runEventLoopUntil(
+            [&canvas] { return canvas->areImagesSettled() && !canvas->isViewMoving(); });
+      }
       longestGap = std::max(longestGap, probe.longestGapMilliseconds());
       longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
       if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");
@@ -147,7 +127,15 @@ void BM_OpenPhotoLayoutOnAShownCanvas(benchmark::State& bench) {
   }
   qputenv("XDG_DATA_HOME", savedDataHome);
 }
-BENCHMARK(BM_OpenPhotoLayoutOnAShownCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_the_main_thread, Opening::onTheMainThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, Opening::inTheBackground)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_a_shown_canvas, Opening::onAShownCanvas)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace glimra
