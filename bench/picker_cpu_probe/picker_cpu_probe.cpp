@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <iostream>
 #include <numbers>
 
+#include "../process_seconds.h"
 #include "model/sticker_group.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -19,12 +19,6 @@
 #include "ui/canvas/canvas_widget.h"
 
 namespace {
-
-double processSeconds() {
-  timespec spent{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
-  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
-}
 
 glimra::CutPath roundOutline(int seed) {
   std::vector<glimra::Point> points;
@@ -86,10 +80,10 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   const auto measure = [&](int from, int length, const std::function<void()>& then) {
     QTimer::singleShot(from * 1000, [&, length, then] {
-      startCpu = processSeconds();
+      startCpu = glimra::processSeconds();
       wall.start();
       QTimer::singleShot(length * 1000, [&, then] {
-        const double cpu = processSeconds() - startCpu;
+        const double cpu = glimra::processSeconds() - startCpu;
         std::cout << 100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000.0) << std::endl;
         then();
       });
