@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_snapping.h"
 #include "ui/canvas/canvas_widget.h"
+#include "xvfb_probe.h"
 
 namespace glimra {
 namespace {
@@ -255,6 +257,63 @@ BENCHMARK(BM_CanvasIdleAfterGridFreeze)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+
+// The first paint of a layout of 100,000 placements of 20 traced stickers with peel tabs,
+// strewn over a 4 x 7 in sheet, on a canvas made for it: nothing is drawn yet.
+void BM_CanvasFirstPaintOf100000Placements(benchmark::State& state) {
+  TracedSheetCanvas& sheet = TracedSheetCanvas::shared();
+  AppState& app = sheet.state;
+  const std::vector<Placement> placed = app.placements();
+  std::vector<Placement> many;
+  many.reserve(100000);
+  QRandomGenerator random(7);
+  for (int i = 0; i < 100000; ++i) {
+    Placement placement = placed[static_cast<std::size_t>(i) % placed.size()];
+    placement.id = Uuid::random();
+    placement.position = {20 + random.bounded(344.0), 20 + random.bounded(632.0)};
+    placement.rotation = 0;
+    many.push_back(placement);
+  }
+  const std::set<Uuid> selection = app.selection();
+  app.setSelection({});
+  app.setPlacements(many);
+  for (auto _ : state) {
+    state.PauseTiming();
+    CanvasWidget canvas(app, nullptr, sheet.clock);
+    canvas.resize(1440, 900);
+    state.ResumeTiming();
+    QImage target(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+  app.setPlacements(placed);
+  app.setSelection(selection);
+}
+BENCHMARK(BM_CanvasFirstPaintOf100000Placements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The processor time of a window showing the canvas of a 200-placement sheet under the
+// printer picker, left alone, as a share of one core: "grid_moving_percent" over 20 s while
+// the dot grid behind the sheet moves, "idle_percent" over 20 s once it has frozen. Runs the
+// small program beside the benchmarks that shows them; skipped without xvfb-run.
+void BM_PrinterPickerIdleCpu(benchmark::State& state) {
+  double moving = 0;
+  double idle = 0;
+  for (auto _ : state) {
+    const auto printed =
+        runProbeUnderXvfb(state, QStringLiteral("glimra_picker_cpu_probe"), {QStringLiteral("20")});
+    if (!printed) return;
+    const QList<QByteArray> lines = printed->trimmed().split('\n');
+    if (lines.size() != 2) {
+      state.SkipWithError("the probe printed no figures");
+      return;
+    }
+    moving = lines[0].toDouble();
+    idle = lines[1].toDouble();
+  }
+  state.counters["grid_moving_percent"] = moving;
+  state.counters["idle_percent"] = idle;
+}
+BENCHMARK(BM_PrinterPickerIdleCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace glimra

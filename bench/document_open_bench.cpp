@@ -8,12 +8,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 
 #include "event_loop_gap.h"
 #include "model/session_document.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "support/geometry_test_support.h"
+#include "ui/canvas/canvas_widget.h"
 
 namespace glimra {
 namespace {
@@ -81,9 +83,13 @@ struct PhotoLayout {
   }
 };
 
+enum class Opening { onTheMainThread, inTheBackground, onAShownCanvas };
+
 // Opens the layout again and again into one state, its assets written under a data folder of
-// its own, and reports the longest time the event loop stood still meanwhile.
-void BM_OpenPhotoLayout(benchmark::State& bench, bool inBackground) {
+// its own, and reports the longest time the event loop stood still meanwhile. On a shown
+// canvas it is opened in the background, and the time runs until the canvas has painted the
+// layout with its images, the first repaints after the swap included.
+void BM_OpenPhotoLayout(benchmark::State& bench, Opening opening) {
   static const PhotoLayout layout;
   const QTemporaryDir data;
   const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
@@ -94,10 +100,24 @@ void BM_OpenPhotoLayout(benchmark::State& bench, bool inBackground) {
     double longestGap = 0;
     double longestBusy = 0;
     for (auto _ : bench) {
+      // A canvas of its own each time, which has drawn nothing of the layout yet.
+      std::optional<CanvasWidget> canvas;
+      if (opening == Opening::onAShownCanvas) {
+        canvas.emplace(state);
+        canvas->resize(1440, 900);
+        canvas->show();
+        state.newDocument(nullptr);
+        runEventLoopUntil([&canvas] { return !canvas->isViewMoving(); });
+      }
       EventLoopGapProbe probe;
-      const bool opened = inBackground
-                              ? QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr))
-                              : state.openDocument(layout.path, nullptr);
+      const bool opened =
+          opening == Opening::onTheMainThread
+              ? state.openDocument(layout.path, nullptr)
+              : QCoro::waitFor(state.openDocumentInBackground(layout.path, nullptr));
+      if (canvas) {
+        runEventLoopUntil(
+            [&canvas] { return canvas->areImagesSettled() && !canvas->isViewMoving(); });
+      }
       longestGap = std::max(longestGap, probe.longestGapMilliseconds());
       longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
       if (!opened || state.placements().size() != kPlacements) bench.SkipWithError("not opened");
@@ -107,10 +127,13 @@ void BM_OpenPhotoLayout(benchmark::State& bench, bool inBackground) {
   }
   qputenv("XDG_DATA_HOME", savedDataHome);
 }
-BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_the_main_thread, false)
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_the_main_thread, Opening::onTheMainThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, true)
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, Opening::inTheBackground)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_a_shown_canvas, Opening::onAShownCanvas)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

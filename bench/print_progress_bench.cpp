@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "platform/user_defaults.h"
@@ -14,6 +12,7 @@
 #include "ui/mainwindow/confetti_canvas.h"
 #include "ui/mainwindow/job_log_console.h"
 #include "ui/mainwindow/progress_frame_clock.h"
+#include "xvfb_probe.h"
 
 namespace glimra {
 namespace {
@@ -101,27 +100,12 @@ BENCHMARK(BM_JobLogAppendThroughQueue)->Unit(benchmark::kMicrosecond)->Iteration
 // virtual X server for 20 s, as a share of one core (counter "cpu_percent"). Runs the small
 // program beside the benchmarks that shows the sheet; skipped without xvfb-run.
 void BM_PrintProgressSheetCpu(benchmark::State& state) {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  const QString probe =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/glimra_progress_cpu_probe");
-  if (xvfb.isEmpty()) {
-    state.SkipWithError("xvfb-run is not installed");
-    return;
-  }
   double percent = 0;
   for (auto _ : state) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(environment);
-    process.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
-                         QStringLiteral("-screen 0 1600x1000x24"), probe, QStringLiteral("20")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-      state.SkipWithError(
-          ("the probe failed: " + process.readAllStandardError().toStdString()).c_str());
-      return;
-    }
-    percent = process.readAllStandardOutput().trimmed().toDouble();
+    const auto printed = runProbeUnderXvfb(state, QStringLiteral("glimra_progress_cpu_probe"),
+                                           {QStringLiteral("20")});
+    if (!printed) return;
+    percent = printed->trimmed().toDouble();
   }
   state.counters["cpu_percent"] = percent;
 }

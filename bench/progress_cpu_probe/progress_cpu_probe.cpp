@@ -6,23 +6,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <ctime>
 #include <iostream>
 
+#include "../process_seconds.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
 #include "ui/mainwindow/print_progress_overlay.h"
-
-namespace {
-
-double processSeconds() {
-  timespec spent{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
-  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -64,10 +54,10 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   double startCpu = 0;
   QTimer::singleShot(1000, [&] {
-    startCpu = processSeconds();
+    startCpu = glimra::processSeconds();
     wall.start();
     QTimer::singleShot(seconds * 1000, [&] {
-      const double cpu = processSeconds() - startCpu;
+      const double cpu = glimra::processSeconds() - startCpu;
       std::cout << 100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000.0) << std::endl;
       app.quit();
     });

@@ -72,6 +72,8 @@ GlimraApp::GlimraApp(Services services)
     };
   };
   state_->templatePlaceholderRenderer = templatePlaceholderPNG;
+  // The library loads once the window has appeared; until then it is on its way, not empty.
+  library_->expectLaunchLoad();
 
   mainWindow_ = std::make_unique<MainWindowView>(*state_, *library_, *toolbarMode_, defaults_,
                                                  nullptr, clock_);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <utility>
 
 #include "geometry/subject_segmenter.h"
 #include "library/library_index.h"
@@ -141,11 +142,17 @@ QString LibraryManager::libraryAssetsDirectory() {
 
 // --- Launch load -----------------------------------------------------------------------------
 
+void LibraryManager::expectLaunchLoad() {
+  if (std::exchange(launchLoadExpected_, true)) return;
+  raiseScanCount();
+}
+
 QCoro::Task<void> LibraryManager::loadOnLaunch() {
-  if (!state_) co_return;
-  const QPointer<LibraryManager> self(this);
   // The sidebar shows the library is on its way rather than that it is empty.
   const ScanCount scanning(this);
+  if (std::exchange(launchLoadExpected_, false)) lowerScanCount();
+  if (!state_) co_return;
+  const QPointer<LibraryManager> self(this);
 
   if (const auto bookmark = state_->defaults().bytes(externalBookmarkKey)) {
     const auto path = resolveBookmark(*bookmark);

@@ -108,6 +108,9 @@ class LibraryManager : public QObject {
   // order, each batch announced by launchImagesWritten; nothing saves the library until
   // they are all in place.
   QCoro::Task<void> loadOnLaunch();
+  // The window shows before the launch load begins: from now until it ends the library is
+  // on its way, so the sidebar shows it loading rather than empty from the first frame.
+  void expectLaunchLoad();
   // Writes the library to the automatic file, or removes that file when there is nothing
   // to keep; nothing while an external library file is in use. Blocking: after a running
   // automatic save has ended, the file is written on the calling thread.
@@ -280,6 +283,7 @@ class LibraryManager : public QObject {
   std::optional<QString> externalLibraryURL_;
   QPointer<AppState> state_;
   int activeScanCount_ = 0;
+  bool launchLoadExpected_ = false;
   ImportProgress importProgress_;
   // Cancelled when the manager goes: the image edits still running on workers stop.
   CancelToken imageEdits_;

@@ -1,6 +1,7 @@
 #include "platform/termination_signals.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -13,10 +14,21 @@ namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
+// How long the event loop has to take up a request to end. A main thread held up by long
+// work would otherwise leave the session's request unanswered for as long as the work takes.
+constexpr suseconds_t kGraceMicroseconds = 750'000;
+
 // A signal handler may only do async-signal-safe work, so it writes the signal's number to
-// a socket that the event loop watches. The descriptor is the one piece of process-wide
-// state here, as a handler can reach nothing else.
+// a socket that the event loop watches. The descriptor and the signal awaiting the event
+// loop are the process-wide state here, as a handler can reach nothing else.
 volatile std::sig_atomic_t writeEnd = -1;
+volatile std::sig_atomic_t awaited = 0;
+
+void setGraceTimer(suseconds_t microseconds) {
+  itimerval timer{};
+  timer.it_value.tv_usec = microseconds;
+  ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
 
 extern "C" void onTerminationSignal(int signalNumber) {
   const int saved = errno;
@@ -24,8 +36,16 @@ extern "C" void onTerminationSignal(int signalNumber) {
   if (writeEnd >= 0) {
     // A full socket already holds a request to end; nothing more is needed.
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &number, 1);
+    awaited = signalNumber;
+    setGraceTimer(kGraceMicroseconds);
   }
   errno = saved;
+}
+
+// The event loop did not take the request up in time: the signal, whose handler was reset
+// when it came, ends the process as it would have without this.
+extern "C" void onGraceOver(int) {
+  if (awaited != 0) ::raise(awaited);
 }
 
 }  // namespace
@@ -45,10 +65,17 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   action.sa_flags = SA_RESTART | SA_RESETHAND;
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     ::sigaction(kSignals[i], &action, &previous_[i]);
+  struct sigaction grace {};
+  grace.sa_handler = onGraceOver;
+  sigemptyset(&grace.sa_mask);
+  ::sigaction(SIGALRM, &grace, &previousAlarm_);
 }
 
 TerminationSignals::~TerminationSignals() {
   if (sockets_[0] < 0) return;
+  setGraceTimer(0);
+  awaited = 0;
+  ::sigaction(SIGALRM, &previousAlarm_, nullptr);
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     ::sigaction(kSignals[i], &previous_[i], nullptr);
   writeEnd = -1;
@@ -58,6 +85,9 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::readPending() {
   unsigned char number = 0;
+  // Taken up: the application ends the ordinary way, however long its saving takes.
+  setGraceTimer(0);
+  awaited = 0;
   while (::read(sockets_[1], &number, 1) == 1) emit terminationRequested(number);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include "app/app_delegate.h"
@@ -11,6 +12,8 @@
 #include "printercontrol/controller_fixture.h"
 #include "state/app_state.h"
 #include "support/fake_dialogs.h"
+#include "ui/mainwindow/library_sidebar_header.h"
+#include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/settings/settings_window.h"
 
@@ -93,6 +96,21 @@ TEST_F(LaunchFixture, StartUpWiresEverythingOnceAndTheEmptyDocumentStartsClean) 
   // The printer scans the showings started run out before the application goes.
   app->mainWindow().hide();
   for (int scan = 0; scan < 3; ++scan) clock.advance(PrintController::kManualScanDuration);
+}
+
+// The library loads once the window has appeared: until it has, the sidebar shows it on its
+// way, not the invitation of an empty library, which shows once an empty one has loaded.
+TEST_F(LaunchFixture, TheSidebarShowsTheLibraryLoadingFromTheFirstFrame) {
+  const auto app = makeApp();
+  const LibrarySidebarView& sidebar = *app->mainWindow().librarySidebar();
+  EXPECT_TRUE(app->library().isScanning());
+  app->show();
+  EXPECT_FALSE(sidebar.showsEmptyState()) << "shown before the load has begun";
+  EXPECT_TRUE(sidebar.header()->busyIndicator()->isVisibleTo(&app->mainWindow()));
+  waitForLibrary(*app);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(app->library().isScanning());
+  EXPECT_TRUE(sidebar.showsEmptyState());
 }
 
 TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {

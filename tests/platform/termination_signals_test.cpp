@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/termination_signals.h"
 
@@ -32,6 +35,21 @@ TEST(TerminationSignals, ThePreviousHandlersComeBackWhenItGoes) {
   struct sigaction after {};
   ::sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A main thread held up by long work never reads the request: the signal ends the process
+// after a short grace, as it would have without the handler.
+TEST(TerminationSignalsDeathTest, ASignalTheEventLoopDoesNotTakeUpEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TerminationSignals watch;
+        std::raise(SIGTERM);
+        // The cap: a process still here then was not ended.
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ void CanvasEmptyHint::draw(QPainter& painter) const {
       kSymbolSize + kSpacing + titleMetrics.height() + kSpacing + subtitleMetrics.height();
   const double centreX = sheetSize.width / 2;
   double top = (sheetSize.height - height) / 2;
+  // A repaint of a small part elsewhere (the animations over the canvas) leaves it alone.
+  if (painter.hasClipping() &&
+      !painter.clipBoundingRect().intersects(QRectF(0, top, sheetSize.width, height))) {
+    return;
+  }
 
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);

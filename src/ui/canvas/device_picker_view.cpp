@@ -32,6 +32,10 @@ constexpr double kCardWidth = DevicePickerLayout::kCardWidth;
 // The narrowest card still holds the title, the two transport chips and Continue.
 constexpr double kMinimumCardWidth = 340;
 constexpr double kNarrowMargin = 16;
+constexpr double kPulseSymbolSize = 24;
+// The pulsing icon at its largest (scaled by 1.08) with room for its antialiased edge.
+constexpr double kPulseIconSize = 30;
+constexpr double kSpinnerPen = 1.5;
 
 QColor colour(const Color& color, double opacity, Appearance appearance) {
   return color.withOpacity(opacity).resolved(appearance);
@@ -116,6 +120,15 @@ DevicePickerLayout DevicePickerLayout::of(QSizeF view, int rowCount, bool canDis
   layout.footer = QRectF(card.left(), layout.body.bottom(), width, kFooterHeight);
   layout.continueButton =
       QRectF(card.right() - 16 - 150, layout.footer.top() + 12, 150, kFooterHeight - 24);
+  if (layout.scanningPill) {
+    const QRectF& pill = *layout.scanningPill;
+    layout.spinner = QRectF(pill.right() - 20, pill.center().y() - 5, 10, 10);
+  }
+  if (rowCount == 0) {
+    const QPointF centre(layout.body.center().x(), layout.body.top() + 24 + 15);
+    layout.pulseIcon = QRectF(centre - QPointF(kPulseIconSize / 2, kPulseIconSize / 2),
+                              QSizeF(kPulseIconSize, kPulseIconSize));
+  }
   return layout;
 }
 
@@ -183,10 +196,10 @@ void DevicePickerView::scheduleFrame() {
   stopFrames();
   frameTimer_ = clock_.schedule(kFrameInterval, [this] {
     frameTimer_.reset();
-    // Only the spinner and the empty state's icon move.
+    // Only the spinner and the empty state's icon move; all else keeps its pixels.
     const DevicePickerLayout layout = currentLayout();
-    if (layout.scanningPill) update(layout.scanningPill->toAlignedRect());
-    if (flow_->devices().empty()) update(layout.body.toAlignedRect());
+    if (layout.spinner) update(layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect());
+    if (layout.pulseIcon) update(layout.pulseIcon->toAlignedRect());
     scheduleFrame();
   });
 }
@@ -259,11 +272,73 @@ void DevicePickerView::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
+DevicePickerView::Still DevicePickerView::still() const {
+  Still still{size(),
+              devicePixelRatioF(),
+              appearanceOf(*this),
+              hovered_,
+              flow_->devices(),
+              {},
+              flow_->emptyText(),
+              flow_->canDismiss(),
+              QApplication::windowIcon().cacheKey()};
+  for (const DiscoveredDevice& device : still.devices) {
+    still.badges.push_back(devicePickerBadge(device, state_.knownPrinters()));
+  }
+  return still;
+}
+
 void DevicePickerView::paintEvent(QPaintEvent*) {
-  const Appearance appearance = appearanceOf(*this);
+  Still now = still();
+  if (stillDrawn_ != now) {
+    stillPicture_ = QPixmap((QSizeF(now.size) * now.ratio).toSize());
+    stillPicture_.setDevicePixelRatio(now.ratio);
+    stillPicture_.fill(Qt::transparent);
+    QPainter picture(&stillPicture_);
+    paintStill(picture, now);
+    stillDrawn_ = std::move(now);
+  }
   QPainter painter(this);
+  painter.drawPixmap(QPointF(0, 0), stillPicture_);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF all = rect();
+  paintMotion(painter, currentLayout());
+}
+
+void DevicePickerView::paintMotion(QPainter& painter, const DevicePickerLayout& layout) {
+  const Appearance appearance = stillDrawn_->appearance;
+  if (layout.spinner) {
+    // The spinner: an open arc turning a round a second.
+    painter.setPen(QPen(colour(Color::themeTextSecondary(), 1, appearance), kSpinnerPen));
+    painter.setBrush(Qt::NoBrush);
+    const double turned = devicePickerSpinnerDegrees(animationSeconds());
+    painter.drawArc(*layout.spinner, int(-turned * 16), 270 * 16);
+  }
+  if (layout.pulseIcon) {
+    const DevicePickerPulse pulse = devicePickerPulse(animationSeconds());
+    const qreal ratio = stillDrawn_->ratio;
+    const QColor cyan = colour(Color::cmyCyan(), 1, appearance);
+    // The symbol is drawn once per look, not at every frame.
+    if (pulseSymbol_.devicePixelRatio() != ratio || pulseSymbolColor_ != cyan) {
+      pulseSymbol_ = symbolImage(QStringLiteral("dot.radiowaves.left.and.right"), kPulseSymbolSize,
+                                 cyan, ratio);
+      pulseSymbolColor_ = cyan;
+    }
+    if (pulseSymbol_.isNull()) return;
+    painter.save();
+    painter.translate(layout.pulseIcon->center());
+    painter.scale(pulse.scale, pulse.scale);
+    painter.setOpacity(pulse.opacity);
+    const QSizeF shown = QSizeF(pulseSymbol_.size()) / ratio;
+    painter.drawImage(QRectF(QPointF(-shown.width() / 2, -shown.height() / 2), shown),
+                      pulseSymbol_);
+    painter.restore();
+  }
+}
+
+void DevicePickerView::paintStill(QPainter& painter, const Still& still) const {
+  const Appearance appearance = still.appearance;
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF all(QPointF(0, 0), QSizeF(still.size));
 
   QLinearGradient backdrop(all.topLeft(), all.bottomRight());
   backdrop.setColorAt(0, colour(Color::graphite850(), 0.9, appearance));
@@ -274,17 +349,19 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   const QColor dot = colour(Color::cmyMagenta(), 0.15 * 0.75, appearance);
   painter.setPen(Qt::NoPen);
   painter.setBrush(dot);
-  for (int x = 0; x < width(); x += 20) {
-    for (int y = 0; y < height(); y += 20) painter.drawEllipse(QRectF(x - 0.5, y - 0.5, 1, 1));
+  for (int x = 0; x < still.size.width(); x += 20) {
+    for (int y = 0; y < still.size.height(); y += 20)
+      painter.drawEllipse(QRectF(x - 0.5, y - 0.5, 1, 1));
   }
   QLinearGradient accent(all.topLeft(), all.topRight());
   accent.setColorAt(0, colour(Color::cmyMagenta(), 0.34, appearance));
   accent.setColorAt(0.5, colour(Color::cmyCyan(), 0.24, appearance));
   accent.setColorAt(1, Qt::transparent);
-  painter.fillRect(QRectF(0, 0, width(), 2), accent);
+  painter.fillRect(QRectF(0, 0, all.width(), 2), accent);
 
-  const auto devices = flow_->devices();
-  const DevicePickerLayout layout = currentLayout();
+  const std::vector<DiscoveredDevice>& devices = still.devices;
+  const DevicePickerLayout layout =
+      DevicePickerLayout::of(all.size(), static_cast<int>(devices.size()), still.canDismiss);
   const QRectF& card = layout.card;
   QPainterPath cardPath;
   cardPath.addRoundedRect(card, kCardRadius, kCardRadius);
@@ -320,7 +397,7 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   const QIcon icon = QApplication::windowIcon();
   if (!icon.isNull()) {
     const QRectF art(badge.center() - QPointF(37, 37), QSizeF(74, 74));
-    const QPixmap pixmap = icon.pixmap(QSize(74, 74), devicePixelRatioF());
+    const QPixmap pixmap = icon.pixmap(QSize(74, 74), still.ratio);
     painter.setOpacity(0.7);
     painter.drawPixmap(art.translated(3, 3).toRect(), pixmap);
     painter.setOpacity(1);
@@ -344,7 +421,7 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
       QStringLiteral("Connect via USB or Bluetooth to start printing."));
 
   if (layout.closeButton) {
-    const bool hot = hovered_.part == Part::close;
+    const bool hot = still.hovered.part == Part::close;
     const QRectF button = *layout.closeButton;
     QPainterPath circle;
     circle.addEllipse(button);
@@ -364,36 +441,23 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
     painter.setFont(monoFont(10, QFont::Medium));
     painter.drawText(pill.adjusted(12, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("SCANNING"));
-    // The spinner: an open arc turning a round a second.
-    const QRectF spinner(pill.right() - 20, pill.center().y() - 5, 10, 10);
-    painter.setPen(QPen(colour(Color::themeTextSecondary(), 1, appearance), 1.5));
-    const double turned = devicePickerSpinnerDegrees(animationSeconds());
-    painter.drawArc(spinner, int(-turned * 16), 270 * 16);
   }
 
   // Body: the rows, or the empty state.
   if (devices.empty()) {
     const QRectF body = layout.body;
-    const DevicePickerPulse pulse = devicePickerPulse(animationSeconds());
-    const QPointF iconCentre(body.center().x(), body.top() + 24 + 15);
-    painter.save();
-    painter.translate(iconCentre);
-    painter.scale(pulse.scale, pulse.scale);
-    painter.setOpacity(pulse.opacity);
-    drawSymbol(painter, QStringLiteral("dot.radiowaves.left.and.right"), QPointF(0, 0), 24,
-               colour(Color::cmyCyan(), 1, appearance));
-    painter.restore();
     painter.setPen(colour(Color::themeTextMuted(), 1, appearance));
     painter.setFont(systemFont(11, QFont::Normal));
     painter.drawText(QRectF(body.left() + textInset, body.top() + 24 + 30 + 12,
                             body.width() - 2 * textInset, 34),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, flow_->emptyText());
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, still.emptyText);
   }
   for (std::size_t i = 0; i < devices.size() && i < layout.rows.size(); ++i) {
     const int row = static_cast<int>(i);
-    paintRow(painter, layout.rows[i], layout.addButtons[i], devices[i],
-             hovered_.row == row && hovered_.part != Part::none,
-             hovered_.row == row && hovered_.part == Part::add);
+    const Hit& hovered = still.hovered;
+    paintRow(painter, layout.rows[i], layout.addButtons[i], devices[i], still.badges[i],
+             hovered.row == row && hovered.part != Part::none,
+             hovered.row == row && hovered.part == Part::add, appearance);
   }
 
   // Footer: the transport chips and Continue.
@@ -413,7 +477,7 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
                      labelOf(transport));
     x = chip.right() + 12;
   }
-  const bool continueHot = hovered_.part == Part::continueButton;
+  const bool continueHot = still.hovered.part == Part::continueButton;
   const QRectF go = layout.continueButton;
   drawCapsule(painter, go, colour(Color::cmyCyan(), continueHot ? 0.2 : 0.11, appearance),
               colour(Color::cmyCyan(), continueHot ? 0.78 : 0.46, appearance), 0.8);
@@ -428,9 +492,8 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
 }
 
 void DevicePickerView::paintRow(QPainter& painter, const QRectF& rect, const QRectF& add,
-                                const DiscoveredDevice& device, bool hovered,
-                                bool addHovered) const {
-  const Appearance appearance = appearanceOf(*this);
+                                const DiscoveredDevice& device, DevicePickerBadge badge,
+                                bool hovered, bool addHovered, Appearance appearance) const {
   const Color& accent = accentOf(device.transport);
   QPainterPath shape;
   shape.addRoundedRect(rect, 18, 18);
@@ -473,7 +536,7 @@ void DevicePickerView::paintRow(QPainter& painter, const QRectF& rect, const QRe
     painter.setPen(colour(color, 1, appearance));
     painter.drawText(badge, Qt::AlignCenter, text);
   };
-  switch (devicePickerBadge(device, state_.knownPrinters())) {
+  switch (badge) {
     case DevicePickerBadge::ready:
       badgeAt(QStringLiteral("READY"), rect.right() - 12, Color::cmyCyan());
       return;

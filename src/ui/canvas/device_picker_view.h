@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "ui/canvas/device_picker_flow.h"
+#include "ui/kit/appearance.h"
 
 namespace glimra {
 
@@ -29,6 +31,10 @@ struct DevicePickerLayout {
   std::vector<QRectF> addButtons;  // one per row, used by rows that offer Add
   QRectF footer;
   QRectF continueButton;
+  // What moves, with room for its largest look: the scanning spinner, and the empty state's
+  // pulsing icon (without rows only).
+  std::optional<QRectF> spinner;
+  std::optional<QRectF> pulseIcon;
 
   static DevicePickerLayout of(QSizeF view, int rowCount, bool canDismiss);
 };
@@ -48,6 +54,9 @@ DevicePickerPulse devicePickerPulse(double seconds);
 // Continue. Rows react to the pointer only; Add trusts a printer. Shown, it runs one initial
 // scan and then closes itself once a printer is listed, unless only trusted printers may be
 // used (`DevicePickerFlow`). Escape is a way out like the close button.
+//
+// It stays up for as long as no printer is there, so a frame redraws only the spinner and
+// the pulsing icon: the rest is one picture, drawn again when anything it shows changes.
 class DevicePickerView : public QWidget {
   Q_OBJECT
 
@@ -85,8 +94,25 @@ class DevicePickerView : public QWidget {
   Hit hitAt(QPointF point) const;
   void scheduleFrame();
   void stopFrames();
+  // Everything the picker shows apart from what moves, and what that depends on.
+  struct Still {
+    QSize size;
+    qreal ratio = 1;
+    Appearance appearance = Appearance::light;
+    Hit hovered;
+    std::vector<DiscoveredDevice> devices;
+    std::vector<DevicePickerBadge> badges;
+    QString emptyText;
+    bool canDismiss = false;
+    qint64 iconKey = 0;
+    friend bool operator==(const Still&, const Still&) = default;
+  };
+  Still still() const;
+  void paintStill(QPainter& painter, const Still& still) const;
+  void paintMotion(QPainter& painter, const DevicePickerLayout& layout);
   void paintRow(QPainter& painter, const QRectF& rect, const QRectF& add,
-                const DiscoveredDevice& device, bool hovered, bool addHovered) const;
+                const DiscoveredDevice& device, DevicePickerBadge badge, bool hovered,
+                bool addHovered, Appearance appearance) const;
 
   AppState& state_;
   Clock& clock_;
@@ -95,6 +121,10 @@ class DevicePickerView : public QWidget {
   std::optional<Clock::TimerId> frameTimer_;
   Hit hovered_;
   Hit pressed_;
+  QPixmap stillPicture_;
+  std::optional<Still> stillDrawn_;
+  QImage pulseSymbol_;
+  QColor pulseSymbolColor_;
 };
 
 }  // namespace glimra

@@ -8,6 +8,7 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_scene.h"
+#include "platform/hashing.h"
 #include "ui/canvas/cut_stroke_style.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
 #include "ui/canvas/placement_content_view.h"
@@ -70,25 +71,40 @@ QRectF zoomed(const QRectF& rect, double zoom) {
 
 }  // namespace
 
-PlacementTiles::Shape PlacementTiles::Shape::of(const Placement& placement, const Sticker* sticker,
+Placement PlacementTiles::lookOf(const Placement& placement) {
+  Placement look = centred(placement);
+  look.id = Uuid();
+  return look;
+}
+
+std::size_t PlacementTiles::KeyHash::operator()(const Key& key) const noexcept {
+  return hashValues(std::hash<Placement>{}(key.look), key.imageKey, key.highlighted,
+                    key.selectedLayer.value_or(Uuid()), key.editing, key.devicePixelRatio,
+                    static_cast<int>(key.appearance));
+}
+
+std::size_t PlacementTiles::ShapeKeyHash::operator()(const ShapeKey& key) const noexcept {
+  return hashValues(std::hash<Placement>{}(key.look), key.stickerVersion);
+}
+
+PlacementTiles::Shape PlacementTiles::Shape::of(const Placement& look, const Sticker* sticker,
                                                 std::uint64_t stickerVersion) {
-  Shape shape{centred(placement), stickerVersion, std::nullopt, {}, QRectF(), std::nullopt};
+  Shape shape{look, stickerVersion, std::nullopt, {}, QRectF(), std::nullopt};
   if (!sticker) return shape;
-  if (sticker->fileURL) shape.clip = RasterCoverLayout{placement, *sticker}.clipPath();
+  if (sticker->fileURL) shape.clip = RasterCoverLayout{look, *sticker}.clipPath();
   return shape;
 }
 
 QRectF PlacementTiles::Shape::contentBounds(const Sticker* sticker, const QImage& image,
                                             double zoom) const {
-  const double w = placement.size.width;
-  const double h = placement.size.height;
+  const double w = look.size.width;
+  const double h = look.size.height;
   QRectF bounds(-w / 2, -h / 2, w, h);
   // Artwork shows where the image meets its clip: the box, or the cut outline grown.
   if (sticker && clip && !image.isNull()) {
-    bounds =
-        clip->boundingRect().translated(-w / 2, -h / 2) & RasterCoverLayout{placement, *sticker}
-                                                              .imageRect(QSizeF(image.size()))
-                                                              .translated(-w / 2, -h / 2);
+    bounds = clip->boundingRect().translated(-w / 2, -h / 2) & RasterCoverLayout{look, *sticker}
+                                                                   .imageRect(QSizeF(image.size()))
+                                                                   .translated(-w / 2, -h / 2);
   }
   return zoomed(bounds, zoom);
 }
@@ -98,7 +114,7 @@ QRectF PlacementTiles::Shape::cutBounds(double zoom) const {
       zoomed(cutBox, zoom).adjusted(-kStrokeRoom, -kStrokeRoom, kStrokeRoom, kStrokeRoom);
   if (tab) {
     const PeelTabIconGeometry icon =
-        PeelTabIconGeometry::of(*tab, screenPlacement(placement, Point{0, 0}, zoom), zoom);
+        PeelTabIconGeometry::of(*tab, screenPlacement(look, Point{0, 0}, zoom), zoom);
     QTransform turn;
     turn.translate(icon.centre.x(), icon.centre.y());
     turn.rotateRadians(icon.angle);
@@ -142,6 +158,7 @@ QRectF PlacementTiles::reach(const Placement& placement, const CanvasViewGeometr
 void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scene,
                           PlacementImages& images, const Target& target) {
   Tiles& tiles = layer == Layer::content ? content_ : cuts_;
+  ++draws_;
   const double zoom = target.view.zoom;
   const Point origin = target.view.sheetOrigin();
   const auto& selectedLayer = scene.selectedCutLayerID;
@@ -160,7 +177,7 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
     if (layer == Layer::content && sticker && sticker->fileURL) {
       image = images.image(*sticker->fileURL);
     }
-    Key key{centred(placement), 0, false, std::nullopt, false, target.devicePixelRatio,
+    Key key{lookOf(placement), 0, false, std::nullopt, false, target.devicePixelRatio,
             target.appearance};
     if (layer == Layer::content) {
       key.imageKey = image.cacheKey();
@@ -200,11 +217,13 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   const double zoom = target.view.zoom;
   const StickerVersions versions = stickerVersions(placement.stickerID, sticker);
   const std::uint64_t version = layer == Layer::content ? versions.artwork : versions.whole;
-  auto found = tiles.find(placement.id);
+  auto found = tiles.find(key);
   if (found != tiles.end()) {
-    const Tile& tile = found->second;
-    const bool current = tile.key == key && tile.stickerVersion == version;
-    if (current && (tile.zoom == zoom || !target.zoomSettled)) return &tile;
+    Tile& tile = found->second;
+    if (tile.stickerVersion == version && (tile.zoom == zoom || !target.zoomSettled)) {
+      tile.drawnAt = draws_;
+      return &tile;
+    }
     forget(tiles, found);
   }
 
@@ -218,9 +237,9 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
       QPoint(int(std::ceil(bounds.right() * ratio)) - 1,
              int(std::ceil(bounds.bottom() * ratio)) - 1));
   const qint64 area = qint64(pixels.width()) * pixels.height();
-  if (area > kMaximumTilePixels || bytes_ + area * 4 > kBudgetBytes) return nullptr;
+  if (area > kMaximumTilePixels || !makeRoom(area * 4)) return nullptr;
 
-  Tile tile{key, version, zoom, QRectF(), QImage()};
+  Tile tile{version, zoom, QRectF(), QImage(), draws_};
   if (area > 0) {
     QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -240,45 +259,44 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
     }
   }
   bytes_ += tile.image.sizeInBytes();
-  return &tiles.insert_or_assign(placement.id, std::move(tile)).first->second;
+  return &tiles.insert_or_assign(key, std::move(tile)).first->second;
+}
+
+bool PlacementTiles::makeRoom(qint64 bytes) {
+  if (bytes_ + bytes <= kBudgetBytes) return true;
+  for (Tiles* tiles : {&content_, &cuts_}) {
+    std::erase_if(*tiles, [&](const auto& tile) {
+      if (tile.second.drawnAt + 1 >= draws_) return false;
+      bytes_ -= tile.second.image.sizeInBytes();
+      return true;
+    });
+  }
+  return bytes_ + bytes <= kBudgetBytes;
 }
 
 const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement,
                                                       const Sticker* sticker, std::uint64_t version,
                                                       Need need) {
-  auto found = shapes_.find(placement.id);
-  if (found == shapes_.end() || found->second.stickerVersion != version ||
-      found->second.placement != centred(placement)) {
-    found = shapes_.insert_or_assign(placement.id, Shape::of(placement, sticker, version)).first;
+  ShapeKey key{lookOf(placement), version};
+  auto found = shapes_.find(key);
+  if (found == shapes_.end()) {
+    Shape shape = Shape::of(key.look, sticker, version);
+    found = shapes_.emplace(std::move(key), std::move(shape)).first;
   }
   Shape& shape = found->second;
   if (need == Need::clip || !sticker) return shape;
   if (!shape.tabResolved) {
-    shape.tab = tabFor(placement, *sticker, version);
+    shape.tab = PlacementCutResolver::resolvedPeelTab(shape.look, *sticker);
     shape.tabResolved = true;
   }
   if (need == Need::cuts && !shape.cutsResolved) {
     shape.cutsResolved = true;
-    shape.cuts = PlacementCutResolver::resolvedCuts(placement, *sticker);
+    shape.cuts = PlacementCutResolver::resolvedCuts(shape.look, *sticker);
     for (const ResolvedPlacementCut& cut : shape.cuts) {
-      shape.cutBox |= toQRect(cut.path.bounds(placement.size));
+      shape.cutBox |= toQRect(cut.path.bounds(shape.look.size));
     }
   }
   return shape;
-}
-
-std::optional<ResolvedPeelTab> PlacementTiles::tabFor(const Placement& placement,
-                                                      const Sticker& sticker,
-                                                      std::uint64_t version) const {
-  for (const auto& [id, other] : shapes_) {
-    if (!other.tabResolved || other.stickerVersion != version) continue;
-    const Placement& shaped = other.placement;
-    if (shaped.stickerID == placement.stickerID && shaped.size == placement.size &&
-        shaped.peelTab == placement.peelTab && shaped.peelTabLayerID == placement.peelTabLayerID) {
-      return other.tab;
-    }
-  }
-  return PlacementCutResolver::resolvedPeelTab(placement, sticker);
 }
 
 void PlacementTiles::paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
@@ -327,20 +345,20 @@ void PlacementTiles::forget(Tiles& tiles, Tiles::iterator tile) {
 }
 
 void PlacementTiles::prune(const std::vector<Placement>& placements) {
-  std::unordered_set<Uuid> present;
+  std::unordered_set<Placement> looks;
   std::unordered_set<Uuid> shown;
   for (const Placement& placement : placements) {
-    present.insert(placement.id);
+    looks.insert(lookOf(placement));
     shown.insert(placement.stickerID);
   }
   for (Tiles* tiles : {&content_, &cuts_}) {
     std::erase_if(*tiles, [&](const auto& tile) {
-      if (present.contains(tile.first)) return false;
+      if (looks.contains(tile.first.look)) return false;
       bytes_ -= tile.second.image.sizeInBytes();
       return true;
     });
   }
-  std::erase_if(shapes_, [&](const auto& shape) { return !present.contains(shape.first); });
+  std::erase_if(shapes_, [&](const auto& shape) { return !looks.contains(shape.first.look); });
   std::erase_if(stickers_, [&](const auto& copy) { return !shown.contains(copy.first); });
 }
 

@@ -25,8 +25,9 @@ class PlacementImages;
 // Pictures of single placements at the canvas's zoom, so that a repaint draws a sheet of
 // hundreds of traced stickers as hundreds of small images: one picture of each placement's
 // artwork and one of its cut lines and peel-tab icon. A picture does not depend on where
-// the placement lies or how it is turned (it is drawn moved and turned), so panning,
-// moving and turning reuse it; anything else that shapes it draws it again.
+// the placement lies, how it is turned or which placement it is (it is drawn moved and
+// turned), so panning, moving and turning reuse it, and copies of one sticker at one size
+// share it and the cut lines worked out for it; anything else that shapes it draws it again.
 class PlacementTiles {
  public:
   enum class Layer { content, cuts };
@@ -57,12 +58,13 @@ class PlacementTiles {
   void clear();
 
   std::size_t tileCount() const { return content_.size() + cuts_.size(); }
+  std::size_t shapeCount() const { return shapes_.size(); }
   qint64 bytes() const { return bytes_; }
 
  private:
   // Everything a picture depends on besides the zoom.
   struct Key {
-    Placement placement;  // position and rotation cleared
+    Placement look;  // see lookOf
     qint64 imageKey = 0;
     bool highlighted = false;
     std::optional<Uuid> selectedLayer;
@@ -72,19 +74,22 @@ class PlacementTiles {
 
     friend bool operator==(const Key&, const Key&) = default;
   };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const noexcept;
+  };
   struct Tile {
-    Key key;
     std::uint64_t stickerVersion = 0;  // of the whole sticker, or of its artwork alone
     double zoom = 0;
     QRectF rect;  // around the placement's centre, canvas points at `zoom`
     QImage image;
+    std::uint64_t drawnAt = 0;  // the last draw that used it
   };
-  using Tiles = std::unordered_map<Uuid, Tile>;
+  using Tiles = std::unordered_map<Key, Tile, KeyHash>;
 
   // What a placement's pictures take from its sticker at its size, whatever the zoom: what
   // is slow to find (the artwork's clip, its cuts and its peel tab) is found once.
   struct Shape {
-    Placement placement;  // position and rotation cleared
+    Placement look;
     std::uint64_t stickerVersion = 0;
     std::optional<QPainterPath> clip;  // the artwork's, in the box's frame; none without a file
     std::vector<ResolvedPlacementCut> cuts;
@@ -94,17 +99,31 @@ class PlacementTiles {
     bool cutsResolved = false;
     bool tabResolved = false;
 
-    static Shape of(const Placement& placement, const Sticker* sticker,
-                    std::uint64_t stickerVersion);
+    static Shape of(const Placement& look, const Sticker* sticker, std::uint64_t stickerVersion);
     // Around the centre, canvas points at `zoom`.
     QRectF contentBounds(const Sticker* sticker, const QImage& image, double zoom) const;
     QRectF cutBounds(double zoom) const;
   };
+  struct ShapeKey {
+    Placement look;
+    std::uint64_t stickerVersion = 0;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+  };
+  struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& key) const noexcept;
+  };
+
+  // The placement as its pictures see it: at the origin, unturned, and not told apart from
+  // its copies.
+  static Placement lookOf(const Placement& placement);
 
   const Tile* tileFor(Tiles& tiles, Layer layer, const SheetScene& scene,
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
+  // Makes room for a picture of `bytes` within the budget by forgetting pictures the last
+  // two draws (one paint's two layers) did not use; false when there is none to be made.
+  bool makeRoom(qint64 bytes);
   // The versions of the sticker the pictures were drawn from: one copy of each sticker is
   // kept, and a library change that alters it gives it a new version. The artwork has a
   // version of its own that an edit of the cut lines leaves alone unless the artwork is
@@ -119,10 +138,6 @@ class PlacementTiles {
   // path does not work out the cuts of every placement of the sticker at every step.
   const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version,
                         Need need);
-  // Placements of one sticker at one size with the same tab settings have the same tab, so a
-  // change of the sticker works it out once for them all, not once for each.
-  std::optional<ResolvedPeelTab> tabFor(const Placement& placement, const Sticker& sticker,
-                                        std::uint64_t version) const;
   // Draws one layer of the placement around the painter's origin, unturned.
   static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
                          const Placement& placement, const QImage& image, const Shape& shape,
@@ -137,10 +152,11 @@ class PlacementTiles {
 
   Tiles content_;
   Tiles cuts_;
-  std::unordered_map<Uuid, Shape> shapes_;
+  std::unordered_map<ShapeKey, Shape, ShapeKeyHash> shapes_;
   std::unordered_map<Uuid, StickerCopy> stickers_;
   std::uint64_t libraryRevision_ = 1;
   std::uint64_t nextVersion_ = 1;
+  std::uint64_t draws_ = 0;
   qint64 bytes_ = 0;
 };
 

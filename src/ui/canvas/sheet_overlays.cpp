@@ -93,13 +93,23 @@ void SheetCutSafetyMarginOverlay::draw(QPainter& painter) const {
   const double z = std::max(zoomScale, kMinimumZoom);
   const Rect margin = rect();
   if (!(margin.width > 0) || !(margin.height > 0)) return;
+  const QRectF line(margin.x, margin.y, margin.width, margin.height);
+  // Dashing the whole line is not free: a repaint that does not reach it skips it.
+  if (painter.hasClipping()) {
+    const QRectF painted = painter.clipBoundingRect();
+    const double reach = 2 / z;
+    if (!painted.intersects(line.adjusted(-reach, -reach, reach, reach)) ||
+        line.adjusted(reach, reach, -reach, -reach).contains(painted)) {
+      return;
+    }
+  }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   QPen pen = strokePen(Color::cmyMagenta().withOpacity(0.35).resolved(Appearance::light), 1 / z);
   setDashes(pen, 4 / z, 4 / z);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(insetByHalf(QRectF(margin.x, margin.y, margin.width, margin.height), 1 / z));
+  painter.drawRect(insetByHalf(line, 1 / z));
   painter.restore();
 }
 

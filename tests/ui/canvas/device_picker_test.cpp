@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "ui/canvas/device_picker_flow.h"
 #include "ui/canvas/device_picker_presence.h"
 #include "ui/canvas/device_picker_view.h"
+#include "ui/kit/appearance.h"
 
 namespace glimra {
 namespace {
@@ -285,6 +287,71 @@ TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {
   DevicePickerView stranded(state, clock, {});
   stranded.resize(900, 700);
   EXPECT_FALSE(stranded.currentLayout().closeButton) << "no way out, no close button";
+}
+
+// Stands for the canvas under the picker and notes what it is asked to paint again.
+class PaintedRegions : public QWidget {
+ public:
+  QRegion painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    painted += event->region();
+    QPainter(this).fillRect(event->rect(), Qt::white);
+  }
+};
+
+// The picker's pixels outside what moves.
+QImage stillPart(DevicePickerView& view) {
+  QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const DevicePickerLayout layout = view.currentLayout();
+  QPainter painter(&image);
+  for (const auto& moving : {layout.spinner, layout.pulseIcon}) {
+    if (moving) painter.fillRect(moving->adjusted(-2, -2, 2, 2), Qt::black);
+  }
+  return image;
+}
+
+// The picker stays up for as long as no printer is there: a frame repaints only the spinner
+// and the pulsing icon, here and under it, while the rest, drawn once, shows every change as
+// a picker made afresh shows it.
+TEST_F(DevicePickerFixture, AFrameRepaintsOnlyWhatMovesAndTheRestFollowsEachChange) {
+  PaintedRegions canvas;
+  canvas.resize(900, 700);
+  auto* view = new DevicePickerView(
+      state, clock, [this] { ++dismissals; }, &canvas);
+  view->resize(900, 700);
+  canvas.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+  QCoreApplication::processEvents();
+  const DevicePickerLayout layout = view->currentLayout();
+  ASSERT_TRUE(layout.spinner && layout.pulseIcon);
+  canvas.painted = {};
+  for (int frame = 0; frame < 10; ++frame) {
+    clock.advance(DevicePickerView::kFrameInterval);
+    QCoreApplication::processEvents();
+  }
+  const QRegion moving = QRegion(layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect()) +
+                         QRegion(layout.pulseIcon->toAlignedRect());
+  EXPECT_FALSE(canvas.painted.isEmpty()) << "the spinner turns";
+  EXPECT_TRUE(canvas.painted.subtracted(moving).isEmpty()) << "only what moves is repainted";
+
+  QWidget host;  // for a picker made afresh, in the canvas's looks
+  const auto expectAsMadeAfresh = [&](const char* when) {
+    DevicePickerView fresh(state, clock, {[] {}}, &host);
+    fresh.resize(view->size());
+    EXPECT_EQ(stillPart(*view), stillPart(fresh)) << when;
+  };
+  expectAsMadeAfresh("shown");
+  state.setDiscoveredPrinters({printer("Desk", "1234", DiscoveredDevice::Transport::ble)});
+  expectAsMadeAfresh("a printer found");
+  knownPrinters.setTrustedOnlyMode(true);
+  expectAsMadeAfresh("trusted printers only");
+  canvas.setPalette(paletteFor(Appearance::dark));
+  host.setPalette(paletteFor(Appearance::dark));
+  expectAsMadeAfresh("dark");
+  view->resize(600, 500);
+  expectAsMadeAfresh("resized");
 }
 
 }  // namespace
