@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 class QtBLEBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (adapterStateOf(QBluetoothLocalDevice()) != BLEAdapterState::unsupported) {
+    if (adapterStateOf(openAdapter().get()) != BLEAdapterState::unsupported) {
       GTEST_SKIP() << "this machine has a Bluetooth adapter";
     }
   }
@@ -63,15 +63,20 @@ class BluetoothMessages {
   }
 
  private:
-  static void keep(QtMsgType, const QMessageLogContext&, const QString& message) {
-    kept().append(message);
+  static void keep(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QLatin1String(context.category).startsWith(QLatin1String("qt.bluetooth"))) {
+      kept().append(message);
+    }
   }
   QtMessageHandler previous_;
 };
 
-TEST_F(QtBLEBackendTest, WithoutAnAdapterScansLeaveBluezQuietAndSayItAtMostOnce) {
+TEST_F(QtBLEBackendTest, WithoutAnAdapterQtBluetoothIsQuietAndWeSayItAtMostOnce) {
   BluetoothMessages messages;
   ::testing::internal::CaptureStdout();
+  const auto opened = link.run(
+      RevOduBLETransport::open(std::string("AA:BB:CC:DD:EE:FF"), BLEBackend::system(), link.clock));
+  EXPECT_FALSE(opened.value);
   for (int round = 0; round < 3; ++round) {
     RevOduBLEContinuousScanner continuous;
     continuous.start();
@@ -81,8 +86,7 @@ TEST_F(QtBLEBackendTest, WithoutAnAdapterScansLeaveBluezQuietAndSayItAtMostOnce)
   }
   const std::string said = ::testing::internal::GetCapturedStdout();
 
-  EXPECT_TRUE(messages.kept().filter(QStringLiteral("adapter")).isEmpty())
-      << messages.kept().join(u'\n').toStdString();
+  EXPECT_TRUE(messages.kept().isEmpty()) << messages.kept().join(u'\n').toStdString();
   // Whether this process said it already depends on the tests run before; never twice.
   const std::string sentence = "No Bluetooth adapter found";
   const auto first = said.find(sentence);
