@@ -9,7 +9,8 @@
 namespace glimra::testing {
 
 // The widgets under `root` (shown) that take the keyboard focus but look the same with it as
-// without: focus a user cannot see. Each is given the focus as the Tab key gives it.
+// without: focus a user cannot see. Each is given the focus from the keyboard (Qt takes a
+// focus set by the program for a click's unless it names a shortcut or comes with a Tab key).
 inline QStringList widgetsWithoutFocusRing(QWidget& root) {
   QWidget* window = root.window();
   window->activateWindow();
@@ -28,7 +29,7 @@ inline QStringList widgetsWithoutFocusRing(QWidget& root) {
     widget->clearFocus();
     QApplication::processEvents();
     const QImage without = shown->grab().toImage();
-    widget->setFocus(Qt::TabFocusReason);
+    widget->setFocus(Qt::ShortcutFocusReason);
     QApplication::processEvents();
     if (!widget->hasFocus()) continue;
     const QImage with = shown->grab().toImage();
