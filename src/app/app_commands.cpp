@@ -121,7 +121,8 @@ AppCommands::AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defa
 
 QAction* AppCommands::add(QMenu& menu, AppCommand command, const QString& title,
                           const QList<QKeySequence>& keys, bool checkable) {
-  QAction* action = menu.addAction(title);
+  // Every title is shown as written: an "&" in one never becomes a keyboard mnemonic.
+  QAction* action = menu.addAction(literalMenuText(title));
   action->setShortcuts(keys);
   action->setCheckable(checkable);
   if (checkable) {

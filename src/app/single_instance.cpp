@@ -138,7 +138,10 @@ void SingleInstance::receive(QLocalSocket& socket, Incoming& incoming) {
   incoming.bytes.clear();
   socket.write(kReceived);
   socket.disconnectFromServer();
-  emit filesReceived(files);
+  // Handed on once Qt has returned from this read: opening the files may ask "Save changes?",
+  // whose event loop sees the hang-up and deletes the socket Qt is still reading.
+  QMetaObject::invokeMethod(
+      this, [this, files] { emit filesReceived(files); }, Qt::QueuedConnection);
 }
 
 }  // namespace glimra

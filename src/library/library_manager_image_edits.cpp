@@ -45,11 +45,24 @@ CutPath remapped(CutPath path, const BackgroundFiller::Result& fill) {
   return path;
 }
 
-// Points the sticker at a new image file, with that file's name and fingerprint.
-void pointAtImage(Sticker& sticker, const QString& path, const std::optional<std::string>& hash) {
+// Points the sticker at a new image file with that file's fingerprint, shown as `name`.
+void pointAtImage(Sticker& sticker, const QString& path, const std::optional<std::string>& hash,
+                  const std::string& name) {
   sticker.fileURL = path.toStdString();
-  sticker.sourceFileName = QFileInfo(path).fileName().toStdString();
+  sticker.sourceFileName = name;
   sticker.sourceFileHash = hash;
+}
+
+// Points the sticker at an edited copy of its image. The copy's file name is ours (the
+// image's name, a number, ".png"); the user still sees the name of the image they chose.
+void pointAtEditedImage(Sticker& sticker, const QString& path,
+                        const std::optional<std::string>& hash) {
+  const std::string name = sticker.sourceFileName
+                               ? *sticker.sourceFileName
+                               : QFileInfo(QString::fromStdString(sticker.fileURL.value_or("")))
+                                     .fileName()
+                                     .toStdString();
+  pointAtImage(sticker, path, hash, name);
 }
 
 }  // namespace
@@ -126,9 +139,8 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
   emptyThumbnailCache();
   const auto hash = fileSHA256Hex(copy);
   const bool changed = state.updateSticker(target, [&](Sticker& sticker) {
-    pointAtImage(sticker, copy, hash);
+    pointAtImage(sticker, copy, hash, source.fileName().toStdString());
     sticker.thumbnailURL.reset();
-    sticker.sourceFileName = source.fileName().toStdString();
     sticker.isPlaceholder = false;
   });
   if (!changed) return;
@@ -169,7 +181,7 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   if (state_) {
     const auto hash = fileSHA256Hex(output);
     state_->updateSticker(stickerID,
-                          [&](Sticker& sticker) { pointAtImage(sticker, output, hash); });
+                          [&](Sticker& sticker) { pointAtEditedImage(sticker, output, hash); });
   }
   const CutPath traced =
       co_await AutoTracer::shared().run([output] { return standardImageTrace(output); });
@@ -263,7 +275,7 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   const double ry = fill.imageHeight > 0 ? double(fill.canvasHeight) / fill.imageHeight : 1;
   const bool grew = std::abs(rx - 1) > kGrowthTolerance || std::abs(ry - 1) > kGrowthTolerance;
   state.updateSticker(stickerID, [&](Sticker& sticker) {
-    pointAtImage(sticker, output, hash);
+    pointAtEditedImage(sticker, output, hash);
     if (!grew) return;
     if (sticker.preferredPlacementSize) {
       sticker.preferredPlacementSize = Size{sticker.preferredPlacementSize->width * rx,

@@ -34,10 +34,9 @@ class PortalSettingsInterface : public QDBusAbstractInterface {
   Q_OBJECT
 
  public:
-  explicit PortalSettingsInterface(QObject* parent)
+  PortalSettingsInterface(const QDBusConnection& bus, QObject* parent)
       : QDBusAbstractInterface(QString::fromLatin1(kPortalService),
-                               QString::fromLatin1(kPortalPath), kSettingsInterface,
-                               QDBusConnection::sessionBus(), parent) {}
+                               QString::fromLatin1(kPortalPath), kSettingsInterface, bus, parent) {}
 
  signals:
   void SettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
@@ -54,9 +53,16 @@ ColorSchemePreference colorSchemePreferenceFrom(quint32 value) {
   }
 }
 
-PortalColorSchemeSource::PortalColorSchemeSource(QObject* parent) : ColorSchemeSource(parent) {
-  if (!QDBusConnection::sessionBus().isConnected()) return;
-  auto* settings = new PortalSettingsInterface(this);
+PortalColorSchemeSource::PortalColorSchemeSource(QObject* parent)
+    : PortalColorSchemeSource(QDBusConnection::sessionBus(), parent) {}
+
+PortalColorSchemeSource::PortalColorSchemeSource(const QDBusConnection& bus, QObject* parent)
+    : ColorSchemeSource(parent) {
+  if (!bus.isConnected()) return;
+  // The bus signal is relayed only to a signal whose argument types Qt knows by name, and
+  // nothing else registers QDBusVariant: without this the connection fails without a word.
+  qRegisterMetaType<QDBusVariant>();
+  auto* settings = new PortalSettingsInterface(bus, this);
   connect(settings, &PortalSettingsInterface::SettingChanged, this,
           &PortalColorSchemeSource::settingChanged);
   const QDBusPendingCall call =

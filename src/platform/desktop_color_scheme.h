@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 
+class QDBusConnection;
 class QDBusPendingCallWatcher;
 class QDBusVariant;
 
@@ -40,7 +41,10 @@ class PortalColorSchemeSource : public ColorSchemeSource {
   Q_OBJECT
 
  public:
+  // The portal on the session bus.
   explicit PortalColorSchemeSource(QObject* parent = nullptr);
+  // The portal on `bus` (a test's private bus).
+  explicit PortalColorSchemeSource(const QDBusConnection& bus, QObject* parent = nullptr);
   ~PortalColorSchemeSource() override;
 
   std::optional<ColorSchemePreference> preference() const override { return preference_; }

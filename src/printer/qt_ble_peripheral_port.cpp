@@ -35,8 +35,10 @@ std::string serviceErrorText(QLowEnergyService::ServiceError error) {
 
 }  // namespace
 
-QtBLEPeripheralPort::QtBLEPeripheralPort(Listener& listener) : listener_(listener) {
-  QObject::connect(&adapter_, &QBluetoothLocalDevice::hostModeStateChanged, this,
+QtBLEPeripheralPort::QtBLEPeripheralPort(Listener& listener)
+    : listener_(listener), adapter_(openAdapter()) {
+  if (!adapter_) return;
+  QObject::connect(adapter_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
                    [this] { listener_.adapterStateChanged(adapterState()); });
 }
 
@@ -54,7 +56,7 @@ void QtBLEPeripheralPort::later(std::function<void()> call) {
 }
 
 BLEAdapterState QtBLEPeripheralPort::adapterState() const {
-  return adapterStateOf(adapter_);
+  return adapterStateOf(adapter_.get());
 }
 
 bool QtBLEPeripheralPort::retrieve(const std::string& address) {

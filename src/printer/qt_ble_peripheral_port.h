@@ -6,6 +6,7 @@
 #include <QLowEnergyService>
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,7 @@ class QtBLEPeripheralPort final : public QObject, public BLEPeripheralPort {
   void later(std::function<void()> call);
 
   Listener& listener_;
-  QBluetoothLocalDevice adapter_;
+  std::unique_ptr<QBluetoothLocalDevice> adapter_;  // none without BlueZ
   QPointer<QLowEnergyController> controller_;
   QPointer<QLowEnergyService> service_;
   bool wasConnected_ = false;

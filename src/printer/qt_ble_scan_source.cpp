@@ -4,8 +4,10 @@
 
 namespace glimra {
 
-QtBLEScanSource::QtBLEScanSource(Listener& listener) : listener_(listener) {
-  connect(&adapter_, &QBluetoothLocalDevice::hostModeStateChanged, this,
+QtBLEScanSource::QtBLEScanSource(Listener& listener)
+    : listener_(listener), adapter_(openAdapter()) {
+  if (!adapter_) return;
+  connect(adapter_.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
           [this] { listener_.scanStateChanged(adapterState()); });
 }
 
@@ -39,7 +41,7 @@ QBluetoothDeviceDiscoveryAgent& QtBLEScanSource::agent() {
 }
 
 BLEAdapterState QtBLEScanSource::adapterState() const {
-  return adapterStateOf(adapter_);
+  return adapterStateOf(adapter_.get());
 }
 
 void QtBLEScanSource::startScan(bool allowDuplicates) {

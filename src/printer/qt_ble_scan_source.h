@@ -26,7 +26,7 @@ class QtBLEScanSource final : public QObject, public BLEScanSource {
   QBluetoothDeviceDiscoveryAgent& agent();
 
   Listener& listener_;
-  QBluetoothLocalDevice adapter_;
+  std::unique_ptr<QBluetoothLocalDevice> adapter_;  // none without BlueZ
   std::unique_ptr<QBluetoothDeviceDiscoveryAgent> agent_;
   bool allowDuplicates_ = false;
 };

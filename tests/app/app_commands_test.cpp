@@ -304,6 +304,19 @@ TEST_F(MenuFixture, QuitKeyWorksWhateverHasTheFocus) {
   EXPECT_EQ(quits, 2) << "another window of the application has the focus";
 }
 
+TEST_F(MenuFixture, EveryItemShowsItsTitleAsWritten) {
+  int items = 0;
+  for (const QAction* title : window.menuBar()->actions()) {
+    for (const QAction* item : title->menu()->actions()) {
+      if (item->isSeparator()) continue;
+      ++items;
+      EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+    }
+  }
+  EXPECT_GT(items, 20);
+  EXPECT_EQ(commands.action(AppCommand::news)->text(), "News && Announcements");
+}
+
 TEST_F(MenuFixture, HelpAboutAndOpenRecent) {
   commands.action(AppCommand::help)->trigger();
   commands.action(AppCommand::news)->trigger();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/single_instance.h"
+#include "support/fake_dialogs.h"
 
 namespace glimra::testing {
 namespace {
@@ -169,6 +170,35 @@ TEST(SingleInstance, ALaunchTurnedAwayByABusyInstanceAsksAgain) {
   EXPECT_EQ(secondLaunch(name, {"/tmp/late.glimra"}), 0);
   ASSERT_TRUE(received.count() == 1 || received.wait(2000));
   EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/late.glimra"});
+}
+
+// Files handed to a window with unsaved changes are answered by "Save changes?", whose event
+// loop runs while the connection that brought them hangs up and is deleted.
+TEST(SingleInstance, AHandOverAnsweredByAModalPromptOutlivesItsConnection) {
+  const QString name = privateSocketName();
+  SingleInstance running(name);
+  ASSERT_TRUE(running.listen());
+  FakeDialogs dialogs;
+  dialogs.duringAlert = [&running] {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&running] { return running.findChildren<QLocalSocket*>().isEmpty(); }, 5000))
+        << "the connection is gone while the prompt is open";
+  };
+  QStringList opened;
+  QObject::connect(&running, &SingleInstance::filesReceived, &running,
+                   [&](const QStringList& files) {
+                     dialogs.alertAnswers.push_back({});
+                     dialogs.runAlert(Alert{});
+                     opened = files;
+                   });
+  for (const bool senderStays : {true, false}) {
+    SCOPED_TRACE(senderStays ? "the sender waits for the answer" : "the sender hangs up");
+    opened.clear();
+    const auto sender = send(name, SingleInstance::encode({"/tmp/d.glimra"}), !senderStays);
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 5000));
+    EXPECT_EQ(opened, QStringList{"/tmp/d.glimra"});
+  }
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
 }
 
 TEST(SingleInstance, NoRunningInstanceMeansNoHandOver) {

@@ -219,6 +219,40 @@ TEST_F(EditsFixture, FillBackgroundGrowsTheCanvasAndUndoPutsSizesBack) {
   EXPECT_NEAR(state->placements()[0].size.width, 96 * rx, 1e-9);
 }
 
+// The edited copy's file name is internal; the image's row goes on naming the user's image.
+TEST_F(EditsFixture, ImageEditsKeepTheNameOfTheImage) {
+  struct Case {
+    const char* edit;
+    std::optional<std::string> sourceFileName;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Remove Background", "chelsea.jpg", "chelsea.jpg"},
+      {"Remove Background", std::nullopt, "art.png"},
+      {"Fill Background", "chelsea.jpg", "chelsea.jpg"},
+      {"Fill Background", std::nullopt, "art.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edit) + " of " + c.sourceFileName.value_or("no name"));
+    const QString image = writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+    Sticker art = sticker("art");
+    art.fileURL = image.toStdString();
+    art.sourceFileName = c.sourceFileName;
+    state->setLibrary({group("G", {art})});
+    if (c.edit == std::string("Remove Background")) {
+      finish(manager->removeBackground(art.id, nullptr));
+    } else {
+      finish(manager->fillBackground(art.id, Qt::yellow, std::nullopt, nullptr));
+    }
+    const Sticker& edited = state->library()[0].stickers[0];
+    ASSERT_NE(edited.fileURL, art.fileURL) << "the edit failed";
+    EXPECT_EQ(edited.sourceFileName, c.shown);
+    EXPECT_EQ(edited.sourceFileHash,
+              LibraryManager::fileSHA256Hex(QString::fromStdString(*edited.fileURL)))
+        << "the fingerprint is the edited image's";
+  }
+}
+
 TEST_F(EditsFixture, FailedImageEditsAlertAndChangeNothing) {
   const QString image = writeBytes(input("broken.png"), "garbage");
   Sticker art = sticker("art");

@@ -12,15 +12,44 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Qt's own Bluetooth messages, caught while a test runs.
+class BluetoothMessages {
+ public:
+  BluetoothMessages() : previous_(qInstallMessageHandler(&BluetoothMessages::keep)) {
+    kept().clear();
+  }
+  ~BluetoothMessages() { qInstallMessageHandler(previous_); }
+  static QStringList& kept() {
+    static QStringList messages;
+    return messages;
+  }
+
+ private:
+  static void keep(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    // Some come under a category of their own, the missing BlueZ under Qt's default one.
+    if (QLatin1String(context.category).startsWith(QLatin1String("qt.bluetooth")) ||
+        message.contains(QLatin1String("bluez"), Qt::CaseInsensitive)) {
+      kept().append(message);
+    }
+  }
+  QtMessageHandler previous_;
+};
+
 // The build machines have no Bluetooth adapter, so the Qt backend can only be seen
-// refusing; what it does with a radio is for a machine that has one.
+// refusing; what it does with a radio is for a machine that has one. Qt Bluetooth says
+// nothing meanwhile (it tells of a missing BlueZ once per process: whichever test runs first
+// would hear it).
 class QtBLEBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (adapterStateOf(QBluetoothLocalDevice()) != BLEAdapterState::unsupported) {
+    if (adapterStateOf(openAdapter().get()) != BLEAdapterState::unsupported) {
       GTEST_SKIP() << "this machine has a Bluetooth adapter";
     }
   }
+  void TearDown() override {
+    EXPECT_TRUE(messages.kept().isEmpty()) << messages.kept().join(u'\n').toStdString();
+  }
+  BluetoothMessages messages;
   BLELink link;
 };
 
@@ -50,28 +79,11 @@ TEST_F(QtBLEBackendTest, WithoutAnAdapterOpeningAndScanningGiveUpAtOnce) {
   EXPECT_EQ(*serial.value, std::nullopt);
 }
 
-// Qt's own Bluetooth messages, caught while a test runs.
-class BluetoothMessages {
- public:
-  BluetoothMessages() : previous_(qInstallMessageHandler(&BluetoothMessages::keep)) {
-    kept().clear();
-  }
-  ~BluetoothMessages() { qInstallMessageHandler(previous_); }
-  static QStringList& kept() {
-    static QStringList messages;
-    return messages;
-  }
-
- private:
-  static void keep(QtMsgType, const QMessageLogContext&, const QString& message) {
-    kept().append(message);
-  }
-  QtMessageHandler previous_;
-};
-
-TEST_F(QtBLEBackendTest, WithoutAnAdapterScansLeaveBluezQuietAndSayItAtMostOnce) {
-  BluetoothMessages messages;
+TEST_F(QtBLEBackendTest, WithoutAnAdapterWeSayItAtMostOnce) {
   ::testing::internal::CaptureStdout();
+  const auto opened = link.run(
+      RevOduBLETransport::open(std::string("AA:BB:CC:DD:EE:FF"), BLEBackend::system(), link.clock));
+  EXPECT_FALSE(opened.value);
   for (int round = 0; round < 3; ++round) {
     RevOduBLEContinuousScanner continuous;
     continuous.start();
@@ -81,8 +93,6 @@ TEST_F(QtBLEBackendTest, WithoutAnAdapterScansLeaveBluezQuietAndSayItAtMostOnce)
   }
   const std::string said = ::testing::internal::GetCapturedStdout();
 
-  EXPECT_TRUE(messages.kept().filter(QStringLiteral("adapter")).isEmpty())
-      << messages.kept().join(u'\n').toStdString();
   // Whether this process said it already depends on the tests run before; never twice.
   const std::string sentence = "No Bluetooth adapter found";
   const auto first = said.find(sentence);

@@ -35,9 +35,13 @@ QPolygonF rotatedSquare(Point centre, double size, double rotation) {
 }  // namespace
 
 void drawRotatedSquareHandle(QPainter& painter, Point centre, double size, double rotation) {
+  // The pen and brush are put back: what is drawn next (the path editor's node marquee) would
+  // be filled white.
+  painter.save();
   painter.setPen(orangePen(1.5));
   painter.setBrush(Qt::white);
   painter.drawPolygon(rotatedSquare(centre, size, rotation));
+  painter.restore();
 }
 
 void ViewportSelectionChrome::draw(QPainter& painter) const {

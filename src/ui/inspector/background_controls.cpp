@@ -16,6 +16,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_control_style.h"
@@ -73,6 +74,7 @@ class ColorPickerButton : public QAbstractButton {
     const QColor ink = palette().color(QPalette::WindowText);
     painter.drawImage(QRectF(8, (bounds.height() - 13) / 2, 13, 13),
                       symbolImage(QStringLiteral("paintpalette"), 13, ink, devicePixelRatioF()));
+    paintFocusRing(painter, *this, 8);
     painter.setPen(ink);
     const QFont font = systemFont(11, QFont::Medium);
     const QRectF textRect(29, 0, bounds.width() - 37, bounds.height());

@@ -16,6 +16,7 @@
 #include "ui/inspector/print_queue_compact_view.h"
 #include "ui/inspector/printer_display_name.h"
 #include "ui/kit/appearance.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/menu_text.h"
 #include "ui/kit/symbol_image.h"
 
@@ -46,6 +47,7 @@ class PrinterMenuRow : public QAbstractButton {
         symbolImage(QStringLiteral("chevron.down"), 10,
                     Color::themeTextMuted().resolved(appearance), devicePixelRatioF());
     painter.drawImage(QRectF(width() - 8 - 10, (height() - 10) / 2.0, 10, 10), chevron);
+    paintFocusRing(painter, *this, 13);
   }
 };
 

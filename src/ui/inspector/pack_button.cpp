@@ -6,6 +6,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/hover_repaint.h"
 #include "ui/kit/symbol_image.h"
@@ -71,6 +72,7 @@ void PackButton::paintEvent(QPaintEvent*) {
   painter.setPen(color);
   fitted.draw(painter, font(), QRectF(left + 16, content.top(), textWidth + 2, content.height()),
               Qt::AlignLeft | Qt::AlignVCenter);
+  paintFocusRing(painter, *this, 8);
 }
 
 }  // namespace glimra

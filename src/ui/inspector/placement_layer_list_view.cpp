@@ -380,6 +380,7 @@ PlacementLayerScrollView::PlacementLayerScrollView(const InspectorEditContext& e
   scroll_->setWidget(list_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // its rows take the focus, not the list
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setMaximumHeight(maximumHeight);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/hover_repaint.h"
 
 namespace glimra {
@@ -79,6 +80,7 @@ void GlimButton::paintEvent(QPaintEvent*) {
     paintTrailing(painter, QRectF(content.right(), content.top(), trailing, content.height()),
                   textColor);
   }
+  paintFocusRing(painter, *this, style_.cornerRadius);
 }
 
 }  // namespace glimra

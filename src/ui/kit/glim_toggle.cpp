@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/glim_labeled_control.h"
 #include "ui/kit/hover_repaint.h"
@@ -121,6 +122,7 @@ void GlimSwitch::paintEvent(QPaintEvent*) {
   const QColor knobFill(255, 255, 255, isHovered() ? 61 : 41);
   const QPainterPath knobPath = knob.path();
   paintGlass(painter, knob, appearance, [&](QPainter& p) { p.fillPath(knobPath, knobFill); });
+  paintFocusRing(painter, *this, height() / 2.0);
 }
 
 GlimToggle::GlimToggle(bool isOn, const std::optional<QString>& label,

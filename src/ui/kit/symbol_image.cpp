@@ -1,6 +1,8 @@
 #include "ui/kit/symbol_image.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -11,6 +13,53 @@ namespace {
 QString symbolPath(const QString& name) {
   return QStringLiteral(":/symbols/") + name + QStringLiteral(".svg");
 }
+
+// A symbol drawn in the text colour of the palette it is shown with, faded when disabled, so
+// that Qt's own tabs, buttons and menus show it in the light and the dark look alike. Drawn
+// afresh on each request: a palette change repaints the widget, which asks again.
+class SymbolIconEngine final : public QIconEngine {
+ public:
+  explicit SymbolIconEngine(QString name) : name_(std::move(name)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    const auto* widget = dynamic_cast<const QWidget*>(painter->device());
+    const QPalette palette = widget != nullptr ? widget->palette() : QApplication::palette();
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+    const int side = std::min(rect.width(), rect.height());
+    const QImage image = symbolImage(name_, side, ink(palette, mode), ratio);
+    painter->drawImage(
+        QPointF(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0),
+        image);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.drawImage(QPointF((size.width() - side) / 2.0, (size.height() - side) / 2.0),
+                      symbolImage(name_, side, ink(QApplication::palette(), mode)));
+    return pixmap;
+  }
+  QIconEngine* clone() const override { return new SymbolIconEngine(name_); }
+  QString key() const override { return QStringLiteral("glimra-symbol"); }
+  QString iconName() override { return name_; }
+
+ private:
+  static QColor ink(const QPalette& palette, QIcon::Mode mode) {
+    switch (mode) {
+      case QIcon::Disabled:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+      case QIcon::Selected:
+        return palette.color(QPalette::Active, QPalette::HighlightedText);
+      case QIcon::Normal:
+      case QIcon::Active:
+        break;
+    }
+    return palette.color(QPalette::Active, QPalette::WindowText);
+  }
+
+  QString name_;
+};
 
 }  // namespace
 
@@ -52,7 +101,7 @@ QImage symbolImage(const QString& name, qreal size, const QColor& color, qreal d
 
 QIcon symbolIcon(const QString& name) {
   if (!hasSymbol(name)) return {};
-  return QIcon(symbolPath(name));
+  return QIcon(new SymbolIconEngine(name));
 }
 
 SymbolView::SymbolView(const QString& name, qreal size, Color color, QWidget* parent)

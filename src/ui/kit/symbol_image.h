@@ -18,7 +18,8 @@ bool hasSymbol(const QString& name);
 QImage symbolImage(const QString& name, qreal size, const QColor& color,
                    qreal devicePixelRatio = 1);
 
-// The symbol as an icon, for Qt's own buttons and menus (drawn black; tint it to draw).
+// The symbol as an icon, for Qt's own buttons, tabs and menus: drawn in the palette's text
+// colour, faded when disabled.
 QIcon symbolIcon(const QString& name);
 
 // A symbol drawn in a theme colour, resolved for the look it is drawn in.

@@ -17,6 +17,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/brand_rule_view.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring_push_button.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/mainwindow/glim_wordmark.h"
@@ -210,7 +211,7 @@ AboutSettingsTab::AboutSettingsTab(AppState& state, QWidget* parent)
                               false, credits);
     label->setFixedWidth(120);
     row->addWidget(label);
-    auto* action = new QPushButton(credit.value + QStringLiteral("  \u203A"), credits);
+    auto* action = new FocusRingPushButton(credit.value + QStringLiteral("  \u203A"), credits);
     action->setObjectName(credit.label);
     action->setFlat(true);
     action->setFont(systemFont(12, QFont::Medium));

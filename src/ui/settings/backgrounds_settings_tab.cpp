@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/settings/background_library_card.h"
@@ -68,6 +69,7 @@ class DropZone : public QPushButton {
     dashes.setDashPattern({5, 3});
     painter.setPen(dashes);
     painter.drawPath(box);
+    paintFocusRing(painter, *this, 10);
   }
 
  private:

@@ -12,6 +12,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/brand_rule_view.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring_push_button.h"
 #include "ui/kit/glim_control_style.h"
 #include "ui/kit/glim_control_width.h"
 #include "ui/kit/glim_slider.h"
@@ -233,7 +234,7 @@ GlimSlider* makeSettingsSlider(double value, double lower, double upper, const C
 }
 
 QPushButton* makeProminentButton(const QString& text, const QString& symbol, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new FocusRingPushButton(text, parent);
   if (!symbol.isEmpty()) {
     button->setIcon(QIcon(QPixmap::fromImage(symbolImage(symbol, 14, Qt::white, 2))));
   }
@@ -271,6 +272,8 @@ QScrollArea* makeScrollPage(QWidget* content, int horizontal, int vertical) {
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  // Only a page: its controls take the keyboard focus, it would hold it unseen.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setWidget(content);

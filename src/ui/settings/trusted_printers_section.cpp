@@ -9,6 +9,7 @@
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring_push_button.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/refresh_once.h"
 #include "ui/settings/printer_details.h"
@@ -123,7 +124,7 @@ void TrustedPrintersSection::refresh() {
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 6, 0, 0);
   barRow->addStretch(1);
-  removeAll_ = new QPushButton(QStringLiteral("Remove All"), bar);
+  removeAll_ = new FocusRingPushButton(QStringLiteral("Remove All"), bar);
   removeAll_->setFlat(true);
   removeAll_->setFont(systemFont(11, QFont::Normal));
   removeAll_->setCursor(Qt::PointingHandCursor);

@@ -123,5 +123,31 @@ TEST_F(CanvasRepaint, ANodeDragItsUndoAZoomAndALookChangeShowWhatAWholeRepaintDr
   expectShownIsWhole("dark");
 }
 
+// A node marquee drawn over the artwork and the nodes tints what it covers and hides none of
+// it, in the window as in a whole repaint.
+TEST_F(CanvasRepaint, ANodeMarqueeLeavesWhatItCoversInSight) {
+  const QPointF centre = onCanvas(placement(middle).position);
+  const QImage before = repainted();
+  const QPointF start = centre + QPointF(-90, -90);
+  mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step) {
+    mouse(QEvent::MouseMove, start + QPointF(30 * step, 30 * step), Qt::LeftButton);
+    expectShownIsWhole("drawing the marquee");
+  }
+  const QImage during = shown();
+  int hidden = 0;
+  for (int dy = -20; dy <= 20; dy += 4) {
+    for (int dx = -20; dx <= 20; dx += 4) {
+      const QPoint at = (centre + QPointF(dx, dy)).toPoint();
+      const QColor was = before.pixelColor(at);
+      const QColor is = during.pixelColor(at);
+      if (std::abs(was.lightness() - is.lightness()) > 24) ++hidden;
+    }
+  }
+  EXPECT_EQ(hidden, 0) << "the marquee covers what lies under it";
+  mouse(QEvent::MouseButtonRelease, start + QPointF(120, 120), Qt::NoButton);
+  expectShownIsWhole("released");
+}
+
 }  // namespace
 }  // namespace glimra

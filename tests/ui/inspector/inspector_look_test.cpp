@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "inspector_fixture.h"
+#include "support/focus_ring_probe.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "ui/inspector/inspector_view.h"
@@ -55,6 +56,8 @@ TEST_F(InspectorLookTest, SheetPaneInLightAndDark) {
     EXPECT_EQ(appearanceOf(view->palette()), look);
     EXPECT_EQ(corner.lightness() < 128, look == Appearance::dark);
     save(image, "GLIMRA_INSPECTOR_SCREENSHOT", look);
+    const QStringList unseen = widgetsWithoutFocusRing(*view);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(", ").toStdString();
   }
 }
 
@@ -100,6 +103,8 @@ TEST_F(InspectorLookTest, PlacementPaneWithLayerRowsAndPeelTabInLightAndDark) {
     QTest::mouseMove(remove, remove->rect().center());
     QTest::qWait(400);
     save(view->grab().toImage(), "GLIMRA_PLACEMENT_LOOK_SCREENSHOT", look);
+    const QStringList unseen = widgetsWithoutFocusRing(*view);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(", ").toStdString();
   }
 }
 

@@ -1,7 +1,10 @@
 #include "ui/kit/color.h"
 
 #include <gtest/gtest.h>
+
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace glimra {
 namespace {
@@ -63,6 +66,55 @@ TEST(Color, ReadsTheAppearanceFromThePalette) {
   EXPECT_EQ(appearanceOf(paletteFor(Appearance::light)), Appearance::light);
   // A palette with no contrast at all reads as light.
   EXPECT_EQ(appearanceOf(QPalette(Qt::gray, Qt::gray)), Appearance::light);
+}
+
+// The contrast of two colours as the web's accessibility rules measure it: 1 for none, 21
+// for black on white.
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every role of every group is ours, so nothing falls back to colours Qt derives from the
+// button colour; disabled text is fainter than enabled text and still legible.
+TEST(Color, BothPalettesAreWholeAndDisabledTextFades) {
+  struct Pair {
+    QPalette::ColorRole text;
+    QPalette::ColorRole background;
+  };
+  const Pair pairs[] = {{QPalette::WindowText, QPalette::Window},
+                        {QPalette::Text, QPalette::Base},
+                        {QPalette::ButtonText, QPalette::Button},
+                        {QPalette::WindowText, QPalette::Base}};
+  for (const Appearance look : {Appearance::light, Appearance::dark}) {
+    SCOPED_TRACE(look == Appearance::light ? "light" : "dark");
+    const QPalette palette = paletteFor(look);
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        if (role == QPalette::NoRole) continue;
+        EXPECT_TRUE(palette.isBrushSet(group, QPalette::ColorRole(role)))
+            << "group " << group << " role " << role;
+      }
+    }
+    for (const Pair pair : pairs) {
+      SCOPED_TRACE(pair.text);
+      const auto ratio = [&](QPalette::ColorGroup group) {
+        return contrast(palette.color(group, pair.text), palette.color(group, pair.background));
+      };
+      EXPECT_GT(ratio(QPalette::Active), 7);
+      EXPECT_EQ(ratio(QPalette::Inactive), ratio(QPalette::Active));
+      EXPECT_LT(ratio(QPalette::Disabled), ratio(QPalette::Active) / 2) << "seen as off";
+      EXPECT_GT(ratio(QPalette::Disabled), 1.8) << "and still legible";
+    }
+  }
 }
 
 TEST(Color, AliasesShareTheirSource) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QImage>
 
 #include "gallery/kit_gallery.h"
+#include "support/focus_ring_probe.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/symbol_image.h"
 
@@ -43,6 +45,13 @@ TEST_P(GalleryProbe, ToggleShowsItsOnColourAndDisabledButtonsFade) {
   EXPECT_NE(enabled, disabled);
 }
 
+TEST_P(GalleryProbe, EveryControlThatTakesTheFocusShowsIt) {
+  KitGallery gallery;
+  gallery.show();
+  const QStringList unseen = testing::widgetsWithoutFocusRing(*gallery.pane(GetParam()));
+  EXPECT_TRUE(unseen.isEmpty()) << unseen.join(", ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLooks, GalleryProbe,
                          ::testing::Values(Appearance::light, Appearance::dark));
 
@@ -61,6 +70,42 @@ TEST(Symbols, LooksUpTheSetByName) {
   EXPECT_EQ(ring.rgb(), QColor(0, 128, 255).rgb());
   EXPECT_GT(ring.alpha(), 200);
   EXPECT_LT(info.pixelColor(24, 28).alpha(), 60);  // the "i" stem is a hole
+}
+
+// Icons of Qt's own tabs, buttons and menus take the text colour of the look, and fade when
+// disabled: black symbols on a dark tab bar could not be seen.
+TEST(Symbols, IconsTakeTheTextColourOfTheLook) {
+  const QPalette kept = QApplication::palette();
+  const QIcon icon = symbolIcon("gearshape");
+  ASSERT_FALSE(icon.isNull());
+  // The colour of the most opaque pixel of the icon drawn in `mode`.
+  const auto ink = [&icon](QIcon::Mode mode) {
+    const QImage image = icon.pixmap(QSize(32, 32), 1.0, mode).toImage();
+    QColor strongest(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel.alpha() > strongest.alpha()) strongest = pixel;
+      }
+    }
+    return strongest;
+  };
+  for (const Appearance look : {Appearance::light, Appearance::dark}) {
+    SCOPED_TRACE(look == Appearance::light ? "light" : "dark");
+    QApplication::setPalette(paletteFor(look));
+    const QPalette palette = QApplication::palette();
+    struct Case {
+      QIcon::Mode mode;
+      QPalette::ColorGroup group;
+    };
+    for (const Case c :
+         {Case{QIcon::Normal, QPalette::Active}, Case{QIcon::Disabled, QPalette::Disabled}}) {
+      const QColor drawn = ink(c.mode);
+      ASSERT_EQ(drawn.alpha(), 255);
+      EXPECT_EQ(drawn.rgb(), palette.color(c.group, QPalette::WindowText).rgb()) << c.mode;
+    }
+  }
+  QApplication::setPalette(kept);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
+#include "support/focus_ring_probe.h"
 #include "ui/kit/appearance.h"
 #include "ui/settings/about_settings_tab.h"
 #include "ui/settings/about_texts.h"
@@ -44,6 +45,23 @@ TEST_F(SettingsWindowTest, EscapeClosesTheWindow) {
   QTest::keyClick(&window, Qt::Key_Escape);
   settle();
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SettingsWindowTest, EveryControlThatTakesTheFocusShowsIt) {
+  SettingsWindow window(state, library, *controller);
+  window.show();
+  settle();
+  for (const Appearance look : {Appearance::light, Appearance::dark}) {
+    window.setPalette(paletteFor(look));
+    for (int i = 0; i < window.tabs()->count(); ++i) {
+      SCOPED_TRACE(SettingsWindow::tabTags()[i].toStdString() +
+                   (look == Appearance::light ? " light" : " dark"));
+      window.tabs()->setCurrentIndex(i);
+      settle();
+      const QStringList unseen = widgetsWithoutFocusRing(window);
+      EXPECT_TRUE(unseen.isEmpty()) << unseen.join(", ").toStdString();
+    }
+  }
 }
 
 // Every tab with no printer, with one printer whose details are not read, and with a

@@ -1,0 +1,38 @@
+#include "ui/kit/focus_ring.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace glimra {
+
+namespace {
+
+constexpr qreal kRingWidth = 2;
+
+}  // namespace
+
+bool showsFocusRing(const QWidget& widget) {
+  return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline) {
+  if (!showsFocusRing(widget)) return;
+  painter.save();
+  painter.setOpacity(1);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(widget.palette().color(QPalette::Active, QPalette::Highlight), kRingWidth));
+  painter.drawPath(outline);
+  painter.restore();
+}
+
+void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius) {
+  const qreal inset = kRingWidth / 2;
+  const QRectF ring = QRectF(widget.rect()).adjusted(inset, inset, -inset, -inset);
+  QPainterPath outline;
+  outline.addRoundedRect(ring, std::max<qreal>(0, radius - inset),
+                         std::max<qreal>(0, radius - inset));
+  paintFocusRing(painter, widget, outline);
+}
+
+}  // namespace glimra
