@@ -2,6 +2,7 @@
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
+#include "support/event_wait.h"
 
 #include <QRandomGenerator>
 
@@ -30,7 +31,7 @@ struct StorageFixture : LibraryFixture {
     clock.advance(by);
     QElapsedTimer timer;
     timer.start();
-    while (manager && manager->autoSaver().isSaving() && timer.elapsed() < 30000) {
+    while (manager && manager->autoSaver().isSaving() && timer.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
   }
@@ -40,7 +41,7 @@ struct StorageFixture : LibraryFixture {
     finish(manager->loadOnLaunch());
     QElapsedTimer timer;
     timer.start();
-    while (manager->isWritingLaunchImages() && timer.elapsed() < 30000) {
+    while (manager->isWritingLaunchImages() && timer.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_FALSE(manager->isWritingLaunchImages());
@@ -341,7 +342,7 @@ TEST_F(StorageFixture, AChangeMadeWhileTheLibraryIsSavedStaysUnsaved) {
   manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
   QElapsedTimer timer;
   timer.start();
-  while (!saving->finished && timer.elapsed() < 30000) {
+  while (!saving->finished && timer.elapsed() < kEventWaitCap.count()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
