@@ -10,15 +10,14 @@ endfunction()
 # per build by a host target and reused by every target built with the same compile options
 # (clang accepts definitions the host lacks, such as a Qt module's). A file still includes what
 # it uses; the layering check reads those includes.
+# The list holds only what every reusing target can include: the compiler cache preprocesses
+# it as text with the target's own include folders.
 set(GLIMRA_PRECOMPILED_HEADERS
     <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <exception> <functional> <limits>
     <map> <memory> <mutex> <numbers> <optional> <set> <stdexcept> <string> <string_view>
     <unordered_map> <utility> <vector>
     <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
-    <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl> <qcoro/qcorotask.h>
-    <QColor> <QFontMetricsF> <QImage> <QMouseEvent> <QPainter> <QPainterPath> <QRectF>
-    <QAbstractButton> <QApplication> <QComboBox> <QHBoxLayout> <QLabel> <QLineEdit> <QMenu>
-    <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)
+    <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>)
 
 # glimra_precompiled_host(<name> HEADERS <headers...> LINKS <targets...> [INCLUDES <targets...>]):
 # a target that only compiles `headers` with the libraries' options, for others to reuse
