@@ -19,20 +19,15 @@ set(GLIMRA_PRECOMPILED_HEADERS
     <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
     <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>)
 
-# glimra_precompiled_host(<name> HEADERS <headers...> LINKS <targets...> [INCLUDES <targets...>]):
-# a target that only compiles `headers` with the libraries' options, for others to reuse
-# (target_precompile_headers REUSE_FROM). A definition made for the header stays defined in
-# every target reusing it, so INCLUDES lends the host only the include folders of libraries
-# not every reusing target links: their QT_*_LIB definitions tell a target what it links.
+# glimra_precompiled_host(<name> HEADERS <headers...> LINKS <targets...>): a target that only
+# compiles `headers` with the libraries' options, for others to reuse (target_precompile_headers
+# REUSE_FROM). A definition made for the header stays defined in every target reusing it, so the
+# host links only what all of them link.
 function(glimra_precompiled_host name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;LINKS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp CONTENT "")
   add_library(${name} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
-  foreach(library ${ARG_INCLUDES})
-    target_include_directories(${name} SYSTEM PRIVATE
-                               $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
-  endforeach()
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
   glimra_warnings(${name})
 endfunction()
