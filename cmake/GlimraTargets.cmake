@@ -6,6 +6,32 @@ function(glimra_warnings target)
                                            -Wno-missing-field-initializers)
 endfunction()
 
+# Precompiled headers: the standard library and Qt headers most files include are compiled once
+# per build by a host target and reused by every target built with the same compile options
+# (clang accepts definitions the host lacks, such as a Qt module's). A file still includes what
+# it uses; the layering check reads those includes.
+# The list holds only what every reusing target can include: the compiler cache preprocesses
+# it as text with the target's own include folders.
+set(GLIMRA_PRECOMPILED_HEADERS
+    <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <exception> <functional> <limits>
+    <map> <memory> <mutex> <numbers> <optional> <set> <stdexcept> <string> <string_view>
+    <unordered_map> <utility> <vector>
+    <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
+    <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>)
+
+# glimra_precompiled_host(<name> HEADERS <headers...> LINKS <targets...>): a target that only
+# compiles `headers` with the libraries' options, for others to reuse (target_precompile_headers
+# REUSE_FROM). A definition made for the header stays defined in every target reusing it, so the
+# host links only what all of them link.
+function(glimra_precompiled_host name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  glimra_warnings(${name})
+endfunction()
+
 # glimra_library(<name> [EXCLUDE <files...>] LINKS <targets...>): a library from every .cpp in
 # the calling folder but the files excluded (which another library of the folder holds).
 function(glimra_library name)
@@ -18,6 +44,7 @@ function(glimra_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   glimra_warnings(${name})
+  target_precompile_headers(${name} REUSE_FROM glimra_precompiled_app)
 endfunction()
 
 # glimra_test(<name> [WEB_PAGES] LINKS <targets...>): a GoogleTest program from every .cpp in the
@@ -32,6 +59,7 @@ function(glimra_test name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE glimra_test_support ${ARG_LINKS})
   glimra_warnings(${name})
+  target_precompile_headers(${name} REUSE_FROM glimra_precompiled_tests)
   set(sanitizer_options "")
   if(ARG_WEB_PAGES)
     set(sanitizer_options ENVIRONMENT_MODIFICATION

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/worker_pool.h"
+#include "render/output_units.h"
 #include "render/png_data.h"
 #include "render/print_debug_files.h"
 #include "state/app_state.h"
@@ -24,7 +25,6 @@ namespace glimra {
 namespace {
 
 constexpr double kPNGScale = 3;
-constexpr double kPdfPointsPerInch = 72;
 
 void showExportFailed(Dialogs& dialogs, const QString& text) {
   Alert alert;
@@ -78,14 +78,14 @@ std::optional<QString> renderSheetPDF(const QString& path, const SheetRenderSnap
   if (!(size.width() > 0) || !(size.height() > 0)) return failed;
   // The sheet's points are 96 to the inch and the page's 72: the page takes the sheet's real
   // size, so a print at 100 % matches the paper, and the drawing is scaled onto it.
-  const double scale = kPdfPointsPerInch / kSheetPointsPerInch;
+  const double scale = kPointsPerInch / kSheetPointsPerInch;
   const SheetRenderView view = sheet.view();
   bool written = false;
   try {
     writeFileAtomically(path, [&](QIODevice& file) {
       QPdfWriter writer(&file);
       // One device unit per page point.
-      writer.setResolution(int(kPdfPointsPerInch));
+      writer.setResolution(int(kPointsPerInch));
       writer.setPageSize(QPageSize(size * scale, QPageSize::Point, {}, QPageSize::ExactMatch));
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       QPainter painter;

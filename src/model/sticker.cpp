@@ -66,6 +66,19 @@ std::vector<CutPath> Sticker::resolvedVisibleLayerPaths(Size sizeMM) const {
   return paths;
 }
 
+std::optional<Rect> Sticker::resolvedLayerBounds(Size sizeMM, Size size) const {
+  const auto encloses = [](const Rect& rect) {
+    return !rect.isNull() && rect.width > 0 && rect.height > 0;
+  };
+  Rect united = Rect::null();
+  for (const CutPath& path : resolvedVisibleLayerPaths(sizeMM)) {
+    const Rect bounds = path.bounds(size);
+    if (encloses(bounds)) united = united.united(bounds);
+  }
+  if (!encloses(united)) return std::nullopt;
+  return united;
+}
+
 std::optional<Rect> Sticker::resolvedCutNodeBounds(Size sizeMM) const {
   const bool sized = sizeMM.width > 0 && sizeMM.height > 0;
   std::vector<Point> points;

@@ -5,14 +5,14 @@
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_units.h"
 #include "platform/number_text.h"
+#include "render/output_units.h"
 #include "render/print_limits.h"
 
 namespace glimra::PrintJobRenderer {
 
 namespace {
 
-constexpr double kSVGPointsPerInch = 72;
-constexpr double kSVGPointsPerMillimetre = kSVGPointsPerInch / kMMPerInch;
+constexpr double kSVGPointsPerMillimetre = kPointsPerInch / kMMPerInch;
 
 std::string number(double value) {
   return formatFixed(value, 4);
@@ -87,8 +87,8 @@ std::optional<QByteArray> cutSVG(const std::vector<Placement>& placements,
                                  const StickerLookup& lookup, const SheetSettings& settings) {
   if (printLimitsProblem(placements, settings)) return std::nullopt;
   const Size inches = settings.sizeInches();
-  const std::string width = number(inches.width * kSVGPointsPerInch);
-  const std::string height = number(inches.height * kSVGPointsPerInch);
+  const std::string width = number(inches.width * kPointsPerInch);
+  const std::string height = number(inches.height * kPointsPerInch);
   std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>)";
   text +=
       "\n"

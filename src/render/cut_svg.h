@@ -16,7 +16,7 @@
 
 namespace glimra::PrintJobRenderer {
 
-// One cut ready for the cut document, in sheet points (72 per inch, y down).
+// One cut ready for the cut document, in points (72 per inch, y down).
 struct SVGCutPath {
   std::string pathData;
   bool isPerf = false;  // perforation instead of kiss cut

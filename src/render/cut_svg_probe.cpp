@@ -9,6 +9,7 @@
 #include "model/sheet_units.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
+#include "render/output_units.h"
 
 namespace glimra {
 namespace {
@@ -21,7 +22,7 @@ struct LengthUnit {
 // Tried in this order.
 constexpr std::array<LengthUnit, 5> kUnits{{
     {"mm", 1},
-    {"pt", kMMPerInch / 72},
+    {"pt", kMMPerInch / kPointsPerInch},
     {"px", kMMPerInch / 96},
     {"in", kMMPerInch},
     {"cm", 10},

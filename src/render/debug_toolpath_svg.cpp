@@ -8,11 +8,11 @@
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 #include "render/cut_svg_probe.h"
+#include "render/output_units.h"
 
 namespace glimra::DebugToolpathSVG {
 namespace {
 
-constexpr double kUnitsPerMM = 40;
 constexpr double kSamePosition = 0.0001;
 constexpr double kLegendWidthMM = 72;
 
@@ -164,8 +164,8 @@ std::vector<ToolMove> parseToolMoves(std::string_view plt, double sheetHeightMM)
     if (letter != 'U' && letter != 'u' && letter != 'D' && letter != 'd') continue;
     const auto read = coordinates(token.substr(1));
     if (!read) continue;
-    const Point point{static_cast<double>(read->second) / kUnitsPerMM,
-                      sheetHeightMM - static_cast<double>(read->first) / kUnitsPerMM};
+    const Point point{static_cast<double>(read->second) / kPLTUnitsPerMM,
+                      sheetHeightMM - static_cast<double>(read->first) / kPLTUnitsPerMM};
     if (current && !(std::abs(point.x - current->x) < kSamePosition &&
                      std::abs(point.y - current->y) < kSamePosition)) {
       moves.push_back({*current, point, letter == 'D' || letter == 'd', pressure});

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "render/output_units.h"
 #include "render/plt_error.h"
 #include "render/plt_svg_reader.h"
 
 namespace glimra::PLTEncoder {
 namespace {
 
-constexpr double kUnitsPerMM = 40;
 constexpr double kMinStep = 1e-6;
 // Far beyond any sheet (25 km), yet safe to round into a 64-bit integer.
 constexpr double kMaxUnits = 1e9;
@@ -37,7 +37,7 @@ void checkLength(const std::vector<std::string>& tokens) {
 }  // namespace
 
 std::string formatPoint(Point point, double sheetHeightMM) {
-  return unit((sheetHeightMM - point.y) * kUnitsPerMM) + "," + unit(point.x * kUnitsPerMM);
+  return unit((sheetHeightMM - point.y) * kPLTUnitsPerMM) + "," + unit(point.x * kPLTUnitsPerMM);
 }
 
 bool subPathOrder(const SubPathItem& a, const SubPathItem& b) {

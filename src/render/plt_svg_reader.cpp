@@ -6,6 +6,7 @@
 
 #include "model/sheet_units.h"
 #include "platform/number_text.h"
+#include "render/output_units.h"
 #include "render/plain_xml_scanner.h"
 #include "render/plt_error.h"
 
@@ -13,7 +14,7 @@ namespace glimra::PLTEncoder {
 namespace {
 
 constexpr double kDefaultHeightMM = 177.8;
-constexpr double kPointsToMM = kMMPerInch / 72;
+constexpr double kPointsToMM = kMMPerInch / kPointsPerInch;
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -97,7 +98,7 @@ double parseLengthMM(std::string_view text) {
     const auto points = readNumber(trimSpacesAndTabs(text.substr(0, text.size() - 2)));
     // A seven-inch sheet, computed in inches as a height in points would have been.
     if (!points) return 7 * kMMPerInch;
-    return *points * kMMPerInch / 72;
+    return *points * kMMPerInch / kPointsPerInch;
   }
   return readNumber(trimSpacesAndTabs(text)).value_or(kDefaultHeightMM);
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "platform/user_defaults.h"
+#include "support/event_wait.h"
 #include "ui/popup/glim_popup_window_controller.h"
 
 namespace glimra {
@@ -58,7 +59,7 @@ struct ServiceFixture : ::testing::Test {
       answered = true;
       result = std::move(announcement);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, testing::kEventWaitCapMs));
     return result;
   }
 };
@@ -77,7 +78,8 @@ TEST_F(ServiceFixture, ShownOnceThenNeverAgainAfterDismissal) {
   ASSERT_EQ(open.size(), 1u);
   EXPECT_EQ(open[0]->config().headerTitle, "Hello");
   open[0]->window()->close();
-  EXPECT_TRUE(QTest::qWaitFor([] { return GlimPopupWindowController::openControllers().empty(); }));
+  EXPECT_TRUE(QTest::qWaitFor([] { return GlimPopupWindowController::openControllers().empty(); },
+                              testing::kEventWaitCapMs));
   EXPECT_EQ(service.dismissedIDs(), QStringList{"hello"});
 
   EXPECT_FALSE(next());

@@ -7,6 +7,7 @@
 #include "library/library_manager_fixture.h"
 #include "model/glim_package.h"
 #include "platform/undo_manager.h"
+#include "support/event_wait.h"
 
 namespace glimra::testing {
 
@@ -71,7 +72,8 @@ struct DelegateFixture : LibraryFixture {
     QElapsedTimer waited;
     waited.start();
     // Documents and library packages are read on workers.
-    while ((state->isOpeningDocument() || manager->isScanning()) && waited.elapsed() < 10000) {
+    while ((state->isOpeningDocument() || manager->isScanning()) &&
+           waited.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/single_instance.h"
+#include "support/event_wait.h"
 #include "support/fake_dialogs.h"
 
 namespace glimra::testing {
@@ -51,13 +52,13 @@ TEST(SingleInstance, ASecondLaunchHandsItsFilesOverAndExits) {
   QSignalSpy received(&running, &SingleInstance::filesReceived);
 
   EXPECT_EQ(secondLaunch(name, {"Party.glimra", "/home/me/cat sticker.glim"}), 0);
-  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  ASSERT_TRUE(received.count() == 1 || received.wait(kEventWaitCapMs));
   EXPECT_EQ(received.at(0).at(0).toStringList(),
             (QStringList{"/tmp/Party.glimra", "/home/me/cat sticker.glim"}))
       << "relative names are resolved where the second launch was started";
 
   EXPECT_EQ(secondLaunch(name, {}), 0);
-  ASSERT_TRUE(received.count() == 2 || received.wait(2000));
+  ASSERT_TRUE(received.count() == 2 || received.wait(kEventWaitCapMs));
   EXPECT_TRUE(received.at(1).at(0).toStringList().isEmpty()) << "a bare launch wakes the window";
 }
 
@@ -109,7 +110,7 @@ TEST(SingleInstance, AMessageThatIsNotWholeIsDropped) {
   }
   // The next whole message still arrives.
   const auto sender = send(name, whole, true);
-  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  ASSERT_TRUE(received.count() == 1 || received.wait(kEventWaitCapMs));
   EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/b.glimra"});
 }
 
@@ -153,7 +154,7 @@ TEST(SingleInstance, ConnectionsThatSendNothingAreClosedAndCapped) {
 
   // Closed connections make room again.
   const auto sender = send(name, SingleInstance::encode({"/tmp/c.glimra"}), false);
-  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  ASSERT_TRUE(received.count() == 1 || received.wait(kEventWaitCapMs));
   EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/c.glimra"});
 }
 
@@ -168,7 +169,7 @@ TEST(SingleInstance, ALaunchTurnedAwayByABusyInstanceAsksAgain) {
   QTest::qWait(100);
 
   EXPECT_EQ(secondLaunch(name, {"/tmp/late.glimra"}), 0);
-  ASSERT_TRUE(received.count() == 1 || received.wait(2000));
+  ASSERT_TRUE(received.count() == 1 || received.wait(kEventWaitCapMs));
   EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/late.glimra"});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "support/event_wait.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/print_and_cut_button.h"
@@ -39,7 +40,8 @@ AppHarness::AppHarness() {
   app_->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&app_->mainWindow()));
   // The library loads on a worker after the window appears; files opened before that wait.
-  EXPECT_TRUE(QTest::qWaitFor([this] { return app_->delegate().launchLibraryLoaded; }, 30000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return app_->delegate().launchLibraryLoaded; }, kEventWaitCapMs));
   settle();
 }
 

@@ -12,6 +12,7 @@ namespace {
 // screen's dark glass taken for background), so single composites may fail; the median and the
 // lowest quarter may not.
 TEST(BackgroundRemoverCompositesTest, KeepsTheKnownSubjectOfMostComposites) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
   std::vector<double> overlaps;
   for (int index = 0; index < 24; ++index) {
     const testing::SubjectComposite composite = testing::subjectComposite(index);

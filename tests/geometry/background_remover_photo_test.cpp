@@ -44,6 +44,7 @@ void saveBeforeAndAfter(const QImage& photo, const QImage& cut, const QString& n
 // Photos whose border is no plain background, so the tracer's estimate finds no subject:
 // the learned segmenter tells the subjects from the scene, each kept whole.
 TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
   const Photo photos[] = {
       // a person before a flag and a wall, running off the bottom edge, her helmet on her
       // knee: her suit, face and the helmet's black visor; the wall and the flag go
@@ -73,6 +74,7 @@ TEST(BackgroundRemoverPhotoTest, CutsTheSubjectOutOfEverydayPhotos) {
 // A field of stars and a stained tissue have no subject to lift: a scatter of fragments would
 // be no sticker, so the user is told instead.
 TEST(BackgroundRemoverPhotoTest, RefusesPhotosWithoutASubjectToTellApart) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
   for (const char* file : {"hubble_deep_field.jpg", "ihc.png"}) {
     SCOPED_TRACE(file);
     const QImage image(kPhotoFolder + file);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "library/library_test_support.h"
+#include "support/event_wait.h"
 
 namespace glimra {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(CachedStickerImageTest, ShowsTheBusyIndicatorUntilTheImageArrives) {
   view.resize(100, 100);
   EXPECT_TRUE(view.isShowingBusyIndicator());
   view.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, testing::kEventWaitCapMs));
 
   const QImage shown = view.grab().toImage();
   EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::red));
@@ -70,7 +71,7 @@ TEST_F(CachedStickerImageTest, ARewrittenFileIsShownAnewWhileInvalidatingKeepsTh
   view.show();
   // Until its window is exposed a repaint paints nothing, and the key is rechecked when painting.
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, testing::kEventWaitCapMs));
 
   cache.invalidate();
   view.repaint();
@@ -84,7 +85,7 @@ TEST_F(CachedStickerImageTest, ARewrittenFileIsShownAnewWhileInvalidatingKeepsTh
   EXPECT_TRUE(view.isShowingBusyIndicator() ||
               (view.image() && view.image()->pixelColor(0, 0) == QColor(Qt::blue)))
       << "the old file's picture is still shown";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().has_value(); }, testing::kEventWaitCapMs));
   EXPECT_EQ(view.image()->pixelColor(0, 0), QColor(Qt::blue));
 }
 

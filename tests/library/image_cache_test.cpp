@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "library/library_test_support.h"
+#include "support/event_wait.h"
 
 namespace glimra {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(ImageCacheTest, InvalidateMakesTheNextRequestReadTheFileAgain) {
   cache.invalidate();
   const auto running = testing::start(cache.image(file("sticker.png")));
   cache.invalidate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return running->finished; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running->finished; }, testing::kEventWaitCapMs));
   EXPECT_TRUE(running->value && *running->value);
   EXPECT_EQ(cache.entries().count(), 0u);
 }

@@ -5,6 +5,7 @@
 #include "library/library_auto_saver.h"
 #include "library_manager_fixture.h"
 #include "platform/file_io.h"
+#include "support/event_wait.h"
 
 namespace glimra::testing {
 namespace {
@@ -57,7 +58,7 @@ struct AutoSaverFixture : LibraryFixture {
   void settleWrites() {
     QElapsedTimer timer;
     timer.start();
-    while (saver.isSaving() && timer.elapsed() < 10000) {
+    while (saver.isSaving() && timer.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ASSERT_FALSE(saver.isSaving());

@@ -1,6 +1,7 @@
 #include <QImageReader>
 
 #include "library_manager_fixture.h"
+#include "support/event_wait.h"
 
 namespace glimra::testing {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(ImportFixture, LargeFolderAsksFirst) {
   EXPECT_EQ(dialogs.alerts.size(), 1u) << "1000 files ask nothing";
   QElapsedTimer timer;
   timer.start();
-  while (manager->isScanning() && timer.elapsed() < 60000)
+  while (manager->isScanning() && timer.elapsed() < kEventWaitCap.count())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_TRUE(manager->isDirty()) << "the import ran, although none of the files decodes";
 }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -80,15 +79,10 @@ inline const QByteArray& squareSVG() {
 
 // Runs a coroutine to its end, letting the tracing worker and the event loop work.
 template <class T>
-Outcome<T> finish(QCoro::Task<T> task, int timeoutMs = 60000) {
-  const auto outcome = start(std::move(task));
-  QElapsedTimer timer;
-  timer.start();
-  while (!outcome->finished && timer.elapsed() < timeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  EXPECT_TRUE(outcome->finished) << "the task did not end";
-  return *outcome;
+Outcome<T> finish(QCoro::Task<T> task) {
+  const Outcome<T> outcome = runInRealTime(std::move(task));
+  EXPECT_TRUE(outcome.finished) << "the task did not end";
+  return outcome;
 }
 
 // A library manager on an application state with its own defaults, clock and dialogs, in

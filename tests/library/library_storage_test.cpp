@@ -3,6 +3,7 @@
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
+#include "support/event_wait.h"
 #include "support/file_size_limit.h"
 
 #include <QRandomGenerator>
@@ -33,7 +34,7 @@ struct StorageFixture : LibraryFixture {
     clock.advance(by);
     QElapsedTimer timer;
     timer.start();
-    while (manager && manager->autoSaver().isSaving() && timer.elapsed() < 30000) {
+    while (manager && manager->autoSaver().isSaving() && timer.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
   }
@@ -43,7 +44,7 @@ struct StorageFixture : LibraryFixture {
     finish(manager->loadOnLaunch());
     QElapsedTimer timer;
     timer.start();
-    while (manager->isWritingLaunchImages() && timer.elapsed() < 30000) {
+    while (manager->isWritingLaunchImages() && timer.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_FALSE(manager->isWritingLaunchImages());
@@ -74,7 +75,7 @@ struct StorageFixture : LibraryFixture {
   }
 
   void waitForLaunchImages() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, kEventWaitCapMs));
   }
 
   std::vector<Summary> summary() const {
@@ -307,7 +308,7 @@ TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImage
     const FileSizeLimit fullDisk(4096);  // the images are some 80 KB each
     dialogs.alertAnswers = {{}, {}, {}, {}};
     finish(manager->loadOnLaunch());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
     EXPECT_TRUE(dialogs.alerts[0].message.contains("2 images of the library could not be written"))
         << dialogs.alerts[0].message.toStdString();
     EXPECT_TRUE(manager->isWritingLaunchImages());
@@ -352,7 +353,7 @@ TEST_F(StorageFixture, ARemovedStickerWhoseCopyFailedHoldsNothingBack) {
   const FileSizeLimit fullDisk(4096);
   dialogs.alertAnswers = {{}};
   finish(manager->loadOnLaunch());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
   for (const Uuid id : {stickerNamed("a").id, stickerNamed("b").id}) manager->removeSticker(id);
   clock.advance(LibraryAutoSaver::kRetryDelay);
   waitForLaunchImages();
@@ -441,7 +442,7 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
   // Removed behind any automatic save under way, on the worker that writes it.
   EXPECT_TRUE(
-      QTest::qWaitFor([] { return !QFileInfo::exists(LibraryManager::autoLibraryURL()); }, 10000));
+      QTest::qWaitFor([] { return !QFileInfo::exists(LibraryManager::autoLibraryURL()); }, kEventWaitCapMs));
   EXPECT_FALSE(manager->isDirty());
 
   manager->saveAutoLibrary(*state);
@@ -469,7 +470,7 @@ TEST_F(StorageFixture, AChangeMadeWhileTheLibraryIsSavedStaysUnsaved) {
   manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
   QElapsedTimer timer;
   timer.start();
-  while (!saving->finished && timer.elapsed() < 30000) {
+  while (!saving->finished && timer.elapsed() < kEventWaitCap.count()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));

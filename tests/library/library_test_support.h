@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "library/image_cache.h"
+#include "support/event_wait.h"
 #include "support/virtual_time_runner.h"
 
 namespace glimra::testing {
@@ -30,7 +31,7 @@ inline bool writePng(const QString& path, int width, int height, QColor color,
 // The cache's answer for `path`, waiting in real time for its worker.
 inline std::optional<QImage> cachedImage(ImageCache& cache, const QString& path) {
   const auto outcome = start(cache.image(path));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->finished; }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->finished; }, kEventWaitCapMs));
   return outcome->value.value_or(std::nullopt);
 }
 

@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <memory>
 
+#include "support/event_wait.h"
+
 namespace glimra {
 namespace {
 
@@ -90,7 +92,7 @@ TEST(PortalColorSchemeSource, FollowsTheDesktopWhileRunning) {
     SCOPED_TRACE(step.value);
     changed.clear();
     portal.change(step.value);
-    ASSERT_TRUE(changed.wait(10000)) << "the desktop's change was not seen";
+    ASSERT_TRUE(changed.wait(testing::kEventWaitCapMs)) << "the desktop's change was not seen";
     EXPECT_EQ(source.preference(), step.preference);
   }
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/termination_signals.h"
+#include "support/event_wait.h"
 
 namespace glimra {
 namespace {
@@ -18,7 +19,7 @@ TEST(TerminationSignals, EachEndingSignalIsReportedOnTheEventLoop) {
   QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
     ASSERT_EQ(std::raise(number), 0);
-    ASSERT_TRUE(spy.wait(2000)) << "signal " << number << " was not reported";
+    ASSERT_TRUE(spy.wait(testing::kEventWaitCapMs)) << "signal " << number << " was not reported";
     EXPECT_EQ(spy.takeFirst().at(0).toInt(), number);
   }
 }

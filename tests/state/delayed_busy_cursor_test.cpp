@@ -1,4 +1,5 @@
 #include "state/delayed_busy_cursor.h"
+#include "support/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(DelayedBusyCursor, ShowsOnlyFromHalfASecondUntilTheWorkEnds) {
   busy.emplace();
   QTest::qWait(DelayedBusyCursor::kDelayMilliseconds / 2);
   EXPECT_EQ(shownCursor(), Qt::ArrowCursor) << "short work shows nothing";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return busy->isShown(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return busy->isShown(); }, testing::kEventWaitCapMs));
   EXPECT_EQ(shownCursor(), Qt::BusyCursor);
   busy.reset();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

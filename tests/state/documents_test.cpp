@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 #include "platform/undo_manager.h"
 #include "state/recent_documents.h"
+#include "support/event_wait.h"
 #include "support/scoped_default.h"
 
 namespace glimra {
@@ -53,7 +54,8 @@ TEST_F(DocumentFixture, SavedLayoutOpensWithEverythingItHad) {
   dialogs.openAnswers.push_back({file});
   opened->openDocument(&undo);  // not modified: straight to the open panel
   // The file is read on a worker; the window goes on until the document is swapped in.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return opened->documentURL().has_value(); }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return opened->documentURL().has_value(); }, testing::kEventWaitCapMs));
   EXPECT_EQ(dialogs.openPanels.at(0).title, "Open Layout");
   EXPECT_EQ(dialogs.openPanels.at(0).allowedSuffixes, (QStringList{"glimra", "glimtpl"}));
   EXPECT_FALSE(undo.canUndo());

@@ -184,6 +184,14 @@ const std::shared_ptr<const SubjectSegmenter>& sharedSubjectSegmenter() {
   return segmenter;
 }
 
+bool runsOnStandInSubjectNetwork() {
+#ifdef GLIMRA_STAND_IN_SUBJECT_NETWORK
+  return true;
+#else
+  return false;
+#endif
+}
+
 double intersectionOverUnion(const QImage& cut, const QImage& truth) {
   const QImage alpha = cut.convertToFormat(QImage::Format_Alpha8);
   long both = 0;

@@ -25,6 +25,10 @@ SubjectComposite subjectComposite(int index);
 // The installed subject segmenter, read once for every test and benchmark of a process.
 const std::shared_ptr<const SubjectSegmenter>& sharedSubjectSegmenter();
 
+// Whether the build runs on a stand-in for the network, which takes the middle of every photo
+// for its subject (the sanitizer build): the tests that judge the real network's answers skip.
+bool runsOnStandInSubjectNetwork();
+
 // How well the opaque part (alpha at least half) of `cut` matches the truth's: the pixels
 // both cover over the pixels either covers; 1 when neither covers any.
 double intersectionOverUnion(const QImage& cut, const QImage& truth);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "support/event_wait.h"
 #include "support/virtual_clock.h"
 
 namespace glimra::testing {
@@ -68,15 +69,14 @@ Outcome<T> runInVirtualTime(VirtualClock& clock, QCoro::Task<T> task,
   return *outcome;
 }
 
-// Runs a task that works on other threads to its end in real time, handling events, for at
-// most `limit`.
+// Runs a task that works on other threads to its end in real time, handling events; a task
+// that never ends is given up after kEventWaitCap.
 template <class T>
-Outcome<T> runInRealTime(QCoro::Task<T> task,
-                         std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+Outcome<T> runInRealTime(QCoro::Task<T> task) {
   const auto outcome = start(std::move(task));
   QElapsedTimer timer;
   timer.start();
-  while (!outcome->finished && timer.elapsed() < limit.count()) {
+  while (!outcome->finished && timer.elapsed() < kEventWaitCap.count()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return *outcome;

@@ -1,9 +1,5 @@
 #include "ui/canvas/placement_context_menu.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPixmap>
-
 #include "state/display_texts.h"
 
 namespace glimra {
@@ -76,21 +72,6 @@ std::vector<PlacementMenuItem> placementMenuItems(const PlacementMenuInputs& inp
                    unlocked,
                    {}});
   return items;
-}
-
-QIcon fillSwatchIcon(const QColor& color) {
-  constexpr int kSide = 13;
-  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
-  QPixmap pixmap(QSize(kSide, kSide) * ratio);
-  pixmap.setDevicePixelRatio(ratio);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(color);
-  painter.setPen(QPen(QColor(0, 0, 0, 64), 0.5));
-  painter.drawEllipse(QRectF(0.5, 0.5, kSide - 1, kSide - 1));
-  painter.end();
-  return QIcon(pixmap);
 }
 
 }  // namespace glimra

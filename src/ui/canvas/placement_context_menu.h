@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QString>
 #include <cstddef>
 #include <optional>
@@ -66,8 +65,5 @@ QString placementDeleteLabel(const PlacementMenuInputs& inputs);
 
 // The colours of the "Fill Background" submenu: black, white and the sheet's colour.
 std::vector<FillBackgroundItem> fillBackgroundItems(const std::optional<QColor>& sheetColor);
-
-// A 13 x 13 point swatch of a colour for a menu item: a circle with a thin grey outline.
-QIcon fillSwatchIcon(const QColor& color);
 
 }  // namespace glimra

@@ -11,6 +11,7 @@
 #include "ui/canvas/placement_context_menu.h"
 #include "ui/canvas/placement_hit_shape.h"
 #include "ui/canvas/viewport_selection_chrome.h"
+#include "ui/kit/fill_swatch_icon.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {

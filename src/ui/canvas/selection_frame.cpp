@@ -11,10 +11,6 @@ namespace {
 // Below this zoom the chrome grows no further on the sheet.
 constexpr double kMinimumChromeZoom = 0.1;
 
-bool positive(const Rect& rect) {
-  return !rect.isNull() && rect.width > 0 && rect.height > 0;
-}
-
 // A sheet point in the placement's unrotated axes around its centre.
 Point localPoint(const Placement& placement, Point sheetPoint) {
   const Point d = sheetPoint - placement.position;
@@ -27,14 +23,12 @@ Point localPoint(const Placement& placement, Point sheetPoint) {
 SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker) {
   const SelectionFrame whole{placement.size.width, placement.size.height, {0, 0}};
   if (!sticker) return whole;
-  const Size sizeMM = placement.sizeMM();
-  Rect united = Rect::null();
-  for (const CutPath& path : sticker->resolvedVisibleLayerPaths(sizeMM)) {
-    const Rect bounds = path.bounds(placement.size);
-    if (positive(bounds)) united = united.united(bounds);
-  }
-  if (!positive(united)) return whole;
-  return {united.width, united.height, {united.x + united.width / 2, united.y + united.height / 2}};
+  const std::optional<Rect> united =
+      sticker->resolvedLayerBounds(placement.sizeMM(), placement.size);
+  if (!united) return whole;
+  return {united->width,
+          united->height,
+          {united->x + united->width / 2, united->y + united->height / 2}};
 }
 
 Point SelectionFrame::sheetPoint(const Placement& placement, Point local) const {

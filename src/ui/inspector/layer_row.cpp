@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "ui/canvas/placement_context_menu.h"
 #include "ui/inspector/row_icon_button_view.h"
 #include "ui/kit/appearance.h"
+#include "ui/kit/fill_swatch_icon.h"
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/symbol_image.h"
 

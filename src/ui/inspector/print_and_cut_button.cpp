@@ -51,10 +51,6 @@ PrintAndCutButton::PrintAndCutButton(AppState& state, std::function<void()> acti
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
   shortcut->setContext(Qt::WindowShortcut);
   connect(shortcut, &QShortcut::activated, this, &PrintAndCutButton::handleTap);
-  const auto repaint = [this] { update(); };
-  connect(&state_, &AppState::printerChanged, this, repaint);
-  connect(&state_, &AppState::discoveredPrintersChanged, this, repaint);
-  connect(&state_, &AppState::sheetSettingsChanged, this, repaint);
 }
 
 PrintAndCutButton::~PrintAndCutButton() {

@@ -16,10 +16,6 @@ Rect fullBox(Size size) {
   return {-size.width / 2, -size.height / 2, size.width, size.height};
 }
 
-bool isUsable(const Rect& rect) {
-  return !rect.isNull() && rect.width > 0 && rect.height > 0;
-}
-
 // The corner's offset from the placement centre once the box is turned by `angle`.
 Point turned(Point p, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
@@ -35,13 +31,7 @@ TransformFrame TransformFrame::of(const Placement& placement, const Rect& box) {
 Rect contentBounds(const Placement& placement, const Sticker* sticker) {
   const Rect full = fullBox(placement.size);
   if (!sticker) return full;
-  const Size sizeMM = placement.sizeMM();
-  Rect bounds = Rect::null();
-  for (const CutPath& path : sticker->resolvedVisibleLayerPaths(sizeMM)) {
-    const Rect rect = path.bounds(placement.size);
-    if (isUsable(rect)) bounds = bounds.united(rect);
-  }
-  return isUsable(bounds) ? bounds : full;
+  return sticker->resolvedLayerBounds(placement.sizeMM(), placement.size).value_or(full);
 }
 
 Rect pathNodeBounds(const CutPath& path, Size size) {

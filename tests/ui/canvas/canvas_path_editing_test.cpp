@@ -2,6 +2,7 @@
 
 #include "canvas_widget_fixture.h"
 #include "state/print_queue_model.h"
+#include "support/event_wait.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/kit/appearance.h"
 
@@ -100,7 +101,7 @@ TEST_F(CanvasFixture, ThePickerShowsByItselfUntilDismissedAndAgainOnceAPrinterHa
   ASSERT_TRUE(picker()) << "a printer connected and went: the picker is back";
   EXPECT_EQ(picker()->geometry(), canvas->rect());
   QTest::keyClick(picker(), Qt::Key_Escape);
-  QTRY_VERIFY(!picker());
+  QTRY_VERIFY_WITH_TIMEOUT(!picker(), testing::kEventWaitCapMs);
   EXPECT_FALSE(state.showDevicePicker());
 }
 
@@ -129,7 +130,7 @@ TEST_F(CanvasPathEditing, ThePickerCoversTheCanvasWhileTheStateAsksForIt) {
   const QRectF go = picker->currentLayout().continueButton;
   QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, go.center().toPoint());
   EXPECT_FALSE(state.showDevicePicker());
-  QTRY_VERIFY(!canvas->findChild<DevicePickerView*>());
+  QTRY_VERIFY_WITH_TIMEOUT(!canvas->findChild<DevicePickerView*>(), testing::kEventWaitCapMs);
   clock.advance(std::chrono::seconds(6));
   EXPECT_FALSE(state.isScanningPrinters()) << "the scan cut short still ends";
 }

@@ -10,6 +10,7 @@
 
 #include "canvas_state_fixture.h"
 #include "canvas_widget_fixture.h"
+#include "support/event_wait.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/kit/appearance.h"
@@ -60,9 +61,9 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     dismissDevicePicker(*canvas);
-    QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), testing::kEventWaitCapMs);
     canvas->grab();  // asks for the images
-    QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), testing::kEventWaitCapMs);
   }
 
   QImage render() {
@@ -218,7 +219,9 @@ TEST_F(CanvasRenderFixture, GuidesMarqueeAndDragOverAreDrawnOverTheSheet) {
     f.marqueeStart.reset();
   });
   canvas->setDragOver(true, false);
-  QTRY_VERIFY(qBlue(render().pixel(at({330, 450}))) > qRed(render().pixel(at({330, 450}))));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      qBlue(render().pixel(at({330, 450}))) > qRed(render().pixel(at({330, 450}))),
+      testing::kEventWaitCapMs);
 }
 
 TEST_F(CanvasRenderFixture, KeptPicturesFollowEditsOfPlacementsAndStickers) {

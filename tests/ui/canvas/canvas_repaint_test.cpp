@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "canvas_widget_fixture.h"
+#include "support/event_wait.h"
 #include "ui/kit/appearance.h"
 
 namespace glimra {
@@ -116,7 +117,8 @@ TEST_F(CanvasRepaint, ANodeDragItsUndoAZoomAndALookChangeShowWhatAWholeRepaintDr
   state.canvasView().setZoom(state.canvasView().zoom() * 1.5);
   settle();
   clock.advance(std::chrono::milliseconds(200));
-  QTest::qWait(200);  // the pictures are drawn again once the zoom rests
+  canvas->grab();  // the pictures are drawn again once the zoom rests
+  QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), testing::kEventWaitCapMs);
   expectShownIsWhole("zoomed");
 
   window.setPalette(paletteFor(Appearance::dark));

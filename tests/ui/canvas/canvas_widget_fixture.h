@@ -10,6 +10,7 @@
 
 #include "canvas_state_fixture.h"
 #include "platform/undo_manager.h"
+#include "support/event_wait.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/device_picker_view.h"
@@ -51,7 +52,7 @@ struct CanvasFixture : testing::CanvasStateFixture {
     settle();
   }
 
-  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), 5000); }
+  void settle() { QTRY_VERIFY_WITH_TIMEOUT(!canvas->isViewMoving(), testing::kEventWaitCapMs); }
 
   QPointF onCanvas(Point sheet) const {
     const Point p = canvas->displayedView().canvasPoint(sheet);

@@ -1,4 +1,5 @@
 #include "ui/canvas/placement_gestures.h"
+#include "support/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,7 @@ TEST_F(PlacementGestureFixture, ATurnedSelectionShowsItsHandlesAndTheGuide) {
   moveTo({160, 200});
   moveTo({190.5, 200});
   canvas->grab();  // asks for the artwork
-  QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), testing::kEventWaitCapMs);
   const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (const QByteArray path = qgetenv("GLIMRA_SELECTION_SCREENSHOT"); !path.isEmpty()) {
     image.save(QString::fromLocal8Bit(path));

@@ -1,4 +1,5 @@
 #include "ui/canvas/sheet_drop.h"
+#include "support/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct SheetDropFixture : testing::CanvasStateFixture {
     timer.start();
     do {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (drop.isBusy() && timer.elapsed() < 30000);
+    } while (drop.isBusy() && timer.elapsed() < testing::kEventWaitCap.count());
     QCoreApplication::processEvents();
     EXPECT_FALSE(drop.isBusy());
     return taken;

@@ -11,6 +11,7 @@
 #include "cut_path_section_fixture.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
+#include "support/event_wait.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/inspector_context.h"
@@ -258,7 +259,7 @@ TEST_F(SectionFixture, UnionWithTheSharedTracerMergesATwoPartSticker) {
   QApplication::processEvents();
   section->unionButton()->click();
   EXPECT_TRUE(section->unionInProgress());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return theSticker().cutLayers.size() == 1; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return theSticker().cutLayers.size() == 1; }, kEventWaitCapMs));
   EXPECT_EQ(layer(0).path.subpaths.size(), 1u) << "the overlapping squares are one outline";
   EXPECT_FALSE(section->unionInProgress());
 }

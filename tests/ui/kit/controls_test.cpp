@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/event_wait.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_labeled_control.h"
 #include "ui/kit/glim_menu_button.h"
@@ -65,7 +66,7 @@ TEST(Button, PointerOverTheButtonGivesTheHoverLook) {
   button.show();
   EXPECT_FALSE(button.chrome().isHovered);
   QTest::mouseMove(&button, QPoint(10, 10));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return button.chrome().isHovered; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button.chrome().isHovered; }, testing::kEventWaitCapMs));
 }
 
 TEST(Button, MenuButtonOpensItsMenu) {
@@ -136,7 +137,8 @@ TEST(Toggle, AnimatedClickSlidesTheKnob) {
   QTest::mouseClick(toggle.switchButton(), Qt::LeftButton);
   EXPECT_TRUE(toggle.switchButton()->isAnimating());
   EXPECT_LT(toggle.switchButton()->knobProgress(), 0.5);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !toggle.switchButton()->isAnimating(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !toggle.switchButton()->isAnimating(); },
+                              testing::kEventWaitCapMs));
   EXPECT_EQ(toggle.switchButton()->knobProgress(), 1.0);
 }
 

@@ -12,6 +12,7 @@
 
 #include "library/library_manager_fixture.h"
 #include "platform/undo_manager.h"
+#include "support/event_wait.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/themed_label.h"
@@ -57,7 +58,7 @@ struct SidebarFixture : LibraryFixture {
   ~SidebarFixture() override {
     QElapsedTimer waited;
     waited.start();
-    while (!list().areThumbnailsSettled() && waited.elapsed() < 20000) {
+    while (!list().areThumbnailsSettled() && waited.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_TRUE(list().areThumbnailsSettled());
@@ -130,7 +131,7 @@ struct SidebarFixture : LibraryFixture {
     QCoreApplication::sendEvent(&target, &event);
   }
   void waitForImports() {
-    QTRY_VERIFY_WITH_TIMEOUT(!manager->isScanning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->isScanning(), kEventWaitCapMs);
     settle();
   }
 };
@@ -142,8 +143,8 @@ TEST_F(SidebarFixture, ThumbnailsShowTheirImagesFromTheCache) {
   EXPECT_TRUE(sidebar->header()->countBadge()->isVisible());
 
   const auto pixelAt = [this](QPoint point) { return list().grab().toImage().pixelColor(point); };
-  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::red), 10000);
-  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 2)), QColor(0, 0, 255), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::red), kEventWaitCapMs);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 2)), QColor(0, 0, 255), kEventWaitCapMs);
   EXPECT_NE(pixelAt(thumbCentre(0, 1)), QColor(Qt::red)) << "no file: the dashed placeholder";
 
   // A file rewritten in place shows its new image.
@@ -151,7 +152,7 @@ TEST_F(SidebarFixture, ThumbnailsShowTheirImagesFromTheCache) {
   green.fill(Qt::green);
   QTest::qWait(1100);  // a new modification time
   writeImage(QString::fromStdString(*sticker(0, 0).fileURL), green, "png");
-  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::green), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::green), kEventWaitCapMs);
 }
 
 TEST_F(SidebarFixture, DraggingAThumbnailCarriesTheStickerID) {
@@ -492,7 +493,7 @@ TEST_F(SidebarFixture, Screenshot) {
   state->setSelectedLibraryStickerID(sticker(0, 1).id);
   list().setExpanded(group(1).id, false);
   sidebar->resize(300, 820);
-  QTest::qWait(1500);  // the thumbnails load on the cache's worker
+  QTRY_VERIFY_WITH_TIMEOUT(list().areThumbnailsSettled(), kEventWaitCapMs);
   sidebar->grab().save(path);
   const QString base = path.chopped(QFileInfo(path).suffix().size() + 1);
 
@@ -527,7 +528,7 @@ TEST_F(SidebarFixture, ImportScreenshot) {
   const auto waitForStickers = [&](std::size_t count) {
     QElapsedTimer waited;
     waited.start();
-    while (totalStickerCount(state->library()) < count && waited.elapsed() < 60000)
+    while (totalStickerCount(state->library()) < count && waited.elapsed() < kEventWaitCap.count())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QTest::qWait(300);  // the thumbnails load on the cache's worker
   };
@@ -540,7 +541,7 @@ TEST_F(SidebarFixture, ImportScreenshot) {
   manager->importProgress().cancel();
   QElapsedTimer waited;
   waited.start();
-  while (!import->finished && waited.elapsed() < 60000)
+  while (!import->finished && waited.elapsed() < kEventWaitCap.count())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   sidebar->grab().save(base + "-cancelled-dark.png");
 }

@@ -9,6 +9,7 @@
 #include <QWebEngineSettings>
 #include <memory>
 
+#include "support/event_wait.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/glim_button.h"
 #include "ui/popup/branded_web_view.h"
@@ -28,7 +29,8 @@ QVariant evaluate(BrandedWebView& view, const QString& script) {
     result = value;
     done = true;
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << script.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, testing::kEventWaitCapMs))
+      << script.toStdString();
   return result;
 }
 
@@ -61,7 +63,7 @@ TEST(Popup, HandsAnyTextToThePageAsText) {
   QSignalSpy measured(&view, &BrandedWebView::measured);
   view.resize(400, 200);
   view.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, testing::kEventWaitCapMs));
   EXPECT_EQ(evaluate(view, "document.getElementById('content').textContent").toString(), hostile);
   EXPECT_EQ(evaluate(view, "document.querySelectorAll('#content img, #content b').length").toInt(),
             0);
@@ -75,7 +77,7 @@ TEST(Popup, RendersMarkdownWithoutMarkupFromTheText) {
   QSignalSpy measured(&view, &BrandedWebView::measured);
   QSignalSpy heights(&view, &BrandedWebView::heightMeasured);
   view.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, testing::kEventWaitCapMs));
   EXPECT_EQ(evaluate(view, "document.querySelector('#content h1').textContent").toString(), "News");
   EXPECT_EQ(
       evaluate(view, "document.querySelectorAll('#content strong, #content li').length").toInt(),
@@ -85,7 +87,7 @@ TEST(Popup, RendersMarkdownWithoutMarkupFromTheText) {
   EXPECT_GE(heights.at(0).at(0).toDouble(), 80);
   // The page is measured again a moment later.
   clock.advance(350ms);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return heights.count() >= 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return heights.count() >= 2; }, testing::kEventWaitCapMs));
 }
 
 TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
@@ -94,19 +96,19 @@ TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
   QSignalSpy measured(&view, &BrandedWebView::measured);
   QSignalSpy opened(&view, &BrandedWebView::openUrl);
   view.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, testing::kEventWaitCapMs));
 
   evaluate(view,
            "openExternal('javascript:alert(1)'); openExternal('http://example.com');"
            "openExternal('https://example.com/post'); 1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 0; }, testing::kEventWaitCapMs));
   EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl("https://example.com/post"));
 
   // A clicked link goes to the browser; the view itself never leaves its page.
   evaluate(view,
            "const a = document.createElement('a'); a.href = 'https://example.com/clicked';"
            "document.body.appendChild(a); a.click(); 1");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() > 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() > 1; }, testing::kEventWaitCapMs));
   EXPECT_EQ(opened.last().at(0).toUrl(), QUrl("https://example.com/clicked"));
   evaluate(view, "location.href = 'http://example.com/away'; 1");
   QTest::qWait(300);
@@ -120,7 +122,7 @@ TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
   view.page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   evaluate(view, "window.open('http://example.com/plain'); 1");
   evaluate(view, "window.open('https://example.com/new', '_blank'); 1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() > 2; }, testing::kEventWaitCapMs));
   QTest::qWait(300);
   ASSERT_EQ(opened.count(), 3);
   EXPECT_EQ(opened.last().at(0).toUrl(), QUrl("https://example.com/new"));
@@ -152,7 +154,8 @@ TEST(Popup, RevealsOnceMeasuredAndDismissesOnceHoweverClosed) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowOpacity(), 0.0);
     EXPECT_EQ(GlimPopupWindowController::openControllers().size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isRevealed(); }, 15000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller->isRevealed(); }, testing::kEventWaitCapMs));
     EXPECT_EQ(window->windowOpacity(), 1.0);
     EXPECT_EQ(window->width(), 560);
     EXPECT_EQ(window->windowTitle(), "Glimra");
@@ -270,7 +273,7 @@ TEST(Popup, WithoutTheWebEngineTheTextShowsPlainly) {
   EXPECT_TRUE(view.plainBody()->toPlainText().contains("See the site or this."));
   EXPECT_GE(view.bodyHeight(), 80);
   EXPECT_EQ(view.plainBody()->textCursor().position(), 0) << "it opens at the top";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sized.count() == 1; }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sized.count() == 1; }, testing::kEventWaitCapMs));
   emit view.plainBody()->anchorClicked(QUrl("http://example.com"));
   emit view.plainBody()->anchorClicked(QUrl("https://example.com/site"));
   ASSERT_EQ(opened.count(), 1);
