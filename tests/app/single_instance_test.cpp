@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -174,16 +175,27 @@ TEST(SingleInstance, ALaunchTurnedAwayByABusyInstanceAsksAgain) {
 }
 
 // Files handed to a window with unsaved changes are answered by "Save changes?", whose event
-// loop runs while the connection that brought them hangs up and is deleted.
+// loop runs while the connection that brought them hangs up and is deleted. The message is
+// written once the connection has been accepted, so that it arrives through the socket's own
+// read notification: a connection deleted inside that notification crashes.
 TEST(SingleInstance, AHandOverAnsweredByAModalPromptOutlivesItsConnection) {
   const QString name = privateSocketName();
   SingleInstance running(name);
   ASSERT_TRUE(running.listen());
+  const auto connections = [&running] { return running.findChildren<QLocalSocket*>().size(); };
+  // What the open prompt allocates reuses the memory of the deleted connection, which Qt
+  // would read again on its way back out of a read notification it was deleted in.
+  std::vector<std::unique_ptr<char[]>> promptMemory;
   FakeDialogs dialogs;
-  dialogs.duringAlert = [&running] {
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&running] { return running.findChildren<QLocalSocket*>().isEmpty(); }, 5000))
+  dialogs.duringAlert = [&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connections() == 0; }, kEventWaitCapMs))
         << "the connection is gone while the prompt is open";
+    for (std::size_t size = 8; size <= 4096; size += 8) {
+      for (int copy = 0; copy < 8; ++copy) {
+        promptMemory.push_back(std::make_unique<char[]>(size));
+        std::memset(promptMemory.back().get(), 0xFF, size);
+      }
+    }
   };
   QStringList opened;
   QObject::connect(&running, &SingleInstance::filesReceived, &running,
@@ -195,8 +207,12 @@ TEST(SingleInstance, AHandOverAnsweredByAModalPromptOutlivesItsConnection) {
   for (const bool senderStays : {true, false}) {
     SCOPED_TRACE(senderStays ? "the sender waits for the answer" : "the sender hangs up");
     opened.clear();
-    const auto sender = send(name, SingleInstance::encode({"/tmp/d.glimra"}), !senderStays);
-    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 5000));
+    const auto sender = send(name, {}, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connections() == 1; }, kEventWaitCapMs));
+    sender->write(SingleInstance::encode({"/tmp/d.glimra"}));
+    sender->flush();
+    if (!senderStays) sender->disconnectFromServer();
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, kEventWaitCapMs));
     EXPECT_EQ(opened, QStringList{"/tmp/d.glimra"});
   }
   EXPECT_EQ(dialogs.alerts.size(), 2u);
