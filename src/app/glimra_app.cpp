@@ -26,6 +26,7 @@
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/sheet_preview_png.h"
 #include "ui/kit/qt_dialogs.h"
+#include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/toolbar_display_mode.h"
 #include "ui/settings/settings_window.h"
@@ -124,6 +125,8 @@ void GlimraApp::installMenus() {
 }
 
 void GlimraApp::show() {
+  // The default size is larger than a small screen.
+  keepInsideScreen(*mainWindow_);
   mainWindow_->show();
   // Shortcuts only reach an active window. Where no window manager activates a new window
   // (a bare X server, whose keys follow the pointer), Ctrl+Q and every other key of the menus
@@ -136,6 +139,7 @@ void GlimraApp::openFiles(const QStringList& files) {
 }
 
 void GlimraApp::showSettings() {
+  if (!settingsWindow_->isVisible()) keepInsideScreen(*settingsWindow_);
   settingsWindow_->show();
   settingsWindow_->raise();
   settingsWindow_->activateWindow();
