@@ -67,7 +67,7 @@ json::Ordered CustomMediaType::toJson() const {
 }
 
 std::vector<CustomMediaType> CustomMediaType::stored(const UserDefaults& defaults) {
-  const auto text = defaults.text("customMediaTypes");
+  const auto text = defaults.text(kCustomMediaTypesKey);
   if (!text) return builtInPresets();
   return decodeList(*text);
 }

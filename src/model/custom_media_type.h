@@ -11,6 +11,8 @@ namespace glimra {
 
 class UserDefaults;
 
+inline constexpr std::string_view kCustomMediaTypesKey = "customMediaTypes";
+
 // A named sheet size of the user's, with its cut ability and knife pressures. The list
 // lives as JSON text in the user default "customMediaTypes".
 struct CustomMediaType {

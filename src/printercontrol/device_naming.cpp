@@ -19,7 +19,7 @@ std::optional<std::string> cleanSerial(const std::optional<std::string>& serial)
 
 std::optional<std::string> displayNameOverride(const UserDefaults& defaults,
                                                const std::string& serial) {
-  const auto text = defaults.text("printerDisplayNameOverridesJSON");
+  const auto text = defaults.text(kPrinterDisplayNameOverridesKey);
   if (!text) return std::nullopt;
   try {
     const json::Value overrides = json::parse(*text);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printer/discovered_device.h"
@@ -9,6 +10,9 @@
 namespace glimra {
 
 class UserDefaults;
+
+inline constexpr std::string_view kPrinterDisplayNameOverridesKey =
+    "printerDisplayNameOverridesJSON";
 
 // The serial number as printers report it, without padding; empty counts as none.
 std::optional<std::string> cleanSerial(const std::optional<std::string>& serial);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/user_defaults.h"
+#include "printercontrol/device_naming.h"
 #include "state/app_state.h"
 #include "ui/inspector/device_status_pill.h"
 #include "ui/inspector/inspector_section.h"
@@ -23,8 +24,6 @@
 namespace glimra {
 
 namespace {
-
-constexpr std::string_view kOverridesKey = "printerDisplayNameOverridesJSON";
 
 // The printer menu's face: the status pill and a chevron on a rounded surface.
 class PrinterMenuRow : public QAbstractButton {
@@ -84,7 +83,7 @@ InspectorPrintHeader::InspectorPrintHeader(AppState& state, QWidget* parent)
 }
 
 std::string InspectorPrintHeader::overridesJSON() const {
-  return state_.defaults().text(kOverridesKey).value_or("{}");
+  return state_.defaults().text(kPrinterDisplayNameOverridesKey).value_or("{}");
 }
 
 void InspectorPrintHeader::refresh() {

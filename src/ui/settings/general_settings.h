@@ -20,7 +20,6 @@ inline constexpr std::string_view kShowRulersKey = "showRulers";
 inline constexpr std::string_view kAutoSaveKey = "autoSave";
 inline constexpr std::string_view kAutoRemoveFinishedPrintJobsKey = "autoRemoveFinishedPrintJobs";
 inline constexpr std::string_view kDefaultMediaTypeKey = "defaultMediaType";
-inline constexpr std::string_view kCustomMediaTypesKey = "customMediaTypes";
 inline constexpr std::string_view kDefaultStickerGapKey = "defaultStickerGapMM";
 inline constexpr std::string_view kDefaultLeftMarginKey = "defaultLeftMarginMM";
 inline constexpr std::string_view kDefaultPackMaxStickerSizeKey = "defaultPackMaxStickerSizeMM";

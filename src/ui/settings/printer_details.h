@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printer/discovered_device.h"
+#include "printercontrol/device_naming.h"
 #include "printercontrol/diagnostics_snapshot.h"
 
 namespace glimra {
@@ -19,9 +20,6 @@ class UserDefaults;
 
 // The printer details' rules apart from the widgets: the user's display names for printers,
 // the texts that name printers, and the raw diagnostics as copied.
-
-inline constexpr std::string_view kPrinterDisplayNameOverridesKey =
-    "printerDisplayNameOverridesJSON";
 
 // Printer key to display name. Stored text that is not a JSON object of texts reads as none.
 using DisplayNameOverrides = std::map<std::string, std::string>;

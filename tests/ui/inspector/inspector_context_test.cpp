@@ -3,6 +3,8 @@
 #include "inspector_fixture.h"
 #include "ui/inspector/inspector_context.h"
 #include "ui/inspector/inspector_layout_store.h"
+#include "ui/inspector/inspector_refresh.h"
+#include "ui/kit/refresh_once.h"
 
 namespace glimra::testing {
 namespace {
@@ -97,6 +99,29 @@ TEST_F(ContextTest, CustomMediaSpeaksOfStickersOnlyWhenItCuts) {
       s.customSupportsCut = cuts;
     });
     EXPECT_EQ(header().title, cuts ? "Sticker Controls" : "Image Controls");
+  }
+}
+
+// A stored setting the inspector shows refreshes it; any other does not (the sidebar's grip
+// writes its width at every step of a drag).
+TEST_F(ContextTest, RefreshesOnTheStoredSettingsItShowsOnly) {
+  QObject owner;
+  RefreshOnce refresh([] {}, &owner);
+  refreshOnInspectedChanges(state, refresh);
+  struct Case {
+    const char* key;
+    bool refreshes;
+  };
+  const Case cases[] = {
+      {"librarySidebarWidth", false},   {"showRulers", false},
+      {"customMediaTypes", true},       {"defaultBackgroundPath", true},
+      {"backgroundLibraryItems", true}, {"printerDisplayNameOverridesJSON", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    defaults.setText(c.key, "[]");
+    EXPECT_EQ(refresh.isPending(), c.refreshes);
+    refresh.cancel();
   }
 }
 
