@@ -16,8 +16,10 @@
 #include <utility>
 
 #include "canvas_mouse.h"
+#include "library/library_manager.h"
 #include "model/sticker_group.h"
 #include "paint_counter.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -61,6 +63,8 @@ struct TracedSheetCanvas {
   KnownPrinterStore knownPrinters{defaults};
   AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
   testing::VirtualClock clock;
+  LibraryManager library;
+  UndoManager undo;
   std::unique_ptr<CanvasWidget> canvas;
 
   TracedSheetCanvas() {
@@ -105,7 +109,7 @@ struct TracedSheetCanvas {
     state.setPlacements(placements);
     state.setSelection({placements[7].id});
 
-    canvas = std::make_unique<CanvasWidget>(state, nullptr, clock);
+    canvas = std::make_unique<CanvasWidget>(WindowContext{state, library, undo}, nullptr, clock);
     canvas->resize(1440, 900);
     canvas->show();
     QElapsedTimer waited;
@@ -279,7 +283,7 @@ void BM_CanvasFirstPaintOf100000Placements(benchmark::State& state) {
   app.setPlacements(many);
   for (auto _ : state) {
     state.PauseTiming();
-    CanvasWidget canvas(app, nullptr, sheet.clock);
+    CanvasWidget canvas({app, sheet.library, sheet.undo}, nullptr, sheet.clock);
     canvas.resize(1440, 900);
     state.ResumeTiming();
     QImage target(1440, 900, QImage::Format_ARGB32_Premultiplied);

@@ -8,8 +8,10 @@
 #include <numbers>
 
 #include "canvas_mouse.h"
+#include "library/library_manager.h"
 #include "model/sticker_group.h"
 #include "paint_counter.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -111,7 +113,9 @@ void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
   app.setPlacements(placements);
   app.beginPathEditing(sticker.id, placements[6].id);
 
-  CanvasWidget canvas(app, nullptr, clock);
+  LibraryManager library;
+  UndoManager undo;
+  CanvasWidget canvas({app, library, undo}, nullptr, clock);
   canvas.resize(1440, 900);
   canvas.show();
   for (int i = 0; i < 20 && canvas.isViewMoving(); ++i) {

@@ -64,7 +64,7 @@ void BM_CutPathMarginTick(benchmark::State& run) {
   state.setPlacements(placements);
   state.setSelection({placements.front().id});
 
-  CutPathSection section(InspectorEditContext{state, library, undo});
+  CutPathSection section(WindowContext{state, library, undo});
   section.setContext(InspectorContext::derive(state));
   section.resize(320, 700);
   section.show();

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "event_loop_gap.h"
+#include "library/library_manager.h"
 #include "model/session_document.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "support/geometry_test_support.h"
@@ -97,13 +99,15 @@ void BM_OpenPhotoLayout(benchmark::State& bench, Opening opening) {
   {
     UserDefaults defaults{data.filePath("defaults.json")};
     AppState state{AppState::Services{nullptr, &defaults, nullptr, nullptr}};
+    LibraryManager library;
+    UndoManager undo;
     double longestGap = 0;
     double longestBusy = 0;
     for (auto _ : bench) {
       // A canvas of its own each time, which has drawn nothing of the layout yet.
       std::optional<CanvasWidget> canvas;
       if (opening == Opening::onAShownCanvas) {
-        canvas.emplace(state);
+        canvas.emplace(WindowContext{state, library, undo});
         canvas->resize(1440, 900);
         canvas->show();
         state.newDocument(nullptr);

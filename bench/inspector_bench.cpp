@@ -26,7 +26,7 @@ void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
   AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
   LibraryManager library;
   UndoManager undo;
-  InspectorView view(InspectorEditContext{state, library, undo});
+  InspectorView view(WindowContext{state, library, undo});
   view.resize(320, 1200);
   view.show();
   QApplication::processEvents();
@@ -76,7 +76,7 @@ void BM_PlacementListRefresh(benchmark::State& run) {
       placements.push_back(placement);
     }
   });
-  PlacementLayerScrollView view(InspectorEditContext{state, library, undo});
+  PlacementLayerScrollView view(WindowContext{state, library, undo});
   view.resize(300, 158);
   view.show();
   QApplication::processEvents();

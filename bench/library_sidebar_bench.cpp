@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "library/library_manager.h"
+#include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 
@@ -28,6 +29,7 @@ struct LargeLibrarySidebar {
   QTemporaryDir folder;
   AppState state;
   LibraryManager library;
+  UndoManager undo;
   std::unique_ptr<LibrarySidebarView> sidebar;
 
   LargeLibrarySidebar() {
@@ -57,7 +59,7 @@ struct LargeLibrarySidebar {
       groups.push_back(std::move(group));
     }
     state.setLibrary(std::move(groups));
-    sidebar = std::make_unique<LibrarySidebarView>(state, library);
+    sidebar = std::make_unique<LibrarySidebarView>(WindowContext{state, library, undo});
     sidebar->resize(280, 900);
     sidebar->show();
     QCoreApplication::processEvents();

@@ -12,7 +12,9 @@
 #include <numbers>
 
 #include "../process_seconds.h"
+#include "library/library_manager.h"
 #include "model/sticker_group.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -70,9 +72,11 @@ int main(int argc, char** argv) {
   glimra::AppState state(glimra::AppState::Services{nullptr, &defaults, &knownPrinters});
   placeStickers(state);
 
+  glimra::LibraryManager library;
+  glimra::UndoManager undo;
   QWidget window;
   window.resize(1400, 900);
-  auto* canvas = new glimra::CanvasWidget(state, &window);
+  auto* canvas = new glimra::CanvasWidget({state, library, undo}, &window);
   canvas->setGeometry(window.rect());
   window.show();
 

@@ -21,8 +21,8 @@ class CanvasToolHost {
   // Pan mode is on or Space is held: a drag pans.
   virtual bool isPanArmed() const = 0;
   // Handed to every command that registers an undo step.
-  virtual UndoManager* undoManager() const = 0;
-  virtual LibraryManager* libraryManager() const = 0;
+  virtual UndoManager& undoManager() const = 0;
+  virtual LibraryManager& libraryManager() const = 0;
   // The canvas itself: repainted by the tools and the parent of their menus.
   virtual QWidget& widget() = 0;
   // Shows the sheet moved by `offset` (canvas points) while a pan drag runs; zero: where it

@@ -42,15 +42,17 @@ const char* const kShowRulersKey = "showRulers";
 
 }  // namespace
 
-CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, ImageCache* images)
+CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock& clock,
+                           ImageCache* images)
     : QWidget(parent),
-      state_(state),
-      view_(state.canvasView()),
+      state_(context.state),
+      view_(state_.canvasView()),
       clock_(clock),
+      context_(context),
       interaction_(new CanvasInteraction(this)),
-      tools_(*this, state, *interaction_),
-      drop_(new SheetDrop(state, this)),
-      pickerPresence_(new DevicePickerPresence(state, this)),
+      tools_(*this, state_, *interaction_),
+      drop_(new SheetDrop(context, this)),
+      pickerPresence_(new DevicePickerPresence(state_, this)),
       zoomBar_(new CanvasZoomBar(this)),
       grid_(new DotGridAnimation(DotGridConfig::canvas(), clock, this)),
       images_(new PlacementImages(images ? *images : ImageCache::shared(), this)),
@@ -63,7 +65,7 @@ CanvasWidget::CanvasWidget(AppState& state, QWidget* parent, Clock& clock, Image
           kViewSpring, [this](double) { update(); }, this)),
       zoomSettleTimer_(new QTimer(this)),
       dragOverFade_(new QVariantAnimation(this)),
-      lastLibraryStickerID_(state.selectedLibraryStickerID()) {
+      lastLibraryStickerID_(state_.selectedLibraryStickerID()) {
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
   // The path editor enlarges the node under the pointer.
@@ -211,16 +213,6 @@ void CanvasWidget::pickTool() {
 void CanvasWidget::panArmingChanged() {
   pickTool();
   scheduleRefresh();
-}
-
-void CanvasWidget::setUndoManager(UndoManager* undoManager) {
-  undoManager_ = undoManager;
-  drop_->setUndoManager(undoManager);
-}
-
-void CanvasWidget::setLibraryManager(LibraryManager* libraryManager) {
-  libraryManager_ = libraryManager;
-  drop_->setLibraryManager(libraryManager);
 }
 
 void CanvasWidget::selectionAssigned() {
@@ -420,13 +412,13 @@ void CanvasWidget::showCanvasMenu(const QPoint& globalPosition) {
   }
   switch (action) {
     case Action::paste:
-      state_.pastePlacements(undoManager_);
+      state_.pastePlacements(&context_.undoManager);
       break;
     case Action::pack:
-      state_.packSheet(false, undoManager_);
+      state_.packSheet(false, &context_.undoManager);
       break;
     case Action::shufflePack:
-      state_.packSheet(true, undoManager_);
+      state_.packSheet(true, &context_.undoManager);
       break;
     case Action::toggleRulers:
       state_.defaults().setBool(kShowRulersKey, !showsRulers());

@@ -17,6 +17,7 @@
 #include "ui/canvas/placement_tiles.h"
 #include "ui/canvas/zoom_bar_items.h"
 #include "ui/kit/refresh_once.h"
+#include "ui/kit/window_context.h"
 
 class QTimer;
 class QVariantAnimation;
@@ -55,15 +56,12 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   Q_OBJECT
 
  public:
-  explicit CanvasWidget(AppState& state, QWidget* parent = nullptr, Clock& clock = Clock::system(),
-                        ImageCache* images = nullptr);
+  // The context's library takes dropped files and packages; the placements' menu and a double
+  // click in a locked layout use it too.
+  explicit CanvasWidget(const WindowContext& context, QWidget* parent = nullptr,
+                        Clock& clock = Clock::system(), ImageCache* images = nullptr);
   ~CanvasWidget() override;
 
-  // The window's undo manager, handed to every command that registers an undo step.
-  void setUndoManager(UndoManager* undoManager);
-  // The library that dropped files and packages go into and that the placements' menu and
-  // a double click in a locked layout use.
-  void setLibraryManager(LibraryManager* libraryManager);
   // Whether the zoom bar shows captions under its symbols, following the toolbar.
   void setShowsToolbarLabels(bool showsLabels);
   // A drag of stickers or files hovers over the sheet.
@@ -137,8 +135,8 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
 
   // What the tools ask of the canvas.
   bool isPanArmed() const override;
-  UndoManager* undoManager() const override { return undoManager_; }
-  LibraryManager* libraryManager() const override { return libraryManager_; }
+  UndoManager& undoManager() const override { return context_.undoManager; }
+  LibraryManager& libraryManager() const override { return context_.library; }
   QWidget& widget() override { return *this; }
   void previewPan(Size offset) override;
   void endPan(std::optional<Size> offset) override;
@@ -159,14 +157,13 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   AppState& state_;
   CanvasView& view_;
   Clock& clock_;
-  UndoManager* undoManager_ = nullptr;
+  const WindowContext context_;
   CanvasInteraction* interaction_;
   CanvasTools tools_;
   // The tool that took the left-button press in progress; it keeps it until the release.
   CanvasTool* pressTool_ = nullptr;
   SheetDrop* drop_;
   DevicePickerPresence* pickerPresence_;
-  LibraryManager* libraryManager_ = nullptr;
   CanvasZoomBar* zoomBar_;
   DotGridAnimation* grid_;
   PlacementImages* images_;

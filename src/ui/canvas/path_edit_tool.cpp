@@ -42,7 +42,8 @@ void PathEditTool::doubleClicked(const CanvasPointer& pointer) {
   }
   // The first click of the pair was handled as a click; this one toggles the node.
   const CanvasViewGeometry view = host_.displayedView();
-  editor_.doubleClicked(view.sheetPoint(pointOf(pointer.position)), view.zoom, host_.undoManager());
+  editor_.doubleClicked(view.sheetPoint(pointOf(pointer.position)), view.zoom,
+                        &host_.undoManager());
   host_.widget().update();
 }
 
@@ -73,7 +74,7 @@ void PathEditTool::released(const CanvasPointer& pointer) {
   const CanvasViewGeometry view = host_.displayedView();
   step([&] {
     editor_.ended(view.sheetPoint(pointOf(pointer.position)), view.zoom,
-                  editorKeys(pointer.modifiers), host_.undoManager());
+                  editorKeys(pointer.modifiers), &host_.undoManager());
   });
   repaint();
 }
@@ -101,7 +102,7 @@ bool PathEditTool::keyPressed(const QKeyEvent& event) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
       // The selected points of the edited path; none selected, nothing.
-      state_.deleteSelection(host_.undoManager());
+      state_.deleteSelection(&host_.undoManager());
       return true;
     case Qt::Key_Escape:
       editor_.exitPathEditing();
@@ -168,7 +169,7 @@ void PathEditTool::showNodeMenu(const QPoint& globalPosition) {
   }
   const QAction* chosen = menu.exec(globalPosition);
   if (!chosen) return;
-  editor_.perform(CutPathNodeMenuItem::Action(chosen->data().toInt()), host_.undoManager());
+  editor_.perform(CutPathNodeMenuItem::Action(chosen->data().toInt()), &host_.undoManager());
 }
 
 }  // namespace glimra

@@ -24,14 +24,14 @@ void PlacementGestures::selectIfNeeded(const Uuid& id) {
   if (!state_.selection().contains(id)) state_.setSelection({id});
 }
 
-void PlacementGestures::doubleTap(const Uuid& id, LibraryManager* libraryManager,
+void PlacementGestures::doubleTap(const Uuid& id, LibraryManager& libraryManager,
                                   UndoManager* undoManager) {
   const Placement* placement = findPlacement(state_, id);
   if (!placement || !state_.sticker(placement->stickerID)) return;
   const Uuid stickerID = placement->stickerID;
   if (state_.selection() != std::set<Uuid>{id}) state_.setSelection({id});
   if (state_.layoutLocked()) {
-    if (libraryManager) libraryManager->replaceImage(stickerID, id, undoManager);
+    libraryManager.replaceImage(stickerID, id, undoManager);
     return;
   }
   // After the sheet's own answer to the selection change, which ends any path editing.

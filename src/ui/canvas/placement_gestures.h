@@ -33,7 +33,7 @@ class PlacementGestures {
   void tap(const Uuid& id, bool extending);
   // A double click: the placement alone is selected, then its sticker's cut path is edited,
   // or in a locked layout a replacement image is asked for.
-  void doubleTap(const Uuid& id, LibraryManager* libraryManager, UndoManager* undoManager);
+  void doubleTap(const Uuid& id, LibraryManager& libraryManager, UndoManager* undoManager);
   // Selects the placement alone unless it already belongs to the selection.
   void selectIfNeeded(const Uuid& id);
 

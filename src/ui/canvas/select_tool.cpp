@@ -67,17 +67,17 @@ void SelectTool::doubleClicked(const CanvasPointer& pointer) {
     return;
   }
   press_->doubleClick = true;
-  placements_.doubleTap(*press_->target.placementID, host_.libraryManager(), host_.undoManager());
+  placements_.doubleTap(*press_->target.placementID, host_.libraryManager(), &host_.undoManager());
 }
 
 void SelectTool::abandonPress() {
   if (!press_) return;
   const Press press = *press_;
   press_.reset();
-  if (press.handle) overlay_.endGestures(host_.undoManager());
+  if (press.handle) overlay_.endGestures(&host_.undoManager());
   const bool onPlacement = press.target.kind == CanvasPressTarget::Kind::placement;
   if (press.dragging && onPlacement) {
-    placements_.dragEnded(*press.target.placementID, host_.undoManager());
+    placements_.dragEnded(*press.target.placementID, &host_.undoManager());
   }
   if (press.dragging && press.target.kind == CanvasPressTarget::Kind::sheet) {
     sheet_.marqueeEnded(true, false);
@@ -130,7 +130,7 @@ void SelectTool::released(const CanvasPointer& pointer) {
   const Press press = *press_;
   press_.reset();
   host_.endPan(press.pan.released(pointer.position, host_.isPanArmed()));
-  UndoManager* undoManager = host_.undoManager();
+  UndoManager* undoManager = &host_.undoManager();
   if (press.handle) {
     overlay_.endGestures(undoManager);
     return;
@@ -163,7 +163,7 @@ bool SelectTool::keyPressed(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-      sheet_.deleteKeyPressed(host_.undoManager());
+      sheet_.deleteKeyPressed(&host_.undoManager());
       return true;
     case Qt::Key_Escape:
       sheet_.escapeKeyPressed();
@@ -214,7 +214,7 @@ bool SelectTool::selectionAssigned() {
 
 void SelectTool::endHandleGesturesLeaving() {
   if (!overlay_.isResizing() && !overlay_.isRotating()) return;
-  overlay_.endGesturesLeaving(state_.selection(), host_.undoManager());
+  overlay_.endGesturesLeaving(state_.selection(), &host_.undoManager());
   if (overlay_.isResizing() || overlay_.isRotating() || !press_ || !press_->handle) return;
   // The press is over; a pan it was showing ends with it.
   press_.reset();
@@ -266,8 +266,8 @@ void SelectTool::showPlacementMenu(const Uuid& placementID, const QPoint& global
   const QAction* chosen = menu.exec(globalPosition);
   if (!chosen) return;
   const Action action = Action(chosen->data().toInt());
-  LibraryManager* library = host_.libraryManager();
-  UndoManager* undoManager = host_.undoManager();
+  LibraryManager& library = host_.libraryManager();
+  UndoManager* undoManager = &host_.undoManager();
   switch (action) {
     case Action::copy:
       placements_.selectIfNeeded(placementID);
@@ -279,22 +279,22 @@ void SelectTool::showPlacementMenu(const Uuid& placementID, const QPoint& global
       break;
     case Action::replaceImage:
       placements_.selectIfNeeded(placementID);
-      if (library) library->replaceImage(placement.stickerID, placementID, undoManager);
+      library.replaceImage(placement.stickerID, placementID, undoManager);
       break;
     case Action::editPath:
       placements_.doubleTap(placementID, library, undoManager);
       break;
     case Action::savePackage:
       placements_.selectIfNeeded(placementID);
-      if (library && sticker) library->exportStickerPackage(*sticker, placement.size);
+      if (sticker) library.exportStickerPackage(*sticker, placement.size);
       break;
     case Action::removeBackground:
-      if (library && sticker) library->removeBackground(sticker->id, undoManager);
+      if (sticker) library.removeBackground(sticker->id, undoManager);
       break;
     case Action::fillBackground:
-      if (library && sticker) {
-        library->fillBackground(sticker->id, chosen->property("fill").value<QColor>(), std::nullopt,
-                                undoManager);
+      if (sticker) {
+        library.fillBackground(sticker->id, chosen->property("fill").value<QColor>(), std::nullopt,
+                               undoManager);
       }
       break;
     case Action::toggleCrop:

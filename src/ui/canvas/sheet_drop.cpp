@@ -56,7 +56,11 @@ Size currentSheetSize(const AppState& state) {
 
 }  // namespace
 
-SheetDrop::SheetDrop(AppState& state, QObject* parent) : QObject(parent), state_(state) {}
+SheetDrop::SheetDrop(const WindowContext& context, QObject* parent)
+    : QObject(parent),
+      state_(context.state),
+      libraryManager_(context.library),
+      undoManager_(context.undoManager) {}
 
 bool SheetDrop::isStickerDrag(const QMimeData& data) {
   return data.hasFormat(QLatin1String(kStickerIDMimeType)) || hasPlainText(data);
@@ -136,13 +140,9 @@ void SheetDrop::finishOne() {
 }
 
 void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size) {
-  if (!undoManager_) {
-    state_.addSticker(stickerID, location, size, nullptr);
-    return;
-  }
   // Two imports may finish in one turn of the event loop, whose edits would make one step:
   // a placement waits until the step before it is closed, then makes its own.
-  if (undoManager_->groupingLevel() > 0) {
+  if (undoManager_.groupingLevel() > 0) {
     ++running_;
     QTimer::singleShot(0, this, [this, stickerID, location, size] {
       placeAsOwnStep(stickerID, location, size);
@@ -150,9 +150,9 @@ void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size)
     });
     return;
   }
-  undoManager_->beginGrouping();
-  state_.addSticker(stickerID, location, size, undoManager_);
-  undoManager_->endGrouping();
+  undoManager_.beginGrouping();
+  state_.addSticker(stickerID, location, size, &undoManager_);
+  undoManager_.endGrouping();
 }
 
 void SheetDrop::placeSticker(const QString& text, Point location, Size sheetSize) {
@@ -160,29 +160,23 @@ void SheetDrop::placeSticker(const QString& text, Point location, Size sheetSize
   const Sticker* sticker = id ? state_.sticker(*id) : nullptr;
   if (sticker) {
     state_.addSticker(sticker->id, location,
-                      sticker->initialPlacementSize(sheetSize, false, kDropDPI), undoManager_);
+                      sticker->initialPlacementSize(sheetSize, false, kDropDPI), &undoManager_);
   }
   finishOne();
 }
 
 void SheetDrop::placePackage(const QString& path, Point location) {
-  if (libraryManager_) {
-    try {
-      const Sticker sticker = libraryManager_->adoptDroppedPackage(path, state_);
-      placeAsOwnStep(sticker.id, location,
-                     sticker.initialPlacementSize(currentSheetSize(state_), false, kDropDPI));
-    } catch (const std::exception&) {
-      logDrop("Failed to read .glim package at " + path.toStdString());
-    }
+  try {
+    const Sticker sticker = libraryManager_.adoptDroppedPackage(path, state_);
+    placeAsOwnStep(sticker.id, location,
+                   sticker.initialPlacementSize(currentSheetSize(state_), false, kDropDPI));
+  } catch (const std::exception&) {
+    logDrop("Failed to read .glim package at " + path.toStdString());
   }
   finishOne();
 }
 
 void SheetDrop::placeFile(const QString& path, Point location) {
-  if (!libraryManager_) {
-    finishOne();
-    return;
-  }
   [](QPointer<SheetDrop> self, QPointer<LibraryManager> library, QString path,
      Point location) -> QCoro::Task<void> {
     const std::optional<Sticker> sticker = co_await library->importDroppedImage(path, self->state_);
@@ -193,7 +187,7 @@ void SheetDrop::placeFile(const QString& path, Point location) {
           sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI));
     }
     self->finishOne();
-  }(this, libraryManager_, path, location);
+  }(this, &libraryManager_, path, location);
 }
 
 }  // namespace glimra

@@ -9,14 +9,11 @@
 
 #include "model/geometry_types.h"
 #include "platform/uuid.h"
+#include "ui/kit/window_context.h"
 
 class QMimeData;
 
 namespace glimra {
-
-class AppState;
-class LibraryManager;
-class UndoManager;
 
 // One thing dropped on the sheet, read out of the drag's data while it was valid.
 struct SheetDropItem {
@@ -41,10 +38,9 @@ class SheetDrop : public QObject {
  public:
   static constexpr const char* kStickerIDMimeType = "com.glimra.sticker-id";
 
-  explicit SheetDrop(AppState& state, QObject* parent = nullptr);
-
-  void setLibraryManager(LibraryManager* libraryManager) { libraryManager_ = libraryManager; }
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
+  // Files and packages go into the context's library; each placement is a step of its undo
+  // manager.
+  explicit SheetDrop(const WindowContext& context, QObject* parent = nullptr);
 
   // Whether the sheet takes this drag now: not while panning or in a locked layout.
   bool accepts(const QMimeData& data) const;
@@ -85,8 +81,8 @@ class SheetDrop : public QObject {
   void finishOne();
 
   AppState& state_;
-  LibraryManager* libraryManager_ = nullptr;
-  UndoManager* undoManager_ = nullptr;
+  LibraryManager& libraryManager_;
+  UndoManager& undoManager_;
   std::deque<Pending> queue_;
   bool scheduled_ = false;
   int running_ = 0;

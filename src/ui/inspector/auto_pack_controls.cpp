@@ -29,7 +29,7 @@ SheetSliderRow* makeRow(const QString& label, ValueRange range, const QString& u
 
 }  // namespace
 
-AutoPackControls::AutoPackControls(const InspectorEditContext& edit, QWidget* parent)
+AutoPackControls::AutoPackControls(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       undoManager_(edit.undoManager),

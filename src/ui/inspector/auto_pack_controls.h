@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 namespace glimra {
 
@@ -19,7 +19,7 @@ class AutoPackControls : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AutoPackControls(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit AutoPackControls(const WindowContext& edit, QWidget* parent = nullptr);
 
   void refresh();
 

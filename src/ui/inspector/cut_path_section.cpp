@@ -90,7 +90,7 @@ class PathEditingHint : public QWidget {
 
 }  // namespace
 
-CutPathSection::CutPathSection(const InspectorEditContext& edit, QWidget* parent)
+CutPathSection::CutPathSection(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       library_(edit.library),

@@ -8,7 +8,7 @@
 #include "model/sticker.h"
 #include "platform/uuid.h"
 #include "state/active_cut_layer_info.h"
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 class QLabel;
 
@@ -35,7 +35,7 @@ class CutPathSection : public QWidget {
   Q_OBJECT
 
  public:
-  explicit CutPathSection(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit CutPathSection(const WindowContext& edit, QWidget* parent = nullptr);
   ~CutPathSection() override;
 
   void setContext(const InspectorContext& context);

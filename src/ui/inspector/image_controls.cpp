@@ -22,8 +22,7 @@ QString imageScaleText(double scale) {
   return QString::asprintf("%.0f%%", scale * 100);
 }
 
-ImageControls::ImageControls(const InspectorEditContext& edit, const Uuid& placementID,
-                             QWidget* parent)
+ImageControls::ImageControls(const WindowContext& edit, const Uuid& placementID, QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       library_(edit.library),

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/uuid.h"
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 class QLabel;
 
@@ -25,8 +25,7 @@ class ImageControls : public QWidget {
   Q_OBJECT
 
  public:
-  ImageControls(const InspectorEditContext& edit, const Uuid& placementID,
-                QWidget* parent = nullptr);
+  ImageControls(const WindowContext& edit, const Uuid& placementID, QWidget* parent = nullptr);
 
   // Another placement; refresh() shows it. A scale drag in progress is closed as a step of
   // the placement it began on and goes on with the new one.

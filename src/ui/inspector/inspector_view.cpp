@@ -16,7 +16,7 @@
 
 namespace glimra {
 
-InspectorView::InspectorView(const InspectorEditContext& edit, QWidget* parent)
+InspectorView::InspectorView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
       edit_(edit),
       // Many fields change in one user action; one refresh follows them all.

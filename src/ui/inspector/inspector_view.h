@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "ui/inspector/inspector_context.h"
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 class QScrollArea;
 
@@ -28,7 +28,7 @@ class InspectorView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit InspectorView(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit InspectorView(const WindowContext& edit, QWidget* parent = nullptr);
   ~InspectorView() override;
 
   // Brings everything up to the state now (what the stale mark does on the next turn).
@@ -52,7 +52,7 @@ class InspectorView : public QWidget {
   void replacePanel();
   void refreshPanel();
 
-  InspectorEditContext edit_;
+  WindowContext edit_;
   RefreshOnce* refresher_;
   InspectorLayoutStore* store_;
   QScrollArea* scroll_;

@@ -144,7 +144,7 @@ std::vector<LayerRowContent> layerRows(AppState& state, LibraryManager& library,
   return rows;
 }
 
-LayersSection::LayersSection(const InspectorEditContext& edit, QWidget* parent)
+LayersSection::LayersSection(const WindowContext& edit, QWidget* parent)
     : QWidget(parent), edit_(edit) {
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);

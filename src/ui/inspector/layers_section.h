@@ -7,8 +7,8 @@
 
 #include "model/placement.h"
 #include "model/sticker.h"
-#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/layer_row_content.h"
+#include "ui/kit/window_context.h"
 
 class QVBoxLayout;
 
@@ -34,7 +34,7 @@ class LayersSection : public QWidget {
   Q_OBJECT
 
  public:
-  explicit LayersSection(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit LayersSection(const WindowContext& edit, QWidget* parent = nullptr);
 
   void setContext(const InspectorContext& context);
 
@@ -43,7 +43,7 @@ class LayersSection : public QWidget {
   std::vector<LayerRow*> rowWidgets() const;
 
  private:
-  InspectorEditContext edit_;
+  WindowContext edit_;
   std::vector<LayerRowContent> rows_;
   QWidget* list_;
   QVBoxLayout* listLayout_;

@@ -66,8 +66,8 @@ QCoro::Task<void> fetchImage(QPointer<QLabel> view, QString path) {
 
 }  // namespace
 
-LibraryStickerPanel::LibraryStickerPanel(const InspectorEditContext& edit,
-                                         InspectorLayoutStore& store, QWidget* parent)
+LibraryStickerPanel::LibraryStickerPanel(const WindowContext& edit, InspectorLayoutStore& store,
+                                         QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       library_(edit.library),

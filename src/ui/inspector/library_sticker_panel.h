@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/sticker.h"
-#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/library_sticker_facts.h"
+#include "ui/kit/window_context.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -34,7 +34,7 @@ class LibraryStickerPanel : public QWidget {
   // Asks for a new name; nothing when the user cancels or keeps the name.
   using RenamePrompt = std::function<std::optional<QString>(const QString& currentName)>;
 
-  LibraryStickerPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+  LibraryStickerPanel(const WindowContext& edit, InspectorLayoutStore& store,
                       QWidget* parent = nullptr);
 
   void setRenamePrompt(RenamePrompt prompt) { renamePrompt_ = std::move(prompt); }

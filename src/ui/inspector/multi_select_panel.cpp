@@ -17,7 +17,7 @@
 
 namespace glimra {
 
-MultiSelectPanel::MultiSelectPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+MultiSelectPanel::MultiSelectPanel(const WindowContext& edit, InspectorLayoutStore& store,
                                    QWidget* parent)
     : QWidget(parent),
       state_(edit.state),

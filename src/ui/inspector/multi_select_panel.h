@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 namespace glimra {
 
@@ -21,7 +21,7 @@ class MultiSelectPanel : public QWidget {
   Q_OBJECT
 
  public:
-  MultiSelectPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+  MultiSelectPanel(const WindowContext& edit, InspectorLayoutStore& store,
                    QWidget* parent = nullptr);
 
   void refresh();

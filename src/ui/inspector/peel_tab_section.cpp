@@ -11,7 +11,7 @@
 
 namespace glimra {
 
-PeelTabSection::PeelTabSection(const InspectorEditContext& edit, QWidget* parent)
+PeelTabSection::PeelTabSection(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       undoManager_(edit.undoManager),

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "model/placement.h"
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 namespace glimra {
 
@@ -20,7 +20,7 @@ class PeelTabSection : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PeelTabSection(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit PeelTabSection(const WindowContext& edit, QWidget* parent = nullptr);
   ~PeelTabSection() override;
 
   // The placement as it is now. Another placement ends a drag on the previous one first.

@@ -13,7 +13,7 @@
 
 namespace glimra {
 
-PlacementItemsView::PlacementItemsView(const InspectorEditContext& edit, QWidget* parent)
+PlacementItemsView::PlacementItemsView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       undoManager_(edit.undoManager),

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/inspector/inspector_edit_context.h"
+#include "ui/kit/window_context.h"
 
 class QLabel;
 
@@ -20,7 +20,7 @@ class PlacementItemsView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PlacementItemsView(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit PlacementItemsView(const WindowContext& edit, QWidget* parent = nullptr);
 
   void refresh();
 

@@ -54,7 +54,7 @@ QColor withAlpha(const Color& color, Appearance appearance, qreal alpha) {
 
 }  // namespace
 
-PlacementLayerListView::PlacementLayerListView(const InspectorEditContext& edit, QWidget* parent)
+PlacementLayerListView::PlacementLayerListView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent), state_(edit.state), library_(edit.library), undoManager_(edit.undoManager) {
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -371,8 +371,7 @@ bool PlacementLayerListView::event(QEvent* event) {
   return true;
 }
 
-PlacementLayerScrollView::PlacementLayerScrollView(const InspectorEditContext& edit,
-                                                   QWidget* parent)
+PlacementLayerScrollView::PlacementLayerScrollView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       scroll_(new QScrollArea(this)),

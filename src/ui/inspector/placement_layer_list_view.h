@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/placement_list_rows.h"
 #include "ui/inspector/symbol_cache.h"
+#include "ui/kit/window_context.h"
 
 class QScrollArea;
 
@@ -26,7 +26,7 @@ class PlacementLayerListView : public QWidget {
  public:
   enum class Button { duplicate, visibility, remove };
 
-  explicit PlacementLayerListView(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit PlacementLayerListView(const WindowContext& edit, QWidget* parent = nullptr);
 
   // Takes the state's placements again; repaints only when a row changed.
   void refresh();
@@ -82,7 +82,7 @@ class PlacementLayerScrollView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PlacementLayerScrollView(const InspectorEditContext& edit, QWidget* parent = nullptr);
+  explicit PlacementLayerScrollView(const WindowContext& edit, QWidget* parent = nullptr);
 
   void refresh();
   PlacementLayerListView* list() const { return list_; }

@@ -28,8 +28,8 @@ QString itemsTitle(bool cuts) {
 
 }  // namespace
 
-SheetSettingsPanel::SheetSettingsPanel(const InspectorEditContext& edit,
-                                       InspectorLayoutStore& store, QWidget* parent)
+SheetSettingsPanel::SheetSettingsPanel(const WindowContext& edit, InspectorLayoutStore& store,
+                                       QWidget* parent)
     : QWidget(parent),
       state_(edit.state),
       stack_(new ReorderingSectionStack(InspectorSectionContext::sheet, store, this)),

@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/inspector_section_id.h"
 #include "ui/inspector/media_selection.h"
+#include "ui/kit/window_context.h"
 
 class QComboBox;
 class QLabel;
@@ -28,7 +28,7 @@ class SheetSettingsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SheetSettingsPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+  SheetSettingsPanel(const WindowContext& edit, InspectorLayoutStore& store,
                      QWidget* parent = nullptr);
 
   void refresh();

@@ -21,8 +21,8 @@
 
 namespace glimra {
 
-SinglePlacementPanel::SinglePlacementPanel(const InspectorEditContext& edit,
-                                           InspectorLayoutStore& store, QWidget* parent)
+SinglePlacementPanel::SinglePlacementPanel(const WindowContext& edit, InspectorLayoutStore& store,
+                                           QWidget* parent)
     : QWidget(parent),
       edit_(edit),
       stack_(new ReorderingSectionStack(InspectorSectionContext::singlePlacement, store, this)),

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/uuid.h"
-#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/inspector_section_id.h"
+#include "ui/kit/window_context.h"
 
 namespace glimra {
 
@@ -30,7 +30,7 @@ class SinglePlacementPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SinglePlacementPanel(const InspectorEditContext& edit, InspectorLayoutStore& store,
+  SinglePlacementPanel(const WindowContext& edit, InspectorLayoutStore& store,
                        QWidget* parent = nullptr);
 
   const Uuid& placementID() const { return placementID_; }
@@ -49,7 +49,7 @@ class SinglePlacementPanel : public QWidget {
   CutPathSection* cutPathSection() const { return cutPath_; }
 
  private:
-  InspectorEditContext edit_;
+  WindowContext edit_;
   Uuid placementID_;
   ReorderingSectionStack* stack_;
   std::vector<InspectorSection*> sections_;

@@ -49,7 +49,7 @@ bool canResetAspectRatio(const Placement& placement, const Sticker* sticker) {
   return std::abs(ratio - placement.size.width / placement.size.height) / ratio >= 0.001;
 }
 
-TransformControls::TransformControls(const InspectorEditContext& edit, const Uuid& placementID,
+TransformControls::TransformControls(const WindowContext& edit, const Uuid& placementID,
                                      QWidget* parent)
     : QWidget(parent),
       state_(edit.state),

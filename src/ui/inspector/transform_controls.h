@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/uuid.h"
-#include "ui/inspector/inspector_edit_context.h"
 #include "ui/inspector/transform_frame.h"
+#include "ui/kit/window_context.h"
 
 class QHBoxLayout;
 
@@ -36,8 +36,7 @@ class TransformControls : public QWidget {
   Q_OBJECT
 
  public:
-  TransformControls(const InspectorEditContext& edit, const Uuid& placementID,
-                    QWidget* parent = nullptr);
+  TransformControls(const WindowContext& edit, const Uuid& placementID, QWidget* parent = nullptr);
 
   // Another placement; refresh() shows it.
   void setPlacementID(const Uuid& placementID) { placementID_ = placementID; }

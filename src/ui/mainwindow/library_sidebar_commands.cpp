@@ -21,8 +21,8 @@ std::set<Uuid> stickerIDs(const StickerGroup& group) {
 
 }  // namespace
 
-LibrarySidebarCommands::LibrarySidebarCommands(AppState& state, LibraryManager& library)
-    : state_(state), library_(library) {}
+LibrarySidebarCommands::LibrarySidebarCommands(const WindowContext& context)
+    : state_(context.state), library_(context.library), undoManager_(context.undoManager) {}
 
 void LibrarySidebarCommands::selectSticker(const Uuid& stickerID) {
   state_.setSelection({});
@@ -30,13 +30,13 @@ void LibrarySidebarCommands::selectSticker(const Uuid& stickerID) {
 }
 
 void LibrarySidebarCommands::placeSticker(const Uuid& stickerID) {
-  placeNextCopy(state_, stickerID, undoManager_);
+  placeNextCopy(state_, stickerID, &undoManager_);
 }
 
 void LibrarySidebarCommands::renameSticker(const Uuid& stickerID, QWidget* promptParent) {
   if (const Sticker* sticker = state_.library().sticker(stickerID)) {
     if (const auto name = promptForRename(QString::fromStdString(sticker->name), promptParent)) {
-      library_.renameSticker(stickerID, *name, undoManager_);
+      library_.renameSticker(stickerID, *name, &undoManager_);
     }
   }
 }
@@ -70,7 +70,7 @@ bool LibrarySidebarCommands::removeSticker(const Uuid& stickerID) {
 void LibrarySidebarCommands::renameGroup(const Uuid& groupID, QWidget* promptParent) {
   if (const StickerGroup* group = state_.library().group(groupID)) {
     if (const auto name = promptForRename(QString::fromStdString(group->name), promptParent)) {
-      library_.renameGroup(groupID, *name, undoManager_);
+      library_.renameGroup(groupID, *name, &undoManager_);
     }
   }
 }
@@ -92,7 +92,7 @@ bool LibrarySidebarCommands::removeGroup(const Uuid& groupID) {
 }
 
 void LibrarySidebarCommands::reorderGroup(const Uuid& groupID, long long insertionIndex) {
-  library_.reorderGroups(groupID, insertionIndex, undoManager_);
+  library_.reorderGroups(groupID, insertionIndex, &undoManager_);
 }
 
 void LibrarySidebarCommands::saveLibrary() {

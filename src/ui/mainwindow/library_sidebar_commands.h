@@ -5,15 +5,12 @@
 
 #include "platform/dialogs.h"
 #include "platform/uuid.h"
+#include "ui/kit/window_context.h"
 
 class QMimeData;
 class QWidget;
 
 namespace glimra {
-
-class AppState;
-class LibraryManager;
-class UndoManager;
 
 // What the library sidebar's clicks, menus and drops do, each through the state's and the
 // library's own operations with the window's undo manager. Stickers and groups are named
@@ -21,10 +18,8 @@ class UndoManager;
 // library changed acts on what is there now or does nothing.
 class LibrarySidebarCommands {
  public:
-  LibrarySidebarCommands(AppState& state, LibraryManager& library);
+  explicit LibrarySidebarCommands(const WindowContext& context);
 
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
-  UndoManager* undoManager() const { return undoManager_; }
   AppState& state() const { return state_; }
   LibraryManager& library() const { return library_; }
 
@@ -67,7 +62,7 @@ class LibrarySidebarCommands {
 
   AppState& state_;
   LibraryManager& library_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
 };
 
 }  // namespace glimra

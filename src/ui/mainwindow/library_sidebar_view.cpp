@@ -41,8 +41,8 @@ void paintDropOutline(QPainter& painter, const QRectF& rect, Appearance appearan
 
 }  // namespace
 
-LibrarySidebarView::LibrarySidebarView(AppState& state, LibraryManager& library, QWidget* parent)
-    : QWidget(parent), commands_(state, library) {
+LibrarySidebarView::LibrarySidebarView(const WindowContext& context, QWidget* parent)
+    : QWidget(parent), commands_(context) {
   setAcceptDrops(true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -70,10 +70,11 @@ LibrarySidebarView::LibrarySidebarView(AppState& state, LibraryManager& library,
   dropOutline_ = new PaintedOverlay(paintDropOutline, this);
 
   refresh_ = new RefreshOnce([this] { refresh(); }, this);
-  connect(&state, &AppState::libraryChanged, refresh_, &RefreshOnce::mark);
-  connect(&state, &AppState::sheetSettingsChanged, refresh_, &RefreshOnce::mark);
-  connect(&library, &LibraryManager::isScanningChanged, refresh_, &RefreshOnce::mark);
-  connect(&library.importProgress(), &ImportProgress::changed, refresh_, &RefreshOnce::mark);
+  connect(&context.state, &AppState::libraryChanged, refresh_, &RefreshOnce::mark);
+  connect(&context.state, &AppState::sheetSettingsChanged, refresh_, &RefreshOnce::mark);
+  connect(&context.library, &LibraryManager::isScanningChanged, refresh_, &RefreshOnce::mark);
+  connect(&context.library.importProgress(), &ImportProgress::changed, refresh_,
+          &RefreshOnce::mark);
   refresh();
 }
 

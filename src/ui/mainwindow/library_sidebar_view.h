@@ -11,12 +11,9 @@ class QStackedWidget;
 
 namespace glimra {
 
-class AppState;
 class LibraryEmptyState;
-class LibraryManager;
 class LibrarySidebarHeader;
 class RefreshOnce;
-class UndoManager;
 
 // The left-hand pane of the main window: the sticker library in its groups, with import,
 // drag out onto the sheet and the library's context menus. Files and folders dropped
@@ -25,11 +22,8 @@ class LibrarySidebarView : public QWidget {
   Q_OBJECT
 
  public:
-  LibrarySidebarView(AppState& state, LibraryManager& library, QWidget* parent = nullptr);
+  explicit LibrarySidebarView(const WindowContext& context, QWidget* parent = nullptr);
   ~LibrarySidebarView() override;
-
-  // The window's undo manager, handed to every command that registers an undo step.
-  void setUndoManager(UndoManager* undoManager) { commands_.setUndoManager(undoManager); }
 
   // What a drop of files on the sidebar does: each accepted file is imported into the library
   // (folders and files with other extensions are passed over). True when an import started.

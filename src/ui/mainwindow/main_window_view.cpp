@@ -41,6 +41,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
       state_(state),
       toolbarMode_(toolbarMode),
       defaults_(defaults),
+      context_{state, library, undoManager_},
       inspectorWidth_(panes::inspectorStartWidth) {
   setWindowTitle(QStringLiteral("Glimra"));
   setObjectName(QStringLiteral("main"));
@@ -53,13 +54,10 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   content_->installEventFilter(this);
   setCentralWidget(content_);
 
-  canvas_ = new CanvasWidget(state, content_, clock, &ImageCache::shared());
-  canvas_->setUndoManager(&undoManager_);
-  canvas_->setLibraryManager(&library);
-  librarySidebar_ = new LibrarySidebarView(state, library);
-  librarySidebar_->setUndoManager(&undoManager_);
+  canvas_ = new CanvasWidget(context_, content_, clock, &ImageCache::shared());
+  librarySidebar_ = new LibrarySidebarView(context_);
   libraryPane_ = new GlassPane(librarySidebar_, content_);
-  inspector_ = new InspectorView(InspectorEditContext{state, library, undoManager_});
+  inspector_ = new InspectorView(context_);
   inspectorPane_ = new GlassPane(inspector_, content_);
   // The grips lie over the pane edges, above the canvas.
   libraryGrip_ = new ResizeGrip(
@@ -75,8 +73,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   toolbar_->setFloatable(false);
   toolbar_->toggleViewAction()->setEnabled(false);
   toolbar_->addWidget(expandingSpacer(toolbar_));
-  toolbarControls_ = new ToolbarActionControls(state, toolbarMode, toolbar_);
-  toolbarControls_->setUndoManager(&undoManager_);
+  toolbarControls_ = new ToolbarActionControls(context_, toolbarMode, toolbar_);
   toolbarControlsAction_ = toolbar_->addWidget(toolbarControls_);
   toolbar_->addWidget(expandingSpacer(toolbar_));
   addToolBar(Qt::TopToolBarArea, toolbar_);

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/undo_manager.h"
+#include "ui/kit/window_context.h"
 
 class QAction;
 class QToolBar;
@@ -27,7 +28,7 @@ class UserDefaults;
 // The main window: the library sidebar, the canvas and the inspector side by side, the two
 // side panes resizable by their grips, the document controls in the toolbar, and the print
 // progress laid over everything while a job is shown. It owns the window's undo manager and
-// hands it to every pane.
+// hands it, with the state and the library, to every pane as their window context.
 class MainWindowView : public QMainWindow {
   Q_OBJECT
 
@@ -88,6 +89,7 @@ class MainWindowView : public QMainWindow {
   ToolbarDisplayMode& toolbarMode_;
   UserDefaults& defaults_;
   UndoManager undoManager_;
+  const WindowContext context_;
   double inspectorWidth_;
   // The control that had the keyboard before an open disabled the window, given it back after.
   QPointer<QWidget> focusBeforeOpening_;

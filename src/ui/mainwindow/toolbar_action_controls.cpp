@@ -30,9 +30,9 @@ QWidget* divider(QWidget* parent) {
 
 }  // namespace
 
-ToolbarActionControls::ToolbarActionControls(AppState& state, ToolbarDisplayMode& toolbarMode,
-                                             QWidget* parent)
-    : QWidget(parent), state_(state) {
+ToolbarActionControls::ToolbarActionControls(const WindowContext& context,
+                                             ToolbarDisplayMode& toolbarMode, QWidget* parent)
+    : QWidget(parent), state_(context.state), undoManager_(context.undoManager) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(7, 4, 7, 4);
@@ -41,7 +41,7 @@ ToolbarActionControls::ToolbarActionControls(AppState& state, ToolbarDisplayMode
   auto* labelHolder = new QWidget(this);
   auto* labelLayout = new QHBoxLayout(labelHolder);
   labelLayout->setContentsMargins(6, 0, 6, 0);
-  statusLabel_ = new DocumentStatusLabel(state, labelHolder);
+  statusLabel_ = new DocumentStatusLabel(state_, labelHolder);
   labelLayout->addWidget(statusLabel_);
   layout->addWidget(labelHolder);
   layout->addWidget(divider(this));
@@ -62,17 +62,13 @@ ToolbarActionControls::ToolbarActionControls(AppState& state, ToolbarDisplayMode
   layout->addWidget(buttons_[3]);
   layout->addWidget(buttons_[4]);
 
-  connect(buttons_[0], &QAbstractButton::clicked, this, [this] {
-    if (undoManager_ != nullptr) undoManager_->undo();
-  });
-  connect(buttons_[1], &QAbstractButton::clicked, this, [this] {
-    if (undoManager_ != nullptr) undoManager_->redo();
-  });
+  connect(buttons_[0], &QAbstractButton::clicked, this, [this] { undoManager_.undo(); });
+  connect(buttons_[1], &QAbstractButton::clicked, this, [this] { undoManager_.redo(); });
   connect(buttons_[2], &QAbstractButton::clicked, this, [this] { state_.save(); });
   connect(buttons_[3], &QAbstractButton::clicked, this,
-          [this] { state_.openDocument(undoManager_); });
+          [this] { state_.openDocument(&undoManager_); });
   connect(buttons_[4], &QAbstractButton::clicked, this,
-          [this] { state_.newDocument(undoManager_); });
+          [this] { state_.newDocument(&undoManager_); });
 
   applyLabelMode(toolbarMode.showsLabels());
   connect(&toolbarMode, &ToolbarDisplayMode::showsLabelsChanged, this,

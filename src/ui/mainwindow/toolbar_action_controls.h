@@ -3,13 +3,13 @@
 #include <QWidget>
 #include <array>
 
+#include "ui/kit/window_context.h"
+
 namespace glimra {
 
-class AppState;
 class DocumentStatusLabel;
 class ToolbarButton;
 class ToolbarDisplayMode;
-class UndoManager;
 
 // The document controls in the middle of the window's toolbar: the document's status, then
 // Undo and Redo, then Save, Open and New, in one glass capsule. The buttons show their
@@ -18,11 +18,8 @@ class ToolbarActionControls : public QWidget {
   Q_OBJECT
 
  public:
-  ToolbarActionControls(AppState& state, ToolbarDisplayMode& toolbarMode,
+  ToolbarActionControls(const WindowContext& context, ToolbarDisplayMode& toolbarMode,
                         QWidget* parent = nullptr);
-
-  // The window's undo manager; without one Undo and Redo do nothing.
-  void setUndoManager(UndoManager* undoManager) { undoManager_ = undoManager; }
 
   DocumentStatusLabel* statusLabel() const { return statusLabel_; }
   // Undo, Redo, Save, Open, New.
@@ -35,7 +32,7 @@ class ToolbarActionControls : public QWidget {
   void applyLabelMode(bool showsLabels);
 
   AppState& state_;
-  UndoManager* undoManager_ = nullptr;
+  UndoManager& undoManager_;
   DocumentStatusLabel* statusLabel_ = nullptr;
   std::array<ToolbarButton*, 5> buttons_{};
 };

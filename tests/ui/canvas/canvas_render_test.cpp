@@ -33,6 +33,8 @@ int magentaLean(QRgb pixel) {
 // light window.
 struct CanvasRenderFixture : testing::CanvasStateFixture {
   testing::VirtualClock clock;
+  LibraryManager library;
+  UndoManager undo;
   QWidget window;
   CanvasWidget* canvas = nullptr;
   Uuid red, blue, green;
@@ -42,7 +44,7 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
     window.resize(800, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget(state, &window, clock);
+    canvas = new CanvasWidget({state, library, undo}, &window, clock);
     layout->addWidget(canvas);
 
     const Uuid square = addSticker(writeImage("red.png", QColor(220, 40, 40)),

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "canvas_state_fixture.h"
+#include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "support/event_wait.h"
 #include "support/virtual_clock.h"
@@ -28,17 +29,17 @@ inline void dismissDevicePicker(CanvasWidget& canvas) {
 // animation finished.
 struct CanvasFixture : testing::CanvasStateFixture {
   testing::VirtualClock clock;
+  LibraryManager library;
+  UndoManager undo;
   QWidget window;
   CanvasWidget* canvas = nullptr;
-  UndoManager undo;
   Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
 
   void SetUp() override {
     window.resize(800, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget(state, &window, clock);
-    canvas->setUndoManager(&undo);
+    canvas = new CanvasWidget({state, library, undo}, &window, clock);
     layout->addWidget(canvas);
     window.show();
     QApplication::setActiveWindow(&window);

@@ -23,14 +23,10 @@ namespace {
 struct SheetDropFixture : testing::CanvasStateFixture {
   LibraryManager manager;
   UndoManager undo;
-  SheetDrop drop{state};
+  SheetDrop drop{{state, manager, undo}};
   Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
 
-  SheetDropFixture() {
-    manager.setState(&state);
-    drop.setLibraryManager(&manager);
-    drop.setUndoManager(&undo);
-  }
+  SheetDropFixture() { manager.setState(&state); }
 
   // Drops and lets every item land.
   bool dropAt(const QMimeData& data, Point at) {

@@ -26,7 +26,7 @@ void followState(AppState& state, Section& section) {
 struct SectionFixture : CutLayerFixture {
   LibraryManager library;
 
-  InspectorEditContext edit() { return {*state, library, undo}; }
+  WindowContext edit() { return {*state, library, undo}; }
   void select() {
     state->setSelection({placementID});
     QApplication::processEvents();

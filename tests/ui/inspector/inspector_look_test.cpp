@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "inspector_fixture.h"
-#include "support/focus_ring_probe.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
+#include "support/focus_ring_probe.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/layer_row.h"
 #include "ui/inspector/layers_section.h"
@@ -26,7 +26,7 @@ struct InspectorLookTest : InspectorFixture {
 
   // The pane drawn in `look`, `height` points tall.
   std::unique_ptr<InspectorView> showIn(Appearance look, int height) {
-    auto view = std::make_unique<InspectorView>(InspectorEditContext{state, library, undo});
+    auto view = std::make_unique<InspectorView>(WindowContext{state, library, undo});
     view->setPalette(paletteFor(look));
     view->setAutoFillBackground(true);
     view->resize(300, height);

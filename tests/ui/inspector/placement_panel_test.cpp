@@ -55,7 +55,7 @@ struct PlacementPanelTest : InspectorFixture {
   }
 
   void showInspector() {
-    view = std::make_unique<InspectorView>(InspectorEditContext{state, library, undo});
+    view = std::make_unique<InspectorView>(WindowContext{state, library, undo});
     view->resize(320, 1400);
     view->show();
     settle();

@@ -47,8 +47,7 @@ struct SidebarFixture : LibraryFixture {
   std::unique_ptr<LibrarySidebarView> sidebar;
 
   SidebarFixture() {
-    sidebar = std::make_unique<LibrarySidebarView>(*state, *manager);
-    sidebar->setUndoManager(&undo);
+    sidebar = std::make_unique<LibrarySidebarView>(WindowContext{*state, *manager, undo});
     sidebar->resize(280, 760);
     sidebar->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));

@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "library/library_manager.h"
 #include "model/sheet_settings.h"
+#include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/mainwindow/document_status_label.h"
@@ -95,7 +97,9 @@ TEST_F(ToolbarModeFixture, FollowsTheStoredValueWrittenElsewhere) {
   QTemporaryDir stateFolder;
   UserDefaults stateDefaults(stateFolder.filePath("defaults.json"));
   AppState state(AppState::Services{nullptr, &stateDefaults});
-  ToolbarActionControls controls(state, mode);
+  LibraryManager library;
+  UndoManager undo;
+  ToolbarActionControls controls({state, library, undo}, mode);
   QSignalSpy published(&mode, &ToolbarDisplayMode::showsLabelsChanged);
   struct Write {
     const char* what;
@@ -179,7 +183,9 @@ TEST(ToolbarButtons, FollowTheLabelMode) {
   UserDefaults defaults(folder.filePath("defaults.json"));
   AppState state(AppState::Services{nullptr, &defaults});
   ToolbarDisplayMode mode(defaults);
-  ToolbarActionControls controls(state, mode);
+  LibraryManager library;
+  UndoManager undo;
+  ToolbarActionControls controls({state, library, undo}, mode);
   QStringList titles;
   for (ToolbarButton* button : controls.buttons()) {
     titles.append(button->text());
