@@ -47,8 +47,7 @@ struct LaunchedPhotoLibrary {
     manager.setState(&state);
     manager.loadOnLaunch();
     runEventLoopUntil([this] {
-      return !state.library().empty() && !manager.isWritingLaunchImages() &&
-             !manager.isScanning();
+      return !state.library().empty() && !manager.isWritingLaunchImages() && !manager.isScanning();
     });
   }
 };
@@ -71,9 +70,9 @@ void BM_LibrarySaveAfterChange(benchmark::State& state) {
       groups.front().name = "Group " + std::to_string(++round);
     });
     bool finished = false;
-    const auto connection = QObject::connect(&library.manager.autoSaver(),
-                                             &LibraryAutoSaver::saveFinished,
-                                             [&finished](bool) { finished = true; });
+    const auto connection =
+        QObject::connect(&library.manager.autoSaver(), &LibraryAutoSaver::saveFinished,
+                         [&finished](bool) { finished = true; });
     library.clock.advance(LibraryAutoSaver::kLongestDelay);
     runEventLoopUntil([&finished] { return finished; });
     QObject::disconnect(connection);
@@ -86,10 +85,7 @@ void BM_LibrarySaveAfterChange(benchmark::State& state) {
   state.counters["rss_growth_mb"] = worst - before;
   state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_LibrarySaveAfterChange)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK(BM_LibrarySaveAfterChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 }  // namespace glimra
