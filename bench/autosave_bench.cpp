@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -6,7 +7,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "app/sheet_render_snapshot.h"
 #include "event_loop_gap.h"
@@ -86,6 +89,7 @@ struct PhotoLibraryHome {
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters}};
   QTemporaryDir photos;
 
+  PhotoLibraryHome() = default;
   explicit PhotoLibraryHome(int count) {
     state.setLibrary(StickerLibrary(storedPhotoLibrary(photos, count)));
   }
@@ -166,6 +170,71 @@ BENCHMARK(BM_DocumentAutosaveLongestGap)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// Resident memory of the process, in megabytes (Linux).
+double residentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// A library of photo stickers saved in the automatic file and loaded from it as at launch,
+// with every image's copy in place.
+struct LaunchedPhotoLibrary : PhotoLibraryHome {
+  LibraryManager manager;
+
+  explicit LaunchedPhotoLibrary(int count) {
+    {
+      const QTemporaryDir sources;
+      LibraryAutoSaver::write(storedPhotoLibrary(sources, count), LibraryManager::autoLibraryURL());
+    }
+    manager.setState(&state);
+    manager.loadOnLaunch();
+    runEventLoopUntil([this] {
+      return !state.library().empty() && !manager.isWritingLaunchImages() && !manager.isScanning();
+    });
+    // The setup's own garbage is not the save's to give back.
+    ::malloc_trim(0);
+  }
+};
+
+// One change to a launched library of 1,000 photo stickers (a group renamed) and the automatic
+// save that follows: the time from the change to the file in place, and the process's resident
+// memory before the change and once the save has ended.
+void BM_LibrarySaveAfterChange(benchmark::State& state) {
+  LaunchedPhotoLibrary library(1000);
+  const QString path = LibraryManager::autoLibraryURL();
+  double before = 0;
+  double after = 0;
+  double worst = 0;
+  int round = 0;
+  for (auto _ : state) {
+    if (round == 0) before = residentMB();
+    QElapsedTimer timer;
+    timer.start();
+    library.state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+      groups.front().name = "Group " + std::to_string(++round);
+    });
+    bool finished = false;
+    const auto connection =
+        QObject::connect(&library.manager.autoSaver(), &LibraryAutoSaver::saveFinished,
+                         [&finished](bool) { finished = true; });
+    library.clock.advance(LibraryAutoSaver::kLongestDelay);
+    runEventLoopUntil([&finished] { return finished; });
+    QObject::disconnect(connection);
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    after = residentMB();
+    worst = std::max(worst, after);
+  }
+  state.counters["rss_before_mb"] = before;
+  state.counters["rss_after_mb"] = after;
+  state.counters["rss_growth_mb"] = worst - before;
+  state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_LibrarySaveAfterChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 }  // namespace glimra

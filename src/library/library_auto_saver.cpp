@@ -1,12 +1,14 @@
 #include "library/library_auto_saver.h"
 
+#include <malloc.h>
+
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
-#include "model/glim_package.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
 #include "state/app_state.h"
@@ -14,9 +16,7 @@
 namespace glimra {
 
 LibraryAutoSaver::LibraryAutoSaver(Hooks hooks, QObject* parent)
-    : QObject(parent), hooks_(std::move(hooks)) {
-  if (!hooks_.write) hooks_.write = &LibraryAutoSaver::write;
-}
+    : QObject(parent), hooks_(std::move(hooks)) {}
 
 LibraryAutoSaver::~LibraryAutoSaver() {
   stopTimer();
@@ -87,7 +87,7 @@ QCoro::Task<void> LibraryAutoSaver::save() {
   std::optional<QString> failure;
   try {
     co_await worker_.run([this, groups = std::move(groups), path = path_, count] {
-      hooks_.write(groups, path);
+      writeGroups(groups, path);
       savedChangeCount_ = count;
     });
   } catch (const std::exception& error) {
@@ -116,13 +116,35 @@ QCoro::Task<void> LibraryAutoSaver::save() {
 void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const QString& path) {
   const std::uint64_t count = changeCount_;
   waitForWrite();
-  hooks_.write(groups, path);
+  writeGroups(groups, path);
   if (state_ && path == path_) savedChangeCount_ = count;
 }
 
 void LibraryAutoSaver::removeAfterWrites(const QString& path) {
   // Queued behind the writes on their own worker, which runs one job at a time in order.
-  worker_.run([path] { QFile::remove(path); });
+  worker_.run([this, path] {
+    QFile::remove(path);
+    // The texts the writer would copy are in that file: let its space go with it.
+    writer_ = LibraryFileWriter();
+  });
+}
+
+void LibraryAutoSaver::useImageTexts(KnownImageTexts texts) {
+  // Handed to the writer between writes, on the worker that runs them.
+  worker_.run([this, texts = std::move(texts)] { writer_.know(texts); });
+}
+
+void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, const QString& path) {
+  // The pieces of a save are large enough that the allocator keeps them once freed: a
+  // library's worth of them would stay resident until the process ends.
+  const auto trim = qScopeGuard([] { ::malloc_trim(0); });
+  if (hooks_.write) {
+    hooks_.write(groups, path);
+  } else if (groups.empty()) {
+    write(groups, path);
+  } else {
+    writer_.write(groups, path);
+  }
 }
 
 void LibraryAutoSaver::write(const std::vector<StickerGroup>& groups, const QString& path) {
@@ -132,7 +154,7 @@ void LibraryAutoSaver::write(const std::vector<StickerGroup>& groups, const QStr
     }
     return;
   }
-  GlimLibraryPackage::build(groups).write(path);
+  LibraryFileWriter().write(groups, path);
 }
 
 }  // namespace glimra

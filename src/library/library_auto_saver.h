@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "library/library_file_writer.h"
 #include "model/sticker_group.h"
 #include "platform/clock.h"
 #include "platform/worker_pool.h"
@@ -42,7 +43,8 @@ class LibraryAutoSaver : public QObject {
     std::function<void()> saved;
     // The first failure after a success (or since watching began), with the reason.
     std::function<void(const QString&)> failed;
-    // The writing, on the worker; LibraryAutoSaver::write when empty.
+    // The writing, on the worker; the saver's own streaming writer (as LibraryAutoSaver::write)
+    // when empty.
     std::function<void(const std::vector<StickerGroup>&, const QString&)> write;
   };
 
@@ -65,6 +67,10 @@ class LibraryAutoSaver : public QObject {
   // changes seen so far count as saved when it succeeds. Throws FileError.
   void writeNow(const std::vector<StickerGroup>& groups, const QString& path);
 
+  // Texts of a library file that hold images of the library, for the saves to copy rather
+  // than encode those images again (the file read at launch).
+  void useImageTexts(KnownImageTexts texts);
+
   // Removes `path` once every write under way or queued has ended, so that none puts it back:
   // for when the library has moved to another file (and `mayWrite` says no from now on).
   void removeAfterWrites(const QString& path);
@@ -86,6 +92,9 @@ class LibraryAutoSaver : public QObject {
   void fire();
   QCoro::Task<void> save();
   void stopTimer();
+  // The writing of a save, on the thread that runs it; gives the memory it used back to the
+  // system whatever the outcome.
+  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path);
 
   Hooks hooks_;
   QPointer<AppState> state_;
@@ -99,6 +108,8 @@ class LibraryAutoSaver : public QObject {
   bool saving_ = false;
   bool failing_ = false;
   QMetaObject::Connection subscription_;
+  // Used by one write at a time: on the worker, or by writeNow once the worker is idle.
+  LibraryFileWriter writer_;
   WorkerPool worker_{QStringLiteral("Library saving")};
 };
 

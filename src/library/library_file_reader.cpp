@@ -1,7 +1,5 @@
 #include "library/library_file_reader.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/file_stamp.h"
 #include "library/skimmed_library_file.h"
 #include "platform/base64.h"
 #include "platform/file_io.h"
@@ -21,19 +20,6 @@
 
 namespace glimra {
 namespace {
-
-// What tells a file rewritten in place from the file as it was read.
-struct FileStamp {
-  qint64 size = 0;
-  std::int64_t modifiedNanoseconds = 0;
-
-  static FileStamp of(const QFile& file) {
-    struct stat info {};
-    if (::fstat(file.handle(), &info) != 0) return {-1, 0};
-    return {info.st_size, std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
-  }
-  friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
 
 // Where a decoded field holds a stand-in, the text it stands for; nothing otherwise.
 std::optional<std::size_t> standInNumber(const std::optional<QByteArray>& bytes) {
@@ -158,6 +144,53 @@ std::optional<QByteArray> LibraryFileReader::DeferredImages::decode(std::size_t 
   if (!bytes || FileStamp::of(*source_->file) != source_->stamp) return std::nullopt;
   return base64Decode(
       std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+}
+
+std::optional<qint64> LibraryFileReader::DeferredImages::decodedSize(std::size_t text) const {
+  if (text >= source_->texts.size()) return std::nullopt;
+  const SkimmedLibraryFile::Span span = source_->texts[text];
+  if (span.length % 4 != 0) return std::nullopt;
+  if (span.length == 0) return 0;
+  const auto end = readAt(*source_->file, span.offset + span.length - 2, 2);
+  if (!end || FileStamp::of(*source_->file) != source_->stamp) return std::nullopt;
+  const qint64 padding = std::count(end->cbegin(), end->cend(), '=');
+  return span.length / 4 * 3 - padding;
+}
+
+bool LibraryFileReader::DeferredImages::copy(
+    std::size_t text, const std::function<void(std::string_view)>& sink) const {
+  if (text >= source_->texts.size()) return false;
+  if (FileStamp::of(*source_->file) != source_->stamp) return false;
+  // Small pieces: a copy holds little memory whatever the size of the image.
+  constexpr qint64 kPieceBytes = qint64{1} << 20;
+  const SkimmedLibraryFile::Span span = source_->texts[text];
+  for (qint64 done = 0; done < span.length;) {
+    const qint64 piece = std::min(kPieceBytes, span.length - done);
+    const auto bytes = readAt(*source_->file, span.offset + done, piece);
+    if (!bytes) {
+      throw FileError("Could not read \u201C" +
+                      QFileInfo(source_->file->fileName()).fileName().toStdString() +
+                      "\u201D: it changed while it was read");
+    }
+    sink(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    done += piece;
+  }
+  return true;
+}
+
+std::shared_ptr<const LibraryFileReader::DeferredImages> LibraryFileReader::DeferredImages::open(
+    const QString& path, qint64 size, std::vector<SkimmedLibraryFile::Span> spans) {
+  auto source = std::make_shared<Source>();
+  source->file = openRegularFile(path, kMaxLibraryFileBytes);
+  source->stamp = FileStamp::of(*source->file);
+  if (source->stamp.size != size) {
+    throw FileError("\u201C" + QFileInfo(path).fileName().toStdString() +
+                    "\u201D changed as soon as it was written");
+  }
+  source->texts = std::move(spans);
+  auto images = std::make_shared<DeferredImages>();
+  images->source_ = std::move(source);
+  return images;
 }
 
 LibraryFileReader LibraryFileReader::read(const QString& path) {

@@ -3,9 +3,13 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
+#include "library/skimmed_library_file.h"
 #include "model/glim_package.h"
 
 namespace glimra {
@@ -41,6 +45,19 @@ class LibraryFileReader::DeferredImages {
   std::optional<std::size_t> textOf(const std::optional<QByteArray>& field) const;
   // The bytes of that text; nothing when it is not base64.
   std::optional<QByteArray> decode(std::size_t text) const;
+  // How many bytes the text decodes to, from its length and padding; nothing when the file
+  // no longer holds it as it was.
+  std::optional<qint64> decodedSize(std::size_t text) const;
+  // Hands the text on as it lies in the file, a piece at a time, without decoding it. False,
+  // before handing anything on, when the file no longer holds it as it was; throws FileError
+  // when reading fails part way.
+  bool copy(std::size_t text, const std::function<void(std::string_view)>& sink) const;
+
+  // The texts at `spans` of the file at `path` as it is now, for a file just written whose
+  // texts the writer knows. Throws FileError when it cannot be opened or is not `size` bytes
+  // long (something else was put in its place).
+  static std::shared_ptr<const DeferredImages> open(const QString& path, qint64 size,
+                                                    std::vector<SkimmedLibraryFile::Span> spans);
 
  private:
   friend struct LibraryFileReader;

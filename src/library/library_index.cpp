@@ -70,6 +70,12 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
   return index;
 }
 
+KnownImageTexts LibraryIndex::imageTexts() const {
+  KnownImageTexts texts{deferred_, {}};
+  for (const auto& [path, copy] : copyAt_) texts.byImagePath.emplace(path, copies_[copy].text);
+  return texts;
+}
+
 std::string LibraryIndex::Shortfall::describe() const {
   const std::string images = count == 1 ? "1 image" : std::to_string(count) + " images";
   const bool ended = !reason.empty() && reason.back() == '.';

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/library_file_reader.h"
+#include "library/library_file_writer.h"
 #include "model/sticker_group.h"
 #include "platform/file_io.h"
 
@@ -46,6 +47,10 @@ class LibraryIndex {
   static LibraryIndex read(const QString& path, const std::optional<std::string>& name);
 
   std::vector<StickerGroup> groups;
+
+  // The file's image texts by the scratch copy each is written to: a save copies the text
+  // of an image still as it was read rather than encode the copy again.
+  KnownImageTexts imageTexts() const;
 
   // The scratch copies still to write, in the library's order.
   std::size_t imageCount() const { return copies_.size(); }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "geometry/subject_segmenter.h"
+#include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library/scan_count.h"
 #include "platform/app_paths.h"
@@ -214,6 +215,7 @@ QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<st
   LibraryIndex index =
       co_await loader_.run([path, name] { return LibraryIndex::read(path, name); });
   if (!self || !state_) co_return;
+  autoSaver_.useImageTexts(index.imageTexts());
   std::vector<StickerGroup> groups = std::move(index.groups);
   // Set before the groups show, so nothing saves a sticker whose file is still to come.
   if (index.imageCount() > 0) {
@@ -431,7 +433,7 @@ bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
   try {
     finishLaunchImages();
-    GlimLibraryPackage::build(groupsForSaving(*state_)).write(*externalLibraryURL_);
+    LibraryFileWriter().write(groupsForSaving(*state_), *externalLibraryURL_);
   } catch (const std::exception& error) {
     showError(QString::fromStdString(error.what()));
     return false;

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "library/library_file_reader.h"
+#include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
@@ -125,7 +126,7 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
           throw missing.refusal("The library");
         }
       }
-      GlimLibraryPackage::build(groups).write(path);
+      LibraryFileWriter().write(groups, path);
     });
   } catch (const std::exception& error) {
     failure = QString::fromStdString(error.what());

@@ -42,22 +42,24 @@ void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers,
 }
 
 SessionStickerAsset SessionStickerAsset::fromSticker(const Sticker& sticker) {
+  SessionStickerAsset asset = withoutFiles(sticker);
+  asset.imageData = readWhole(sticker.fileURL);
+  if (!asset.sourceFileHash && asset.imageData) asset.sourceFileHash = sha256Hex(*asset.imageData);
+  asset.thumbnailData = readWhole(sticker.thumbnailURL);
+  return asset;
+}
+
+SessionStickerAsset SessionStickerAsset::withoutFiles(const Sticker& sticker) {
   SessionStickerAsset asset;
   asset.id = sticker.id;
   asset.name = sticker.name;
-  asset.imageData = readWhole(sticker.fileURL);
   asset.originalFileName = lastComponent(sticker.fileURL);
   asset.sourceFileName = sticker.sourceFileName ? sticker.sourceFileName : asset.originalFileName;
-  if (sticker.sourceFileHash) {
-    asset.sourceFileHash = sticker.sourceFileHash;
-  } else if (asset.imageData) {
-    asset.sourceFileHash = sha256Hex(*asset.imageData);
-  }
+  asset.sourceFileHash = sticker.sourceFileHash;
   if (sticker.fileURL) {
     const QString suffix = QFileInfo(QString::fromStdString(*sticker.fileURL)).suffix();
     if (!suffix.isEmpty()) asset.imageFileExtension = suffix.toStdString();
   }
-  asset.thumbnailData = readWhole(sticker.thumbnailURL);
   if (!sticker.cutLayers.empty()) asset.cutLayers = sticker.cutLayers;
   if (sticker.preferredPlacementSize) {
     asset.preferredPlacementWidth = sticker.preferredPlacementSize->width;

@@ -35,6 +35,9 @@ struct SessionStickerAsset {
   // Reads the sticker's image and thumbnail files; a file that cannot be read leaves its
   // bytes absent. Never fails.
   static SessionStickerAsset fromSticker(const Sticker& sticker);
+  // The same without reading the files: no image or thumbnail bytes, and a hash only when
+  // the sticker carries one.
+  static SessionStickerAsset withoutFiles(const Sticker& sticker);
 
   // Writes the image and thumbnail into the sticker-packages folder and gives the library
   // sticker that points at them. Throws FileError.

@@ -235,6 +235,26 @@ TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsImage
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(*stickerNamed("b").fileURL)));
 }
 
+// The first save after a launch takes the unchanged images' texts from the file read at
+// launch; an image file changed behind the library's back is read again.
+TEST_F(StorageFixture, ASaveAfterTheLaunchWritesTheLibraryAsItIsNow) {
+  restartWithTwoLargeImagesSaved();
+  loadWithImages();
+  manager->renameSticker(stickerNamed("a").id, "renamed", nullptr);
+  writeBytes(QString::fromStdString(*stickerNamed("b").fileURL), "other bytes");
+  const auto expected = summary();
+  advanceAndSave(LibraryAutoSaver::kLongestDelay);
+  ASSERT_FALSE(manager->autoSaver().hasUnsavedChanges());
+
+  const QString reference = input("reference.glimlib");
+  GlimLibraryPackage::build(LibraryManager::groupsForSaving(*state)).write(reference);
+  EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), fileBytes(reference));
+  restart();
+  clearStickerPackagesDirectory();
+  loadWithImages();
+  EXPECT_EQ(summary(), expected);
+}
+
 // The sidebar fills with the library's names and cut lines before any image is written; a
 // save asked for while the images are on their way (as at quit) writes them all.
 TEST_F(StorageFixture, TheIndexArrivesBeforeTheImagesAndASaveWaitsForThem) {
