@@ -297,25 +297,29 @@ BENCHMARK(BM_CanvasFirstPaintOf100000Placements)->Unit(benchmark::kMillisecond)-
 
 // The processor time of a window showing the canvas of a 200-placement sheet under the
 // printer picker, left alone, as a share of one core: "grid_moving_percent" over 20 s while
-// the dot grid behind the sheet moves, "idle_percent" over 20 s once it has frozen. Runs the
-// small program beside the benchmarks that shows them; skipped without xvfb-run.
+// the dot grid behind the sheet moves, "idle_percent" over 20 s once it has frozen, and
+// "idle_without_picker_percent" over 20 s more once the picker is dismissed. Runs the small
+// program beside the benchmarks that shows them; skipped without xvfb-run.
 void BM_PrinterPickerIdleCpu(benchmark::State& state) {
   double moving = 0;
   double idle = 0;
+  double withoutPicker = 0;
   for (auto _ : state) {
     const auto printed =
         runProbeUnderXvfb(state, QStringLiteral("glimra_picker_cpu_probe"), {QStringLiteral("20")});
     if (!printed) return;
     const QList<QByteArray> lines = printed->trimmed().split('\n');
-    if (lines.size() != 2) {
+    if (lines.size() != 3) {
       state.SkipWithError("the probe printed no figures");
       return;
     }
     moving = lines[0].toDouble();
     idle = lines[1].toDouble();
+    withoutPicker = lines[2].toDouble();
   }
   state.counters["grid_moving_percent"] = moving;
   state.counters["idle_percent"] = idle;
+  state.counters["idle_without_picker_percent"] = withoutPicker;
 }
 BENCHMARK(BM_PrinterPickerIdleCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

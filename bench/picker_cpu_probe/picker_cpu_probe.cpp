@@ -1,7 +1,8 @@
 // Shows the canvas of a 200-placement sheet in a 1400 x 900 window with no printer, so the
 // printer picker covers it, and leaves it alone. Prints the process's processor time as a
-// percentage of one core twice: over the 20 s after the first second, while the dot grid
-// behind the sheet still moves, and over the given number of seconds once it has frozen.
+// percentage of one core three times: over the 20 s after the first second, while the dot
+// grid behind the sheet still moves; over the given number of seconds once it has frozen; and
+// over as many seconds again once the picker has been dismissed.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/device_picker_view.h"
 
 namespace {
 
@@ -94,6 +96,14 @@ int main(int argc, char** argv) {
     });
   };
   // The grid moves for the first 30 s on screen, then freezes.
-  measure(1, 20, [&] { measure(10, seconds, [&] { app.quit(); }); });
+  const auto dismissPicker = [canvas] {
+    if (auto* picker = canvas->findChild<glimra::DevicePickerView*>()) picker->flow().dismiss();
+  };
+  measure(1, 20, [&] {
+    measure(10, seconds, [&] {
+      dismissPicker();
+      measure(1, seconds, [&] { app.quit(); });
+    });
+  });
   return app.exec();
 }

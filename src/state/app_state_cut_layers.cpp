@@ -1,3 +1,4 @@
+#include "geometry/placement_cut_resolver.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/cut_layer_lookup.h"
@@ -138,7 +139,9 @@ std::optional<CutPath> AppState::ghostCutPath(const Sticker& sticker, double wid
                                               double heightMM) const {
   const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
   if (!layer) return std::nullopt;
-  return layer->resolvedPath(Size{widthMM, heightMM});
+  // The shared outline: the peel tabs and cut lines of the sticker's placements at this size
+  // are worked out from the same one, so a frame of the path editor offsets the path once.
+  return *PlacementCutResolver::layerOutline(*layer, Size{widthMM, heightMM});
 }
 
 std::optional<ActiveCutLayerInfo> AppState::activeCutLayerInfo(const Sticker& sticker) const {
