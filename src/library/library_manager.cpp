@@ -83,7 +83,7 @@ LibraryManager::LibraryManager(QObject* parent)
       }) {
   segmenterIdle_.setSingleShot(true);
   segmenterIdle_.setInterval(kSegmenterIdle);
-  connect(&segmenterIdle_, &QTimer::timeout, this, [this] { subjectSegmenter_->release(); });
+  connect(&segmenterIdle_, &QTimer::timeout, this, &LibraryManager::forgetSubjectNetwork);
 }
 
 // Remove Background still at work on the pool would keep a closing application busy writing

@@ -202,6 +202,9 @@ class LibraryManager : public QObject {
   void replaceImage(const Uuid& stickerID, std::optional<Uuid> placementID,
                     UndoManager* undoManager);
   QCoro::Task<void> removeBackground(Uuid stickerID, UndoManager* undoManager);
+  // Frees the subject segmenter's network unless a photo is being taken, and gives its memory
+  // back to the system; the next Remove Background reads it again.
+  void forgetSubjectNetwork();
   QCoro::Task<void> fillBackground(Uuid stickerID, QColor color, std::optional<Uuid> layerID,
                                    UndoManager* undoManager);
   void restoreSticker(const Sticker& sticker, const QString& actionName, UndoManager* undoManager);

@@ -195,6 +195,10 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   setIsDirty(true);
 }
 
+void LibraryManager::forgetSubjectNetwork() {
+  subjectSegmenter_->release();
+}
+
 // --- Fill Background -------------------------------------------------------------------------
 
 Size LibraryManager::placementSizeMM(const Sticker& sticker, const AppState& state) {
