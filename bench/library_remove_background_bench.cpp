@@ -49,8 +49,8 @@ struct PhotoLibrary {
   Sticker photo = photoStickerOf(phonePhoto(photos, 1));
 
   PhotoLibrary() {
-    state.setLibrary(
-        StickerLibrary({StickerGroup{Uuid::random(), "Photos", StickerGroup::Kind::local, {photo}}}));
+    state.setLibrary(StickerLibrary(
+        {StickerGroup{Uuid::random(), "Photos", StickerGroup::Kind::local, {photo}}}));
   }
   // Puts the photo back, so every round cuts the same picture.
   void reset() {
