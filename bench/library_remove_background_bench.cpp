@@ -29,7 +29,7 @@ double residentMiB() {
 }
 
 template <class T>
-void waitFor(QCoro::Task<T> task) {
+void runToEnd(QCoro::Task<T> task) {
   bool done = false;
   [](QCoro::Task<T> running, bool& into) -> QCoro::Task<void> {
     co_await std::move(running);
@@ -68,7 +68,7 @@ void BM_LibraryRemoveBackground12Megapixels(benchmark::State& state) {
   LibraryManager manager;
   manager.setState(&library.state);
   const double before = residentMiB();
-  waitFor(manager.removeBackground(library.photo.id, nullptr));
+  runToEnd(manager.removeBackground(library.photo.id, nullptr));
   if (library.imageFile() == QString::fromStdString(*library.photo.fileURL)) {
     state.SkipWithError("the photo did not go through");
     return;
@@ -77,8 +77,8 @@ void BM_LibraryRemoveBackground12Megapixels(benchmark::State& state) {
     state.PauseTiming();
     library.reset();
     state.ResumeTiming();
-    waitFor(manager.removeBackground(library.photo.id, nullptr));
-    waitFor(ImageCache::shared().image(library.imageFile()));
+    runToEnd(manager.removeBackground(library.photo.id, nullptr));
+    runToEnd(ImageCache::shared().image(library.imageFile()));
   }
   state.PauseTiming();
   manager.forgetSubjectNetwork();
