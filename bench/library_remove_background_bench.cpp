@@ -80,12 +80,10 @@ void BM_LibraryRemoveBackground12Megapixels(benchmark::State& state) {
     runToEnd(manager.removeBackground(library.photo.id, nullptr));
     runToEnd(ImageCache::shared().image(library.imageFile()));
   }
-  state.PauseTiming();
   manager.forgetSubjectNetwork();
   ImageCache::shared().invalidate();
   state.counters["resident_before_MiB"] = before;
   state.counters["resident_after_MiB"] = residentMiB();
-  state.ResumeTiming();
 }
 BENCHMARK(BM_LibraryRemoveBackground12Megapixels)
     ->Unit(benchmark::kMillisecond)
