@@ -1,5 +1,6 @@
 #include "geometry/background_remover.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -15,6 +16,7 @@
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
 #include "geometry/subject_seed.h"
+#include "model/jpeg_stream.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -54,6 +56,8 @@ const char* failureText(BackgroundRemover::Failure::Kind kind) {
   switch (kind) {
     case BackgroundRemover::Failure::Kind::loadFailed:
       return "Could not read the source image.";
+    case BackgroundRemover::Failure::Kind::tooSmall:
+      return "The image is too small";
     case BackgroundRemover::Failure::Kind::noForeground:
       return "No foreground subject was detected.";
     case BackgroundRemover::Failure::Kind::maskFailed:
@@ -62,6 +66,20 @@ const char* failureText(BackgroundRemover::Failure::Kind kind) {
       return "Could not write the processed image.";
   }
   return "";
+}
+
+bool isCutOffJPEGFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return false;
+  const uchar* bytes = file.map(0, file.size());
+  return bytes != nullptr && isCutOffJPEG({bytes, static_cast<std::size_t>(file.size())});
+}
+
+// The photo decoded in full; none when it cannot be, or when it is a JPEG cut off in copying,
+// which decodes with grey where the rest was: no subject is to be found in what is not there.
+std::optional<QImage> loadWholeImage(const QString& path) {
+  if (isCutOffJPEGFile(path)) return std::nullopt;
+  return AutoTracer::loadImage(path);
 }
 
 // `image` shrunk by area averaging to at most `side` pixels on its longer side.
@@ -177,7 +195,7 @@ cv::Mat subjectsOfPhoto(const cv::Mat& bgr, const SubjectSegmenter& segmenter) {
 cv::Mat subjectMask(const QImage& image, const SubjectSegmenter& segmenter,
                     const CancelToken& cancel) {
   using Failure = BackgroundRemover::Failure;
-  if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::noForeground);
+  if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::tooSmall);
   cv::Mat subject;
   try {
     const SegmentedCopies copies = segmentedCopies(image);
@@ -238,13 +256,13 @@ QImage BackgroundRemover::maskedImage(const QImage& image, const SubjectSegmente
   return withSubjectMask(image, subjectMask(image, segmenter, CancelToken()));
 }
 
-QCoro::Task<void> BackgroundRemover::removeBackground(
+QCoro::Task<QImage> BackgroundRemover::removeBackground(
     QString source, QString output, std::shared_ptr<const SubjectSegmenter> segmenter,
     CancelToken cancel) {
-  co_await runOn(*QThreadPool::globalInstance(), [source, output, segmenter, cancel] {
+  co_return co_await runOn(*QThreadPool::globalInstance(), [source, output, segmenter, cancel] {
     // The subject of a JPEG is found on a small decode while the full decode runs beside it.
     QFuture<std::optional<QImage>> full = QtConcurrent::run(
-        QThreadPool::globalInstance(), [source] { return AutoTracer::loadImage(source); });
+        QThreadPool::globalInstance(), [source] { return loadWholeImage(source); });
     try {
       std::optional<cv::Mat> subject;
       std::exception_ptr failure;
@@ -266,9 +284,11 @@ QCoro::Task<void> BackgroundRemover::removeBackground(
       // A cut-out of a twelve-megapixel photo takes longer to compress than to find.
       if (!writePNGFile(masked, output, PNGCompression::quick))
         throw Failure(Failure::Kind::writeFailed);
+      return masked;
     } catch (const Stopped&) {
       // Nothing is written; a full decode still running ends by itself with its own copy of
       // the path.
+      return QImage();
     }
   });
 }

@@ -19,7 +19,7 @@ class BackgroundRemover {
   // The error's message is the text the user sees.
   class Failure : public std::runtime_error {
    public:
-    enum class Kind { loadFailed, noForeground, maskFailed, writeFailed };
+    enum class Kind { loadFailed, tooSmall, noForeground, maskFailed, writeFailed };
     explicit Failure(Kind kind);
     // The kind's text followed by why.
     Failure(Kind kind, const std::string& reason);
@@ -29,18 +29,20 @@ class BackgroundRemover {
     Kind kind_;
   };
 
-  // Runs on the shared background pool; throws Failure. Once `cancel` is set it stops at its
-  // next step and writes nothing: the caller tells a stop from a finish by the token.
-  static QCoro::Task<void> removeBackground(QString source, QString output,
-                                            std::shared_ptr<const SubjectSegmenter> segmenter,
-                                            CancelToken cancel = CancelToken());
+  // Runs on the shared background pool; throws Failure. Gives the cut-out it wrote, so that
+  // the caller need not decode the file again. Once `cancel` is set it stops at its next step,
+  // writes nothing and gives a null image: the caller tells a stop from a finish by the token.
+  static QCoro::Task<QImage> removeBackground(QString source, QString output,
+                                              std::shared_ptr<const SubjectSegmenter> segmenter,
+                                              CancelToken cancel = CancelToken());
 
   // The image with everything but its subjects transparent, at its own size. Artwork on a plain
   // background (the image's foreground estimate finds it) is segmented by colour from that
   // estimate, at a bounded working size, its outline settled at a larger one. The subjects of a
   // photo are found by `segmenter`, each pixel as opaque as it is surely subject. Throws Failure
-  // (noForeground, maskFailed: also when the segmenter is not installed); noForeground also when
-  // the subjects would cover nearly the whole image, or so little of it that they are fragments.
+  // (tooSmall, noForeground, maskFailed: also when the segmenter is not installed); noForeground
+  // also when the subjects would cover nearly the whole image, or so little of it that they are
+  // fragments.
   static QImage maskedImage(const QImage& image, const SubjectSegmenter& segmenter);
 };
 

@@ -106,6 +106,11 @@ cv::Mat SubjectSegmenter::subjectShare(const cv::Mat& bgr) const {
   }
 }
 
+void SubjectSegmenter::prepare() const {
+  const std::lock_guard lock(mutex_);
+  if (!network_) network_ = readNetwork(file_);
+}
+
 void SubjectSegmenter::release() {
   const std::unique_lock lock(mutex_, std::try_to_lock);
   if (lock.owns_lock()) network_.reset();

@@ -33,6 +33,10 @@ class SubjectSegmenter {
   // of the shape this takes or cannot be run; its message is fit for the user.
   cv::Mat subjectShare(const cv::Mat& bgr) const;
 
+  // Reads the network now unless it is read, so that the next photo need not wait for it.
+  // Throws Unavailable as subjectShare does.
+  void prepare() const;
+
   // Frees the network (it holds some 400 MB) unless a photo is being taken; the next photo
   // reads it again.
   void release();

@@ -48,6 +48,12 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString path) {
   co_return loaded;
 }
 
+void ImageCache::insert(const QString& path, QImage thumbnail) {
+  if (thumbnail.isNull()) return;
+  const qint64 thumbnailCost = cost(thumbnail);
+  cache_.insert(cacheKey(path), std::move(thumbnail), thumbnailCost);
+}
+
 void ImageCache::invalidate() {
   cache_.removeAll();
   ++generation_;
@@ -67,8 +73,12 @@ std::optional<QImage> ImageCache::loadImage(const QString& path) {
   // The same loading as tracing and filling, so every format opens alike everywhere.
   const auto image = BackgroundFiller::loadImage(path);
   if (!image || image->isNull()) return std::nullopt;
+  return thumbnailOf(*image);
+}
+
+QImage ImageCache::thumbnailOf(const QImage& image) {
   // One pixel format for every entry, so its cost is the memory it really holds.
-  return downscaled(*image, kMaximumDimension).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return downscaled(image, kMaximumDimension).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage ImageCache::downscaled(const QImage& image, int maxDimension) {

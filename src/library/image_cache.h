@@ -40,6 +40,10 @@ class ImageCache : public QObject {
   // request reads the file again. Two requests for a file still loading both load it.
   QCoro::Task<std::optional<QImage>> image(QString path);
 
+  // Keeps `thumbnail` (thumbnailOf the file's decoded image) as the file's copy in its present
+  // state: a file just written from an image in memory need not be read back.
+  void insert(const QString& path, QImage thumbnail);
+
   // Forgets every image; the next request for any file reads it again. Called after an
   // edit rewrites a sticker's image file. Loads still running are not stored.
   void invalidate();
@@ -52,6 +56,8 @@ class ImageCache : public QObject {
   // Reads and decodes the file (raster formats, HEIF, SVG) and shrinks the image to at most
   // kMaximumDimension on its longer side. Blocking; the cache runs it on its worker.
   static std::optional<QImage> loadImage(const QString& path);
+  // The copy the cache keeps of a decoded image. Blocking; run it off the main thread.
+  static QImage thumbnailOf(const QImage& image);
 
   // The image shrunk to at most `maxDimension` on its longer side, each side rounded to the
   // nearest pixel (at least one); an image that already fits comes back as it is, never

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,7 +20,9 @@
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
 #include "platform/user_defaults.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 
 namespace glimra {
 namespace {
@@ -57,6 +60,15 @@ std::optional<QString> resolveBookmark(const QByteArray& bookmark) {
 // next one of a run of them.
 constexpr std::chrono::minutes kSegmenterIdle{2};
 
+// A sticker whose image Remove Background would take to the segmenter: a raster file. A
+// drawing (SVG) has no background to remove.
+bool isPhotoSticker(const Sticker& sticker) {
+  return sticker.fileURL && !sticker.isPlaceholder &&
+         QFileInfo(QString::fromStdString(*sticker.fileURL))
+                 .suffix()
+                 .compare(QStringLiteral("svg"), Qt::CaseInsensitive) != 0;
+}
+
 }  // namespace
 
 LibraryManager::LibraryManager(QObject* parent)
@@ -84,13 +96,49 @@ LibraryManager::LibraryManager(QObject* parent)
       }) {
   segmenterIdle_.setSingleShot(true);
   segmenterIdle_.setInterval(kSegmenterIdle);
-  connect(&segmenterIdle_, &QTimer::timeout, this, [this] { subjectSegmenter_->release(); });
+  connect(&segmenterIdle_, &QTimer::timeout, this, &LibraryManager::forgetSubjectNetwork);
 }
 
 // Remove Background still at work on the pool would keep a closing application busy writing
 // a file no one will use.
 LibraryManager::~LibraryManager() {
-  imageEdits_.cancel();
+  for (const auto& [stickerID, removal] : backgroundRemovals_) removal.cancel.cancel();
+}
+
+void LibraryManager::setState(AppState* state) {
+  disconnect(selectionWatch_);
+  disconnect(librarySelectionWatch_);
+  state_ = state;
+  if (!state) return;
+  selectionWatch_ = connect(state, &AppState::selectionChanged, this,
+                            &LibraryManager::prepareSubjectNetworkForSelection);
+  librarySelectionWatch_ = connect(state, &AppState::selectedLibraryStickerIDChanged, this,
+                                   &LibraryManager::prepareSubjectNetworkForSelection);
+}
+
+void LibraryManager::prepareSubjectNetworkForSelection() {
+  if (!state_ || preparingSubjectNetwork_) return;
+  std::optional<Uuid> stickerID = state_->selectedLibraryStickerID();
+  if (!stickerID && state_->selection().size() == 1) {
+    if (const Placement* placement = findPlacement(*state_, *state_->selection().begin()))
+      stickerID = placement->stickerID;
+  }
+  const Sticker* sticker = stickerID ? state_->sticker(*stickerID) : nullptr;
+  if (sticker == nullptr || !isPhotoSticker(*sticker)) return;
+  preparingSubjectNetwork_ = true;
+  // Reading the network takes seconds on a busy machine: it is done while the user still
+  // looks, and freed again by the idle timer when no Remove Background follows.
+  [](QPointer<LibraryManager> self,
+     std::shared_ptr<SubjectSegmenter> segmenter) -> QCoro::Task<void> {
+    try {
+      co_await runOn(*QThreadPool::globalInstance(), [segmenter] { segmenter->prepare(); });
+    } catch (const SubjectSegmenter::Unavailable&) {
+      // Remove Background itself says what is wrong, when the user asks for it.
+    }
+    if (!self) co_return;
+    self->preparingSubjectNetwork_ = false;
+    self->segmenterIdle_.start();
+  }(QPointer<LibraryManager>(this), subjectSegmenter_);
 }
 
 void LibraryManager::setIsDirty(bool value) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,7 +92,9 @@ class LibraryManager : public QObject {
   std::optional<Uuid> activeStickerDragID;
 
   AppState* state() const { return state_; }
-  void setState(AppState* state) { state_ = state; }
+  // Also watches the state's selection: a photo sticker selected has the subject segmenter's
+  // network read ahead of its Remove Background.
+  void setState(AppState* state);
 
   // --- Storage and persistence ---------------------------------------------------------------
   // "<data folder>/autolibrary.glimlib" and "<data folder>/LibraryAssets"; each call makes
@@ -201,7 +204,24 @@ class LibraryManager : public QObject {
   // --- Image edits ---------------------------------------------------------------------------
   void replaceImage(const Uuid& stickerID, std::optional<Uuid> placementID,
                     UndoManager* undoManager);
+  // Cuts the subjects of the sticker's image out of their background and swaps the result in
+  // whole (image and traced outline) as one undo step. One run a sticker at a time: a second
+  // request while one is at work does nothing.
   QCoro::Task<void> removeBackground(Uuid stickerID, UndoManager* undoManager);
+  // What a Remove Background at work is doing, for the views that show it.
+  enum class BackgroundRemovalStep { cuttingOut, tracing };
+  // The step of the sticker's Remove Background; none when none is at work. A run leaves when
+  // it ends, done, failed or cancelled; each change is announced by backgroundRemovalsChanged.
+  std::optional<BackgroundRemovalStep> backgroundRemovalStep(const Uuid& stickerID) const;
+  std::vector<Uuid> stickersRemovingBackground() const;
+  // What the views say a step does.
+  static QString backgroundRemovalText(BackgroundRemovalStep step);
+  // Stops the sticker's Remove Background at its next step: it changes nothing, leaves no undo
+  // step and no file, and shows no alert.
+  void cancelBackgroundRemoval(const Uuid& stickerID);
+  // Frees the subject segmenter's network unless a photo is being taken, and gives its memory
+  // back to the system; the next Remove Background reads it again.
+  void forgetSubjectNetwork();
   QCoro::Task<void> fillBackground(Uuid stickerID, QColor color, std::optional<Uuid> layerID,
                                    UndoManager* undoManager);
   void restoreSticker(const Sticker& sticker, const QString& actionName, UndoManager* undoManager);
@@ -214,6 +234,8 @@ class LibraryManager : public QObject {
   // Decode, foreground mask and contours of an image file with the import's constants; the
   // unit rectangle when any step yields nothing. Runs on the calling thread.
   static CutPath standardImageTrace(const QString& path);
+  // The same for an image already decoded.
+  static CutPath standardImageTrace(const QImage& image);
   void applyTracedPath(const CutPath& path, const QString& fileURL);
   QCoro::Task<void> retraceCutPath(QString imageURL, Sticker sticker, AppState& state);
 
@@ -223,6 +245,7 @@ class LibraryManager : public QObject {
   void externalLibraryURLChanged();
   // More of the launch load's images are in place: views showing missing images look again.
   void launchImagesWritten();
+  void backgroundRemovalsChanged();
 
  private:
   friend class ScanCount;
@@ -274,6 +297,12 @@ class LibraryManager : public QObject {
   void removeStickerIDsFromDocument(AppState& state, const std::set<Uuid>& ids);
   // Drops every cached thumbnail before a sticker is pointed at a new image file.
   void emptyThumbnailCache();
+  // The run `run` of the sticker's Remove Background moves on to `step`, or leaves the list
+  // (none).
+  void setBackgroundRemovalStep(const Uuid& stickerID, std::uint64_t run,
+                                std::optional<BackgroundRemovalStep> step);
+  // Reads the segmenter's network on a worker when the selection shows a photo sticker.
+  void prepareSubjectNetworkForSelection();
   // The undo and redo of Fill Background: the sticker and the placement sizes together.
   void restoreStickerAndPlacements(const Sticker& sticker, std::vector<Placement> placements,
                                    UndoManager* undoManager);
@@ -285,12 +314,21 @@ class LibraryManager : public QObject {
   int activeScanCount_ = 0;
   bool launchLoadExpected_ = false;
   ImportProgress importProgress_;
-  // Cancelled when the manager goes: the image edits still running on workers stop.
-  CancelToken imageEdits_;
   // Reads its network on the first Remove Background and keeps it for the next, until none
   // has run for a while.
   std::shared_ptr<SubjectSegmenter> subjectSegmenter_;
   QTimer segmenterIdle_;
+  bool preparingSubjectNetwork_ = false;
+  struct BackgroundRemoval {
+    std::uint64_t run;
+    BackgroundRemovalStep step;
+    CancelToken cancel;
+  };
+  // Each cancelled when the manager goes too: the work still running on workers stops.
+  std::map<Uuid, BackgroundRemoval> backgroundRemovals_;
+  std::uint64_t lastBackgroundRemoval_ = 0;
+  QMetaObject::Connection selectionWatch_;
+  QMetaObject::Connection librarySelectionWatch_;
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;

@@ -1,6 +1,7 @@
 // Edits of a sticker's image: Replace Image, Remove Background and Fill Background. Each
 // writes a new file beside the automatic library file, points the sticker at it and records
 // one undo step that puts the whole previous sticker back; no edit deletes an image.
+#include <malloc.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -158,7 +159,7 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
 QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* undoManager) {
   if (!state_) co_return;
   const Sticker* found = state_->sticker(stickerID);
-  if (!found || !found->fileURL) co_return;
+  if (!found || !found->fileURL || backgroundRemovals_.contains(stickerID)) co_return;
   const Sticker undoValue = *found;
   writeLaunchImagesOf({undoValue});
   const QString image = QString::fromStdString(*undoValue.fileURL);
@@ -166,33 +167,106 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   QPointer<UndoManager> undo(undoManager);
   const ScanCount scan(this);
 
+  const CancelToken cancel;
+  const std::uint64_t run = ++lastBackgroundRemoval_;
+  backgroundRemovals_.emplace(stickerID,
+                              BackgroundRemoval{run, BackgroundRemovalStep::cuttingOut, cancel});
+  emit backgroundRemovalsChanged();
   const QString output = editedImageURL(image);
-  const auto forgetNetworkLater = qScopeGuard([self] {
-    if (self) self->segmenterIdle_.start();
+  const auto end = qScopeGuard([self, stickerID, run, cancel, output] {
+    // A stopped run leaves nothing behind, not even the file it may have written: nothing
+    // points at it.
+    if (cancel.isCancelled()) QFile::remove(output);
+    if (!self) return;
+    self->setBackgroundRemovalStep(stickerID, run, std::nullopt);
+    self->segmenterIdle_.start();
   });
+  QImage cutOut;
   try {
-    co_await BackgroundRemover::removeBackground(image, output, subjectSegmenter_, imageEdits_);
+    cutOut = co_await BackgroundRemover::removeBackground(image, output, subjectSegmenter_, cancel);
   } catch (const std::exception& error) {
-    if (self) showError(QString::fromStdString(error.what()));
+    if (self && !cancel.isCancelled()) showError(QString::fromStdString(error.what()));
     co_return;
   }
-  if (!self) co_return;
+  if (!self || cancel.isCancelled()) co_return;
+  setBackgroundRemovalStep(stickerID, run, BackgroundRemovalStep::tracing);
+
+  // The cut-out in memory serves the outline, the fingerprint and the thumbnail the canvas and
+  // the library show: the file just written is not read back.
+  struct Finished {
+    CutPath outline;
+    std::optional<std::string> hash;
+    QImage thumbnail;
+  };
+  const Finished finished =
+      co_await AutoTracer::shared().run([cutOut = std::move(cutOut), output, cancel] {
+        if (cancel.isCancelled()) return Finished{};
+        return Finished{standardImageTrace(cutOut), fileSHA256Hex(output),
+                        ImageCache::thumbnailOf(cutOut)};
+      });
+  if (!self || cancel.isCancelled() || !state_) co_return;
   emptyThumbnailCache();
-  if (state_) {
-    const auto hash = fileSHA256Hex(output);
-    state_->updateSticker(stickerID,
-                          [&](Sticker& sticker) { pointAtEditedImage(sticker, output, hash); });
-  }
-  const CutPath traced =
-      co_await AutoTracer::shared().run([output] { return standardImageTrace(output); });
-  if (!self) co_return;
-  applyTracedPath(traced, output);
+  ImageCache::shared().insert(output, finished.thumbnail);
+  state_->updateSticker(
+      stickerID, [&](Sticker& sticker) { pointAtEditedImage(sticker, output, finished.hash); });
+  applyTracedPath(finished.outline, output);
   registerGuardedUndo(*this, undo.data(), QStringLiteral("Remove Background"),
                       [undoValue, manager = undo.data()](LibraryManager& self) {
                         self.restoreSticker(undoValue, QStringLiteral("Remove Background"),
                                             manager);
                       });
   setIsDirty(true);
+}
+
+std::optional<LibraryManager::BackgroundRemovalStep> LibraryManager::backgroundRemovalStep(
+    const Uuid& stickerID) const {
+  const auto found = backgroundRemovals_.find(stickerID);
+  if (found == backgroundRemovals_.end()) return std::nullopt;
+  return found->second.step;
+}
+
+std::vector<Uuid> LibraryManager::stickersRemovingBackground() const {
+  std::vector<Uuid> ids;
+  for (const auto& [stickerID, removal] : backgroundRemovals_) ids.push_back(stickerID);
+  return ids;
+}
+
+QString LibraryManager::backgroundRemovalText(BackgroundRemovalStep step) {
+  switch (step) {
+    case BackgroundRemovalStep::cuttingOut:
+      return QStringLiteral("Removing Background\u2026");
+    case BackgroundRemovalStep::tracing:
+      return QStringLiteral("Tracing the Outline\u2026");
+  }
+  return {};
+}
+
+void LibraryManager::cancelBackgroundRemoval(const Uuid& stickerID) {
+  const auto found = backgroundRemovals_.find(stickerID);
+  if (found == backgroundRemovals_.end()) return;
+  found->second.cancel.cancel();
+  // The run is gone for the user at once; its worker stops at its next step.
+  backgroundRemovals_.erase(found);
+  emit backgroundRemovalsChanged();
+}
+
+void LibraryManager::setBackgroundRemovalStep(const Uuid& stickerID, std::uint64_t run,
+                                              std::optional<BackgroundRemovalStep> step) {
+  // A run the user cancelled has left already; the sticker may have a newer one.
+  const auto found = backgroundRemovals_.find(stickerID);
+  if (found == backgroundRemovals_.end() || found->second.run != run) return;
+  if (step) {
+    found->second.step = *step;
+  } else {
+    backgroundRemovals_.erase(found);
+  }
+  emit backgroundRemovalsChanged();
+}
+
+void LibraryManager::forgetSubjectNetwork() {
+  subjectSegmenter_->release();
+  // The allocator keeps the freed network's pages for the process otherwise.
+  malloc_trim(0);
 }
 
 // --- Fill Background -------------------------------------------------------------------------

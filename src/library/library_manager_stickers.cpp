@@ -196,12 +196,21 @@ CutPath LibraryManager::standardImageTrace(const QString& path) {
     const auto image =
         AutoTracer::loadImageForTracing(path, AutoTracer::kImportMaximumImageDimension);
     if (!image) return CutPath::unitRectangle();
-    const auto mask = AutoTracer::foregroundMask(*image, AutoTracer::kImportMaskThreshold);
+    return standardImageTrace(*image);
+  } catch (const std::exception& error) {
+    logLine(std::string("[Library] Could not trace ") + path.toStdString() + ": " + error.what());
+    return CutPath::unitRectangle();
+  }
+}
+
+CutPath LibraryManager::standardImageTrace(const QImage& image) {
+  try {
+    const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold);
     if (!mask) return CutPath::unitRectangle();
     return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
                                    AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
   } catch (const std::exception& error) {
-    logLine(std::string("[Library] Could not trace ") + path.toStdString() + ": " + error.what());
+    logLine(std::string("[Library] Could not trace an image: ") + error.what());
     return CutPath::unitRectangle();
   }
 }

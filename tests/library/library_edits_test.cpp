@@ -1,3 +1,5 @@
+#include <QBuffer>
+
 #include "library_manager_fixture.h"
 #include "platform/undo_manager.h"
 
@@ -267,6 +269,89 @@ TEST_F(EditsFixture, FailedImageEditsAlertAndChangeNothing) {
   EXPECT_EQ(state->library()[0].stickers[0], art);
   EXPECT_EQ(manager->activeScanCount(), 0);
   EXPECT_FALSE(manager->isDirty());
+}
+
+// Remove Background says what is wrong with an image it cannot take, not that it found no
+// subject in it.
+TEST_F(EditsFixture, RemoveBackgroundSaysWhyItCannotTakeAnImage) {
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(Qt::red);
+  QByteArray truncated;
+  {
+    QBuffer buffer(&truncated);
+    buffer.open(QIODevice::WriteOnly);
+    blobOnWhite(400, 300).save(&buffer, "JPEG", 90);
+  }
+  truncated.truncate(truncated.size() / 3);
+  struct Case {
+    const char* image;
+    QString file;
+    const char* alert;
+  };
+  const Case cases[] = {
+      {"1 x 1 PNG", writeImage(input("pixel.png"), pixel, "png"), "The image is too small"},
+      {"1 x 1 JPEG", writeImage(input("pixel.jpg"), pixel, "jpeg"), "The image is too small"},
+      {"3 x 200 PNG", writeImage(input("sliver.png"), blobOnWhite(3, 200), "png"),
+       "The image is too small"},
+      {"not an image", writeBytes(input("broken.png"), "garbage"),
+       "Could not read the source image."},
+      {"empty file", writeBytes(input("empty.jpg"), ""), "Could not read the source image."},
+      {"cut-off JPEG", writeBytes(input("cut-off.jpg"), truncated),
+       "Could not read the source image."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    Sticker art = sticker("art");
+    art.fileURL = c.file.toStdString();
+    state->setLibrary({group("G", {art})});
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    finish(manager->removeBackground(art.id, nullptr));
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message, c.alert);
+    EXPECT_EQ(state->library()[0].stickers[0], art);
+  }
+}
+
+// Cancel stops Remove Background wherever it is: the sticker, the undo history, the library's
+// files and the list of runs are as before, and no alert shows.
+TEST_F(EditsFixture, CancelledRemoveBackgroundChangesNothing) {
+  using Step = LibraryManager::BackgroundRemovalStep;
+  for (const Step cancelAt : {Step::cuttingOut, Step::tracing}) {
+    SCOPED_TRACE(LibraryManager::backgroundRemovalText(cancelAt).toStdString());
+    restart();
+    const QString image = writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+    Sticker art = sticker("art");
+    art.fileURL = image.toStdString();
+    state->setLibrary({group("G", {art})});
+    const QStringList filesBefore =
+        QDir(LibraryManager::applicationFolder()).entryList(QDir::Files);
+    UndoManager undo;
+    std::vector<Step> steps;
+    const QMetaObject::Connection watch =
+        QObject::connect(manager.get(), &LibraryManager::backgroundRemovalsChanged, [&] {
+          const auto step = manager->backgroundRemovalStep(art.id);
+          if (!step) return;
+          steps.push_back(*step);
+          if (*step == cancelAt) manager->cancelBackgroundRemoval(art.id);
+        });
+    finish(manager->removeBackground(art.id, &undo));
+    QObject::disconnect(watch);
+    EXPECT_EQ(steps.back(), cancelAt);
+    EXPECT_EQ(state->library()[0].stickers[0], art);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(QDir(LibraryManager::applicationFolder()).entryList(QDir::Files), filesBefore);
+    EXPECT_TRUE(manager->stickersRemovingBackground().empty());
+    EXPECT_EQ(manager->activeScanCount(), 0);
+    EXPECT_FALSE(manager->isDirty());
+
+    // The next run of the same sticker goes through, as one undo step.
+    finish(manager->removeBackground(art.id, &undo));
+    EXPECT_NE(state->library()[0].stickers[0].fileURL, art.fileURL);
+    EXPECT_EQ(undo.undoActionName(), "Remove Background");
+    EXPECT_TRUE(manager->stickersRemovingBackground().empty());
+  }
 }
 
 TEST_F(EditsFixture, ReplaceImageCopiesTheChosenFileAndUndoesWholeStickers) {

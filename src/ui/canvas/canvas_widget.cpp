@@ -11,12 +11,14 @@
 
 #include "library/background_library.h"
 #include "library/image_cache.h"
+#include "library/library_manager.h"
 #include "model/sheet_background_path.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 #include "state/placement_clip.h"
 #include "state/print_queue.h"
+#include "ui/canvas/background_removal_spots.h"
 #include "ui/canvas/canvas_context_menu.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/device_picker_presence.h"
@@ -58,11 +60,11 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
       images_(new PlacementImages(images ? *images : ImageCache::shared(), this)),
       background_(new SheetBackgroundImage(this)),
       zoomSpring_(new SpringAnimation(
-          kViewSpring, [this](double) { update(); }, this)),
+          kViewSpring, [this](double) { viewFrame(); }, this)),
       panXSpring_(new SpringAnimation(
-          kViewSpring, [this](double) { update(); }, this)),
+          kViewSpring, [this](double) { viewFrame(); }, this)),
       panYSpring_(new SpringAnimation(
-          kViewSpring, [this](double) { update(); }, this)),
+          kViewSpring, [this](double) { viewFrame(); }, this)),
       zoomSettleTimer_(new QTimer(this)),
       dragOverFade_(new QVariantAnimation(this)),
       lastLibraryStickerID_(state_.selectedLibraryStickerID()) {
@@ -98,6 +100,8 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
     zoomMoved();
   });
   connect(pickerPresence_, &DevicePickerPresence::changed, this, &CanvasWidget::syncDevicePicker);
+  connect(&context.library, &LibraryManager::backgroundRemovalsChanged, this,
+          &CanvasWidget::placeRemovalBadges);
   connectState();
   pickTool();
   syncDevicePicker();
@@ -175,6 +179,17 @@ void CanvasWidget::pathStateChanged() {
 void CanvasWidget::refresh() {
   zoomBar_->setInputs(zoomBarInputs());
   layoutZoomBar();
+  placeRemovalBadges();
+}
+
+void CanvasWidget::viewFrame() {
+  update();
+  placeRemovalBadges();
+}
+
+void CanvasWidget::placeRemovalBadges() {
+  removalBadges_.show(
+      backgroundRemovalSpots(state_.placements(), context_.library, displayedView()));
 }
 
 ZoomBarInputs CanvasWidget::zoomBarInputs() const {

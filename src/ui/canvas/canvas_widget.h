@@ -18,6 +18,7 @@
 #include "ui/canvas/zoom_bar_items.h"
 #include "ui/kit/refresh_once.h"
 #include "ui/kit/window_context.h"
+#include "ui/kit/work_badge.h"
 
 class QTimer;
 class QVariantAnimation;
@@ -151,6 +152,10 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   void paintPaper(QPainter& painter, const SheetScene& scene, const CanvasViewGeometry& view,
                   Appearance appearance);
   void gridFrame();
+  // A frame of the view's spring: the sheet and what shows over it move.
+  void viewFrame();
+  // The badges of the Remove Background runs over their placements, where the view shows them.
+  void placeRemovalBadges();
   bool showsRulers() const;
   bool isZoomSettled() const;
 
@@ -194,6 +199,7 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   QImage paperLayer_;
   std::optional<std::tuple<double, qreal, Appearance, qint64, Size>> paperLayerKey_;
   PaperShadow paperShadow_;
+  WorkBadges removalBadges_{*this};
   CanvasRulerCache rulerCache_;
   PlacementTiles tiles_;
 };

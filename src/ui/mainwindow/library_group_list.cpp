@@ -54,6 +54,8 @@ LibraryGroupList::LibraryGroupList(LibrarySidebarCommands& commands, QWidget* pa
   connect(&state, &AppState::libraryChanged, this, &LibraryGroupList::markStale);
   connect(&state, &AppState::selectedLibraryStickerIDChanged, this, qOverload<>(&QWidget::update));
   dragRunner_ = [](QDrag& drag) { drag.exec(Qt::CopyAction); };
+  connect(&commands_.library(), &LibraryManager::backgroundRemovalsChanged, this,
+          &LibraryGroupList::placeRemovalBadges);
 }
 
 LibraryGroupList::~LibraryGroupList() = default;
@@ -101,6 +103,30 @@ void LibraryGroupList::relayout() {
   if (minimumHeight() != height) setMinimumHeight(height);
   updateGeometry();
   update();
+  placeRemovalBadges();
+}
+
+void LibraryGroupList::placeRemovalBadges() {
+  LibraryManager& library = commands_.library();
+  const std::vector<Uuid> working = library.stickersRemovingBackground();
+  std::vector<WorkBadges::Spot> spots;
+  if (!working.empty()) {
+    const StickerLibrary& stickers = commands_.state().library();
+    const QPointer<LibraryManager> guard(&library);
+    // Cards of collapsed groups are not laid out, and get no badge.
+    groupsLayout().forEachThumb(QRectF(0, 0, width(), layout_.height()), [&](std::size_t group,
+                                                                             std::size_t index,
+                                                                             const QRectF& rect) {
+      const Uuid& id = stickers[group].stickers[index].id;
+      if (std::find(working.begin(), working.end(), id) == working.end()) return;
+      spots.push_back({QString::fromStdString(id.text()), rect,
+                       LibraryManager::backgroundRemovalText(*library.backgroundRemovalStep(id)),
+                       [guard, id] {
+                         if (guard) guard->cancelBackgroundRemoval(id);
+                       }});
+    });
+  }
+  removalBadges_.show(spots);
 }
 
 void LibraryGroupList::resizeEvent(QResizeEvent* event) {

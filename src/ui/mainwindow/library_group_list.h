@@ -11,6 +11,7 @@
 
 #include "platform/uuid.h"
 #include "ui/kit/appearance.h"
+#include "ui/kit/work_badge.h"
 #include "ui/mainwindow/library_groups_layout.h"
 #include "ui/mainwindow/library_sidebar_rules.h"
 #include "ui/mainwindow/sidebar_thumbnails.h"
@@ -84,6 +85,8 @@ class LibraryGroupList : public QWidget {
 
   void markStale();
   void relayout();
+  // The badges of the Remove Background runs over their stickers' cards.
+  void placeRemovalBadges();
   void startStickerDrag(const Uuid& stickerID);
   void setHovered(std::optional<Uuid> stickerID);
   void setDropTarget(std::optional<Uuid> groupID, bool fileDragOverList);
@@ -107,6 +110,7 @@ class LibraryGroupList : public QWidget {
   std::map<int, QImage> chromes_;      // card chrome by look, for cards of chromeSize_
   QSizeF chromeSize_;
   qreal chromeRatio_ = 1;
+  WorkBadges removalBadges_{*this};
 };
 
 }  // namespace glimra

@@ -16,6 +16,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/themed_label.h"
+#include "ui/kit/work_badge.h"
 #include "ui/mainwindow/library_empty_state.h"
 #include "ui/mainwindow/library_import_progress_row.h"
 #include "ui/mainwindow/library_sidebar_header.h"
@@ -387,6 +388,44 @@ TEST_F(SidebarFixture, ImportShowsHowFarItIsAndCancelStopsIt) {
   }
   QCoreApplication::processEvents();
   EXPECT_FALSE(row.isVisible()) << "gone when the import ends";
+}
+
+// Remove Background shows on the sticker's card while it runs, with a Cancel that stops it
+// there and then; the badge goes when the run ends.
+TEST_F(SidebarFixture, RemoveBackgroundShowsOnTheCardUntilItEnds) {
+  addGroup("G", {Qt::red});
+  const Uuid art = sticker(0, 0).id;
+  const QString image = writeImage(folder.filePath("art.png"), blobOnWhite(120, 100), "png");
+  state->updateSticker(art, [&](Sticker& value) { value.fileURL = image.toStdString(); });
+  const Sticker before = sticker(0, 0);
+  const auto shownBadges = [this] {
+    QList<WorkBadge*> shown;
+    for (WorkBadge* badge : list().findChildren<WorkBadge*>()) {
+      if (badge->isVisible()) shown.push_back(badge);
+    }
+    return shown;
+  };
+
+  auto stopped = manager->removeBackground(art, &undo);
+  ASSERT_EQ(shownBadges().size(), 1);
+  WorkBadge& badge = *shownBadges().front();
+  EXPECT_EQ(badge.label()->text(), "Removing Background\u2026");
+  EXPECT_TRUE(QRectF(thumbCentre(0, 0) - QPoint(40, 40), QSizeF(80, 80))
+                  .contains(badge.geometry().center()))
+      << "over the sticker's card";
+  QTest::mouseClick(badge.cancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(shownBadges().empty()) << "gone at the click";
+  finish(std::move(stopped));
+  EXPECT_EQ(sticker(0, 0), before);
+  EXPECT_FALSE(undo.canUndo());
+
+  bool shownWhileRunning = false;
+  QObject::connect(manager.get(), &LibraryManager::backgroundRemovalsChanged, &list(),
+                   [&] { shownWhileRunning |= !shownBadges().empty(); });
+  finish(manager->removeBackground(art, &undo));
+  EXPECT_TRUE(shownWhileRunning);
+  EXPECT_TRUE(shownBadges().empty()) << "gone when the run ends";
+  EXPECT_NE(sticker(0, 0).fileURL, before.fileURL);
 }
 
 TEST_F(SidebarFixture, WordingFollowsTheSheetsMedia) {
