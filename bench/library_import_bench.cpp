@@ -16,10 +16,12 @@
 
 #include <sys/resource.h>
 
+#include "event_loop_gap.h"
 #include "library/library_manager.h"
 #include "platform/app_paths.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
+#include "scoped_data_home.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -198,6 +200,41 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_ImportFolderOfPhotos)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// A twelve-megapixel photo dropped on the sheet: the time the drop's call holds the main
+// thread before it hands control back (goal under 50 ms). Counter: the longest time the
+// main thread then spent busy between two turns of its event loop until the sticker was
+// stored and traced.
+void BM_DropPhotoOnSheet(benchmark::State& bench) {
+  QTemporaryDir folder;
+  const QString photo = folder.filePath("dropped.jpg");
+  cameraPicture(photoSources(), 7).save(photo, "JPEG", 90);
+  const ScopedDataHome dataHome(folder.filePath("data"));
+  UserDefaults defaults(folder.filePath("defaults.json"));
+  KnownPrinterStore knownPrinters(defaults);
+
+  double longestBusy = 0;
+  for (auto _ : bench) {
+    QDir(applicationDataDirectory()).removeRecursively();
+    AppState state(AppState::Services{nullptr, &defaults, &knownPrinters, nullptr});
+    LibraryManager manager;
+    manager.setState(&state);
+    EventLoopGapProbe probe;
+
+    QElapsedTimer call;
+    call.start();
+    QCoro::Task<std::optional<Sticker>> drop = manager.importDroppedImage(photo, state);
+    bench.SetIterationTime(call.nsecsElapsed() / 1e9);
+
+    runEventLoopUntil([&drop] { return drop.isReady(); });
+    longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
+    if (!state.library().anySticker([](const Sticker&) { return true; }))
+      bench.SkipWithError("the dropped photo did not become a sticker");
+  }
+  bench.counters["longest_busy_ms"] = longestBusy;
+  QDir(applicationDataDirectory()).removeRecursively();
+}
+BENCHMARK(BM_DropPhotoOnSheet)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 }  // namespace glimra

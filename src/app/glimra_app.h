@@ -62,8 +62,6 @@ class GlimraApp : public QObject {
   MainWindowView& mainWindow() { return *mainWindow_; }
   SettingsWindow& settingsWindow() { return *settingsWindow_; }
   AppCommands& commands() { return *commands_; }
-  AnnouncementService& announcements() { return *announcements_; }
-  AppUpdater& updater() { return *updater_; }
   void showSettings();
 
   // Runs on every appearance of the main window; the library loads on the first only.

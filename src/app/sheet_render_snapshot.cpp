@@ -4,18 +4,14 @@
 
 #include "model/sheet_background_path.h"
 #include "state/app_state.h"
+#include "state/placed_stickers.h"
 
 namespace glimra {
 
 SheetRenderSnapshot SheetRenderSnapshot::of(const AppState& state) {
   SheetRenderSnapshot snapshot;
   snapshot.placements = state.placements();
-  for (const Placement& placement : snapshot.placements) {
-    if (snapshot.stickers.contains(placement.stickerID)) continue;
-    if (const Sticker* sticker = state.sticker(placement.stickerID)) {
-      snapshot.stickers.emplace(placement.stickerID, *sticker);
-    }
-  }
+  snapshot.stickers = placedStickers(state);
   snapshot.sheetSettings = state.sheetSettings();
   snapshot.showBackground = state.showBackground();
   snapshot.showCutPreview = state.showCutPreview();

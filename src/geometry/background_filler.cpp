@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -142,18 +141,6 @@ BackgroundFiller::Result BackgroundFiller::fill(const QString& source, const QSt
   }
   if (!writePNGFile(canvas, output)) throw Failure(Failure::Kind::writeFailed);
   return result;
-}
-
-void BackgroundFiller::drawSwatch(QPainter& painter, const QColor& color, const QRectF& rect) {
-  const QRectF oval = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(color);
-  QColor outline = QPalette().color(QPalette::WindowText);
-  outline.setAlphaF(0.26);  // a tertiary label: the text colour, faint
-  painter.setPen(QPen(outline, 0.5));
-  painter.drawEllipse(oval);
-  painter.restore();
 }
 
 }  // namespace glimra

@@ -2,14 +2,11 @@
 
 #include <QColor>
 #include <QImage>
-#include <QRectF>
 #include <QString>
 #include <optional>
 #include <stdexcept>
 
 #include "model/cut_path.h"
-
-class QPainter;
 
 namespace glimra {
 
@@ -44,9 +41,6 @@ class BackgroundFiller {
   // Throws Failure. Without a path (or one with no node) the whole image is backed.
   static Result fill(const QString& source, const QString& output, const QColor& color,
                      const std::optional<CutPath>& cutPath);
-
-  // The round swatch of a colour in the menus that choose the fill.
-  static void drawSwatch(QPainter& painter, const QColor& color, const QRectF& rect);
 
   // Raster files through the image readers; other files the readers can render (vector
   // images) at their larger side clamped to 1024...4096 pixels.

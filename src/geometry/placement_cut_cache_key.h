@@ -51,8 +51,8 @@ struct PeelTabKey {
 template <>
 struct std::hash<glimra::PlacementCutResolver::CacheKey> {
   std::size_t operator()(const glimra::PlacementCutResolver::CacheKey& key) const noexcept {
-    // The two signatures are long and nearly always the same text: comparing them is much
-    // quicker than hashing the second, and equal texts hash alike.
+    // The two signatures are nearly always the same text: comparing them is quicker than
+    // hashing the second, and equal texts hash alike.
     const std::size_t signature = glimra::longTextHash(key.resolvedLayerSignature);
     const std::size_t singleOutline = key.singleOutlineSignature == key.resolvedLayerSignature
                                           ? signature

@@ -1,7 +1,6 @@
 #include "geometry/placement_cut_resolver.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -19,43 +18,46 @@ const char* boolText(bool value) {
   return value ? "true" : "false";
 }
 
-// Every coordinate as the hexadecimal of its bits: exact, quick to write, and any change of
-// a point, a handle, a handle's presence or a closed flag changes the text. A traced path
-// is written on every resolution, so each point (its mark and both coordinates) goes in as
-// one piece, two digits at a time.
-void appendPath(std::string& out, const CutPath& path) {
-  static constexpr std::array<char, 512> kByteDigits = [] {
-    constexpr char kDigits[] = "0123456789abcdef";
-    std::array<char, 512> digits{};
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-      digits[2 * byte] = kDigits[byte >> 4];
-      digits[2 * byte + 1] = kDigits[byte & 0xf];
+// A 128-bit fingerprint of every number of the path, written as 32 hexadecimal digits: a
+// change of a point, a handle, a handle's presence or a closed flag changes it, while a long
+// traced path, asked for on every resolution, costs a few multiplies per node rather than
+// being written out as text. Two independent 64-bit lanes take every word, so two different
+// paths share a fingerprint with a chance of one in 2^128.
+void appendPathFingerprint(std::string& out, const CutPath& path) {
+  struct Lanes {
+    std::uint64_t a = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t b = 0xd6e8feb86659fd93ULL;
+    // The product's two halves folded together: every input bit reaches many output bits.
+    static std::uint64_t mix(std::uint64_t value, std::uint64_t factor) {
+      const unsigned __int128 product = static_cast<unsigned __int128>(value) * factor;
+      return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
     }
-    return digits;
-  }();
-  const auto point = [&](char mark, Point p) {
-    char text[33];
-    text[0] = mark;
-    const std::uint64_t coordinates[2] = {std::bit_cast<std::uint64_t>(p.x),
-                                          std::bit_cast<std::uint64_t>(p.y)};
-    for (int c = 0; c < 2; ++c) {
-      for (int i = 0; i < 8; ++i) {
-        const std::size_t byte = (coordinates[c] >> (56 - 8 * i)) & 0xff;
-        text[1 + 16 * c + 2 * i] = kByteDigits[2 * byte];
-        text[2 + 16 * c + 2 * i] = kByteDigits[2 * byte + 1];
-      }
+    void add(std::uint64_t word) {
+      a = mix(a ^ word, 0xbf58476d1ce4e5b9ULL);
+      b = mix(b + std::rotl(word, 29), 0x94d049bb133111ebULL);
     }
-    out.append(text, sizeof text);
-  };
+    void add(Point p) {
+      add(std::bit_cast<std::uint64_t>(p.x));
+      add(std::bit_cast<std::uint64_t>(p.y));
+    }
+  } lanes;
+  lanes.add(path.subpaths.size());
   for (const Subpath& subpath : path.subpaths) {
-    out += subpath.isClosed ? "[c" : "[o";
+    lanes.add((static_cast<std::uint64_t>(subpath.nodes.size()) << 1) | (subpath.isClosed ? 1 : 0));
     for (const CutNode& node : subpath.nodes) {
-      point(' ', node.point);
-      if (node.inHandle) point('i', *node.inHandle);
-      if (node.outHandle) point('o', *node.outHandle);
+      lanes.add((node.inHandle ? 1U : 0U) | (node.outHandle ? 2U : 0U));
+      lanes.add(node.point);
+      if (node.inHandle) lanes.add(*node.inHandle);
+      if (node.outHandle) lanes.add(*node.outHandle);
     }
-    out += ']';
   }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char text[32];
+  for (int i = 0; i < 16; ++i) {
+    text[i] = kDigits[(lanes.a >> (60 - 4 * i)) & 0xf];
+    text[16 + i] = kDigits[(lanes.b >> (60 - 4 * i)) & 0xf];
+  }
+  out.append(text, sizeof text);
 }
 
 // The candidates' choice on already resolved outlines, one per layer.
@@ -107,16 +109,8 @@ std::vector<const StickerCutLayer*> visibleLayers(const Sticker& sticker) {
 
 // Every field of the layer, with `path` as its path.
 std::string signatureOf(const StickerCutLayer& layer, const CutPath& path) {
-  // A point takes 32 digits, a handle one more letter: reserved at once, a long traced path
-  // is not copied again and again as the text grows.
-  std::size_t nodes = 0;
-  for (const CutPath* rendered :
-       {&path, layer.mergedOutlinePath ? &*layer.mergedOutlinePath : nullptr}) {
-    if (rendered == nullptr) continue;
-    for (const Subpath& subpath : rendered->subpaths) nodes += subpath.nodes.size();
-  }
   std::string out;
-  out.reserve(256 + layer.name.size() + nodes * 40);
+  out.reserve(256 + layer.name.size());
   out += layer.id.text();
   out += '|';
   out += layer.name;
@@ -134,12 +128,12 @@ std::string signatureOf(const StickerCutLayer& layer, const CutPath& path) {
   out += boolText(layer.mergeSingleOutline);
   out += '|';
   if (layer.mergedOutlinePath) {
-    appendPath(out, *layer.mergedOutlinePath);
+    appendPathFingerprint(out, *layer.mergedOutlinePath);
   } else {
     out += "none";
   }
   out += '|';
-  appendPath(out, path);
+  appendPathFingerprint(out, path);
   return out;
 }
 

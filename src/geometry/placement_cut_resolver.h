@@ -45,7 +45,8 @@ std::optional<Uuid> peelTabLayerID(const std::vector<StickerCutLayer>& layers,
                                    std::optional<Uuid> preferred, Size sizeMM);
 
 // Text that changes whenever anything that shapes the layer's cut changes. Margins and
-// radii count to the thousandth of a millimetre.
+// radii count to the thousandth of a millimetre; paths count by a fingerprint of their
+// numbers, so its length does not grow with theirs.
 std::string layerSignature(const StickerCutLayer& layer);
 
 CacheKey cacheKey(const Placement& placement, const Sticker& sticker,

@@ -22,13 +22,11 @@
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
+#include "state/document_assets.h"
 #include "state/placement_index.h"
 
 namespace glimra {
 namespace {
-
-const std::string kDocumentAssets = "Document Assets";
-const std::string kImportedFiles = "Imported Files";
 
 QString makeFolder(const QString& path) {
   QDir().mkpath(path);  // a failure shows at the file operation that follows
@@ -412,25 +410,14 @@ void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QStrin
                 .arg(aside, reason));
 }
 
-void LibraryManager::applyLibraryPackage(const std::vector<SessionStickerAsset>& stickers,
-                                         const std::vector<GlimLibraryGroup>& groups,
-                                         const std::optional<std::string>& name, AppState& state) {
-  clearLibrary(state);
-  std::vector<StickerGroup> loaded = materializeGroups(stickers, groups, name);
-  if (loaded.empty()) return;
-  state.updateLibrary([&](std::vector<StickerGroup>& library) {
-    for (StickerGroup& group : loaded) library.push_back(std::move(group));
-  });
-}
-
 std::vector<StickerGroup> LibraryManager::materializeGroups(
     const std::vector<SessionStickerAsset>& stickers, const std::vector<GlimLibraryGroup>& groups,
     const std::optional<std::string>& name, const AssetMaterializer& materialize) {
-  const std::string fallback = name.value_or(kImportedFiles);
+  const std::string fallback = name.value_or(std::string(kImportedFilesGroupName));
   std::vector<StickerGroup> loaded;
   if (!groups.empty()) {
     for (const GlimLibraryGroup& group : groups) {
-      if (group.name == kDocumentAssets) continue;
+      if (group.name == kDocumentAssetsGroupName) continue;
       std::vector<Sticker> materialized = materializeReadable(group.stickers, materialize);
       if (materialized.empty()) continue;
       loaded.push_back(StickerGroup{Uuid::random(), group.name.empty() ? fallback : group.name,
@@ -451,7 +438,7 @@ std::vector<StickerGroup> LibraryManager::materializeGroups(
 std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state) {
   std::vector<StickerGroup> groups;
   for (const StickerGroup& group : state.library()) {
-    if (group.name != kDocumentAssets) groups.push_back(group);
+    if (group.name != kDocumentAssetsGroupName) groups.push_back(group);
   }
   return groups;
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,8 @@ class LibraryManager : public QObject {
   };
 
   static constexpr const char* externalBookmarkKey = "com.glimra.externalLibraryBookmark";
+  // The group that imported files and dropped packages join when no other is named.
+  static constexpr std::string_view kImportedFilesGroupName = "Imported Files";
   // A folder of more than this many images asks before it is imported.
   static constexpr std::size_t kLargeImportFileCount = 1000;
   // Raster images larger than this are stored re-encoded to fit kDownsampledSize.
@@ -128,9 +131,6 @@ class LibraryManager : public QObject {
   const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
   void saveExternalBookmark(const QString& path);
   void clearLibrary(AppState& state);
-  void applyLibraryPackage(const std::vector<SessionStickerAsset>& stickers,
-                           const std::vector<GlimLibraryGroup>& groups,
-                           const std::optional<std::string>& name, AppState& state);
   static std::vector<StickerGroup> groupsForSaving(const AppState& state);
   // Makes the library sticker of a package's sticker; throws when it cannot.
   using AssetMaterializer = std::function<Sticker(const SessionStickerAsset&)>;
@@ -180,14 +180,12 @@ class LibraryManager : public QObject {
                                    const AppState& state);
 
   // --- Stickers from image files -------------------------------------------------------------
-  std::optional<Sticker> makeSticker(const QString& path);
-  // The same on any thread, with the perforation default read beforehand.
+  // A new sticker of an image file, its copy stored in the library's folder; nothing when
+  // the file cannot be read. Any thread: the perforation default is read beforehand.
   static std::optional<Sticker> makeSticker(const QString& path, bool perfCut);
   static std::optional<StoredImage> importImageFile(const QString& path);
   static std::optional<std::string> fileSHA256Hex(const QString& path);
   static std::optional<QByteArray> downsampledImageData(const QString& path);
-  QCoro::Task<void> traceImportedImages(QStringList storedFiles);
-  bool needsAutoTrace(const QString& storedFile) const;
 
   // --- Organisation edits --------------------------------------------------------------------
   void renameSticker(const Uuid& id, const QString& name, UndoManager* undoManager);

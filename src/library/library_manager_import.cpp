@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "geometry/auto_tracer.h"
 #include "library/import_lanes.h"
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
@@ -18,8 +17,6 @@
 
 namespace glimra {
 namespace {
-
-const std::string kImportedFiles = "Imported Files";
 
 const QStringList& folderScanSuffixes() {
   static const QStringList suffixes{"png",  "jpg", "jpeg", "heic", "webp",
@@ -198,8 +195,8 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   }
   for (const QString& path : stickerPackages) {
     try {
-      addStickers({GlimPackage::read(path).sticker.materializeSticker()}, kImportedFiles,
-                  targetGroupID, state);
+      addStickers({GlimPackage::read(path).sticker.materializeSticker()},
+                  std::string(kImportedFilesGroupName), targetGroupID, state);
     } catch (const std::exception& error) {
       logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
     }
@@ -213,7 +210,8 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
     }
   }
   std::vector<ImportedFile> files;
-  for (const QString& image : images) files.push_back(ImportedFile{image, kImportedFiles});
+  for (const QString& image : images)
+    files.push_back(ImportedFile{image, std::string(kImportedFilesGroupName)});
   co_await importInFileOrder(std::move(files), targetGroupID, state);
 }
 
@@ -302,23 +300,36 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
                                                                        AppState& state) {
-  const auto made = makeSticker(path);
-  if (!made) co_return std::nullopt;
-  if (const auto known = state.library().findSticker(
-          [&made](const Sticker& candidate) { return isSameSticker(*made, candidate); })) {
-    QFile::remove(QString::fromStdString(*made->fileURL));
-    co_return state.library().stickerAt(*known);
-  }
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
-  addStickers({*made}, kImportedFiles, std::nullopt, state);
-  const QString stored = QString::fromStdString(*made->fileURL);
-  if (needsAutoTrace(stored)) {
-    const CutPath traced =
-        co_await AutoTracer::shared().run([stored] { return standardImageTrace(stored); });
-    if (!self) co_return made;
-    applyTracedPath(traced, stored);
-  }
+  std::optional<Sticker> made;
+  // The library's own sticker for the same file, when it already holds one.
+  std::optional<Sticker> known;
+  // The file is stored and traced on the workers like any import, so a large photo dropped
+  // on the sheet never holds up the window; only the library changes happen here.
+  ImportLanes lanes(
+      {path}, newLayersPerfCut(),
+      ImportLanes::Handlers{
+          [&](qsizetype, std::optional<Sticker> sticker) {
+            made = std::move(sticker);
+            if (!made || !self || !guard) return;
+            const StickerLibrary& library = guard->library();
+            const auto found = library.findSticker(
+                [&made](const Sticker& candidate) { return isSameSticker(*made, candidate); });
+            if (!found) {
+              addStickers({*made}, std::string(kImportedFilesGroupName), std::nullopt, *guard);
+              return;
+            }
+            known = library.stickerAt(*found);
+            QFile::remove(QString::fromStdString(*made->fileURL));
+          },
+          [&](qsizetype, CutPath traced) {
+            if (!self || known) return;
+            applyTracedPath(traced, QString::fromStdString(*made->fileURL));
+          },
+          [&] { return !self || !guard; }});
+  co_await lanes.run();
+  if (known || !made) co_return known;
   if (!self || !guard) co_return made;
   setIsDirty(true);
   if (const Sticker* placed = guard->sticker(made->id)) co_return *placed;

@@ -14,12 +14,11 @@
 #include "platform/line_logger.h"
 #include "render/sticker_preview.h"
 #include "state/app_state.h"
+#include "state/document_assets.h"
 
 namespace glimra {
 namespace {
 
-const std::string kDocumentAssets = "Document Assets";
-const std::string kImportedFiles = "Imported Files";
 constexpr int kPackagePreviewDimension = 512;
 
 QString withDefaultSuffix(const QString& path, const QString& suffix) {
@@ -48,7 +47,7 @@ std::vector<NamedStickers> materializePackage(const GlimLibraryPackage& package,
     return result;
   }
   for (const GlimLibraryGroup& group : package.groups) {
-    if (group.name == kDocumentAssets) continue;
+    if (group.name == kDocumentAssetsGroupName) continue;
     NamedStickers named{group.name.empty() ? groupName : group.name, {}};
     for (const SessionStickerAsset& asset : group.stickers)
       named.stickers.push_back(asset.materializeSticker());
@@ -204,8 +203,8 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
       const QString suffix = QFileInfo(path).suffix().toLower();
       try {
         if (suffix == QLatin1String("glim")) {
-          stickers.push_back(
-              {kImportedFiles, {GlimPackage::read(path).sticker.materializeSticker()}});
+          stickers.push_back({std::string(kImportedFilesGroupName),
+                              {GlimPackage::read(path).sticker.materializeSticker()}});
         } else if (suffix == QLatin1String("glimlib")) {
           std::vector<NamedStickers> read = materializePackage(
               LibraryFileReader::read(path).package, baseName(path).toStdString());
@@ -249,13 +248,16 @@ Sticker LibraryManager::adoptDroppedPackage(const QString& path, AppState& state
   };
   adopt(sticker.fileURL);
   adopt(sticker.thumbnailURL);
-  const std::optional<std::size_t> group = library.groupIndexNamed(kImportedFiles);
+  const std::optional<std::size_t> group =
+      library.groupIndexNamed(std::string(kImportedFilesGroupName));
   state.updateLibrary([&](std::vector<StickerGroup>& groups) {
     if (group) {
       groups[*group].stickers.push_back(sticker);
     } else {
-      groups.push_back(
-          StickerGroup{Uuid::random(), kImportedFiles, StickerGroup::Kind::local, {sticker}});
+      groups.push_back(StickerGroup{Uuid::random(),
+                                    std::string(kImportedFilesGroupName),
+                                    StickerGroup::Kind::local,
+                                    {sticker}});
     }
   });
   setIsDirty(true);

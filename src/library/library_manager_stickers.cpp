@@ -1,5 +1,5 @@
 // New stickers from image files: the stored copy, its fingerprint, the re-encoding of very
-// large images, and the tracing pass that gives new raster stickers their first outline.
+// large images, and the standard trace that gives new raster stickers their first outline.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -135,10 +135,6 @@ bool LibraryManager::newLayersPerfCut() const {
   return defaultPerfCut(state_);
 }
 
-std::optional<Sticker> LibraryManager::makeSticker(const QString& path) {
-  return makeSticker(path, defaultPerfCut(state_));
-}
-
 std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {
   const QFileInfo source(path);
   // A raster file no reader understands would become a sticker that prints nothing.
@@ -161,32 +157,6 @@ std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool per
   }
   sticker.cutLayers.push_back(firstCutLayer(outline, StickerCutLayer::Kind::svg, 0, perfCut));
   return sticker;
-}
-
-bool LibraryManager::needsAutoTrace(const QString& storedFile) const {
-  if (!isSVG(storedFile)) return true;
-  if (!state_) return false;
-  const std::string wanted = storedFile.toStdString();
-  const auto found = state_->library().findSticker(
-      [&wanted](const Sticker& sticker) { return sticker.fileURL == wanted; });
-  return found && state_->library().stickerAt(*found).firstVisibleLayerIsUnitRectangle();
-}
-
-QCoro::Task<void> LibraryManager::traceImportedImages(QStringList storedFiles) {
-  QStringList toTrace;
-  for (const QString& file : storedFiles) {
-    if (needsAutoTrace(file)) toTrace.push_back(file);
-  }
-  if (toTrace.isEmpty()) co_return;
-
-  QPointer<LibraryManager> self(this);
-  const ScanCount scan(this);
-  for (const QString& file : toTrace) {
-    const CutPath traced =
-        co_await AutoTracer::shared().run([file] { return standardImageTrace(file); });
-    if (!self) co_return;
-    applyTracedPath(traced, file);
-  }
 }
 
 // --- Tracing ---------------------------------------------------------------------------------

@@ -14,7 +14,6 @@ const std::array<FileKind, 4>& FileKind::all() {
 
 const FileKind& FileKind::layout() { return all()[0]; }
 const FileKind& FileKind::tmpl() { return all()[1]; }
-const FileKind& FileKind::stickerPackage() { return all()[2]; }
 const FileKind& FileKind::libraryPackage() { return all()[3]; }
 
 }  // namespace glimra

@@ -14,7 +14,6 @@ struct FileKind {
 
   static const FileKind& layout();
   static const FileKind& tmpl();  // "template" is a keyword
-  static const FileKind& stickerPackage();
   static const FileKind& libraryPackage();
   static const std::array<FileKind, 4>& all();
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/drop_suffix.h"
+#include "model/svg_length.h"
 #include "model/svg_path_data.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
@@ -277,25 +277,7 @@ AffineTransform parseSVGTransform(std::string_view text) {
 }
 
 std::optional<double> parseSVGLength(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  const std::string value = lowered(trimAsciiSpace(*text));
-  static constexpr std::array<std::pair<std::string_view, double>, 6> units{{
-      {"px", 1},
-      {"pt", 1.3333333333333333},
-      {"pc", 16},
-      {"in", 96},
-      {"cm", 37.79527559055118},
-      {"mm", 3.7795275590551185},
-  }};
-  for (const auto& [suffix, factor] : units) {
-    if (value.size() >= suffix.size() &&
-        value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      const auto number = parseNumber(trimAsciiSpace(dropSuffix(2, value)));
-      if (!number) return std::nullopt;
-      return *number * factor;
-    }
-  }
-  return parseNumber(value);
+  return svgLengthIn(text, svgLengthUnit("px").perInch);
 }
 
 std::optional<Rect> parseSVGViewBox(std::string_view text) {

@@ -1,32 +1,15 @@
 #include "render/cut_svg_probe.h"
 
 #include <QXmlStreamReader>
-#include <array>
 #include <string_view>
 #include <vector>
 
-#include "model/drop_suffix.h"
-#include "model/sheet_units.h"
+#include "model/svg_length.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
-#include "render/output_units.h"
 
 namespace glimra {
 namespace {
-
-struct LengthUnit {
-  std::string_view suffix;
-  double mmPerUnit;
-};
-
-// Tried in this order.
-constexpr std::array<LengthUnit, 5> kUnits{{
-    {"mm", 1},
-    {"pt", kMMPerInch / kPointsPerInch},
-    {"px", kMMPerInch / 96},
-    {"in", kMMPerInch},
-    {"cm", 10},
-}};
 
 std::string asciiLower(std::string_view text) {
   std::string lower(text);
@@ -65,15 +48,7 @@ std::vector<double> viewBoxNumbers(std::string text) {
 
 std::optional<double> svgLengthInMM(const std::optional<std::string>& value) {
   if (!value) return std::nullopt;
-  const std::string text = asciiLower(trimAsciiSpace(*value));
-  for (const LengthUnit& unit : kUnits) {
-    if (!text.ends_with(unit.suffix)) continue;
-    const std::string number = dropSuffix(2, text);
-    const auto read = parseNumber(trimAsciiSpace(number));
-    if (!read) return std::nullopt;
-    return *read * unit.mmPerUnit;
-  }
-  return parseNumber(text);
+  return svgLengthIn(*value, svgLengthUnit("mm").perInch);
 }
 
 std::optional<Size> svgSizeInMM(const std::map<std::string, std::string>& attributes) {

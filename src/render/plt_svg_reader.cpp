@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "model/sheet_units.h"
+#include "model/svg_length.h"
 #include "platform/number_text.h"
 #include "render/output_units.h"
 #include "render/plain_xml_scanner.h"
@@ -15,10 +15,6 @@ namespace {
 
 constexpr double kDefaultHeightMM = 177.8;
 constexpr double kPointsToMM = kMMPerInch / kPointsPerInch;
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 std::string_view trimSpacesAndTabs(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -72,7 +68,7 @@ struct PathCollector {
       const auto height = attribute(attributes, "height");
       if (!height) return;
       result.sheetHeightMM = parseLengthMM(*height);
-      coordToMM = endsWith(*height, "pt") ? kPointsToMM : 1;
+      coordToMM = svgLengthUnitEnding(*height) == &svgLengthUnit("pt") ? kPointsToMM : 1;
     } else if (name == "path") {
       const auto d = attribute(attributes, "d");
       const auto stroke = attribute(attributes, "stroke");
@@ -90,17 +86,18 @@ struct PathCollector {
 }  // namespace
 
 double parseLengthMM(std::string_view text) {
-  if (endsWith(text, "mm")) {
-    return readNumber(trimSpacesAndTabs(text.substr(0, text.size() - 2)))
-        .value_or(kDefaultHeightMM);
-  }
-  if (endsWith(text, "pt")) {
-    const auto points = readNumber(trimSpacesAndTabs(text.substr(0, text.size() - 2)));
-    // A seven-inch sheet, computed in inches as a height in points would have been.
-    if (!points) return 7 * kMMPerInch;
-    return *points * kMMPerInch / kPointsPerInch;
-  }
-  return readNumber(trimSpacesAndTabs(text)).value_or(kDefaultHeightMM);
+  // A cut SVG gives its height in millimetres or in points; any other text is read as a
+  // number of millimetres.
+  const SVGLengthUnit* unit = svgLengthUnitEnding(text);
+  const bool points = unit == &svgLengthUnit("pt");
+  if (!points && unit != &svgLengthUnit("mm"))
+    return readNumber(trimSpacesAndTabs(text)).value_or(kDefaultHeightMM);
+  const auto number =
+      readNumber(trimSpacesAndTabs(text.substr(0, text.size() - unit->suffix.size())));
+  if (!points) return number.value_or(kDefaultHeightMM);
+  // A seven-inch sheet, computed in inches as a height in points would have been.
+  if (!number) return 7 * kMMPerInch;
+  return *number * kMMPerInch / unit->perInch;
 }
 
 ParsedSVG parseSVG(const QByteArray& svg) {

@@ -400,8 +400,6 @@ class AppState : public QObject {
   void refreshSingleOutline(const Uuid& stickerID);
   void setCutLayerKind(const Uuid& stickerID, const Uuid& layerID, StickerCutLayer::Kind kind);
   void setCutLayerAppliesMargin(const Uuid& stickerID, const Uuid& layerID, bool applies);
-  void restoreCutLayerPath(const Uuid& stickerID, std::optional<Uuid> layerID, const CutPath& path,
-                           bool appliesCutMargin);
 
   // Switches the edited layer between perforation and kiss cut. A perforation must pass the
   // knife-pressure warning; turning it off removes the peel tabs the layer carried.

@@ -268,11 +268,4 @@ void AppState::setCutLayerAppliesMargin(const Uuid& stickerID, const Uuid& layer
   markDirtyIfPlaced(stickerID);
 }
 
-void AppState::restoreCutLayerPath(const Uuid& stickerID, std::optional<Uuid> layerID,
-                                   const CutPath& path, bool appliesCutMargin) {
-  if (!layerID) return;
-  setCutLayerPath(stickerID, *layerID, path);
-  setCutLayerAppliesMargin(stickerID, *layerID, appliesCutMargin);
-}
-
 }  // namespace glimra

@@ -5,6 +5,7 @@
 #include "render/cut_margin_check.h"
 #include "render/make_request.h"
 #include "state/app_state.h"
+#include "state/placed_stickers.h"
 
 namespace glimra {
 
@@ -12,15 +13,7 @@ PrintRequestInputs sheetRenderInputs(const AppState& state) {
   PrintRequestInputs inputs;
   inputs.placements = state.placements();
   inputs.settings = state.sheetSettings();
-  // Only the placed stickers: the copy is taken on the main thread, and a library of
-  // thousands would hold up the window for nothing. A repeated ID finds the first sticker,
-  // as every lookup in the library does.
-  for (const Placement& placement : inputs.placements) {
-    if (inputs.stickers.contains(placement.stickerID)) continue;
-    if (const Sticker* sticker = state.sticker(placement.stickerID)) {
-      inputs.stickers.emplace(placement.stickerID, *sticker);
-    }
-  }
+  inputs.stickers = placedStickers(state);
   const auto& color = inputs.settings.backgroundColorHex;
   if (state.showBackground() && color && !color->empty()) {
     inputs.backgroundColorHex = color;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
+#include <utility>
 
 #include "geometry/resolved_cuts_cache_store.h"
 #include "support/geometry_test_support.h"
@@ -66,6 +68,48 @@ TEST(PlacementCutResolver, TabReplacesTheTabLayerInPlaceAndIsStoredWithTheCuts) 
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->tabGeometry, tab);
   EXPECT_EQ(resolver::resolvedPeelTab(placement, sticker), tab);
+}
+
+TEST(PlacementCutResolver, EveryNumberOfAPathKeysItsEntry) {
+  const Sticker sticker = layeredSticker();
+  const Placement placement = placementOf(sticker);
+  const auto keyOf = [&placement](const Sticker& s) {
+    return resolver::cacheKey(placement, s, resolver::effectiveCutLayers(s));
+  };
+  const auto changed = [&sticker](auto change) {
+    Sticker copy = sticker;
+    change(copy.cutLayers[2].path.subpaths[0]);
+    return copy;
+  };
+  const struct {
+    const char* name;
+    Sticker sticker;
+  } cases[] = {
+      {"one coordinate by its last bit",
+       changed([](Subpath& s) { s.nodes[1].point.y = std::nextafter(s.nodes[1].point.y, 1.0); })},
+      {"x and y of a point swapped",
+       changed([](Subpath& s) { std::swap(s.nodes[1].point.x, s.nodes[1].point.y); })},
+      {"a handle added where the point is",
+       changed([](Subpath& s) { s.nodes[2].outHandle = s.nodes[2].point; })},
+      {"the same handle coming in instead",
+       changed([](Subpath& s) { s.nodes[2].inHandle = s.nodes[2].point; })},
+      {"opened", changed([](Subpath& s) { s.isClosed = false; })},
+      {"a node removed", changed([](Subpath& s) { s.nodes.pop_back(); })},
+  };
+  resolver::resolvedCuts(placement, sticker);
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+  Sticker equal = sticker;
+  equal.cutLayers[2].path = inset(0.4);
+  EXPECT_EQ(keyOf(equal), keyOf(sticker)) << "an equal path built anew shares the entry";
+  EXPECT_TRUE(store.entry(keyOf(equal)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(keyOf(c.sticker), keyOf(sticker));
+    EXPECT_FALSE(store.entry(keyOf(c.sticker)));
+    const auto cuts = resolver::resolvedCuts(placement, c.sticker);
+    ASSERT_EQ(cuts.size(), 4u);
+    EXPECT_EQ(cuts[3].path, c.sticker.cutLayers[2].resolvedPath(placement.sizeMM()));
+  }
 }
 
 TEST(PlacementCutResolver, NoTabWhereItCannotGo) {

@@ -1,4 +1,6 @@
 #include <QImageReader>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include "library_manager_fixture.h"
 #include "support/event_wait.h"
@@ -123,6 +125,28 @@ TEST_F(ImportFixture, ImageDroppedOnTheSheetIsTracedOrFoundAgain) {
   EXPECT_EQ((*second.value)->id, placed.id);
   EXPECT_FALSE(manager->isDirty());
   EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ImportFixture, ImageDroppedOnTheSheetIsStoredOnTheWorkersNotTheMainThread) {
+  writeImage(input("drop.png"), discOnTransparent(100, 100), "png");
+  // With every worker held, a drop that hashed, decoded or wrote on the calling thread would
+  // have its sticker before the workers are let go.
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  QSemaphore held;
+  const int workers = pool.maxThreadCount();
+  for (int i = 0; i < workers; ++i) pool.start([&held] { held.acquire(); });
+  QCoro::Task<std::optional<Sticker>> drop = manager->importDroppedImage(input("drop.png"), *state);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(drop.isReady());
+  EXPECT_TRUE(state->library().empty());
+  EXPECT_TRUE(QDir(LibraryManager::libraryAssetsDirectory()).isEmpty());
+
+  held.release(workers);
+  const auto placed = finish(std::move(drop));
+  ASSERT_TRUE(placed.value && *placed.value);
+  ASSERT_EQ((*placed.value)->cutLayers.size(), 1u);
+  EXPECT_NE((*placed.value)->cutLayers[0].path, CutPath::unitRectangle());
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"drop"}));
 }
 
 TEST_F(ImportFixture, LargeFolderAsksFirst) {

@@ -62,7 +62,6 @@ struct Color {
   static const Color& graphite900();
   static const Color& graphite850();
   static const Color& graphite800();
-  static const Color& graphite700();
   static const Color& graphite600();
   static const Color& graphite400();
   static const Color& graphite350();

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 
@@ -17,6 +16,7 @@
 #include "state/placement_clip.h"
 #include "ui/kit/color.h"
 #include "ui/kit/menu_text.h"
+#include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/mainwindow/library_group_view.h"
 #include "ui/mainwindow/library_sidebar_commands.h"
@@ -50,6 +50,9 @@ LibraryGroupList::LibraryGroupList(LibrarySidebarCommands& commands, QWidget* pa
   setMouseTracking(true);
   setAcceptDrops(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // Built when first needed, or on the next turn at the latest.
+  relayout_ = new RefreshOnce([this] { relayout(); }, this);
+  relayout_->mark();
   AppState& state = commands_.state();
   connect(&state, &AppState::libraryChanged, this, &LibraryGroupList::markStale);
   connect(&state, &AppState::selectedLibraryStickerIDChanged, this, qOverload<>(&QWidget::update));
@@ -65,7 +68,7 @@ QSize LibraryGroupList::sizeHint() const {
 }
 
 const LibraryGroupsLayout& LibraryGroupList::groupsLayout() {
-  if (stale_) relayout();
+  if (relayout_->isPending()) relayout();
   return layout_;
 }
 
@@ -87,17 +90,14 @@ std::optional<double> LibraryGroupList::insertionLine() {
 void LibraryGroupList::markStale() {
   // Many changes may arrive in one user action: the layout is built once, when it is next
   // needed, and the widget repaints once.
-  if (stale_) return;
-  stale_ = true;
+  if (relayout_->isPending()) return;
   hoveredSticker_.reset();
-  QTimer::singleShot(0, this, [this] {
-    if (stale_) relayout();
-  });
+  relayout_->mark();
   update();
 }
 
 void LibraryGroupList::relayout() {
-  stale_ = false;
+  relayout_->cancel();
   layout_ = LibraryGroupsLayout(commands_.state().library(), collapsed_, width());
   const int height = static_cast<int>(std::ceil(layout_.height()));
   if (minimumHeight() != height) setMinimumHeight(height);

@@ -23,6 +23,7 @@ class QMenu;
 namespace glimra {
 
 class LibrarySidebarCommands;
+class RefreshOnce;
 
 // The library's groups with their thumbnail grids, drawn as one widget inside the sidebar's
 // scroll area: only the headers and cards that meet the exposed area are drawn, so a large
@@ -96,7 +97,7 @@ class LibraryGroupList : public QWidget {
   LibrarySidebarCommands& commands_;
   SidebarThumbnails thumbnails_;
   LibraryGroupsLayout layout_;
-  bool stale_ = true;
+  RefreshOnce* relayout_;
   std::set<Uuid> collapsed_;
   GroupReorderDrag reorderDrag_;
   double dragTranslation_ = 0;
