@@ -60,8 +60,8 @@ TEST_P(BackgroundRemoverHardSubjectsTest, CutsOutNineInTenAndRefusesNoSubjectThe
     } catch (const BackgroundRemover::Failure& failure) {
       const double network =
           testing::intersectionOverUnion(networkCut(composite.photo), composite.truth);
-      std::printf("%-40s refused (%s); the network's own IoU %.3f\n",
-                  qPrintable(composite.name), failure.what(), network);
+      std::printf("%-40s refused (%s); the network's own IoU %.3f\n", qPrintable(composite.name),
+                  failure.what(), network);
       EXPECT_LT(network, kGoodOverlap) << composite.name.toStdString() << ": " << failure.what();
     }
   }

@@ -2,9 +2,9 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLinearGradient>
 #include <QRandomGenerator>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -233,9 +233,11 @@ QImage lightDrawing(QRandomGenerator& random, int side) {
     const double head = uniform(random, 0.15, 0.22) * s;
     const double bodyWidth = uniform(random, 0.4, 0.6) * s;
     QPainterPath figure;
+    // One outline round the union of the parts, as a drawing of one figure has.
+    figure.setFillRule(Qt::WindingFill);
     figure.addEllipse(QPointF(side / 2.0, inset + head), head, head);
-    figure.addEllipse(QRectF(side / 2.0 - bodyWidth / 2, inset + 1.6 * head, bodyWidth,
-                             s - 1.6 * head));
+    figure.addEllipse(
+        QRectF(side / 2.0 - bodyWidth / 2, inset + 1.6 * head, bodyWidth, s - 1.6 * head));
     const double armY = inset + 2.2 * head;
     figure.addEllipse(QRectF(inset, armY, s / 2, 0.12 * s));
     figure.addEllipse(QRectF(side / 2.0, armY + uniform(random, -0.05, 0.05) * s, s / 2, 0.12 * s));
@@ -300,7 +302,9 @@ SubjectComposite hardComposite(int index) {
   QImage photo = hardBackground(random, size);
   if (photo.isNull()) return {};
   QImage placed = transparentCanvas(size);
-  const auto object = [&random] { return objects[random.bounded(static_cast<int>(objects.size()))]; };
+  const auto object = [&random] {
+    return objects[random.bounded(static_cast<int>(objects.size()))];
+  };
   QString name;
   switch (index % 4) {
     case 0: {
@@ -334,12 +338,11 @@ SubjectComposite hardComposite(int index) {
       // Reaching past the frame's shorter sides, with room left at the longer ones.
       const QString file = object();
       const int shorter = std::min(size.width(), size.height());
-      const QImage subject =
-          artwork(file, static_cast<int>(shorter * uniform(random, 0.95, 1.25)));
-      const QPoint place = QPoint((size.width() - subject.width()) / 2,
-                                  (size.height() - subject.height()) / 2) +
-                           QPoint(static_cast<int>(uniform(random, -0.08, 0.08) * shorter),
-                                  static_cast<int>(uniform(random, -0.08, 0.08) * shorter));
+      const QImage subject = artwork(file, static_cast<int>(shorter * uniform(random, 0.95, 1.25)));
+      const QPoint place =
+          QPoint((size.width() - subject.width()) / 2, (size.height() - subject.height()) / 2) +
+          QPoint(static_cast<int>(uniform(random, -0.08, 0.08) * shorter),
+                 static_cast<int>(uniform(random, -0.08, 0.08) * shorter));
       lay(photo, placed, random, subject, place);
       name = "close-up " + QFileInfo(file).baseName();
       break;
