@@ -1,5 +1,6 @@
 #include "geometry/subject_segmenter.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -108,7 +109,11 @@ cv::Mat SubjectSegmenter::subjectShare(const cv::Mat& bgr) const {
 
 void SubjectSegmenter::release() {
   const std::unique_lock lock(mutex_, std::try_to_lock);
-  if (lock.owns_lock()) network_.reset();
+  if (!lock.owns_lock()) return;
+  network_.reset();
+  // The network's weights are freed in many pieces that the allocator keeps for reuse; without
+  // handing them back the process stays some hundreds of megabytes larger all session.
+  malloc_trim(0);
 }
 
 }  // namespace glimra
