@@ -53,5 +53,48 @@ BENCHMARK(removeBackgroundComposites)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same over the second series (drawings with light flat fills, small subjects, still
+// lifes, close-ups), with the refusals counted apart.
+void removeBackgroundHardComposites(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<double> overlaps;
+  int refused = 0;
+  for (auto _ : state) {
+    overlaps.clear();
+    refused = 0;
+    for (int index = 0; index < count; ++index) {
+      state.PauseTiming();
+      const testing::SubjectComposite composite = testing::hardComposite(index);
+      state.ResumeTiming();
+      if (composite.photo.isNull()) {
+        state.SkipWithError("tools/setup installs python3-skimage and the icon themes");
+        return;
+      }
+      try {
+        const QImage cut =
+            BackgroundRemover::maskedImage(composite.photo, *testing::sharedSubjectSegmenter());
+        state.PauseTiming();
+        overlaps.push_back(testing::intersectionOverUnion(cut, composite.truth));
+        state.ResumeTiming();
+      } catch (const BackgroundRemover::Failure&) {
+        overlaps.push_back(0);
+        ++refused;
+      }
+    }
+  }
+  state.counters["composites"] = static_cast<double>(overlaps.size());
+  state.counters["medianIoU"] = testing::percentile(overlaps, 0.5);
+  state.counters["shareAtLeast085"] =
+      static_cast<double>(std::count_if(overlaps.begin(), overlaps.end(),
+                                        [](double overlap) { return overlap >= 0.85; })) /
+      static_cast<double>(std::max<std::size_t>(1, overlaps.size()));
+  state.counters["refused"] = refused;
+}
+BENCHMARK(removeBackgroundHardComposites)
+    ->Arg(40)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace glimra

@@ -12,9 +12,11 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <optional>
+#include <utility>
 
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
+#include "geometry/photo_subject.h"
 #include "geometry/subject_seed.h"
 #include "model/jpeg_stream.h"
 #include "platform/worker_pool.h"
@@ -36,14 +38,11 @@ constexpr int kIterations = 10;
 constexpr std::uint64_t kSegmenterSeed = 0x5eed;
 // How opaque a pixel must be to count as foreground in the seed.
 constexpr float kSeedThreshold = 0.2f;
-// How surely subject a pixel of a photo is at most to be cleared, and at least to be kept whole.
-constexpr double kSureScene = 0.25;
-constexpr double kSureSubject = 0.75;
 // A subject found to cover more than this of the photo is the background misread.
 constexpr double kMaximumSubjectShare = 0.95;
-// Less than this is fragments of a photo with no subject to tell apart (a field of stars, a
-// texture), not a subject.
-constexpr double kMinimumSubjectShare = 0.03;
+// Less than this of artwork on a plain background is specks the colour segmentation left, not
+// a subject. (A photo's subjects are judged by the segmenter's sureness instead, however small.)
+constexpr double kMinimumArtworkShare = 0.03;
 
 // Thrown on the worker when the caller has cancelled: the work ends at once, writing nothing.
 struct Stopped {};
@@ -124,10 +123,10 @@ cv::Mat foregroundOf(const cv::Mat& labels) {
   return (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
 }
 
-// Nothing when the subjects are too small a share of the photo to be more than fragments.
+// Nothing when the subjects are too small a share of the artwork to be more than specks.
 cv::Mat withoutFragments(cv::Mat subject) {
   if (cv::countNonZero(subject >= 128) <
-      kMinimumSubjectShare * static_cast<double>(subject.total()))
+      kMinimumArtworkShare * static_cast<double>(subject.total()))
     subject.setTo(0);
   return subject;
 }
@@ -180,14 +179,23 @@ std::optional<cv::Mat> subjectsOnPlainBackground(const SegmentedCopies& copies,
 }
 
 // The subjects of a photo, as the learned segmenter tells them from the scene, each pixel's
-// opacity from 0 to 255 at the size of `bgr`. A sticker is printed and cut: what the segmenter
-// is nearly sure of is kept whole or cleared whole, and only the doubtful rim between stays
-// partly opaque, so no faint trace of the scene is printed beside the subject.
+// opacity from 0 to 255 at the size of `bgr`. Throws Failure when its answer makes no sticker.
 cv::Mat subjectsOfPhoto(const cv::Mat& bgr, const SubjectSegmenter& segmenter) {
-  cv::Mat opacity;
-  segmenter.subjectShare(bgr).convertTo(opacity, CV_8U, 255 / (kSureSubject - kSureScene),
-                                        -255 * kSureScene / (kSureSubject - kSureScene));
-  return withoutFragments(opacity);
+  using Failure = BackgroundRemover::Failure;
+  PhotoSubject::Answer answer = PhotoSubject::fromShare(segmenter.subjectShare(bgr));
+  switch (answer.doubt) {
+    case PhotoSubject::Doubt::none:
+      return std::move(answer.opacity);
+    case PhotoSubject::Doubt::nothing:
+      throw Failure(Failure::Kind::noForeground);
+    case PhotoSubject::Doubt::fragments:
+      throw Failure(Failure::Kind::noForeground,
+                    "What stands out of this photo is faint or scattered, like a texture.");
+    case PhotoSubject::Doubt::fillsTheFrame:
+      throw Failure(Failure::Kind::noForeground,
+                    "The subject seems to fill the whole photo, leaving no background to remove.");
+  }
+  throw Failure(Failure::Kind::noForeground);
 }
 
 // The subjects of `image` as a mask of opacities from 0 to 255, at the size of one of its

@@ -41,8 +41,9 @@ class BackgroundRemover {
   // estimate, at a bounded working size, its outline settled at a larger one. The subjects of a
   // photo are found by `segmenter`, each pixel as opaque as it is surely subject. Throws Failure
   // (tooSmall, noForeground, maskFailed: also when the segmenter is not installed); noForeground
-  // also when the subjects would cover nearly the whole image, or so little of it that they are
-  // fragments.
+  // also when the subjects would cover nearly the whole image, when what the segmenter keeps of
+  // a photo is faint or a lattice, or when it is unsure over most of it (a close-up), these
+  // with why.
   static QImage maskedImage(const QImage& image, const SubjectSegmenter& segmenter);
 };
 

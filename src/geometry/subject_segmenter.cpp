@@ -1,5 +1,6 @@
 #include "geometry/subject_segmenter.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -113,7 +114,11 @@ void SubjectSegmenter::prepare() const {
 
 void SubjectSegmenter::release() {
   const std::unique_lock lock(mutex_, std::try_to_lock);
-  if (lock.owns_lock()) network_.reset();
+  if (!lock.owns_lock()) return;
+  network_.reset();
+  // The network's weights are freed in many pieces that the allocator keeps for reuse; without
+  // handing them back the process stays some hundreds of megabytes larger all session.
+  malloc_trim(0);
 }
 
 }  // namespace glimra

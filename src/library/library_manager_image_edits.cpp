@@ -1,7 +1,6 @@
 // Edits of a sticker's image: Replace Image, Remove Background and Fill Background. Each
 // writes a new file beside the automatic library file, points the sticker at it and records
 // one undo step that puts the whole previous sticker back; no edit deletes an image.
-#include <malloc.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -265,8 +264,6 @@ void LibraryManager::setBackgroundRemovalStep(const Uuid& stickerID, std::uint64
 
 void LibraryManager::forgetSubjectNetwork() {
   subjectSegmenter_->release();
-  // The allocator keeps the freed network's pages for the process otherwise.
-  malloc_trim(0);
 }
 
 // --- Fill Background -------------------------------------------------------------------------

@@ -22,6 +22,12 @@ struct SubjectComposite {
 // Empty when the artwork or the photographs are not installed (tools/setup installs them).
 SubjectComposite subjectComposite(int index);
 
+// Composite `index` of a second fixed series of what a new user's photos bring: a drawing with
+// light flat fills inside a dark outline (a few of them rings, whose hole is background), a
+// small subject (1 to 3 % of the photo), a still life of several objects together, and a
+// close-up that fills the frame, in turn by `index`. The truth covers every object laid.
+SubjectComposite hardComposite(int index);
+
 // The installed subject segmenter, read once for every test and benchmark of a process.
 const std::shared_ptr<const SubjectSegmenter>& sharedSubjectSegmenter();
 

@@ -1,0 +1,216 @@
+#include "geometry/photo_subject.h"
+
+#include <algorithm>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+namespace glimra::PhotoSubject {
+namespace {
+
+// How surely subject a pixel is at most to be cleared, and at least to be kept whole.
+constexpr double kSureScene = 0.25;
+constexpr double kSureSubject = 0.75;
+// Half opaque: the least a kept pixel is.
+constexpr int kHalfOpaque = 128;
+// An enclosed region the network is on average at least this sure of is kept whole.
+constexpr double kDoubtfulRegion = 0.15;
+// Thinner than this share of the photo's longer side is a line, not a body ...
+constexpr double kThinShare = 0.02;
+// ... and a line reaching this share of it across the photo and past its edge is a lattice.
+constexpr double kLatticeReach = 0.25;
+// Left of a lattice's piece, a part smaller than this share of its largest part is a crossing.
+constexpr double kRemnantShare = 0.2;
+// Where the network is this unsure ...
+constexpr float kUnsureLow = 0.1f;
+constexpr float kUnsureHigh = 0.9f;
+// ... over more than this share of the photo, it cannot tell a subject from the scene.
+constexpr double kMostlyUnsure = 0.3;
+// A subject the network found is on average at least this surely subject.
+constexpr double kLeastMeanSureness = 0.8;
+
+cv::Mat rampedOpacity(const cv::Mat& share) {
+  cv::Mat opacity;
+  share.convertTo(opacity, CV_8U, 255 / (kSureSubject - kSureScene),
+                  -255 * kSureScene / (kSureSubject - kSureScene));
+  return opacity;
+}
+
+// Clears each pixel whose label is marked in `cleared`.
+void clearLabelled(cv::Mat& opacity, const cv::Mat& labels, const std::vector<bool>& cleared) {
+  for (int y = 0; y < opacity.rows; ++y) {
+    const auto* label = labels.ptr<int>(y);
+    uchar* alpha = opacity.ptr<uchar>(y);
+    for (int x = 0; x < opacity.cols; ++x) {
+      if (cleared[label[x]]) alpha[x] = 0;
+    }
+  }
+}
+
+// Clears every piece of the opacity that is nowhere at least half opaque.
+void clearGhosts(cv::Mat& opacity) {
+  cv::Mat labels;
+  const int count = cv::connectedComponents(opacity > 0, labels, 8, CV_32S);
+  std::vector<uchar> peak(static_cast<std::size_t>(count), 0);
+  for (int y = 0; y < opacity.rows; ++y) {
+    const auto* label = labels.ptr<int>(y);
+    const uchar* alpha = opacity.ptr<uchar>(y);
+    for (int x = 0; x < opacity.cols; ++x) peak[label[x]] = std::max(peak[label[x]], alpha[x]);
+  }
+  std::vector<bool> ghost(peak.size());
+  std::transform(peak.begin(), peak.end(), ghost.begin(),
+                 [](uchar most) { return most < kHalfOpaque; });
+  clearLabelled(opacity, labels, ghost);
+}
+
+// The regions not in `kept` that it wholly encloses: not reached from the frame's edge through
+// pixels that are not kept, four ways (a diagonal step through an outline is no way out).
+// Labels from 1 (0 outside them, and on `kept`), and how many.
+int enclosedRegions(const cv::Mat& kept, cv::Mat& labels) {
+  cv::Mat open;
+  cv::copyMakeBorder(~kept, open, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(255));
+  cv::Mat padded;
+  const int count = cv::connectedComponents(open, padded, 4, CV_32S);
+  const int outside = padded.at<int>(0, 0);
+  labels = padded(cv::Rect(1, 1, kept.cols, kept.rows)).clone();
+  // The outside takes the last label's place, so the regions run from 1 without a gap.
+  labels.setTo(0, labels == outside);
+  if (outside != count - 1) labels.setTo(outside, labels == count - 1);
+  return count - 2;
+}
+
+// Keeps whole each region the subject encloses where the network is unsure (a light flat fill
+// inside an outline, which it half takes for background) and clears each it is sure is
+// background (the hole of a ring, the sky between an arm and the body).
+void settleEnclosedRegions(cv::Mat& opacity, const cv::Mat& share) {
+  cv::Mat labels;
+  const int count = enclosedRegions(opacity >= kHalfOpaque, labels);
+  if (count <= 0) return;
+  std::vector<double> sum(static_cast<std::size_t>(count) + 1, 0);
+  std::vector<long> size(static_cast<std::size_t>(count) + 1, 0);
+  for (int y = 0; y < share.rows; ++y) {
+    const auto* label = labels.ptr<int>(y);
+    const auto* sure = share.ptr<float>(y);
+    for (int x = 0; x < share.cols; ++x) {
+      sum[label[x]] += sure[x];
+      ++size[label[x]];
+    }
+  }
+  std::vector<uchar> settled(static_cast<std::size_t>(count) + 1, 0);
+  for (int region = 1; region <= count; ++region)
+    settled[region] = sum[region] >= kDoubtfulRegion * size[region] ? 255 : 0;
+  for (int y = 0; y < opacity.rows; ++y) {
+    const auto* label = labels.ptr<int>(y);
+    uchar* alpha = opacity.ptr<uchar>(y);
+    for (int x = 0; x < opacity.cols; ++x) {
+      if (label[x] != 0) alpha[x] = settled[label[x]];
+    }
+  }
+}
+
+cv::Mat disc(int radius) {
+  return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1});
+}
+
+// Of a lattice's piece, once its lines are cleared, the crossings are left as bits: each bit
+// much smaller than the largest part left of the same piece goes.
+void clearRemnants(cv::Mat& opacity, const cv::Mat& pieces, const std::vector<bool>& latticed) {
+  cv::Mat parts;
+  cv::Mat stats;
+  cv::Mat centroids;
+  const int partCount =
+      cv::connectedComponentsWithStats(opacity >= kHalfOpaque, parts, stats, centroids, 8, CV_32S);
+  std::vector<int> pieceOf(static_cast<std::size_t>(partCount), 0);
+  for (int y = 0; y < parts.rows; ++y) {
+    const auto* part = parts.ptr<int>(y);
+    const auto* piece = pieces.ptr<int>(y);
+    for (int x = 0; x < parts.cols; ++x) pieceOf[part[x]] = piece[x];
+  }
+  std::vector<int> largest(latticed.size(), 0);
+  for (int part = 1; part < partCount; ++part) {
+    largest[pieceOf[part]] =
+        std::max(largest[pieceOf[part]], stats.at<int>(part, cv::CC_STAT_AREA));
+  }
+  std::vector<bool> remnant(static_cast<std::size_t>(partCount), false);
+  for (int part = 1; part < partCount; ++part) {
+    remnant[part] = latticed[pieceOf[part]] &&
+                    stats.at<int>(part, cv::CC_STAT_AREA) < kRemnantShare * largest[pieceOf[part]];
+  }
+  clearLabelled(opacity, parts, remnant);
+}
+
+// Clears the thin parts of a piece of what is kept when some of them reach far across the
+// photo and past its edge: a lattice (the mortar of a brick wall, a fence) is no subject, nor
+// are its stubs where it touches one. Thin parts close to a subject's body stay, and so do the
+// thin parts of a piece with no such reach (a handle, an antenna).
+void clearLattices(cv::Mat& opacity) {
+  const cv::Mat kept = opacity >= kHalfOpaque;
+  const int longer = std::max(kept.cols, kept.rows);
+  const int thinness = std::max(2, static_cast<int>(longer * kThinShare));
+  cv::Mat bodies;
+  cv::morphologyEx(kept, bodies, cv::MORPH_OPEN, disc(thinness));
+  // A body keeps a narrow rim of what the opening rounded off, not the stubs of lines.
+  cv::dilate(bodies, bodies, disc(std::max(1, thinness / 4)));
+  const cv::Mat thin = kept & ~bodies;
+  cv::Mat pieces;
+  const int pieceCount = cv::connectedComponents(kept, pieces, 8, CV_32S);
+  cv::Mat lines;
+  cv::Mat stats;
+  cv::Mat centroids;
+  const int lineCount = cv::connectedComponentsWithStats(thin, lines, stats, centroids, 8, CV_32S);
+  std::vector<bool> reachesFar(static_cast<std::size_t>(lineCount), false);
+  for (int line = 1; line < lineCount; ++line) {
+    const int left = stats.at<int>(line, cv::CC_STAT_LEFT);
+    const int top = stats.at<int>(line, cv::CC_STAT_TOP);
+    const int width = stats.at<int>(line, cv::CC_STAT_WIDTH);
+    const int height = stats.at<int>(line, cv::CC_STAT_HEIGHT);
+    const bool pastTheEdge =
+        left == 0 || top == 0 || left + width == kept.cols || top + height == kept.rows;
+    reachesFar[line] = pastTheEdge && std::max(width, height) >= kLatticeReach * longer;
+  }
+  std::vector<bool> latticed(static_cast<std::size_t>(pieceCount), false);
+  for (int y = 0; y < kept.rows; ++y) {
+    const auto* line = lines.ptr<int>(y);
+    const auto* piece = pieces.ptr<int>(y);
+    for (int x = 0; x < kept.cols; ++x) {
+      if (reachesFar[line[x]]) latticed[piece[x]] = true;
+    }
+  }
+  for (int y = 0; y < kept.rows; ++y) {
+    const uchar* isThin = thin.ptr<uchar>(y);
+    const auto* piece = pieces.ptr<int>(y);
+    uchar* alpha = opacity.ptr<uchar>(y);
+    for (int x = 0; x < kept.cols; ++x) {
+      if (isThin[x] && latticed[piece[x]]) alpha[x] = 0;
+    }
+  }
+  clearRemnants(opacity, pieces, latticed);
+}
+
+Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
+  const cv::Mat kept = opacity >= kHalfOpaque;
+  const int keptCount = cv::countNonZero(kept);
+  const double frame = static_cast<double>(share.total());
+  // Judged where the network itself leans to subject: a doubtful region kept because the
+  // subject encloses it is no sign of doubt about the subject.
+  const cv::Mat leaning = kept & (share >= 0.5f);
+  const double meanSure = keptCount ? cv::mean(share, leaning)[0] : 0;
+  const cv::Mat unsure = (share > kUnsureLow) & (share < kUnsureHigh) & ~kept;
+  const double unsureShare = cv::countNonZero(unsure) / frame;
+  if (unsureShare > kMostlyUnsure) return Doubt::fillsTheFrame;
+  if (keptCount == 0) return Doubt::nothing;
+  if (meanSure < kLeastMeanSureness) return Doubt::fragments;
+  return Doubt::none;
+}
+
+}  // namespace
+
+Answer fromShare(const cv::Mat& share) {
+  Answer answer{rampedOpacity(share), Doubt::none};
+  settleEnclosedRegions(answer.opacity, share);
+  clearLattices(answer.opacity);
+  clearGhosts(answer.opacity);
+  answer.doubt = doubtOf(answer.opacity, share);
+  return answer;
+}
+
+}  // namespace glimra::PhotoSubject

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include "geometry/photo_subject.h"
+
+namespace glimra {
+namespace {
+
+using PhotoSubject::Doubt;
+
+// A share map of the network's size for a photo, the scene surely background.
+cv::Mat sceneShare() {
+  return cv::Mat(480, 640, CV_32FC1, cv::Scalar(0.01));
+}
+
+uchar opacityAt(const PhotoSubject::Answer& answer, int x, int y) {
+  return answer.opacity.at<uchar>(y, x);
+}
+
+// A subject the network is sure of is kept however small: a beetle on a wall is a sticker.
+TEST(PhotoSubjectTest, KeepsASmallSubjectTheNetworkIsSureOf) {
+  cv::Mat share = sceneShare();
+  cv::circle(share, {500, 100}, 25, cv::Scalar(0.97), cv::FILLED);  // 0.6 % of the photo
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, 500, 100), 255);
+  EXPECT_EQ(opacityAt(answer, 100, 400), 0);
+}
+
+// Inside an outline the network keeps, a region it half takes for background is a light flat
+// fill of the subject and kept whole; a region it is sure is background (a ring's hole) is
+// cleared, also where it shades into the rim.
+TEST(PhotoSubjectTest, KeepsDoubtfulEnclosedRegionsAndClearsSureOnes) {
+  cv::Mat share = sceneShare();
+  cv::circle(share, {160, 240}, 120, cv::Scalar(0.95), 10);  // an outline
+  cv::circle(share, {160, 240}, 110, cv::Scalar(0.35), cv::FILLED);
+  cv::circle(share, {480, 240}, 120, cv::Scalar(0.97), cv::FILLED);  // a ring
+  cv::circle(share, {480, 240}, 50, cv::Scalar(0.4), cv::FILLED);
+  cv::circle(share, {480, 240}, 45, cv::Scalar(0.02), cv::FILLED);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, 160, 240), 255);
+  EXPECT_EQ(opacityAt(answer, 100, 200), 255);
+  EXPECT_EQ(opacityAt(answer, 480, 240), 0);
+  EXPECT_EQ(opacityAt(answer, 480, 288), 0);  // the doubtful rim of the hole
+  EXPECT_EQ(opacityAt(answer, 480, 150), 255);
+}
+
+// A piece of the scene the network is nowhere more than half sure of is a ghost and goes; a
+// subject's own doubtful rim stays partly opaque.
+TEST(PhotoSubjectTest, ClearsPiecesNowhereMoreThanHalfOpaque) {
+  cv::Mat share = sceneShare();
+  cv::circle(share, {200, 240}, 80, cv::Scalar(0.45), cv::FILLED);  // a ghost
+  cv::circle(share, {480, 240}, 80, cv::Scalar(0.4), cv::FILLED);   // a subject's rim...
+  cv::circle(share, {480, 240}, 70, cv::Scalar(0.98), cv::FILLED);  // ...and its body
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, 200, 240), 0);
+  EXPECT_GT(opacityAt(answer, 480, 315), 0);
+  EXPECT_LT(opacityAt(answer, 480, 315), 128);
+  EXPECT_EQ(opacityAt(answer, 480, 240), 255);
+}
+
+// The mortar of a brick wall the network takes for subject is no subject: it goes, and a
+// subject lying on it stays.
+TEST(PhotoSubjectTest, ClearsALatticeAndKeepsTheSubjectOnIt) {
+  cv::Mat share = sceneShare();
+  for (int y = 20; y < share.rows; y += 60)
+    cv::line(share, {0, y}, {share.cols, y}, cv::Scalar(0.9), 4);
+  for (int x = 30; x < share.cols; x += 120)
+    cv::line(share, {x, 0}, {x, share.rows}, cv::Scalar(0.9), 4);
+  cv::circle(share, {330, 260}, 40, cv::Scalar(0.98), cv::FILLED);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, 330, 260), 255);
+  EXPECT_EQ(opacityAt(answer, 600, 20), 0);
+  EXPECT_EQ(opacityAt(answer, 30, 400), 0);
+}
+
+// What makes no sticker is refused with the reason: nothing found, only a lattice, faint
+// specks, or doubt over most of the photo (a close-up).
+TEST(PhotoSubjectTest, SaysWhyItFindsNoSubject) {
+  cv::Mat lattice = sceneShare();
+  for (int x = 10; x < lattice.cols; x += 40)
+    cv::line(lattice, {x, 0}, {x, lattice.rows}, cv::Scalar(0.95), 3);
+  cv::Mat faint = sceneShare();
+  for (int x = 40; x < faint.cols; x += 100)
+    cv::circle(faint, {x, x % 400 + 40}, 12, cv::Scalar(0.6), cv::FILLED);
+  cv::Mat closeUp = sceneShare();
+  closeUp.setTo(0.4);
+  cv::circle(closeUp, {320, 240}, 60, cv::Scalar(0.98), cv::FILLED);
+  const struct {
+    const char* name;
+    cv::Mat share;
+    Doubt doubt;
+  } cases[] = {
+      {"nothing", sceneShare(), Doubt::nothing},
+      {"a lattice", lattice, Doubt::nothing},
+      {"faint specks", faint, Doubt::fragments},
+      {"a close-up", closeUp, Doubt::fillsTheFrame},
+  };
+  for (const auto& each : cases)
+    EXPECT_EQ(PhotoSubject::fromShare(each.share).doubt, each.doubt) << each.name;
+}
+
+}  // namespace
+}  // namespace glimra
