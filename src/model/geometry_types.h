@@ -39,6 +39,14 @@ inline double length(Point a) {
 inline double distance(Point a, Point b) {
   return length(b - a);
 }
+// How far p lies from the nearest point of the segment from a to b.
+inline double pointSegmentDistance(Point p, Point a, Point b) {
+  const Point ab = b - a;
+  const double lengthSquared = dot(ab, ab);
+  if (!(lengthSquared > 0)) return distance(p, a);
+  const double t = std::clamp(dot(p - a, ab) / lengthSquared, 0.0, 1.0);
+  return distance(p, a + ab * t);
+}
 inline bool isFinite(Point a) {
   return std::isfinite(a.x) && std::isfinite(a.y);
 }

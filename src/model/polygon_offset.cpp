@@ -15,6 +15,16 @@ constexpr int kMaxSimplificationPasses = 8;
 constexpr double kSafeThinning = 0.02;
 // The first step of a growth taken in steps: about the size of a traced outline's pixels.
 constexpr double kFirstGrowthStep = 0.2;
+// A grown ring that loops more often than this (the wobble of a noisy traced outline, a
+// margin larger than the outline's bays) is grown exactly instead: each split copies the
+// ring, and the exact growth of such an outline is the cheaper and the sounder.
+constexpr std::size_t kMaxGrowthSplits = 64;
+// How deep a bay of the outline, as a share of the distance and at most in millimetres, is
+// filled in before an exact growth. A growth covers most of such a bay anyway, and the few
+// points left make the exact growth many times cheaper; the cut comes out at most that much
+// further from the artwork there.
+constexpr double kFilledBayShare = 0.2;
+constexpr double kFilledBayLimit = 0.5;
 
 struct OffsetEdge {
   Point a;
@@ -137,6 +147,38 @@ void deduplicate(std::vector<Point>& ring) {
   ring.resize(kept);
 }
 
+// The outline with its bays no deeper than `depth` closed by chords: a polygon that holds
+// the outline and lies within `depth` of it. A walk like a convex hull's takes out each point
+// where the outline turns inwards while the chord that replaces it stays within `depth` of
+// every point it passes over.
+std::vector<Point> withBaysFilled(const std::vector<Point>& outline, double depth) {
+  struct Kept {
+    Point point;
+    double covered;  // how far the chord to the next kept point lies from the points it skips
+  };
+  // Points turn inwards where the turn has the sign of the outline's area.
+  const double inwards = signedArea(outline) > 0 ? 1.0 : -1.0;
+  std::vector<Kept> kept;
+  kept.reserve(outline.size());
+  for (const Point& p : outline) {
+    while (kept.size() >= 2) {
+      const Kept& before = kept[kept.size() - 2];
+      const Kept& last = kept.back();
+      if (!(cross(last.point - before.point, p - last.point) * inwards > 0)) break;
+      const double covered = std::max(before.covered, last.covered) +
+                             pointSegmentDistance(last.point, before.point, p);
+      if (covered > depth) break;
+      kept.pop_back();
+      kept.back().covered = covered;
+    }
+    kept.push_back({p, 0});
+  }
+  std::vector<Point> filled;
+  filled.reserve(kept.size());
+  for (const Kept& k : kept) filled.push_back(k.point);
+  return filled;
+}
+
 // The outline grown by `distance` in steps, each a few times the last, with the ring thinned
 // between them and the next step made up for it. Exact growth works on every corner at
 // once, and on an outline of thousands of fine corners a large distance makes each overlap
@@ -168,6 +210,17 @@ std::vector<Point> steppedGrowth(const std::vector<Point>& outline, double dista
 std::vector<Point> exactRing(const std::vector<Point>& outline, const std::vector<Point>& model,
                              double distance) {
   if (distance > 0) {
+    // Grown from a polygon that holds the outline, the ring keeps at least the distance
+    // from it; only the rounding of the corners is left to check.
+    const double bays = std::min(kFilledBayShare * distance, kFilledBayLimit);
+    std::vector<std::vector<Point>> grown =
+        PolygonClipping::offsetOutlines(withBaysFilled(outline, bays), distance);
+    if (!grown.empty()) {
+      std::vector<Point> thinned = simplified(grown.front(), kSafeThinning);
+      if (keepsClearance(thinned, outline, distance)) return alignedTo(std::move(thinned), model);
+      if (keepsClearance(grown.front(), outline, distance))
+        return alignedTo(std::move(grown.front()), model);
+    }
     std::vector<Point> stepped = steppedGrowth(outline, distance);
     if (keepsClearance(stepped, outline, distance)) return alignedTo(std::move(stepped), model);
   }
@@ -286,12 +339,17 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance,
   // The joined ring goes as soon as it is split: a ring of thousands of points passes through
   // several copies, and keeping them all would page in fresh memory each time. The split
   // ring stays until the result is settled, for a thinning that cuts in is done again.
-  const std::vector<Point> split =
-      removingSelfIntersections(withoutReversalSpikes(joinedRing(ring, distance)));
-  std::vector<Point> result =
-      distance > 0
-          ? grownRing(split, ring, artwork.size() < 3 ? ring : artwork, distance, threshold)
-          : shrunkRing(split, ring, distance, threshold);
+  std::vector<Point> joined = withoutReversalSpikes(joinedRing(ring, distance));
+  std::vector<Point> result;
+  if (distance > 0) {
+    const std::vector<Point>& clearOf = artwork.size() < 3 ? ring : artwork;
+    const std::optional<std::vector<Point>> split =
+        removingSelfIntersections(std::move(joined), kMaxGrowthSplits);
+    result = split ? grownRing(*split, ring, clearOf, distance, threshold)
+                   : exactRing(clearOf, ring, distance);
+  } else {
+    result = shrunkRing(removingSelfIntersections(std::move(joined)), ring, distance, threshold);
+  }
   if (result.empty()) return {};
   if (reversed) std::reverse(result.begin(), result.end());
   return result;

@@ -67,6 +67,12 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
 // splitting begins.
 std::vector<Point> removingSelfIntersections(std::vector<Point> points);
 
+// The same, but nothing when more than `maxSplits` splits would be needed: each split
+// copies the ring, and a caller with a better way for rings that loop hundreds of times
+// gives up early.
+std::optional<std::vector<Point>> removingSelfIntersections(std::vector<Point> points,
+                                                            std::size_t maxSplits);
+
 // Without vertices that lie within `threshold` of a nearly straight run, or that make a
 // tiny step on a gentle turn.
 std::vector<Point> simplified(const std::vector<Point>& points, double threshold);

@@ -445,8 +445,13 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
 }
 
 std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
+  return *removingSelfIntersections(std::move(points), std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::vector<Point>> removingSelfIntersections(std::vector<Point> points,
+                                                            std::size_t maxSplits) {
   std::vector<Point> start = deduplicated(std::exchange(points, {}));
-  if (start.size() < 3) return {};
+  if (start.size() < 3) return std::vector<Point>{};
   if (!allFinite(start)) return start;
   CrossingIndex index(std::move(start));
   // Loop 1 runs from the crossing over the points after the first edge up to the second
@@ -455,10 +460,11 @@ std::vector<Point> removingSelfIntersections(std::vector<Point> points) {
   // copied: each is measured where it lies in the ring, and only the kept one becomes the
   // new ring. Every split leaves fewer points, so the splitting ends.
   std::vector<std::size_t> kept;
-  while (true) {
+  for (std::size_t splits = 0;; ++splits) {
     const auto hit = index.first();
     const std::vector<Point>& current = index.points();
     if (!hit) return current;
+    if (splits == maxSplits) return std::nullopt;
     const std::size_t n = current.size();
     const std::size_t runStarts[2] = {hit->first + 1, ringNext(hit->second, n)};
     const std::size_t runLengths[2] = {hit->second - hit->first, n - hit->second + hit->first};

@@ -19,14 +19,6 @@ int cellOf(double cells, int count) {
   return static_cast<int>(cells);  // rounds down, as the value is not negative
 }
 
-double pointSegmentDistance(Point p, Point a, Point b) {
-  const Point ab = b - a;
-  const double lengthSquared = dot(ab, ab);
-  if (lengthSquared <= 0) return distance(p, a);
-  const double t = std::clamp(dot(p - a, ab) / lengthSquared, 0.0, 1.0);
-  return distance(p, a + ab * t);
-}
-
 // Whether the segments a-b and c-d share a point.
 bool segmentsMeet(Point a, Point b, Point c, Point d) {
   const double d1 = cross(b - a, c - a);
