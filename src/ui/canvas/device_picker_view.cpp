@@ -154,12 +154,14 @@ void DevicePickerView::showEvent(QShowEvent* event) {
   shownAt_ = clock_.now();
   flow_->start();
   scheduleFrame();
-  // Escape reaches the picker wherever the pointer was before it covered the canvas. A picker
+  // Escape reaches the picker wherever the pointer was before it covered the canvas, and
+  // wherever the keys were when the user asked for it (Ctrl+P, a Connect button). A picker
   // that appears by itself (the printer went) leaves alone a field the user is typing in, or
   // any other control outside the canvas that holds the keys.
   const QWidget* focused = QApplication::focusWidget();
   const QWidget* canvas = parentWidget();
-  if (focused && canvas && focused != canvas && !canvas->isAncestorOf(focused)) return;
+  const bool asked = state_.showDevicePicker();
+  if (!asked && focused && canvas && focused != canvas && !canvas->isAncestorOf(focused)) return;
   setFocus(Qt::OtherFocusReason);
 }
 

@@ -255,6 +255,12 @@ TEST_F(DevicePickerFixture, ItTakesTheKeysFromTheCanvasButNotFromAFieldBeingType
   canvas.setFocus();
   view->show();
   EXPECT_TRUE(view->hasFocus()) << "Escape must reach the picker over the canvas";
+  view->hide();
+
+  field.setFocus();
+  state.setShowDevicePicker(true);
+  view->show();
+  EXPECT_TRUE(view->hasFocus()) << "asked for from a field (Ctrl+P), it takes the keys";
 }
 
 TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {
