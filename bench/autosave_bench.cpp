@@ -7,9 +7,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <string>
 
 #include "app/sheet_render_snapshot.h"
 #include "event_loop_gap.h"
@@ -17,6 +15,7 @@
 #include "phone_photo.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
+#include "process_memory.h"
 #include "scoped_data_home.h"
 #include "state/app_state.h"
 #include "support/virtual_clock.h"
@@ -171,16 +170,6 @@ BENCHMARK(BM_DocumentAutosaveLongestGap)
     ->UseRealTime()
     ->Iterations(3);
 
-// Resident memory of the process, in megabytes (Linux).
-double residentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-  }
-  return 0;
-}
-
 // A library of photo stickers saved in the automatic file and loaded from it as at launch,
 // with every image's copy in place.
 struct LaunchedPhotoLibrary : PhotoLibraryHome {
@@ -212,7 +201,7 @@ void BM_LibrarySaveAfterChange(benchmark::State& state) {
   double worst = 0;
   int round = 0;
   for (auto _ : state) {
-    if (round == 0) before = residentMB();
+    if (round == 0) before = residentMiB();
     QElapsedTimer timer;
     timer.start();
     library.state.updateLibrary([&](std::vector<StickerGroup>& groups) {
@@ -226,7 +215,7 @@ void BM_LibrarySaveAfterChange(benchmark::State& state) {
     runEventLoopUntil([&finished] { return finished; });
     QObject::disconnect(connection);
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    after = residentMB();
+    after = residentMiB();
     worst = std::max(worst, after);
   }
   state.counters["rss_before_mb"] = before;

@@ -2,15 +2,14 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <unistd.h>
 #include <QEventLoop>
 #include <QImage>
 #include <QTemporaryDir>
-#include <fstream>
 
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
 #include "geometry/background_remover.h"
+#include "process_memory.h"
 #include "support/subject_composites.h"
 
 namespace glimra {
@@ -92,30 +91,21 @@ void readSubjectSegmenter(benchmark::State& state) {
 }
 BENCHMARK(readSubjectSegmenter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Resident memory of this process, in bytes (Linux).
-double residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long long size = 0;
-  long long resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
 // The memory the network takes while it is read, and what is left of it once Remove
 // Background frees it again after a while of not being used.
 void subjectSegmenterMemory(benchmark::State& state) {
   const cv::Mat photo(768, 1024, CV_8UC3, cv::Scalar(128, 128, 128));
   SubjectSegmenter segmenter;
-  const double before = residentBytes();
+  const double before = processStatusBytes("VmRSS:");
   double held = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(segmenter.subjectShare(photo));
-    held = residentBytes();
+    held = processStatusBytes("VmRSS:");
     segmenter.release();
   }
   constexpr double kMegabyte = 1 << 20;
   state.counters["heldMB"] = (held - before) / kMegabyte;
-  state.counters["leftAfterReleaseMB"] = (residentBytes() - before) / kMegabyte;
+  state.counters["leftAfterReleaseMB"] = (processStatusBytes("VmRSS:") - before) / kMegabyte;
 }
 BENCHMARK(subjectSegmenterMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -3,30 +3,19 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <fstream>
 #include <optional>
-#include <string>
 
 #include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "phone_photo.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
+#include "process_memory.h"
 #include "scoped_data_home.h"
 #include "state/app_state.h"
 
 namespace glimra {
 namespace {
-
-// Resident memory now, in MiB (Linux).
-double residentMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-  }
-  return 0;
-}
 
 template <class T>
 void runToEnd(QCoro::Task<T> task) {
