@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
       break;
   }
   instance.listen();
+  // Before anything else that runs on the way out, which may wait for the library's save.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
+                   &glimra::SingleInstance::stopTakingFiles);
 
   glimra::registerAppFonts();
   // The desktop's light or dark choice, as its settings portal tells it.

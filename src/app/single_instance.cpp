@@ -85,8 +85,17 @@ bool SingleInstance::listen() {
   return server_->listen(socketName_);
 }
 
+void SingleInstance::stopTakingFiles() {
+  takesFiles_ = false;
+}
+
 void SingleInstance::acceptConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    if (!takesFiles_) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     if (connections_ >= kMaxConnections) {
       logLine(kTag + "Closed a connection: too many are waiting for their message");
       socket->abort();
@@ -133,6 +142,11 @@ void SingleInstance::receive(QLocalSocket& socket, Incoming& incoming) {
     return;
   }
   if (incoming.bytes.size() - kLengthBytes < length) return;
+  if (!takesFiles_) {
+    incoming.finished = true;
+    socket.abort();
+    return;
+  }
   const QStringList files = decode(incoming.bytes.mid(kLengthBytes, length));
   incoming.finished = true;
   incoming.bytes.clear();

@@ -47,6 +47,11 @@ class SingleInstance : public QObject {
                     std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
   // Becomes the running instance; a socket left behind by a crashed instance is taken over.
   bool listen();
+  // From now on every launch is hung up on without an answer, so that it asks again until
+  // this instance is gone and then starts a window of its own: an instance on its way out
+  // would take the files and open no window. The socket stays, so that no second instance
+  // starts while this one still writes the library.
+  void stopTakingFiles();
 
   static QByteArray encode(const QStringList& files);
   static QStringList decode(const QByteArray& message);
@@ -70,6 +75,7 @@ class SingleInstance : public QObject {
   std::chrono::milliseconds wholeMessageWithin_;
   QLocalServer* server_ = nullptr;
   int connections_ = 0;
+  bool takesFiles_ = true;
 };
 
 }  // namespace glimra

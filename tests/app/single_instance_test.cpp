@@ -218,6 +218,31 @@ TEST(SingleInstance, AHandOverAnsweredByAModalPromptOutlivesItsConnection) {
   EXPECT_EQ(dialogs.alerts.size(), 2u);
 }
 
+// An instance on its way out hangs up on a launch without taking its files, whether the
+// message came before or after it began to quit, so that the launch asks again until the
+// instance is gone and then opens its own window.
+TEST(SingleInstance, AnInstanceThatIsQuittingTakesNoFiles) {
+  const QString name = privateSocketName();
+  SingleInstance running(name);
+  ASSERT_TRUE(running.listen());
+  QSignalSpy received(&running, &SingleInstance::filesReceived);
+  const auto early = send(name, {}, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running.findChildren<QLocalSocket*>().size() == 1; },
+                              kEventWaitCapMs));
+  running.stopTakingFiles();
+  early->write(SingleInstance::encode({"/tmp/early.glimra"}));
+  early->flush();
+  const auto late = send(name, SingleInstance::encode({"/tmp/late.glimra"}), false);
+  for (QLocalSocket* sender : {early.get(), late.get()}) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [sender] { return sender->state() == QLocalSocket::UnconnectedState; }, kEventWaitCapMs))
+        << "the launch is hung up on";
+    EXPECT_TRUE(sender->readAll().isEmpty()) << "with no answer";
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(received.count(), 0);
+}
+
 TEST(SingleInstance, NoRunningInstanceMeansNoHandOver) {
   const SingleInstance alone(privateSocketName());
   EXPECT_EQ(alone.handOver({"/tmp/a.glimra"}), SingleInstance::HandOver::noInstance);
