@@ -9,6 +9,7 @@
 #include "app/app_fonts.h"
 #include "app/glimra_app.h"
 #include "app/single_instance.h"
+#include "platform/allocator_tuning.h"
 #include "platform/desktop_color_scheme.h"
 #include "platform/termination_signals.h"
 #include "ui/canvas/canvas_widget.h"
@@ -62,6 +63,7 @@ class FirstPaintExit : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  glimra::tuneAllocatorForImageWork();
   QElapsedTimer started;
   started.start();
   QApplication application(argc, argv);
