@@ -11,7 +11,6 @@
 #include "app/app_updater.h"
 #include "app/registered_defaults.h"
 #include "app/sheet_render_snapshot.h"
-#include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/user_defaults.h"
@@ -102,7 +101,6 @@ GlimraApp::~GlimraApp() {
   for (const Clock::TimerId timer : launchTimers_) clock_.stop(timer);
   // The window's panes hold references to the state and the library: it goes first.
   mainWindow_.reset();
-  ImageCache::shared().waitForLoads();
 }
 
 void GlimraApp::installMenus() {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,15 @@ ImageCache::~ImageCache() = default;
 
 ImageCache& ImageCache::shared() {
   static ImageCache instance;
+  // Decoding needs the application's image plugins and Qt's image thread pool, which go with
+  // the application object: a load still running after it crashes or hangs the process on
+  // its way out. So the application object finishes the loads before it goes, whichever
+  // program made it.
+  static const bool finishesLoadsWithTheApplication = [] {
+    qAddPostRoutine([] { instance.waitForLoads(); });
+    return true;
+  }();
+  Q_UNUSED(finishesLoadsWithTheApplication)
   return instance;
 }
 

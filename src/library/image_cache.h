@@ -32,7 +32,7 @@ class ImageCache : public QObject {
   ~ImageCache() override;
 
   // The instance every view shares, made on first use (on the main thread) and kept for the
-  // life of the process.
+  // life of the process. The application object waits for its loads before it goes.
   static ImageCache& shared();
 
   // The cached copy of the file's image, else the file loaded, shrunk and stored; nothing
@@ -69,12 +69,10 @@ class ImageCache : public QObject {
 
   const ImageMemoryCache& entries() const { return cache_; }
 
-  // Blocks until the file being decoded, and any queued behind it, are done. The shared
-  // cache outlives the application object, so the application waits here before it goes:
-  // a decode finishing after that would deliver its image to an event loop that is gone.
+ private:
+  // Blocks until the file being decoded, and any queued behind it, are done.
   void waitForLoads() { worker_.waitForDone(); }
 
- private:
   ImageMemoryCache cache_;
   // Bumped by invalidate, so a load that started before it is not stored after it.
   std::uint64_t generation_ = 0;
