@@ -1,5 +1,7 @@
 #include "geometry/auto_tracer.h"
 
+#include <QCoreApplication>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -85,6 +87,14 @@ std::vector<TracedContour> outerContours(const cv::Mat& framed) {
 
 AutoTracer& AutoTracer::shared() {
   static AutoTracer instance;
+  // Tracing converts images with Qt's image thread pool, which goes with the application
+  // object: a trace still running after it crashes or hangs the process on its way out. So
+  // the application object finishes the traces before it goes, whichever program made it.
+  static const bool finishesWithTheApplication = [] {
+    qAddPostRoutine([] { instance.worker_.waitForDone(); });
+    return true;
+  }();
+  Q_UNUSED(finishesWithTheApplication)
   return instance;
 }
 

@@ -173,25 +173,28 @@ TEST_F(ImageCacheTest, LoadingMoreFilesThanTheCountLimitEvictsTheOldest) {
   EXPECT_TRUE(cache.entries().contains(ImageCache::cacheKey(file("3.png"))));
 }
 
-// Decoding uses the application's image plugins and Qt's image thread pool: a program whose
-// application object goes while the shared cache still decodes must still end, not crash or
-// hang on its way out.
-TEST_F(ImageCacheTest, AProgramEndingDuringASharedLoadEndsCleanly) {
-  // Large enough for the decode to use the image plugins and the image thread pool.
+// Decoding and tracing use the application's image plugins and Qt's image thread pool: a
+// program whose application object goes while the shared image cache or the shared tracer
+// still works must still end, not crash or hang on its way out.
+TEST_F(ImageCacheTest, AProgramEndingDuringSharedWorkEndsCleanly) {
+  // Large enough for the work to use the image plugins and the image thread pool.
   const QString path = file("large.png");
   QImage large(1200, 900, QImage::Format_RGB32);
   large.fill(Qt::darkCyan);
   ASSERT_TRUE(large.save(path, "PNG"));
 
-  QProcess program;
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(QStringLiteral(GLIMRA_IMAGE_CACHE_EXIT), {path});
-  // Far below the test's own time limit, so a hang fails here rather than timing out.
-  const bool ended = program.waitForFinished(60000);
-  if (!ended) program.kill();
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  for (const char* worker : {"cache", "trace"}) {
+    SCOPED_TRACE(worker);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(GLIMRA_SHARED_WORK_EXIT), {QString::fromLatin1(worker), path});
+    // Far below the test's own time limit, so a hang fails here rather than timing out.
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+  }
 }
 
 TEST(ImageMemoryCache, KeepsWithinTheCountAndCostLimitsLeastRecentlyUsedFirst) {
