@@ -19,7 +19,7 @@ constexpr double kThinShare = 0.02;
 // ... and a line reaching this share of it across the photo and past its edge is a lattice.
 constexpr double kLatticeReach = 0.25;
 // Left of a lattice's piece, a part smaller than this share of its largest part is a crossing,
-// and so is a part with no room for a disc this many times the thinness across.
+// and so is a part with no room for a disc whose radius is this many times the thinness.
 constexpr double kRemnantShare = 0.2;
 constexpr double kRemnantDepth = 1.5;
 // Where the network is this unsure ...
