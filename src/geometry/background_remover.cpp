@@ -36,6 +36,10 @@ constexpr int kOutlineBand = 3;
 constexpr int kOutlineIterations = 2;
 constexpr int kIterations = 10;
 constexpr std::uint64_t kSegmenterSeed = 0x5eed;
+// Artwork made on a computer lies on a flat colour: its edge varies by no more than this (the
+// root mean square of the levels, on the working copy). A photographed surface that looks plain
+// (a wall, sand, the moon) varies more, and its subjects are the network's to tell from it.
+constexpr int kFlatBorderSpread = 6;
 // How opaque a pixel must be to count as foreground in the seed.
 constexpr float kSeedThreshold = 0.2f;
 // A subject found to cover more than this of the photo is the background misread.
@@ -155,12 +159,21 @@ cv::Mat withSettledOutline(const cv::Mat& bgr, const cv::Mat& subject) {
   return foregroundOf(labels);
 }
 
-// The subjects of artwork on a plain background, seeded from the image's own foreground
+bool hasFlatBorder(const QImage& image) {
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  const auto border =
+      AutoTracer::estimateBorderColor(rgba.constBits(), rgba.width(), rgba.height());
+  return border && border->spread <= kFlatBorderSpread * kFlatBorderSpread;
+}
+
+// The subjects of artwork on a flat background, seeded from the image's own foreground
 // estimate (every subject on it is kept), as a 0/255 mask at the size of `copies.outline`; none
-// when the estimate finds no plain background.
+// when the background is not flat or the estimate finds none.
 std::optional<cv::Mat> subjectsOnPlainBackground(const SegmentedCopies& copies,
                                                  const CancelToken& cancel) {
-  const auto estimate = AutoTracer::foregroundMask(asQImage(copies.working), kSeedThreshold);
+  const QImage working = asQImage(copies.working);
+  if (!hasFlatBorder(working)) return std::nullopt;
+  const auto estimate = AutoTracer::foregroundMask(working, kSeedThreshold);
   if (!estimate) return std::nullopt;
   // The segmenter starts its colour models from the calling thread's random generator; a
   // fixed start gives one image one cut-out, whatever ran on the thread before.

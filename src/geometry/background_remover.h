@@ -36,8 +36,8 @@ class BackgroundRemover {
                                               std::shared_ptr<const SubjectSegmenter> segmenter,
                                               CancelToken cancel = CancelToken());
 
-  // The image with everything but its subjects transparent, at its own size. Artwork on a plain
-  // background (the image's foreground estimate finds it) is segmented by colour from that
+  // The image with everything but its subjects transparent, at its own size. Artwork on a flat
+  // colour (the image's foreground estimate finds it) is segmented by colour from that
   // estimate, at a bounded working size, its outline settled at a larger one. The subjects of a
   // photo are found by `segmenter`, each pixel as opaque as it is surely subject. Throws Failure
   // (tooSmall, noForeground, maskFailed: also when the segmenter is not installed); noForeground

@@ -18,15 +18,24 @@ constexpr double kDoubtfulRegion = 0.15;
 constexpr double kThinShare = 0.02;
 // ... and a line reaching this share of it across the photo and past its edge is a lattice.
 constexpr double kLatticeReach = 0.25;
-// Left of a lattice's piece, a part smaller than this share of its largest part is a crossing.
+// Left of a lattice's piece, a part smaller than this share of its largest part is a crossing,
+// and so is a part with no room for a disc whose radius is this many times the thinness.
 constexpr double kRemnantShare = 0.2;
+constexpr double kRemnantDepth = 1.5;
 // Where the network is this unsure ...
 constexpr float kUnsureLow = 0.1f;
 constexpr float kUnsureHigh = 0.9f;
 // ... over more than this share of the photo, it cannot tell a subject from the scene.
 constexpr double kMostlyUnsure = 0.3;
-// A subject the network found is on average at least this surely subject.
+// A subject the network found is on average at least this surely subject ...
 constexpr double kLeastMeanSureness = 0.8;
+// ... or, when it is one solid piece with a clear outline, at least this: the network may be
+// only moderately sure inside an object it still tells cleanly from the scene.
+constexpr double kLeastSolidSureness = 0.6;
+// One piece holding at least this share of what is kept, and filling at least this share of
+// its convex hull, is solid.
+constexpr double kOnePiece = 0.9;
+constexpr double kSolidity = 0.8;
 
 cv::Mat rampedOpacity(const cv::Mat& share) {
   cv::Mat opacity;
@@ -112,18 +121,27 @@ cv::Mat disc(int radius) {
 }
 
 // Of a lattice's piece, once its lines are cleared, the crossings are left as bits: each bit
-// much smaller than the largest part left of the same piece goes.
-void clearRemnants(cv::Mat& opacity, const cv::Mat& pieces, const std::vector<bool>& latticed) {
+// much smaller than the largest part left of the same piece goes, and so does each bit with no
+// room for a body much thicker than a line (where lines cross or widen), however many there are.
+void clearRemnants(cv::Mat& opacity, const cv::Mat& pieces, const std::vector<bool>& latticed,
+                   int thinness) {
+  const cv::Mat kept = opacity >= kHalfOpaque;
   cv::Mat parts;
   cv::Mat stats;
   cv::Mat centroids;
-  const int partCount =
-      cv::connectedComponentsWithStats(opacity >= kHalfOpaque, parts, stats, centroids, 8, CV_32S);
+  const int partCount = cv::connectedComponentsWithStats(kept, parts, stats, centroids, 8, CV_32S);
+  cv::Mat depth;
+  cv::distanceTransform(kept, depth, cv::DIST_L2, cv::DIST_MASK_PRECISE);
   std::vector<int> pieceOf(static_cast<std::size_t>(partCount), 0);
+  std::vector<float> deepest(static_cast<std::size_t>(partCount), 0);
   for (int y = 0; y < parts.rows; ++y) {
     const auto* part = parts.ptr<int>(y);
     const auto* piece = pieces.ptr<int>(y);
-    for (int x = 0; x < parts.cols; ++x) pieceOf[part[x]] = piece[x];
+    const auto* inside = depth.ptr<float>(y);
+    for (int x = 0; x < parts.cols; ++x) {
+      pieceOf[part[x]] = piece[x];
+      deepest[part[x]] = std::max(deepest[part[x]], inside[x]);
+    }
   }
   std::vector<int> largest(latticed.size(), 0);
   for (int part = 1; part < partCount; ++part) {
@@ -132,16 +150,18 @@ void clearRemnants(cv::Mat& opacity, const cv::Mat& pieces, const std::vector<bo
   }
   std::vector<bool> remnant(static_cast<std::size_t>(partCount), false);
   for (int part = 1; part < partCount; ++part) {
-    remnant[part] = latticed[pieceOf[part]] &&
-                    stats.at<int>(part, cv::CC_STAT_AREA) < kRemnantShare * largest[pieceOf[part]];
+    remnant[part] = latticed[pieceOf[part]] && (stats.at<int>(part, cv::CC_STAT_AREA) <
+                                                    kRemnantShare * largest[pieceOf[part]] ||
+                                                deepest[part] < kRemnantDepth * thinness);
   }
   clearLabelled(opacity, parts, remnant);
 }
 
-// Clears the thin parts of a piece of what is kept when some of them reach far across the
-// photo and past its edge: a lattice (the mortar of a brick wall, a fence) is no subject, nor
-// are its stubs where it touches one. Thin parts close to a subject's body stay, and so do the
-// thin parts of a piece with no such reach (a handle, an antenna).
+// Clears the thin parts of each piece of what is kept that runs past the photo's edge in a thin
+// line, once some such line reaches far across the photo: a lattice (the mortar of a brick
+// wall, a fence) is no subject, nor are its stubs where it touches one, nor its shorter
+// stretches the frame cuts off. Thin parts close to a subject's body stay, and so do all thin
+// parts of a photo with no such reach (a handle, an antenna, a cable).
 void clearLattices(cv::Mat& opacity) {
   const cv::Mat kept = opacity >= kHalfOpaque;
   const int longer = std::max(kept.cols, kept.rows);
@@ -157,33 +177,57 @@ void clearLattices(cv::Mat& opacity) {
   cv::Mat stats;
   cv::Mat centroids;
   const int lineCount = cv::connectedComponentsWithStats(thin, lines, stats, centroids, 8, CV_32S);
-  std::vector<bool> reachesFar(static_cast<std::size_t>(lineCount), false);
+  std::vector<bool> pastTheEdge(static_cast<std::size_t>(lineCount), false);
+  bool photoHasLattice = false;
   for (int line = 1; line < lineCount; ++line) {
     const int left = stats.at<int>(line, cv::CC_STAT_LEFT);
     const int top = stats.at<int>(line, cv::CC_STAT_TOP);
     const int width = stats.at<int>(line, cv::CC_STAT_WIDTH);
     const int height = stats.at<int>(line, cv::CC_STAT_HEIGHT);
-    const bool pastTheEdge =
+    pastTheEdge[line] =
         left == 0 || top == 0 || left + width == kept.cols || top + height == kept.rows;
-    reachesFar[line] = pastTheEdge && std::max(width, height) >= kLatticeReach * longer;
+    photoHasLattice =
+        photoHasLattice || (pastTheEdge[line] && std::max(width, height) >= kLatticeReach * longer);
   }
+  // Once a lattice shows, its shorter stretches cut off by the frame are of it too.
   std::vector<bool> latticed(static_cast<std::size_t>(pieceCount), false);
-  for (int y = 0; y < kept.rows; ++y) {
-    const auto* line = lines.ptr<int>(y);
-    const auto* piece = pieces.ptr<int>(y);
-    for (int x = 0; x < kept.cols; ++x) {
-      if (reachesFar[line[x]]) latticed[piece[x]] = true;
+  if (photoHasLattice) {
+    for (int y = 0; y < kept.rows; ++y) {
+      const auto* line = lines.ptr<int>(y);
+      const auto* piece = pieces.ptr<int>(y);
+      for (int x = 0; x < kept.cols; ++x) {
+        if (pastTheEdge[line[x]]) latticed[piece[x]] = true;
+      }
     }
   }
+  cv::Mat lattice(kept.size(), CV_8UC1, cv::Scalar(0));
   for (int y = 0; y < kept.rows; ++y) {
     const uchar* isThin = thin.ptr<uchar>(y);
     const auto* piece = pieces.ptr<int>(y);
-    uchar* alpha = opacity.ptr<uchar>(y);
-    for (int x = 0; x < kept.cols; ++x) {
-      if (isThin[x] && latticed[piece[x]]) alpha[x] = 0;
-    }
+    uchar* isLattice = lattice.ptr<uchar>(y);
+    for (int x = 0; x < kept.cols; ++x) isLattice[x] = isThin[x] && latticed[piece[x]] ? 255 : 0;
   }
-  clearRemnants(opacity, pieces, latticed);
+  opacity.setTo(0, lattice);
+  // The doubtful rim of a cleared line would be left as a faint trace of the lattice.
+  cv::dilate(lattice, lattice, disc(std::max(1, thinness / 4)));
+  opacity.setTo(0, lattice & (opacity < kHalfOpaque));
+  clearRemnants(opacity, pieces, latticed, thinness);
+}
+
+// Whether what is kept is one solid piece rather than specks or strands: most of it in one
+// piece that fills most of its convex hull.
+bool isOneSolidPiece(const cv::Mat& kept, int keptCount) {
+  std::vector<std::vector<cv::Point>> outlines;
+  cv::findContours(kept.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  const auto largest = std::max_element(
+      outlines.begin(), outlines.end(),
+      [](const auto& a, const auto& b) { return cv::contourArea(a) < cv::contourArea(b); });
+  if (largest == outlines.end()) return false;
+  const double area = cv::contourArea(*largest);
+  std::vector<cv::Point> hull;
+  cv::convexHull(*largest, hull);
+  const double hullArea = cv::contourArea(hull);
+  return area >= kOnePiece * keptCount && hullArea > 0 && area >= kSolidity * hullArea;
 }
 
 Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
@@ -198,7 +242,8 @@ Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
   const double unsureShare = cv::countNonZero(unsure) / frame;
   if (unsureShare > kMostlyUnsure) return Doubt::fillsTheFrame;
   if (keptCount == 0) return Doubt::nothing;
-  if (meanSure < kLeastMeanSureness) return Doubt::fragments;
+  if (meanSure < kLeastSolidSureness) return Doubt::fragments;
+  if (meanSure < kLeastMeanSureness && !isOneSolidPiece(kept, keptCount)) return Doubt::fragments;
   return Doubt::none;
 }
 

@@ -61,8 +61,16 @@ TEST(PhotoSubjectTest, ClearsPiecesNowhereMoreThanHalfOpaque) {
   EXPECT_EQ(opacityAt(answer, 480, 240), 255);
 }
 
-// The mortar of a brick wall the network takes for subject is no subject: it goes, and a
-// subject lying on it stays.
+// Whether nothing around `point` is left even partly opaque.
+bool clearedAround(const PhotoSubject::Answer& answer, cv::Point point) {
+  double most = 0;
+  cv::minMaxLoc(answer.opacity(cv::Rect(point - cv::Point(4, 4), cv::Size(9, 9))), nullptr, &most);
+  return most == 0;
+}
+
+// The mortar of a brick wall the network takes for subject is no subject: it goes, with its
+// soft rims, the thick bits where its lines cross and the short stretches the frame cuts off,
+// and a subject lying on it stays.
 TEST(PhotoSubjectTest, ClearsALatticeAndKeepsTheSubjectOnIt) {
   cv::Mat share = sceneShare();
   for (int y = 20; y < share.rows; y += 60)
@@ -70,11 +78,35 @@ TEST(PhotoSubjectTest, ClearsALatticeAndKeepsTheSubjectOnIt) {
   for (int x = 30; x < share.cols; x += 120)
     cv::line(share, {x, 0}, {x, share.rows}, cv::Scalar(0.9), 4);
   cv::circle(share, {330, 260}, 40, cv::Scalar(0.98), cv::FILLED);
+  // Beside it a wall of its own, whose crossings are wider than its lines ...
+  cv::Mat wall = share(cv::Rect(0, 0, 250, 250));
+  wall.setTo(0.01);
+  for (int x = 20; x < wall.cols; x += 100) {
+    cv::line(wall, {x, 0}, {x, 200}, cv::Scalar(0.9), 4);
+    cv::circle(wall, {x, 200}, 14, cv::Scalar(0.9), cv::FILLED);
+  }
+  cv::line(wall, {0, 200}, {220, 200}, cv::Scalar(0.9), 4);
+  // ... and a short stretch of mortar at the frame's edge.
+  share(cv::Rect(0, 290, 25, 150)).setTo(0.01);
+  cv::line(share, {0, 300}, {20, 340}, cv::Scalar(0.9), 4);
+  cv::GaussianBlur(share, share, {5, 5}, 0);
   const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_EQ(opacityAt(answer, 330, 260), 255);
-  EXPECT_EQ(opacityAt(answer, 600, 20), 0);
-  EXPECT_EQ(opacityAt(answer, 30, 400), 0);
+  for (const cv::Point cleared : {cv::Point(600, 20), cv::Point(30, 400), cv::Point(120, 200),
+                                  cv::Point(120, 100), cv::Point(10, 320)})
+    EXPECT_TRUE(clearedAround(answer, cleared)) << cleared;
+}
+
+// A solid object the network tells cleanly from the scene is a subject even where it is only
+// moderately sure inside it (the keys of a calculator): faint specks are refused, it is not.
+TEST(PhotoSubjectTest, KeepsASolidSubjectTheNetworkIsModeratelySureOf) {
+  cv::Mat share = sceneShare();
+  cv::rectangle(share, {400, 300, 60, 80}, cv::Scalar(0.95), cv::FILLED);
+  cv::rectangle(share, {405, 320, 50, 55}, cv::Scalar(0.62), cv::FILLED);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_GE(opacityAt(answer, 430, 350), 128);
 }
 
 // What makes no sticker is refused with the reason: nothing found, only a lattice, faint
