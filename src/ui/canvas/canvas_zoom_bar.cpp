@@ -246,8 +246,12 @@ void CanvasZoomBar::setShowsLabels(bool showsLabels) {
 void CanvasZoomBar::fitInto(int available, int sliderWidth) {
   available_ = available;
   sliderWidth_ = sliderWidth;
+  const QSize sizeBefore = size();
+  const int densityBefore = density_;
   const std::vector<ZoomBarDensity> densities = zoomBarDensities(wantsLabels_, sliderWidth);
-  for (const ZoomBarDensity& density : densities) {
+  for (std::size_t index = 0; index < densities.size(); ++index) {
+    const ZoomBarDensity& density = densities[index];
+    density_ = int(index);
     for (ZoomBarButton* button : buttons_) {
       button->setShowsLabels(density.labels);
       button->setIconSide(density.iconSide);
@@ -265,7 +269,9 @@ void CanvasZoomBar::fitInto(int available, int sliderWidth) {
     layout()->activate();
     if (sizeHint().width() <= available) break;
   }
-  update();
+  // Laid out as it was, the bar has nothing to draw again: the canvas lays it out after
+  // every change of the document, a path drag's steps among them.
+  if (size() != sizeBefore || density_ != densityBefore) update();
 }
 
 ZoomBarButton* CanvasZoomBar::button(ZoomBarItem::Action action) const {

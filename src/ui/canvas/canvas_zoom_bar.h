@@ -83,6 +83,7 @@ class CanvasZoomBar : public QWidget {
   bool wantsLabels_ = true;
   int available_ = 680;
   int sliderWidth_ = 160;
+  int density_ = -1;  // the density the last fit chose, counted from the most spacious
 };
 
 }  // namespace glimra

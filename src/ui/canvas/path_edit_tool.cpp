@@ -31,8 +31,9 @@ void PathEditTool::pressed(const CanvasPointer& pointer) {
   editing_ = true;
   const CanvasViewGeometry view = host_.displayedView();
   const Point at = view.sheetPoint(pointOf(pointer.position));
+  const QRegion tabIcons = tabIconArea(view);
   step([&] { editor_.pressed(at, view.zoom, editorKeys(pointer.modifiers)); });
-  repaint();
+  repaint(tabIcons);
 }
 
 void PathEditTool::doubleClicked(const CanvasPointer& pointer) {
@@ -55,11 +56,12 @@ void PathEditTool::dragged(const CanvasPointer& pointer) {
   }
   if (!editing_) return;
   const CanvasViewGeometry view = host_.displayedView();
+  const QRegion tabIcons = tabIconArea(view);
   step([&] {
     editor_.changed(view.sheetPoint(pointOf(pointer.position)), view.zoom,
                     editorKeys(pointer.modifiers));
   });
-  repaint();
+  repaint(tabIcons);
 }
 
 void PathEditTool::released(const CanvasPointer& pointer) {
@@ -72,11 +74,12 @@ void PathEditTool::released(const CanvasPointer& pointer) {
   if (!editing_) return;
   editing_ = false;
   const CanvasViewGeometry view = host_.displayedView();
+  const QRegion tabIcons = tabIconArea(view);
   step([&] {
     editor_.ended(view.sheetPoint(pointOf(pointer.position)), view.zoom,
                   editorKeys(pointer.modifiers), &host_.undoManager());
   });
-  repaint();
+  repaint(tabIcons);
 }
 
 void PathEditTool::abandonPress() {
@@ -94,7 +97,8 @@ void PathEditTool::hovered(std::optional<QPointF> position) {
   const CanvasViewGeometry view = host_.displayedView();
   const std::optional<Point> at =
       position ? std::optional<Point>(view.sheetPoint(pointOf(*position))) : std::nullopt;
-  if (step([&] { return editor_.hover(at, view.zoom); })) repaint();
+  const QRegion tabIcons = tabIconArea(view);
+  if (step([&] { return editor_.hover(at, view.zoom); })) repaint(tabIcons);
 }
 
 bool PathEditTool::keyPressed(const QKeyEvent& event) {
@@ -138,7 +142,14 @@ ViewportCutPathEditorChrome PathEditTool::chrome(const CanvasViewGeometry& view)
           &ghosts_};
 }
 
-void PathEditTool::repaint() {
+QRegion PathEditTool::tabIconArea(const CanvasViewGeometry& view) const {
+  const auto stickerID = state_.editSession().pathEditStickerID();
+  const Sticker* sticker = stickerID ? state_.sticker(*stickerID) : nullptr;
+  if (!sticker) return {};
+  return PlacementTiles::tabIconArea(state_.placements(), *sticker, view);
+}
+
+void PathEditTool::repaint(const QRegion& tabIconsBefore) {
   QWidget& canvas = host_.widget();
   if (!state_.editSession().pathEditStickerID()) {
     canvas.update();
@@ -147,16 +158,17 @@ void PathEditTool::repaint() {
   const CanvasViewGeometry view = host_.displayedView();
   QRegion damage(chromeArea_);
   if (const auto area = chrome(view).changingArea()) damage += area->toAlignedRect();
-  // Artwork cropped to the path and peel tabs placed along it follow the path on every
-  // placement of the sticker.
+  // Artwork cropped to the path follows it on every placement of the sticker, and so do the
+  // peel tabs placed along it: where their icons were and are.
   const Sticker* sticker = state_.sticker(*state_.editSession().pathEditStickerID());
-  for (const Placement& placement : state_.placements()) {
-    if (placement.stickerID != *state_.editSession().pathEditStickerID() || !placement.visible)
-      continue;
-    if ((sticker && sticker->cropRasterToCutLine) || placement.peelTab) {
+  if (sticker && sticker->cropRasterToCutLine) {
+    for (const Placement& placement : state_.placements()) {
+      if (placement.stickerID != sticker->id || !placement.visible) continue;
       damage += PlacementTiles::reach(placement, view).toAlignedRect();
     }
   }
+  damage += tabIconsBefore;
+  damage += tabIconArea(view);
   canvas.update(damage);
 }
 

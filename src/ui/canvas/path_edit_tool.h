@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QScopedValueRollback>
 #include <optional>
 
@@ -53,7 +54,10 @@ class PathEditTool : public CanvasTool {
     const QScopedValueRollback running(stepping_, true);
     return run();
   }
-  void repaint();
+  // Repaints what a step changed; the peel-tab icons it may have moved were in
+  // `tabIconsBefore`.
+  void repaint(const QRegion& tabIconsBefore);
+  QRegion tabIconArea(const CanvasViewGeometry& view) const;
   ViewportCutPathEditorChrome chrome(const CanvasViewGeometry& view);
   void showNodeMenu(const QPoint& globalPosition);
 

@@ -1,5 +1,6 @@
 #include "ui/canvas/peel_tab_icon_overlay.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -32,13 +33,22 @@ PeelTabIconGeometry PeelTabIconGeometry::of(const ResolvedPeelTab& tab, const Pl
           placement.rotation + tab.outwardAngle - std::numbers::pi / 2};
 }
 
+bool PeelTabIconGeometry::isDrawable() const {
+  return std::isfinite(angle) && std::isfinite(centre.x()) && std::isfinite(centre.y()) &&
+         rect.isValid();
+}
+
+QRectF PeelTabIconGeometry::bounds() const {
+  QTransform turn;
+  turn.translate(centre.x(), centre.y());
+  turn.rotateRadians(angle);
+  return turn.mapRect(rect).adjusted(-1, -1, 1, 1);
+}
+
 void drawPeelTabIcon(QPainter& painter, const ResolvedPeelTab& tab, const Placement& placement,
                      double zoom) {
   const PeelTabIconGeometry icon = PeelTabIconGeometry::of(tab, placement, zoom);
-  if (!std::isfinite(icon.angle) || !std::isfinite(icon.centre.x()) ||
-      !std::isfinite(icon.centre.y()) || !icon.rect.isValid()) {
-    return;
-  }
+  if (!icon.isDrawable()) return;
   painter.save();
   painter.translate(icon.centre);
   painter.rotate(icon.angle * 180 / std::numbers::pi);

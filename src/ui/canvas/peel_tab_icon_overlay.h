@@ -34,6 +34,11 @@ struct PeelTabIconGeometry {
 
   static PeelTabIconGeometry of(const ResolvedPeelTab& tab, const Placement& placement,
                                 double zoom);
+
+  // Whether its numbers give an icon to draw.
+  bool isDrawable() const;
+  // The box of the turned icon, with a unit to spare for its smoothed edge.
+  QRectF bounds() const;
 };
 
 }  // namespace glimra

@@ -115,10 +115,7 @@ QRectF PlacementTiles::Shape::cutBounds(double zoom) const {
   if (tab) {
     const PeelTabIconGeometry icon =
         PeelTabIconGeometry::of(*tab, screenPlacement(look, Point{0, 0}, zoom), zoom);
-    QTransform turn;
-    turn.translate(icon.centre.x(), icon.centre.y());
-    turn.rotateRadians(icon.angle);
-    bounds |= turn.mapRect(icon.rect).adjusted(-1, -1, 1, 1);
+    if (icon.isDrawable()) bounds |= icon.bounds();
   }
   return bounds;
 }
@@ -153,6 +150,27 @@ QRectF PlacementTiles::reach(const Placement& placement, const CanvasViewGeometr
   const double r =
       (std::hypot(placement.size.width, placement.size.height) / 2 + 80) * view.zoom + 24;
   return {centre.x - r, centre.y - r, 2 * r, 2 * r};
+}
+
+QRegion PlacementTiles::tabIconArea(const std::vector<Placement>& placements,
+                                    const Sticker& sticker, const CanvasViewGeometry& view) {
+  // Copies of the sticker at one size share one tab: it is looked up once for them all.
+  std::unordered_map<Placement, std::optional<ResolvedPeelTab>> tabs;
+  QRegion area;
+  for (const Placement& placement : placements) {
+    if (placement.stickerID != sticker.id || !placement.visible || !placement.peelTab) continue;
+    const Placement look = lookOf(placement);
+    auto found = tabs.find(look);
+    if (found == tabs.end()) {
+      found = tabs.emplace(look, PlacementCutResolver::resolvedPeelTab(look, sticker)).first;
+    }
+    if (!found->second) continue;
+    const PeelTabIconGeometry icon = PeelTabIconGeometry::of(
+        *found->second, screenPlacement(placement, view.sheetOrigin(), view.zoom), view.zoom);
+    // A picture lies on whole device pixels, up to half a point from where it would fall.
+    if (icon.isDrawable()) area += icon.bounds().adjusted(-1, -1, 1, 1).toAlignedRect();
+  }
+  return area;
 }
 
 void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scene,

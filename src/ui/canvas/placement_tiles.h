@@ -51,6 +51,11 @@ class PlacementTiles {
   // box turned any way, a cut margin and peel tab of the largest kind, and the strokes.
   static QRectF reach(const Placement& placement, const CanvasViewGeometry& view);
 
+  // Where the peel-tab icons that the cut pictures of the sticker's visible placements hold
+  // lie on the canvas: they follow the sticker's cut path.
+  static QRegion tabIconArea(const std::vector<Placement>& placements, const Sticker& sticker,
+                             const CanvasViewGeometry& view);
+
   // The library changed: each sticker is compared again before its pictures are reused.
   void stickersMayHaveChanged() { ++libraryRevision_; }
   // Forgets the pictures of placements that are gone.

@@ -5,6 +5,8 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "geometry/placement_cut_resolver.h"
 #include "state/app_state.h"
@@ -156,7 +158,25 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
   const Placement& screen = context->screenPlacement;
   const QPen main = context->perfCut ? dashedPen(cutColor(true, 0.9), 1.5, 4, 2)
                                      : strokePen(cutColor(false, 0.9), 1.5);
+  const std::optional<QRectF> changing = changingArea(*context);
+  const Size mm = context->placement.sizeMM();
+  const auto active = activeLayerID(state, context->sticker);
+  std::vector<std::pair<QPainterPath, QPen>> otherLayers;
+  QRectF drawn = changing.value_or(QRectF());
+  for (const StickerCutLayer& layer : context->sticker.cutLayers) {
+    if (!layer.visible || layer.id == active) continue;
+    QPainterPath outline = PlacementCutResolver::layerOutline(layer, mm)->painterPath(screen);
+    drawn |= outline.controlPointRect().adjusted(-kChangingAreaRoom, -kChangingAreaRoom,
+                                                 kChangingAreaRoom, kChangingAreaRoom);
+    otherLayers.emplace_back(std::move(outline), layer.perfCut
+                                                     ? dashedPen(cutColor(true, 0.28), 1.5, 4, 2)
+                                                     : strokePen(cutColor(false, 0.28), 1.5));
+  }
   painter.save();
+  // Everything below lies inside `drawn`. Saying so spares the rasterizer the canvas's damage
+  // region, which during a drag may be many small pieces (the peel-tab icons of the sticker's
+  // placements): filling the strokes through such a region costs far more than through a box.
+  if (!drawn.isEmpty()) painter.setClipRect(drawn.toAlignedRect(), Qt::IntersectClip);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
 
@@ -164,15 +184,7 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
     painter.strokePath(context->ghostPath->painterPath(screen),
                        dashedPen(cutColor(context->perfCut, 0.3), 2.5, 7, 4));
   }
-  const Size mm = context->placement.sizeMM();
-  const auto active = activeLayerID(state, context->sticker);
-  for (const StickerCutLayer& layer : context->sticker.cutLayers) {
-    if (!layer.visible || layer.id == active) continue;
-    const auto outline = PlacementCutResolver::layerOutline(layer, mm);
-    painter.strokePath(outline->painterPath(screen),
-                       layer.perfCut ? dashedPen(cutColor(true, 0.28), 1.5, 4, 2)
-                                     : strokePen(cutColor(false, 0.28), 1.5));
-  }
+  for (const auto& [outline, pen] : otherLayers) painter.strokePath(outline, pen);
   painter.strokePath(context->displayPath.painterPath(screen), main);
   drawBoundingBox(painter, *context);
 
@@ -217,7 +229,7 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
     painter.drawRect(*marquee);
   }
   painter.restore();
-  return changingArea(*context);
+  return changing;
 }
 
 std::optional<QRectF> ViewportCutPathEditorChrome::changingArea() const {

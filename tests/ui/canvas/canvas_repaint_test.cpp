@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "canvas_widget_fixture.h"
+#include "geometry/placement_cut_resolver.h"
 #include "support/event_wait.h"
 #include "ui/kit/appearance.h"
 
@@ -35,6 +36,7 @@ CutPath wobblyOutline(int count) {
 // asks, must be what a whole repaint draws.
 struct CanvasRepaint : CanvasFixture {
   Uuid edited;
+  Uuid first;
   Uuid middle;
   QPointF node;  // the node dragged, on the canvas
 
@@ -44,7 +46,7 @@ struct CanvasRepaint : CanvasFixture {
     outline.cutMarginMM = 1.5;
     StickerCutLayer inner = testing::cutLayer(testing::SheetFixture::square(0.3, 0.7));
     edited = addSticker(std::nullopt, {outline, inner});
-    const Uuid first = place(edited, {110, 150}, {120, 120});
+    first = place(edited, {110, 150}, {120, 120});
     editPlacement(first, [](Placement& p) { p.peelTab = PeelTab{}; });
     middle = place(edited, {260, 150}, {120, 120});
     place(edited, {410, 150}, {120, 120});
@@ -70,6 +72,10 @@ struct CanvasRepaint : CanvasFixture {
   }
   QImage repainted() { return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+  std::optional<ResolvedPeelTab> firstTab() const {
+    return PlacementCutResolver::resolvedPeelTab(placement(first), *state.sticker(edited));
+  }
+
   // Blending inside a clip may round a channel differently: only a plain difference counts.
   static bool differ(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3 ||
@@ -94,12 +100,16 @@ struct CanvasRepaint : CanvasFixture {
 TEST_F(CanvasRepaint, ANodeDragItsUndoAZoomAndALookChangeShowWhatAWholeRepaintDraws) {
   expectShownIsWhole("editing");
 
-  // Out past the placement and back: the chrome grows, then shrinks away from where it was.
+  // Out past the placement and back: the chrome grows, then shrinks away from where it was,
+  // and the peel tab on another placement moves along the outline.
+  const auto tabBefore = firstTab();
+  ASSERT_TRUE(tabBefore);
   mouse(QEvent::MouseButtonPress, node, Qt::LeftButton);
   for (int step = 1; step <= 6; ++step) {
     mouse(QEvent::MouseMove, node + QPointF(9 * step, 6 * step), Qt::LeftButton);
     if (step % 3 == 0) expectShownIsWhole("dragging out");
   }
+  EXPECT_NE(firstTab(), tabBefore);
   if (const QByteArray path = qgetenv("GLIMRA_CANVAS_SCREENSHOT"); !path.isEmpty()) {
     repainted().save(QString::fromLocal8Bit(path));
   }

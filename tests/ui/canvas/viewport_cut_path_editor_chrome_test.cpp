@@ -82,15 +82,18 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   EXPECT_EQ(QColor(image.pixel(int(node.x), int(node.y))), QColor(Qt::white));
 }
 
-// The other visible layers are drawn faintly as they will be cut, their margin applied; hidden
-// ones are not drawn.
+// The other visible layers are drawn faintly as they will be cut, their margin applied, and
+// whole where they reach past the edited path; hidden ones are not drawn.
 TEST_F(EditorChromeFixture, DrawsTheOtherVisibleLayersAsTheyWillBeCut) {
   StickerCutLayer grown = testing::cutLayer(testing::SheetFixture::square(0.4, 0.6));
   grown.cutMarginMM = 2;
   StickerCutLayer hidden = testing::cutLayer(testing::SheetFixture::square(0.1, 0.9));
   hidden.visible = false;
+  StickerCutLayer outer = testing::cutLayer(CutPath::unitRectangle());
+  outer.cutMarginMM = 2;
   const Uuid sticker = addSticker(
-      std::nullopt, {testing::cutLayer(testing::SheetFixture::square(0.2, 0.8)), grown, hidden});
+      std::nullopt,
+      {testing::cutLayer(testing::SheetFixture::square(0.2, 0.8)), grown, hidden, outer});
   place(sticker, {100, 100}, {80, 80});
   state.editSession().setPathEditStickerID(sticker);
   const CanvasInteraction::Fields fields;
@@ -102,8 +105,8 @@ TEST_F(EditorChromeFixture, DrawsTheOtherVisibleLayersAsTheyWillBeCut) {
   chrome.draw(painter);
   painter.end();
   // Along the row through the box's centre (y 220): the box spans x 130...290, the grown
-  // layer's left edge stands 2 mm (about 15 points at this zoom) left of x 194, and the hidden
-  // layer's would be at x 146.
+  // layer's left edge stands 2 mm (about 15 points at this zoom) left of x 194, the outer
+  // layer's as far left of x 130, and the hidden layer's would be at x 146.
   const auto drawnBetween = [&](int from, int to) {
     for (int x = from; x <= to; ++x) {
       if (QColor(image.pixel(x, 220)) != QColor(Qt::black)) return true;
@@ -113,6 +116,7 @@ TEST_F(EditorChromeFixture, DrawsTheOtherVisibleLayersAsTheyWillBeCut) {
   EXPECT_TRUE(drawnBetween(176, 182)) << "the margin grows the other layer";
   EXPECT_FALSE(drawnBetween(190, 198)) << "the other layer's own path is not drawn";
   EXPECT_FALSE(drawnBetween(143, 149)) << "a hidden layer is not drawn";
+  EXPECT_TRUE(drawnBetween(110, 122)) << "a layer reaching past the edited path is drawn whole";
 }
 
 }  // namespace
