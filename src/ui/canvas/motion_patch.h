@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+namespace glimra {
+
+// A small opaque piece of a translucent overlay where a look moves. Nothing is painted under
+// an opaque widget, so a frame repaints this patch alone rather than the overlay and all it
+// covers: the patch shows what lies beneath it from a picture taken once, until `retake`, and
+// draws the moving look over that picture. Pointer events pass through to the overlay.
+class MotionPatch : public QWidget {
+ public:
+  // Both paint in the parent's coordinates the patch's `area` there.
+  using Paint = std::function<void(QPainter&, const QRect& area)>;
+
+  MotionPatch(Paint paintBeneath, Paint paintMotion, QWidget* parent);
+
+  // What lies beneath changed: the patch paints again with a new picture. Its parent painting
+  // again does not repaint an opaque patch by itself.
+  void retake();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Paint paintBeneath_;
+  Paint paintMotion_;
+  QPixmap picture_;
+  bool pictureStale_ = true;
+};
+
+}  // namespace glimra
