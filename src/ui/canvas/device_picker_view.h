@@ -71,7 +71,10 @@ class DevicePickerView : public QWidget {
                    QWidget* parent = nullptr);
   ~DevicePickerView() override;
 
-  static constexpr Clock::Duration kFrameInterval{80};
+  // Fifteen frames a second: the spinner's ends move two pixels a frame and the pulse far
+  // less, which looks as smooth as more frames, and each frame costs a round trip to the
+  // display server whatever it paints.
+  static constexpr Clock::Duration kFrameInterval{66};
 
   DevicePickerFlow& flow() { return *flow_; }
   DevicePickerLayout currentLayout() const;
