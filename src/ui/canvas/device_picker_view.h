@@ -71,10 +71,11 @@ class DevicePickerView : public QWidget {
                    QWidget* parent = nullptr);
   ~DevicePickerView() override;
 
-  // Fifteen frames a second: the spinner's ends move two pixels a frame and the pulse far
-  // less, which looks as smooth as more frames, and each frame costs a round trip to the
-  // display server whatever it paints.
-  static constexpr Clock::Duration kFrameInterval{66};
+  // Ten frames a second. Each frame costs a wake-up and a round trip to the display server
+  // whatever it paints, so it comes no more often than the eye needs: the pulse moves less
+  // than half a pixel a frame, and the small spinner steps a tenth of a turn, as the
+  // platform's own spinners step.
+  static constexpr Clock::Duration kFrameInterval{100};
 
   DevicePickerFlow& flow() { return *flow_; }
   DevicePickerLayout currentLayout() const;
