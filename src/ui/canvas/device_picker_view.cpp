@@ -251,7 +251,7 @@ void DevicePickerView::scheduleFrame() {
     frameTimer_.reset();
     // Only the spinner and the empty state's icon move; all else keeps its pixels.
     for (MotionPatch* patch : {spinnerPatch_, pulsePatch_}) {
-      if (!patch->isHidden()) patch->update();
+      if (!patch->isHidden()) patch->nextFrame();
     }
     scheduleFrame();
   });

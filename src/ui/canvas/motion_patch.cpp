@@ -1,6 +1,7 @@
 #include "ui/canvas/motion_patch.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace glimra {
 
@@ -12,15 +13,17 @@ MotionPatch::MotionPatch(Paint paintBeneath, Paint paintMotion, QWidget* parent)
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void MotionPatch::retake() {
-  pictureStale_ = true;
+void MotionPatch::nextFrame() {
+  frameDue_ = true;
   update();
 }
 
 void MotionPatch::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (pictureStale_ || picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+  const bool frameDue = std::exchange(frameDue_, false);
+  if ((pictureStale_ && frameDue) || picture_.size() != pixels ||
+      picture_.devicePixelRatio() != ratio) {
     picture_ = QPixmap(pixels);
     picture_.setDevicePixelRatio(ratio);
     // The window's own background, where nothing beneath paints.

@@ -383,7 +383,7 @@ std::vector<QImage> edgesOfMovingAreas(QWidget& canvas, const DevicePickerView& 
 
 // The moving parts show what lies under them from a picture, which follows the canvas under
 // the picker as it paints again (the dot grid moves, placements come) and the picker's own
-// picture as it changes, with no frame needed.
+// picture as it changes, from the next frame on.
 TEST_F(DevicePickerFixture, TheMovingPartsShowWhatLiesUnderThemAsItIsNow) {
   PaintedRegions canvas;
   canvas.resize(900, 700);
@@ -394,6 +394,7 @@ TEST_F(DevicePickerFixture, TheMovingPartsShowWhatLiesUnderThemAsItIsNow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
   QCoreApplication::processEvents();
   const auto expectAsMadeAfresh = [&](const char* when) {
+    clock.advance(DevicePickerView::kFrameInterval);
     QCoreApplication::processEvents();
     PaintedRegions fresh;
     fresh.fill = canvas.fill;
