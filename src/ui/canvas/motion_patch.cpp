@@ -9,12 +9,14 @@ MotionPatch::MotionPatch(Paint paintBeneath, Paint paintMotion, QWidget* parent)
     : QWidget(parent),
       paintBeneath_(std::move(paintBeneath)),
       paintMotion_(std::move(paintMotion)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void MotionPatch::nextFrame() {
   frameDue_ = true;
+  // Opaque for its own frame only: painting the widgets beneath with holes where the patches
+  // lie costs them more than the patches' pictures cost when painted over them.
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
   update();
 }
 
@@ -37,6 +39,7 @@ void MotionPatch::paintEvent(QPaintEvent*) {
   painter.drawPixmap(QPointF(0, 0), picture_);
   painter.translate(-pos());
   paintMotion_(painter, geometry());
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 }  // namespace glimra
