@@ -6,10 +6,10 @@
 
 namespace glimra {
 
-// A small opaque piece of a translucent overlay where a look moves. Nothing is painted under
-// an opaque widget, so a frame repaints this patch alone rather than the overlay and all it
-// covers: the patch shows what lies beneath it from a picture, and draws the moving look over
-// that picture. Pointer events pass through to the overlay.
+// A small piece of a translucent overlay where a look moves, opaque for its frames. Nothing
+// is painted under an opaque widget, so a frame repaints this patch alone rather than the
+// overlay and all it covers: the patch shows what lies beneath it from a picture, and draws the
+// moving look over that picture. Pointer events pass through to the overlay.
 class MotionPatch : public QWidget {
  public:
   // Both paint in the parent's coordinates the patch's `area` there.

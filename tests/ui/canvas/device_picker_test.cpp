@@ -326,18 +326,25 @@ QImage onScreen(QWidget& widget, const QRect& area) {
   return shown.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
+// A picker shown over a stand-in canvas the size of a window's, once painted; null when the
+// window never showed.
+DevicePickerView* showPickerOver(PaintedRegions& canvas, AppState& state, Clock& clock) {
+  canvas.resize(900, 700);
+  auto* view = new DevicePickerView(state, clock, {[] {}}, &canvas);
+  view->resize(900, 700);
+  canvas.show();
+  if (!QTest::qWaitForWindowExposed(&canvas)) return nullptr;
+  QCoreApplication::processEvents();
+  return view;
+}
+
 // The picker stays up for as long as no printer is there: a frame repaints only the spinner
 // and the pulsing icon, and nothing under the picker, while the rest, drawn once, shows every
 // change as a picker made afresh shows it.
 TEST_F(DevicePickerFixture, AFrameRepaintsOnlyWhatMovesAndTheRestFollowsEachChange) {
   PaintedRegions canvas;
-  canvas.resize(900, 700);
-  auto* view = new DevicePickerView(
-      state, clock, [this] { ++dismissals; }, &canvas);
-  view->resize(900, 700);
-  canvas.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-  QCoreApplication::processEvents();
+  DevicePickerView* view = showPickerOver(canvas, state, clock);
+  ASSERT_TRUE(view);
   const DevicePickerLayout layout = view->currentLayout();
   ASSERT_TRUE(layout.spinner && layout.pulseIcon);
   const QRect spinner = layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect();
@@ -386,13 +393,8 @@ std::vector<QImage> edgesOfMovingAreas(QWidget& canvas, const DevicePickerView& 
 // picture as it changes, from the next frame on.
 TEST_F(DevicePickerFixture, TheMovingPartsShowWhatLiesUnderThemAsItIsNow) {
   PaintedRegions canvas;
-  canvas.resize(900, 700);
-  auto* view = new DevicePickerView(
-      state, clock, [this] { ++dismissals; }, &canvas);
-  view->resize(900, 700);
-  canvas.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-  QCoreApplication::processEvents();
+  DevicePickerView* view = showPickerOver(canvas, state, clock);
+  ASSERT_TRUE(view);
   const auto expectAsMadeAfresh = [&](const char* when) {
     clock.advance(DevicePickerView::kFrameInterval);
     QCoreApplication::processEvents();
