@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 
-#include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 #include <utility>
 
@@ -25,24 +25,28 @@ Clock::TimePoint SystemClock::now() const {
 
 Clock::TimerId SystemClock::schedule(Duration delay, std::function<void()> fire) {
   const TimerId id = nextId_++;
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  timer->setTimerType(Qt::PreciseTimer);
-  connect(timer, &QTimer::timeout, this, [this, id, fire = std::move(fire)] {
-    stop(id);
-    fire();
-  });
-  timers_.emplace(id, timer);
-  timer->start(std::max(delay, Duration::zero()));
+  const int qtTimer = startTimer(std::max(delay, Duration::zero()), Qt::PreciseTimer);
+  timers_.emplace(id, Pending{qtTimer, std::move(fire)});
+  byQtTimer_.emplace(qtTimer, id);
   return id;
 }
 
 void SystemClock::stop(TimerId id) {
   const auto it = timers_.find(id);
   if (it == timers_.end()) return;
-  it->second->stop();
-  it->second->deleteLater();
+  killTimer(it->second.qtTimer);
+  byQtTimer_.erase(it->second.qtTimer);
   timers_.erase(it);
+}
+
+void SystemClock::timerEvent(QTimerEvent* event) {
+  const auto it = byQtTimer_.find(event->timerId());
+  if (it == byQtTimer_.end()) return;
+  const TimerId id = it->second;
+  // Stopped first: what it calls may schedule again, and Qt timers repeat.
+  std::function<void()> fire = std::move(timers_.at(id).fire);
+  stop(id);
+  fire();
 }
 
 // Shared with the timer and cancel callbacks, which may outlive the awaiter when the

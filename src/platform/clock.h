@@ -10,8 +10,6 @@
 
 #include "platform/cancel_token.h"
 
-class QTimer;
-
 namespace glimra {
 
 class SleepAwaiter;
@@ -40,7 +38,8 @@ class Clock {
   SleepAwaiter sleep(Duration delay, CancelToken cancel = CancelToken());
 };
 
-// The real clock: Qt timers on the thread that schedules.
+// The real clock: Qt timers on the thread that schedules. A timer is one started on the clock
+// itself rather than an object of its own, since animations schedule one a frame.
 class SystemClock final : public QObject, public Clock {
   Q_OBJECT
 
@@ -52,8 +51,17 @@ class SystemClock final : public QObject, public Clock {
   TimerId schedule(Duration delay, std::function<void()> fire) override;
   void stop(TimerId id) override;
 
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
  private:
-  std::map<TimerId, QTimer*> timers_;
+  struct Pending {
+    int qtTimer = 0;
+    std::function<void()> fire;
+  };
+  // Ours never come again, unlike Qt's, so stopping one that has fired stops nothing else.
+  std::map<TimerId, Pending> timers_;
+  std::map<int, TimerId> byQtTimer_;
   TimerId nextId_ = 1;
 };
 

@@ -12,6 +12,7 @@
 
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "ui/canvas/motion_patch.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
@@ -36,6 +37,8 @@ constexpr double kPulseSymbolSize = 24;
 // The pulsing icon at its largest (scaled by 1.08) with room for its antialiased edge.
 constexpr double kPulseIconSize = 30;
 constexpr double kSpinnerPen = 1.5;
+// The spinner's angles: a step of 6 degrees moves its ends by a quarter of a pixel.
+constexpr int kSpinnerSteps = 60;
 
 QColor colour(const Color& color, double opacity, Appearance appearance) {
   return color.withOpacity(opacity).resolved(appearance);
@@ -75,6 +78,29 @@ void drawCapsule(QPainter& painter, const QRectF& rect, const QColor& fill, cons
   const double inset = borderWidth / 2;
   const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
   painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+}
+
+// Where the moving parts are repainted: each with room for its antialiased edge.
+std::optional<QRect> spinnerArea(const DevicePickerLayout& layout) {
+  if (!layout.spinner) return std::nullopt;
+  return layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
+std::optional<QRect> pulseArea(const DevicePickerLayout& layout) {
+  if (!layout.pulseIcon) return std::nullopt;
+  return layout.pulseIcon->toAlignedRect();
+}
+
+void place(MotionPatch& patch, const std::optional<QRect>& area) {
+  if (!area) {
+    patch.hide();
+    return;
+  }
+  if (patch.geometry() != *area) {
+    patch.setGeometry(*area);
+    patch.retake();
+  }
+  patch.show();
 }
 
 }  // namespace
@@ -137,11 +163,20 @@ DevicePickerView::DevicePickerView(AppState& state, Clock& clock, std::function<
     : QWidget(parent),
       state_(state),
       clock_(clock),
-      flow_(new DevicePickerFlow(state, clock, std::move(onDismiss), this)) {
+      flow_(new DevicePickerFlow(state, clock, std::move(onDismiss), this)),
+      spinnerPatch_(
+          new MotionPatch([this](QPainter& p, const QRect& area) { paintBeneath(p, area); },
+                          [this](QPainter& p, const QRect&) { paintSpinner(p); }, this)),
+      pulsePatch_(new MotionPatch([this](QPainter& p, const QRect& area) { paintBeneath(p, area); },
+                                  [this](QPainter& p, const QRect&) { paintPulse(p); }, this)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Connect your RevOdu S1"));
-  connect(flow_, &DevicePickerFlow::changed, this, qOverload<>(&QWidget::update));
+  connect(flow_, &DevicePickerFlow::changed, this, [this] {
+    placePatches();
+    update();
+  });
+  placePatches();
 }
 
 DevicePickerView::~DevicePickerView() {
@@ -182,6 +217,22 @@ bool DevicePickerView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+bool DevicePickerView::eventFilter(QObject* watched, QEvent* event) {
+  // Only the widgets under the picker are watched: what they paint is what the patches show.
+  if (event->type() == QEvent::Paint && !takingPicture_) retakePatches();
+  return QWidget::eventFilter(watched, event);
+}
+
+void DevicePickerView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placePatches();
+}
+
+void DevicePickerView::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  retakePatches();
+}
+
 void DevicePickerView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && flow_->canDismiss()) {
     flow_->dismiss();
@@ -199,9 +250,9 @@ void DevicePickerView::scheduleFrame() {
   frameTimer_ = clock_.schedule(kFrameInterval, [this] {
     frameTimer_.reset();
     // Only the spinner and the empty state's icon move; all else keeps its pixels.
-    const DevicePickerLayout layout = currentLayout();
-    if (layout.spinner) update(layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect());
-    if (layout.pulseIcon) update(layout.pulseIcon->toAlignedRect());
+    for (MotionPatch* patch : {spinnerPatch_, pulsePatch_}) {
+      if (!patch->isHidden()) patch->nextFrame();
+    }
     scheduleFrame();
   });
 }
@@ -290,51 +341,108 @@ DevicePickerView::Still DevicePickerView::still() const {
   return still;
 }
 
-void DevicePickerView::paintEvent(QPaintEvent*) {
+void DevicePickerView::updateStill() {
   Still now = still();
-  if (stillDrawn_ != now) {
-    stillPicture_ = QPixmap((QSizeF(now.size) * now.ratio).toSize());
-    stillPicture_.setDevicePixelRatio(now.ratio);
-    stillPicture_.fill(Qt::transparent);
-    QPainter picture(&stillPicture_);
-    paintStill(picture, now);
-    stillDrawn_ = std::move(now);
-  }
-  QPainter painter(this);
-  painter.drawPixmap(QPointF(0, 0), stillPicture_);
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintMotion(painter, currentLayout());
+  if (stillDrawn_ == now) return;
+  stillPicture_ = QPixmap((QSizeF(now.size) * now.ratio).toSize());
+  stillPicture_.setDevicePixelRatio(now.ratio);
+  stillPicture_.fill(Qt::transparent);
+  QPainter picture(&stillPicture_);
+  paintStill(picture, now);
+  stillDrawn_ = std::move(now);
+  retakePatches();
 }
 
-void DevicePickerView::paintMotion(QPainter& painter, const DevicePickerLayout& layout) {
-  const Appearance appearance = stillDrawn_->appearance;
-  if (layout.spinner) {
-    // The spinner: an open arc turning a round a second.
-    painter.setPen(QPen(colour(Color::themeTextSecondary(), 1, appearance), kSpinnerPen));
-    painter.setBrush(Qt::NoBrush);
-    const double turned = devicePickerSpinnerDegrees(animationSeconds());
-    painter.drawArc(*layout.spinner, int(-turned * 16), 270 * 16);
-  }
-  if (layout.pulseIcon) {
-    const DevicePickerPulse pulse = devicePickerPulse(animationSeconds());
-    const qreal ratio = stillDrawn_->ratio;
-    const QColor cyan = colour(Color::cmyCyan(), 1, appearance);
-    // The symbol is drawn once per look, not at every frame.
-    if (pulseSymbol_.devicePixelRatio() != ratio || pulseSymbolColor_ != cyan) {
-      pulseSymbol_ = symbolImage(QStringLiteral("dot.radiowaves.left.and.right"), kPulseSymbolSize,
-                                 cyan, ratio);
-      pulseSymbolColor_ = cyan;
+void DevicePickerView::paintEvent(QPaintEvent*) {
+  updateStill();
+  QPainter(this).drawPixmap(QPointF(0, 0), stillPicture_);
+}
+
+void DevicePickerView::placePatches() {
+  const DevicePickerLayout layout = currentLayout();
+  place(*spinnerPatch_, spinnerArea(layout));
+  place(*pulsePatch_, pulseArea(layout));
+}
+
+void DevicePickerView::retakePatches() {
+  spinnerPatch_->retake();
+  pulsePatch_->retake();
+}
+
+void DevicePickerView::paintBeneath(QPainter& painter, const QRect& area) {
+  if (QWidget* under = parentWidget()) {
+    takingPicture_ = true;
+    const QRect there = area.translated(pos());
+    // Watched from now on: when any of them paints again, the pictures are taken again.
+    under->installEventFilter(this);
+    under->render(&painter, area.topLeft(), QRegion(there), {});
+    for (QObject* child : under->children()) {
+      if (child == this) break;  // the rest lie over the picker
+      auto* sibling = qobject_cast<QWidget*>(child);
+      if (!sibling || sibling->isWindow() || !sibling->isVisible()) continue;
+      const QRect overlap = sibling->geometry() & there;
+      if (overlap.isEmpty()) continue;
+      sibling->installEventFilter(this);
+      sibling->render(&painter, overlap.topLeft() - pos(),
+                      QRegion(overlap.translated(-sibling->pos())), QWidget::DrawChildren);
     }
-    if (pulseSymbol_.isNull()) return;
-    painter.save();
-    painter.translate(layout.pulseIcon->center());
-    painter.scale(pulse.scale, pulse.scale);
-    painter.setOpacity(pulse.opacity);
-    const QSizeF shown = QSizeF(pulseSymbol_.size()) / ratio;
-    painter.drawImage(QRectF(QPointF(-shown.width() / 2, -shown.height() / 2), shown),
-                      pulseSymbol_);
-    painter.restore();
+    takingPicture_ = false;
   }
+  updateStill();
+  const qreal ratio = stillPicture_.devicePixelRatio();
+  painter.drawPixmap(QRectF(area), stillPicture_,
+                     QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void DevicePickerView::paintSpinner(QPainter& painter) {
+  const DevicePickerLayout layout = currentLayout();
+  if (!layout.spinner) return;
+  // An open arc turning a round a second. Stroking it is most of a frame's painting, so each
+  // of its angles is drawn once, in the area's pixels so that it lands as drawn in place.
+  const QRect area = *spinnerArea(layout);
+  const qreal ratio = devicePixelRatioF();
+  const QColor color = colour(Color::themeTextSecondary(), 1, appearanceOf(*this));
+  const QPointF offset = layout.spinner->topLeft() - QPointF(area.topLeft());
+  const SpinnerLook look{color.rgba(), ratio, offset};
+  if (spinnerLook_ != look) {
+    spinnerFrames_.assign(kSpinnerSteps, QImage());
+    spinnerLook_ = look;
+  }
+  const double turned = devicePickerSpinnerDegrees(animationSeconds());
+  const int step = static_cast<int>(std::lround(turned / 360 * kSpinnerSteps)) % kSpinnerSteps;
+  QImage& frame = spinnerFrames_[static_cast<std::size_t>(step)];
+  if (frame.isNull()) {
+    frame = QImage((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter arc(&frame);
+    arc.setRenderHint(QPainter::Antialiasing);
+    arc.setPen(QPen(color, kSpinnerPen));
+    arc.setBrush(Qt::NoBrush);
+    arc.drawArc(QRectF(offset, layout.spinner->size()), -step * 360 * 16 / kSpinnerSteps, 270 * 16);
+  }
+  painter.drawImage(QPointF(area.topLeft()), frame);
+}
+
+void DevicePickerView::paintPulse(QPainter& painter) {
+  const std::optional<QRectF> icon = currentLayout().pulseIcon;
+  if (!icon) return;
+  const DevicePickerPulse pulse = devicePickerPulse(animationSeconds());
+  const qreal ratio = devicePixelRatioF();
+  const QColor cyan = colour(Color::cmyCyan(), 1, appearanceOf(*this));
+  // The symbol is drawn once per look, not at every frame.
+  if (pulseSymbol_.devicePixelRatio() != ratio || pulseSymbolColor_ != cyan) {
+    pulseSymbol_ =
+        symbolImage(QStringLiteral("dot.radiowaves.left.and.right"), kPulseSymbolSize, cyan, ratio);
+    pulseSymbolColor_ = cyan;
+  }
+  if (pulseSymbol_.isNull()) return;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(icon->center());
+  painter.scale(pulse.scale, pulse.scale);
+  painter.setOpacity(pulse.opacity);
+  const QSizeF shown = QSizeF(pulseSymbol_.size()) / ratio;
+  painter.drawImage(QRectF(QPointF(-shown.width() / 2, -shown.height() / 2), shown), pulseSymbol_);
 }
 
 void DevicePickerView::paintStill(QPainter& painter, const Still& still) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -14,6 +16,7 @@
 namespace glimra {
 
 class AppState;
+class MotionPatch;
 
 // Where the picker's parts lie in a view of a given size: a card 500 points wide in the middle
 // (narrower in a narrow view) with its header, the rows (or the empty state) and the footer.
@@ -56,7 +59,10 @@ DevicePickerPulse devicePickerPulse(double seconds);
 // used (`DevicePickerFlow`). Escape is a way out like the close button.
 //
 // It stays up for as long as no printer is there, so a frame redraws only the spinner and
-// the pulsing icon: the rest is one picture, drawn again when anything it shows changes.
+// the pulsing icon, each an opaque patch over a picture of what lies beneath it: the canvas
+// under the picker is not painted for a frame. The rest is one picture, drawn again when
+// anything it shows changes; the patches take theirs again when the picker's picture or the
+// canvas under it is painted again.
 class DevicePickerView : public QWidget {
   Q_OBJECT
 
@@ -65,7 +71,11 @@ class DevicePickerView : public QWidget {
                    QWidget* parent = nullptr);
   ~DevicePickerView() override;
 
-  static constexpr Clock::Duration kFrameInterval{33};
+  // Ten frames a second. Each frame costs a wake-up and a round trip to the display server
+  // whatever it paints, so it comes no more often than the eye needs: the pulse moves less
+  // than half a pixel a frame, and the small spinner steps a tenth of a turn, as the
+  // platform's own spinners step.
+  static constexpr Clock::Duration kFrameInterval{100};
 
   DevicePickerFlow& flow() { return *flow_; }
   DevicePickerLayout currentLayout() const;
@@ -75,6 +85,9 @@ class DevicePickerView : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -108,8 +121,16 @@ class DevicePickerView : public QWidget {
     friend bool operator==(const Still&, const Still&) = default;
   };
   Still still() const;
+  // Draws the picture of all that does not move again when what it shows changed.
+  void updateStill();
   void paintStill(QPainter& painter, const Still& still) const;
-  void paintMotion(QPainter& painter, const DevicePickerLayout& layout);
+  // What shows in a moving part's `area` without its moving look: the widgets under the
+  // picker seen through its picture.
+  void paintBeneath(QPainter& painter, const QRect& area);
+  void placePatches();
+  void retakePatches();
+  void paintSpinner(QPainter& painter);
+  void paintPulse(QPainter& painter);
   void paintRow(QPainter& painter, const QRectF& rect, const QRectF& add,
                 const DiscoveredDevice& device, DevicePickerBadge badge, bool hovered,
                 bool addHovered, Appearance appearance) const;
@@ -123,6 +144,18 @@ class DevicePickerView : public QWidget {
   Hit pressed_;
   QPixmap stillPicture_;
   std::optional<Still> stillDrawn_;
+  MotionPatch* spinnerPatch_;
+  MotionPatch* pulsePatch_;
+  // Set while the widgets beneath paint for a patch's picture, which changes nothing there.
+  bool takingPicture_ = false;
+  struct SpinnerLook {
+    QRgb color = 0;
+    qreal ratio = 0;
+    QPointF offset;
+    friend bool operator==(const SpinnerLook&, const SpinnerLook&) = default;
+  };
+  SpinnerLook spinnerLook_;
+  std::vector<QImage> spinnerFrames_;
   QImage pulseSymbol_;
   QColor pulseSymbolColor_;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -295,15 +296,16 @@ TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {
   EXPECT_FALSE(stranded.currentLayout().closeButton) << "no way out, no close button";
 }
 
-// Stands for the canvas under the picker and notes what it is asked to paint again.
+// Stands for the canvas under the picker: one colour, and what it is asked to paint again.
 class PaintedRegions : public QWidget {
  public:
   QRegion painted;
+  QColor fill = Qt::white;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     painted += event->region();
-    QPainter(this).fillRect(event->rect(), Qt::white);
+    QPainter(this).fillRect(event->rect(), fill);
   }
 };
 
@@ -318,29 +320,42 @@ QImage stillPart(DevicePickerView& view) {
   return image;
 }
 
-// The picker stays up for as long as no printer is there: a frame repaints only the spinner
-// and the pulsing icon, here and under it, while the rest, drawn once, shows every change as
-// a picker made afresh shows it.
-TEST_F(DevicePickerFixture, AFrameRepaintsOnlyWhatMovesAndTheRestFollowsEachChange) {
-  PaintedRegions canvas;
+// What a widget's window shows on screen in `area`.
+QImage onScreen(QWidget& widget, const QRect& area) {
+  const QImage shown = widget.screen()->grabWindow(widget.winId()).toImage();
+  return shown.copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+// A picker shown over a stand-in canvas the size of a window's, once painted; null when the
+// window never showed.
+DevicePickerView* showPickerOver(PaintedRegions& canvas, AppState& state, Clock& clock) {
   canvas.resize(900, 700);
-  auto* view = new DevicePickerView(
-      state, clock, [this] { ++dismissals; }, &canvas);
+  auto* view = new DevicePickerView(state, clock, {[] {}}, &canvas);
   view->resize(900, 700);
   canvas.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+  if (!QTest::qWaitForWindowExposed(&canvas)) return nullptr;
   QCoreApplication::processEvents();
+  return view;
+}
+
+// The picker stays up for as long as no printer is there: a frame repaints only the spinner
+// and the pulsing icon, and nothing under the picker, while the rest, drawn once, shows every
+// change as a picker made afresh shows it.
+TEST_F(DevicePickerFixture, AFrameRepaintsOnlyWhatMovesAndTheRestFollowsEachChange) {
+  PaintedRegions canvas;
+  DevicePickerView* view = showPickerOver(canvas, state, clock);
+  ASSERT_TRUE(view);
   const DevicePickerLayout layout = view->currentLayout();
   ASSERT_TRUE(layout.spinner && layout.pulseIcon);
+  const QRect spinner = layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect();
+  const QImage turnedFrom = onScreen(canvas, spinner);
   canvas.painted = {};
-  for (int frame = 0; frame < 10; ++frame) {
+  for (int frame = 0; frame < 3; ++frame) {
     clock.advance(DevicePickerView::kFrameInterval);
     QCoreApplication::processEvents();
   }
-  const QRegion moving = QRegion(layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect()) +
-                         QRegion(layout.pulseIcon->toAlignedRect());
-  EXPECT_FALSE(canvas.painted.isEmpty()) << "the spinner turns";
-  EXPECT_TRUE(canvas.painted.subtracted(moving).isEmpty()) << "only what moves is repainted";
+  EXPECT_NE(onScreen(canvas, spinner), turnedFrom) << "the spinner turns";
+  EXPECT_TRUE(canvas.painted.isEmpty()) << "a frame paints nothing under the picker";
 
   QWidget host;  // for a picker made afresh, in the canvas's looks
   const auto expectAsMadeAfresh = [&](const char* when) {
@@ -355,6 +370,52 @@ TEST_F(DevicePickerFixture, AFrameRepaintsOnlyWhatMovesAndTheRestFollowsEachChan
   expectAsMadeAfresh("trusted printers only");
   canvas.setPalette(paletteFor(Appearance::dark));
   host.setPalette(paletteFor(Appearance::dark));
+  expectAsMadeAfresh("dark");
+  view->resize(600, 500);
+  expectAsMadeAfresh("resized");
+}
+
+// The edges of the areas where the picker's looks move, which those looks leave alone.
+std::vector<QImage> edgesOfMovingAreas(QWidget& canvas, const DevicePickerView& view) {
+  const DevicePickerLayout layout = view.currentLayout();
+  std::vector<QImage> edges;
+  for (const QRect& area : {layout.spinner->adjusted(-2, -2, 2, 2).toAlignedRect(),
+                            layout.pulseIcon->toAlignedRect()}) {
+    QImage edge = onScreen(canvas, area);
+    QPainter(&edge).fillRect(edge.rect().adjusted(1, 1, -1, -1), Qt::black);
+    edges.push_back(edge);
+  }
+  return edges;
+}
+
+// The moving parts show what lies under them from a picture, which follows the canvas under
+// the picker as it paints again (the dot grid moves, placements come) and the picker's own
+// picture as it changes, from the next frame on.
+TEST_F(DevicePickerFixture, TheMovingPartsShowWhatLiesUnderThemAsItIsNow) {
+  PaintedRegions canvas;
+  DevicePickerView* view = showPickerOver(canvas, state, clock);
+  ASSERT_TRUE(view);
+  const auto expectAsMadeAfresh = [&](const char* when) {
+    clock.advance(DevicePickerView::kFrameInterval);
+    QCoreApplication::processEvents();
+    PaintedRegions fresh;
+    fresh.fill = canvas.fill;
+    fresh.setPalette(canvas.palette());
+    fresh.resize(canvas.size());
+    auto* freshView = new DevicePickerView(state, clock, {[] {}}, &fresh);
+    freshView->resize(view->size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edgesOfMovingAreas(canvas, *view), edgesOfMovingAreas(fresh, *freshView)) << when;
+  };
+  expectAsMadeAfresh("shown");
+  const std::vector<QImage> overWhite = edgesOfMovingAreas(canvas, *view);
+  canvas.fill = Qt::black;
+  canvas.update();
+  expectAsMadeAfresh("the canvas painted again");
+  EXPECT_NE(edgesOfMovingAreas(canvas, *view), overWhite) << "the canvas shows through the card";
+  canvas.setPalette(paletteFor(Appearance::dark));
   expectAsMadeAfresh("dark");
   view->resize(600, 500);
   expectAsMadeAfresh("resized");
