@@ -97,8 +97,8 @@ void PathEditTool::hovered(std::optional<QPointF> position) {
   const CanvasViewGeometry view = host_.displayedView();
   const std::optional<Point> at =
       position ? std::optional<Point>(view.sheetPoint(pointOf(*position))) : std::nullopt;
-  const QRegion tabIcons = tabIconArea(view);
-  if (step([&] { return editor_.hover(at, view.zoom); })) repaint(tabIcons);
+  // Hovering moves no node, so the tab icons stay where they are.
+  if (step([&] { return editor_.hover(at, view.zoom); })) repaint(QRegion());
 }
 
 bool PathEditTool::keyPressed(const QKeyEvent& event) {
