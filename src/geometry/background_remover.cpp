@@ -195,7 +195,7 @@ std::optional<cv::Mat> subjectsOnPlainBackground(const SegmentedCopies& copies,
 // opacity from 0 to 255 at the size of `bgr`. Throws Failure when its answer makes no sticker.
 cv::Mat subjectsOfPhoto(const cv::Mat& bgr, const SubjectSegmenter& segmenter) {
   using Failure = BackgroundRemover::Failure;
-  PhotoSubject::Answer answer = PhotoSubject::fromShare(segmenter.subjectShare(bgr));
+  PhotoSubject::Answer answer = PhotoSubject::fromShare(segmenter.subjectShare(bgr), bgr);
   switch (answer.doubt) {
     case PhotoSubject::Doubt::none:
       return std::move(answer.opacity);

@@ -4,6 +4,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "geometry/scene_through_holes.h"
+
 namespace glimra::PhotoSubject {
 namespace {
 
@@ -249,11 +251,12 @@ Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
 
 }  // namespace
 
-Answer fromShare(const cv::Mat& share) {
+Answer fromShare(const cv::Mat& share, const cv::Mat& photo) {
   Answer answer{rampedOpacity(share), Doubt::none};
   settleEnclosedRegions(answer.opacity, share);
   clearLattices(answer.opacity);
   clearGhosts(answer.opacity);
+  SceneThroughHoles::clear(answer.opacity, share, photo);
   answer.doubt = doubtOf(answer.opacity, share);
   return answer;
 }

@@ -17,12 +17,12 @@ struct Answer {
   Doubt doubt = Doubt::none;
 };
 
-// The subjects of a photo from `share`, how surely each pixel is subject (CV_32FC1, 0 to 1). A
-// sticker is printed and cut: what the network is nearly sure of is kept whole or cleared
-// whole and only the doubtful rim between stays partly opaque; a piece nowhere more than half
-// opaque is a ghost of the scene and cleared; a region the subject wholly encloses is kept
-// unless the network is sure it is background (a light flat fill inside an outline is
-// subject, the hole of a ring is not).
-Answer fromShare(const cv::Mat& share);
+// The subjects of `photo` (CV_8UC3, BGR) from `share`, how surely each of its pixels is subject
+// (CV_32FC1, 0 to 1). A sticker is printed and cut: what the network is nearly sure of is kept
+// whole or cleared whole and only the doubtful rim between stays partly opaque; a piece nowhere
+// more than half opaque is a ghost of the scene and cleared; a region the subject wholly
+// encloses is kept unless the network is sure it is background or it shows the scene through
+// it (a light flat fill inside an outline is subject, the hole of a ring is not).
+Answer fromShare(const cv::Mat& share, const cv::Mat& photo);
 
 }  // namespace glimra::PhotoSubject

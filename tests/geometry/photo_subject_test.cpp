@@ -13,6 +13,15 @@ cv::Mat sceneShare() {
   return cv::Mat(480, 640, CV_32FC1, cv::Scalar(0.01));
 }
 
+// A photo of one flat grey: its colours tell nothing, so only the share decides.
+cv::Mat flatPhoto() {
+  return cv::Mat(480, 640, CV_8UC3, cv::Scalar(128, 128, 128));
+}
+
+PhotoSubject::Answer fromShare(const cv::Mat& share) {
+  return PhotoSubject::fromShare(share, flatPhoto());
+}
+
 uchar opacityAt(const PhotoSubject::Answer& answer, int x, int y) {
   return answer.opacity.at<uchar>(y, x);
 }
@@ -21,7 +30,7 @@ uchar opacityAt(const PhotoSubject::Answer& answer, int x, int y) {
 TEST(PhotoSubjectTest, KeepsASmallSubjectTheNetworkIsSureOf) {
   cv::Mat share = sceneShare();
   cv::circle(share, {500, 100}, 25, cv::Scalar(0.97), cv::FILLED);  // 0.6 % of the photo
-  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  const PhotoSubject::Answer answer = fromShare(share);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_EQ(opacityAt(answer, 500, 100), 255);
   EXPECT_EQ(opacityAt(answer, 100, 400), 0);
@@ -37,13 +46,42 @@ TEST(PhotoSubjectTest, KeepsDoubtfulEnclosedRegionsAndClearsSureOnes) {
   cv::circle(share, {480, 240}, 120, cv::Scalar(0.97), cv::FILLED);  // a ring
   cv::circle(share, {480, 240}, 50, cv::Scalar(0.4), cv::FILLED);
   cv::circle(share, {480, 240}, 45, cv::Scalar(0.02), cv::FILLED);
-  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  const PhotoSubject::Answer answer = fromShare(share);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_EQ(opacityAt(answer, 160, 240), 255);
   EXPECT_EQ(opacityAt(answer, 100, 200), 255);
   EXPECT_EQ(opacityAt(answer, 480, 240), 0);
   EXPECT_EQ(opacityAt(answer, 480, 288), 0);  // the doubtful rim of the hole
   EXPECT_EQ(opacityAt(answer, 480, 150), 255);
+}
+
+// The network may be sure a ring's hole is subject; the scene it shows is cleared. A region
+// coloured unlike the scene around the subject (coffee in a cup) stays, even when its colour
+// is found elsewhere in the photo.
+TEST(PhotoSubjectTest, ClearsAHoleShowingTheSceneThatTheNetworkFilled) {
+  cv::Mat scene(480, 640, CV_8UC3, cv::Scalar(40, 120, 120));  // an olive wall
+  cv::Mat grain(scene.size(), CV_8UC3);
+  cv::randn(grain, cv::Scalar::all(0), cv::Scalar::all(6));
+  scene += grain;
+  const cv::Scalar coffee(30, 60, 110);
+  scene(cv::Rect(0, 0, 60, 60)).setTo(coffee);
+  cv::Mat photo = scene.clone();
+  cv::circle(photo, {180, 240}, 100, cv::Scalar(250, 225, 210), cv::FILLED);  // the ring
+  cv::circle(photo, {180, 240}, 100, cv::Scalar(30, 30, 30), 4);
+  cv::Mat hole(scene.size(), CV_8UC1, cv::Scalar(0));
+  cv::circle(hole, {180, 240}, 45, cv::Scalar(255), cv::FILLED);
+  scene.copyTo(photo, hole);
+  cv::circle(photo, {460, 240}, 100, cv::Scalar(245, 245, 245), cv::FILLED);  // the cup
+  cv::circle(photo, {460, 240}, 60, coffee, cv::FILLED);
+  cv::Mat share = sceneShare();
+  cv::circle(share, {180, 240}, 100, cv::Scalar(0.99), cv::FILLED);
+  cv::circle(share, {460, 240}, 100, cv::Scalar(0.99), cv::FILLED);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share, photo);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, 180, 240), 0);
+  EXPECT_EQ(opacityAt(answer, 180, 160), 255);
+  EXPECT_EQ(opacityAt(answer, 460, 240), 255);
+  EXPECT_EQ(opacityAt(answer, 460, 160), 255);
 }
 
 // A piece of the scene the network is nowhere more than half sure of is a ghost and goes; a
@@ -53,7 +91,7 @@ TEST(PhotoSubjectTest, ClearsPiecesNowhereMoreThanHalfOpaque) {
   cv::circle(share, {200, 240}, 80, cv::Scalar(0.45), cv::FILLED);  // a ghost
   cv::circle(share, {480, 240}, 80, cv::Scalar(0.4), cv::FILLED);   // a subject's rim...
   cv::circle(share, {480, 240}, 70, cv::Scalar(0.98), cv::FILLED);  // ...and its body
-  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  const PhotoSubject::Answer answer = fromShare(share);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_EQ(opacityAt(answer, 200, 240), 0);
   EXPECT_GT(opacityAt(answer, 480, 315), 0);
@@ -90,7 +128,7 @@ TEST(PhotoSubjectTest, ClearsALatticeAndKeepsTheSubjectOnIt) {
   share(cv::Rect(0, 290, 25, 150)).setTo(0.01);
   cv::line(share, {0, 300}, {20, 340}, cv::Scalar(0.9), 4);
   cv::GaussianBlur(share, share, {5, 5}, 0);
-  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  const PhotoSubject::Answer answer = fromShare(share);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_EQ(opacityAt(answer, 330, 260), 255);
   for (const cv::Point cleared : {cv::Point(600, 20), cv::Point(30, 400), cv::Point(120, 200),
@@ -104,7 +142,7 @@ TEST(PhotoSubjectTest, KeepsASolidSubjectTheNetworkIsModeratelySureOf) {
   cv::Mat share = sceneShare();
   cv::rectangle(share, {400, 300, 60, 80}, cv::Scalar(0.95), cv::FILLED);
   cv::rectangle(share, {405, 320, 50, 55}, cv::Scalar(0.62), cv::FILLED);
-  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share);
+  const PhotoSubject::Answer answer = fromShare(share);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_GE(opacityAt(answer, 430, 350), 128);
 }
@@ -132,7 +170,7 @@ TEST(PhotoSubjectTest, SaysWhyItFindsNoSubject) {
       {"a close-up", closeUp, Doubt::fillsTheFrame},
   };
   for (const auto& each : cases)
-    EXPECT_EQ(PhotoSubject::fromShare(each.share).doubt, each.doubt) << each.name;
+    EXPECT_EQ(fromShare(each.share).doubt, each.doubt) << each.name;
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+#include "geometry/scene_through_holes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+#include <vector>
+
+namespace glimra::SceneThroughHoles {
+namespace {
+
+// Colours are told apart in this many levels a channel ...
+constexpr int kLevels = 16;
+// ... and their spread is compared in this many.
+constexpr int kCoarseLevels = 8;
+// The subject's rim, whose colours are surely its own, is this share of its extent deep ...
+constexpr double kRimDepth = 0.05;
+// ... and the scene around it reaches this share of its extent out from it.
+constexpr double kSceneReach = 0.15;
+// At most this surely subject is a pixel of the scene.
+constexpr float kSureScene = 0.25f;
+// A pixel is coloured like the scene where its colour is this many times as common there as in
+// the subject's rim.
+constexpr double kSceneLike = 4;
+// A region shows the scene through it when it holds at least this share of the subject, its
+// colours are on average this many tens of times as common in the scene as in the rim (log10),
+// and their spread matches the scene's at least this well (Bhattacharyya coefficient).
+constexpr double kLeastRegion = 0.05;
+constexpr double kLeastLogRatio = 1.5;
+constexpr double kLeastLikeness = 0.75;
+
+int binOf(const cv::Vec3b& colour, int levels) {
+  return ((colour[0] * levels / 256) * levels + colour[1] * levels / 256) * levels +
+         colour[2] * levels / 256;
+}
+
+// How often each colour occurs in `photo` where `where` is set, as shares of the whole.
+std::vector<double> coloursOf(const cv::Mat& photo, const cv::Mat& where, int levels) {
+  std::vector<double> counts(static_cast<std::size_t>(levels * levels * levels), 0);
+  double total = 0;
+  for (int y = 0; y < photo.rows; ++y) {
+    const auto* colour = photo.ptr<cv::Vec3b>(y);
+    const uchar* in = where.ptr<uchar>(y);
+    for (int x = 0; x < photo.cols; ++x) {
+      if (!in[x]) continue;
+      counts[binOf(colour[x], levels)] += 1;
+      total += 1;
+    }
+  }
+  if (total > 0)
+    std::transform(counts.begin(), counts.end(), counts.begin(), [&](double n) { return n / total; });
+  return counts;
+}
+
+// The same, each colour spread over the neighbouring levels: a colour a level off is the same
+// colour in another light.
+std::vector<double> spreadColoursOf(const cv::Mat& photo, const cv::Mat& where) {
+  const std::vector<double> counts = coloursOf(photo, where, kLevels);
+  std::vector<double> spread(counts.size(), 0);
+  for (int b = 0; b < kLevels; ++b) {
+    for (int g = 0; g < kLevels; ++g) {
+      for (int r = 0; r < kLevels; ++r) {
+        double sum = 0;
+        for (int nb = std::max(0, b - 1); nb <= std::min(kLevels - 1, b + 1); ++nb)
+          for (int ng = std::max(0, g - 1); ng <= std::min(kLevels - 1, g + 1); ++ng)
+            for (int nr = std::max(0, r - 1); nr <= std::min(kLevels - 1, r + 1); ++nr)
+              sum += counts[(nb * kLevels + ng) * kLevels + nr];
+        spread[(b * kLevels + g) * kLevels + r] = sum;
+      }
+    }
+  }
+  return spread;
+}
+
+cv::Mat disc(int radius) {
+  return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1});
+}
+
+}  // namespace
+
+void clear(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
+  const cv::Mat kept = opacity >= 128;
+  const int keptCount = cv::countNonZero(kept);
+  if (keptCount == 0 || keptCount == static_cast<int>(kept.total())) return;
+  const cv::Rect box = cv::boundingRect(kept);
+  const int extent = std::max(box.width, box.height);
+  cv::Mat core;
+  cv::erode(kept, core, disc(std::max(2, static_cast<int>(kRimDepth * extent))));
+  cv::Mat distance;
+  cv::distanceTransform(~kept, distance, cv::DIST_L2, 3);
+  const cv::Mat scene = (opacity == 0) & (share < kSureScene);
+  const std::vector<double> sceneColours = spreadColoursOf(photo, scene);
+  const std::vector<double> rimColours = spreadColoursOf(photo, kept & ~core);
+  // What a hole shows is the scene near the subject, not somewhere else in the photo.
+  const std::vector<double> nearColours =
+      coloursOf(photo, scene & (distance <= kSceneReach * extent), kCoarseLevels);
+  const double tiny = 1e-6;
+
+  cv::Mat sceneLike(kept.size(), CV_8UC1, cv::Scalar(0));
+  for (int y = 0; y < photo.rows; ++y) {
+    const auto* colour = photo.ptr<cv::Vec3b>(y);
+    const uchar* in = kept.ptr<uchar>(y);
+    uchar* like = sceneLike.ptr<uchar>(y);
+    for (int x = 0; x < photo.cols; ++x) {
+      const int bin = binOf(colour[x], kLevels);
+      like[x] = in[x] && sceneColours[bin] > tiny && sceneColours[bin] > kSceneLike * rimColours[bin]
+                    ? 255 : 0;
+    }
+  }
+  // Specks of the subject's texture that match the scene join no region; the texture of the
+  // scene seen through a hole does not break one.
+  cv::morphologyEx(sceneLike, sceneLike, cv::MORPH_OPEN, disc(1));
+  cv::morphologyEx(sceneLike, sceneLike, cv::MORPH_CLOSE, disc(2));
+  sceneLike &= kept;
+
+  cv::Mat regions;
+  const int count = cv::connectedComponents(sceneLike, regions, 4, CV_32S);
+  cv::Mat reachesOut;
+  cv::dilate(~kept, reachesOut, disc(1));
+  std::vector<bool> enclosed(static_cast<std::size_t>(count), true);
+  std::vector<long> size(static_cast<std::size_t>(count), 0);
+  std::vector<double> logRatio(static_cast<std::size_t>(count), 0);
+  std::vector<std::vector<double>> colours(static_cast<std::size_t>(count));
+  for (int y = 0; y < regions.rows; ++y) {
+    const auto* region = regions.ptr<int>(y);
+    const auto* colour = photo.ptr<cv::Vec3b>(y);
+    const uchar* out = reachesOut.ptr<uchar>(y);
+    for (int x = 0; x < regions.cols; ++x) {
+      const int r = region[x];
+      if (r == 0) continue;
+      const bool atFrame = x == 0 || y == 0 || x == regions.cols - 1 || y == regions.rows - 1;
+      if (out[x] || atFrame) enclosed[r] = false;
+      const int bin = binOf(colour[x], kLevels);
+      ++size[r];
+      logRatio[r] += std::log10((sceneColours[bin] + tiny) / (rimColours[bin] + tiny));
+    }
+  }
+  std::vector<bool> showsScene(static_cast<std::size_t>(count), false);
+  for (int r = 1; r < count; ++r) {
+    if (!enclosed[r] || size[r] < kLeastRegion * keptCount ||
+        logRatio[r] < kLeastLogRatio * static_cast<double>(size[r]))
+      continue;
+    const std::vector<double> own = coloursOf(photo, regions == r, kCoarseLevels);
+    double likeness = 0;
+    for (std::size_t bin = 0; bin < own.size(); ++bin) likeness += std::sqrt(own[bin] * nearColours[bin]);
+    showsScene[r] = likeness >= kLeastLikeness;
+  }
+  for (int y = 0; y < regions.rows; ++y) {
+    const auto* region = regions.ptr<int>(y);
+    uchar* alpha = opacity.ptr<uchar>(y);
+    for (int x = 0; x < regions.cols; ++x) {
+      if (showsScene[region[x]]) alpha[x] = 0;
+    }
+  }
+}
+
+}  // namespace glimra::SceneThroughHoles
