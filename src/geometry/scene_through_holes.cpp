@@ -1,7 +1,6 @@
 #include "geometry/scene_through_holes.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 #include <vector>
@@ -17,6 +16,8 @@ constexpr int kCoarseLevels = 8;
 constexpr double kRimDepth = 0.05;
 // ... and the scene around it reaches this share of its extent out from it.
 constexpr double kSceneReach = 0.15;
+// The least opacity of a kept pixel.
+constexpr int kHalfOpaque = 128;
 // At most this surely subject is a pixel of the scene.
 constexpr float kSureScene = 0.25f;
 // A pixel is coloured like the scene where its colour is this many times as common there as in
@@ -48,7 +49,8 @@ std::vector<double> coloursOf(const cv::Mat& photo, const cv::Mat& where, int le
     }
   }
   if (total > 0)
-    std::transform(counts.begin(), counts.end(), counts.begin(), [&](double n) { return n / total; });
+    std::transform(counts.begin(), counts.end(), counts.begin(),
+                   [&](double n) { return n / total; });
   return counts;
 }
 
@@ -79,7 +81,7 @@ cv::Mat disc(int radius) {
 }  // namespace
 
 void clear(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
-  const cv::Mat kept = opacity >= 128;
+  const cv::Mat kept = opacity >= kHalfOpaque;
   const int keptCount = cv::countNonZero(kept);
   if (keptCount == 0 || keptCount == static_cast<int>(kept.total())) return;
   const cv::Rect box = cv::boundingRect(kept);
@@ -103,8 +105,10 @@ void clear(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
     uchar* like = sceneLike.ptr<uchar>(y);
     for (int x = 0; x < photo.cols; ++x) {
       const int bin = binOf(colour[x], kLevels);
-      like[x] = in[x] && sceneColours[bin] > tiny && sceneColours[bin] > kSceneLike * rimColours[bin]
-                    ? 255 : 0;
+      like[x] =
+          in[x] && sceneColours[bin] > tiny && sceneColours[bin] > kSceneLike * rimColours[bin]
+              ? 255
+              : 0;
     }
   }
   // Specks of the subject's texture that match the scene join no region; the texture of the
@@ -142,7 +146,8 @@ void clear(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
       continue;
     const std::vector<double> own = coloursOf(photo, regions == r, kCoarseLevels);
     double likeness = 0;
-    for (std::size_t bin = 0; bin < own.size(); ++bin) likeness += std::sqrt(own[bin] * nearColours[bin]);
+    for (std::size_t bin = 0; bin < own.size(); ++bin)
+      likeness += std::sqrt(own[bin] * nearColours[bin]);
     showsScene[r] = likeness >= kLeastLikeness;
   }
   for (int y = 0; y < regions.rows; ++y) {

@@ -169,8 +169,7 @@ TEST(PhotoSubjectTest, SaysWhyItFindsNoSubject) {
       {"faint specks", faint, Doubt::fragments},
       {"a close-up", closeUp, Doubt::fillsTheFrame},
   };
-  for (const auto& each : cases)
-    EXPECT_EQ(fromShare(each.share).doubt, each.doubt) << each.name;
+  for (const auto& each : cases) EXPECT_EQ(fromShare(each.share).doubt, each.doubt) << each.name;
 }
 
 }  // namespace
