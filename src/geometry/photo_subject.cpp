@@ -256,7 +256,7 @@ Answer fromShare(const cv::Mat& share, const cv::Mat& photo) {
   settleEnclosedRegions(answer.opacity, share);
   clearLattices(answer.opacity);
   clearGhosts(answer.opacity);
-  SceneThroughHoles::clear(answer.opacity, share, photo);
+  SceneThroughHoles::clear(answer.opacity, photo);
   answer.doubt = doubtOf(answer.opacity, share);
   return answer;
 }

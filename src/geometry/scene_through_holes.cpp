@@ -18,8 +18,6 @@ constexpr double kRimDepth = 0.05;
 constexpr double kSceneReach = 0.15;
 // The least opacity of a kept pixel.
 constexpr int kHalfOpaque = 128;
-// At most this surely subject is a pixel of the scene.
-constexpr float kSureScene = 0.25f;
 // A pixel is coloured like the scene where its colour is this many times as common there as in
 // the subject's rim.
 constexpr double kSceneLike = 4;
@@ -80,7 +78,7 @@ cv::Mat disc(int radius) {
 
 }  // namespace
 
-void clear(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
+void clear(cv::Mat& opacity, const cv::Mat& photo) {
   const cv::Mat kept = opacity >= kHalfOpaque;
   const int keptCount = cv::countNonZero(kept);
   if (keptCount == 0 || keptCount == static_cast<int>(kept.total())) return;
@@ -90,7 +88,7 @@ void clear(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
   cv::erode(kept, core, disc(std::max(2, static_cast<int>(kRimDepth * extent))));
   cv::Mat distance;
   cv::distanceTransform(~kept, distance, cv::DIST_L2, 3);
-  const cv::Mat scene = (opacity == 0) & (share < kSureScene);
+  const cv::Mat scene = opacity == 0;
   const std::vector<double> sceneColours = spreadColoursOf(photo, scene);
   const std::vector<double> rimColours = spreadColoursOf(photo, kept & ~core);
   // What a hole shows is the scene near the subject, not somewhere else in the photo.
