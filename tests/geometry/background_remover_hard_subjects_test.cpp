@@ -36,9 +36,9 @@ QImage networkCut(const QImage& photo) {
 // A drawing's light fills, a subject of one to three percent of the photo, a cluttered still
 // life and a close-up filling the frame: no subject the network itself found well may be
 // refused, and at least half of each kind's cut-outs must match the known subject. (Where the
-// rest fail the network's own answer is wrong: a ring's hole taken for subject, part of a
-// close-up left out, a subject's blur on gravel.) The cut-outs are left beside the build for a
-// person to look at.
+// rest fail the network's own answer is wrong: part of a close-up left out, a see-through part
+// of a still life taken for the scene, a subject's blur on gravel.) The cut-outs are left
+// beside the build for a person to look at.
 class BackgroundRemoverHardSubjectsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(BackgroundRemoverHardSubjectsTest, CutsOutHalfOfEachKindAndRefusesNoSubjectTheNetworkFound) {
