@@ -148,13 +148,28 @@ void clear(cv::Mat& opacity, const cv::Mat& photo) {
       likeness += std::sqrt(own[bin] * nearColours[bin]);
     showsScene[r] = likeness >= kLeastLikeness;
   }
+  cv::Mat cleared(kept.size(), CV_8UC1, cv::Scalar(0));
   for (int y = 0; y < regions.rows; ++y) {
     const auto* region = regions.ptr<int>(y);
-    uchar* alpha = opacity.ptr<uchar>(y);
-    for (int x = 0; x < regions.cols; ++x) {
-      if (showsScene[region[x]]) alpha[x] = 0;
-    }
+    uchar* clear = cleared.ptr<uchar>(y);
+    for (int x = 0; x < regions.cols; ++x) clear[x] = showsScene[region[x]] ? 255 : 0;
   }
+  if (cv::countNonZero(cleared) == 0) return;
+  // Specks left inside a cleared hole (a pale blade of grass seen through it) are of the scene
+  // too; anything larger would have been a region of its own.
+  cv::Mat islands;
+  cv::Mat stats;
+  cv::Mat centroids;
+  cv::Mat open;
+  cv::copyMakeBorder(~cleared, open, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(255));
+  const int islandCount =
+      cv::connectedComponentsWithStats(open, islands, stats, centroids, 4, CV_32S);
+  const int outside = islands.at<int>(0, 0);
+  for (int island = 1; island < islandCount; ++island) {
+    if (island != outside && stats.at<int>(island, cv::CC_STAT_AREA) < kLeastRegion * keptCount)
+      cleared.setTo(255, islands(cv::Rect(1, 1, kept.cols, kept.rows)) == island);
+  }
+  opacity.setTo(0, cleared);
 }
 
 }  // namespace glimra::SceneThroughHoles

@@ -55,7 +55,8 @@ TEST(PhotoSubjectTest, KeepsDoubtfulEnclosedRegionsAndClearsSureOnes) {
   EXPECT_EQ(opacityAt(answer, 480, 150), 255);
 }
 
-// The network may be sure a ring's hole is subject; the scene it shows is cleared. A region
+// The network may be sure a ring's hole is subject; the scene it shows is cleared, specks and
+// all. A region
 // coloured unlike the scene around the subject (coffee in a cup) stays, even when its colour
 // is found elsewhere in the photo.
 TEST(PhotoSubjectTest, ClearsAHoleShowingTheSceneThatTheNetworkFilled) {
@@ -71,6 +72,7 @@ TEST(PhotoSubjectTest, ClearsAHoleShowingTheSceneThatTheNetworkFilled) {
   cv::Mat hole(scene.size(), CV_8UC1, cv::Scalar(0));
   cv::circle(hole, {180, 240}, 45, cv::Scalar(255), cv::FILLED);
   scene.copyTo(photo, hole);
+  cv::circle(photo, {170, 250}, 3, cv::Scalar(250, 225, 210), cv::FILLED);    // a pale speck in it
   cv::circle(photo, {460, 240}, 100, cv::Scalar(245, 245, 245), cv::FILLED);  // the cup
   cv::circle(photo, {460, 240}, 60, coffee, cv::FILLED);
   cv::Mat share = sceneShare();
@@ -79,6 +81,7 @@ TEST(PhotoSubjectTest, ClearsAHoleShowingTheSceneThatTheNetworkFilled) {
   const PhotoSubject::Answer answer = PhotoSubject::fromShare(share, photo);
   EXPECT_EQ(answer.doubt, Doubt::none);
   EXPECT_EQ(opacityAt(answer, 180, 240), 0);
+  EXPECT_EQ(opacityAt(answer, 170, 250), 0);
   EXPECT_EQ(opacityAt(answer, 180, 160), 255);
   EXPECT_EQ(opacityAt(answer, 460, 240), 255);
   EXPECT_EQ(opacityAt(answer, 460, 160), 255);
