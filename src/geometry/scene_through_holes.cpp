@@ -76,12 +76,15 @@ cv::Mat disc(int radius) {
   return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1});
 }
 
-}  // namespace
+// How common each colour is in the scene, in the subject's rim and, coarser, in the scene near
+// the subject.
+struct Palettes {
+  std::vector<double> scene;
+  std::vector<double> rim;
+  std::vector<double> near;
+};
 
-void clear(cv::Mat& opacity, const cv::Mat& photo) {
-  const cv::Mat kept = opacity >= kHalfOpaque;
-  const int keptCount = cv::countNonZero(kept);
-  if (keptCount == 0 || keptCount == static_cast<int>(kept.total())) return;
+Palettes palettesOf(const cv::Mat& photo, const cv::Mat& opacity, const cv::Mat& kept) {
   const cv::Rect box = cv::boundingRect(kept);
   const int extent = std::max(box.width, box.height);
   cv::Mat core;
@@ -89,13 +92,15 @@ void clear(cv::Mat& opacity, const cv::Mat& photo) {
   cv::Mat distance;
   cv::distanceTransform(~kept, distance, cv::DIST_L2, 3);
   const cv::Mat scene = opacity == 0;
-  const std::vector<double> sceneColours = spreadColoursOf(photo, scene);
-  const std::vector<double> rimColours = spreadColoursOf(photo, kept & ~core);
   // What a hole shows is the scene near the subject, not somewhere else in the photo.
-  const std::vector<double> nearColours =
-      coloursOf(photo, scene & (distance <= kSceneReach * extent), kCoarseLevels);
-  const double tiny = 1e-6;
+  return {spreadColoursOf(photo, scene), spreadColoursOf(photo, kept & ~core),
+          coloursOf(photo, scene & (distance <= kSceneReach * extent), kCoarseLevels)};
+}
 
+constexpr double kTiny = 1e-6;
+
+// The kept pixels coloured like the scene, joined into regions.
+cv::Mat sceneLikePixels(const cv::Mat& photo, const cv::Mat& kept, const Palettes& palettes) {
   cv::Mat sceneLike(kept.size(), CV_8UC1, cv::Scalar(0));
   for (int y = 0; y < photo.rows; ++y) {
     const auto* colour = photo.ptr<cv::Vec3b>(y);
@@ -103,26 +108,29 @@ void clear(cv::Mat& opacity, const cv::Mat& photo) {
     uchar* like = sceneLike.ptr<uchar>(y);
     for (int x = 0; x < photo.cols; ++x) {
       const int bin = binOf(colour[x], kLevels);
-      like[x] =
-          in[x] && sceneColours[bin] > tiny && sceneColours[bin] > kSceneLike * rimColours[bin]
-              ? 255
-              : 0;
+      const double inScene = palettes.scene[bin];
+      like[x] = in[x] && inScene > kTiny && inScene > kSceneLike * palettes.rim[bin] ? 255 : 0;
     }
   }
   // Specks of the subject's texture that match the scene join no region; the texture of the
   // scene seen through a hole does not break one.
   cv::morphologyEx(sceneLike, sceneLike, cv::MORPH_OPEN, disc(1));
   cv::morphologyEx(sceneLike, sceneLike, cv::MORPH_CLOSE, disc(2));
-  sceneLike &= kept;
+  return sceneLike & kept;
+}
 
+// Of the scene-like regions, those the subject wholly encloses that show the scene through
+// them, as a mask.
+cv::Mat regionsShowingScene(const cv::Mat& photo, const cv::Mat& kept, const Palettes& palettes) {
+  const double least = kLeastRegion * cv::countNonZero(kept);
   cv::Mat regions;
-  const int count = cv::connectedComponents(sceneLike, regions, 4, CV_32S);
+  const int count =
+      cv::connectedComponents(sceneLikePixels(photo, kept, palettes), regions, 4, CV_32S);
   cv::Mat reachesOut;
   cv::dilate(~kept, reachesOut, disc(1));
   std::vector<bool> enclosed(static_cast<std::size_t>(count), true);
   std::vector<long> size(static_cast<std::size_t>(count), 0);
   std::vector<double> logRatio(static_cast<std::size_t>(count), 0);
-  std::vector<std::vector<double>> colours(static_cast<std::size_t>(count));
   for (int y = 0; y < regions.rows; ++y) {
     const auto* region = regions.ptr<int>(y);
     const auto* colour = photo.ptr<cv::Vec3b>(y);
@@ -134,41 +142,50 @@ void clear(cv::Mat& opacity, const cv::Mat& photo) {
       if (out[x] || atFrame) enclosed[r] = false;
       const int bin = binOf(colour[x], kLevels);
       ++size[r];
-      logRatio[r] += std::log10((sceneColours[bin] + tiny) / (rimColours[bin] + tiny));
+      logRatio[r] += std::log10((palettes.scene[bin] + kTiny) / (palettes.rim[bin] + kTiny));
     }
   }
-  std::vector<bool> showsScene(static_cast<std::size_t>(count), false);
+  cv::Mat showing(kept.size(), CV_8UC1, cv::Scalar(0));
   for (int r = 1; r < count; ++r) {
-    if (!enclosed[r] || size[r] < kLeastRegion * keptCount ||
+    if (!enclosed[r] || size[r] < least ||
         logRatio[r] < kLeastLogRatio * static_cast<double>(size[r]))
       continue;
-    const std::vector<double> own = coloursOf(photo, regions == r, kCoarseLevels);
+    const cv::Mat region = regions == r;
+    const std::vector<double> own = coloursOf(photo, region, kCoarseLevels);
     double likeness = 0;
     for (std::size_t bin = 0; bin < own.size(); ++bin)
-      likeness += std::sqrt(own[bin] * nearColours[bin]);
-    showsScene[r] = likeness >= kLeastLikeness;
+      likeness += std::sqrt(own[bin] * palettes.near[bin]);
+    if (likeness >= kLeastLikeness) showing.setTo(255, region);
   }
-  cv::Mat cleared(kept.size(), CV_8UC1, cv::Scalar(0));
-  for (int y = 0; y < regions.rows; ++y) {
-    const auto* region = regions.ptr<int>(y);
-    uchar* clear = cleared.ptr<uchar>(y);
-    for (int x = 0; x < regions.cols; ++x) clear[x] = showsScene[region[x]] ? 255 : 0;
-  }
-  if (cv::countNonZero(cleared) == 0) return;
-  // Specks left inside a cleared hole (a pale blade of grass seen through it) are of the scene
-  // too; anything larger would have been a region of its own.
+  return showing;
+}
+
+// Adds to `cleared` each speck it encloses smaller than `most` pixels (a pale blade of grass
+// seen through a hole): anything larger would have been a region of its own.
+void addSpecksInside(cv::Mat& cleared, double most) {
+  cv::Mat open;
+  cv::copyMakeBorder(~cleared, open, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(255));
   cv::Mat islands;
   cv::Mat stats;
   cv::Mat centroids;
-  cv::Mat open;
-  cv::copyMakeBorder(~cleared, open, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(255));
-  const int islandCount =
-      cv::connectedComponentsWithStats(open, islands, stats, centroids, 4, CV_32S);
+  const int count = cv::connectedComponentsWithStats(open, islands, stats, centroids, 4, CV_32S);
   const int outside = islands.at<int>(0, 0);
-  for (int island = 1; island < islandCount; ++island) {
-    if (island != outside && stats.at<int>(island, cv::CC_STAT_AREA) < kLeastRegion * keptCount)
-      cleared.setTo(255, islands(cv::Rect(1, 1, kept.cols, kept.rows)) == island);
+  const cv::Mat inFrame = islands(cv::Rect(1, 1, cleared.cols, cleared.rows));
+  for (int island = 1; island < count; ++island) {
+    if (island != outside && stats.at<int>(island, cv::CC_STAT_AREA) < most)
+      cleared.setTo(255, inFrame == island);
   }
+}
+
+}  // namespace
+
+void clear(cv::Mat& opacity, const cv::Mat& photo) {
+  const cv::Mat kept = opacity >= kHalfOpaque;
+  const int keptCount = cv::countNonZero(kept);
+  if (keptCount == 0 || keptCount == static_cast<int>(kept.total())) return;
+  cv::Mat cleared = regionsShowingScene(photo, kept, palettesOf(photo, opacity, kept));
+  if (cv::countNonZero(cleared) == 0) return;
+  addSpecksInside(cleared, kLeastRegion * keptCount);
   opacity.setTo(0, cleared);
 }
 
