@@ -16,6 +16,7 @@
 
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
+#include "geometry/disc.h"
 #include "geometry/photo_subject.h"
 #include "geometry/subject_seed.h"
 #include "model/jpeg_stream.h"
@@ -142,8 +143,7 @@ cv::Mat withSettledOutline(const cv::Mat& bgr, const cv::Mat& subject) {
   cv::Mat fine;
   cv::resize(subject, fine, bgr.size(), 0, 0, cv::INTER_LINEAR);
   fine = fine >= 128;
-  const cv::Mat band =
-      cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kOutlineBand + 1, 2 * kOutlineBand + 1});
+  const cv::Mat band = disc(kOutlineBand);
   cv::Mat inside;
   cv::Mat reach;
   cv::erode(fine, inside, band);

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "geometry/disc.h"
 #include "geometry/scene_through_holes.h"
 
 namespace glimra::PhotoSubject {
@@ -116,10 +117,6 @@ void settleEnclosedRegions(cv::Mat& opacity, const cv::Mat& share) {
       if (label[x] != 0) alpha[x] = settled[label[x]];
     }
   }
-}
-
-cv::Mat disc(int radius) {
-  return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1});
 }
 
 // Of a lattice's piece, once its lines are cleared, the crossings are left as bits: each bit

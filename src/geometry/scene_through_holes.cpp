@@ -5,6 +5,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "geometry/disc.h"
+
 namespace glimra::SceneThroughHoles {
 namespace {
 
@@ -70,10 +72,6 @@ std::vector<double> spreadColoursOf(const cv::Mat& photo, const cv::Mat& where) 
     }
   }
   return spread;
-}
-
-cv::Mat disc(int radius) {
-  return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1});
 }
 
 // How common each colour is in the scene, in the subject's rim and, coarser, in the scene near
