@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/disc.h"
+#include "geometry/enclosed_regions.h"
 #include "geometry/scene_through_holes.h"
 
 namespace glimra::PhotoSubject {
@@ -72,22 +73,6 @@ void clearGhosts(cv::Mat& opacity) {
   std::transform(peak.begin(), peak.end(), ghost.begin(),
                  [](uchar most) { return most < kHalfOpaque; });
   clearLabelled(opacity, labels, ghost);
-}
-
-// The regions not in `kept` that it wholly encloses: not reached from the frame's edge through
-// pixels that are not kept, four ways (a diagonal step through an outline is no way out).
-// Labels from 1 (0 outside them, and on `kept`), and how many.
-int enclosedRegions(const cv::Mat& kept, cv::Mat& labels) {
-  cv::Mat open;
-  cv::copyMakeBorder(~kept, open, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(255));
-  cv::Mat padded;
-  const int count = cv::connectedComponents(open, padded, 4, CV_32S);
-  const int outside = padded.at<int>(0, 0);
-  labels = padded(cv::Rect(1, 1, kept.cols, kept.rows)).clone();
-  // The outside takes the last label's place, so the regions run from 1 without a gap.
-  labels.setTo(0, labels == outside);
-  if (outside != count - 1) labels.setTo(outside, labels == count - 1);
-  return count - 2;
 }
 
 // Keeps whole each region the subject encloses where the network is unsure (a light flat fill

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/disc.h"
+#include "geometry/enclosed_regions.h"
 
 namespace glimra::SceneThroughHoles {
 namespace {
@@ -35,23 +36,21 @@ int binOf(const cv::Vec3b& colour, int levels) {
          colour[2] * levels / 256;
 }
 
-// How often each colour occurs in `photo` where `where` is set, as shares of the whole.
+// How often each colour occurs in `photo` where `where` is set, as shares of the whole, in
+// the order `binOf` numbers them.
 std::vector<double> coloursOf(const cv::Mat& photo, const cv::Mat& where, int levels) {
-  std::vector<double> counts(static_cast<std::size_t>(levels * levels * levels), 0);
-  double total = 0;
-  for (int y = 0; y < photo.rows; ++y) {
-    const auto* colour = photo.ptr<cv::Vec3b>(y);
-    const uchar* in = where.ptr<uchar>(y);
-    for (int x = 0; x < photo.cols; ++x) {
-      if (!in[x]) continue;
-      counts[binOf(colour[x], levels)] += 1;
-      total += 1;
-    }
+  const int channels[] = {0, 1, 2};
+  const int sizes[] = {levels, levels, levels};
+  const float range[] = {0, 256};
+  const float* ranges[] = {range, range, range};
+  cv::Mat counts;
+  cv::calcHist(&photo, 1, channels, where, counts, 3, sizes, ranges);
+  const double total = cv::sum(counts)[0];
+  std::vector<double> shares(counts.begin<float>(), counts.end<float>());
+  if (total > 0) {
+    for (double& share : shares) share /= total;
   }
-  if (total > 0)
-    std::transform(counts.begin(), counts.end(), counts.begin(),
-                   [&](double n) { return n / total; });
-  return counts;
+  return shares;
 }
 
 // The same, each colour spread over the neighbouring levels: a colour a level off is the same
@@ -161,17 +160,19 @@ cv::Mat regionsShowingScene(const cv::Mat& photo, const cv::Mat& kept, const Pal
 // Adds to `cleared` each speck it encloses smaller than `most` pixels (a pale blade of grass
 // seen through a hole): anything larger would have been a region of its own.
 void addSpecksInside(cv::Mat& cleared, double most) {
-  cv::Mat open;
-  cv::copyMakeBorder(~cleared, open, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(255));
-  cv::Mat islands;
-  cv::Mat stats;
-  cv::Mat centroids;
-  const int count = cv::connectedComponentsWithStats(open, islands, stats, centroids, 4, CV_32S);
-  const int outside = islands.at<int>(0, 0);
-  const cv::Mat inFrame = islands(cv::Rect(1, 1, cleared.cols, cleared.rows));
-  for (int island = 1; island < count; ++island) {
-    if (island != outside && stats.at<int>(island, cv::CC_STAT_AREA) < most)
-      cleared.setTo(255, inFrame == island);
+  cv::Mat specks;
+  const int count = enclosedRegions(cleared, specks);
+  std::vector<long> size(static_cast<std::size_t>(count) + 1, 0);
+  for (int y = 0; y < specks.rows; ++y) {
+    const auto* speck = specks.ptr<int>(y);
+    for (int x = 0; x < specks.cols; ++x) ++size[speck[x]];
+  }
+  for (int y = 0; y < specks.rows; ++y) {
+    const auto* speck = specks.ptr<int>(y);
+    uchar* clear = cleared.ptr<uchar>(y);
+    for (int x = 0; x < specks.cols; ++x) {
+      if (speck[x] != 0 && size[speck[x]] < most) clear[x] = 255;
+    }
   }
 }
 
