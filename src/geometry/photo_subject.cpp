@@ -4,8 +4,10 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "geometry/attached_parts.h"
 #include "geometry/disc.h"
 #include "geometry/enclosed_regions.h"
+#include "geometry/half_opaque.h"
 #include "geometry/scene_through_holes.h"
 
 namespace glimra::PhotoSubject {
@@ -14,8 +16,6 @@ namespace {
 // How surely subject a pixel is at most to be cleared, and at least to be kept whole.
 constexpr double kSureScene = 0.25;
 constexpr double kSureSubject = 0.75;
-// Half opaque: the least a kept pixel is.
-constexpr int kHalfOpaque = 128;
 // An enclosed region the network is on average at least this sure of is kept whole.
 constexpr double kDoubtfulRegion = 0.15;
 // Thinner than this share of the photo's longer side is a line, not a body ...
@@ -239,6 +239,7 @@ Answer fromShare(const cv::Mat& share, const cv::Mat& photo) {
   clearLattices(answer.opacity);
   clearGhosts(answer.opacity);
   SceneThroughHoles::clear(answer.opacity, photo);
+  AttachedParts::add(answer.opacity, photo);
   answer.doubt = doubtOf(answer.opacity, share);
   return answer;
 }

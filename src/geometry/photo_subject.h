@@ -22,7 +22,9 @@ struct Answer {
 // whole or cleared whole and only the doubtful rim between stays partly opaque; a piece nowhere
 // more than half opaque is a ghost of the scene and cleared; a region the subject wholly
 // encloses is kept unless the network is sure it is background or it shows the scene through
-// it (a light flat fill inside an outline is subject, the hole of a ring is not).
+// it (a light flat fill inside an outline is subject, the hole of a ring is not); a flat part
+// the network dropped that lies against the subject, coloured as nothing in the scene is (the
+// back of a folder), is added.
 Answer fromShare(const cv::Mat& share, const cv::Mat& photo);
 
 }  // namespace glimra::PhotoSubject

@@ -5,8 +5,10 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "geometry/colour_shares.h"
 #include "geometry/disc.h"
 #include "geometry/enclosed_regions.h"
+#include "geometry/half_opaque.h"
 
 namespace glimra::SceneThroughHoles {
 namespace {
@@ -19,8 +21,6 @@ constexpr int kCoarseLevels = 8;
 constexpr double kRimDepth = 0.05;
 // ... and the scene around it reaches this share of its extent out from it.
 constexpr double kSceneReach = 0.15;
-// The least opacity of a kept pixel.
-constexpr int kHalfOpaque = 128;
 // A pixel is coloured like the scene where its colour is this many times as common there as in
 // the subject's rim.
 constexpr double kSceneLike = 4;
@@ -30,48 +30,6 @@ constexpr double kSceneLike = 4;
 constexpr double kLeastRegion = 0.05;
 constexpr double kLeastLogRatio = 1.5;
 constexpr double kLeastLikeness = 0.75;
-
-int binOf(const cv::Vec3b& colour, int levels) {
-  return ((colour[0] * levels / 256) * levels + colour[1] * levels / 256) * levels +
-         colour[2] * levels / 256;
-}
-
-// How often each colour occurs in `photo` where `where` is set, as shares of the whole, in
-// the order `binOf` numbers them.
-std::vector<double> coloursOf(const cv::Mat& photo, const cv::Mat& where, int levels) {
-  const int channels[] = {0, 1, 2};
-  const int sizes[] = {levels, levels, levels};
-  const float range[] = {0, 256};
-  const float* ranges[] = {range, range, range};
-  cv::Mat counts;
-  cv::calcHist(&photo, 1, channels, where, counts, 3, sizes, ranges);
-  const double total = cv::sum(counts)[0];
-  std::vector<double> shares(counts.begin<float>(), counts.end<float>());
-  if (total > 0) {
-    for (double& share : shares) share /= total;
-  }
-  return shares;
-}
-
-// The same, each colour spread over the neighbouring levels: a colour a level off is the same
-// colour in another light.
-std::vector<double> spreadColoursOf(const cv::Mat& photo, const cv::Mat& where) {
-  const std::vector<double> counts = coloursOf(photo, where, kLevels);
-  std::vector<double> spread(counts.size(), 0);
-  for (int b = 0; b < kLevels; ++b) {
-    for (int g = 0; g < kLevels; ++g) {
-      for (int r = 0; r < kLevels; ++r) {
-        double sum = 0;
-        for (int nb = std::max(0, b - 1); nb <= std::min(kLevels - 1, b + 1); ++nb)
-          for (int ng = std::max(0, g - 1); ng <= std::min(kLevels - 1, g + 1); ++ng)
-            for (int nr = std::max(0, r - 1); nr <= std::min(kLevels - 1, r + 1); ++nr)
-              sum += counts[(nb * kLevels + ng) * kLevels + nr];
-        spread[(b * kLevels + g) * kLevels + r] = sum;
-      }
-    }
-  }
-  return spread;
-}
 
 // How common each colour is in the scene, in the subject's rim and, coarser, in the scene near
 // the subject.
@@ -90,8 +48,9 @@ Palettes palettesOf(const cv::Mat& photo, const cv::Mat& opacity, const cv::Mat&
   cv::distanceTransform(~kept, distance, cv::DIST_L2, 3);
   const cv::Mat scene = opacity == 0;
   // What a hole shows is the scene near the subject, not somewhere else in the photo.
-  return {spreadColoursOf(photo, scene), spreadColoursOf(photo, kept & ~core),
-          coloursOf(photo, scene & (distance <= kSceneReach * extent), kCoarseLevels)};
+  return {ColourShares::spreadOf(photo, scene, kLevels),
+          ColourShares::spreadOf(photo, kept & ~core, kLevels),
+          ColourShares::of(photo, scene & (distance <= kSceneReach * extent), kCoarseLevels)};
 }
 
 constexpr double kTiny = 1e-6;
@@ -104,7 +63,7 @@ cv::Mat sceneLikePixels(const cv::Mat& photo, const cv::Mat& kept, const Palette
     const uchar* in = kept.ptr<uchar>(y);
     uchar* like = sceneLike.ptr<uchar>(y);
     for (int x = 0; x < photo.cols; ++x) {
-      const int bin = binOf(colour[x], kLevels);
+      const int bin = ColourShares::binOf(colour[x], kLevels);
       const double inScene = palettes.scene[bin];
       like[x] = in[x] && inScene > kTiny && inScene > kSceneLike * palettes.rim[bin] ? 255 : 0;
     }
@@ -137,7 +96,7 @@ cv::Mat regionsShowingScene(const cv::Mat& photo, const cv::Mat& kept, const Pal
       if (r == 0) continue;
       const bool atFrame = x == 0 || y == 0 || x == regions.cols - 1 || y == regions.rows - 1;
       if (out[x] || atFrame) enclosed[r] = false;
-      const int bin = binOf(colour[x], kLevels);
+      const int bin = ColourShares::binOf(colour[x], kLevels);
       ++size[r];
       logRatio[r] += std::log10((palettes.scene[bin] + kTiny) / (palettes.rim[bin] + kTiny));
     }
@@ -148,7 +107,7 @@ cv::Mat regionsShowingScene(const cv::Mat& photo, const cv::Mat& kept, const Pal
         logRatio[r] < kLeastLogRatio * static_cast<double>(size[r]))
       continue;
     const cv::Mat region = regions == r;
-    const std::vector<double> own = coloursOf(photo, region, kCoarseLevels);
+    const std::vector<double> own = ColourShares::of(photo, region, kCoarseLevels);
     double likeness = 0;
     for (std::size_t bin = 0; bin < own.size(); ++bin)
       likeness += std::sqrt(own[bin] * palettes.near[bin]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+#include <utility>
+#include <vector>
 
 #include "geometry/photo_subject.h"
 
@@ -85,6 +87,49 @@ TEST(PhotoSubjectTest, ClearsAHoleShowingTheSceneThatTheNetworkFilled) {
   EXPECT_EQ(opacityAt(answer, 180, 160), 255);
   EXPECT_EQ(opacityAt(answer, 460, 240), 255);
   EXPECT_EQ(opacityAt(answer, 460, 160), 255);
+}
+
+// A flat part the network dropped that lies against the subject is added when nothing in the
+// scene has its colour (the back of a folder behind its front); a region coloured like some of
+// the scene, one the subject lies on, a shadow it casts and the backdrop running to the frame
+// stay scene.
+TEST(PhotoSubjectTest, AddsADroppedPartColouredAsNothingInTheSceneIs) {
+  cv::Mat wall(480, 640, CV_8UC3, cv::Scalar(110, 110, 110));
+  cv::Mat grain(wall.size(), CV_8UC3);
+  cv::randn(grain, cv::Scalar::all(0), cv::Scalar::all(6));
+  wall += grain;
+  const cv::Scalar blue(200, 120, 40);
+  const cv::Rect front(200, 200, 240, 200);
+  const cv::Rect wideFront(40, 100, 460, 300);
+  const struct {
+    const char* name;
+    cv::Rect front;
+    std::vector<std::pair<cv::Rect, cv::Scalar>> beside;
+    cv::Point probe;
+    uchar opacity;
+  } cases[] = {
+      {"the back of a folder", front, {{{200, 160, 160, 40}, blue}}, {280, 180}, 255},
+      {"its colour elsewhere in the scene",
+       front,
+       {{{200, 160, 160, 40}, blue}, {{560, 20, 60, 60}, blue}},
+       {280, 180},
+       0},
+      {"a plate the subject lies on", front, {{{185, 185, 270, 230}, blue}}, {190, 300}, 0},
+      {"a shadow it casts", front, {{{210, 400, 240, 14}, cv::Scalar::all(70)}}, {300, 407}, 0},
+      {"the backdrop up to the frame", wideFront, {{{500, 0, 140, 400}, blue}}, {570, 200}, 0},
+  };
+  for (const auto& each : cases) {
+    cv::Mat photo = wall.clone();
+    for (const auto& [area, colour] : each.beside) photo(area).setTo(colour);
+    photo(each.front).setTo(cv::Scalar(240, 200, 150));
+    cv::Mat share = sceneShare();
+    share(each.front).setTo(0.99);
+    const PhotoSubject::Answer answer = PhotoSubject::fromShare(share, photo);
+    EXPECT_EQ(answer.doubt, Doubt::none) << each.name;
+    EXPECT_EQ(opacityAt(answer, each.probe.x, each.probe.y), each.opacity) << each.name;
+    EXPECT_EQ(opacityAt(answer, each.front.x - 10, each.front.y + 100), 0) << each.name;
+    EXPECT_EQ(opacityAt(answer, each.front.x + 100, each.front.y + 100), 255) << each.name;
+  }
 }
 
 // A piece of the scene the network is nowhere more than half sure of is a ghost and goes; a
