@@ -191,8 +191,14 @@ void add(cv::Mat& opacity, const cv::Mat& photo) {
   // scene are each unlike the other, but the first part taken leaves too little to judge by.
   for (const cv::Mat& region : candidatesAround(photo, subject)) {
     if (!unlikeTheScene(photo, subject, region) || isShadow(photo, subject, region)) continue;
-    subject |= region;
-    opacity.setTo(255, region);
+    // The seam where the part meets the subject, too blurred to be of either, is closed too: a
+    // sticker does not show a hairline gap across it.
+    cv::Mat joined;
+    cv::morphologyEx(subject | region, joined, cv::MORPH_CLOSE, disc(kAgainst));
+    cv::Mat nearPart;
+    cv::dilate(region, nearPart, disc(kAgainst));
+    opacity.setTo(255, region | (joined & nearPart));
+    subject |= region | (joined & nearPart);
   }
 }
 
