@@ -35,13 +35,14 @@ QImage networkCut(const QImage& photo) {
 
 // A drawing's light fills, a subject of one to three percent of the photo, a cluttered still
 // life and a close-up filling the frame: no subject the network itself found well may be
-// refused, and at least half of each kind's cut-outs must match the known subject. (Where the
-// rest fail the network's own answer is wrong: part of a close-up left out, a see-through part
-// of a still life taken for the scene, a subject's blur on gravel.) The cut-outs are left
-// beside the build for a person to look at.
+// refused, and eight of each kind's ten cut-outs must match the known subject. (Where the rest
+// fail the network's own answer is wrong: a close-up's plate left out, a see-through part of a
+// still life taken for the scene, a small subject's coarse outline taking in the scene around
+// it.) The cut-outs are left beside the build for a person to look at.
 class BackgroundRemoverHardSubjectsTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(BackgroundRemoverHardSubjectsTest, CutsOutHalfOfEachKindAndRefusesNoSubjectTheNetworkFound) {
+TEST_P(BackgroundRemoverHardSubjectsTest,
+       CutsOutEightOfEachKindAndRefusesNoSubjectTheNetworkFound) {
   if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
   const QString pictures = QString(GLIMRA_REMOVE_BACKGROUND_PICTURES) + "/hard";
   QDir().mkpath(pictures);
@@ -67,7 +68,7 @@ TEST_P(BackgroundRemoverHardSubjectsTest, CutsOutHalfOfEachKindAndRefusesNoSubje
       EXPECT_LT(network, kGoodOverlap) << composite.name.toStdString() << ": " << failure.what();
     }
   }
-  EXPECT_GE(good, kPerKind / 2);
+  EXPECT_GE(good, kPerKind - 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BackgroundRemoverHardSubjectsTest, ::testing::Range(0, kKinds));
