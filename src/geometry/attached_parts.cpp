@@ -138,11 +138,9 @@ std::vector<cv::Mat> candidatesAround(const cv::Mat& photo, const cv::Mat& kept)
   return candidates;
 }
 
-// Whether the colours of `region` are unlike those of the scene left around `subject`. False
-// when too little of the scene is left to tell.
-bool unlikeTheScene(const cv::Mat& photo, const cv::Mat& subject, const cv::Mat& region) {
-  cv::Mat aside;
-  cv::dilate(region | subject, aside, disc(kEdgeBand));
+// Whether the colours of `region` are unlike those of the scene left outside `aside` (the
+// region, the subject and their own edges). False when too little of the scene is left to tell.
+bool unlikeTheScene(const cv::Mat& photo, const cv::Mat& region, const cv::Mat& aside) {
   const cv::Mat scene = ~aside;
   if (cv::countNonZero(scene) < kLeastScene * static_cast<double>(scene.total())) return false;
   const std::vector<double> shares = ColourShares::spreadOf(photo, scene, kLevels);
@@ -160,12 +158,11 @@ bool unlikeTheScene(const cv::Mat& photo, const cv::Mat& subject, const cv::Mat&
   return area > 0 && unlike >= kLeastUnlike * area;
 }
 
-// Whether `region` is a shadow cast on the scene beside it: darker than it, of the same hue.
-bool isShadow(const cv::Mat& photo, const cv::Mat& subject, const cv::Mat& region) {
+// Whether `region` is a shadow cast on the scene beside it, outside `aside`: darker than it, of
+// the same hue.
+bool isShadow(const cv::Mat& photo, const cv::Mat& region, const cv::Mat& aside) {
   cv::Mat reach;
   cv::dilate(region, reach, disc(2 * kEdgeBand));
-  cv::Mat aside;
-  cv::dilate(region | subject, aside, disc(kEdgeBand));
   const cv::Mat beside = reach & ~aside;
   if (cv::countNonZero(beside) == 0) return false;
   // Lifted off black, where a colour has no hue of its own: a black shadow on white paper is
@@ -190,15 +187,18 @@ void add(cv::Mat& opacity, const cv::Mat& photo) {
   // One at a time, each judged against the scene that is left: two regions that are all the
   // scene are each unlike the other, but the first part taken leaves too little to judge by.
   for (const cv::Mat& region : candidatesAround(photo, subject)) {
-    if (!unlikeTheScene(photo, subject, region) || isShadow(photo, subject, region)) continue;
+    cv::Mat aside;
+    cv::dilate(region | subject, aside, disc(kEdgeBand));
+    if (!unlikeTheScene(photo, region, aside) || isShadow(photo, region, aside)) continue;
     // The seam where the part meets the subject, too blurred to be of either, is closed too: a
     // sticker does not show a hairline gap across it.
     cv::Mat joined;
     cv::morphologyEx(subject | region, joined, cv::MORPH_CLOSE, disc(kAgainst));
     cv::Mat nearPart;
     cv::dilate(region, nearPart, disc(kAgainst));
-    opacity.setTo(255, region | (joined & nearPart));
-    subject |= region | (joined & nearPart);
+    const cv::Mat part = region | (joined & nearPart);
+    opacity.setTo(255, part);
+    subject |= part;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "geometry/auto_tracer.h"
 #include "geometry/background_filler.h"
 #include "geometry/disc.h"
+#include "geometry/half_opaque.h"
 #include "geometry/photo_subject.h"
 #include "geometry/subject_seed.h"
 #include "model/jpeg_stream.h"
@@ -130,7 +131,7 @@ cv::Mat foregroundOf(const cv::Mat& labels) {
 
 // Nothing when the subjects are too small a share of the artwork to be more than specks.
 cv::Mat withoutFragments(cv::Mat subject) {
-  if (cv::countNonZero(subject >= 128) <
+  if (cv::countNonZero(subject >= kHalfOpaque) <
       kMinimumArtworkShare * static_cast<double>(subject.total()))
     subject.setTo(0);
   return subject;
@@ -142,7 +143,7 @@ cv::Mat withoutFragments(cv::Mat subject) {
 cv::Mat withSettledOutline(const cv::Mat& bgr, const cv::Mat& subject) {
   cv::Mat fine;
   cv::resize(subject, fine, bgr.size(), 0, 0, cv::INTER_LINEAR);
-  fine = fine >= 128;
+  fine = fine >= kHalfOpaque;
   const cv::Mat band = disc(kOutlineBand);
   cv::Mat inside;
   cv::Mat reach;
@@ -229,8 +230,8 @@ cv::Mat subjectMask(const QImage& image, const SubjectSegmenter& segmenter,
     // The user can do something about a segmenter that is missing or damaged.
     throw Failure(Failure::Kind::maskFailed, unavailable.what());
   }
-  const double share =
-      static_cast<double>(cv::countNonZero(subject >= 128)) / static_cast<double>(subject.total());
+  const double share = static_cast<double>(cv::countNonZero(subject >= kHalfOpaque)) /
+                       static_cast<double>(subject.total());
   if (share == 0 || share > kMaximumSubjectShare) throw Failure(Failure::Kind::noForeground);
   return subject;
 }
