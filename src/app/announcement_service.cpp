@@ -6,7 +6,7 @@
 #include <QUrlQuery>
 
 #include "app/app_commands.h"
-#include "platform/line_logger.h"
+#include "platform/debug_log.h"
 #include "platform/user_defaults.h"
 #include "ui/popup/glim_popup_window_controller.h"
 #include "ui/settings/build_info.h"
@@ -18,8 +18,9 @@ namespace {
 constexpr int kTimeoutMs = 10'000;
 const QString kPlatform = QStringLiteral("linux");
 
+// Without network this happens at every start: it is no news to the user at the terminal.
 void logFeedFailure(const QString& reason) {
-  logLine("[Announcements] No announcement: " + reason.toStdString());
+  logDebugLine("[Announcements] No announcement: " + reason.toStdString());
 }
 
 QString iconName(AnnouncementSeverity severity) {

@@ -5,9 +5,9 @@
 
 #include "app/announcement.h"
 #include "app/announcement_service.h"
+#include "platform/debug_log.h"
 #include "platform/dialogs.h"
 #include "platform/json.h"
-#include "platform/line_logger.h"
 #include "platform/user_defaults.h"
 
 namespace glimra {
@@ -57,7 +57,8 @@ void AppUpdater::check(bool userAsked) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     std::optional<ReleaseInfo> release;
     if (status >= 200 && status <= 299) release = decodeRelease(reply->readAll());
-    if (!release) logLine("[Updates] The update feed could not be read");
+    // Without network this happens at every start; the user who asked is told by an alert.
+    if (!release) logDebugLine("[Updates] The update feed could not be read");
     answer(release, userAsked);
     emit checkFinished();
   });

@@ -22,4 +22,8 @@ QString applicationConfigDirectory() {
   return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/Glimra");
 }
 
+QString applicationStateDirectory() {
+  return xdgBase("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("/Glimra");
+}
+
 }  // namespace glimra

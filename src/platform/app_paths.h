@@ -11,4 +11,8 @@ QString applicationDataDirectory();
 // "$XDG_CONFIG_HOME/Glimra", else "~/.config/Glimra": where the user defaults live.
 QString applicationConfigDirectory();
 
+// "$XDG_STATE_HOME/Glimra", else "~/.local/state/Glimra": what the application keeps of its
+// past runs, such as the debug log.
+QString applicationStateDirectory();
+
 }  // namespace glimra

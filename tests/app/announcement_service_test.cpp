@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/app_updater.h"
+#include "platform/debug_log.h"
 #include "platform/user_defaults.h"
 #include "support/event_wait.h"
+#include "support/fake_dialogs.h"
 #include "ui/popup/glim_popup_window_controller.h"
 
 namespace glimra {
@@ -102,6 +107,29 @@ TEST_F(ServiceFixture, AFeedThatFailsShowsNothing) {
   }
   defaults.setText(AnnouncementService::kFeedBaseKey, "http://127.0.0.1:9");
   EXPECT_FALSE(next());
+}
+
+// Without network both checks fail at every start: the terminal stays quiet, the debug log
+// tells why, and only a check the user asked for answers with an alert.
+TEST_F(ServiceFixture, AFeedOutOfReachIsToldOnlyToTheDebugLog) {
+  QFile::remove(debugLogPath());
+  defaults.setText(AnnouncementService::kFeedBaseKey, "http://127.0.0.1:9");
+  testing::FakeDialogs dialogs;
+  AppUpdater updater(defaults, dialogs);
+  QSignalSpy checked(&updater, &AppUpdater::checkFinished);
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(next());
+  updater.start();
+  EXPECT_TRUE(checked.wait(testing::kEventWaitCapMs));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(dialogs.alerts.empty());
+
+  QFile log(debugLogPath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray lines = log.readAll();
+  EXPECT_TRUE(lines.contains("[Announcements] No announcement: ")) << lines.toStdString();
+  EXPECT_TRUE(lines.contains("[Updates] The update feed could not be read")) << lines.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/line_logger.h"
 
+#include "platform/debug_log.h"
+
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -46,6 +49,33 @@ TEST(LineLogger, LinesFromManyThreadsNeverInterleave) {
     ++lines;
   }
   EXPECT_EQ(lines, 8 * 200);
+}
+
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(DebugLog, KeepsItsLinesOffTheTerminalAndStartsAfreshPastItsLimit) {
+  const QString path = debugLogPath();
+  QFile::remove(path);
+  QFile::remove(path + ".1");
+  ::testing::internal::CaptureStdout();
+  logDebugLine("[Test] first");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  const QByteArray first = contentsOf(path);
+  EXPECT_TRUE(first.endsWith("Z [Test] first\n")) << first.toStdString();
+  EXPECT_TRUE(
+      QDateTime::fromString(QString::fromLatin1(first.left(first.indexOf(' '))), Qt::ISODateWithMs)
+          .isValid());
+
+  logDebugLine(std::string(kDebugLogLimit, 'x'));
+  logDebugLine("[Test] after");
+  EXPECT_TRUE(contentsOf(path).endsWith("Z [Test] after\n"));
+  EXPECT_LT(contentsOf(path).size(), 100) << "the full log was set aside";
+  const QByteArray previous = contentsOf(path + ".1");
+  EXPECT_TRUE(previous.startsWith(first));
+  EXPECT_GT(previous.size(), kDebugLogLimit);
 }
 
 }  // namespace

@@ -11,13 +11,14 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-// Every test program runs with its own empty configuration and data folders, so the
+// Every test program runs with its own empty configuration, data and state folders, so the
 // user's real settings and library are never read or touched.
 int main(int argc, char** argv) {
   QTemporaryDir home;
   if (!home.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
   // Offscreen unless a platform is named, so a window can be looked at under xvfb-run.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Web views run as root in CI, where Chromium refuses its sandbox.
