@@ -124,7 +124,7 @@ void GlimraApp::installMenus() {
 
 void GlimraApp::show() {
   // The default size is larger than a small screen.
-  keepInsideScreen(*mainWindow_);
+  keepInsideScreen(*mainWindow_, MainWindowView::smallestSize());
   mainWindow_->show();
   // Shortcuts only reach an active window. Where no window manager activates a new window
   // (a bare X server, whose keys follow the pointer), Ctrl+Q and every other key of the menus
@@ -137,7 +137,8 @@ void GlimraApp::openFiles(const QStringList& files) {
 }
 
 void GlimraApp::showSettings() {
-  if (!settingsWindow_->isVisible()) keepInsideScreen(*settingsWindow_);
+  if (!settingsWindow_->isVisible())
+    keepInsideScreen(*settingsWindow_, SettingsWindow::fixedSize());
   settingsWindow_->show();
   settingsWindow_->raise();
   settingsWindow_->activateWindow();

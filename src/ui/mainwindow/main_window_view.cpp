@@ -48,9 +48,9 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
 
   content_ = new QWidget(this);
   // The window itself, menu bar and toolbar included, is never smaller than the minimum; the
-  // panes share what is left below the toolbar.
-  setMinimumSize(panes::windowMinWidth, panes::windowMinHeight);
-  content_->setMinimumWidth(panes::windowMinWidth);
+  // panes share what is left below the toolbar. On a screen with less room the application
+  // lowers the minimum to the room there is.
+  setMinimumSize(smallestSize());
   content_->installEventFilter(this);
   setCentralWidget(content_);
 
@@ -100,6 +100,10 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   auto* settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), this);
   settings->setContext(Qt::ApplicationShortcut);
   connect(settings, &QShortcut::activated, this, &MainWindowView::settingsRequested);
+}
+
+QSize MainWindowView::smallestSize() {
+  return {panes::windowMinWidth, panes::windowMinHeight};
 }
 
 MainWindowView::~MainWindowView() {

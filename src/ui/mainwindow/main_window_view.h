@@ -37,6 +37,9 @@ class MainWindowView : public QMainWindow {
                  UserDefaults& defaults, QWidget* parent = nullptr, Clock& clock = Clock::system());
   ~MainWindowView() override;
 
+  // The smallest size the window's layout is made for, menu bar and toolbar included.
+  static QSize smallestSize();
+
   UndoManager& undoManager() { return undoManager_; }
   QToolBar* toolbar() const { return toolbar_; }
 

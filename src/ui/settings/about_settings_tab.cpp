@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -133,8 +134,8 @@ AboutSettingsTab::AboutSettingsTab(AppState& state, QWidget* parent)
       copyVersion_(makeTextButton(QStringLiteral("Copy version"), QStringLiteral("doc.on.doc"))),
       webSite_(makeTextButton(QUrl(QString::fromLatin1(kProductWebSite)).host(),
                               QStringLiteral("globe"))) {
-  auto* stack = new QVBoxLayout(this);
-  stack->setContentsMargins(34, 22, 34, 22);
+  auto* content = new QWidget;
+  auto* stack = new QVBoxLayout(content);
   stack->setSpacing(16);
 
   auto* header = new GlassCard;
@@ -232,6 +233,13 @@ AboutSettingsTab::AboutSettingsTab(AppState& state, QWidget* parent)
   creditStack->addWidget(rule);
   stack->addWidget(credits);
   stack->addStretch(1);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* scroll = makeScrollPage(content, 34, 22);
+  // The tab's gradient shows through the page.
+  scroll->viewport()->setAutoFillBackground(false);
+  page->addWidget(scroll);
 
   connect(copyVersion_, &QPushButton::clicked, this, &AboutSettingsTab::copyVersionToPasteboard);
   connect(webSite_, &QPushButton::clicked, this, [this] {

@@ -29,6 +29,10 @@ const QStringList& SettingsWindow::tabTags() {
   return tags;
 }
 
+QSize SettingsWindow::fixedSize() {
+  return {940, 680};
+}
+
 SettingsWindow::SettingsWindow(AppState& state, LibraryManager& library, PrintController& printers,
                                QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -37,7 +41,8 @@ SettingsWindow::SettingsWindow(AppState& state, LibraryManager& library, PrintCo
       printers_(printers),
       tabs_(new QTabWidget(this)) {
   setWindowTitle(tr("Settings"));
-  setFixedSize(940, 680);
+  // A screen with less room lowers the minimum height (keepInsideScreen); every tab scrolls.
+  setFixedSize(fixedSize());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tabs_);

@@ -23,6 +23,9 @@ class SettingsWindow : public QWidget {
                  QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
+  // The window's size wherever the screen has room for it.
+  static QSize fixedSize();
+
   QTabWidget* tabs() const { return tabs_; }
   // The tags of the tabs, in order: "general", "cut", "printer", "backgrounds", "about".
   static const QStringList& tabTags();

@@ -10,8 +10,10 @@
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/glass_pane.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/pane_layout.h"
@@ -96,6 +98,24 @@ TEST_F(MainWindowFixture, FirstLaunchShowsTheStartingWidths) {
   EXPECT_EQ(window->canvas()->width(), window->centralWidget()->width() - 670);
   EXPECT_EQ(window->minimumSize(), QSize(980, 528));
   EXPECT_FALSE(defaults.number(librarySidebarWidthKey)) << "nothing stored before a drag";
+}
+
+// On a screen as small as the window's minimum the window with its frame lies inside the
+// available area, and so does every pane: the zoom bar at the canvas's foot is not cut off.
+TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableArea) {
+  open();
+  const QRect available(0, 0, 980, 528);
+  keepInside(*window, MainWindowView::smallestSize(), available);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(available.contains(window->frameGeometry()))
+      << window->frameGeometry().width() << " x " << window->frameGeometry().height();
+  const auto inWindow = [this](const QWidget* widget) {
+    return window->rect().contains(QRect(widget->mapTo(window.get(), QPoint()), widget->size()));
+  };
+  EXPECT_TRUE(inWindow(window->libraryPane()));
+  EXPECT_TRUE(inWindow(window->canvas()));
+  EXPECT_TRUE(inWindow(window->canvas()->zoomBar()));
+  EXPECT_TRUE(inWindow(window->inspectorPane()));
 }
 
 TEST_F(MainWindowFixture, SidebarGripStoresLimitedWidths) {

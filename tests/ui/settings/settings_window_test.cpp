@@ -9,6 +9,7 @@
 #include "settings_fixture.h"
 #include "support/focus_ring_probe.h"
 #include "ui/kit/appearance.h"
+#include "ui/kit/screen_fit.h"
 #include "ui/settings/about_settings_tab.h"
 #include "ui/settings/about_texts.h"
 #include "ui/settings/settings_window.h"
@@ -45,6 +46,47 @@ TEST_F(SettingsWindowTest, EscapeClosesTheWindow) {
   QTest::keyClick(&window, Qt::Key_Escape);
   settle();
   EXPECT_FALSE(window.isVisible());
+}
+
+// On a 980 x 528 screen the window with its frame lies inside the available area, and every
+// control of every tab can be scrolled into view.
+TEST_F(SettingsWindowTest, OnA980By528ScreenEveryControlOfEveryTabCanBeReached) {
+  knownPrinters.setTrustedSerials({"RV1A2B3C4D"});
+  const QRect available(0, 0, 980, 528);
+  SettingsWindow window(state, library, *controller);
+  window.show();
+  settle();
+  keepInside(window, SettingsWindow::fixedSize(), available);
+  settle();
+  EXPECT_TRUE(available.contains(window.frameGeometry()))
+      << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+  for (int i = 0; i < window.tabs()->count(); ++i) {
+    SCOPED_TRACE(SettingsWindow::tabTags()[i].toStdString());
+    window.tabs()->setCurrentIndex(i);
+    settle();
+    auto* page = qobject_cast<QScrollArea*>(window.tabs()->currentWidget());
+    if (page == nullptr) page = window.tabs()->currentWidget()->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr) << "the tab scrolls";
+    const QRect viewport(page->viewport()->mapTo(&window, QPoint()), page->viewport()->size());
+    EXPECT_TRUE(window.rect().contains(viewport));
+    int controls = 0;
+    for (QWidget* control : page->widget()->findChildren<QWidget*>()) {
+      if (!control->isVisibleTo(page->widget()) || !(control->focusPolicy() & Qt::TabFocus)) {
+        continue;
+      }
+      ++controls;
+      // Scrolled as far as it takes to show the whole control.
+      const QPoint centre = control->mapTo(page->widget(), control->rect().center());
+      page->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1,
+                          control->height() / 2 + 1);
+      settle();
+      const QRect shown(control->mapTo(&window, QPoint()), control->size());
+      EXPECT_TRUE(viewport.contains(shown))
+          << control->metaObject()->className() << " " << control->objectName().toStdString()
+          << " at " << shown.y() << ".." << shown.bottom();
+    }
+    EXPECT_GT(controls, 0);
+  }
 }
 
 TEST_F(SettingsWindowTest, EveryControlThatTakesTheFocusShowsIt) {
