@@ -16,6 +16,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/soft_shadow.h"
 #include "ui/kit/symbol_image.h"
@@ -355,7 +356,12 @@ void DevicePickerView::updateStill() {
 
 void DevicePickerView::paintEvent(QPaintEvent*) {
   updateStill();
-  QPainter(this).drawPixmap(QPointF(0, 0), stillPicture_);
+  QPainter painter(this);
+  painter.drawPixmap(QPointF(0, 0), stillPicture_);
+  // Tab stops at the picker, whose keys are Escape's: the ring goes round its card.
+  QPainterPath card;
+  card.addRoundedRect(currentLayout().card, kCardRadius, kCardRadius);
+  paintFocusRing(painter, *this, card);
 }
 
 void DevicePickerView::placePatches() {

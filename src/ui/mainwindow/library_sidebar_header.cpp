@@ -11,6 +11,7 @@
 #include "state/app_state.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
@@ -75,6 +76,7 @@ void ImportMenuButton::paintEvent(QPaintEvent*) {
       symbolImage(QStringLiteral("plus"), 12, Color::themeTextSecondary().resolved(appearance),
                   devicePixelRatioF());
   painter.drawImage(QRectF(QRectF(rect()).center() - QPointF(6, 6), QSizeF(12, 12)), plus);
+  paintFocusRing(painter, *this, width() / 2.0);
 }
 
 LibrarySidebarHeader::LibrarySidebarHeader(LibrarySidebarCommands& commands, QWidget* parent)

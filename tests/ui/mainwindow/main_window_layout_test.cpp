@@ -9,8 +9,10 @@
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "support/focus_ring_probe.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/device_picker_view.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/screen_fit.h"
@@ -116,6 +118,32 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
   EXPECT_TRUE(inWindow(window->canvas()));
   EXPECT_TRUE(inWindow(window->canvas()->zoomBar()));
   EXPECT_TRUE(inWindow(window->inspectorPane()));
+}
+
+// A click on the canvas, then Tab and Tab again: each stop shows the focus ring while it holds
+// the keys, in both looks, with the printer picker over the canvas and without it.
+TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRing) {
+  open();
+  for (const bool picker : {true, false}) {
+    if (!picker) {
+      // A new user's picker, dismissed as Escape does.
+      const QPointer<DevicePickerView> shown = window->canvas()->findChild<DevicePickerView*>();
+      ASSERT_NE(shown, nullptr);
+      QTest::keyClick(shown, Qt::Key_Escape);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }));
+    }
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+      SCOPED_TRACE(std::string(picker ? "picker, " : "") +
+                   (look == Appearance::light ? "light" : "dark"));
+      window->setPalette(paletteFor(look));
+      QApplication::setActiveWindow(window.get());
+      QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, QPoint(8, 8));
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(window->canvas()->hasFocus());
+      const QStringList unseen = testing::tabStopsWithoutFocusRing(*window->canvas());
+      EXPECT_TRUE(unseen.isEmpty()) << unseen.join(", ").toStdString();
+    }
+  }
 }
 
 TEST_F(MainWindowFixture, SidebarGripStoresLimitedWidths) {
