@@ -239,6 +239,7 @@ AboutSettingsTab::AboutSettingsTab(AppState& state, QWidget* parent)
   QScrollArea* scroll = makeScrollPage(content, 34, 22);
   // The tab's gradient shows through the page.
   scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
   page->addWidget(scroll);
 
   connect(copyVersion_, &QPushButton::clicked, this, &AboutSettingsTab::copyVersionToPasteboard);
