@@ -9,6 +9,7 @@
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "support/event_wait.h"
 #include "support/focus_ring_probe.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
@@ -105,12 +106,17 @@ TEST_F(MainWindowFixture, FirstLaunchShowsTheStartingWidths) {
 // On a screen as small as the window's minimum the window with its frame lies inside the
 // available area, and so does every pane: the zoom bar at the canvas's foot is not cut off.
 TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableArea) {
-  open();
+  // Fitted before it is shown, as at launch: its frame is a guess until the window is framed.
   const QRect available(0, 0, 980, 528);
+  window = std::make_unique<MainWindowView>(state, library, toolbarMode, defaults);
+  window->resize(1400, 900);
   keepInside(*window, MainWindowView::smallestSize(), available);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(available.contains(window->frameGeometry()))
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window->frameGeometry()); },
+                              testing::kEventWaitCapMs))
       << window->frameGeometry().width() << " x " << window->frameGeometry().height();
+  EXPECT_LT(window->minimumSize().height(), 528) << "the minimum gave way to the room";
   const auto inWindow = [this](const QWidget* widget) {
     return window->rect().contains(QRect(widget->mapTo(window.get(), QPoint()), widget->size()));
   };
