@@ -48,44 +48,46 @@ TEST_F(SettingsWindowTest, EscapeClosesTheWindow) {
   EXPECT_FALSE(window.isVisible());
 }
 
-// On a 980 x 528 screen the window with its frame lies inside the available area, and every
-// control of every tab can be scrolled into view.
-TEST_F(SettingsWindowTest, OnA980By528ScreenEveryControlOfEveryTabCanBeReached) {
+// On a 980 x 528 screen, and on a narrower one, the window with its frame lies inside the
+// available area, and every control of every tab can be scrolled into view.
+TEST_F(SettingsWindowTest, OnASmallScreenEveryControlOfEveryTabCanBeReached) {
   knownPrinters.setTrustedSerials({"RV1A2B3C4D"});
-  const QRect available(0, 0, 980, 528);
-  SettingsWindow window(state, library, *controller);
-  window.show();
-  settle();
-  keepInside(window, SettingsWindow::fixedSize(), available);
-  settle();
-  EXPECT_TRUE(available.contains(window.frameGeometry()))
-      << window.frameGeometry().width() << " x " << window.frameGeometry().height();
-  for (int i = 0; i < window.tabs()->count(); ++i) {
-    SCOPED_TRACE(SettingsWindow::tabTags()[i].toStdString());
-    window.tabs()->setCurrentIndex(i);
+  for (const QRect& available : {QRect(0, 0, 980, 528), QRect(0, 0, 800, 600)}) {
+    SCOPED_TRACE(std::to_string(available.width()) + " x " + std::to_string(available.height()));
+    SettingsWindow window(state, library, *controller);
+    window.show();
     settle();
-    auto* page = qobject_cast<QScrollArea*>(window.tabs()->currentWidget());
-    if (page == nullptr) page = window.tabs()->currentWidget()->findChild<QScrollArea*>();
-    ASSERT_NE(page, nullptr) << "the tab scrolls";
-    const QRect viewport(page->viewport()->mapTo(&window, QPoint()), page->viewport()->size());
-    EXPECT_TRUE(window.rect().contains(viewport));
-    int controls = 0;
-    for (QWidget* control : page->widget()->findChildren<QWidget*>()) {
-      if (!control->isVisibleTo(page->widget()) || !(control->focusPolicy() & Qt::TabFocus)) {
-        continue;
-      }
-      ++controls;
-      // Scrolled as far as it takes to show the whole control.
-      const QPoint centre = control->mapTo(page->widget(), control->rect().center());
-      page->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1,
-                          control->height() / 2 + 1);
+    keepInside(window, SettingsWindow::fixedSize(), available);
+    settle();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+    for (int i = 0; i < window.tabs()->count(); ++i) {
+      SCOPED_TRACE(SettingsWindow::tabTags()[i].toStdString());
+      window.tabs()->setCurrentIndex(i);
       settle();
-      const QRect shown(control->mapTo(&window, QPoint()), control->size());
-      EXPECT_TRUE(viewport.contains(shown))
-          << control->metaObject()->className() << " " << control->objectName().toStdString()
-          << " at " << shown.y() << ".." << shown.bottom();
+      auto* page = window.tabs()->currentWidget()->findChild<QScrollArea*>();
+      ASSERT_NE(page, nullptr) << "the tab scrolls";
+      const QRect viewport(page->viewport()->mapTo(&window, QPoint()), page->viewport()->size());
+      EXPECT_TRUE(window.rect().contains(viewport));
+      int controls = 0;
+      for (QWidget* control : page->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(page->widget()) || !(control->focusPolicy() & Qt::TabFocus)) {
+          continue;
+        }
+        ++controls;
+        // Scrolled as far as it takes to show the whole control.
+        const QPoint centre = control->mapTo(page->widget(), control->rect().center());
+        page->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1,
+                            control->height() / 2 + 1);
+        settle();
+        const QRect shown(control->mapTo(&window, QPoint()), control->size());
+        EXPECT_TRUE(viewport.contains(shown))
+            << control->metaObject()->className() << " " << control->objectName().toStdString()
+            << " at " << shown.x() << ", " << shown.y() << " " << shown.width() << " x "
+            << shown.height();
+      }
+      EXPECT_GT(controls, 0);
     }
-    EXPECT_GT(controls, 0);
   }
 }
 
