@@ -90,6 +90,7 @@ ScreenFit fittedInside(const QRect& wanted, const QSize& minimum, const QMargins
 
 void keepInside(QWidget& window, const QSize& minimum, const QRect& available) {
   QRect wanted = window.geometry();
+  // A window never placed yet is centred over the window it belongs to, or in the area.
   if (!window.testAttribute(Qt::WA_Moved)) {
     const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     wanted.moveCenter(owner && owner->isVisible() ? owner->geometry().center()

@@ -13,7 +13,6 @@ namespace glimra {
 struct ScreenFit {
   QRect geometry;
   QSize minimum;
-  friend bool operator==(const ScreenFit&, const ScreenFit&) = default;
 };
 
 // Where a top-level window goes so that it lies inside the screen's available area, frame
