@@ -540,7 +540,9 @@ class AppState : public QObject {
 
   // A document read and its images written, ready to be swapped in.
   struct OpenedDocument;
-  static OpenedDocument readForOpening(const QString& absolutePath);
+  // `libraryInUse`: the files library stickers show, which the document's folder keeps.
+  static OpenedDocument readForOpening(const QString& absolutePath,
+                                       const std::set<QString>& libraryInUse);
   void adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
                            UndoManager* undoManager);
 };
