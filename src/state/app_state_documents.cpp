@@ -286,8 +286,17 @@ QString AppState::defaultLayoutFileName() const {
   return base.endsWith(suffix) ? base : base + suffix;
 }
 
+AppState::SavePromptScope::SavePromptScope(AppState& state) : state_(&state) {
+  ++state.savePrompts_;
+}
+
+AppState::SavePromptScope::~SavePromptScope() {
+  if (state_ && --state_->savePrompts_ == 0) emit state_->askingToSaveEnded();
+}
+
 bool AppState::confirmDiscardOrSave() {
   if (!documentModified_) return true;
+  const SavePromptScope asking(*this);
   Alert alert;
   alert.style = Alert::Style::warning;
   alert.message = QStringLiteral("Save changes to “%1”?").arg(documentTitleFor(documentURL_));
