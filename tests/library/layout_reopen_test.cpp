@@ -100,7 +100,8 @@ TEST_F(ReopenFixture, LibraryImagesOutliveEveryOpenedAndNewLayout) {
   expectEveryImageOnDisk("after a second restart");
 }
 
-// A sticker moved out of the document's group into one of the user's keeps its image too.
+// A sticker moved out of the document's group into one of the user's keeps its image, also
+// when the layout, saved without it since, is opened again and its folder tidied.
 TEST_F(ReopenFixture, StickerMovedOutOfTheDocumentsGroupKeepsItsImage) {
   importTwoImages();
   const QString party = saveLayoutOf("cat", "Party.glimra");
@@ -113,8 +114,14 @@ TEST_F(ReopenFixture, StickerMovedOutOfTheDocumentsGroupKeepsItsImage) {
   state->resetToNewDocument(&undo);
   expectEveryImageOnDisk("after New");
   ASSERT_TRUE(state->openDocument(party, &undo));
+  state->setPlacements({});
+  state->addSticker(stickerNamed("dog").id, Point{100, 100}, Size{40, 30}, &undo);
+  ASSERT_TRUE(state->writeDocument(party));
   state->resetToNewDocument(&undo);
-  expectEveryImageOnDisk("after the layout was opened again");
+  ASSERT_TRUE(state->openDocument(party, &undo));
+  expectEveryImageOnDisk("the layout opened again without it");
+  state->resetToNewDocument(&undo);
+  expectEveryImageOnDisk("after another New");
   quitAndStartAgain();
   expectEveryImageOnDisk("after a restart");
 }
