@@ -51,6 +51,14 @@ std::optional<QString> AppDelegate::documentURLAmong(const QStringList& urls) {
 
 QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
   if (urls.isEmpty()) co_return;
+  if (appState && appState->isAskingToSave()) {
+    // Handled after the answer, on a later turn: what the answer starts (a New, an Open, the
+    // save) happens first, and the file then meets the document that is open by then.
+    waitingForAnswer_.push_back(std::move(urls));
+    connect(appState.data(), &AppState::askingToSaveEnded, this, &AppDelegate::openURLsAfterAnswer,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    co_return;
+  }
   std::optional<AppState::DocumentSnapshot> snapshot;
   if (appState) snapshot = appState->captureSnapshot();
   if (!mainWindow_) co_return;
@@ -60,8 +68,10 @@ QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
   const auto restore = [this, &snapshot] {
     if (snapshot && appState) appState->restoreSnapshot(*snapshot, nullptr);
   };
-  if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
-      !appState->confirmDiscardOrSave()) {
+  // Only a layout or template replaces the open document; packages join the library.
+  const bool replacesDocument = documentURLAmong(urls).has_value();
+  if (replacesDocument && appState && appState->documentModified() &&
+      documentNeedsPrompt(*appState) && !appState->confirmDiscardOrSave()) {
     restore();
     reopenMainWindow();
     co_return;
@@ -71,6 +81,11 @@ QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
   if (!self) co_return;
   if (!opened && snapshot && appState && isStillUnsaved(*appState, *snapshot)) restore();
   reopenMainWindow();
+}
+
+void AppDelegate::openURLsAfterAnswer() {
+  if (appState && appState->isAskingToSave()) return;  // another question came up meanwhile
+  for (QStringList& urls : std::exchange(waitingForAnswer_, {})) openURLs(std::move(urls));
 }
 
 QCoro::Task<bool> AppDelegate::openOrQueueURLs(QStringList urls) {
@@ -127,6 +142,7 @@ AppDelegate::PromptAnswer AppDelegate::askToSave(const QString& name,
 }
 
 bool AppDelegate::confirmDocumentClose(AppState& state) {
+  const AppState::SavePromptScope asking(state);
   switch (askToSave(state.documentTitle(),
                     QStringLiteral("Your changes will be lost if you don't save them."))) {
     case PromptAnswer::save:

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 namespace glimra {
 
@@ -41,9 +42,10 @@ class AppDelegate : public QObject {
   QWidget* mainWindow() const { return mainWindow_; }
 
   // Files handed to the application: the first layout or template becomes the document
-  // (after the unsaved-changes question), read on a worker while the window shows it is
-  // busy; the others go to the library. A document that cannot be opened leaves the one
-  // before it as it was.
+  // (after the unsaved-changes question, asked only when one is among them), read on a
+  // worker while the window shows it is busy; the others go to the library. A document that
+  // cannot be opened leaves the one before it as it was. Files that arrive while a "Save
+  // changes?" question is up are handled once it has been answered.
   QCoro::Task<void> openURLs(QStringList urls);
   // False when the document could not be opened.
   QCoro::Task<bool> openOrQueueURLs(QStringList urls);
@@ -73,6 +75,7 @@ class AppDelegate : public QObject {
   void closeSettingsWindows();
 
  private:
+  void openURLsAfterAnswer();
   enum class PromptAnswer { save, dontSave, cancel };
   PromptAnswer askToSave(const QString& name, const QString& informativeText);
   UndoManager* undoManager() const;
@@ -80,6 +83,8 @@ class AppDelegate : public QObject {
   Dialogs& dialogs_;
   QPointer<QWidget> mainWindow_;
   QPointer<UndoManager> undoManager_;
+  // Hand-overs that came while a "Save changes?" question was up, in arrival order.
+  std::vector<QStringList> waitingForAnswer_;
 };
 
 }  // namespace glimra

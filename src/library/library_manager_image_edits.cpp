@@ -85,6 +85,7 @@ void LibraryManager::restoreSticker(const Sticker& sticker, const QString& actio
   if (!found) return;
   const Sticker current = *found;
   state_->updateSticker(sticker.id, [&](Sticker& target) { target = sticker; });
+  state_->markDirtyIfPlaced(sticker.id);
   registerGuardedUndo(*this, undoManager, actionName,
                       [current, actionName, undoManager](LibraryManager& self) {
                         self.restoreSticker(current, actionName, undoManager);
@@ -209,6 +210,8 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   state_->updateSticker(
       stickerID, [&](Sticker& sticker) { pointAtEditedImage(sticker, output, finished.hash); });
   applyTracedPath(finished.outline, output);
+  // The sheet shows the cut-out now; a New, Open or Quit that dropped it unasked would lose it.
+  state_->markDirtyIfPlaced(stickerID);
   registerGuardedUndo(*this, undo.data(), QStringLiteral("Remove Background"),
                       [undoValue, manager = undo.data()](LibraryManager& self) {
                         self.restoreSticker(undoValue, QStringLiteral("Remove Background"),
@@ -358,6 +361,7 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
         layer.mergedOutlinePath = remapped(*layer.mergedOutlinePath, fill);
     }
   });
+  state.markDirtyIfPlaced(stickerID);
   const bool placed =
       std::any_of(state.placements().begin(), state.placements().end(),
                   [&](const Placement& placement) { return placement.stickerID == stickerID; });

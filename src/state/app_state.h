@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -332,6 +333,21 @@ class AppState : public QObject {
                              const std::function<void(UndoManager*)>& then);
   void confirmUnsavedChanges(const std::function<void()>& then);
   bool confirmDiscardOrSave();
+  // A "Save changes?" question is up, from its alert to the end of the save it may start.
+  // Files handed over meanwhile wait for the answer: the question names the document that is
+  // open, and no answer throws away a file the user asked for.
+  bool isAskingToSave() const { return savePrompts_ > 0; }
+  // Held while such a question is up; the last one to go announces askingToSaveEnded.
+  class SavePromptScope {
+   public:
+    explicit SavePromptScope(AppState& state);
+    ~SavePromptScope();
+    SavePromptScope(const SavePromptScope&) = delete;
+    SavePromptScope& operator=(const SavePromptScope&) = delete;
+
+   private:
+    QPointer<AppState> state_;
+  };
 
   void resetToNewDocument(UndoManager* undoManager);
   DocumentSnapshot captureSnapshot() const;
@@ -495,6 +511,7 @@ class AppState : public QObject {
   void lastSavedChanged();
   void selectedCutLayerIDChanged();
   void isOpeningDocumentChanged();
+  void askingToSaveEnded();
 
  private:
   Clock* clock_;
@@ -529,6 +546,7 @@ class AppState : public QObject {
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;
   void setOpeningDocuments(int count);
+  int savePrompts_ = 0;
   // Writes the automatic saves, one after another.
   WorkerPool documentWriter_{QStringLiteral("com.glimra.documentwriter")};
   // Counts the changes that marked the document modified, so that a save knows whether the
@@ -540,7 +558,9 @@ class AppState : public QObject {
 
   // A document read and its images written, ready to be swapped in.
   struct OpenedDocument;
-  static OpenedDocument readForOpening(const QString& absolutePath);
+  // `libraryInUse`: the files library stickers show, which the document's folder keeps.
+  static OpenedDocument readForOpening(const QString& absolutePath,
+                                       const std::set<QString>& libraryInUse);
   void adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
                            UndoManager* undoManager);
 };

@@ -24,17 +24,32 @@ StickerGroup& documentAssetsGroup(std::vector<StickerGroup>& library) {
   return library.front();
 }
 
+// The document's version of a sticker the user keeps in the library. When the user's entry
+// already shows the same image, it keeps its own image and thumbnail files: the document's
+// copies go with the document's folder at the next New or Open, and the entry must not.
+Sticker replacingEntry(const Sticker& entry, Sticker incoming) {
+  const bool sameImage = entry.fileURL && entry.sourceFileHash && !entry.sourceFileHash->empty() &&
+                         entry.sourceFileHash == incoming.sourceFileHash &&
+                         QFileInfo::exists(QString::fromStdString(*entry.fileURL));
+  if (sameImage) {
+    incoming.fileURL = entry.fileURL;
+    incoming.thumbnailURL = entry.thumbnailURL;
+  }
+  return incoming;
+}
+
 }  // namespace
 
 void AppState::installDocumentAssetsGroup(const std::vector<Sticker>& stickers) {
   if (stickers.empty()) return;
   // A sticker of the document that is also elsewhere in the library is replaced in place, so
-  // it points at the document's files and appears once; the others join the group, a repeated
+  // it shows the document's version and appears once; the others join the group, a repeated
   // ID replacing its earlier entry there too. The library is announced once, at the end.
   std::vector<Sticker> joining;
   for (const Sticker& sticker : stickers) {
     if (const auto at = library_.locate(sticker.id)) {
-      library_.updateSticker(*at, [&sticker](Sticker& entry) { entry = sticker; });
+      library_.updateSticker(
+          *at, [&sticker](Sticker& entry) { entry = replacingEntry(entry, sticker); });
       continue;
     }
     const auto earlier =

@@ -94,12 +94,13 @@ struct AppState::OpenedDocument {
   std::vector<Sticker> stickers;  // the document's, pointing at their written images
 };
 
-AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath) {
+AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath,
+                                                  const std::set<QString>& libraryInUse) {
   OpenedDocument opened;
   opened.document = SessionDocument::read(absolutePath);
   SessionDocument& document = opened.document;
   if (document.isTemplate) giveFreshIdentities(document);
-  opened.stickers = writeDocumentAssets(document, document.documentID);
+  opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
   document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
   return opened;
 }
@@ -108,7 +109,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   OpenedDocument opened;
   try {
-    opened = readForOpening(absolute);
+    opened = readForOpening(absolute, libraryFiles(library_));
   } catch (const std::exception& error) {
     showDocumentError(dialogs_, couldNotOpen(absolute), error);
     return false;
@@ -126,7 +127,8 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
   setOpeningDocuments(openingDocuments_ + 1);
   try {
     const DelayedBusyCursor busy;
-    opened = co_await documentReader_.run([absolute] { return readForOpening(absolute); });
+    opened = co_await documentReader_.run(
+        [absolute, inUse = libraryFiles(library_)] { return readForOpening(absolute, inUse); });
   } catch (...) {
     failure = std::current_exception();
   }
@@ -185,7 +187,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   suppressDirty = false;
 
   noteRecentDocument(*defaults_, absolute);
-  pruneDocumentAssets(documentID);
+  pruneDocumentAssets(documentID, libraryFiles(library_));
 }
 
 bool AppState::save() {
@@ -284,8 +286,17 @@ QString AppState::defaultLayoutFileName() const {
   return base.endsWith(suffix) ? base : base + suffix;
 }
 
+AppState::SavePromptScope::SavePromptScope(AppState& state) : state_(&state) {
+  ++state.savePrompts_;
+}
+
+AppState::SavePromptScope::~SavePromptScope() {
+  if (state_ && --state_->savePrompts_ == 0) emit state_->askingToSaveEnded();
+}
+
 bool AppState::confirmDiscardOrSave() {
   if (!documentModified_) return true;
+  const SavePromptScope asking(*this);
   Alert alert;
   alert.style = Alert::Style::warning;
   alert.message = QStringLiteral("Save changes to “%1”?").arg(documentTitleFor(documentURL_));
@@ -342,7 +353,7 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
 
   setDocumentURL(std::nullopt);
   setDocumentModified(false);
-  pruneDocumentAssets(documentID);
+  pruneDocumentAssets(documentID, libraryFiles(library_));
   suppressDirty = false;
 }
 

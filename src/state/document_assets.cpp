@@ -24,6 +24,10 @@ void removeEntry(const QFileInfo& entry) {
   }
 }
 
+QString cleanAbsolute(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QFileInfoList entriesOf(const QString& folder) {
   return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                     QDir::NoDotAndDotDot);
@@ -66,14 +70,31 @@ QString documentAssetsDirectory(const Uuid& documentID) {
   return folder;
 }
 
-void pruneDocumentAssets(const Uuid& keeping) {
+std::set<QString> libraryFiles(const StickerLibrary& library) {
+  std::set<QString> files;
+  library.forEachSticker([&files](const Sticker& sticker) {
+    for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
+      if (file && !file->empty()) files.insert(cleanAbsolute(QString::fromStdString(*file)));
+    }
+  });
+  return files;
+}
+
+void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse) {
   const QString kept = QString::fromStdString(keeping.text());
   for (const QFileInfo& entry : entriesOf(assetsRoot())) {
-    if (entry.fileName() != kept) removeEntry(entry);
+    if (entry.fileName() == kept) continue;
+    // The paths are sorted, so the first one at or after the folder's tells whether any
+    // lies inside it.
+    const QString inside = cleanAbsolute(entry.absoluteFilePath()) + QLatin1Char('/');
+    const auto next = inUse.lower_bound(inside);
+    if (next != inUse.end() && next->startsWith(inside)) continue;
+    removeEntry(entry);
   }
 }
 
-std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID) {
+std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID,
+                                         const std::set<QString>& inUse) {
   if (document.stickers.empty()) return {};
   const QDir folder(documentAssetsDirectory(documentID));
 
@@ -99,7 +120,9 @@ std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const 
   }
 
   for (const QFileInfo& entry : entriesOf(folder.path())) {
-    if (!keep.contains(entry.fileName())) removeEntry(entry);
+    if (keep.contains(entry.fileName()) || inUse.contains(cleanAbsolute(entry.absoluteFilePath())))
+      continue;
+    removeEntry(entry);
   }
   return stickers;
 }

@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "model/session_document.h"
 #include "model/sheet_settings.h"
 #include "model/sticker.h"
+#include "model/sticker_library.h"
 #include "platform/uuid.h"
 
 namespace glimra {
 
 // An open document's embedded images live as files in a folder of its own, so its library
 // stickers point at image files like every other sticker. Only the open document's folder
-// survives: the others are deleted whenever a document is opened or made.
+// survives, with any folder whose files a library sticker still shows: the others are
+// deleted whenever a document is opened or made.
 
 // The library group that shows the open document's stickers (kind local only).
 inline constexpr std::string_view kDocumentAssetsGroupName = "Document Assets";
@@ -21,16 +24,22 @@ inline constexpr std::string_view kDocumentAssetsGroupName = "Document Assets";
 // "<data folder>/DocumentAssets/<UUID>", created with its parents. Throws FileError.
 QString documentAssetsDirectory(const Uuid& documentID);
 
-// Deletes every entry of "<data folder>/DocumentAssets" except the kept document's folder.
-// Never fails: what cannot be listed or removed is left alone.
-void pruneDocumentAssets(const Uuid& keeping);
+// The image and thumbnail files the library's stickers point at, as clean absolute paths.
+std::set<QString> libraryFiles(const StickerLibrary& library);
+
+// Deletes every entry of "<data folder>/DocumentAssets" except the kept document's folder and
+// the folders holding one of `inUse`: a sticker the user keeps in the library (moved out of
+// the document's group, or given the document's version of its image) must not lose its
+// image. Never fails: what cannot be listed or removed is left alone.
+void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse);
 
 // Writes the document's sticker images and thumbnails into the folder of `documentID`
 // (a file already there is reused only when it holds the same bytes; otherwise the image
-// gets a new name), removes every other file of that folder, and gives the library stickers
-// in the order of the document's. A document
-// without stickers touches nothing. Throws FileError; files already written stay.
-std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID);
+// gets a new name), removes every other file of that folder but those in `inUse`, and gives
+// the library stickers in the order of the document's. A document without stickers touches
+// nothing. Throws FileError; files already written stay.
+std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID,
+                                         const std::set<QString>& inUse = {});
 
 // Writes an embedded background image as "background.<extension>" into the document's
 // folder and points the settings at it. Never fails: when nothing could be written, the

@@ -128,5 +128,61 @@ TEST_F(OpenFileQueue, AFailedOpenAfterSaveLeavesTheSavedDocumentUnmodified) {
   EXPECT_EQ(state->placements().size(), 1u);
 }
 
+// A package alone replaces no document: nothing is asked and the layout keeps its unsaved
+// mark, so the next quit still asks.
+TEST_F(OpenFileQueue, APackageAloneJoinsTheLibraryWithoutAQuestion) {
+  const QString package = libraryPackage();
+  launch();
+  placeOneSticker();
+  delegate.openURLs({package});
+  settle();
+  EXPECT_TRUE(dialogs.alerts.empty());
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_EQ(state->placements().size(), 1u);
+  EXPECT_EQ(groupNames().back(), "Shapes");
+}
+
+// A file handed over while New's "Save changes?" is up waits for the answer: no second
+// question about a document that may be gone by then, and the file the user asked for is
+// what stays open.
+TEST_F(OpenFileQueue, AHandOverDuringThePromptOpensAfterTheAnswer) {
+  struct Case {
+    const char* name;
+    std::deque<AlertAnswer> answers;
+    std::size_t questions;
+  };
+  const std::vector<Case> cases{
+      {"Don't Save", {{dontSave}, {save}}, 1},
+      {"Cancel, then Don't Save when the file comes", {{cancel}, {dontSave}, {save}}, 2},
+  };
+  const QString road1 = layout("road1.glimra");
+  const QString road2 = layout("road2.glimra");
+  const QByteArray road1Bytes = fileBytes(road1);
+  launch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(state->openDocument(road2, &undo));
+    placeOneSticker();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = c.answers;
+    dialogs.duringAlert = [&] {
+      dialogs.duringAlert = nullptr;
+      delegate.openURLs({road1});
+      settle();  // the alert's own loop goes on
+    };
+    state->newDocument(&undo);
+    settle();
+
+    ASSERT_EQ(dialogs.alerts.size(), c.questions);
+    for (const Alert& alert : dialogs.alerts) {
+      EXPECT_EQ(alert.message, QString::fromUtf8("Save changes to \u201croad2\u201d?"));
+    }
+    EXPECT_EQ(dialogs.alertAnswers.size(), 1u) << "one answer left unasked";
+    EXPECT_EQ(state->documentURL(), road1);
+    EXPECT_FALSE(state->documentModified());
+    EXPECT_EQ(fileBytes(road1), road1Bytes) << "road1 was not written over";
+  }
+}
+
 }  // namespace
 }  // namespace glimra::testing

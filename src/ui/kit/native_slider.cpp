@@ -1,6 +1,7 @@
 #include "ui/kit/native_slider.h"
 
 #include <QPalette>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace glimra {
@@ -10,6 +11,8 @@ NativeSlider::NativeSlider(ValueRange range, const Color& tint, QWidget* parent)
   setRange(0, steps);
   setFixedHeight(24);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The wheel never gives it the focus: scrolling past it must not start editing it.
+  setFocusPolicy(Qt::StrongFocus);
   connect(this, &QSlider::valueChanged, this, [this](int position) {
     if (settingFromModel_) return;
     value_ = range_.lower + (range_.upper - range_.lower) * position / steps;
@@ -27,6 +30,15 @@ void NativeSlider::setDoubleValue(double value) {
   settingFromModel_ = true;
   setValue(static_cast<int>(std::lround(f * steps)));
   settingFromModel_ = false;
+}
+
+void NativeSlider::wheelEvent(QWheelEvent* event) {
+  // A slider that only passes under the pointer while the pane scrolls keeps its value.
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QSlider::wheelEvent(event);
 }
 
 void NativeSlider::paintEvent(QPaintEvent* event) {

@@ -9,7 +9,8 @@ namespace glimra {
 
 // The platform's horizontal slider over a real range, continuous to 10 000 steps.
 // `valueEdited` reports the user's moves, `editingChanged` the start and end of a drag;
-// setValue from the model reports nothing.
+// setValue from the model reports nothing. The wheel moves it only while it has the keyboard
+// focus; otherwise the wheel scrolls the pane it sits in.
 class NativeSlider : public QSlider {
   Q_OBJECT
 
@@ -25,6 +26,7 @@ class NativeSlider : public QSlider {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   static constexpr int steps = 10000;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <limits>
 
 #include "ui/kit/glim_slider.h"
@@ -142,6 +143,41 @@ TEST_F(InspectorSliderTest, TypedTextSurvivesOutsideChangesUntilFocusLeaves) {
   EXPECT_EQ(slider.value(), 3);
   ASSERT_EQ(editing.count(), 1);
   EXPECT_EQ(editing.at(0).at(0).toBool(), true);
+}
+
+// Scrolling the inspector past a slider leaves its value alone; a slider the user gave the
+// keyboard focus takes the wheel.
+TEST(InspectorSlider, TheWheelMovesOnlyAFocusedSlider) {
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  auto* slider =
+      new InspectorSlider(0, ValueRange{0, 50}, "mm", "%.1f", Color::cmyMagenta(), &window);
+  slider->move(0, 40);
+  window.resize(200, 80);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  NativeSlider* native = slider->findChild<NativeSlider*>();
+  ASSERT_TRUE(native);
+  QSignalSpy edited(slider, &InspectorSlider::valueEdited);
+  const auto turnWheel = [native] {
+    QWheelEvent wheel(QPointF(5, 5), native->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(native, &wheel);
+    return wheel.isAccepted();
+  };
+
+  other->setFocus();
+  EXPECT_FALSE(turnWheel()) << "the wheel goes on to the pane";
+  EXPECT_TRUE(other->hasFocus()) << "the wheel gives the slider no focus";
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(edited.count(), 0);
+
+  native->setFocus();
+  ASSERT_TRUE(native->hasFocus());
+  EXPECT_TRUE(turnWheel());
+  EXPECT_GT(slider->value(), 0);
+  EXPECT_EQ(edited.count(), 1);
 }
 
 TEST(InspectorSlider, WithoutAUnitShowsNoUnitText) {
