@@ -1,6 +1,7 @@
 #include "library/skimmed_library_file.h"
 
-#include <QFileInfo>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,11 @@
 
 namespace glimra {
 namespace {
+
+std::uint32_t checksumOf(std::uint32_t running, std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32_z(running, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
 
 // Image bytes are most of a library file; shorter image texts stay in the JSON.
 constexpr std::size_t kLongestInlineImageText = 4096;
@@ -76,11 +82,13 @@ class SpanFinder {
     state_ = state;
     start_ = start;
     key_.clear();
+    checksum_ = checksumOf(0, {});
     escaped_ = false;
     hasEscape_ = false;
   }
 
-  void noteKeyBytes(std::string_view bytes) {
+  void noteBytes(std::string_view bytes) {
+    if (state_ == State::inValue) checksum_ = checksumOf(checksum_, bytes);
     if (state_ != State::inKey || key_.size() > kLongestKey) return;
     key_.append(bytes.substr(0, kLongestKey + 1 - key_.size()));
   }
@@ -89,7 +97,7 @@ class SpanFinder {
   std::size_t readString(std::string_view piece, std::size_t at, qint64 offset) {
     while (at < piece.size()) {
       if (escaped_) {
-        noteKeyBytes(piece.substr(at, 1));
+        noteBytes(piece.substr(at, 1));
         escaped_ = false;
         ++at;
         continue;
@@ -104,13 +112,13 @@ class SpanFinder {
       if (backslash != nullptr) {
         const auto escape =
             static_cast<std::size_t>(static_cast<const char*>(backslash) - rest.data());
-        noteKeyBytes(rest.substr(0, escape + 1));
+        noteBytes(rest.substr(0, escape + 1));
         escaped_ = true;
         hasEscape_ = true;
         at += escape + 1;
         continue;
       }
-      noteKeyBytes(rest.substr(0, quote));
+      noteBytes(rest.substr(0, quote));
       if (found == nullptr) return piece.size();
       endString(offset + static_cast<qint64>(at + quote));
       return at + quote + 1;
@@ -127,7 +135,7 @@ class SpanFinder {
     const qint64 length = end - start_;
     // A text with escapes stays in the JSON for the parser to read.
     if (length > static_cast<qint64>(kLongestInlineImageText) && !hasEscape_) {
-      spans.push_back({start_, length});
+      spans.push_back({start_, length, checksum_});
     }
   }
 
@@ -135,6 +143,8 @@ class SpanFinder {
   qint64 start_ = 0;
   // The start of the key being read, up to one byte longer than the longest wanted.
   std::string key_;
+  // The CRC-32 of the value string read so far.
+  std::uint32_t checksum_ = 0;
   // The last byte read in the string was a backslash that escapes the next.
   bool escaped_ = false;
   bool hasEscape_ = false;
@@ -146,9 +156,7 @@ void appendFromFile(QFile& file, qint64 offset, qint64 length, std::string& to) 
     const qint64 piece = std::min(kPieceBytes, length - done);
     const auto bytes = readAt(file, offset + done, piece);
     if (!bytes) {
-      throw FileError("Could not read \u201C" +
-                      QFileInfo(file.fileName()).fileName().toStdString() +
-                      "\u201D: it changed while it was read");
+      throw FileChanged::whileRead(file.fileName());
     }
     to.append(bytes->constData(), static_cast<std::size_t>(bytes->size()));
     done += piece;
@@ -176,6 +184,11 @@ SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, qint64 size) {
   }
   appendFromFile(file, copied, size - copied, result.json);
   return result;
+}
+
+bool SkimmedLibraryFile::Span::holds(std::string_view text) const {
+  return checksum && static_cast<qint64>(text.size()) == length &&
+         checksumOf(checksumOf(0, {}), text) == *checksum;
 }
 
 std::string SkimmedLibraryFile::standIn(std::size_t number) {

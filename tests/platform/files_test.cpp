@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/app_paths.h"
@@ -104,6 +108,83 @@ TEST(FileIO, AFailedWriteSaysWhyAndLeavesTheOldFile) {
     EXPECT_EQ(message, "Could not save \u201Clayout.json\u201D: File too large");
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"layout.json"});
+  }
+}
+
+// Cuts a file to half its size as soon as a reader has mapped it or read from it, as a sync
+// tool replacing a document or package might while it is being opened.
+class CutShortWhenRead {
+ public:
+  explicit CutShortWhenRead(const QString& path)
+      : path_(QFile::encodeName(path)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(watch_, path_.constData(), IN_ACCESS);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~CutShortWhenRead() {
+    stop_ = true;
+    thread_.join();
+    ::close(watch_);
+  }
+  CutShortWhenRead(const CutShortWhenRead&) = delete;
+  CutShortWhenRead& operator=(const CutShortWhenRead&) = delete;
+
+ private:
+  bool mapped() const {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(path_);
+  }
+  bool read() const {
+    char events[4096];
+    return ::read(watch_, events, sizeof events) > 0;
+  }
+  void run() {
+    while (!stop_) {
+      if (read() || mapped()) {
+        struct stat info {};
+        ::stat(path_.constData(), &info);
+        ::truncate(path_.constData(), info.st_size / 2);
+        return;
+      }
+    }
+  }
+
+  QByteArray path_;
+  int watch_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+// A document or package cut short while it is parsed gives an error that names it, never a bus
+// error that ends the program with the user's unsaved work; read before the cut, it is whole.
+TEST(FileIO, AJsonFileCutShortWhileItIsReadFailsWithItsName) {
+  QTemporaryDir dir;
+  // Tens of megabytes, as a document with its images holds: long enough to read that the cut
+  // falls while it is read.
+  std::string text = "{\"stickers\": [";
+  for (int i = 0; i < 2000; ++i) {
+    text += (i == 0 ? "\"" : ",\"") + std::string(32 << 10, 'A') + "\"";
+  }
+  text += "]}";
+  for (const char* name : {"layout.glimra", "sticker.glim", "library.glimlib"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(name);
+    writeFileAtomically(path, QByteArray::fromStdString(text));
+    std::optional<std::string> failure;
+    json::Value value;
+    {
+      const CutShortWhenRead cut(path);
+      try {
+        value = readJsonFile(path);
+      } catch (const FileError& error) {
+        failure = error.what();
+      }
+    }
+    if (failure) {
+      EXPECT_EQ(*failure, std::string("Could not read \u201C") + name +
+                              "\u201D: it changed while it was read");
+    } else {
+      EXPECT_EQ(value["stickers"].size(), 2000u) << "read whole before the cut";
+    }
   }
 }
 
