@@ -495,15 +495,27 @@ std::optional<QString> LibraryManager::saveUnsavedLibrary() {
 
 bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
+  if (const auto failure = writeExternalLibrary()) {
+    showError(*failure);
+    return false;
+  }
+  return true;
+}
+
+std::optional<QString> LibraryManager::writeExternalLibrary() {
   try {
     finishLaunchImages();
     LibraryFileWriter().write(groupsForSaving(*state_), *externalLibraryURL_);
   } catch (const std::exception& error) {
-    showError(QString::fromStdString(error.what()));
-    return false;
+    return QString::fromStdString(error.what());
   }
   setIsDirty(false);
-  return true;
+  return std::nullopt;
+}
+
+std::optional<QString> LibraryManager::saveWithoutQuestions() {
+  if (state_ && externalLibraryURL_ && isDirty_) return writeExternalLibrary();
+  return saveUnsavedLibrary();
 }
 
 void LibraryManager::startAutoSaveTimer() {

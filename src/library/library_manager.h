@@ -129,6 +129,9 @@ class LibraryManager : public QObject {
   std::optional<QString> saveUnsavedLibrary();
   // Writes the library to the external library file; an alert and false on failure.
   bool saveExternalLibrary();
+  // The save when the process is told to end and nobody can be asked: the changes to the
+  // external library file are written to it, else the save at quit. Gives why it failed.
+  std::optional<QString> saveWithoutQuestions();
   // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver).
   void startAutoSaveTimer();
   const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
@@ -258,6 +261,8 @@ class LibraryManager : public QObject {
   void lowerScanCount();
   void setIsScanning(bool value);
   void showError(const QString& message);
+  // saveExternalLibrary's write, with `state_` and the file there; the reason it failed.
+  std::optional<QString> writeExternalLibrary();
   // saveAutoLibrary's write; the reason it failed, or nothing.
   std::optional<QString> writeAutoLibrary(AppState& state);
   // Stickers of a library file that could not be read: the user hears how many, as a save
