@@ -136,6 +136,7 @@ struct LibraryParts {
 
 // The open file, as it was when it was read, and where the image texts lie within it.
 struct LibraryFileReader::DeferredImages::Source {
+  QString path;  // what the errors name: a file opened by its descriptor has no name
   std::unique_ptr<QFile> file;
   FileStamp stamp;
   std::vector<SkimmedLibraryFile::Span> texts;
@@ -156,7 +157,7 @@ std::optional<QByteArray> LibraryFileReader::DeferredImages::decode(std::size_t 
   // Rewritten in place since it was read (by a sync tool, say), the file holds other text
   // there now, or none; touched, or rewritten with the same bytes, it still holds the text.
   if (!bytes || (FileStamp::of(*source_->file) != source_->stamp && !span.holds(view()))) {
-    throw FileChanged::whileRead(source_->file->fileName());
+    throw FileChanged::whileRead(source_->path);
   }
   return base64Decode(view());
 }
@@ -183,7 +184,7 @@ bool LibraryFileReader::DeferredImages::copy(
     const qint64 piece = std::min(kPieceBytes, span.length - done);
     const auto bytes = readAt(*source_->file, span.offset + done, piece);
     if (!bytes) {
-      throw FileChanged::whileRead(source_->file->fileName());
+      throw FileChanged::whileRead(source_->path);
     }
     sink(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     done += piece;
@@ -194,6 +195,7 @@ bool LibraryFileReader::DeferredImages::copy(
 std::shared_ptr<const LibraryFileReader::DeferredImages> LibraryFileReader::DeferredImages::open(
     const QString& path, qint64 size, std::vector<SkimmedLibraryFile::Span> spans) {
   auto source = std::make_shared<Source>();
+  source->path = path;
   source->file = openRegularFile(path, kMaxLibraryFileBytes);
   source->stamp = FileStamp::of(*source->file);
   if (source->stamp.size != size) {
@@ -216,9 +218,10 @@ LibraryFileReader LibraryFileReader::read(const QString& path) {
 
 LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
   auto source = std::make_shared<DeferredImages::Source>();
+  source->path = path;
   source->file = openRegularFile(path, kMaxLibraryFileBytes);
   source->stamp = FileStamp::of(*source->file);
-  SkimmedLibraryFile skimmed = SkimmedLibraryFile::read(*source->file, source->stamp.size);
+  SkimmedLibraryFile skimmed = SkimmedLibraryFile::read(*source->file, path, source->stamp.size);
   // Read twice over, the text and where its images lie may come from two versions of a file
   // rewritten in between.
   if (FileStamp::of(*source->file) != source->stamp) {
@@ -230,6 +233,8 @@ LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
     root = json::parse(skimmed.json);
     parts.emplace(root);
   } catch (const json::DecodeError& error) {
+    // Opened while another program was writing it, the file was not whole yet.
+    if (FileStamp::of(*source->file) != source->stamp) throw FileChanged::whileRead(path);
     throw notALibrary(path, error);
   }
   source->texts = std::move(skimmed.texts);

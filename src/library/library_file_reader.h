@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "library/skimmed_library_file.h"
@@ -27,15 +29,18 @@ struct LibraryFileReader {
   // What `read` gives, read again from the start when the file changed as it was read, as a
   // sync tool rewriting it in place makes it for a moment; throws FileChanged when it
   // keeps changing.
+  // Waits a little longer before each try, for a writer to finish: only on a worker.
   template <class Read>
   static auto whileSteady(const Read& read) {
-    constexpr int kTries = 3;
+    constexpr int kTries = 4;
+    constexpr std::chrono::milliseconds kFirstWait{50};
     for (int attempt = 1;; ++attempt) {
       try {
         return read();
       } catch (const FileChanged&) {
         if (attempt == kTries) throw;
       }
+      std::this_thread::sleep_for(kFirstWait * (1 << attempt));
     }
   }
 

@@ -59,8 +59,9 @@ class LibraryIndex {
   // The scratch copies still to write, in the library's order.
   std::size_t imageCount() const { return copies_.size(); }
   // Writes copies [from, to) not written yet on all cores. A copy whose text does not decode
-  // is logged and left out: its sticker shows no image. One that cannot be written is what
-  // the answer counts.
+  // is logged and left out: its sticker shows no image. One that cannot be written, or whose
+  // text the file no longer holds as it was read (rewritten by a sync tool meanwhile), is
+  // what the answer counts, and is tried again when next asked for.
   Shortfall writeImages(std::size_t from, std::size_t to) const;
   // Writes the copies of these stickers' images and thumbnails not written yet, on the
   // calling thread and all cores, waiting for any a worker is writing; files that are no

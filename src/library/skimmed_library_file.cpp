@@ -150,13 +150,15 @@ class SpanFinder {
   bool hasEscape_ = false;
 };
 
-// Appends `length` bytes of the file from `offset`; throws FileError when they are not there.
-void appendFromFile(QFile& file, qint64 offset, qint64 length, std::string& to) {
+// Appends `length` bytes of the file from `offset`; throws FileChanged, naming the file at
+// `path`, when they are not there.
+void appendFromFile(QFile& file, const QString& path, qint64 offset, qint64 length,
+                    std::string& to) {
   for (qint64 done = 0; done < length;) {
     const qint64 piece = std::min(kPieceBytes, length - done);
     const auto bytes = readAt(file, offset + done, piece);
     if (!bytes) {
-      throw FileChanged::whileRead(file.fileName());
+      throw FileChanged::whileRead(path);
     }
     to.append(bytes->constData(), static_cast<std::size_t>(bytes->size()));
     done += piece;
@@ -165,12 +167,12 @@ void appendFromFile(QFile& file, qint64 offset, qint64 length, std::string& to) 
 
 }  // namespace
 
-SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, qint64 size) {
+SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, const QString& path, qint64 size) {
   SpanFinder finder;
   std::string piece;
   for (qint64 offset = 0; offset < size; offset += kPieceBytes) {
     piece.clear();
-    appendFromFile(file, offset, std::min(kPieceBytes, size - offset), piece);
+    appendFromFile(file, path, offset, std::min(kPieceBytes, size - offset), piece);
     finder.feed(piece, offset);
   }
   SkimmedLibraryFile result;
@@ -178,11 +180,11 @@ SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, qint64 size) {
   qint64 copied = 0;
   for (std::size_t number = 0; number < result.texts.size(); ++number) {
     const Span& text = result.texts[number];
-    appendFromFile(file, copied, text.offset - copied, result.json);
+    appendFromFile(file, path, copied, text.offset - copied, result.json);
     result.json.append(standIn(number));
     copied = text.offset + text.length;
   }
-  appendFromFile(file, copied, size - copied, result.json);
+  appendFromFile(file, path, copied, size - copied, result.json);
   return result;
 }
 

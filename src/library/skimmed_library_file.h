@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +34,9 @@ struct SkimmedLibraryFile {
   std::string json;
   std::vector<Span> texts;
 
-  // The first `size` bytes of `file`, from its start. Throws FileError when they cannot be
-  // read (the file shrank meanwhile).
-  static SkimmedLibraryFile read(QFile& file, qint64 size);
+  // The first `size` bytes of `file`, opened from `path`, from its start. Throws FileChanged
+  // when they cannot be read (the file shrank meanwhile).
+  static SkimmedLibraryFile read(QFile& file, const QString& path, qint64 size);
 
   // The base64 text a stand-in holds when it replaces the cut-out text number `number`.
   static std::string standIn(std::size_t number);

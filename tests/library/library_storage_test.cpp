@@ -3,8 +3,12 @@
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
+#include "support/change_when_read.h"
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -498,6 +502,63 @@ TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchLosesNoImage) {
     for (const Sticker& sticker : stickers) {
       EXPECT_FALSE(fileBytes(QString::fromStdString(*sticker.fileURL)).isEmpty());
     }
+  }
+}
+
+// A sync tool touching the library file, or writing the same bytes over it, while the launch or
+// Load Library... reads it costs nothing: every sticker comes with its image.
+TEST_F(StorageFixture, ALibraryFileTouchedOrRewrittenAsItIsReadLoadsWhole) {
+  const std::vector<Summary> before = restartWithTwoLargeImagesSaved();
+  const QString automatic = LibraryManager::autoLibraryURL();
+  const QByteArray whole = fileBytes(automatic);
+  const auto touch = [](const QByteArray& native) { ::utimensat(AT_FDCWD, native, nullptr, 0); };
+  const auto rewrite = [&whole](const QByteArray& native) {
+    QFile file(QFile::decodeName(native));
+    if (file.open(QIODevice::WriteOnly)) file.write(whole);
+  };
+  struct Case {
+    const char* name;
+    bool atLaunch;
+    std::function<void(const QByteArray&)> change;
+  };
+  const Case cases[] = {
+      {"touched at the launch", true, touch},
+      {"rewritten at the launch", true, rewrite},
+      {"touched during Load Library...", false, touch},
+      {"rewritten during Load Library...", false, rewrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    clearStickerPackagesDirectory();
+    writeBytes(automatic, whole);
+    const QString path = c.atLaunch ? automatic : input("Mine.glimlib");
+    if (!c.atLaunch) writeBytes(path, whole);
+    {
+      const ChangeWhenRead change(path, c.change);
+      if (c.atLaunch) {
+        dialogs.alerts.clear();
+        dialogs.alertAnswers = {{}};
+        finish(manager->loadOnLaunch());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !manager->isWritingLaunchImages() || !dialogs.alerts.empty(); },
+            kEventWaitCapMs));
+        // An image read while the file was cut short for its rewrite is read again.
+        if (!dialogs.alerts.empty()) {
+          EXPECT_TRUE(dialogs.alerts[0].message.contains("Glimra keeps trying"));
+          dialogs.alerts.clear();
+          clock.advance(LibraryAutoSaver::kRetryDelay);
+          waitForLaunchImages();
+        }
+        dialogs.alertAnswers.clear();
+      } else {
+        dialogs.openAnswers = {{path}};
+        finish(manager->loadLibrary());
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&change] { return change.changed(); }, kEventWaitCapMs));
+    }
+    EXPECT_EQ(summary(), before);
+    for (const Alert& alert : dialogs.alerts) ADD_FAILURE() << alert.message.toStdString();
   }
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,14 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
 #include "platform/json_file.h"
+#include "support/change_when_read.h"
 #include "support/fifo_rescue.h"
 #include "support/file_size_limit.h"
 
@@ -111,49 +109,6 @@ TEST(FileIO, AFailedWriteSaysWhyAndLeavesTheOldFile) {
   }
 }
 
-// Cuts a file to half its size as soon as a reader has mapped it or read from it, as a sync
-// tool replacing a document or package might while it is being opened.
-class CutShortWhenRead {
- public:
-  explicit CutShortWhenRead(const QString& path)
-      : path_(QFile::encodeName(path)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ::inotify_add_watch(watch_, path_.constData(), IN_ACCESS);
-    thread_ = std::thread([this] { run(); });
-  }
-  ~CutShortWhenRead() {
-    stop_ = true;
-    thread_.join();
-    ::close(watch_);
-  }
-  CutShortWhenRead(const CutShortWhenRead&) = delete;
-  CutShortWhenRead& operator=(const CutShortWhenRead&) = delete;
-
- private:
-  bool mapped() const {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(path_);
-  }
-  bool read() const {
-    char events[4096];
-    return ::read(watch_, events, sizeof events) > 0;
-  }
-  void run() {
-    while (!stop_) {
-      if (read() || mapped()) {
-        struct stat info {};
-        ::stat(path_.constData(), &info);
-        ::truncate(path_.constData(), info.st_size / 2);
-        return;
-      }
-    }
-  }
-
-  QByteArray path_;
-  int watch_;
-  std::atomic<bool> stop_ = false;
-  std::thread thread_;
-};
-
 // A document or package cut short while it is parsed gives an error that names it, never a bus
 // error that ends the program with the user's unsaved work; read before the cut, it is whole.
 TEST(FileIO, AJsonFileCutShortWhileItIsReadFailsWithItsName) {
@@ -172,7 +127,11 @@ TEST(FileIO, AJsonFileCutShortWhileItIsReadFailsWithItsName) {
     std::optional<std::string> failure;
     json::Value value;
     {
-      const CutShortWhenRead cut(path);
+      const testing::ChangeWhenRead cut(path, [](const QByteArray& native) {
+        struct stat info {};
+        ::stat(native.constData(), &info);
+        ::truncate(native.constData(), info.st_size / 2);
+      });
       try {
         value = readJsonFile(path);
       } catch (const FileError& error) {
