@@ -1,7 +1,5 @@
 #include "library/skimmed_library_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,13 +7,12 @@
 
 #include "platform/file_io.h"
 
+// Inline, so the hash of a text is worked out as fast as the processor allows.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace glimra {
 namespace {
-
-std::uint32_t checksumOf(std::uint32_t running, std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32_z(running, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
-}
 
 // Image bytes are most of a library file; shorter image texts stay in the JSON.
 constexpr std::size_t kLongestInlineImageText = 4096;
@@ -82,13 +79,13 @@ class SpanFinder {
     state_ = state;
     start_ = start;
     key_.clear();
-    checksum_ = checksumOf(0, {});
+    XXH3_64bits_reset(&checksum_);
     escaped_ = false;
     hasEscape_ = false;
   }
 
   void noteBytes(std::string_view bytes) {
-    if (state_ == State::inValue) checksum_ = checksumOf(checksum_, bytes);
+    if (state_ == State::inValue) XXH3_64bits_update(&checksum_, bytes.data(), bytes.size());
     if (state_ != State::inKey || key_.size() > kLongestKey) return;
     key_.append(bytes.substr(0, kLongestKey + 1 - key_.size()));
   }
@@ -135,7 +132,7 @@ class SpanFinder {
     const qint64 length = end - start_;
     // A text with escapes stays in the JSON for the parser to read.
     if (length > static_cast<qint64>(kLongestInlineImageText) && !hasEscape_) {
-      spans.push_back({start_, length, checksum_});
+      spans.push_back({start_, length, XXH3_64bits_digest(&checksum_)});
     }
   }
 
@@ -143,8 +140,8 @@ class SpanFinder {
   qint64 start_ = 0;
   // The start of the key being read, up to one byte longer than the longest wanted.
   std::string key_;
-  // The CRC-32 of the value string read so far.
-  std::uint32_t checksum_ = 0;
+  // The hash of the value string read so far.
+  XXH3_state_t checksum_{};
   // The last byte read in the string was a backslash that escapes the next.
   bool escaped_ = false;
   bool hasEscape_ = false;
@@ -190,7 +187,7 @@ SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, const QString& path, qi
 
 bool SkimmedLibraryFile::Span::holds(std::string_view text) const {
   return checksum && static_cast<qint64>(text.size()) == length &&
-         checksumOf(checksumOf(0, {}), text) == *checksum;
+         XXH3_64bits(text.data(), text.size()) == *checksum;
 }
 
 std::string SkimmedLibraryFile::standIn(std::size_t number) {

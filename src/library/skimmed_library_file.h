@@ -23,9 +23,10 @@ struct SkimmedLibraryFile {
   struct Span {
     qint64 offset = 0;
     qint64 length = 0;
-    // The CRC-32 of the text as it was read: what tells a file only touched, or rewritten
-    // with the same bytes, from one whose text changed. Nothing when it was not read.
-    std::optional<std::uint32_t> checksum;
+    // The 64-bit XXH3 hash of the text as it was read: what tells a file only touched, or
+    // rewritten with the same bytes, from one whose text changed. Nothing when it was not
+    // read.
+    std::optional<std::uint64_t> checksum;
 
     // Whether `text` is the text as it was read; false when that cannot be told.
     bool holds(std::string_view text) const;
