@@ -7,8 +7,10 @@
 
 #include "library/library_manager.h"
 #include "platform/dialogs.h"
+#include "platform/line_logger.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/layout_recovery.h"
 
 namespace glimra {
 namespace {
@@ -188,10 +190,64 @@ bool AppDelegate::terminateReply() {
       !confirmDocumentClose(*appState)) {
     return false;
   }
-  if (!libraryManager || !libraryManager->isDirty() || !libraryManager->externalLibraryURL()) {
-    return true;
+  if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
+      !confirmLibraryClose(*libraryManager)) {
+    return false;
   }
-  return confirmLibraryClose(*libraryManager);
+  return confirmLibrarySaved();
+}
+
+bool AppDelegate::confirmLibrarySaved() {
+  if (quitsWithoutLibrary_ || !libraryManager || libraryManager->state() == nullptr) return true;
+  // Saved while the window is still there, so a save that fails (on a full disk) can keep
+  // the application running instead of losing the changes.
+  for (;;) {
+    const std::optional<QString> failure = libraryManager->saveUnsavedLibrary();
+    if (!failure) return true;
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("The sticker library could not be saved.");
+    alert.informativeText =
+        QStringLiteral(
+            "%1\n\nMake room and try again, or cancel to keep Glimra open. If you "
+            "quit now, the library's changes since it was last saved are lost.")
+            .arg(*failure);
+    alert.buttons = {QStringLiteral("Try Again"), QStringLiteral("Quit Anyway"),
+                     QStringLiteral("Cancel")};
+    switch (dialogs_.runAlert(alert).button) {
+      case 0:
+        continue;
+      case 1:
+        quitsWithoutLibrary_ = true;
+        return true;
+      default:
+        return false;
+    }
+  }
+}
+
+void AppDelegate::endWithoutQuestions() {
+  // Nobody answers a question now: the desktop that asked kills the process shortly.
+  if (appState && appState->documentModified() && documentNeedsPrompt(*appState)) {
+    try {
+      logLine("[App] The unsaved layout was kept as " +
+              LayoutRecovery::keep(*appState).toStdString());
+    } catch (const std::exception& error) {
+      logLine(std::string("[App] The unsaved layout could not be kept: ") + error.what());
+    }
+  }
+  if (libraryManager && libraryManager->state() != nullptr) {
+    if (const auto failure = libraryManager->saveWithoutQuestions()) {
+      logLine("[App] The library could not be saved: " + failure->toStdString());
+    }
+  }
+  quitsWithoutLibrary_ = true;
+  // Every event loop ends, that of an open question too, which answers as if cancelled.
+  QCoreApplication::exit(0);
+}
+
+QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {
+  if (appState) co_await LayoutRecovery::reopen(*appState, undoManager());
 }
 
 void AppDelegate::requestQuit() {
@@ -202,7 +258,11 @@ void AppDelegate::requestQuit() {
 
 void AppDelegate::applicationWillTerminate() {
   if (!libraryManager || libraryManager->state() == nullptr) return;
-  libraryManager->saveUnsavedLibrary();
+  if (!quitsWithoutLibrary_) {
+    if (const auto failure = libraryManager->saveUnsavedLibrary()) {
+      logLine("[App] The library could not be saved: " + failure->toStdString());
+    }
+  }
   libraryManager->setIsDirty(false);
 }
 

@@ -62,8 +62,15 @@ class AppDelegate : public QObject {
   // The main window is about to close: the questions, then the settings windows close and
   // the application is asked to quit. False keeps the window open.
   bool windowShouldClose();
-  // The questions before quitting; false cancels the quit.
+  // The questions before quitting; false cancels the quit. The library is saved last, and
+  // when that fails the user chooses between trying again, quitting and going on.
   bool terminateReply();
+  // The process is told to end (the desktop logs out): no question is asked. An unsaved
+  // layout is kept in the data folder for the next start, the library is saved, and every
+  // event loop ends.
+  void endWithoutQuestions();
+  // At start: the layout the last run kept, opened as an unsaved document.
+  QCoro::Task<void> reopenRecoveredLayout();
   // Quits unless a question is cancelled.
   void requestQuit();
   // The automatic library file is written as the application ends.
@@ -78,6 +85,7 @@ class AppDelegate : public QObject {
   void openURLsAfterAnswer();
   enum class PromptAnswer { save, dontSave, cancel };
   PromptAnswer askToSave(const QString& name, const QString& informativeText);
+  bool confirmLibrarySaved();
   UndoManager* undoManager() const;
 
   Dialogs& dialogs_;
@@ -85,6 +93,10 @@ class AppDelegate : public QObject {
   QPointer<UndoManager> undoManager_;
   // Hand-overs that came while a "Save changes?" question was up, in arrival order.
   std::vector<QStringList> waitingForAnswer_;
+
+  // The library's changes are given up: the user chose to quit without them, or the process
+  // is ending and they were saved or could not be.
+  bool quitsWithoutLibrary_ = false;
 };
 
 }  // namespace glimra

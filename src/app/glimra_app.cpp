@@ -183,6 +183,10 @@ QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
   if (!self) co_return;
   co_await library_->loadOnLaunch();
   if (!self) co_return;
+  // Before the files handed over meanwhile, which open after it; its file stays where the
+  // alert says whatever replaces it.
+  co_await delegate_->reopenRecoveredLayout();
+  if (!self) co_return;
   delegate_->launchLibraryLoading = false;
   delegate_->launchLibraryLoaded = true;
   delegate_->flushPendingOpenURLs();

@@ -109,11 +109,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("GLIMRA_EXIT_AFTER_FIRST_PAINT")) {
     app.mainWindow().canvas()->installEventFilter(&firstPaint);
   }
-  // Ended by the session or a terminal, it quits as from the menu, and saves the library on
-  // the way out, rather than losing what changed since the last automatic save.
+  // Ended by the session or a terminal, it keeps an unsaved layout for the next start and
+  // saves the library, asking nothing, rather than losing what changed.
   glimra::TerminationSignals termination;
-  QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, &app,
-                   [] { QCoreApplication::quit(); });
+  QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, &app.delegate(),
+                   &glimra::AppDelegate::endWithoutQuestions);
   // Building the window took long enough for the desktop to answer; a slow portal is waited
   // for a moment, not more.
   colorScheme.awaitFirstAnswer(std::chrono::milliseconds(250));

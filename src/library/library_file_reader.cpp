@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "library/file_stamp.h"
 #include "library/skimmed_library_file.h"
 #include "platform/base64.h"
 #include "platform/file_io.h"
+#include "platform/file_stamp.h"
 #include "platform/json.h"
 #include "platform/line_logger.h"
 
@@ -65,14 +66,24 @@ void restoreImages(LibraryFileReader& result) {
   collect(result.package.stickers);
   for (GlimLibraryGroup& group : result.package.groups) collect(group.stickers);
 
-  QtConcurrent::blockingMap(pending, [&deferred](PendingImage& image) {
-    auto bytes = deferred.decode(image.text);
-    if (bytes) {
-      *image.field = std::move(*bytes);
-    } else {
-      image.failed = true;
+  std::optional<std::string> changed;
+  std::mutex noting;
+  QtConcurrent::blockingMap(pending, [&deferred, &changed, &noting](PendingImage& image) {
+    try {
+      auto bytes = deferred.decode(image.text);
+      if (bytes) {
+        *image.field = std::move(*bytes);
+      } else {
+        image.failed = true;
+      }
+    } catch (const FileChanged& error) {
+      const std::lock_guard lock(noting);
+      changed = error.what();
     }
   });
+  // Each sticker would be read from a file it may not be in any more: the whole file is read
+  // again rather than some of its stickers lost.
+  if (changed) throw FileChanged(*changed);
 
   std::vector<const SessionStickerAsset*> failed;
   for (const PendingImage& image : pending) {
@@ -125,6 +136,7 @@ struct LibraryParts {
 
 // The open file, as it was when it was read, and where the image texts lie within it.
 struct LibraryFileReader::DeferredImages::Source {
+  QString path;  // what the errors name: a file opened by its descriptor has no name
   std::unique_ptr<QFile> file;
   FileStamp stamp;
   std::vector<SkimmedLibraryFile::Span> texts;
@@ -138,12 +150,16 @@ std::optional<std::size_t> LibraryFileReader::DeferredImages::textOf(
 std::optional<QByteArray> LibraryFileReader::DeferredImages::decode(std::size_t text) const {
   if (text >= source_->texts.size()) return std::nullopt;
   const SkimmedLibraryFile::Span span = source_->texts[text];
-  auto bytes = readAt(*source_->file, span.offset, span.length);
+  const auto bytes = readAt(*source_->file, span.offset, span.length);
+  const auto view = [&bytes] {
+    return std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+  };
   // Rewritten in place since it was read (by a sync tool, say), the file holds other text
-  // there now, or none.
-  if (!bytes || FileStamp::of(*source_->file) != source_->stamp) return std::nullopt;
-  return base64Decode(
-      std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+  // there now, or none; touched, or rewritten with the same bytes, it still holds the text.
+  if (!bytes || (FileStamp::of(*source_->file) != source_->stamp && !span.holds(view()))) {
+    throw FileChanged::whileRead(source_->path);
+  }
+  return base64Decode(view());
 }
 
 std::optional<qint64> LibraryFileReader::DeferredImages::decodedSize(std::size_t text) const {
@@ -168,9 +184,7 @@ bool LibraryFileReader::DeferredImages::copy(
     const qint64 piece = std::min(kPieceBytes, span.length - done);
     const auto bytes = readAt(*source_->file, span.offset + done, piece);
     if (!bytes) {
-      throw FileError("Could not read \u201C" +
-                      QFileInfo(source_->file->fileName()).fileName().toStdString() +
-                      "\u201D: it changed while it was read");
+      throw FileChanged::whileRead(source_->path);
     }
     sink(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     done += piece;
@@ -181,6 +195,7 @@ bool LibraryFileReader::DeferredImages::copy(
 std::shared_ptr<const LibraryFileReader::DeferredImages> LibraryFileReader::DeferredImages::open(
     const QString& path, qint64 size, std::vector<SkimmedLibraryFile::Span> spans) {
   auto source = std::make_shared<Source>();
+  source->path = path;
   source->file = openRegularFile(path, kMaxLibraryFileBytes);
   source->stamp = FileStamp::of(*source->file);
   if (source->stamp.size != size) {
@@ -194,22 +209,32 @@ std::shared_ptr<const LibraryFileReader::DeferredImages> LibraryFileReader::Defe
 }
 
 LibraryFileReader LibraryFileReader::read(const QString& path) {
-  LibraryFileReader result = readWithoutImages(path);
-  restoreImages(result);
-  return result;
+  return whileSteady([&path] {
+    LibraryFileReader result = readWithoutImages(path);
+    restoreImages(result);
+    return result;
+  });
 }
 
 LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
   auto source = std::make_shared<DeferredImages::Source>();
+  source->path = path;
   source->file = openRegularFile(path, kMaxLibraryFileBytes);
   source->stamp = FileStamp::of(*source->file);
-  SkimmedLibraryFile skimmed = SkimmedLibraryFile::read(*source->file, source->stamp.size);
+  SkimmedLibraryFile skimmed = SkimmedLibraryFile::read(*source->file, path, source->stamp.size);
+  // Read twice over, the text and where its images lie may come from two versions of a file
+  // rewritten in between.
+  if (FileStamp::of(*source->file) != source->stamp) {
+    throw FileChanged::whileRead(path);
+  }
   json::Value root;
   std::optional<LibraryParts> parts;
   try {
     root = json::parse(skimmed.json);
     parts.emplace(root);
   } catch (const json::DecodeError& error) {
+    // Opened while another program was writing it, the file was not whole yet.
+    if (FileStamp::of(*source->file) != source->stamp) throw FileChanged::whileRead(path);
     throw notALibrary(path, error);
   }
   source->texts = std::move(skimmed.texts);

@@ -2,15 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "library/skimmed_library_file.h"
 #include "model/glim_package.h"
+#include "platform/file_io.h"
 
 namespace glimra {
 
@@ -23,6 +26,24 @@ namespace glimra {
 struct LibraryFileReader {
   static constexpr qint64 kMaxLibraryFileBytes = qint64{8} << 30;
 
+  // What `read` gives, read again from the start when the file changed as it was read, as a
+  // sync tool rewriting it in place makes it for a moment; throws FileChanged when it
+  // keeps changing.
+  // Waits a little longer before each try, for a writer to finish: only on a worker.
+  template <class Read>
+  static auto whileSteady(const Read& read) {
+    constexpr int kTries = 4;
+    constexpr std::chrono::milliseconds kFirstWait{50};
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return read();
+      } catch (const FileChanged&) {
+        if (attempt == kTries) throw;
+      }
+      std::this_thread::sleep_for(kFirstWait * (1 << attempt));
+    }
+  }
+
   // The image texts of a file read without its images, kept open so that each can be
   // decoded later, on any thread, from the file as it was read.
   class DeferredImages;
@@ -32,6 +53,7 @@ struct LibraryFileReader {
   // Set by readWithoutImages: where the large images' texts are.
   std::shared_ptr<const DeferredImages> deferred;
 
+  // Reads the file again while it changes under the reader (whileSteady).
   static LibraryFileReader read(const QString& path);
   // The same without decoding the large images: their fields hold a stand-in for the text
   // that `deferred` decodes. What is left is the library's index, read in a fraction of the
@@ -43,7 +65,8 @@ class LibraryFileReader::DeferredImages {
  public:
   // The image text a field stands for, or nothing when it holds bytes of its own.
   std::optional<std::size_t> textOf(const std::optional<QByteArray>& field) const;
-  // The bytes of that text; nothing when it is not base64.
+  // The bytes of that text; nothing when it is not base64. Throws FileChanged when the file
+  // no longer holds the text as it was read.
   std::optional<QByteArray> decode(std::size_t text) const;
   // How many bytes the text decodes to, from its length and padding; nothing when the file
   // no longer holds it as it was.

@@ -148,7 +148,7 @@ class LibraryFileWriter::Session {
       source.bytes = QByteArray();
     }
     texts.insert_or_assign(source.path, Known{nullptr, spans.size(), source.stamp, source.hash});
-    spans.push_back({start, size - start});
+    spans.push_back({start, size - start, std::nullopt});
   }
 
   void writeSticker(const Sticker& sticker) {

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "library/file_stamp.h"
 #include "library/library_file_reader.h"
 #include "model/sticker_group.h"
+#include "platform/file_stamp.h"
 
 namespace glimra {
 

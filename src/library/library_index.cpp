@@ -1,5 +1,6 @@
 #include "library/library_index.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 #include <numeric>
@@ -12,8 +13,21 @@
 #include "platform/line_logger.h"
 
 namespace glimra {
+namespace {
+
+std::size_t stickerCount(const std::vector<StickerGroup>& groups) {
+  std::size_t count = 0;
+  for (const StickerGroup& group : groups) count += group.stickers.size();
+  return count;
+}
+
+}  // namespace
 
 LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::string>& name) {
+  return LibraryFileReader::whileSteady([&] { return readOnce(path, name); });
+}
+
+LibraryIndex LibraryIndex::readOnce(const QString& path, const std::optional<std::string>& name) {
   const LibraryFileReader file = LibraryFileReader::readWithoutImages(path);
   LibraryIndex index;
   index.deferred_ = file.deferred;
@@ -66,6 +80,8 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
   };
   index.groups = LibraryManager::materializeGroups(file.package.stickers, file.package.groups, name,
                                                    materialize);
+  index.skippedStickers = file.skippedStickers + LibraryManager::stickersToLoad(file.package) -
+                          stickerCount(index.groups);
   index.states_ = std::make_shared<std::vector<CopyState>>(index.copies_.size());
   return index;
 }
@@ -78,8 +94,11 @@ KnownImageTexts LibraryIndex::imageTexts() const {
 
 std::string LibraryIndex::Shortfall::describe() const {
   const std::string images = count == 1 ? "1 image" : std::to_string(count) + " images";
+  const std::string where =
+      folder.empty() ? std::string() : " to Glimra\u2019s folder \u201C" + folder + "\u201D";
   const bool ended = !reason.empty() && reason.back() == '.';
-  return images + " of the library could not be written. " + reason + (ended ? "" : ".");
+  return images + " of the library could not be written" + where + ". " + reason +
+         (ended ? "" : ".");
 }
 
 FileError LibraryIndex::Shortfall::refusal(const std::string& what) const {
@@ -116,6 +135,7 @@ LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>
     const std::lock_guard lock(counting);
     ++shortfall.count;
     shortfall.reason = *failure;
+    shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
   });
   return shortfall;
 }

@@ -33,6 +33,8 @@ class LibraryIndex {
   struct Shortfall {
     std::size_t count = 0;
     std::string reason;
+    // The folder the copies go to: the room missing is there, not where a save was asked.
+    std::string folder;
 
     explicit operator bool() const { return count > 0; }
     // How many images could not be written and why, for the user.
@@ -42,11 +44,13 @@ class LibraryIndex {
     FileError refusal(const std::string& what) const;
   };
 
-  // Throws what LibraryFileReader::read throws. `name` is the group name of a file whose
-  // stickers are in no group.
+  // Throws what LibraryFileReader::read throws, and reads the file again as it does while
+  // it changes. `name` is the group name of a file whose stickers are in no group.
   static LibraryIndex read(const QString& path, const std::optional<std::string>& name);
 
   std::vector<StickerGroup> groups;
+  // The stickers of the file that could not be read and are not in `groups`.
+  std::size_t skippedStickers = 0;
 
   // The file's image texts by the scratch copy each is written to: a save copies the text
   // of an image still as it was read rather than encode the copy again.
@@ -55,8 +59,9 @@ class LibraryIndex {
   // The scratch copies still to write, in the library's order.
   std::size_t imageCount() const { return copies_.size(); }
   // Writes copies [from, to) not written yet on all cores. A copy whose text does not decode
-  // is logged and left out: its sticker shows no image. One that cannot be written is what
-  // the answer counts.
+  // is logged and left out: its sticker shows no image. One that cannot be written, or whose
+  // text the file no longer holds as it was read (rewritten by a sync tool meanwhile), is
+  // what the answer counts, and is tried again when next asked for.
   Shortfall writeImages(std::size_t from, std::size_t to) const;
   // Writes the copies of these stickers' images and thumbnails not written yet, on the
   // calling thread and all cores, waiting for any a worker is writing; files that are no
@@ -75,6 +80,7 @@ class LibraryIndex {
     std::mutex writing;
     bool settled = false;
   };
+  static LibraryIndex readOnce(const QString& path, const std::optional<std::string>& name);
   // Writes one copy unless it is settled; gives the reason when it could not be written.
   std::optional<std::string> writeCopy(std::size_t copy) const;
   Shortfall writeCopies(const std::vector<std::size_t>& copies) const;

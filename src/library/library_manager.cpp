@@ -40,6 +40,9 @@ std::vector<Sticker> materializeReadable(const std::vector<SessionStickerAsset>&
   for (const SessionStickerAsset& asset : assets) {
     try {
       stickers.push_back(materialize ? materialize(asset) : asset.materializeSticker());
+    } catch (const FileChanged&) {
+      // Not the sticker's fault: the whole file is read again.
+      throw;
     } catch (const std::exception& error) {
       logLine(std::string("[Library] Skipped sticker ") + asset.id.text() + ": " + error.what());
     }
@@ -263,6 +266,12 @@ QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<st
   if (!self || !state_) co_return;
   autoSaver_.useImageTexts(index.imageTexts());
   std::vector<StickerGroup> groups = std::move(index.groups);
+  if (index.skippedStickers > 0) {
+    // Told once the library shows, so the launch goes on meanwhile.
+    QTimer::singleShot(0, this, [this, path, skipped = index.skippedStickers] {
+      reportSkippedStickers(skipped, path);
+    });
+  }
   // Set before the groups show, so nothing saves a sticker whose file is still to come.
   if (index.imageCount() > 0) {
     launchImages_ = std::make_shared<LaunchImages>();
@@ -306,9 +315,10 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
   if (missing) {
     // The library stays held back from saving meanwhile: saved now, the stickers whose copies
     // are missing would be written without their images, over the only file that has them.
+    // The retry is due before the alert goes up, as the alert waits for the user.
+    retryLaunchImagesLater(images);
     showError(QStringLiteral("%1 The library is not saved until they are; Glimra keeps trying.")
                   .arg(QString::fromStdString(missing.describe())));
-    if (self && launchImages_ == images) retryLaunchImagesLater(images);
     co_return;
   }
   launchImagesDone();
@@ -385,6 +395,14 @@ void LibraryManager::putLaunchGroups(std::vector<StickerGroup> groups) {
   });
 }
 
+void LibraryManager::reportSkippedStickers(std::size_t count, const QString& path) {
+  showError(
+      QStringLiteral("%1 of \u201C%2\u201D could not be read and %3 left out of the library.")
+          .arg(count == 1 ? QStringLiteral("1 sticker") : QStringLiteral("%1 stickers").arg(count),
+               QFileInfo(path).fileName(),
+               count == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+}
+
 void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QString& reason) {
   const QFileInfo info(path);
   const QString stamp =
@@ -433,6 +451,15 @@ std::vector<StickerGroup> LibraryManager::materializeGroups(
   return loaded;
 }
 
+std::size_t LibraryManager::stickersToLoad(const GlimLibraryPackage& package) {
+  if (package.groups.empty()) return package.stickers.size();
+  std::size_t count = 0;
+  for (const GlimLibraryGroup& group : package.groups) {
+    if (group.name != kDocumentAssetsGroupName) count += group.stickers.size();
+  }
+  return count;
+}
+
 // --- Saving ----------------------------------------------------------------------------------
 
 std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state) {
@@ -444,37 +471,51 @@ std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state)
 }
 
 void LibraryManager::saveAutoLibrary(AppState& state) {
-  if (externalLibraryURL_ || autoLibraryLocked_) return;
-  try {
-    finishLaunchImages();
-  } catch (const FileError& refusal) {
-    showError(QString::fromStdString(refusal.what()));
-    return;
-  }
-  try {
-    autoSaver_.writeNow(groupsForSaving(state), autoLibraryURL());
-  } catch (const std::exception& error) {
-    logLine(std::string("[Library] Could not save the library: ") + error.what());
+  if (const auto failure = writeAutoLibrary(state)) {
+    logLine("[Library] Could not save the library: " + failure->toStdString());
   }
 }
 
-void LibraryManager::saveUnsavedLibrary() {
+std::optional<QString> LibraryManager::writeAutoLibrary(AppState& state) {
+  if (externalLibraryURL_ || autoLibraryLocked_) return std::nullopt;
+  try {
+    finishLaunchImages();
+    autoSaver_.writeNow(groupsForSaving(state), autoLibraryURL());
+  } catch (const std::exception& error) {
+    return QString::fromStdString(error.what());
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> LibraryManager::saveUnsavedLibrary() {
   autoSaver_.waitForWrite();
-  if (!state_ || !autoSaver_.hasUnsavedChanges()) return;
-  saveAutoLibrary(*state_);
+  if (!state_ || !autoSaver_.hasUnsavedChanges()) return std::nullopt;
+  return writeAutoLibrary(*state_);
 }
 
 bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
+  if (const auto failure = writeExternalLibrary()) {
+    showError(*failure);
+    return false;
+  }
+  return true;
+}
+
+std::optional<QString> LibraryManager::writeExternalLibrary() {
   try {
     finishLaunchImages();
     LibraryFileWriter().write(groupsForSaving(*state_), *externalLibraryURL_);
   } catch (const std::exception& error) {
-    showError(QString::fromStdString(error.what()));
-    return false;
+    return QString::fromStdString(error.what());
   }
   setIsDirty(false);
-  return true;
+  return std::nullopt;
+}
+
+std::optional<QString> LibraryManager::saveWithoutQuestions() {
+  if (state_ && externalLibraryURL_ && isDirty_) return writeExternalLibrary();
+  return saveUnsavedLibrary();
 }
 
 void LibraryManager::startAutoSaveTimer() {

@@ -119,13 +119,19 @@ class LibraryManager : public QObject {
   void expectLaunchLoad();
   // Writes the library to the automatic file, or removes that file when there is nothing
   // to keep; nothing while an external library file is in use. Blocking: after a running
-  // automatic save has ended, the file is written on the calling thread.
+  // automatic save has ended, the file is written on the calling thread. A failure is
+  // logged; the automatic save tries again.
   void saveAutoLibrary(AppState& state);
   // The save at quit: what changed since the last automatic save, written before returning.
-  // Nothing when the launch load has not finished.
-  void saveUnsavedLibrary();
+  // Nothing when the launch load has not finished. Gives why the library could not be saved
+  // (a full disk, launch copies still missing), for the quit to ask what to do; nothing when
+  // it is saved.
+  std::optional<QString> saveUnsavedLibrary();
   // Writes the library to the external library file; an alert and false on failure.
   bool saveExternalLibrary();
+  // The save when the process is told to end and nobody can be asked: the changes to the
+  // external library file are written to it, else the save at quit. Gives why it failed.
+  std::optional<QString> saveWithoutQuestions();
   // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver).
   void startAutoSaveTimer();
   const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
@@ -139,6 +145,8 @@ class LibraryManager : public QObject {
   static std::vector<StickerGroup> materializeGroups(
       const std::vector<SessionStickerAsset>& stickers, const std::vector<GlimLibraryGroup>& groups,
       const std::optional<std::string>& name, const AssetMaterializer& materialize = {});
+  // How many stickers of a package materializeGroups puts in the library when all can be.
+  static std::size_t stickersToLoad(const GlimLibraryPackage& package);
   // The launch load's images are still being written: some stickers' files are not there.
   bool isWritingLaunchImages() const { return launchImages_ != nullptr; }
 
@@ -253,6 +261,13 @@ class LibraryManager : public QObject {
   void lowerScanCount();
   void setIsScanning(bool value);
   void showError(const QString& message);
+  // saveExternalLibrary's write, with `state_` and the file there; the reason it failed.
+  std::optional<QString> writeExternalLibrary();
+  // saveAutoLibrary's write; the reason it failed, or nothing.
+  std::optional<QString> writeAutoLibrary(AppState& state);
+  // Stickers of a library file that could not be read: the user hears how many, as a save
+  // writes the library without them.
+  void reportSkippedStickers(std::size_t count, const QString& path);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
   // A library file's index, read on the loading worker, and its groups put in the library.

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <tuple>
+#include <utility>
 
 #include "library/library_file_reader.h"
 #include "library/library_file_writer.h"
@@ -119,9 +121,13 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
   try {
     // A library of photos takes seconds to encode and write.
     co_await loader_.run([groups, path, images = launchIndex()] {
-      for (const StickerGroup& saved : groups) {
-        if (!images) break;
-        if (const auto missing = images->writeImagesOf(saved.stickers)) {
+      if (images) {
+        // Every group's images before any refusal, so that it counts all that are missing.
+        std::vector<Sticker> stickers;
+        for (const StickerGroup& saved : groups) {
+          stickers.insert(stickers.end(), saved.stickers.begin(), saved.stickers.end());
+        }
+        if (const auto missing = images->writeImagesOf(stickers)) {
           throw missing.refusal("The library");
         }
       }
@@ -158,11 +164,13 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   // file that turns out to be unusable halfway must not leave a partial library for the
   // next save to write over the one the user had.
   std::vector<NamedStickers> groups;
+  std::size_t skipped = 0;
   std::optional<QString> failure;
   try {
-    groups = co_await loader_.run([path] {
-      return materializePackage(LibraryFileReader::read(path).package,
-                                baseName(path).toStdString());
+    std::tie(groups, skipped) = co_await loader_.run([path] {
+      const LibraryFileReader file = LibraryFileReader::read(path);
+      return std::pair(materializePackage(file.package, baseName(path).toStdString()),
+                       file.skippedStickers);
     });
   } catch (const std::exception& error) {
     failure = QString::fromStdString(error.what());
@@ -181,6 +189,7 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   // An automatic save begun before the switch must not put the file back.
   autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(false);
+  if (skipped > 0) reportSkippedStickers(skipped, path);
 }
 
 void LibraryManager::importPackageStickers(const GlimLibraryPackage& package,

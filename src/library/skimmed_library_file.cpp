@@ -1,12 +1,15 @@
 #include "library/skimmed_library_file.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "platform/file_io.h"
+
+// Inline, so the hash of a text is worked out as fast as the processor allows.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace glimra {
 namespace {
@@ -76,11 +79,13 @@ class SpanFinder {
     state_ = state;
     start_ = start;
     key_.clear();
+    XXH3_64bits_reset(&checksum_);
     escaped_ = false;
     hasEscape_ = false;
   }
 
-  void noteKeyBytes(std::string_view bytes) {
+  void noteBytes(std::string_view bytes) {
+    if (state_ == State::inValue) XXH3_64bits_update(&checksum_, bytes.data(), bytes.size());
     if (state_ != State::inKey || key_.size() > kLongestKey) return;
     key_.append(bytes.substr(0, kLongestKey + 1 - key_.size()));
   }
@@ -89,7 +94,7 @@ class SpanFinder {
   std::size_t readString(std::string_view piece, std::size_t at, qint64 offset) {
     while (at < piece.size()) {
       if (escaped_) {
-        noteKeyBytes(piece.substr(at, 1));
+        noteBytes(piece.substr(at, 1));
         escaped_ = false;
         ++at;
         continue;
@@ -104,13 +109,13 @@ class SpanFinder {
       if (backslash != nullptr) {
         const auto escape =
             static_cast<std::size_t>(static_cast<const char*>(backslash) - rest.data());
-        noteKeyBytes(rest.substr(0, escape + 1));
+        noteBytes(rest.substr(0, escape + 1));
         escaped_ = true;
         hasEscape_ = true;
         at += escape + 1;
         continue;
       }
-      noteKeyBytes(rest.substr(0, quote));
+      noteBytes(rest.substr(0, quote));
       if (found == nullptr) return piece.size();
       endString(offset + static_cast<qint64>(at + quote));
       return at + quote + 1;
@@ -127,7 +132,7 @@ class SpanFinder {
     const qint64 length = end - start_;
     // A text with escapes stays in the JSON for the parser to read.
     if (length > static_cast<qint64>(kLongestInlineImageText) && !hasEscape_) {
-      spans.push_back({start_, length});
+      spans.push_back({start_, length, XXH3_64bits_digest(&checksum_)});
     }
   }
 
@@ -135,20 +140,22 @@ class SpanFinder {
   qint64 start_ = 0;
   // The start of the key being read, up to one byte longer than the longest wanted.
   std::string key_;
+  // The hash of the value string read so far.
+  XXH3_state_t checksum_{};
   // The last byte read in the string was a backslash that escapes the next.
   bool escaped_ = false;
   bool hasEscape_ = false;
 };
 
-// Appends `length` bytes of the file from `offset`; throws FileError when they are not there.
-void appendFromFile(QFile& file, qint64 offset, qint64 length, std::string& to) {
+// Appends `length` bytes of the file from `offset`; throws FileChanged, naming the file at
+// `path`, when they are not there.
+void appendFromFile(QFile& file, const QString& path, qint64 offset, qint64 length,
+                    std::string& to) {
   for (qint64 done = 0; done < length;) {
     const qint64 piece = std::min(kPieceBytes, length - done);
     const auto bytes = readAt(file, offset + done, piece);
     if (!bytes) {
-      throw FileError("Could not read \u201C" +
-                      QFileInfo(file.fileName()).fileName().toStdString() +
-                      "\u201D: it changed while it was read");
+      throw FileChanged::whileRead(path);
     }
     to.append(bytes->constData(), static_cast<std::size_t>(bytes->size()));
     done += piece;
@@ -157,12 +164,12 @@ void appendFromFile(QFile& file, qint64 offset, qint64 length, std::string& to) 
 
 }  // namespace
 
-SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, qint64 size) {
+SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, const QString& path, qint64 size) {
   SpanFinder finder;
   std::string piece;
   for (qint64 offset = 0; offset < size; offset += kPieceBytes) {
     piece.clear();
-    appendFromFile(file, offset, std::min(kPieceBytes, size - offset), piece);
+    appendFromFile(file, path, offset, std::min(kPieceBytes, size - offset), piece);
     finder.feed(piece, offset);
   }
   SkimmedLibraryFile result;
@@ -170,12 +177,17 @@ SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, qint64 size) {
   qint64 copied = 0;
   for (std::size_t number = 0; number < result.texts.size(); ++number) {
     const Span& text = result.texts[number];
-    appendFromFile(file, copied, text.offset - copied, result.json);
+    appendFromFile(file, path, copied, text.offset - copied, result.json);
     result.json.append(standIn(number));
     copied = text.offset + text.length;
   }
-  appendFromFile(file, copied, size - copied, result.json);
+  appendFromFile(file, path, copied, size - copied, result.json);
   return result;
+}
+
+bool SkimmedLibraryFile::Span::holds(std::string_view text) const {
+  return checksum && static_cast<qint64>(text.size()) == length &&
+         XXH3_64bits(text.data(), text.size()) == *checksum;
 }
 
 std::string SkimmedLibraryFile::standIn(std::size_t number) {

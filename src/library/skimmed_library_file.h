@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 #include <QtGlobal>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glimra {
@@ -20,14 +23,21 @@ struct SkimmedLibraryFile {
   struct Span {
     qint64 offset = 0;
     qint64 length = 0;
+    // The 64-bit XXH3 hash of the text as it was read: what tells a file only touched, or
+    // rewritten with the same bytes, from one whose text changed. Nothing when it was not
+    // read.
+    std::optional<std::uint64_t> checksum;
+
+    // Whether `text` is the text as it was read; false when that cannot be told.
+    bool holds(std::string_view text) const;
   };
 
   std::string json;
   std::vector<Span> texts;
 
-  // The first `size` bytes of `file`, from its start. Throws FileError when they cannot be
-  // read (the file shrank meanwhile).
-  static SkimmedLibraryFile read(QFile& file, qint64 size);
+  // The first `size` bytes of `file`, opened from `path`, from its start. Throws FileChanged
+  // when they cannot be read (the file shrank meanwhile).
+  static SkimmedLibraryFile read(QFile& file, const QString& path, qint64 size);
 
   // The base64 text a stand-in holds when it replaces the cut-out text number `number`.
   static std::string standIn(std::size_t number);

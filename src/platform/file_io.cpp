@@ -175,6 +175,10 @@ class StagedFile {
 
 }  // namespace
 
+FileChanged FileChanged::whileRead(const QString& path) {
+  return FileChanged(describe(path, "read", QStringLiteral("it changed while it was read")));
+}
+
 void writeFileSetAtomically(const std::vector<FileContent>& files) {
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const FileContent& file : files) {

@@ -18,6 +18,15 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file no longer holds what was read of it: another program rewrote it or cut it short
+// meanwhile. Reading it again may well succeed.
+class FileChanged : public FileError {
+ public:
+  using FileError::FileError;
+  // The error of the file at `path`, for the user.
+  static FileChanged whileRead(const QString& path);
+};
+
 // Writes through a temporary file in the same folder and renames it over the target, so a
 // crash or a full disk never leaves a half-written file behind. Creates missing folders.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);

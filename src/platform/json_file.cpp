@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/file_io.h"
+#include "platform/file_stamp.h"
 
 namespace glimra {
 namespace {
@@ -31,13 +32,15 @@ void writeJsonFile(const QString& path, json::Ordered value) {
 
 json::Value readJsonFile(const QString& path, qint64 maxBytes) {
   const auto file = openRegularFile(path, maxBytes);
-  // Mapped rather than read: the text is scanned once, so copying it first is waste. The
-  // mapping ends when the file closes.
-  // The size is taken once: the file may grow while it is open.
-  const qint64 size = file->size();
-  const uchar* mapped = size > 0 && size <= maxBytes ? file->map(0, size) : nullptr;
-  if (mapped == nullptr) return parseNamed(path, viewOf(readAtMost(*file, maxBytes)));
-  return parseNamed(path, {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size)});
+  // Read into memory, never mapped: a file cut short while a mapping of it is parsed ends the
+  // program with a bus error, and a document handed over by a sync tool may well be.
+  const FileStamp before = FileStamp::of(*file);
+  const QByteArray bytes = readAtMost(*file, maxBytes);
+  // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
+  if (bytes.size() != before.size || FileStamp::of(*file) != before) {
+    throw FileChanged::whileRead(path);
+  }
+  return parseNamed(path, viewOf(bytes));
 }
 
 }  // namespace glimra

@@ -16,7 +16,7 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // How long the event loop has to take up a request to end. A main thread held up by long
 // work would otherwise leave the session's request unanswered for as long as the work takes.
-constexpr suseconds_t kGraceMicroseconds = 750'000;
+constexpr std::chrono::microseconds kGrace{750'000};
 
 // A signal handler may only do async-signal-safe work, so it writes the signal's number to
 // a socket that the event loop watches. The descriptor and the signal awaiting the event
@@ -24,9 +24,11 @@ constexpr suseconds_t kGraceMicroseconds = 750'000;
 volatile std::sig_atomic_t writeEnd = -1;
 volatile std::sig_atomic_t awaited = 0;
 
-void setGraceTimer(suseconds_t microseconds) {
+// Async-signal-safe: setitimer is, and the arithmetic is plain.
+void setGraceTimer(std::chrono::microseconds time) {
   itimerval timer{};
-  timer.it_value.tv_usec = microseconds;
+  timer.it_value.tv_sec = static_cast<time_t>(time.count() / 1'000'000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(time.count() % 1'000'000);
   ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
@@ -37,7 +39,7 @@ extern "C" void onTerminationSignal(int signalNumber) {
     // A full socket already holds a request to end; nothing more is needed.
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &number, 1);
     awaited = signalNumber;
-    setGraceTimer(kGraceMicroseconds);
+    setGraceTimer(kGrace);
   }
   errno = saved;
 }
@@ -50,7 +52,8 @@ extern "C" void onGraceOver(int) {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(QObject* parent, std::chrono::milliseconds deadline)
+    : QObject(parent), deadline_(deadline) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets_) != 0) {
     qWarning("[Signals] No socket for termination signals: %s", std::strerror(errno));
     return;
@@ -73,7 +76,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
 
 TerminationSignals::~TerminationSignals() {
   if (sockets_[0] < 0) return;
-  setGraceTimer(0);
+  setGraceTimer({});
   awaited = 0;
   ::sigaction(SIGALRM, &previousAlarm_, nullptr);
   for (std::size_t i = 0; i < kSignals.size(); ++i)
@@ -85,9 +88,9 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::readPending() {
   unsigned char number = 0;
-  // Taken up: the application ends the ordinary way, however long its saving takes.
-  setGraceTimer(0);
-  awaited = 0;
+  // Taken up: the application saves what it keeps and ends; the signal still ends it at the
+  // deadline, as nothing the application waits on then is worth being killed later for.
+  setGraceTimer(deadline_);
   while (::read(sockets_[1], &number, 1) == 1) emit terminationRequested(number);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <csignal>
 
 class QSocketNotifier;
@@ -9,16 +10,21 @@ namespace glimra {
 
 // Turns the signals by which a session or a terminal asks the process to end (SIGTERM,
 // SIGINT, SIGHUP) into `terminationRequested` on the thread that made this, so the
-// application can quit the ordinary way and save what it keeps instead of being cut off.
+// application can save what it keeps instead of being cut off.
 // Each signal is caught once: a second one ends the process as it would have without this,
 // and so does the first when the event loop has not taken it up within a second (the main
-// thread held up by long work). One instance at a time; the previous handlers, and that of
-// SIGALRM, which it uses, come back when it goes.
+// thread held up by long work), or when the process has not ended `deadline` after it was
+// taken up (a save stuck on a hung disk): the desktop that asked kills it soon anyway.
+// One instance at a time; the previous handlers, and that of SIGALRM, which it uses, come
+// back when it goes.
 class TerminationSignals : public QObject {
   Q_OBJECT
 
  public:
-  explicit TerminationSignals(QObject* parent = nullptr);
+  static constexpr std::chrono::milliseconds kDeadline{8000};
+
+  explicit TerminationSignals(QObject* parent = nullptr,
+                              std::chrono::milliseconds deadline = kDeadline);
   ~TerminationSignals() override;
 
   TerminationSignals(const TerminationSignals&) = delete;
@@ -30,6 +36,7 @@ class TerminationSignals : public QObject {
  private:
   void readPending();
 
+  std::chrono::milliseconds deadline_;
   int sockets_[2] = {-1, -1};
   QSocketNotifier* notifier_ = nullptr;
   struct sigaction previous_[3] = {};

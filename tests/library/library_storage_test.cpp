@@ -3,11 +3,17 @@
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/json_file.h"
+#include "support/change_when_read.h"
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <optional>
 
 namespace glimra::testing {
 namespace {
@@ -75,7 +81,8 @@ struct StorageFixture : LibraryFixture {
   }
 
   void waitForLaunchImages() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, kEventWaitCapMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, kEventWaitCapMs));
   }
 
   std::vector<Summary> summary() const {
@@ -130,7 +137,7 @@ TEST_F(StorageFixture, QuitSavesWhatIsUnsavedButNothingBeforeTheLaunchLoadEnds) 
   const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
 
   restart();
-  manager->saveUnsavedLibrary();
+  EXPECT_FALSE(manager->saveUnsavedLibrary());
   EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved) << "the library is not loaded yet";
 
   // The file is read on a worker: the user can add to the library meanwhile, and a quit
@@ -139,13 +146,13 @@ TEST_F(StorageFixture, QuitSavesWhatIsUnsavedButNothingBeforeTheLaunchLoadEnds) 
   state->updateLibrary([](std::vector<StickerGroup>& library) {
     library.push_back(StickerGroup{Uuid::random(), "Meanwhile", StickerGroup::Kind::local, {}});
   });
-  manager->saveUnsavedLibrary();
+  EXPECT_FALSE(manager->saveUnsavedLibrary());
   EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved);
   while (!loading->finished) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes", "Meanwhile"}));
 
   manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
-  manager->saveUnsavedLibrary();  // before the automatic save is due
+  EXPECT_FALSE(manager->saveUnsavedLibrary());  // before the automatic save is due
   restart();
   finish(manager->loadOnLaunch());
   EXPECT_NO_THROW(stickerNamed("Tom"));
@@ -203,10 +210,15 @@ TEST_F(StorageFixture, OneDamagedStickerCostsOnlyThatSticker) {
   writeJsonFile(LibraryManager::autoLibraryURL(), file);
 
   restart();
+  dialogs.alertAnswers = {{}};
   finish(manager->loadOnLaunch());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"dog"}));
-  EXPECT_TRUE(dialogs.alerts.empty());
+  // The next save writes the library without it: the user hears so.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "1 sticker of \u201Cautolibrary.glimlib\u201D could not be read and was left out of "
+            "the library.");
 }
 
 // The images of a library come in after its index: a damaged one costs only that image, as
@@ -326,7 +338,7 @@ TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImage
   const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
   {
     const FileSizeLimit fullDisk(4096);  // the images are some 80 KB each
-    dialogs.alertAnswers = {{}, {}, {}, {}};
+    dialogs.alertAnswers = {{}, {}, {}};
     finish(manager->loadOnLaunch());
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
     EXPECT_TRUE(dialogs.alerts[0].message.contains("2 images of the library could not be written"))
@@ -337,15 +349,29 @@ TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImage
     advanceAndSave(LibraryAutoSaver::kQuietDelay);
     EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), saved) << "the autosave waits";
 
-    // Save Library..., a package export and the save at quit refuse, each saying why.
+    // Save Library..., a package export and the save at quit refuse, each saying why. The
+    // library's refusal counts the missing images of every group and names the folder that
+    // has no room, which is not the one the user chose.
+    state->updateLibrary([](std::vector<StickerGroup>& groups) {
+      StickerGroup second = groups.at(0);
+      second.id = Uuid::random();
+      second.name = "Second";
+      second.stickers.erase(second.stickers.begin());
+      groups.at(0).stickers.pop_back();
+      groups.push_back(second);
+    });
     dialogs.saveAnswers = {input("Mine"), input("Tom")};
     finish(manager->saveLibrary(std::nullopt));
     manager->exportStickerPackage(stickerNamed("Tom"), std::nullopt);
-    manager->saveUnsavedLibrary();
-    ASSERT_EQ(dialogs.alerts.size(), 4u);
-    for (std::size_t refused = 1; refused < 4; ++refused) {
-      EXPECT_TRUE(dialogs.alerts[refused].message.contains("was not saved"))
-          << dialogs.alerts[refused].message.toStdString();
+    const std::optional<QString> atQuit = manager->saveUnsavedLibrary();
+    ASSERT_EQ(dialogs.alerts.size(), 3u);
+    EXPECT_TRUE(dialogs.alerts[1].message.startsWith(
+        "The library was not saved: 2 images of the library could not be written to Glimra\u2019s "
+        "folder \u201C" +
+        stickerPackagesDirectory() + "/Library\u201D."))
+        << dialogs.alerts[1].message.toStdString();
+    for (const QString& refusal : {dialogs.alerts[2].message, atQuit.value_or("")}) {
+      EXPECT_TRUE(refusal.contains("was not saved")) << refusal.toStdString();
     }
     EXPECT_FALSE(manager->externalLibraryURL());
     EXPECT_FALSE(QFileInfo::exists(input("Mine.glimlib")));
@@ -358,12 +384,31 @@ TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImage
   waitForLaunchImages();
   advanceAndSave(LibraryAutoSaver::kQuietDelay);
   EXPECT_NE(fileBytes(LibraryManager::autoLibraryURL()), saved);
-  EXPECT_EQ(dialogs.alerts.size(), 4u);
+  EXPECT_EQ(dialogs.alerts.size(), 3u);
   restart();
   clearStickerPackagesDirectory();
   loadWithImages();
   before[0].sticker = "Tom";
+  before[1].group = "Second";
   EXPECT_EQ(summary(), before);
+}
+
+// The alert that copies failed waits for the user; the copies are tried again meanwhile, so
+// room made while it is open is used at once.
+TEST_F(StorageFixture, LaunchCopiesAreTriedAgainWhileTheirAlertIsOpen) {
+  restartWithTwoLargeImagesSaved();
+  std::optional<FileSizeLimit> fullDisk(std::in_place, 4096);
+  dialogs.alertAnswers = {{}};
+  bool writtenWhileOpen = false;
+  dialogs.duringAlert = [&] {
+    fullDisk.reset();
+    clock.advance(LibraryAutoSaver::kRetryDelay);
+    writtenWhileOpen =
+        QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, kEventWaitCapMs);
+  };
+  finish(manager->loadOnLaunch());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
+  EXPECT_TRUE(writtenWhileOpen);
 }
 
 // Only the stickers still in the library hold its saves back: one the user removed is saved by
@@ -379,21 +424,36 @@ TEST_F(StorageFixture, ARemovedStickerWhoseCopyFailedHoldsNothingBack) {
   waitForLaunchImages();
 }
 
-// A sync tool may rewrite the library file in place, or cut it short, while the launch decodes
-// its images from it: each image that is gone costs that image, never the program.
-TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchCostsOnlyItsImages) {
+// A sync tool may touch the library file, rewrite it in place, or cut it short, while the launch
+// decodes its images from it. A file that still holds the same bytes gives them all; otherwise
+// each image that is gone is missing, never given up: it counts against every save and is
+// read again once the file holds it again.
+TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchLosesNoImage) {
   saveTwoLargeImages();
   manager->saveAutoLibrary(*state);
   const QString path = LibraryManager::autoLibraryURL();
   const QByteArray whole = fileBytes(path);
   const QDateTime written = QFileInfo(path).lastModified();
+  const auto later = [&](QFile& file) {
+    file.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime);
+  };
   struct Case {
     const char* name;
     std::function<void(QFile&)> change;
+    // The images the file no longer holds as they were.
+    std::size_t gone;
   };
   const Case cases[] = {
-      {"cut short", [&](QFile& file) { file.resize(whole.size() / 2); }},
-      {"cut to nothing", [](QFile& file) { file.resize(0); }},
+      {"touched", later, 0},
+      {"rewritten with the same bytes",
+       [&](QFile& file) {
+         file.write(whole);
+         later(file);
+       },
+       0},
+      // The first image lies whole in the first half.
+      {"cut short", [&](QFile& file) { file.resize(whole.size() / 2); }, 1},
+      {"cut to nothing", [](QFile& file) { file.resize(0); }, 2},
       {"rewritten with other images",
        [&](QFile& file) {
          QByteArray other = whole;
@@ -402,8 +462,9 @@ TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchCostsOnlyItsImag
            other[at + 20] = other[at + 20] == 'A' ? 'B' : 'A';
          }
          file.write(other);
-         file.setFileTime(written.addSecs(1), QFileDevice::FileModificationTime);
-       }},
+         later(file);
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,10 +477,88 @@ TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchCostsOnlyItsImag
       ASSERT_TRUE(file.open(QIODevice::ReadWrite));
       c.change(file);
     }
-    EXPECT_FALSE(index.writeImages(0, index.imageCount())) << "nothing left to try again";
-    for (const Sticker& sticker : index.groups.at(0).stickers) {
-      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(*sticker.fileURL)));
+    const std::vector<Sticker>& stickers = index.groups.at(0).stickers;
+    const auto inPlace = [&] {
+      return std::ranges::all_of(stickers, [](const Sticker& sticker) {
+        return QFileInfo::exists(QString::fromStdString(*sticker.fileURL));
+      });
+    };
+    if (c.gone == 0) {
+      EXPECT_FALSE(index.writeImages(0, index.imageCount()));
+      EXPECT_TRUE(inPlace());
+      continue;
     }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const LibraryIndex::Shortfall missing =
+          attempt == 0 ? index.writeImages(0, index.imageCount()) : index.writeImagesOf(stickers);
+      EXPECT_EQ(missing.count, c.gone) << "still to write";
+      EXPECT_TRUE(missing.reason.find("changed while it was read") != std::string::npos)
+          << missing.reason;
+    }
+    // Put back as it was (a sync tool's second thought), the file gives them.
+    writeBytes(path, whole);
+    EXPECT_FALSE(index.writeImagesOf(stickers));
+    EXPECT_TRUE(inPlace());
+    for (const Sticker& sticker : stickers) {
+      EXPECT_FALSE(fileBytes(QString::fromStdString(*sticker.fileURL)).isEmpty());
+    }
+  }
+}
+
+// A sync tool touching the library file, or writing the same bytes over it, while the launch or
+// Load Library... reads it costs nothing: every sticker comes with its image.
+TEST_F(StorageFixture, ALibraryFileTouchedOrRewrittenAsItIsReadLoadsWhole) {
+  const std::vector<Summary> before = restartWithTwoLargeImagesSaved();
+  const QString automatic = LibraryManager::autoLibraryURL();
+  const QByteArray whole = fileBytes(automatic);
+  const auto touch = [](const QByteArray& native) { ::utimensat(AT_FDCWD, native, nullptr, 0); };
+  const auto rewrite = [&whole](const QByteArray& native) {
+    QFile file(QFile::decodeName(native));
+    if (file.open(QIODevice::WriteOnly)) file.write(whole);
+  };
+  struct Case {
+    const char* name;
+    bool atLaunch;
+    std::function<void(const QByteArray&)> change;
+  };
+  const Case cases[] = {
+      {"touched at the launch", true, touch},
+      {"rewritten at the launch", true, rewrite},
+      {"touched during Load Library...", false, touch},
+      {"rewritten during Load Library...", false, rewrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    clearStickerPackagesDirectory();
+    writeBytes(automatic, whole);
+    const QString path = c.atLaunch ? automatic : input("Mine.glimlib");
+    if (!c.atLaunch) writeBytes(path, whole);
+    {
+      const ChangeWhenRead change(path, c.change);
+      if (c.atLaunch) {
+        dialogs.alerts.clear();
+        dialogs.alertAnswers = {{}};
+        finish(manager->loadOnLaunch());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !manager->isWritingLaunchImages() || !dialogs.alerts.empty(); },
+            kEventWaitCapMs));
+        // An image read while the file was cut short for its rewrite is read again.
+        if (!dialogs.alerts.empty()) {
+          EXPECT_TRUE(dialogs.alerts[0].message.contains("Glimra keeps trying"));
+          dialogs.alerts.clear();
+          clock.advance(LibraryAutoSaver::kRetryDelay);
+          waitForLaunchImages();
+        }
+        dialogs.alertAnswers.clear();
+      } else {
+        dialogs.openAnswers = {{path}};
+        finish(manager->loadLibrary());
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&change] { return change.changed(); }, kEventWaitCapMs));
+    }
+    EXPECT_EQ(summary(), before);
+    for (const Alert& alert : dialogs.alerts) ADD_FAILURE() << alert.message.toStdString();
   }
 }
 
@@ -461,8 +600,8 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   EXPECT_EQ(dialogs.savePanels[0].suggestedName, "Glimra Library.glimlib");
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
   // Removed behind any automatic save under way, on the worker that writes it.
-  EXPECT_TRUE(
-      QTest::qWaitFor([] { return !QFileInfo::exists(LibraryManager::autoLibraryURL()); }, kEventWaitCapMs));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(LibraryManager::autoLibraryURL()); },
+                              kEventWaitCapMs));
   EXPECT_FALSE(manager->isDirty());
 
   manager->saveAutoLibrary(*state);

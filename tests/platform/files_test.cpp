@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
 #include "platform/json_file.h"
+#include "support/change_when_read.h"
 #include "support/fifo_rescue.h"
 #include "support/file_size_limit.h"
 
@@ -104,6 +106,44 @@ TEST(FileIO, AFailedWriteSaysWhyAndLeavesTheOldFile) {
     EXPECT_EQ(message, "Could not save \u201Clayout.json\u201D: File too large");
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"layout.json"});
+  }
+}
+
+// A document or package cut short while it is parsed gives an error that names it, never a bus
+// error that ends the program with the user's unsaved work; read before the cut, it is whole.
+TEST(FileIO, AJsonFileCutShortWhileItIsReadFailsWithItsName) {
+  QTemporaryDir dir;
+  // Tens of megabytes, as a document with its images holds: long enough to read that the cut
+  // falls while it is read.
+  std::string text = "{\"stickers\": [";
+  for (int i = 0; i < 2000; ++i) {
+    text += (i == 0 ? "\"" : ",\"") + std::string(32 << 10, 'A') + "\"";
+  }
+  text += "]}";
+  for (const char* name : {"layout.glimra", "sticker.glim", "library.glimlib"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(name);
+    writeFileAtomically(path, QByteArray::fromStdString(text));
+    std::optional<std::string> failure;
+    json::Value value;
+    {
+      const testing::ChangeWhenRead cut(path, [](const QByteArray& native) {
+        struct stat info {};
+        ::stat(native.constData(), &info);
+        ::truncate(native.constData(), info.st_size / 2);
+      });
+      try {
+        value = readJsonFile(path);
+      } catch (const FileError& error) {
+        failure = error.what();
+      }
+    }
+    if (failure) {
+      EXPECT_EQ(*failure, std::string("Could not read \u201C") + name +
+                              "\u201D: it changed while it was read");
+    } else {
+      EXPECT_EQ(value["stickers"].size(), 2000u) << "read whole before the cut";
+    }
   }
 }
 

@@ -53,5 +53,21 @@ TEST(TerminationSignalsDeathTest, ASignalTheEventLoopDoesNotTakeUpEndsTheProcess
       ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// Taken up, the request is the application's to carry out; one that does not end in time (a
+// save stuck on a hung disk, a question nobody answers) is ended at the deadline.
+TEST(TerminationSignalsDeathTest, ARequestTakenUpEndsTheProcessAtTheDeadline) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TerminationSignals watch(nullptr, std::chrono::milliseconds(100));
+        QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
+        std::raise(SIGTERM);
+        if (!spy.wait(testing::kEventWaitCapMs)) std::_Exit(2);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
 }  // namespace
 }  // namespace glimra

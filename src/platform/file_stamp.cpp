@@ -1,4 +1,4 @@
-#include "library/file_stamp.h"
+#include "platform/file_stamp.h"
 
 #include <sys/stat.h>
 
