@@ -236,5 +236,30 @@ TEST(CutPathClearance, AUnionLeavesOutSpecksThatHoldNoPiece) {
   EXPECT_EQ(withDot.size(), 2u);
 }
 
+TEST(CutPathClearance, SmoothingAGrownCutLeavesStraightWhatWouldCrossIt) {
+  // A sliver of a cut: a straight bottom edge, and over it an arc whose corners lie 0.015 mm
+  // above the edge while its curve between the middle two dips 0.01 mm below it.
+  Ring sliver{{-3, 0}, {3, 0}, {3, 0.66}};
+  for (const double x : {2.5, 1.5, 0.5, -0.5, -1.5, -2.5}) {
+    sliver.push_back({x, 5 - 0.01 - std::sqrt(25 - x * x)});
+  }
+  sliver.push_back({-3, 0.66});
+  const Size size{1, 1};
+  const CutPath cut = pathInBox({sliver}, size);
+  const auto crosses = [](const CutPath& path) {
+    return PolygonOffset::firstSelfIntersection(path.subpaths.front().flattened(1e-5)).has_value();
+  };
+  ASSERT_TRUE(crosses(cut.smoothed()));
+  const CutPath farArtwork = pathInBox({rectangle(20, 20, 1, 1)}, size);
+  const CutPath kept = cut.smoothedKeepingClearOf(farArtwork, 1, size);
+  EXPECT_FALSE(crosses(kept));
+  // Only the curve that crossed went straight; the rest stay curves.
+  std::size_t curved = 0;
+  for (std::size_t i = 0; i < kept.subpaths.front().segmentCount(); ++i) {
+    if (!kept.subpaths.front().segment(i).isStraight) ++curved;
+  }
+  EXPECT_GE(curved, 3u);
+}
+
 }  // namespace
 }  // namespace glimra
