@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "geometry/placement_cut_resolver.h"
@@ -19,6 +20,66 @@
 namespace glimra {
 namespace {
 
+// The state of a window with one sticker of one layer in its library, placed `count` times
+// at `size` (in sheet units), the first placement selected.
+struct PlacedSticker {
+  PlacedSticker(const StickerCutLayer& layer, int count, Size size)
+      : defaults(folder.filePath("defaults.json")),
+        knownPrinters(defaults),
+        state(AppState::Services{nullptr, &defaults, &knownPrinters}) {
+    sticker.id = Uuid::random();
+    sticker.name = "Blob";
+    sticker.cutLayers = {layer};
+    StickerGroup group;
+    group.id = Uuid::random();
+    group.name = "Group";
+    group.stickers = {sticker};
+    state.setLibrary({group});
+    std::vector<Placement> placements;
+    for (int i = 0; i < count; ++i) {
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = sticker.id;
+      placement.position = {60.0 + 30 * i, 200};
+      placement.size = size;
+      placement.peelTab = PeelTab{};
+      placement.peelTabLayerID = layer.id;
+      placements.push_back(placement);
+    }
+    state.setPlacements(placements);
+    state.setSelection({placements.front().id});
+  }
+
+  // The Cut Path section of the selected placement, shown in a window of its own.
+  std::unique_ptr<CutPathSection> shownSection() {
+    auto section = std::make_unique<CutPathSection>(WindowContext{state, library, undo});
+    section->setContext(InspectorContext::derive(state));
+    section->resize(320, 700);
+    section->show();
+    QApplication::processEvents();
+    return section;
+  }
+
+  QTemporaryDir folder;
+  UserDefaults defaults;
+  KnownPrinterStore knownPrinters;
+  AppState state;
+  LibraryManager library;
+  UndoManager undo;
+  Sticker sticker;
+};
+
+StickerCutLayer tracedLayer(CutPath path) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.path = std::move(path);
+  layer.kind = StickerCutLayer::Kind::imageTrace;
+  layer.appliesCutMargin = true;
+  layer.perfCut = true;
+  return layer;
+}
+
 // One tick of the margin slider on the Cut Path section of a 2000-node traced sticker placed
 // ten times at one size: the live margin, the inspector's context derived once and the
 // section shown with it as on the next turn, every
@@ -26,49 +87,14 @@ namespace {
 // shared store of resolved cuts), and the box of the selected placement's outline that the
 // inspector's transform shows (goal: under 8 ms).
 void BM_CutPathMarginTick(benchmark::State& run) {
-  QTemporaryDir folder;
-  UserDefaults defaults{folder.filePath("defaults.json")};
-  KnownPrinterStore knownPrinters{defaults};
-  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
-  LibraryManager library;
-  UndoManager undo;
-
-  StickerCutLayer layer;
-  layer.id = Uuid::random();
-  layer.name = "Cut 1";
-  layer.path = tracedOutline(2000);
-  layer.kind = StickerCutLayer::Kind::imageTrace;
-  layer.appliesCutMargin = true;
-  layer.perfCut = true;
+  StickerCutLayer layer = tracedLayer(tracedOutline(2000));
   layer.cornerRadiusMM = 1;
-  Sticker sticker;
-  sticker.id = Uuid::random();
-  sticker.name = "Blob";
-  sticker.cutLayers = {layer};
-  StickerGroup group;
-  group.id = Uuid::random();
-  group.name = "Group";
-  group.stickers = {sticker};
-  state.setLibrary({group});
-  std::vector<Placement> placements;
-  for (int i = 0; i < 10; ++i) {
-    Placement placement;
-    placement.id = Uuid::random();
-    placement.stickerID = sticker.id;
-    placement.position = {60.0 + 30 * i, 200};
-    placement.size = {227, 227};  // 60 mm
-    placement.peelTab = PeelTab{};
-    placement.peelTabLayerID = layer.id;
-    placements.push_back(placement);
-  }
-  state.setPlacements(placements);
-  state.setSelection({placements.front().id});
+  PlacedSticker placed(layer, 10, {227, 227});  // 60 mm
+  AppState& state = placed.state;
+  const Sticker& sticker = placed.sticker;
 
-  CutPathSection section(WindowContext{state, library, undo});
-  section.setContext(InspectorContext::derive(state));
-  section.resize(320, 700);
-  section.show();
-  QApplication::processEvents();
+  const std::unique_ptr<CutPathSection> shown = placed.shownSection();
+  CutPathSection& section = *shown;
 
   // Every tick a margin and radius pair not seen before, so the shared store of resolved cuts
   // never answers from an earlier tick: the margin sweeps its 0.1 mm steps, and the radius
@@ -102,6 +128,29 @@ void BM_CutPathMarginTick(benchmark::State& run) {
   }
 }
 BENCHMARK(BM_CutPathMarginTick)->Unit(benchmark::kMillisecond);
+
+// The inspector's share of one frame of dragging a 70 mm sticker of 200 traced pieces with a
+// 3 mm margin while its path is being edited: the placement moves, and the Cut Path section
+// is shown the context of the moved placement. A move changes no cut, so nothing is grown
+// again (goal, with the canvas's share: under 8 ms a frame).
+void BM_CutPathSectionDragFrameOf200Pieces(benchmark::State& run) {
+  StickerCutLayer layer = tracedLayer(tracedPieces(20, 10, 120));
+  layer.cutMarginMM = 3;
+  PlacedSticker placed(layer, 1, {265, 265});  // 70 mm
+  AppState& state = placed.state;
+  const Uuid placementID = state.placements().front().id;
+  state.beginPathEditing(placed.sticker.id, placementID);
+  const std::unique_ptr<CutPathSection> shown = placed.shownSection();
+  CutPathSection& section = *shown;
+
+  double x = 200;
+  for (auto _ : run) {
+    x = x > 600 ? 200 : x + 1;
+    state.movePlacement(placementID, {x, 300}, nullptr);
+    section.setContext(InspectorContext::derive(state));
+  }
+}
+BENCHMARK(BM_CutPathSectionDragFrameOf200Pieces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -31,22 +32,36 @@ BENCHMARK_CAPTURE(offsetOutline, grow_1_5mm, 1.5)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(offsetOutline, shrink_1_5mm, -1.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(offsetOutline, grow_10mm, 10.0)->Unit(benchmark::kMillisecond);
 
-// A word or a drawing of several pieces, traced: eight lobed pieces a millimetre apart, which
-// a margin of 3 mm grows into one another.
-CutPath tracedPieces() {
-  CutPath pieces;
-  for (int i = 0; i < 8; ++i) {
-    for (Subpath piece : tracedOutline(250).subpaths) {
-      for (CutNode& node : piece.nodes) node.point = {(node.point.x + i) / 8, node.point.y};
-      pieces.subpaths.push_back(std::move(piece));
-    }
+// A traced edge of 2,000 points with pixel noise, notches and spikes, as a photo's subject
+// traces (goal for every outline of that size: under 2 ms).
+CutPath noisyOutline() {
+  std::mt19937 random(7);
+  std::normal_distribution<double> jitter(0, 0.004);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Point> points;
+  double drift = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const double a = 2 * std::numbers::pi * i / 2000;
+    drift = 0.97 * drift + jitter(random);
+    double r = 0.36 + 0.06 * std::sin(3 * a) + drift;
+    if (unit(random) < 0.01) r += 0.05 * (unit(random) - 0.4);
+    points.push_back({0.5 + r * std::cos(a), 0.5 + r * std::sin(a)});
   }
-  return pieces;
+  return CutPath{{Subpath::fromPoints(points, true)}};
 }
 
+void offsetNoisyOutline(benchmark::State& state, double distance) {
+  settleHeapAsTheApplicationHas();
+  const CutPath outline = noisyOutline();
+  for (auto _ : state) benchmark::DoNotOptimize(outline.offset(distance, {60, 60}));
+}
+BENCHMARK_CAPTURE(offsetNoisyOutline, grow_1_5mm, 1.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(offsetNoisyOutline, grow_5mm, 5.0)->Unit(benchmark::kMillisecond);
+
+// Eight lobed pieces a millimetre apart, which a margin of 3 mm grows into one another.
 void offsetPieces(benchmark::State& state, double distance) {
   settleHeapAsTheApplicationHas();
-  const CutPath pieces = tracedPieces();
+  const CutPath pieces = tracedPieces(8, 1, 250);
   for (auto _ : state) benchmark::DoNotOptimize(pieces.offset(distance, {160, 20}));
 }
 BENCHMARK_CAPTURE(offsetPieces, apart_0_5mm, 0.5)->Unit(benchmark::kMillisecond);

@@ -22,4 +22,21 @@ inline CutPath tracedOutline(int count) {
   return CutPath{{Subpath::fromPoints(points, true)}};
 }
 
+// A word or a drawing of many pieces, traced: `columns` x `rows` lobed outlines of `count`
+// points, one filling each cell of the unit box.
+inline CutPath tracedPieces(int columns, int rows, int count) {
+  CutPath pieces;
+  const CutPath one = tracedOutline(count);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      Subpath piece = one.subpaths.front();
+      for (CutNode& node : piece.nodes) {
+        node.point = {(node.point.x + column) / columns, (node.point.y + row) / rows};
+      }
+      pieces.subpaths.push_back(std::move(piece));
+    }
+  }
+  return pieces;
+}
+
 }  // namespace glimra

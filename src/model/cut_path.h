@@ -141,8 +141,21 @@ struct CutPath {
   // subpath survives.
   std::optional<CutPath> offset(double distance, Size size) const;
 
+  // For a path that is the artwork's own outline: corners rounded by `radius`, then grown
+  // by `distance`, with the cut never nearer the artwork than `distance` (less the
+  // clearance tolerance of the offset). A rounded point lies inside the artwork; where its
+  // growth would come nearer than that, the cut follows the artwork grown round instead,
+  // every point of it `distance` away. Pieces the rounding keeps clear are cut as
+  // roundingCorners() and offset() cut them.
+  std::optional<CutPath> roundedOffset(double radius, double distance, Size size) const;
+
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.
   CutPath smoothed() const;
+
+  // The same for a cut grown `distance` (positive) round `artwork`: a curve that would bulge
+  // nearer the artwork than `distance` (less the clearance tolerance of the offset), into
+  // it, or across another part of its outline stays the straight edge the offset made.
+  CutPath smoothedKeepingClearOf(const CutPath& artwork, double distance, Size size) const;
 
   // Every node of every closed subpath of three or more nodes gets automatic handles.
   CutPath autoSmoothAll() const;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "model/cut_path.h"
+#include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
 #include "model/ring_union.h"
 
@@ -38,38 +39,105 @@ Outline outlineOf(const Subpath& subpath, Size size, bool grows) {
   return outline;
 }
 
-}  // namespace
-
-std::optional<CutPath> CutPath::offset(double distance, Size size) const {
-  if (!(std::abs(distance) > kNegligibleLength) || !(size.width > 0) || !(size.height > 0))
-    return *this;
+// The grown rings of a path's pieces, in millimetres, with what each was grown around.
+struct GrownPieces {
   std::vector<std::vector<Point>> rings;
+  std::vector<std::vector<Point>> pieces;  // the polygon of the piece ring i keeps clear of
   std::vector<bool> closed;
-  for (const Subpath& subpath : subpaths) {
-    if (subpath.nodes.size() < 2) continue;
-    const Outline outline = outlineOf(subpath, size, distance > 0);
-    if (outline.polygon.size() < 3) continue;
-    std::vector<Point> moved = PolygonOffset::offset(
-        outline.polygon, distance, outline.curve.empty() ? outline.polygon : outline.curve);
-    if (moved.size() < 3) continue;
-    rings.push_back(std::move(moved));
-    closed.push_back(subpath.isClosed);
+
+  void add(std::vector<Point> ring, const std::vector<Point>& piece, bool isClosed) {
+    rings.push_back(std::move(ring));
+    pieces.push_back(piece);
+    closed.push_back(isClosed);
   }
-  if (rings.empty()) return std::nullopt;
-  // Pieces grown into each other are cut as one outline, or each cut would run through the
-  // other's piece. Shrunk pieces only part further.
+};
+
+const std::vector<Point>& artworkOf(const Outline& outline) {
+  return outline.curve.empty() ? outline.polygon : outline.curve;
+}
+
+// Pieces grown into each other are cut as one outline, or each cut would run through the
+// other's piece. Shrunk pieces only part further.
+std::optional<CutPath> assembled(GrownPieces grown, double distance, Size size) {
+  if (grown.rings.empty()) return std::nullopt;
   std::vector<UnitedRing> cuts;
   if (distance > 0) {
-    cuts = unitingOverlaps(std::move(rings));
+    cuts = unitingOverlaps(std::move(grown.rings), grown.pieces);
   } else {
-    for (std::size_t i = 0; i < rings.size(); ++i) cuts.push_back({std::move(rings[i]), i});
+    for (std::size_t i = 0; i < grown.rings.size(); ++i)
+      cuts.push_back({std::move(grown.rings[i]), {i}});
   }
   CutPath result;
   for (UnitedRing& cut : cuts) {
     for (Point& p : cut.points) p = {p.x / size.width, p.y / size.height};
-    result.subpaths.push_back(Subpath::fromPoints(cut.points, closed[cut.first]));
+    // An outline round a closed piece is cut closed, whichever of its pieces comes first:
+    // left open, the knife would skip its last edge and the sticker would not come free.
+    const bool isClosed = std::any_of(cut.members.begin(), cut.members.end(),
+                                      [&](std::size_t i) { return grown.closed[i]; });
+    result.subpaths.push_back(Subpath::fromPoints(cut.points, isClosed));
   }
   return result;
+}
+
+bool isUsable(const std::optional<Outline>& outline) {
+  return outline && outline->polygon.size() >= 3;
+}
+
+std::optional<Outline> usableOutline(const Subpath& subpath, Size size, bool grows) {
+  if (subpath.nodes.size() < 2) return std::nullopt;
+  std::optional<Outline> outline = outlineOf(subpath, size, grows);
+  if (!isUsable(outline)) return std::nullopt;
+  return outline;
+}
+
+bool isOffsetNoOp(double distance, Size size) {
+  return !(std::abs(distance) > CutPath::kNegligibleLength) || !(size.width > 0) ||
+         !(size.height > 0);
+}
+
+}  // namespace
+
+std::optional<CutPath> CutPath::offset(double distance, Size size) const {
+  if (isOffsetNoOp(distance, size)) return *this;
+  GrownPieces grown;
+  for (const Subpath& subpath : subpaths) {
+    const std::optional<Outline> outline = usableOutline(subpath, size, distance > 0);
+    if (!outline) continue;
+    std::vector<Point> moved =
+        PolygonOffset::offset(outline->polygon, distance, artworkOf(*outline));
+    if (moved.size() < 3) continue;
+    grown.add(std::move(moved), outline->polygon, subpath.isClosed);
+  }
+  return assembled(std::move(grown), distance, size);
+}
+
+std::optional<CutPath> CutPath::roundedOffset(double radius, double distance, Size size) const {
+  const CutPath rounded = roundingCorners(radius, size);
+  if (!(distance > kNegligibleLength) || isOffsetNoOp(distance, size))
+    return rounded.offset(distance, size);
+  GrownPieces grown;
+  for (std::size_t s = 0; s < subpaths.size(); ++s) {
+    const Subpath& piece = subpaths[s];
+    const Subpath& roundedPiece = rounded.subpaths[s];
+    const std::optional<Outline> outline = usableOutline(piece, size, true);
+    const std::optional<Outline> roundedOutline =
+        piece == roundedPiece ? outline : usableOutline(roundedPiece, size, true);
+    if (!outline || !roundedOutline) continue;
+    std::vector<Point> moved =
+        PolygonOffset::offset(roundedOutline->polygon, distance, artworkOf(*roundedOutline));
+    // A rounded point lies inside the piece, so its cut may come nearer the piece than the
+    // margin: there the cut keeps to the piece grown round, every point of which is the
+    // margin away. Elsewhere the rounded cut lies outside that and is left as it is.
+    const bool keepsClear =
+        moved.size() >= 3 && (piece == roundedPiece ||
+                              PolygonOffset::keepsClearance(moved, artworkOf(*outline), distance));
+    if (moved.size() >= 3) grown.add(std::move(moved), outline->polygon, piece.isClosed);
+    if (keepsClear) continue;
+    std::vector<std::vector<Point>> round = PolygonClipping::roundOffsetOutlines(
+        artworkOf(*outline), distance, kCurveFollowingTolerance);
+    if (!round.empty()) grown.add(std::move(round.front()), outline->polygon, piece.isClosed);
+  }
+  return assembled(std::move(grown), distance, size);
 }
 
 }  // namespace glimra

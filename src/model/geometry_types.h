@@ -103,6 +103,16 @@ struct Rect {
   double minY() const { return y; }
   double maxX() const { return x + width; }
   double maxY() const { return y + height; }
+  // Whether the two share a point, edges included.
+  bool meets(const Rect& other) const {
+    return minX() <= other.maxX() && other.minX() <= maxX() && minY() <= other.maxY() &&
+           other.minY() <= maxY();
+  }
+  bool contains(Point p) const {
+    return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+  }
+  // Moved out by `by` on every side.
+  Rect grownBy(double by) const { return {x - by, y - by, width + 2 * by, height + 2 * by}; }
 
   friend bool operator==(const Rect&, const Rect&) = default;
 };

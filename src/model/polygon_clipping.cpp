@@ -77,20 +77,69 @@ std::vector<Ring> outerRings(const ClipperLib::PolyTree& tree, const IntegerFram
   return rings;
 }
 
-}  // namespace
+// The path with every tip it runs out to and straight back from (a needle of no width)
+// opened to a sliver a few grid steps wide, turning the way the path turns round its
+// outside. The library takes such a tip for an inward corner when rounding leaves its turn a
+// hair the other way, and cuts the needle short of its tip when pointing one way but not
+// the other.
+ClipperLib::Path withNeedlesOpened(const ClipperLib::Path& path) {
+  const std::size_t n = path.size();
+  if (n < 3) return path;
+  const double outside = ClipperLib::Orientation(path) ? 1.0 : -1.0;
+  ClipperLib::Path opened;
+  opened.reserve(n + 4);
+  for (std::size_t j = 0; j < n; ++j) {
+    const ClipperLib::IntPoint& before = path[ringPrevious(j, n)];
+    const ClipperLib::IntPoint& tip = path[j];
+    const ClipperLib::IntPoint& after = path[ringNext(j, n)];
+    const double ax = static_cast<double>(tip.X - before.X),
+                 ay = static_cast<double>(tip.Y - before.Y);
+    const double bx = static_cast<double>(after.X - tip.X),
+                 by = static_cast<double>(after.Y - tip.Y);
+    const double len = std::hypot(ax, ay);
+    if (ax * by - ay * bx != 0 || ax * bx + ay * by >= 0 || !(len > 0)) {
+      opened.push_back(tip);
+      continue;
+    }
+    // Two grid steps either side of the tip, across the needle.
+    const auto step = [&](double v) {
+      return static_cast<ClipperLib::cInt>(std::llround(2 * v / len));
+    };
+    const ClipperLib::cInt sideX = step(-ay) * static_cast<ClipperLib::cInt>(outside);
+    const ClipperLib::cInt sideY = step(ax) * static_cast<ClipperLib::cInt>(outside);
+    opened.emplace_back(tip.X - sideX, tip.Y - sideY);
+    opened.emplace_back(tip.X + sideX, tip.Y + sideY);
+  }
+  return opened;
+}
 
-std::vector<Ring> offsetOutlines(const Ring& ring, double distance) {
+std::vector<Ring> offsetWithJoins(const Ring& ring, double distance, ClipperLib::JoinType join,
+                                  double arcTolerance) {
   if (ring.size() < 3 || !std::isfinite(distance) || !allFinite(ring)) return {};
   const IntegerFrame frame(largestCoordinate({ring}) + kMitreLimit * std::abs(distance));
-  ClipperLib::ClipperOffset offsetter(kMitreLimit);
+  // The library's own precision where there are no arcs, so mitred growth stays as it was.
+  const double precision = join == ClipperLib::jtRound ? arcTolerance * frame.scale() : 0.25;
+  ClipperLib::ClipperOffset offsetter(kMitreLimit, precision);
   ClipperLib::PolyTree tree;
   try {
-    offsetter.AddPath(frame.path(ring), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    offsetter.AddPath(withNeedlesOpened(frame.path(ring)), join, ClipperLib::etClosedPolygon);
     offsetter.Execute(tree, distance * frame.scale());
   } catch (const ClipperLib::clipperException&) {
     return {};
   }
   return outerRings(tree, frame);
+}
+
+}  // namespace
+
+std::vector<Ring> offsetOutlines(const Ring& ring, double distance) {
+  // Mitred corners have no arcs to follow.
+  return offsetWithJoins(ring, distance, ClipperLib::jtMiter, 0);
+}
+
+std::vector<Ring> roundOffsetOutlines(const Ring& ring, double distance, double arcTolerance) {
+  if (!(arcTolerance > 0)) return {};
+  return offsetWithJoins(ring, distance, ClipperLib::jtRound, arcTolerance);
 }
 
 std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {

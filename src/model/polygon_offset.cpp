@@ -47,6 +47,12 @@ OffsetEdge shiftedEdge(const std::vector<Point>& ring, std::size_t k, double dis
   return {a + shift, b + shift};
 }
 
+bool turnsRightBack(const OffsetEdge& previous, const OffsetEdge& current) {
+  const Point u = previous.b - previous.a;
+  const Point v = current.b - current.a;
+  return std::abs(cross(u, v)) < 1e-9 && dot(u, v) < 0 && length(u) > 1e-9;
+}
+
 // Where two consecutive shifted edges meet, held within four distances of the vertex so a
 // sharp spike does not run far out.
 Point join(const OffsetEdge& previous, const OffsetEdge& current, Point vertex, double limit) {
@@ -66,7 +72,9 @@ Point join(const OffsetEdge& previous, const OffsetEdge& current, Point vertex, 
   return x;
 }
 
-// The ring of the joins of every pair of consecutive shifted edges.
+// The ring of the joins of every pair of consecutive shifted edges. Where the outline runs
+// out to a tip and straight back (a needle of no width), the edges meet nowhere: the ring
+// goes round the tip squared off the distance beyond it, as it goes round a sharp spike.
 std::vector<Point> joinedRing(const std::vector<Point>& ring, double distance) {
   const std::size_t n = ring.size();
   const double limit = 4 * std::abs(distance);
@@ -76,7 +84,14 @@ std::vector<Point> joinedRing(const std::vector<Point>& ring, double distance) {
   OffsetEdge previous = shiftedEdge(ring, n - 1, distance);
   for (std::size_t k = 0; k < n; ++k) {
     const OffsetEdge current = shiftedEdge(ring, k, distance);
-    raw.push_back(join(previous, current, ring[k], limit));
+    if (distance > 0 && turnsRightBack(previous, current)) {
+      const Point u = previous.b - previous.a;
+      const Point beyond = u / length(u) * distance;
+      raw.push_back(previous.b + beyond);
+      raw.push_back(current.a + beyond);
+    } else {
+      raw.push_back(join(previous, current, ring[k], limit));
+    }
     previous = current;
   }
   return raw;

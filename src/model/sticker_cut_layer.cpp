@@ -36,16 +36,21 @@ CutPath StickerCutLayer::resolvedPath(Size sizeMM, MarginFinish finish) const {
 }
 
 CutPath StickerCutLayer::resolvedPath(const CutPath& base, Size sizeMM, MarginFinish finish) const {
-  CutPath resolved = base;
-  if (std::abs(cornerRadiusMM) > CutPath::kNegligibleLength) {
-    resolved = resolved.roundingCorners(cornerRadiusMM, sizeMM);
-  }
-  if (std::abs(cutMarginMM) > CutPath::kNegligibleLength) {
-    if (auto grown = resolved.offset(cutMarginMM, sizeMM)) {
-      resolved = finish == MarginFinish::smoothed ? grown->smoothed() : std::move(*grown);
-    }
-  }
-  return resolved;
+  const bool rounds = std::abs(cornerRadiusMM) > CutPath::kNegligibleLength;
+  CutPath rounded = rounds ? base.roundingCorners(cornerRadiusMM, sizeMM) : base;
+  if (!(std::abs(cutMarginMM) > CutPath::kNegligibleLength)) return rounded;
+  // A traced or drawn outline is the edge of the ink itself: rounding takes its points
+  // inwards, and the cut must still keep the margin off the ink.
+  const bool keepsOffInk = rounds && cutMarginMM > 0 && outlinesArtwork();
+  auto grown = keepsOffInk ? base.roundedOffset(cornerRadiusMM, cutMarginMM, sizeMM)
+                           : rounded.offset(cutMarginMM, sizeMM);
+  if (!grown) return rounded;
+  if (finish == MarginFinish::asOffset) return std::move(*grown);
+  return grown->smoothedKeepingClearOf(keepsOffInk ? base : rounded, cutMarginMM, sizeMM);
+}
+
+bool StickerCutLayer::outlinesArtwork() const {
+  return kind == Kind::imageTrace || kind == Kind::svg;
 }
 
 bool StickerCutLayer::roundsOrOffsets() const {

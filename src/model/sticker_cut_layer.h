@@ -44,12 +44,17 @@ struct StickerCutLayer {
 
   // The layer's final outline, which the cut, the canvas and every edit of the layer share:
   // the effective path with its corners rounded and its margin applied, for a sticker placed
-  // at `sizeMM`. When the margin leaves nothing, the rounded path stays.
+  // at `sizeMM`. When the margin leaves nothing, the rounded path stays. On an outline of
+  // the artwork a grown cut keeps the margin off it whatever the radius, and so does a
+  // smoothed one.
   CutPath resolvedPath(Size sizeMM, MarginFinish finish = MarginFinish::asOffset) const;
   // The same outline made from `base` in place of the effective path, such as a single
   // outline traced afresh.
   CutPath resolvedPath(const CutPath& base, Size sizeMM,
                        MarginFinish finish = MarginFinish::asOffset) const;
+  // Whether the path is the outline of the artwork itself (traced or drawn) rather than a
+  // shape laid round it.
+  bool outlinesArtwork() const;
   // Whether the corner radius or the margin is long enough to change the path.
   bool roundsOrOffsets() const;
 

@@ -6,10 +6,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <string>
 
 #include "geometry/auto_tracer.h"
+#include "model/sticker_cut_layer.h"
 #include "support/cut_clearance.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra {
 namespace {
@@ -21,6 +24,13 @@ QImage transparentCanvas(int width, int height) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   return image;
+}
+
+// Shapes drawn next are filled in one colour with smooth edges, as drawing programs export.
+void fillWith(QPainter& painter, const QColor& colour) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
 }
 
 // A bold word whose letters stand closer than twice the larger margins, with the dots of
@@ -35,9 +45,7 @@ QImage word() {
 QImage figure() {
   QImage image = transparentCanvas(800, 1000);
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(200, 60, 40));
+  fillWith(painter, QColor(200, 60, 40));
   painter.drawEllipse(QPointF(400, 190), 150, 150);             // head
   painter.drawRoundedRect(QRectF(250, 352, 300, 420), 60, 60);  // body, 12 px under the head
   painter.drawEllipse(QRectF(120, 380, 118, 330));              // arms, 12 px beside the body
@@ -48,6 +56,21 @@ QImage figure() {
   painter.setCompositionMode(QPainter::CompositionMode_Clear);
   painter.drawEllipse(QPointF(345, 170), 22, 22);
   painter.drawEllipse(QPointF(455, 170), 22, 22);
+  return image;
+}
+
+// A five-pointed star, its points 36 degrees sharp, drawn as a user draws one to import.
+QImage star() {
+  QImage image = transparentCanvas(800, 800);
+  QPainter painter(&image);
+  fillWith(painter, QColor(240, 190, 20));
+  QPolygonF outline;
+  for (int i = 0; i < 10; ++i) {
+    const double angle = -M_PI / 2 + i * M_PI / 5;
+    const double radius = i % 2 == 0 ? 380 : 380 * 0.381966;
+    outline << QPointF(400 + radius * std::cos(angle), 410 + radius * std::sin(angle));
+  }
+  painter.drawPolygon(outline);
   return image;
 }
 
@@ -87,6 +110,77 @@ TEST(TracedCutClearance, CutsGoRoundEveryPieceAtEveryMarginAndSize) {
         EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
         // The pieces grown into each other are cut as fewer outlines.
         if (margin >= 3) EXPECT_LT(cut->subpaths.size(), artwork.subpaths.size()) << where;
+      }
+    }
+  }
+}
+
+// The cut as the resolver and the bake make it, for a traced layer with these settings.
+CutPath layerCut(const CutPath& artwork, Size size, double margin, double radius,
+                 StickerCutLayer::MarginFinish finish) {
+  StickerCutLayer layer;
+  layer.kind = StickerCutLayer::Kind::imageTrace;
+  layer.path = artwork;
+  layer.cutMarginMM = margin;
+  layer.cornerRadiusMM = radius;
+  return layer.resolvedPath(size, finish);
+}
+
+TEST(TracedCutClearance, CornerRadiusNeverTakesTheCutIntoTheMargin) {
+  const CutPath artwork = traced(star());
+  ASSERT_EQ(artwork.subpaths.size(), 1u);
+  const Size size = placedSize(star(), 40);
+  for (const double margin : {1.5, 5.0}) {
+    for (const double radius : {0.5, 1.0, 2.0, 3.0, 5.0, 8.0, 10.0}) {
+      const CutPath cut =
+          layerCut(artwork, size, margin, radius, StickerCutLayer::MarginFinish::asOffset);
+      const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
+      const std::string where =
+          "margin " + std::to_string(margin) + ", radius " + std::to_string(radius);
+      EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+          << where << ": " << clearance.describe();
+      EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
+      EXPECT_EQ(cut.subpaths.size(), 1u) << where;
+      EXPECT_TRUE(cut.subpaths.front().isClosed) << where;
+    }
+  }
+}
+
+TEST(TracedCutClearance, CornerRadiusLeavesCutsItKeepsClearAsTheyWere) {
+  // Rounding the inner corners of the star only takes the cut further out, and a layer
+  // without a radius is cut as the offset alone cuts it.
+  const CutPath artwork = traced(star());
+  const Size size = placedSize(star(), 40);
+  const auto plain = artwork.offset(1.5, size);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(layerCut(artwork, size, 1.5, 0, StickerCutLayer::MarginFinish::asOffset), *plain);
+  // An outline with nothing to round comes out as the rounded offset would make it.
+  const CutPath circle{{Subpath::smoothBezier(testing::circlePoints({0.5, 0.5}, 0.4, 24))}};
+  const auto roundedCircle = circle.roundingCorners(3, size).offset(1.5, size);
+  ASSERT_TRUE(roundedCircle);
+  EXPECT_EQ(layerCut(circle, size, 1.5, 3, StickerCutLayer::MarginFinish::asOffset),
+            *roundedCircle);
+}
+
+TEST(TracedCutClearance, ABakedCutKeepsTheMarginAndNeverCrossesItself) {
+  struct Case {
+    std::string name;
+    QImage image;
+  };
+  const std::vector<Case> cases{{"word", word()}, {"figure", figure()}, {"star", star()}};
+  for (const Case& c : cases) {
+    const CutPath artwork = traced(c.image);
+    for (const double longerSide : {40.0, 70.0}) {
+      const Size size = placedSize(c.image, longerSide);
+      for (const double margin : {1.0, 1.5, 2.0, 3.0}) {
+        const CutPath baked =
+            layerCut(artwork, size, margin, 0, StickerCutLayer::MarginFinish::smoothed);
+        const testing::CutClearance clearance = testing::measureCutClearance(artwork, baked, size);
+        const std::string where =
+            c.name + " at " + std::to_string(longerSide) + " mm, margin " + std::to_string(margin);
+        EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+            << where << ": " << clearance.describe();
+        EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
       }
     }
   }

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "model/cut_path.h"
+#include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
+#include "model/ring_union.h"
 #include "support/cut_clearance.h"
 #include "support/geometry_test_support.h"
 
@@ -169,6 +171,94 @@ TEST(CutPathClearance, ClearanceTestRefusesRingsThatCutIn) {
   for (const Case& c : cases) {
     EXPECT_EQ(PolygonOffset::keepsClearance(c.grown, square, 1), c.keeps) << c.name;
   }
+}
+
+TEST(CutPathClearance, AUnitedOutlineRoundAClosedPieceIsClosedWhicheverPieceComesFirst) {
+  // An open stroke just beside a closed square, grown into one outline.
+  const Subpath stroke = Subpath::fromPoints({{0.525, 0.1}, {0.7, 0.3}, {0.525, 0.5}}, false);
+  const Subpath square =
+      Subpath::fromPoints({{0.1, 0.1}, {0.5, 0.1}, {0.5, 0.5}, {0.1, 0.5}}, true);
+  for (const CutPath& artwork : {CutPath{{stroke, square}}, CutPath{{square, stroke}}}) {
+    const auto cut = artwork.offset(1.5, {40, 40});
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->subpaths.size(), 1u);
+    EXPECT_TRUE(cut->subpaths[0].isClosed)
+        << "open stroke listed " << (artwork.subpaths[0].isClosed ? "second" : "first");
+  }
+}
+
+TEST(CutPathClearance, AZeroWidthNeedleIsCutBeyondItsTipWhicheverWayItPoints) {
+  // A 10 mm square with a 5 mm needle out of the middle of one side and back, d = 1.
+  struct Case {
+    std::string name;
+    Ring ring;
+    Point tip;
+  };
+  const std::vector<Case> cases{
+      {"down", {{0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}, {0, 0}}, {5, 15}},
+      {"up", {{0, 0}, {5, 0}, {5, -5}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, {5, -5}},
+      {"right", {{10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {15, 5}},
+      {"left", {{0, 0}, {0, 5}, {-5, 5}, {0, 5}, {0, 10}, {10, 10}, {10, 0}}, {-5, 5}},
+  };
+  const auto reach = [](const Ring& grown, const Case& c) {
+    double furthest = -1;
+    const Point out = c.tip - Point{5, 5};
+    for (const Point& p : grown) furthest = std::max(furthest, dot(p - c.tip, out / length(out)));
+    return furthest;
+  };
+  for (const Case& c : cases) {
+    const Ring grown = PolygonOffset::offset(c.ring, 1);
+    ASSERT_GE(grown.size(), 3u) << c.name;
+    // The join is pulled back beyond the tip, never short of it.
+    EXPECT_GE(reach(grown, c), 1 - kAllowedShortfall) << c.name;
+    EXPECT_TRUE(PolygonOffset::keepsClearance(grown, c.ring, 1)) << c.name;
+    // So is the exact growth the offset falls back on.
+    const std::vector<Ring> exact = PolygonClipping::offsetOutlines(c.ring, 1);
+    ASSERT_FALSE(exact.empty()) << c.name;
+    EXPECT_GE(reach(exact.front(), c), 1 - kAllowedShortfall) << c.name;
+  }
+}
+
+TEST(CutPathClearance, AUnionLeavesOutSpecksThatHoldNoPiece) {
+  // Two overlapping rings, the second touching itself at a point so that it closes a 0.2 x
+  // 0.02 mm triangle beside its outline; each grown round a piece inside it.
+  const Ring first = rectangle(0, 0, 10, 10);
+  const Ring second{{8, 0},        {20, 0},     {20, 10}, {14, 10},
+                    {14.2, 10.02}, {14, 10.02}, {14, 10}, {8, 10}};
+  const std::vector<Ring> pieces{rectangle(1, 1, 8, 8), rectangle(9, 1, 10, 8)};
+  const std::vector<UnitedRing> united = unitingOverlaps({first, second}, pieces);
+  ASSERT_EQ(united.size(), 1u);
+  EXPECT_EQ(united[0].members, (std::vector<std::size_t>{0, 1}));
+  // A small piece of its own, in its own small ring, is still cut.
+  const Ring dot = rectangle(30, 30, 0.3, 0.3);
+  const std::vector<UnitedRing> withDot = unitingOverlaps(
+      {first, second, rectangle(29.5, 29.5, 1.3, 1.3)}, {pieces[0], pieces[1], dot});
+  EXPECT_EQ(withDot.size(), 2u);
+}
+
+TEST(CutPathClearance, SmoothingAGrownCutLeavesStraightWhatWouldCrossIt) {
+  // A sliver of a cut: a straight bottom edge, and over it an arc whose corners lie 0.015 mm
+  // above the edge while its curve between the middle two dips 0.01 mm below it.
+  Ring sliver{{-3, 0}, {3, 0}, {3, 0.66}};
+  for (const double x : {2.5, 1.5, 0.5, -0.5, -1.5, -2.5}) {
+    sliver.push_back({x, 5 - 0.01 - std::sqrt(25 - x * x)});
+  }
+  sliver.push_back({-3, 0.66});
+  const Size size{1, 1};
+  const CutPath cut = pathInBox({sliver}, size);
+  const auto crosses = [](const CutPath& path) {
+    return PolygonOffset::firstSelfIntersection(path.subpaths.front().flattened(1e-5)).has_value();
+  };
+  ASSERT_TRUE(crosses(cut.smoothed()));
+  const CutPath farArtwork = pathInBox({rectangle(20, 20, 1, 1)}, size);
+  const CutPath kept = cut.smoothedKeepingClearOf(farArtwork, 1, size);
+  EXPECT_FALSE(crosses(kept));
+  // Only the curve that crossed went straight; the rest stay curves.
+  std::size_t curved = 0;
+  for (std::size_t i = 0; i < kept.subpaths.front().segmentCount(); ++i) {
+    if (!kept.subpaths.front().segment(i).isStraight) ++curved;
+  }
+  EXPECT_GE(curved, 3u);
 }
 
 }  // namespace

@@ -58,11 +58,27 @@ bool hasActiveMargin(const std::optional<CutPath>& path, const Placement& placem
   return !offset->hasSameTopology(*path);
 }
 
+bool ActiveMarginCheck::operator()(const std::optional<CutPath>& path, const Placement& placement,
+                                   double marginMM) {
+  Question question{path, marginMM, placement.sizeMM()};
+  if (asked_ && *asked_ == question) return answer_;
+  answer_ = hasActiveMargin(path, placement, marginMM);
+  asked_ = std::move(question);
+  return answer_;
+}
+
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
                           const std::optional<CutPath>& path, const Placement& placement) {
+  ActiveMarginCheck activeMargin;
+  return showsPathEditingHint(layer, path, placement, activeMargin);
+}
+
+bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
+                          const std::optional<CutPath>& path, const Placement& placement,
+                          ActiveMarginCheck& activeMargin) {
   if (!layer) return false;
   return layer->mergeSingleOutline || std::abs(layer->cornerRadiusMM) > kNegligible ||
-         hasActiveMargin(path, placement, layer->cutMarginMM);
+         activeMargin(path, placement, layer->cutMarginMM);
 }
 
 bool isPeelTabOn(const Sticker& sticker, const Placement& placement, const Uuid& layerID) {

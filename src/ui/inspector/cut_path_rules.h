@@ -39,9 +39,31 @@ bool canUnionPaths(const Sticker& sticker, const std::optional<ActiveCutLayerInf
 // that the nodes being edited are no longer the outline that is cut.
 bool hasActiveMargin(const std::optional<CutPath>& path, const Placement& placement,
                      double marginMM);
+
+// hasActiveMargin() that answers again without offsetting the path while the path, the
+// margin and the placement's size stay as last asked: dragging a placement moves it and
+// changes none of them, so a frame of a drag grows no outline.
+class ActiveMarginCheck {
+ public:
+  bool operator()(const std::optional<CutPath>& path, const Placement& placement, double marginMM);
+
+ private:
+  struct Question {
+    std::optional<CutPath> path;
+    double marginMM = 0;
+    Size sizeMM;
+    friend bool operator==(const Question&, const Question&) = default;
+  };
+  std::optional<Question> asked_;
+  bool answer_ = false;
+};
+
 // Whether the path editing hint is shown under the tools.
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
                           const std::optional<CutPath>& path, const Placement& placement);
+bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
+                          const std::optional<CutPath>& path, const Placement& placement,
+                          ActiveMarginCheck& activeMargin);
 
 // Whether the placement's enabled peel tab sits on the layer: the layer the sticker would
 // carry it on, or the one the placement names.

@@ -357,8 +357,8 @@ void CutPathSection::setContext(const InspectorContext& context) {
   union_->setEnabled(canUnionPaths(sticker, layer_, unionInProgress_));
   smooth_->setEnabled(hasLayer);
   // The hint offsets the whole path: only worth it while the tools are shown.
-  hint_->setVisible(editing &&
-                    showsPathEditingHint(layer_, state_.activeCutPath(sticker), placement));
+  hint_->setVisible(editing && showsPathEditingHint(layer_, state_.activeCutPath(sticker),
+                                                    placement, activeMargin_));
 
   cutGroup_->setVisible(hasLayer);
   if (!hasLayer) {

@@ -8,6 +8,7 @@
 #include "model/sticker.h"
 #include "platform/uuid.h"
 #include "state/active_cut_layer_info.h"
+#include "ui/inspector/cut_path_rules.h"
 #include "ui/kit/window_context.h"
 
 class QLabel;
@@ -89,6 +90,7 @@ class CutPathSection : public QWidget {
   std::optional<ActiveCutLayerInfo> layer_;
 
   // View state of the drags and the union.
+  ActiveMarginCheck activeMargin_;
   std::optional<double> marginDragStart_;
   std::optional<Uuid> marginDragSticker_;
   std::optional<double> cornerRadiusDragStart_;

@@ -114,6 +114,21 @@ TEST(CutPathRules, AMarginIsActiveWhenItsOffsetChangesThePathsStructure) {
   EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
 }
 
+TEST(CutPathRules, TheKeptMarginAnswerFollowsEveryChangeButAMove) {
+  Placement placement;
+  placement.size = {96, 96};
+  const CutPath ellipse = CutPath::unitEllipse();
+  ActiveMarginCheck check;
+  EXPECT_TRUE(check(ellipse, placement, 1));
+  placement.position = {300, 40};
+  EXPECT_TRUE(check(ellipse, placement, 1)) << "moved";
+  EXPECT_FALSE(check(ellipse, placement, 0)) << "no margin";
+  EXPECT_FALSE(check(CutPath::unitRectangle(), placement, 1)) << "a square stays four corners";
+  EXPECT_TRUE(check(ellipse, placement, 1)) << "the ellipse again";
+  placement.size = {96, 0};
+  EXPECT_FALSE(check(ellipse, placement, 1)) << "flattened";
+}
+
 TEST(CutPathRules, APeelTabIsAllowedOnItsOwnLayerOrOnASingleOutlineWithoutAnother) {
   StickerCutLayer carrier = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8));
   carrier.perfCut = true;

@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <cmath>
+
+#include "model/cut_path.h"
+#include "model/polygon_offset.h"
+#include "model/segment_grid.h"
+
+namespace glimra {
+namespace {
+
+// How closely curves are followed, in millimetres, when they are held against the artwork:
+// within what the clearance tolerance leaves of the 0.05 mm a cut may give up.
+constexpr double kFollowingTolerance = 0.002;
+
+Point inMillimetres(Point p, Size size) {
+  return {p.x * size.width, p.y * size.height};
+}
+
+// One piece of the artwork, followed closely, in millimetres.
+struct Piece {
+  explicit Piece(std::vector<Point> ring) : bounds(Rect::enclosing(ring)), grid(ring) {}
+  Rect bounds;
+  SegmentGrid grid;
+};
+
+std::vector<Piece> piecesOf(const CutPath& artwork, Size size) {
+  const double tolerance = kFollowingTolerance / std::max(size.width, size.height);
+  std::vector<Piece> pieces;
+  for (const Subpath& subpath : artwork.subpaths) {
+    std::vector<Point> ring = subpath.flattened(tolerance);
+    if (ring.size() < 3) continue;
+    for (Point& p : ring) p = inMillimetres(p, size);
+    pieces.emplace_back(std::move(ring));
+  }
+  return pieces;
+}
+
+// The subpath followed closely in millimetres, with the segment each edge of the polyline
+// belongs to: each segment is flattened as an open subpath of its own two nodes.
+struct TracedSubpath {
+  std::vector<Point> points;
+  std::vector<std::size_t> segmentOf;  // of the edge from points[k] to the next point
+};
+
+TracedSubpath traced(const Subpath& subpath, Size size) {
+  const double tolerance = kFollowingTolerance / std::max(size.width, size.height);
+  TracedSubpath out;
+  const std::size_t n = subpath.nodes.size();
+  for (std::size_t i = 0; i < subpath.segmentCount(); ++i) {
+    const Subpath one{{subpath.nodes[i], subpath.nodes[ringNext(i, n)]}, false};
+    std::vector<Point> polyline = one.flattened(tolerance);
+    polyline.pop_back();  // the next segment's start
+    for (const Point& p : polyline) {
+      out.points.push_back(inMillimetres(p, size));
+      out.segmentOf.push_back(i);
+    }
+  }
+  return out;
+}
+
+// The curved segments that come nearer the artwork than `clearance`, or into it, or across
+// another part of the outline. Straight segments are the offset's own edges, which keep
+// clear and never cross.
+std::vector<bool> stragglingCurves(const Subpath& subpath, const std::vector<Piece>& pieces,
+                                   double clearance, Size size) {
+  const std::size_t count = subpath.segmentCount();
+  std::vector<bool> straggles(count, false);
+  std::vector<bool> curved(count);
+  for (std::size_t i = 0; i < count; ++i) curved[i] = !subpath.segment(i).isStraight;
+  const TracedSubpath ring = traced(subpath, size);
+  if (ring.points.size() < 3) return straggles;
+
+  const Rect ringBounds = Rect::enclosing(ring.points);
+  const SegmentGrid ringGrid(ring.points);
+  for (const Piece& piece : pieces) {
+    const Rect near = piece.bounds.grownBy(clearance);
+    if (!near.meets(ringBounds)) continue;
+    for (std::size_t k = 0; k < ring.points.size(); ++k) {
+      const std::size_t segment = ring.segmentOf[k];
+      if (!curved[segment] || straggles[segment] || !near.contains(ring.points[k])) continue;
+      straggles[segment] = piece.grid.containsEvenOdd(ring.points[k]) ||
+                           piece.grid.hasEdgeCloserThan(ring.points[k], clearance);
+    }
+    // A point of the artwork can come near the middle of a long flat stretch of curve.
+    const std::size_t n = ring.points.size();
+    for (const Point& q : piece.grid.ring()) {
+      if (!ringBounds.grownBy(clearance).contains(q)) continue;
+      ringGrid.forEachEdgeNear(Rect{q.x, q.y, 0, 0}.grownBy(clearance), [&](std::size_t edge) {
+        const std::size_t segment = ring.segmentOf[edge];
+        if (!curved[segment] || straggles[segment]) return;
+        const Point a = ring.points[edge];
+        const Point b = ring.points[ringNext(edge, n)];
+        if (pointSegmentDistance(q, a, b) < clearance) straggles[segment] = true;
+      });
+    }
+  }
+  if (const auto crossing = PolygonOffset::firstSelfIntersection(ring.points)) {
+    for (const std::size_t edge : {crossing->first, crossing->second}) {
+      const std::size_t segment = ring.segmentOf[edge];
+      if (curved[segment]) straggles[segment] = true;
+    }
+  }
+  return straggles;
+}
+
+}  // namespace
+
+CutPath CutPath::smoothedKeepingClearOf(const CutPath& artwork, double distance, Size size) const {
+  CutPath result = smoothed();
+  if (!(distance > 0) || !(size.width > 0) || !(size.height > 0)) return result;
+  const std::vector<Piece> pieces = piecesOf(artwork, size);
+  const double clearance = distance - PolygonOffset::kClearanceTolerance;
+  for (Subpath& subpath : result.subpaths) {
+    const std::size_t n = subpath.nodes.size();
+    // Each round straightens at least one curve, back to the offset's straight edge, until
+    // none strays; a crossing is found one at a time.
+    for (std::size_t round = 0; round <= subpath.segmentCount(); ++round) {
+      const std::vector<bool> straggles = stragglingCurves(subpath, pieces, clearance, size);
+      if (std::none_of(straggles.begin(), straggles.end(), [](bool s) { return s; })) break;
+      for (std::size_t i = 0; i < straggles.size(); ++i) {
+        if (!straggles[i]) continue;
+        subpath.nodes[i].outHandle.reset();
+        subpath.nodes[ringNext(i, n)].inHandle.reset();
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace glimra
