@@ -24,7 +24,7 @@ void measureSeries(benchmark::State& state, const std::vector<int>& indices, Ser
       const testing::SubjectComposite composite = series(index);
       state.ResumeTiming();
       if (composite.photo.isNull()) {
-        state.SkipWithError("tools/setup installs python3-skimage and the icon themes");
+        state.SkipWithError("tools/setup installs the photographs and the artwork");
         return;
       }
       try {
@@ -77,6 +77,19 @@ void removeBackgroundHardComposites(benchmark::State& state) {
 }
 BENCHMARK(removeBackgroundHardComposites)
     ->Arg(40)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same over stamps of a children's paint program, photographed and drawn (plants, people,
+// toys, buildings), laid as the first series is: held out from all tuning, to tell a gain on
+// the other series from a fit to them.
+void removeBackgroundStampComposites(benchmark::State& state) {
+  measureSeries(state, everyStep(static_cast<int>(state.range(0)), 1),
+                [](int index) { return testing::stampComposite(index); });
+}
+BENCHMARK(removeBackgroundStampComposites)
+    ->Arg(100)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

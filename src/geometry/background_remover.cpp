@@ -44,6 +44,10 @@ constexpr std::uint64_t kSegmenterSeed = 0x5eed;
 constexpr int kFlatBorderSpread = 6;
 // How opaque a pixel must be to count as foreground in the seed.
 constexpr float kSeedThreshold = 0.2f;
+// An image longer than this many times its width (or the other way round) is a strip: shrunk
+// to the side the subjects are found at it is a few pixels across, and the segmenter, which
+// takes a square, would read it stretched into a blur.
+constexpr int kLongestStrip = 16;
 // A subject found to cover more than this of the photo is the background misread.
 constexpr double kMaximumSubjectShare = 0.95;
 // Less than this of artwork on a plain background is specks the colour segmentation left, not
@@ -62,7 +66,7 @@ const char* failureText(BackgroundRemover::Failure::Kind kind) {
     case BackgroundRemover::Failure::Kind::loadFailed:
       return "Could not read the source image.";
     case BackgroundRemover::Failure::Kind::tooSmall:
-      return "The image is too small";
+      return "The image is too small.";
     case BackgroundRemover::Failure::Kind::noForeground:
       return "No foreground subject was detected.";
     case BackgroundRemover::Failure::Kind::maskFailed:
@@ -204,7 +208,10 @@ cv::Mat subjectsOfPhoto(const cv::Mat& bgr, const SubjectSegmenter& segmenter) {
       throw Failure(Failure::Kind::noForeground);
     case PhotoSubject::Doubt::fragments:
       throw Failure(Failure::Kind::noForeground,
-                    "What stands out of this photo is faint or scattered, like a texture.");
+                    "What stands out of this photo is scattered over it, like a texture.");
+    case PhotoSubject::Doubt::faint:
+      throw Failure(Failure::Kind::noForeground,
+                    "The subject does not stand out clearly enough from what is around it.");
     case PhotoSubject::Doubt::fillsTheFrame:
       throw Failure(Failure::Kind::noForeground,
                     "The subject seems to fill the whole photo, leaving no background to remove.");
@@ -218,6 +225,11 @@ cv::Mat subjectMask(const QImage& image, const SubjectSegmenter& segmenter,
                     const CancelToken& cancel) {
   using Failure = BackgroundRemover::Failure;
   if (image.width() < 4 || image.height() < 4) throw Failure(Failure::Kind::tooSmall);
+  if (std::max(image.width(), image.height()) >
+      kLongestStrip * std::min(image.width(), image.height())) {
+    throw Failure(Failure::Kind::tooSmall,
+                  "It is too narrow for its length for a subject to be found in it.");
+  }
   cv::Mat subject;
   try {
     const SegmentedCopies copies = segmentedCopies(image);

@@ -40,10 +40,11 @@ class BackgroundRemover {
   // colour (the image's foreground estimate finds it) is segmented by colour from that
   // estimate, at a bounded working size, its outline settled at a larger one. The subjects of a
   // photo are found by `segmenter`, each pixel as opaque as it is surely subject. Throws Failure
-  // (tooSmall, noForeground, maskFailed: also when the segmenter is not installed); noForeground
-  // also when the subjects would cover nearly the whole image, when what the segmenter keeps of
-  // a photo is faint or a lattice, or when it is unsure over most of it (a close-up), these
-  // with why.
+  // (tooSmall, also for a strip many times longer than wide, with why; noForeground; maskFailed:
+  // also when the segmenter is not installed); noForeground also when the subjects would cover
+  // nearly the whole image, when what the segmenter keeps of a photo is scattered like a
+  // texture, a lattice, or too faintly told from the scene, or when it is unsure over most of
+  // it (a close-up), these with why.
   static QImage maskedImage(const QImage& image, const SubjectSegmenter& segmenter);
 };
 

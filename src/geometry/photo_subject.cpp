@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/attached_parts.h"
+#include "geometry/colour_shares.h"
 #include "geometry/disc.h"
 #include "geometry/enclosed_regions.h"
 #include "geometry/half_opaque.h"
@@ -22,6 +23,15 @@ constexpr double kDoubtfulRegion = 0.15;
 constexpr double kThinShare = 0.02;
 // ... and a line reaching this share of it across the photo and past its edge is a lattice.
 constexpr double kLatticeReach = 0.25;
+// A thin part shorter than this many times the thinness is no line but a sliver.
+constexpr int kLeastLine = 2;
+// Colours are told apart in this many levels a channel when lines are matched to the scene; a
+// colour at least this common in what is cleared is the scene's, and a piece whose lines are
+// at least this share of such colours is of the scene: mortar the network kept hanging from a
+// subject is coloured as the mortar it left, a plant's stalks are not.
+constexpr int kLineLevels = 16;
+constexpr double kCommonInScene = 0.002;
+constexpr double kSceneLines = 0.5;
 // Left of a lattice's piece, a part smaller than this share of its largest part is a crossing,
 // and so is a part with no room for a disc whose radius is this many times the thinness.
 constexpr double kRemnantShare = 0.2;
@@ -40,6 +50,9 @@ constexpr double kLeastSolidSureness = 0.6;
 // its convex hull, is solid.
 constexpr double kOnePiece = 0.9;
 constexpr double kSolidity = 0.8;
+// What the network leans to at all is gathered in one place when one piece holds at least this
+// share of it.
+constexpr double kGathered = 0.5;
 
 cv::Mat rampedOpacity(const cv::Mat& share) {
   cv::Mat opacity;
@@ -141,12 +154,97 @@ void clearRemnants(cv::Mat& opacity, const cv::Mat& pieces, const std::vector<bo
   clearLabelled(opacity, parts, remnant);
 }
 
+// The pieces of what is kept and the thin lines in them, as a lattice is told from a subject
+// with thin parts.
+struct PiecesAndLines {
+  cv::Mat pieces;  // CV_32S: the piece of each pixel, 0 for none
+  int pieceCount = 0;
+  cv::Mat lines;  // CV_32S: the line of each thin pixel, 0 for none
+  int lineCount = 0;
+  std::vector<int> pieceOfLine;
+  std::vector<int> sidesOfLine;   // the sides of the frame each line runs past, one bit a side
+  std::vector<int> reachOfLine;   // the longer side of each line's bounds
+  std::vector<bool> pastTheEdge;  // whether some line of the piece runs past the frame
+  std::vector<bool> heldWhole;    // whether the network holds the piece whole, thin parts and all
+};
+
+PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv::Mat& photo,
+                              int thinness) {
+  PiecesAndLines found;
+  // Parts nearly touching are one piece: the network's answer may break a stalk a little short
+  // of the leaves it grows from.
+  cv::dilate(kept, found.pieces, disc(std::max(1, thinness / 2)));
+  found.pieceCount = cv::connectedComponents(found.pieces, found.pieces, 8, CV_32S);
+  cv::Mat stats;
+  cv::Mat centroids;
+  found.lineCount =
+      cv::connectedComponentsWithStats(thin, found.lines, stats, centroids, 8, CV_32S);
+  const auto pieces = static_cast<std::size_t>(found.pieceCount);
+  const auto lines = static_cast<std::size_t>(found.lineCount);
+  // A piece has a body when it has room somewhere for a disc much thicker than a line, more
+  // than where a lattice's lines cross; its lines are of the scene when most of them have
+  // colours common in what is cleared.
+  cv::Mat depth;
+  cv::distanceTransform(kept, depth, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+  const std::vector<double> scene = ColourShares::spreadOf(photo, ~kept, kLineLevels);
+  found.pieceOfLine.assign(lines, 0);
+  std::vector<bool> hasBody(pieces, false);
+  std::vector<int> linePixels(pieces, 0);
+  std::vector<int> sceneLinePixels(pieces, 0);
+  for (int y = 0; y < kept.rows; ++y) {
+    const auto* line = found.lines.ptr<int>(y);
+    const auto* piece = found.pieces.ptr<int>(y);
+    const auto* inside = depth.ptr<float>(y);
+    const auto* colour = photo.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < kept.cols; ++x) {
+      found.pieceOfLine[line[x]] = piece[x];
+      if (inside[x] >= kRemnantDepth * thinness) hasBody[piece[x]] = true;
+      if (line[x] == 0) continue;
+      ++linePixels[piece[x]];
+      if (scene[ColourShares::binOf(colour[x], kLineLevels)] >= kCommonInScene)
+        ++sceneLinePixels[piece[x]];
+    }
+  }
+  // The sides each piece's lines run past; a sliver the opening left at a body's corner is no
+  // line.
+  found.sidesOfLine.assign(lines, 0);
+  found.reachOfLine.assign(lines, 0);
+  found.pastTheEdge.assign(pieces, false);
+  std::vector<int> sidesOfPiece(pieces, 0);
+  for (int line = 1; line < found.lineCount; ++line) {
+    const int left = stats.at<int>(line, cv::CC_STAT_LEFT);
+    const int top = stats.at<int>(line, cv::CC_STAT_TOP);
+    const int width = stats.at<int>(line, cv::CC_STAT_WIDTH);
+    const int height = stats.at<int>(line, cv::CC_STAT_HEIGHT);
+    const int piece = found.pieceOfLine[line];
+    found.sidesOfLine[line] = (left == 0 ? 1 : 0) | (top == 0 ? 2 : 0) |
+                              (left + width == kept.cols ? 4 : 0) |
+                              (top + height == kept.rows ? 8 : 0);
+    found.reachOfLine[line] = std::max(width, height);
+    found.pastTheEdge[piece] = found.pastTheEdge[piece] || found.sidesOfLine[line] != 0;
+    if (found.reachOfLine[line] >= kLeastLine * thinness)
+      sidesOfPiece[piece] |= found.sidesOfLine[line];
+  }
+  // A subject the network holds whole has a body its thin parts are joined to, and they run
+  // past the frame on one side at most: a plant's stalks cut off at the top, whatever the
+  // frame does to its pot. The lines of a lattice run on past two sides or more, are lines
+  // alone, or have the colours of the scene.
+  found.heldWhole.assign(pieces, false);
+  for (std::size_t piece = 1; piece < pieces; ++piece) {
+    const int sides = sidesOfPiece[piece];
+    found.heldWhole[piece] = hasBody[piece] && (sides & (sides - 1)) == 0 &&
+                             sceneLinePixels[piece] < kSceneLines * linePixels[piece];
+  }
+  return found;
+}
+
 // Clears the thin parts of each piece of what is kept that runs past the photo's edge in a thin
 // line, once some such line reaches far across the photo: a lattice (the mortar of a brick
 // wall, a fence) is no subject, nor are its stubs where it touches one, nor its shorter
 // stretches the frame cuts off. Thin parts close to a subject's body stay, and so do all thin
-// parts of a photo with no such reach (a handle, an antenna, a cable).
-void clearLattices(cv::Mat& opacity) {
+// parts of a photo with no such reach (a handle, an antenna, a cable) and those of a subject
+// the network holds whole (a plant's stalks, seeds and filaments, some cut off by the frame).
+void clearLattices(cv::Mat& opacity, const cv::Mat& photo) {
   const cv::Mat kept = opacity >= kHalfOpaque;
   const int longer = std::max(kept.cols, kept.rows);
   const int thinness = std::max(2, static_cast<int>(longer * kThinShare));
@@ -155,39 +253,23 @@ void clearLattices(cv::Mat& opacity) {
   // A body keeps a narrow rim of what the opening rounded off, not the stubs of lines.
   cv::dilate(bodies, bodies, disc(std::max(1, thinness / 4)));
   const cv::Mat thin = kept & ~bodies;
-  cv::Mat pieces;
-  const int pieceCount = cv::connectedComponents(kept, pieces, 8, CV_32S);
-  cv::Mat lines;
-  cv::Mat stats;
-  cv::Mat centroids;
-  const int lineCount = cv::connectedComponentsWithStats(thin, lines, stats, centroids, 8, CV_32S);
-  std::vector<bool> pastTheEdge(static_cast<std::size_t>(lineCount), false);
+  const PiecesAndLines found = piecesAndLines(kept, thin, photo, thinness);
   bool photoHasLattice = false;
-  for (int line = 1; line < lineCount; ++line) {
-    const int left = stats.at<int>(line, cv::CC_STAT_LEFT);
-    const int top = stats.at<int>(line, cv::CC_STAT_TOP);
-    const int width = stats.at<int>(line, cv::CC_STAT_WIDTH);
-    const int height = stats.at<int>(line, cv::CC_STAT_HEIGHT);
-    pastTheEdge[line] =
-        left == 0 || top == 0 || left + width == kept.cols || top + height == kept.rows;
-    photoHasLattice =
-        photoHasLattice || (pastTheEdge[line] && std::max(width, height) >= kLatticeReach * longer);
+  for (int line = 1; line < found.lineCount; ++line) {
+    photoHasLattice = photoHasLattice || (found.sidesOfLine[line] != 0 &&
+                                          found.reachOfLine[line] >= kLatticeReach * longer &&
+                                          !found.heldWhole[found.pieceOfLine[line]]);
   }
   // Once a lattice shows, its shorter stretches cut off by the frame are of it too.
-  std::vector<bool> latticed(static_cast<std::size_t>(pieceCount), false);
+  std::vector<bool> latticed(static_cast<std::size_t>(found.pieceCount), false);
   if (photoHasLattice) {
-    for (int y = 0; y < kept.rows; ++y) {
-      const auto* line = lines.ptr<int>(y);
-      const auto* piece = pieces.ptr<int>(y);
-      for (int x = 0; x < kept.cols; ++x) {
-        if (pastTheEdge[line[x]]) latticed[piece[x]] = true;
-      }
-    }
+    for (int piece = 1; piece < found.pieceCount; ++piece)
+      latticed[piece] = found.pastTheEdge[piece] && !found.heldWhole[piece];
   }
   cv::Mat lattice(kept.size(), CV_8UC1, cv::Scalar(0));
   for (int y = 0; y < kept.rows; ++y) {
     const uchar* isThin = thin.ptr<uchar>(y);
-    const auto* piece = pieces.ptr<int>(y);
+    const auto* piece = found.pieces.ptr<int>(y);
     uchar* isLattice = lattice.ptr<uchar>(y);
     for (int x = 0; x < kept.cols; ++x) isLattice[x] = isThin[x] && latticed[piece[x]] ? 255 : 0;
   }
@@ -195,7 +277,7 @@ void clearLattices(cv::Mat& opacity) {
   // The doubtful rim of a cleared line would be left as a faint trace of the lattice.
   cv::dilate(lattice, lattice, disc(std::max(1, thinness / 4)));
   opacity.setTo(0, lattice & (opacity < kHalfOpaque));
-  clearRemnants(opacity, pieces, latticed, thinness);
+  clearRemnants(opacity, found.pieces, latticed, thinness);
 }
 
 // Whether what is kept is one solid piece rather than specks or strands: most of it in one
@@ -214,6 +296,20 @@ bool isOneSolidPiece(const cv::Mat& kept, int keptCount) {
   return area >= kOnePiece * keptCount && hullArea > 0 && area >= kSolidity * hullArea;
 }
 
+// Whether what the network leans to at all lies scattered over the photo (a texture, a field
+// of stars) rather than mostly in one place (a subject it is merely unsure of).
+bool isScattered(const cv::Mat& share) {
+  const cv::Mat leaning = share >= kSureScene;
+  cv::Mat labels;
+  cv::Mat stats;
+  cv::Mat centroids;
+  const int count = cv::connectedComponentsWithStats(leaning, labels, stats, centroids, 8, CV_32S);
+  int largest = 0;
+  for (int piece = 1; piece < count; ++piece)
+    largest = std::max(largest, stats.at<int>(piece, cv::CC_STAT_AREA));
+  return largest < kGathered * cv::countNonZero(leaning);
+}
+
 Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
   const cv::Mat kept = opacity >= kHalfOpaque;
   const int keptCount = cv::countNonZero(kept);
@@ -226,9 +322,10 @@ Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
   const double unsureShare = cv::countNonZero(unsure) / frame;
   if (unsureShare > kMostlyUnsure) return Doubt::fillsTheFrame;
   if (keptCount == 0) return Doubt::nothing;
-  if (meanSure < kLeastSolidSureness) return Doubt::fragments;
-  if (meanSure < kLeastMeanSureness && !isOneSolidPiece(kept, keptCount)) return Doubt::fragments;
-  return Doubt::none;
+  const bool faint = meanSure < kLeastSolidSureness ||
+                     (meanSure < kLeastMeanSureness && !isOneSolidPiece(kept, keptCount));
+  if (!faint) return Doubt::none;
+  return isScattered(share) ? Doubt::fragments : Doubt::faint;
 }
 
 }  // namespace
@@ -236,7 +333,7 @@ Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
 Answer fromShare(const cv::Mat& share, const cv::Mat& photo) {
   Answer answer{rampedOpacity(share), Doubt::none};
   settleEnclosedRegions(answer.opacity, share);
-  clearLattices(answer.opacity);
+  clearLattices(answer.opacity, photo);
   clearGhosts(answer.opacity);
   SceneThroughHoles::clear(answer.opacity, photo);
   AttachedParts::add(answer.opacity, photo);

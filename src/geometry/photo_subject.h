@@ -8,7 +8,8 @@ namespace glimra::PhotoSubject {
 enum class Doubt {
   none,           // a subject to cut out
   nothing,        // no subject found at all
-  fragments,      // what it kept is faint or scattered: a texture or a lattice, no subject
+  fragments,      // what it kept is scattered over the photo: a texture or a lattice, no subject
+  faint,          // what it kept lies in one place, but too faintly told from the scene
   fillsTheFrame,  // unsure over most of the photo: a close-up with no background to clear
 };
 
@@ -24,7 +25,8 @@ struct Answer {
 // encloses is kept unless the network is sure it is background or it shows the scene through
 // it (a light flat fill inside an outline is subject, the hole of a ring is not); a flat part
 // the network dropped that lies against the subject, coloured as nothing in the scene is (the
-// back of a folder), is added.
+// back of a folder), is added. The lines of a lattice it took for subject (mortar, a fence) are
+// cleared, not the thin parts of a subject it holds whole (a plant's stalks and seeds).
 Answer fromShare(const cv::Mat& share, const cv::Mat& photo);
 
 }  // namespace glimra::PhotoSubject

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <vector>
 
 #include "geometry/background_remover.h"
@@ -85,6 +86,79 @@ TEST(BackgroundRemoverPhotoTest, RefusesPhotosWithoutASubjectToTellApart) {
     } catch (const BackgroundRemover::Failure& failure) {
       EXPECT_EQ(failure.kind(), BackgroundRemover::Failure::Kind::noForeground);
     }
+  }
+}
+
+// A potted plant on gravel, its pot cut off by the frame's bottom and one stalk running out
+// at the top: the segmenter holds it whole, and its thin stalks, seeds and filaments are kept,
+// not cleared as the lines of a lattice.
+TEST(BackgroundRemoverPhotoTest, KeepsAPlantsStalksSeedsAndFilaments) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
+  QImage photo = QImage(kPhotoFolder + "gravel.png")
+                     .convertToFormat(QImage::Format_RGB32)
+                     .scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  ASSERT_FALSE(photo.isNull()) << "tools/setup installs python3-skimage";
+  QPainter painter(&photo);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPointF base(512, 560);
+  const QColor stalk(60, 110, 40);
+  const QPointF tips[] = {{430, -10}, {700, 150}, {300, 230}};
+  for (const QPointF tip : tips) {
+    painter.setPen(QPen(stalk, 8, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(base, tip);
+    painter.setPen(QPen(QColor(150, 120, 60), 3));
+    for (int ray = 0; ray < 8; ++ray) {  // filaments round each seed head
+      const double angle = ray * 3.14159 / 4;
+      painter.drawLine(tip, tip + QPointF(40 * std::cos(angle), 40 * std::sin(angle)));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(120, 70, 30));
+    painter.drawEllipse(tip, 14, 14);  // a seed head
+  }
+  painter.setBrush(QColor(70, 150, 50));
+  for (int leaf = -2; leaf <= 2; ++leaf)
+    painter.drawEllipse(QPointF(512 + 55 * leaf, 560 - 10 * std::abs(leaf)), 70, 30);
+  painter.setBrush(QColor(190, 100, 60));  // the pot, running off the bottom
+  painter.drawPolygon(QPolygonF({{400, 580}, {624, 580}, {600, 790}, {424, 790}}));
+  painter.end();
+  const QImage cut = BackgroundRemover::maskedImage(photo, *testing::sharedSubjectSegmenter());
+  saveBeforeAndAfter(photo, cut, "plant");
+  const struct {
+    const char* part;
+    QPoint point;
+  } parts[] = {{"the pot", {512, 700}},     {"a leaf", {400, 560}},     {"a stalk", {475, 300}},
+               {"a stalk", {617, 330}},     {"a stalk", {409, 400}},    {"a seed head", {700, 150}},
+               {"a seed head", {300, 230}}, {"a filament", {700, 122}}, {"a filament", {300, 202}}};
+  for (const auto& each : parts) {
+    EXPECT_GE(cut.pixelColor(each.point).alpha(), 128)
+        << each.part << " at " << each.point.x() << "," << each.point.y();
+  }
+  EXPECT_EQ(cut.pixelColor(900, 400).alpha(), 0);  // the gravel
+}
+
+// A strip many times longer than wide would be read by the segmenter stretched to a square,
+// a blurry band: it is refused with why, either way round, while a panorama is taken.
+TEST(BackgroundRemoverPhotoTest, RefusesAStripTooNarrowForItsLength) {
+  const QImage photo(kPhotoFolder + "astronaut.png");
+  ASSERT_FALSE(photo.isNull()) << "tools/setup installs python3-skimage";
+  for (const QSize size : {QSize(20000, 50), QSize(50, 20000), QSize(1700, 100)}) {
+    SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+    const QImage strip = photo.scaled(size, Qt::IgnoreAspectRatio);
+    try {
+      BackgroundRemover::maskedImage(strip, *testing::sharedSubjectSegmenter());
+      ADD_FAILURE() << "cut a strip out";
+    } catch (const BackgroundRemover::Failure& failure) {
+      EXPECT_EQ(failure.kind(), BackgroundRemover::Failure::Kind::tooSmall);
+      EXPECT_STREQ(failure.what(),
+                   "The image is too small. It is too narrow for its length for a subject to be "
+                   "found in it.");
+    }
+  }
+  try {
+    BackgroundRemover::maskedImage(photo.scaled(1600, 100, Qt::IgnoreAspectRatio),
+                                   *testing::sharedSubjectSegmenter());
+  } catch (const BackgroundRemover::Failure& failure) {
+    EXPECT_NE(failure.kind(), BackgroundRemover::Failure::Kind::tooSmall) << failure.what();
   }
 }
 

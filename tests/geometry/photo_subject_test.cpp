@@ -184,6 +184,55 @@ TEST(PhotoSubjectTest, ClearsALatticeAndKeepsTheSubjectOnIt) {
     EXPECT_TRUE(clearedAround(answer, cleared)) << cleared;
 }
 
+// A plant the network holds whole keeps its stalks, seeds and filaments, though a stalk runs
+// far across the photo and past its top like a lattice's line and the frame cuts off its pot.
+TEST(PhotoSubjectTest, KeepsTheThinPartsOfASubjectHeldWhole) {
+  // The share and the photo drawn alike: the plant green on the grey scene, its pot brown.
+  cv::Mat share = sceneShare();
+  cv::Mat photo = flatPhoto();
+  const auto draw = [&](auto&& shape, double sure, const cv::Scalar& colour) {
+    shape(share, cv::Scalar(sure));
+    shape(photo, colour);
+  };
+  const cv::Scalar green(40, 140, 60);
+  draw(
+      [](cv::Mat& on, const cv::Scalar& value) {
+        cv::rectangle(on, {260, 380, 120, 100}, value, cv::FILLED);
+      },
+      0.97, cv::Scalar(50, 90, 170));
+  draw(
+      [](cv::Mat& on, const cv::Scalar& value) {
+        cv::ellipse(on, {320, 360}, {90, 40}, 0, 0, 360, value, cv::FILLED);
+      },
+      0.97, green);
+  const cv::Point base(320, 340);
+  for (const cv::Point tip : {cv::Point(250, 0), cv::Point(420, 60), cv::Point(190, 120)}) {
+    draw(
+        [&](cv::Mat& on, const cv::Scalar& value) {
+          cv::line(on, base, tip, value, 4);
+          cv::circle(on, tip, 7, value, cv::FILLED);  // a seed
+        },
+        0.95, green);
+  }
+  for (const cv::Point end : {cv::Point(450, 35), cv::Point(455, 70), cv::Point(160, 95)}) {
+    const cv::Point seed = end.x > 320 ? cv::Point(420, 60) : cv::Point(190, 120);
+    draw([&](cv::Mat& on, const cv::Scalar& value) { cv::line(on, seed, end, value, 3); }, 0.95,
+         green);  // a filament
+  }
+  cv::GaussianBlur(share, share, {5, 5}, 0);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share, photo);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  const struct {
+    const char* part;
+    cv::Point point;
+  } parts[] = {
+      {"the pot", {320, 450}},   {"a stalk", {285, 170}},   {"its end past the top", {251, 2}},
+      {"a stalk", {370, 200}},   {"a seed", {420, 60}},     {"a seed", {190, 120}},
+      {"a filament", {437, 46}}, {"a filament", {175, 107}}};
+  for (const auto& each : parts)
+    EXPECT_GE(opacityAt(answer, each.point.x, each.point.y), 128) << each.part << each.point;
+}
+
 // A solid object the network tells cleanly from the scene is a subject even where it is only
 // moderately sure inside it (the keys of a calculator): faint specks are refused, it is not.
 TEST(PhotoSubjectTest, KeepsASolidSubjectTheNetworkIsModeratelySureOf) {
@@ -196,7 +245,8 @@ TEST(PhotoSubjectTest, KeepsASolidSubjectTheNetworkIsModeratelySureOf) {
 }
 
 // What makes no sticker is refused with the reason: nothing found, only a lattice, faint
-// specks, or doubt over most of the photo (a close-up).
+// specks scattered like a texture, a subject in one place too faintly told from the scene, or
+// doubt over most of the photo (a close-up).
 TEST(PhotoSubjectTest, SaysWhyItFindsNoSubject) {
   cv::Mat lattice = sceneShare();
   for (int x = 10; x < lattice.cols; x += 40)
@@ -204,6 +254,9 @@ TEST(PhotoSubjectTest, SaysWhyItFindsNoSubject) {
   cv::Mat faint = sceneShare();
   for (int x = 40; x < faint.cols; x += 100)
     cv::circle(faint, {x, x % 400 + 40}, 12, cv::Scalar(0.6), cv::FILLED);
+  // A building or a toy the network is unsure of, but sees in one place.
+  cv::Mat unsure = sceneShare();
+  cv::rectangle(unsure, {150, 120, 300, 260}, cv::Scalar(0.55), cv::FILLED);
   cv::Mat closeUp = sceneShare();
   closeUp.setTo(0.4);
   cv::circle(closeUp, {320, 240}, 60, cv::Scalar(0.98), cv::FILLED);
@@ -215,6 +268,7 @@ TEST(PhotoSubjectTest, SaysWhyItFindsNoSubject) {
       {"nothing", sceneShare(), Doubt::nothing},
       {"a lattice", lattice, Doubt::nothing},
       {"faint specks", faint, Doubt::fragments},
+      {"a faint subject in one place", unsure, Doubt::faint},
       {"a close-up", closeUp, Doubt::fillsTheFrame},
   };
   for (const auto& each : cases) EXPECT_EQ(fromShare(each.share).doubt, each.doubt) << each.name;

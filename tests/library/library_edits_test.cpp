@@ -289,10 +289,12 @@ TEST_F(EditsFixture, RemoveBackgroundSaysWhyItCannotTakeAnImage) {
     const char* alert;
   };
   const Case cases[] = {
-      {"1 x 1 PNG", writeImage(input("pixel.png"), pixel, "png"), "The image is too small"},
-      {"1 x 1 JPEG", writeImage(input("pixel.jpg"), pixel, "jpeg"), "The image is too small"},
+      {"1 x 1 PNG", writeImage(input("pixel.png"), pixel, "png"), "The image is too small."},
+      {"1 x 1 JPEG", writeImage(input("pixel.jpg"), pixel, "jpeg"), "The image is too small."},
       {"3 x 200 PNG", writeImage(input("sliver.png"), blobOnWhite(3, 200), "png"),
-       "The image is too small"},
+       "The image is too small."},
+      {"20000 x 50 PNG", writeImage(input("strip.png"), blobOnWhite(20000, 50), "png"),
+       "The image is too small. It is too narrow for its length for a subject to be found in it."},
       {"not an image", writeBytes(input("broken.png"), "garbage"),
        "Could not read the source image."},
       {"empty file", writeBytes(input("empty.jpg"), ""), "Could not read the source image."},

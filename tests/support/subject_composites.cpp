@@ -46,6 +46,24 @@ QStringList artworkFiles() {
   return files;
 }
 
+// Photographed and drawn stamps of a children's paint program (tuxpaint-stamps-default):
+// plants with their stalks and seeds, people, toys, buildings, animals, each with its own
+// transparency. Nothing here was tuned on them: they are held out to judge the tuning.
+const QString kStampFolder = "/usr/share/tuxpaint/stamps";
+
+QStringList stampFiles() {
+  QStringList files;
+  for (QDirIterator found(kStampFolder, {"*.png", "*.svg"}, QDir::Files,
+                          QDirIterator::Subdirectories);
+       found.hasNext();) {
+    const QString file = found.next();
+    // A stamp's thumbnails and mirrored twins are of the same artwork.
+    if (!file.contains("_mirror") && !file.endsWith("-thumb.png")) files << file;
+  }
+  files.sort();
+  return files;
+}
+
 QRect opaqueBounds(const QImage& image) {
   QRect bounds;
   for (int y = 0; y < image.height(); ++y) {
@@ -272,11 +290,10 @@ QPoint anywhereInside(QRandomGenerator& random, QSize photo, QSize subject) {
           random.bounded(std::max(0, photo.height() - subject.height()) + 1)};
 }
 
-}  // namespace
-
-SubjectComposite subjectComposite(int index) {
-  static const QStringList files = artworkFiles();
-  QRandomGenerator random(0x5eed0000u + static_cast<quint32>(index));
+// Composite `index` of the series whose artwork is `files` and whose generator starts at
+// `seed` plus the index.
+SubjectComposite compositeOf(const QStringList& files, quint32 seed, int index) {
+  QRandomGenerator random(seed + static_cast<quint32>(index));
   const QSize size = photoSize(random);
   const QString background =
       kBackgrounds[random.bounded(static_cast<int>(std::size(kBackgrounds)))];
@@ -291,6 +308,18 @@ SubjectComposite subjectComposite(int index) {
   addGrain(photo, random);
   return {QStringLiteral("%1: %2 on %3").arg(index).arg(QFileInfo(file).baseName(), background),
           photo, truthOf(placed)};
+}
+
+}  // namespace
+
+SubjectComposite subjectComposite(int index) {
+  static const QStringList files = artworkFiles();
+  return compositeOf(files, 0x5eed0000u, index);
+}
+
+SubjectComposite stampComposite(int index) {
+  static const QStringList files = stampFiles();
+  return compositeOf(files, 0x57a40000u, index);
 }
 
 SubjectComposite hardComposite(int index) {

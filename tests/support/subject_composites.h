@@ -22,6 +22,11 @@ struct SubjectComposite {
 // Empty when the artwork or the photographs are not installed (tools/setup installs them).
 SubjectComposite subjectComposite(int index);
 
+// Composite `index` of a series laid as the first is, of stamps of a children's paint program
+// (photographed and drawn plants, people, toys, buildings) that no tuning looked at. Empty when
+// they are not installed.
+SubjectComposite stampComposite(int index);
+
 // Composite `index` of a second fixed series of what a new user's photos bring: a drawing with
 // light flat fills inside a dark outline (a few of them rings, whose hole is background), a
 // small subject (1 to 3 % of the photo), a still life of several objects together, and a
