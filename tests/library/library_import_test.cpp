@@ -133,8 +133,15 @@ TEST_F(ImportFixture, ImageDroppedOnTheSheetIsStoredOnTheWorkersNotTheMainThread
   // have its sticker before the workers are let go.
   QThreadPool& pool = *QThreadPool::globalInstance();
   QSemaphore held;
+  // A blocker that starts late, on a busy machine, must still find `held` when it runs.
+  QSemaphore passed;
   const int workers = pool.maxThreadCount();
-  for (int i = 0; i < workers; ++i) pool.start([&held] { held.acquire(); });
+  for (int i = 0; i < workers; ++i) {
+    pool.start([&held, &passed] {
+      held.acquire();
+      passed.release();
+    });
+  }
   QCoro::Task<std::optional<Sticker>> drop = manager->importDroppedImage(input("drop.png"), *state);
   QCoreApplication::processEvents();
   EXPECT_FALSE(drop.isReady());
@@ -147,6 +154,7 @@ TEST_F(ImportFixture, ImageDroppedOnTheSheetIsStoredOnTheWorkersNotTheMainThread
   ASSERT_EQ((*placed.value)->cutLayers.size(), 1u);
   EXPECT_NE((*placed.value)->cutLayers[0].path, CutPath::unitRectangle());
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"drop"}));
+  passed.acquire(workers);
 }
 
 TEST_F(ImportFixture, LargeFolderAsksFirst) {
