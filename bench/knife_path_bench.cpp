@@ -2,10 +2,14 @@
 // library's own offset and union of the same flattened pieces is what a resolution may cost.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+#include <QPainter>
 #include <clipper.hpp>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "geometry/auto_tracer.h"
 #include "geometry/placement_cut_resolver.h"
 #include "traced_outline.h"
 
@@ -14,18 +18,25 @@ namespace {
 
 constexpr double kGrid = 1e5;  // integer steps per millimetre, as the knife path rounds
 
-// The pieces flattened as the offset flattens them, each grown by `distance` with mitred
-// corners, and the grown rings united, all by the library.
-std::size_t clipperAlone(const CutPath& pieces, double distance, Size size) {
-  ClipperLib::Clipper clipper;
+ClipperLib::Paths integerPieces(const CutPath& pieces, Size size) {
+  ClipperLib::Paths paths;
   for (const std::vector<Point>& polyline :
        pieces.flattenedSubpaths(CutPath::kOutlineFlatteningTolerance)) {
-    ClipperLib::Path path;
+    ClipperLib::Path& path = paths.emplace_back();
     path.reserve(polyline.size());
     for (const Point& p : polyline) {
       path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * size.width * kGrid)),
                         static_cast<ClipperLib::cInt>(std::llround(p.y * size.height * kGrid)));
     }
+  }
+  return paths;
+}
+
+// The pieces flattened as the offset flattens them, each grown by `distance` with mitred
+// corners by an offsetter of its own, and the grown rings united in a second call.
+std::size_t clipperPieceByPiece(const CutPath& pieces, double distance, Size size) {
+  ClipperLib::Clipper clipper;
+  for (const ClipperLib::Path& path : integerPieces(pieces, size)) {
     ClipperLib::ClipperOffset offsetter(4);
     offsetter.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     ClipperLib::Paths grown;
@@ -37,6 +48,16 @@ std::size_t clipperAlone(const CutPath& pieces, double distance, Size size) {
   return static_cast<std::size_t>(tree.Total());
 }
 
+// The same pieces handed to one offsetter, which grows them all and unites what it grew in
+// the same pass: the least the library itself takes for a cut.
+std::size_t clipperInOneCall(const CutPath& pieces, double distance, Size size) {
+  ClipperLib::ClipperOffset offsetter(4);
+  offsetter.AddPaths(integerPieces(pieces, size), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  ClipperLib::PolyTree tree;
+  offsetter.Execute(tree, distance * kGrid);
+  return static_cast<std::size_t>(tree.Total());
+}
+
 // A 70 mm sticker of 200 traced pieces cut at a 3 mm margin, which grows most of them into
 // one another.
 const CutPath& twoHundredPieces() {
@@ -44,15 +65,75 @@ const CutPath& twoHundredPieces() {
   return pieces;
 }
 
-void knifeOf200Pieces(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(twoHundredPieces().offset(3, {70, 70}));
+// The same count of pieces drawn as a user draws them (round and rounded shapes of a few
+// sizes, a few pixels to a few dozen apart) and traced as an import traces them: outlines as
+// smooth as the trace makes them, rather than pixel wobble at every point.
+const CutPath& twoHundredDrawnPieces() {
+  static const CutPath pieces = [] {
+    QImage image(1400, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 90, 200));
+    for (int row = 0; row < 10; ++row) {
+      for (int column = 0; column < 20; ++column) {
+        const QRectF cell(column * 70 + 4 + (row % 3) * 3, row * 70 + 4 + (column % 4) * 2,
+                          44 + (column * 7 + row * 3) % 20, 44 + (column * 5 + row * 11) % 20);
+        if ((column + row) % 2 == 0) {
+          painter.drawEllipse(cell);
+        } else {
+          painter.drawRoundedRect(cell, 10, 10);
+        }
+      }
+    }
+    painter.end();
+    const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold);
+    if (!mask) return CutPath{};
+    return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
+                                   AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
+  }();
+  return pieces;
 }
-BENCHMARK(knifeOf200Pieces)->Unit(benchmark::kMillisecond);
 
-void clipperAloneOf200Pieces(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(clipperAlone(twoHundredPieces(), 3, {70, 70}));
+// Each way of cutting a sticker of many pieces at a 3 mm margin: `cut` of the pieces at the
+// size.
+using PiecesCut = std::size_t (*)(const CutPath& pieces, double distance, Size size);
+
+std::size_t knife(const CutPath& pieces, double distance, Size size) {
+  const std::optional<CutPath> cut = pieces.offset(distance, size);
+  return cut ? cut->subpaths.size() : 0;
 }
-BENCHMARK(clipperAloneOf200Pieces)->Unit(benchmark::kMillisecond);
+
+void cutOf(benchmark::State& state, const CutPath& (*pieces)(), Size size, PiecesCut cut) {
+  for (auto _ : state) benchmark::DoNotOptimize(cut(pieces(), 3, size));
+  state.counters["pieces"] = static_cast<double>(pieces().subpaths.size());
+}
+// Every way on both stickers, named as the way of the sticker: knifeOf200Pieces and so on.
+const bool cutsRegistered = [] {
+  struct Way {
+    const char* name;
+    PiecesCut cut;
+  };
+  struct Pieces {
+    const char* name;
+    const CutPath& (*pieces)();
+    Size size;
+  };
+  const Way ways[] = {{"knife", knife},
+                      {"clipperPieceByPiece", clipperPieceByPiece},
+                      {"clipperInOneCall", clipperInOneCall}};
+  const Pieces stickers[] = {{"200Pieces", twoHundredPieces, {70, 70}},
+                             {"200DrawnPieces", twoHundredDrawnPieces, {70, 35}}};
+  for (const Pieces& sticker : stickers) {
+    for (const Way& way : ways) {
+      const std::string name = std::string(way.name) + "Of" + sticker.name;
+      benchmark::RegisterBenchmark(name.c_str(), cutOf, sticker.pieces, sticker.size, way.cut)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
 
 // A sticker of eight traced pieces placed 200 times, each at its own size, as a sheet is
 // first drawn: every placement's cut is resolved afresh.
@@ -97,16 +178,19 @@ void knifeOfASheetOfOwnSizes(benchmark::State& state) {
 }
 BENCHMARK(knifeOfASheetOfOwnSizes)->Unit(benchmark::kMillisecond);
 
-void clipperAloneOfASheetOfOwnSizes(benchmark::State& state) {
+void clipperOfASheetOfOwnSizes(benchmark::State& state, PiecesCut cut) {
   const Sticker sticker = eightPieceSticker();
   const std::vector<Placement> placements = ownSizes(sticker);
   for (auto _ : state) {
     for (const Placement& p : placements) {
-      benchmark::DoNotOptimize(clipperAlone(sticker.cutLayers[0].path, 1.5, p.sizeMM()));
+      benchmark::DoNotOptimize(cut(sticker.cutLayers[0].path, 1.5, p.sizeMM()));
     }
   }
 }
-BENCHMARK(clipperAloneOfASheetOfOwnSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clipperOfASheetOfOwnSizes, pieceByPiece, clipperPieceByPiece)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clipperOfASheetOfOwnSizes, inOneCall, clipperInOneCall)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -29,6 +29,14 @@ bool segmentsMeet(Point a, Point b, Point c, Point d) {
          ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0));
 }
 
+// The box with room for the rounding of its far sides, so that it holds every point it was
+// made of.
+Rect widened(const Rect& box) {
+  const double slack = 1e-6 * std::max({std::abs(box.minX()), std::abs(box.maxX()),
+                                        std::abs(box.minY()), std::abs(box.maxY()), 1.0});
+  return {box.x - slack, box.y - slack, box.width + 2 * slack, box.height + 2 * slack};
+}
+
 }  // namespace
 
 SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
@@ -40,13 +48,20 @@ SegmentGrid::SegmentGrid(const std::vector<Point>& ring) : ring_(ring) {
   const Rect bounds = Rect::enclosing(ring_);
   const double width = bounds.width;
   const double height = bounds.height;
-  // Points the callers promised finite are not trusted to size the grid: one cell then.
-  if (!std::isfinite(width) || !std::isfinite(height)) {
+  // Points the callers promised finite are not trusted to size the grid, and a few edges are
+  // found sooner by trying each than through cells: one cell then.
+  if (!std::isfinite(width) || !std::isfinite(height) || n <= kEdgesTriedInTurn) {
     edgeCells_.assign(n, CellRange{0, 0, 0, 0});
     cellStart_ = {0, static_cast<std::uint32_t>(n)};
-    for (std::size_t k = 0; k < n; ++k) cellEdges_.push_back(static_cast<std::uint32_t>(k));
+    cellEdges_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) cellEdges_[k] = static_cast<std::uint32_t>(k);
+    if (std::isfinite(width) && std::isfinite(height)) {
+      bounds_ = widened(bounds);
+      margin_ = 1e-6 * std::max({width, height, 1e-9});
+    }
     return;
   }
+  bounds_ = widened(bounds);
   const double extent = std::max({width, height, 1e-9});
   // About one cell per edge; a thin ring is cut into at most n cells along its length.
   const double count = static_cast<double>(n);
@@ -122,9 +137,35 @@ bool SegmentGrid::containsEvenOdd(Point p) const {
 
 bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   const std::size_t n = ring_.size();
-  return anyEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, [&](std::size_t k) {
-    return pointSegmentDistance(p, ring_[k], ring_[ringNext(k, n)]) < radius;
-  });
+  // Asked of every point of a grown ring against every edge near it: the comparison is made
+  // on squares, past an edge's ends and across it, so it needs no root and no division.
+  const double radiusSquared = radius * radius;
+  // A point as far as the radius from the ring's box is as far from every edge: asked for
+  // the points of a grown ring against its piece, most of them end here.
+  const double outsideX = std::max({bounds_.minX() - p.x, p.x - bounds_.maxX(), 0.0});
+  const double outsideY = std::max({bounds_.minY() - p.y, p.y - bounds_.maxY(), 0.0});
+  if (!(outsideX * outsideX + outsideY * outsideY < radiusSquared)) return false;
+  const auto closer = [&](std::size_t k) {
+    const Point a = ring_[k];
+    const Point ab = ring_[ringNext(k, n)] - a;
+    const Point ap = p - a;
+    const double along = dot(ap, ab);
+    if (along <= 0) return dot(ap, ap) < radiusSquared;
+    const double lengthSquared = dot(ab, ab);
+    if (along >= lengthSquared) {
+      const Point bp = ap - ab;
+      return dot(bp, bp) < radiusSquared;
+    }
+    const double across = cross(ab, ap);
+    return across * across < radiusSquared * lengthSquared;
+  };
+  if (n <= kEdgesTriedInTurn) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (closer(k)) return true;
+    }
+    return false;
+  }
+  return anyEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, closer);
 }
 
 bool SegmentGrid::meetsRing(const std::vector<Point>& other) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -69,6 +70,9 @@ class SegmentGrid {
   template <class Test>
   bool anyEdgeNear(const Rect& box, Test&& test) const;
 
+  // A ring of no more edges than this is filed in one cell and asked edge by edge: a grown
+  // ring is often a few long edges that a large radius reaches in cells all round.
+  static constexpr std::size_t kEdgesTriedInTurn = 16;
   // An edge over more cells than this is cheaper to offer to every query than to file.
   static constexpr long kMaxCellsPerEdge = 64;
 
@@ -82,6 +86,8 @@ class SegmentGrid {
   CellRange rangeOf(const Rect& box) const;
 
   std::vector<Point> ring_;
+  // The ring's box, a little widened; everything when the ring is empty or not finite.
+  Rect bounds_{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
   double originX_ = 0;
   double originY_ = 0;
   double cellSize_ = 1;

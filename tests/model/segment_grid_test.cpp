@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <utility>
@@ -64,6 +65,41 @@ TEST(SegmentGrid, OffersEveryEdgeAndPairWhoseBoxesMeetOnce) {
     for (std::size_t a = 0; a < n; ++a) {
       for (std::size_t b = a + 1; b < n; ++b) {
         if (boxesMeet(c.ring, a, b)) EXPECT_TRUE(pairs.contains({a, b})) << a << "," << b;
+      }
+    }
+  }
+}
+
+// The nearest edge told by trying every edge, as the grid must answer whatever path it takes:
+// rings filed in one cell and in many, points inside, beside and far beyond the ring's box,
+// radii from a hair to past the ring, and each just either side of the true distance.
+TEST(SegmentGrid, TellsAnEdgeCloserThanARadiusAsEveryEdgeTriedInTurn) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> jitter(-0.5, 0.5);
+  std::vector<Point> wobbly = testing::circlePoints({0, 0}, 10, 400);
+  for (Point& p : wobbly) p = p + Point{jitter(random), jitter(random)};
+  const struct {
+    const char* name;
+    std::vector<Point> ring;
+  } cases[] = {{"triangle", {{0, 0}, {1, 0}, {0, 1}}},
+               {"small star", testing::starPoints({0, 0}, 10, 4, 6)},
+               {"sixteen points", testing::circlePoints({0, 0}, 10, 16)},
+               {"seventeen points", testing::circlePoints({0, 0}, 10, 17)},
+               {"wobbly circle", wobbly}};
+  std::uniform_real_distribution<double> where(-30, 30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SegmentGrid grid(c.ring);
+    const std::size_t n = c.ring.size();
+    for (int i = 0; i < 300; ++i) {
+      const Point p{where(random), where(random)};
+      double nearest = HUGE_VAL;
+      for (std::size_t k = 0; k < n; ++k) {
+        nearest = std::min(nearest, pointSegmentDistance(p, c.ring[k], c.ring[ringNext(k, n)]));
+      }
+      for (const double radius : {0.01, 1.0, 5.0, 25.0, 80.0, nearest * 0.999, nearest * 1.001}) {
+        EXPECT_EQ(grid.hasEdgeCloserThan(p, radius), nearest < radius)
+            << p.x << "," << p.y << " radius " << radius << " nearest " << nearest;
       }
     }
   }
