@@ -317,12 +317,16 @@ bool AppState::confirmDiscardOrSave() {
   }
 }
 
+// The question lasts until what its answer starts has begun, Open's file picker included: a
+// file handed over meanwhile opens after it, not beneath the picker.
 void AppState::confirmUnsavedChanges(UndoManager* undoManager,
                                      const std::function<void(UndoManager*)>& then) {
+  const SavePromptScope asking(*this);
   if (confirmDiscardOrSave()) then(undoManager);
 }
 
 void AppState::confirmUnsavedChanges(const std::function<void()>& then) {
+  const SavePromptScope asking(*this);
   if (confirmDiscardOrSave()) then();
 }
 

@@ -184,5 +184,32 @@ TEST_F(OpenFileQueue, AHandOverDuringThePromptOpensAfterTheAnswer) {
   }
 }
 
+// A file handed over while Open's file picker is up, after its "Save changes?", opens once
+// the picker is gone: nothing replaces the document beneath the picker.
+TEST_F(OpenFileQueue, AHandOverDuringOpensFilePickerOpensAfterIt) {
+  const QString road1 = layout("road1.glimra");
+  const QString road2 = layout("road2.glimra");
+  launch();
+  ASSERT_TRUE(state->openDocument(road2, &undo));
+  placeOneSticker();
+  dialogs.alerts.clear();
+  dialogs.alertAnswers = {{dontSave}};
+  dialogs.openAnswers = {{}};  // the picker is closed without a choice
+  std::optional<QString> beneathThePicker;
+  dialogs.duringOpenPanel = [&] {
+    dialogs.duringOpenPanel = nullptr;
+    delegate.openURLs({road1});
+    settle();  // the picker's own loop goes on
+    beneathThePicker = state->documentURL();
+  };
+  state->openDocument(&undo);
+  settle();
+
+  EXPECT_EQ(beneathThePicker, road2);
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(state->documentURL(), road1);
+  EXPECT_FALSE(state->documentModified());
+}
+
 }  // namespace
 }  // namespace glimra::testing

@@ -20,16 +20,19 @@ class FakeDialogs final : public Dialogs {
   std::vector<OpenPanel> openPanels;
   std::vector<SavePanel> savePanels;
   std::vector<QUrl> openedUrls;
-  // Runs while an alert is open, as other events do in a real alert's modal loop.
+  // Run while an alert or an open panel is up, as other events do in a real one's modal loop.
   std::function<void()> duringAlert;
+  std::function<void()> duringOpenPanel;
 
   AlertAnswer runAlert(const Alert& alert) override {
     alerts.push_back(alert);
-    if (duringAlert) duringAlert();
+    // A copy runs, so that a hook may clear itself.
+    if (const auto hook = duringAlert) hook();
     return next(alertAnswers, "alert");
   }
   QStringList chooseFilesToOpen(const OpenPanel& panel) override {
     openPanels.push_back(panel);
+    if (const auto hook = duringOpenPanel) hook();
     return next(openAnswers, "open panel");
   }
   std::optional<QString> chooseSaveLocation(const SavePanel& panel) override {
