@@ -8,6 +8,7 @@
 #include "library/library_manager.h"
 #include "platform/dialogs.h"
 #include "platform/line_logger.h"
+#include "platform/termination_signals.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/layout_recovery.h"
@@ -244,6 +245,11 @@ void AppDelegate::endWithoutQuestions() {
   quitsWithoutLibrary_ = true;
   // Every event loop ends, that of an open question too, which answers as if cancelled.
   QCoreApplication::exit(0);
+}
+
+void AppDelegate::endOnRequest(TerminationSignals& termination) {
+  connect(&termination, &TerminationSignals::terminationRequested, this,
+          &AppDelegate::endWithoutQuestions, Qt::SingleShotConnection);
 }
 
 QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {

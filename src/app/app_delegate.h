@@ -13,6 +13,7 @@ namespace glimra {
 
 class AppState;
 class Dialogs;
+class TerminationSignals;
 class LibraryManager;
 class UndoManager;
 
@@ -69,6 +70,9 @@ class AppDelegate : public QObject {
   // layout is kept in the data folder for the next start, the library is saved, and every
   // event loop ends.
   void endWithoutQuestions();
+  // Ends without questions at the first request `termination` reports; the signals that come with
+  // it (a logout may send SIGHUP and SIGTERM) are the same request.
+  void endOnRequest(TerminationSignals& termination);
   // At start: the layout the last run kept, opened as an unsaved document.
   QCoro::Task<void> reopenRecoveredLayout();
   // Quits unless a question is cancelled.

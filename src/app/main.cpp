@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
   // Ended by the session or a terminal, it keeps an unsaved layout for the next start and
   // saves the library, asking nothing, rather than losing what changed.
   glimra::TerminationSignals termination;
-  QObject::connect(&termination, &glimra::TerminationSignals::terminationRequested, &app.delegate(),
-                   &glimra::AppDelegate::endWithoutQuestions);
+  app.delegate().endOnRequest(termination);
   // Building the window took long enough for the desktop to answer; a slow portal is waited
   // for a moment, not more.
   colorScheme.awaitFirstAnswer(std::chrono::milliseconds(250));

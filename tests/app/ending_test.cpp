@@ -52,12 +52,14 @@ struct Ending : DelegateFixture {
 TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
   struct Case {
     const char* name;
-    bool titled;    // the layout has a file of its own, changed since it was saved
-    bool promptUp;  // the question before quitting is open when the signal comes
+    bool titled;             // the layout has a file of its own, changed since it was saved
+    bool promptUp;           // the question before quitting is open when the signal comes
+    bool hangUpToo = false;  // a logout that sends SIGHUP with SIGTERM
   };
   for (const Case& c :
        {Case{"untitled", false, false}, Case{"with a file", true, false},
-        Case{"untitled, prompt up", false, true}, Case{"with a file, prompt up", true, true}}) {
+        Case{"untitled, prompt up", false, true}, Case{"with a file, prompt up", true, true},
+        Case{"untitled, two signals at once", false, false, true}}) {
     SCOPED_TRACE(c.name);
     start();
     placeOneSticker();
@@ -69,8 +71,7 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
     const QString title = state->documentTitle();
 
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &delegate,
-                     &AppDelegate::endWithoutQuestions);
+    delegate.endOnRequest(termination);
     dialogs.alerts.clear();
     if (c.promptUp) {
       // What a box closed without a button answers.
@@ -83,7 +84,10 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
       };
       QTimer::singleShot(0, &delegate, &AppDelegate::requestQuit);
     } else {
-      QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+      QTimer::singleShot(0, [hangUpToo = c.hangUpToo] {
+        if (hangUpToo) std::raise(SIGHUP);
+        std::raise(SIGTERM);
+      });
     }
     EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
     dialogs.duringAlert = nullptr;
