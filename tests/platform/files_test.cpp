@@ -77,9 +77,18 @@ TEST(FileIO, ReadsOnlyRegularFilesAndNeverPastTheCap) {
   EXPECT_EQ(readFile(link), "{}");
   EXPECT_EQ(readJsonFile(link), json::Value::object());
 
-  // A file of /proc reports no size at all; reading still stops at the cap.
-  EXPECT_THROW(readFile("/proc/self/status", 16), FileError);
-  EXPECT_THROW(readJsonFile("/proc/self/status", 16), FileError);
+  // A file of /proc reports no size at all; reading still stops at the cap, and says which file.
+  const auto refusal = [](const std::function<void()>& read) -> std::string {
+    try {
+      read();
+    } catch (const FileError& error) {
+      return error.what();
+    }
+    return "read";
+  };
+  const std::string tooLarge = "Could not open \u201Cstatus\u201D: the file is too large";
+  EXPECT_EQ(refusal([] { readFile("/proc/self/status", 16); }), tooLarge);
+  EXPECT_EQ(refusal([] { readJsonFile("/proc/self/status", 16); }), tooLarge);
   EXPECT_FALSE(readFile("/proc/self/status").isEmpty());
 }
 
