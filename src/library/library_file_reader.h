@@ -33,12 +33,12 @@ struct LibraryFileReader {
   template <class Read>
   static auto whileSteady(const Read& read) {
     constexpr int kTries = 4;
-    constexpr std::chrono::milliseconds kFirstWait{50};
-    for (int attempt = 1;; ++attempt) {
+    constexpr std::chrono::milliseconds kFirstWait{100};
+    for (int attempt = 0;; ++attempt) {
       try {
         return read();
       } catch (const FileChanged&) {
-        if (attempt == kTries) throw;
+        if (attempt + 1 == kTries) throw;
       }
       std::this_thread::sleep_for(kFirstWait * (1 << attempt));
     }

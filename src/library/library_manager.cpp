@@ -308,7 +308,7 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
         return shortfall;
       });
       if (!self || launchImages_ != images) co_return;
-      if (batch) missing = {missing.count + batch.count, batch.reason};
+      if (batch) missing = {missing.count + batch.count, batch.reason, batch.folder};
       emit launchImagesWritten();
     }
   }

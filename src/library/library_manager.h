@@ -119,8 +119,9 @@ class LibraryManager : public QObject {
   void expectLaunchLoad();
   // Writes the library to the automatic file, or removes that file when there is nothing
   // to keep; nothing while an external library file is in use. Blocking: after a running
-  // automatic save has ended, the file is written on the calling thread. A failure is
-  // logged; the automatic save tries again.
+  // automatic save has ended, the file is written on the calling thread. A failure is only
+  // logged: nothing tries again. Lays down a saved library for tests and benchmarks; the
+  // application saves through the automatic saver and saveUnsavedLibrary.
   void saveAutoLibrary(AppState& state);
   // The save at quit: what changed since the last automatic save, written before returning.
   // Nothing when the launch load has not finished. Gives why the library could not be saved
@@ -263,7 +264,7 @@ class LibraryManager : public QObject {
   void showError(const QString& message);
   // saveExternalLibrary's write, with `state_` and the file there; the reason it failed.
   std::optional<QString> writeExternalLibrary();
-  // saveAutoLibrary's write; the reason it failed, or nothing.
+  // The write of saveAutoLibrary and saveUnsavedLibrary; the reason it failed, or nothing.
   std::optional<QString> writeAutoLibrary(AppState& state);
   // Stickers of a library file that could not be read: the user hears how many, as a save
   // writes the library without them.

@@ -193,20 +193,37 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
       images.push_back(path);
     }
   }
+  const auto skip = [](const QString& path, const std::exception& error) {
+    logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+  };
   for (const QString& path : stickerPackages) {
     try {
       addStickers({GlimPackage::read(path).sticker.materializeSticker()},
                   std::string(kImportedFilesGroupName), targetGroupID, state);
     } catch (const std::exception& error) {
-      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+      skip(path, error);
     }
   }
-  for (const QString& path : libraryPackages) {
-    try {
-      importPackageStickers(LibraryFileReader::read(path).package,
-                            QFileInfo(path).completeBaseName().toStdString(), state);
-    } catch (const std::exception& error) {
-      logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+  if (!libraryPackages.isEmpty()) {
+    // A library file is read on the worker: it may take seconds, and more while a sync tool
+    // rewrites it.
+    const QPointer<LibraryManager> self(this);
+    const QPointer<AppState> guard(&state);
+    const ScanCount reading(this);
+    for (const QString& path : libraryPackages) {
+      std::optional<GlimLibraryPackage> package;
+      try {
+        package = co_await loader_.run([path] { return LibraryFileReader::read(path).package; });
+      } catch (const std::exception& error) {
+        skip(path, error);
+      }
+      if (!self || !guard) co_return;
+      if (!package) continue;
+      try {
+        importPackageStickers(*package, QFileInfo(path).completeBaseName().toStdString(), *guard);
+      } catch (const std::exception& error) {
+        skip(path, error);
+      }
     }
   }
   std::vector<ImportedFile> files;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <mutex>
 
 #include "platform/app_paths.h"
@@ -24,9 +25,11 @@ void logDebugLine(std::string_view line) {
   const std::lock_guard lock(mutex);
   const QString path = debugLogPath();
   if (QFileInfo(path).size() > kDebugLogLimit) {
-    const QString previous = path + QStringLiteral(".1");
-    QFile::remove(previous);
-    QFile::rename(path, previous);
+    // One rename replaces the previous log at once. When it fails the log is left to grow
+    // rather than lose the previous one to a remove on every later line.
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray previous = QFile::encodeName(path + QStringLiteral(".1"));
+    ::rename(from.constData(), previous.constData());
   }
   if (!QDir().mkpath(QFileInfo(path).path())) return;
   QFile file(path);

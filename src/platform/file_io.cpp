@@ -239,16 +239,16 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {
 
 // In pieces rather than by one read of the cap: the reported size may be wrong (files of
 // /proc report none), and a read of the cap would reserve all of it at once.
-QByteArray readAtMost(QFile& file, qint64 maxBytes) {
+QByteArray readAtMost(QFile& file, const QString& path, qint64 maxBytes) {
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, maxBytes) + 1));
   for (;;) {
     const qint64 room = maxBytes + 1 - bytes.size();
-    if (room <= 0) throw tooLarge(file.fileName());
+    if (room <= 0) throw tooLarge(path);
     const qsizetype before = bytes.size();
     bytes.resize(before + static_cast<qsizetype>(std::min(room, kReadChunkBytes)));
     const qint64 read = file.read(bytes.data() + before, bytes.size() - before);
-    if (read < 0) throw FileError(describe(file.fileName(), "read", file.errorString()));
+    if (read < 0) throw FileError(describe(path, "read", file.errorString()));
     bytes.resize(before + static_cast<qsizetype>(read));
     if (read == 0) return bytes;
   }
@@ -271,7 +271,7 @@ std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 length) {
 
 QByteArray readFile(const QString& path, qint64 maxBytes) {
   const auto file = openRegularFile(path, maxBytes);
-  return readAtMost(*file, maxBytes);
+  return readAtMost(*file, path, maxBytes);
 }
 
 QString writeFileOnce(const QString& folder, const QString& stem, const QString& extension,

@@ -53,9 +53,9 @@ QByteArray readFile(const QString& path, qint64 maxBytes = qint64{1} << 31);
 // nothing here can block on one.
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes);
 
-// Reads what is left of `file`, but no more than `maxBytes`; throws FileError when there is
-// more or reading fails.
-QByteArray readAtMost(QFile& file, qint64 maxBytes);
+// Reads what is left of `file`, but no more than `maxBytes`; throws FileError, naming `path`,
+// when there is more or reading fails. A file opened by its descriptor has no name of its own.
+QByteArray readAtMost(QFile& file, const QString& path, qint64 maxBytes);
 
 // Exactly `length` bytes of an open file from `offset`, leaving its position alone, so that
 // threads may read the same file at once; nothing when the file no longer holds them or

@@ -35,7 +35,7 @@ json::Value readJsonFile(const QString& path, qint64 maxBytes) {
   // Read into memory, never mapped: a file cut short while a mapping of it is parsed ends the
   // program with a bus error, and a document handed over by a sync tool may well be.
   const FileStamp before = FileStamp::of(*file);
-  const QByteArray bytes = readAtMost(*file, maxBytes);
+  const QByteArray bytes = readAtMost(*file, path, maxBytes);
   // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
   if (bytes.size() != before.size || FileStamp::of(*file) != before) {
     throw FileChanged::whileRead(path);

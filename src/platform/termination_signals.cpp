@@ -24,7 +24,8 @@ constexpr std::chrono::microseconds kGrace{750'000};
 volatile std::sig_atomic_t writeEnd = -1;
 volatile std::sig_atomic_t awaited = 0;
 
-// Async-signal-safe: setitimer is, and the arithmetic is plain.
+// Called from the signal handler. POSIX does not list setitimer as async-signal-safe, but on
+// Linux it is a plain system call touching no user-space state, and the arithmetic is plain.
 void setGraceTimer(std::chrono::microseconds time) {
   itimerval timer{};
   timer.it_value.tv_sec = static_cast<time_t>(time.count() / 1'000'000);

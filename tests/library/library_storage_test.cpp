@@ -341,7 +341,9 @@ TEST_F(StorageFixture, LaunchCopiesThatFailAreTriedAgainAndNoSaveLosesTheirImage
     dialogs.alertAnswers = {{}, {}, {}};
     finish(manager->loadOnLaunch());
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
-    EXPECT_TRUE(dialogs.alerts[0].message.contains("2 images of the library could not be written"))
+    EXPECT_TRUE(dialogs.alerts[0].message.startsWith(
+        "2 images of the library could not be written to Glimra\u2019s folder \u201C" +
+        stickerPackagesDirectory() + "/Library\u201D."))
         << dialogs.alerts[0].message.toStdString();
     EXPECT_TRUE(manager->isWritingLaunchImages());
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/json_file.h"
 #include "support/change_when_read.h"
+#include "support/event_wait.h"
 #include "support/fifo_rescue.h"
 #include "support/file_size_limit.h"
 
@@ -77,9 +79,18 @@ TEST(FileIO, ReadsOnlyRegularFilesAndNeverPastTheCap) {
   EXPECT_EQ(readFile(link), "{}");
   EXPECT_EQ(readJsonFile(link), json::Value::object());
 
-  // A file of /proc reports no size at all; reading still stops at the cap.
-  EXPECT_THROW(readFile("/proc/self/status", 16), FileError);
-  EXPECT_THROW(readJsonFile("/proc/self/status", 16), FileError);
+  // A file of /proc reports no size at all; reading still stops at the cap, and says which file.
+  const auto refusal = [](const std::function<void()>& read) -> std::string {
+    try {
+      read();
+    } catch (const FileError& error) {
+      return error.what();
+    }
+    return "read";
+  };
+  const std::string tooLarge = "Could not open \u201Cstatus\u201D: the file is too large";
+  EXPECT_EQ(refusal([] { readFile("/proc/self/status", 16); }), tooLarge);
+  EXPECT_EQ(refusal([] { readJsonFile("/proc/self/status", 16); }), tooLarge);
   EXPECT_FALSE(readFile("/proc/self/status").isEmpty());
 }
 
@@ -137,7 +148,10 @@ TEST(FileIO, AJsonFileCutShortWhileItIsReadFailsWithItsName) {
       } catch (const FileError& error) {
         failure = error.what();
       }
+      // The read touched the file, so the cut comes; it may land after the last check.
+      ASSERT_TRUE(QTest::qWaitFor([&cut] { return cut.changed(); }, testing::kEventWaitCapMs));
     }
+    EXPECT_LT(QFileInfo(path).size(), static_cast<qint64>(text.size())) << "the file was cut";
     if (failure) {
       EXPECT_EQ(*failure, std::string("Could not read \u201C") + name +
                               "\u201D: it changed while it was read");
