@@ -142,9 +142,11 @@ bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   const double radiusSquared = radius * radius;
   // A point as far as the radius from the ring's box is as far from every edge: asked for
   // the points of a grown ring against its piece, most of them end here.
-  const double outsideX = std::max({bounds_.minX() - p.x, p.x - bounds_.maxX(), 0.0});
-  const double outsideY = std::max({bounds_.minY() - p.y, p.y - bounds_.maxY(), 0.0});
-  if (!(outsideX * outsideX + outsideY * outsideY < radiusSquared)) return false;
+  if (bounds_) {
+    const double outsideX = std::max({bounds_->minX() - p.x, p.x - bounds_->maxX(), 0.0});
+    const double outsideY = std::max({bounds_->minY() - p.y, p.y - bounds_->maxY(), 0.0});
+    if (!(outsideX * outsideX + outsideY * outsideY < radiusSquared)) return false;
+  }
   const auto closer = [&](std::size_t k) {
     const Point a = ring_[k];
     const Point ab = ring_[ringNext(k, n)] - a;

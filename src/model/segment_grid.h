@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,8 +87,9 @@ class SegmentGrid {
   CellRange rangeOf(const Rect& box) const;
 
   std::vector<Point> ring_;
-  // The ring's box, a little widened; everything when the ring is empty or not finite.
-  Rect bounds_{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  // The ring's box, a little widened; none when the ring is empty or not finite, and then no
+  // point is ruled out by it.
+  std::optional<Rect> bounds_;
   double originX_ = 0;
   double originY_ = 0;
   double cellSize_ = 1;
