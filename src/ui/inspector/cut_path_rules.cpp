@@ -68,12 +68,6 @@ bool ActiveMarginCheck::operator()(const std::optional<CutPath>& path, const Pla
 }
 
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
-                          const std::optional<CutPath>& path, const Placement& placement) {
-  ActiveMarginCheck activeMargin;
-  return showsPathEditingHint(layer, path, placement, activeMargin);
-}
-
-bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
                           const std::optional<CutPath>& path, const Placement& placement,
                           ActiveMarginCheck& activeMargin) {
   if (!layer) return false;

@@ -60,8 +60,6 @@ class ActiveMarginCheck {
 
 // Whether the path editing hint is shown under the tools.
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
-                          const std::optional<CutPath>& path, const Placement& placement);
-bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
                           const std::optional<CutPath>& path, const Placement& placement,
                           ActiveMarginCheck& activeMargin);
 

@@ -107,11 +107,12 @@ TEST(CutPathRules, AMarginIsActiveWhenItsOffsetChangesThePathsStructure) {
   EXPECT_FALSE(hasActiveMargin(ellipse, flat, 1));
 
   ActiveCutLayerInfo layer = info(Kind::ellipse, 1, 1);
-  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
+  ActiveMarginCheck check;
+  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement, check));
   layer.cutMarginMM = 0;
-  EXPECT_FALSE(showsPathEditingHint(layer, ellipse, placement));
+  EXPECT_FALSE(showsPathEditingHint(layer, ellipse, placement, check));
   layer.cornerRadiusMM = 0.2;
-  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
+  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement, check));
 }
 
 TEST(CutPathRules, TheKeptMarginAnswerFollowsEveryChangeButAMove) {
