@@ -62,7 +62,7 @@ bool ActiveMarginCheck::operator()(const std::optional<CutPath>& path, const Pla
                                    double marginMM) {
   Question question{path, marginMM, placement.sizeMM()};
   if (asked_ && *asked_ == question) return answer_;
-  answer_ = hasActiveMargin(path, placement, marginMM);
+  answer_ = compute_(path, placement, marginMM);
   asked_ = std::move(question);
   return answer_;
 }
