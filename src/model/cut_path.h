@@ -141,13 +141,13 @@ struct CutPath {
   // subpath survives.
   std::optional<CutPath> offset(double distance, Size size) const;
 
-  // For a path that is the artwork's own outline: corners rounded by `radius`, then grown
-  // by `distance`, with the cut never nearer the artwork than `distance` (less the
-  // clearance tolerance of the offset). A rounded point lies inside the artwork; where its
-  // growth would come nearer than that, the cut follows the artwork grown round instead,
-  // every point of it `distance` away. Pieces the rounding keeps clear are cut as
-  // roundingCorners() and offset() cut them.
-  std::optional<CutPath> roundedOffset(double radius, double distance, Size size) const;
+  // For a path that is the artwork's own outline and `rounded`, the same path with its
+  // corners rounded (roundingCorners() at `size`): `rounded` grown by `distance`, with the cut
+  // never nearer the artwork than `distance` (less the clearance tolerance of the offset). A
+  // rounded point lies inside the artwork; where its growth would come nearer than that, the
+  // cut follows the artwork grown round instead, every point of it `distance` away. Pieces
+  // the rounding keeps clear are cut as offset() cuts `rounded`.
+  std::optional<CutPath> roundedOffset(const CutPath& rounded, double distance, Size size) const;
 
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.
   CutPath smoothed() const;

@@ -71,6 +71,8 @@ std::vector<bool> stragglingCurves(const Subpath& subpath, const std::vector<Pie
   if (ring.points.size() < 3) return straggles;
 
   const Rect ringBounds = Rect::enclosing(ring.points);
+  // No distance is less than a clearance of nothing or less.
+  const double clearanceSquared = clearance > 0 ? clearance * clearance : 0;
   const SegmentGrid ringGrid(ring.points);
   for (const Piece& piece : pieces) {
     const Rect near = piece.bounds.grownBy(clearance);
@@ -90,7 +92,7 @@ std::vector<bool> stragglingCurves(const Subpath& subpath, const std::vector<Pie
         if (!curved[segment] || straggles[segment]) return;
         const Point a = ring.points[edge];
         const Point b = ring.points[ringNext(edge, n)];
-        if (pointSegmentDistance(q, a, b) < clearance) straggles[segment] = true;
+        if (pointSegmentDistanceSquared(q, a, b) < clearanceSquared) straggles[segment] = true;
       });
     }
   }

@@ -111,8 +111,8 @@ std::optional<CutPath> CutPath::offset(double distance, Size size) const {
   return assembled(std::move(grown), distance, size);
 }
 
-std::optional<CutPath> CutPath::roundedOffset(double radius, double distance, Size size) const {
-  const CutPath rounded = roundingCorners(radius, size);
+std::optional<CutPath> CutPath::roundedOffset(const CutPath& rounded, double distance,
+                                              Size size) const {
   if (!(distance > kNegligibleLength) || isOffsetNoOp(distance, size))
     return rounded.offset(distance, size);
   GrownPieces grown;

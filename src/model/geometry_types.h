@@ -47,6 +47,21 @@ inline double pointSegmentDistance(Point p, Point a, Point b) {
   const double t = std::clamp(dot(p - a, ab) / lengthSquared, 0.0, 1.0);
   return distance(p, a + ab * t);
 }
+// The square of pointSegmentDistance(), found without a root, for comparing with a squared
+// radius where many points are asked against many edges.
+inline double pointSegmentDistanceSquared(Point p, Point a, Point b) {
+  const Point ab = b - a;
+  const Point ap = p - a;
+  const double along = dot(ap, ab);
+  if (along <= 0) return dot(ap, ap);
+  const double lengthSquared = dot(ab, ab);
+  if (along >= lengthSquared) {
+    const Point bp = ap - ab;
+    return dot(bp, bp);
+  }
+  const double across = cross(ab, ap);
+  return across * across / lengthSquared;
+}
 inline bool isFinite(Point a) {
   return std::isfinite(a.x) && std::isfinite(a.y);
 }

@@ -13,8 +13,6 @@ namespace {
 constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
 constexpr std::uint32_t kNoCrossing = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kNoPoint = std::numeric_limits<std::uint32_t>::max();
-// A ring of no more points than this has its pairs of edges tried in turn.
-constexpr std::size_t kPairedInTurn = 16;
 
 // Whether numerator / denominator can round to a value strictly between 0 and 1: never when
 // they differ in sign or the numerator is at least as large, for then the quotient is at
@@ -444,7 +442,7 @@ double loopArea(const std::vector<Point>& ring, Point crossingPoint, std::size_t
 std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& points) {
   const std::size_t n = points.size();
   if (n <= 3 || !allFinite(points)) return std::nullopt;
-  if (n > kPairedInTurn) return CrossingIndex(points).first();
+  if (n > SegmentGrid::kEdgesTriedInTurn) return CrossingIndex(points).first();
   // A grown ring of a small piece is a dozen points: every pair is tried, in the order the
   // index would find them, before the index is built.
   for (std::size_t a = 0; a < n; ++a) {

@@ -138,26 +138,17 @@ bool SegmentGrid::containsEvenOdd(Point p) const {
 bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   const std::size_t n = ring_.size();
   // Asked of every point of a grown ring against every edge near it: the comparison is made
-  // on squares, past an edge's ends and across it, so it needs no root and no division.
+  // on squares, so it needs no root.
   const double radiusSquared = radius * radius;
   // A point as far as the radius from the ring's box is as far from every edge: asked for
   // the points of a grown ring against its piece, most of them end here.
-  const double outsideX = std::max({bounds_.minX() - p.x, p.x - bounds_.maxX(), 0.0});
-  const double outsideY = std::max({bounds_.minY() - p.y, p.y - bounds_.maxY(), 0.0});
-  if (!(outsideX * outsideX + outsideY * outsideY < radiusSquared)) return false;
+  if (bounds_) {
+    const double outsideX = std::max({bounds_->minX() - p.x, p.x - bounds_->maxX(), 0.0});
+    const double outsideY = std::max({bounds_->minY() - p.y, p.y - bounds_->maxY(), 0.0});
+    if (!(outsideX * outsideX + outsideY * outsideY < radiusSquared)) return false;
+  }
   const auto closer = [&](std::size_t k) {
-    const Point a = ring_[k];
-    const Point ab = ring_[ringNext(k, n)] - a;
-    const Point ap = p - a;
-    const double along = dot(ap, ab);
-    if (along <= 0) return dot(ap, ap) < radiusSquared;
-    const double lengthSquared = dot(ab, ab);
-    if (along >= lengthSquared) {
-      const Point bp = ap - ab;
-      return dot(bp, bp) < radiusSquared;
-    }
-    const double across = cross(ab, ap);
-    return across * across < radiusSquared * lengthSquared;
+    return pointSegmentDistanceSquared(p, ring_[k], ring_[ringNext(k, n)]) < radiusSquared;
   };
   if (n <= kEdgesTriedInTurn) {
     for (std::size_t k = 0; k < n; ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace glimra {
 // on each edge offered, so results never depend on the grid's layout.
 class SegmentGrid {
  public:
+  // A ring of no more edges than this is filed in one cell and asked edge by edge, and its
+  // pairs of edges are best tried in turn too: a grown ring is often a few long edges that a
+  // large radius reaches in cells all round.
+  static constexpr std::size_t kEdgesTriedInTurn = 16;
+
   // The points must be finite.
   explicit SegmentGrid(const std::vector<Point>& ring);
 
@@ -70,9 +76,6 @@ class SegmentGrid {
   template <class Test>
   bool anyEdgeNear(const Rect& box, Test&& test) const;
 
-  // A ring of no more edges than this is filed in one cell and asked edge by edge: a grown
-  // ring is often a few long edges that a large radius reaches in cells all round.
-  static constexpr std::size_t kEdgesTriedInTurn = 16;
   // An edge over more cells than this is cheaper to offer to every query than to file.
   static constexpr long kMaxCellsPerEdge = 64;
 
@@ -86,8 +89,9 @@ class SegmentGrid {
   CellRange rangeOf(const Rect& box) const;
 
   std::vector<Point> ring_;
-  // The ring's box, a little widened; everything when the ring is empty or not finite.
-  Rect bounds_{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  // The ring's box, a little widened; none when the ring is empty or not finite, and then no
+  // point is ruled out by it.
+  std::optional<Rect> bounds_;
   double originX_ = 0;
   double originY_ = 0;
   double cellSize_ = 1;

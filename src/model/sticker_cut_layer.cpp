@@ -42,7 +42,7 @@ CutPath StickerCutLayer::resolvedPath(const CutPath& base, Size sizeMM, MarginFi
   // A traced or drawn outline is the edge of the ink itself: rounding takes its points
   // inwards, and the cut must still keep the margin off the ink.
   const bool keepsOffInk = rounds && cutMarginMM > 0 && outlinesArtwork();
-  auto grown = keepsOffInk ? base.roundedOffset(cornerRadiusMM, cutMarginMM, sizeMM)
+  auto grown = keepsOffInk ? base.roundedOffset(rounded, cutMarginMM, sizeMM)
                            : rounded.offset(cutMarginMM, sizeMM);
   if (!grown) return rounded;
   if (finish == MarginFinish::asOffset) return std::move(*grown);

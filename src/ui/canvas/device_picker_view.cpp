@@ -358,7 +358,9 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   updateStill();
   QPainter painter(this);
   painter.drawPixmap(QPointF(0, 0), stillPicture_);
-  // Tab stops at the picker, whose keys are Escape's: the ring goes round its card.
+  // Tab stops at the picker, whose keys are Escape's: the ring goes round its card. Most
+  // paints show none, and the card's place is not worked out for them.
+  if (!showsFocusRing(*this)) return;
   QPainterPath card;
   card.addRoundedRect(currentLayout().card, kCardRadius, kCardRadius);
   paintFocusRing(painter, *this, card);

@@ -62,15 +62,9 @@ bool ActiveMarginCheck::operator()(const std::optional<CutPath>& path, const Pla
                                    double marginMM) {
   Question question{path, marginMM, placement.sizeMM()};
   if (asked_ && *asked_ == question) return answer_;
-  answer_ = hasActiveMargin(path, placement, marginMM);
+  answer_ = compute_(path, placement, marginMM);
   asked_ = std::move(question);
   return answer_;
-}
-
-bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
-                          const std::optional<CutPath>& path, const Placement& placement) {
-  ActiveMarginCheck activeMargin;
-  return showsPathEditingHint(layer, path, placement, activeMargin);
 }
 
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "model/placement.h"
 #include "model/sticker.h"
@@ -45,6 +47,13 @@ bool hasActiveMargin(const std::optional<CutPath>& path, const Placement& placem
 // changes none of them, so a frame of a drag grows no outline.
 class ActiveMarginCheck {
  public:
+  using Answer = std::function<bool(const std::optional<CutPath>& path, const Placement& placement,
+                                    double marginMM)>;
+
+  // `answer` works out what is not kept: hasActiveMargin(), or in a test one that also counts
+  // how often the outline is grown.
+  explicit ActiveMarginCheck(Answer answer = hasActiveMargin) : compute_(std::move(answer)) {}
+
   bool operator()(const std::optional<CutPath>& path, const Placement& placement, double marginMM);
 
  private:
@@ -54,13 +63,12 @@ class ActiveMarginCheck {
     Size sizeMM;
     friend bool operator==(const Question&, const Question&) = default;
   };
+  Answer compute_;
   std::optional<Question> asked_;
   bool answer_ = false;
 };
 
 // Whether the path editing hint is shown under the tools.
-bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
-                          const std::optional<CutPath>& path, const Placement& placement);
 bool showsPathEditingHint(const std::optional<ActiveCutLayerInfo>& layer,
                           const std::optional<CutPath>& path, const Placement& placement,
                           ActiveMarginCheck& activeMargin);

@@ -46,16 +46,20 @@ class FitWhenFramed : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The window manager frames a window before it maps it, so the frame is known by the time
-    // the window first paints, if not before.
+    // the window first paints, if not before. A window still unframed then has no window
+    // manager to frame it, and its first fit stands: it is watched no longer either way.
     const QEvent::Type type = event->type();
-    const bool placed = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint;
-    if (watched != &window_ || !placed || frameOf(window_).isNull()) return false;
+    const bool painted = type == QEvent::Paint;
+    const bool placed = painted || type == QEvent::Move || type == QEvent::Resize;
+    if (watched != &window_ || !placed) return false;
+    const bool framed = !frameOf(window_).isNull();
+    if (!framed && !painted) return false;
     window_.removeEventFilter(this);
     // Not while the window paints: once the event is done.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-          keepInside(window_, minimum_, available_);
+        [this, framed] {
+          if (framed) keepInside(window_, minimum_, available_);
           deleteLater();
         },
         Qt::QueuedConnection);

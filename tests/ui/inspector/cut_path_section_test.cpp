@@ -107,26 +107,35 @@ TEST(CutPathRules, AMarginIsActiveWhenItsOffsetChangesThePathsStructure) {
   EXPECT_FALSE(hasActiveMargin(ellipse, flat, 1));
 
   ActiveCutLayerInfo layer = info(Kind::ellipse, 1, 1);
-  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
+  ActiveMarginCheck check;
+  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement, check));
   layer.cutMarginMM = 0;
-  EXPECT_FALSE(showsPathEditingHint(layer, ellipse, placement));
+  EXPECT_FALSE(showsPathEditingHint(layer, ellipse, placement, check));
   layer.cornerRadiusMM = 0.2;
-  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement));
+  EXPECT_TRUE(showsPathEditingHint(layer, ellipse, placement, check));
 }
 
 TEST(CutPathRules, TheKeptMarginAnswerFollowsEveryChangeButAMove) {
   Placement placement;
   placement.size = {96, 96};
   const CutPath ellipse = CutPath::unitEllipse();
-  ActiveMarginCheck check;
+  int computed = 0;
+  ActiveMarginCheck check(
+      [&](const std::optional<CutPath>& path, const Placement& at, double marginMM) {
+        ++computed;
+        return hasActiveMargin(path, at, marginMM);
+      });
   EXPECT_TRUE(check(ellipse, placement, 1));
+  EXPECT_EQ(computed, 1);
   placement.position = {300, 40};
   EXPECT_TRUE(check(ellipse, placement, 1)) << "moved";
+  EXPECT_EQ(computed, 1) << "a move grows no outline";
   EXPECT_FALSE(check(ellipse, placement, 0)) << "no margin";
   EXPECT_FALSE(check(CutPath::unitRectangle(), placement, 1)) << "a square stays four corners";
   EXPECT_TRUE(check(ellipse, placement, 1)) << "the ellipse again";
   placement.size = {96, 0};
   EXPECT_FALSE(check(ellipse, placement, 1)) << "flattened";
+  EXPECT_EQ(computed, 5) << "every other change is answered afresh";
 }
 
 TEST(CutPathRules, APeelTabIsAllowedOnItsOwnLayerOrOnASingleOutlineWithoutAnother) {

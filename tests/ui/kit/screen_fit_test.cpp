@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
+#include "support/event_wait.h"
 #include "ui/kit/screen_fit.h"
 
 namespace glimra {
@@ -72,6 +76,27 @@ TEST(FittedInside, KeepsTheWindowAndItsFrameInsideTheAvailableArea) {
     EXPECT_EQ(fit.minimum, c.fitted.minimum);
     EXPECT_TRUE(c.available.contains(fit.geometry.marginsAdded(frame)));
   }
+}
+
+// Fitted before it is shown, a window is fitted once more when it is framed. Where nothing
+// frames it (no window manager; here a window without a frame) it stops waiting for a frame
+// once it has been painted, rather than filtering its every move, resize and paint for the
+// rest of its life.
+TEST(KeepInside, AWindowStopsWaitingForItsFrameOnceShown) {
+  QWidget window;
+  window.setWindowFlag(Qt::FramelessWindowHint);
+  window.resize(400, 300);
+  const QRect available(0, 0, 980, 528);
+  keepInside(window, QSize(200, 150), available);
+  const auto waiting = [&] {
+    return window.findChild<QObject*>(QStringLiteral("fitWhenFramed"),
+                                      Qt::FindDirectChildrenOnly) != nullptr;
+  };
+  ASSERT_TRUE(waiting()) << "a window not shown yet has only a guess at its frame";
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting(); }, testing::kEventWaitCapMs));
+  EXPECT_TRUE(available.contains(window.frameGeometry()));
 }
 
 }  // namespace
