@@ -136,6 +136,9 @@ bool SegmentGrid::containsEvenOdd(Point p) const {
 }
 
 bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
+  // No distance is less than a radius of nothing, and squared a negative radius would count
+  // every nearby edge: a clearance less its tolerance falls below nothing at small margins.
+  if (!(radius > 0)) return false;
   const std::size_t n = ring_.size();
   // Asked of every point of a grown ring against every edge near it: the comparison is made
   // on squares, so it needs no root.

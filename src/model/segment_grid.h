@@ -59,7 +59,8 @@ class SegmentGrid {
   // way.
   bool containsEvenOdd(Point p) const;
 
-  // Whether some edge passes closer than `radius` to `p`.
+  // Whether some edge passes closer than `radius` to `p`: never for a radius of nothing or
+  // less.
   bool hasEdgeCloserThan(Point p, double radius) const;
 
   // Whether some edge of the closed ring `other` touches or crosses some edge of this one.

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "support/geometry_test_support.h"
 #include "model/cut_path.h"
+#include "model/polygon_offset.h"
 
 namespace glimra {
 namespace {
@@ -80,6 +82,76 @@ TEST(CutPathOffset, KeepsOpenSubpathsOpenAndDropsTooSmallOnes) {
   ASSERT_TRUE(shrunk);
   ASSERT_EQ(shrunk->subpaths.size(), 1u);
   EXPECT_FALSE(shrunk->subpaths[0].isClosed);
+}
+
+// Where the edges either side of `p`, each moved `by` out of the polygon (into it when
+// negative), meet; held within four distances of `p`, as a sharp tip is.
+Point movedCorner(Point previous, Point p, Point next, double by, double area) {
+  const double outwards = area < 0 ? 1 : -1;  // (e.y, -e.x) points out of a negative area
+  const auto normal = [&](Point e) { return Point{e.y, -e.x} / length(e) * outwards * by; };
+  const Point u = p - previous;
+  const Point v = next - p;
+  const Point from = previous + normal(u);
+  const Point to = p + normal(v);
+  const Point x = from + u * (cross(to - from, v) / cross(u, v));
+  const double reach = distance(x, p);
+  const double limit = 4 * std::abs(by);
+  return reach > limit ? p + (x - p) * (limit / reach) : x;
+}
+
+struct MillimetreShape {
+  const char* name;
+  std::vector<Point> points;  // millimetres
+  Size size;
+  bool isClosed;
+};
+
+// The shape offset by `margin` is the ring of its moved corners, in its own order.
+void expectMovedCorners(const MillimetreShape& shape, double margin) {
+  std::vector<Point> unit;
+  for (const Point& p : shape.points)
+    unit.push_back({p.x / shape.size.width, p.y / shape.size.height});
+  const std::optional<CutPath> cut =
+      CutPath{{Subpath::fromPoints(unit, shape.isClosed)}}.offset(margin, shape.size);
+  ASSERT_TRUE(cut);
+  ASSERT_EQ(cut->subpaths.size(), 1u);
+  EXPECT_EQ(cut->subpaths[0].isClosed, shape.isClosed);
+  const std::vector<CutNode>& nodes = cut->subpaths[0].nodes;
+  const std::size_t n = shape.points.size();
+  ASSERT_EQ(nodes.size(), n);
+  const double area = PolygonOffset::signedArea(shape.points);
+  for (std::size_t k = 0; k < n; ++k) {
+    const Point expected = movedCorner(shape.points[ringPrevious(k, n)], shape.points[k],
+                                       shape.points[ringNext(k, n)], margin, area);
+    const Point actual{nodes[k].point.x * shape.size.width, nodes[k].point.y * shape.size.height};
+    EXPECT_NEAR(actual.x, expected.x, 1e-9) << "corner " << k;
+    EXPECT_NEAR(actual.y, expected.y, 1e-9) << "corner " << k;
+  }
+}
+
+// A margin of a few thousandths of a millimetre moves every edge by exactly that much, as a
+// large one does, and an open stroke's cut leaves out the edge the stroke does not have.
+TEST(CutPathOffset, MarginsOfAFewThousandthsOfAMillimetreMoveEveryEdge) {
+  const double side = 20 * std::numbers::sqrt2;
+  const double height = 7 * std::numbers::pi;
+  const MillimetreShape shapes[] = {
+      {"square", {{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {40, 40}, true},
+      {"rectangle of irrational sides",
+       {{0, 0}, {side, 0}, {side, height}, {0, height}},
+       {side, height},
+       true},
+      {"open stroke",
+       {{6.3766, 9.7183}, {1.9895, 17.0328}, {30.8629, 5.5285}},
+       {51.01, 24.79},
+       false},
+  };
+  for (const MillimetreShape& shape : shapes) {
+    for (const double margin :
+         {-0.02, -0.01, -0.004, -0.001, -0.0004, 0.0004, 0.001, 0.004, 0.01, 0.02, 0.024, 0.03}) {
+      SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(margin));
+      expectMovedCorners(shape, margin);
+    }
+  }
 }
 
 TEST(Smoothing, CornersStaySharpAndRoundPolygonsGetHandles) {

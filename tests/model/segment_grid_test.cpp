@@ -72,7 +72,8 @@ TEST(SegmentGrid, OffersEveryEdgeAndPairWhoseBoxesMeetOnce) {
 
 // The nearest edge told by trying every edge, as the grid must answer whatever path it takes:
 // rings filed in one cell and in many, points inside, beside and far beyond the ring's box,
-// radii from a hair to past the ring, and each just either side of the true distance.
+// radii from none (or less: no edge is nearer) to past the ring, and each just either side of
+// the true distance.
 TEST(SegmentGrid, TellsAnEdgeCloserThanARadiusAsEveryEdgeTriedInTurn) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> jitter(-0.5, 0.5);
@@ -97,7 +98,8 @@ TEST(SegmentGrid, TellsAnEdgeCloserThanARadiusAsEveryEdgeTriedInTurn) {
       for (std::size_t k = 0; k < n; ++k) {
         nearest = std::min(nearest, pointSegmentDistance(p, c.ring[k], c.ring[ringNext(k, n)]));
       }
-      for (const double radius : {0.01, 1.0, 5.0, 25.0, 80.0, nearest * 0.999, nearest * 1.001}) {
+      for (const double radius :
+           {-1.0, 0.0, 0.01, 1.0, 5.0, 25.0, 80.0, nearest * 0.999, nearest * 1.001}) {
         EXPECT_EQ(grid.hasEdgeCloserThan(p, radius), nearest < radius)
             << p.x << "," << p.y << " radius " << radius << " nearest " << nearest;
       }
