@@ -127,7 +127,8 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
         for (const StickerGroup& saved : groups) {
           stickers.insert(stickers.end(), saved.stickers.begin(), saved.stickers.end());
         }
-        if (const auto missing = images->writeImagesOf(stickers)) {
+        if (const auto missing =
+                images->writeImagesOf(stickers, LibraryIndex::WhenChanged::readAgain)) {
           throw missing.refusal("The library");
         }
       }
