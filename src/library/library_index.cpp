@@ -10,6 +10,7 @@
 
 #include "library/library_manager.h"
 #include "model/sticker_packages_folder.h"
+#include "platform/bulk_work_pool.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
 
@@ -151,15 +152,16 @@ LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> sti
 LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>& copies) const {
   Shortfall shortfall;
   std::mutex counting;
-  QtConcurrent::blockingMap(copies, [this, &shortfall, &counting](std::size_t copy) {
-    const auto failure = writeCopy(copy);
-    if (!failure) return;
-    const std::lock_guard lock(counting);
-    ++shortfall.count;
-    if (failure->changed) ++shortfall.changed;
-    shortfall.reason = failure->reason;
-    shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
-  });
+  QtConcurrent::blockingMap(
+      &bulkWorkPool(), copies, [this, &shortfall, &counting](std::size_t copy) {
+        const auto failure = writeCopy(copy);
+        if (!failure) return;
+        const std::lock_guard lock(counting);
+        ++shortfall.count;
+        if (failure->changed) ++shortfall.changed;
+        shortfall.reason = failure->reason;
+        shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
+      });
   return shortfall;
 }
 
