@@ -1,7 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "event_loop_gap.h"
+#include "library/library_auto_saver.h"
 #include "library/library_file_reader.h"
 #include "library/library_index.h"
 #include "library/library_manager.h"
@@ -11,6 +17,8 @@
 #include "printercontrol/known_printer_store.h"
 #include "scoped_data_home.h"
 #include "state/app_state.h"
+#include "support/fake_dialogs.h"
+#include "support/virtual_time_runner.h"
 
 namespace glimra {
 namespace {
@@ -72,6 +80,77 @@ BENCHMARK_CAPTURE(BM_LaunchLibraryRead, index_then_images, LaunchRead::indexThen
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// A library file of `count` photo stickers, each with a photo of its own (the photos differ in
+// bytes past their end, which every decoder ignores).
+struct DistinctPhotoLibraryFile {
+  QTemporaryDir folder;
+  QString path = folder.filePath("Photos.glimlib");
+
+  explicit DistinctPhotoLibraryFile(int count) {
+    const QTemporaryDir sources;
+    std::vector<StickerGroup> groups = storedPhotoLibrary(sources, count);
+    int number = 0;
+    for (StickerGroup& group : groups) {
+      for (Sticker& sticker : group.stickers) {
+        QFile photo(QString::fromStdString(*sticker.fileURL));
+        photo.open(QIODevice::ReadOnly);
+        const QString own = sources.filePath(QStringLiteral("own-%1.jpg").arg(++number));
+        QFile copy(own);
+        copy.open(QIODevice::WriteOnly);
+        copy.write(photo.readAll() + QByteArray::number(number));
+        sticker.fileURL = own.toStdString();
+      }
+    }
+    LibraryAutoSaver::write(groups, path);
+  }
+};
+
+// Load Library... of 500 photo stickers, each its own photo, while the window goes on drawing
+// its frames (each scales a photo smoothly, as drawing a thumbnail or the sheet does; Qt does
+// that on its shared threads and waits for them): the longest time the event loop stands
+// still, the most main-thread CPU time within one such gap, the time until the stickers are
+// listed, and how often the import progress moved while their images were written.
+void BM_LoadLibraryLongestGap(benchmark::State& state) {
+  static const DistinctPhotoLibraryFile file(500);
+  const QTemporaryDir home;
+  const ScopedDataHome dataHome(home.filePath("data"));
+  UserDefaults defaults(home.filePath("defaults.json"));
+  KnownPrinterStore knownPrinters(defaults);
+  testing::FakeDialogs dialogs;
+  AppState app(AppState::Services{nullptr, &defaults, &knownPrinters, &dialogs});
+  LibraryManager library;
+  library.setState(&app);
+  QImage photo(kStoredPhotoWidth, kStoredPhotoHeight, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  QTimer frames;
+  QObject::connect(&frames, &QTimer::timeout, [&photo] {
+    benchmark::DoNotOptimize(photo.scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  });
+  frames.start(16);
+  int progressSteps = 0;
+  QObject::connect(&library.importProgress(), &ImportProgress::changed,
+                   [&progressSteps] { ++progressSteps; });
+  double longestGap = 0;
+  double longestBusy = 0;
+  std::size_t stickers = 0;
+  for (auto _ : state) {
+    dialogs.openAnswers = {{file.path}};
+    EventLoopGapProbe probe;
+    const auto outcome = testing::start(library.loadLibrary());
+    runEventLoopUntil([&outcome] { return outcome->finished; });
+    longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+    longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
+    stickers = 0;
+    app.library().forEachSticker([&stickers](const Sticker&) { ++stickers; });
+  }
+  if (stickers != 500) state.SkipWithError("not every sticker was loaded");
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["longest_busy_ms"] = longestBusy;
+  state.counters["progress_steps"] = progressSteps;
+  state.counters["file_mb"] = static_cast<double>(QFile(file.path).size()) / 1e6;
+}
+BENCHMARK(BM_LoadLibraryLongestGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace glimra

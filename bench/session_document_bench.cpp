@@ -32,16 +32,36 @@ void BM_WriteLargeDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ReadLargeDocument(benchmark::State& state) {
+enum class DocumentRead { asTheApplicationDoes, mapped };
+
+// A layout of 50 photos of 2 MB read whole: as the application reads it, and, beside it, from
+// a mapping of the file, as it was once read (a file cut short under a mapping ends the
+// program, which is why it is read into memory now): the yardstick of its time and memory.
+void BM_ReadLargeDocument(benchmark::State& state, DocumentRead read) {
   const QTemporaryDir dir;
   const QString path = dir.filePath("large.glimra");
   largeDocument(2 << 20).write(path);
   const double before = processStatusBytes("VmRSS:");
   resetPeak();
-  for (auto _ : state) benchmark::DoNotOptimize(SessionDocument::read(path));
+  for (auto _ : state) {
+    if (read == DocumentRead::asTheApplicationDoes) {
+      benchmark::DoNotOptimize(SessionDocument::read(path));
+      continue;
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const uchar* mapped = file.map(0, file.size());
+    benchmark::DoNotOptimize(SessionDocument::fromJson(json::parse(
+        {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size())})));
+  }
   reportMemory(state, before, path);
 }
-BENCHMARK(BM_ReadLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ReadLargeDocument, as_the_application_does, DocumentRead::asTheApplicationDoes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ReadLargeDocument, mapped_as_once, DocumentRead::mapped)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace glimra

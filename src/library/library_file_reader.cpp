@@ -14,6 +14,7 @@
 
 #include "library/skimmed_library_file.h"
 #include "platform/base64.h"
+#include "platform/bulk_work_pool.h"
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
 #include "platform/json.h"
@@ -68,19 +69,20 @@ void restoreImages(LibraryFileReader& result) {
 
   std::optional<std::string> changed;
   std::mutex noting;
-  QtConcurrent::blockingMap(pending, [&deferred, &changed, &noting](PendingImage& image) {
-    try {
-      auto bytes = deferred.decode(image.text);
-      if (bytes) {
-        *image.field = std::move(*bytes);
-      } else {
-        image.failed = true;
-      }
-    } catch (const FileChanged& error) {
-      const std::lock_guard lock(noting);
-      changed = error.what();
-    }
-  });
+  QtConcurrent::blockingMap(&bulkWorkPool(), pending,
+                            [&deferred, &changed, &noting](PendingImage& image) {
+                              try {
+                                auto bytes = deferred.decode(image.text);
+                                if (bytes) {
+                                  *image.field = std::move(*bytes);
+                                } else {
+                                  image.failed = true;
+                                }
+                              } catch (const FileChanged& error) {
+                                const std::lock_guard lock(noting);
+                                changed = error.what();
+                              }
+                            });
   // Each sticker would be read from a file it may not be in any more: the whole file is read
   // again rather than some of its stickers lost.
   if (changed) throw FileChanged(*changed);

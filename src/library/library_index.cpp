@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
+#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
 
 #include "library/library_manager.h"
 #include "model/sticker_packages_folder.h"
+#include "platform/bulk_work_pool.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
 
@@ -30,15 +32,15 @@ LibraryIndex LibraryIndex::read(const QString& path, const std::optional<std::st
 LibraryIndex LibraryIndex::readOnce(const QString& path, const std::optional<std::string>& name) {
   const LibraryFileReader file = LibraryFileReader::readWithoutImages(path);
   LibraryIndex index;
-  index.deferred_ = file.deferred;
   const LibraryFileReader::DeferredImages& deferred = *file.deferred;
   std::set<QString> planned;
+  std::vector<Source> sources;
   // Where the copy of a deferred image goes: the name materialising would give it, made
   // unique among the copies still to write.
-  const auto plan = [&](const std::optional<QByteArray>& field, const QString& folder,
+  const auto plan = [&](const SessionStickerAsset& asset, bool thumbnail, const QString& folder,
                         const QString& stem,
                         const QString& extension) -> std::optional<std::string> {
-    const auto text = deferred.textOf(field);
+    const auto text = deferred.textOf(thumbnail ? asset.thumbnailData : asset.imageData);
     if (!text) return std::nullopt;
     QString unique = stem;
     for (int attempt = 1; planned.contains(unique); ++attempt) {
@@ -48,7 +50,8 @@ LibraryIndex LibraryIndex::readOnce(const QString& path, const std::optional<std
     std::string path =
         (folder + QLatin1Char('/') + unique + QLatin1Char('.') + extension).toStdString();
     index.copyAt_.emplace(path, index.copies_.size());
-    index.copies_.push_back(Copy{folder, unique, extension, *text});
+    index.copies_.push_back(Copy{folder, unique, extension, asset.id, thumbnail});
+    sources.push_back(Source{file.deferred, *text, std::nullopt});
     return path;
   };
   const auto materialize = [&](const SessionStickerAsset& asset) {
@@ -63,9 +66,8 @@ LibraryIndex LibraryIndex::readOnce(const QString& path, const std::optional<std
     }
     const QString folder = stickerPackagesDirectory() + QStringLiteral("/Library");
     const QString stem = QString::fromStdString(asset.id.text());
-    const auto image = plan(asset.imageData, folder, stem, extension);
-    const auto thumbnail =
-        plan(asset.thumbnailData, folder, stem + QStringLiteral("-thumb"), extension);
+    const auto image = plan(asset, false, folder, stem, extension);
+    const auto thumbnail = plan(asset, true, folder, stem + QStringLiteral("-thumb"), extension);
     if (image) rest.imageData.reset();
     if (thumbnail) rest.thumbnailData.reset();
     Sticker sticker = rest.materializeSticker();
@@ -82,13 +84,23 @@ LibraryIndex LibraryIndex::readOnce(const QString& path, const std::optional<std
                                                    materialize);
   index.skippedStickers = file.skippedStickers + LibraryManager::stickersToLoad(file.package) -
                           stickerCount(index.groups);
-  index.states_ = std::make_shared<std::vector<CopyState>>(index.copies_.size());
+  index.shared_ = std::make_shared<Shared>();
+  index.shared_->path = path;
+  index.shared_->copies = std::vector<CopyState>(sources.size());
+  for (std::size_t copy = 0; copy < sources.size(); ++copy) {
+    index.shared_->copies[copy].source = std::move(sources[copy]);
+  }
+  index.deferred_ = file.deferred;
   return index;
 }
 
 KnownImageTexts LibraryIndex::imageTexts() const {
   KnownImageTexts texts{deferred_, {}};
-  for (const auto& [path, copy] : copyAt_) texts.byImagePath.emplace(path, copies_[copy].text);
+  for (const auto& [path, copy] : copyAt_) {
+    CopyState& state = shared_->copies[copy];
+    const std::lock_guard lock(state.writing);
+    if (state.source.file == deferred_) texts.byImagePath.emplace(path, state.source.text);
+  }
   return texts;
 }
 
@@ -113,7 +125,8 @@ LibraryIndex::Shortfall LibraryIndex::writeImages(std::size_t from, std::size_t 
   return writeCopies(range);
 }
 
-LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> stickers) const {
+LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> stickers,
+                                                    WhenChanged whenChanged) const {
   std::vector<std::size_t> wanted;
   for (const Sticker& sticker : stickers) {
     for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
@@ -123,25 +136,37 @@ LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> sti
       }
     }
   }
+  const Shortfall missing = writeCopies(wanted);
+  if (missing.changed == 0 || whenChanged == WhenChanged::wait) return missing;
+  try {
+    readAgain();
+  } catch (const std::exception& error) {
+    // Caught part way through a rewrite, or not a library at the moment: the next try reads
+    // it again.
+    logLine(std::string("[Library] The library file could not be read again: ") + error.what());
+    return missing;
+  }
   return writeCopies(wanted);
 }
 
 LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>& copies) const {
   Shortfall shortfall;
   std::mutex counting;
-  QtConcurrent::blockingMap(copies, [this, &shortfall, &counting](std::size_t copy) {
-    const auto failure = writeCopy(copy);
-    if (!failure) return;
-    const std::lock_guard lock(counting);
-    ++shortfall.count;
-    shortfall.reason = *failure;
-    shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
-  });
+  QtConcurrent::blockingMap(
+      &bulkWorkPool(), copies, [this, &shortfall, &counting](std::size_t copy) {
+        const auto failure = writeCopy(copy);
+        if (!failure) return;
+        const std::lock_guard lock(counting);
+        ++shortfall.count;
+        if (failure->changed) ++shortfall.changed;
+        shortfall.reason = failure->reason;
+        shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
+      });
   return shortfall;
 }
 
-std::optional<std::string> LibraryIndex::writeCopy(std::size_t index) const {
-  CopyState& state = (*states_)[index];
+std::optional<LibraryIndex::Failure> LibraryIndex::writeCopy(std::size_t index) const {
+  CopyState& state = shared_->copies[index];
   const std::lock_guard lock(state.writing);
   if (state.settled) return std::nullopt;
   const Copy& copy = copies_[index];
@@ -150,7 +175,8 @@ std::optional<std::string> LibraryIndex::writeCopy(std::size_t index) const {
   // Nothing may escape: a copy that fails costs only its own image, and only until it is
   // written on a later try.
   try {
-    const auto bytes = deferred_->decode(copy.text);
+    const Source& source = state.source;
+    const auto bytes = source.bytes ? source.bytes : source.file->decode(source.text);
     if (!bytes) {
       logLine("[Library] The image of " + planned.toStdString() + " is not readable");
       state.settled = true;
@@ -162,8 +188,45 @@ std::optional<std::string> LibraryIndex::writeCopy(std::size_t index) const {
     }
     state.settled = true;
     return std::nullopt;
+  } catch (const FileChanged& error) {
+    return Failure{error.what(), true};
   } catch (const std::exception& error) {
-    return error.what();
+    return Failure{error.what(), false};
+  }
+}
+
+void LibraryIndex::readAgain() const {
+  const std::lock_guard reading(shared_->reading);
+  const LibraryFileReader file = LibraryFileReader::whileSteady(
+      [this] { return LibraryFileReader::readWithoutImages(shared_->path); });
+  // Each sticker's image and thumbnail fields in the file as it is now, by the sticker's id.
+  std::map<std::pair<Uuid, bool>, const std::optional<QByteArray>*> fields;
+  const auto collect = [&fields](const std::vector<SessionStickerAsset>& stickers) {
+    for (const SessionStickerAsset& asset : stickers) {
+      fields.emplace(std::pair(asset.id, false), &asset.imageData);
+      fields.emplace(std::pair(asset.id, true), &asset.thumbnailData);
+    }
+  };
+  collect(file.package.stickers);
+  for (const GlimLibraryGroup& group : file.package.groups) collect(group.stickers);
+  for (std::size_t index = 0; index < copies_.size(); ++index) {
+    CopyState& state = shared_->copies[index];
+    const std::lock_guard lock(state.writing);
+    if (state.settled) continue;
+    const Copy& copy = copies_[index];
+    const auto found = fields.find(std::pair(copy.sticker, copy.thumbnail));
+    const std::optional<QByteArray>* field = found == fields.end() ? nullptr : found->second;
+    if (field == nullptr || !*field) {
+      logLine("[Library] The library file no longer holds the image of " +
+              (copy.folder + QLatin1Char('/') + copy.stem).toStdString());
+      state.settled = true;
+      continue;
+    }
+    if (const auto text = file.deferred->textOf(*field)) {
+      state.source = Source{file.deferred, *text, std::nullopt};
+    } else {
+      state.source = Source{nullptr, 0, **field};
+    }
   }
 }
 

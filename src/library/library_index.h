@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "library/library_file_writer.h"
 #include "model/sticker_group.h"
 #include "platform/file_io.h"
+#include "platform/uuid.h"
 
 namespace glimra {
 
@@ -35,6 +37,8 @@ class LibraryIndex {
     std::string reason;
     // The folder the copies go to: the room missing is there, not where a save was asked.
     std::string folder;
+    // Of those copies, the ones whose text the file no longer holds as it was read.
+    std::size_t changed = 0;
 
     explicit operator bool() const { return count > 0; }
     // How many images could not be written and why, for the user.
@@ -63,33 +67,69 @@ class LibraryIndex {
   // text the file no longer holds as it was read (rewritten by a sync tool meanwhile), is
   // what the answer counts, and is tried again when next asked for.
   Shortfall writeImages(std::size_t from, std::size_t to) const;
+  // What writeImagesOf does when the file no longer holds some of the texts as it was read.
+  enum class WhenChanged {
+    // They count as missing, for a later try: the file may be put back as it was.
+    wait,
+    // The file is read again from its start, as it is now (a sync tool left a newer
+    // version), and those stickers' images are taken from it; an image that file holds no
+    // more is given up, as nothing holds it any longer: its sticker shows none. Reading the
+    // file takes a while: for workers and the save at quit.
+    readAgain,
+  };
   // Writes the copies of these stickers' images and thumbnails not written yet, on the
   // calling thread and all cores, waiting for any a worker is writing; files that are no
   // copies of this index are left alone.
-  Shortfall writeImagesOf(std::span<const Sticker> stickers) const;
+  Shortfall writeImagesOf(std::span<const Sticker> stickers,
+                          WhenChanged whenChanged = WhenChanged::wait) const;
 
  private:
+  // Where a copy goes, and whose image it is.
   struct Copy {
     QString folder;
     QString stem;
     QString extension;
-    std::size_t text;
+    Uuid sticker;
+    bool thumbnail = false;
   };
-  // Whether a copy is in place (or can never be), held while it is written.
+  // Where a copy's bytes come from: a text of a file, or, in a file read again, the bytes
+  // themselves when they lie in its JSON.
+  struct Source {
+    std::shared_ptr<const LibraryFileReader::DeferredImages> file;
+    std::size_t text = 0;
+    std::optional<QByteArray> bytes;
+  };
+  // Whether a copy is in place (or can never be), and its source; held while it is written.
   struct CopyState {
     std::mutex writing;
     bool settled = false;
+    Source source;
+  };
+  // What the copies of the index share (as the files are): their states, and the file.
+  struct Shared {
+    QString path;
+    std::vector<CopyState> copies;
+    // Held while the file is read again.
+    std::mutex reading;
   };
   static LibraryIndex readOnce(const QString& path, const std::optional<std::string>& name);
-  // Writes one copy unless it is settled; gives the reason when it could not be written.
-  std::optional<std::string> writeCopy(std::size_t copy) const;
+  // Writes one copy unless it is settled; gives the reason when it could not be written, and
+  // whether that was because the file no longer holds its text.
+  struct Failure {
+    std::string reason;
+    bool changed = false;
+  };
+  std::optional<Failure> writeCopy(std::size_t copy) const;
   Shortfall writeCopies(const std::vector<std::size_t>& copies) const;
+  // The file read again from its start for the copies still to write (WhenChanged::readAgain).
+  // Throws what LibraryFileReader throws.
+  void readAgain() const;
 
   std::vector<Copy> copies_;
   // Index of each copy by the path its sticker points at.
   std::unordered_map<std::string, std::size_t> copyAt_;
-  // Shared by copies of the index, as the files are.
-  std::shared_ptr<std::vector<CopyState>> states_;
+  std::shared_ptr<Shared> shared_;
+  // The file as it was first read.
   std::shared_ptr<const LibraryFileReader::DeferredImages> deferred_;
 };
 

@@ -308,7 +308,10 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
         return shortfall;
       });
       if (!self || launchImages_ != images) co_return;
-      if (batch) missing = {missing.count + batch.count, batch.reason, batch.folder};
+      if (batch) {
+        missing = {missing.count + batch.count, batch.reason, batch.folder,
+                   missing.changed + batch.changed};
+      }
       emit launchImagesWritten();
     }
   }
@@ -337,8 +340,11 @@ void LibraryManager::retryLaunchImagesLater(std::shared_ptr<LaunchImages> images
 QCoro::Task<void> LibraryManager::retryLaunchImages(std::shared_ptr<LaunchImages> images) {
   const QPointer<LibraryManager> self(this);
   // Only the stickers still in the library count: one the user removed is saved by nothing.
-  const LibraryIndex::Shortfall missing = co_await loader_.run(
-      [images, stickers = libraryStickers()] { return images->index.writeImagesOf(stickers); });
+  // A file that settled to other bytes is read again rather than waited for.
+  const LibraryIndex::Shortfall missing =
+      co_await loader_.run([images, stickers = libraryStickers()] {
+        return images->index.writeImagesOf(stickers, LibraryIndex::WhenChanged::readAgain);
+      });
   if (!self || launchImages_ != images) co_return;
   emit launchImagesWritten();
   if (missing) {
@@ -366,7 +372,8 @@ void LibraryManager::finishLaunchImages() {
   images.index.writeImages(images.written, images.index.imageCount());
   images.written = images.index.imageCount();
   // Those of the library's stickers that failed before are tried again.
-  if (const auto missing = images.index.writeImagesOf(libraryStickers())) {
+  if (const auto missing =
+          images.index.writeImagesOf(libraryStickers(), LibraryIndex::WhenChanged::readAgain)) {
     throw missing.refusal("The library");
   }
   launchImagesDone();

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -11,6 +14,7 @@
 #include "library/library_index.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "platform/cancel_token.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
@@ -37,14 +41,21 @@ struct NamedStickers {
 };
 
 // Every sticker of a package made into a library sticker before anything is added, so a
-// failure leaves the library as it was. Throws the first failure.
+// failure leaves the library as it was. Throws the first failure, or what `materialized`,
+// called after each sticker, throws.
 std::vector<NamedStickers> materializePackage(const GlimLibraryPackage& package,
-                                              const std::string& groupName) {
+                                              const std::string& groupName,
+                                              const std::function<void()>& materialized = {}) {
+  const auto materialize = [&materialized](const SessionStickerAsset& asset) {
+    Sticker sticker = asset.materializeSticker();
+    if (materialized) materialized();
+    return sticker;
+  };
   std::vector<NamedStickers> result;
   if (package.groups.empty()) {
     NamedStickers named{groupName, {}};
     for (const SessionStickerAsset& asset : package.stickers)
-      named.stickers.push_back(asset.materializeSticker());
+      named.stickers.push_back(materialize(asset));
     result.push_back(std::move(named));
     return result;
   }
@@ -52,11 +63,63 @@ std::vector<NamedStickers> materializePackage(const GlimLibraryPackage& package,
     if (group.name == kDocumentAssetsGroupName) continue;
     NamedStickers named{group.name.empty() ? groupName : group.name, {}};
     for (const SessionStickerAsset& asset : group.stickers)
-      named.stickers.push_back(asset.materializeSticker());
+      named.stickers.push_back(materialize(asset));
     result.push_back(std::move(named));
   }
   return result;
 }
+
+// Load Library... stopped by the user while its images were written.
+struct LoadCancelled {};
+
+// How far a library file's stickers are on their way in, for the import progress on the main
+// thread: the worker that writes their images announces how many there are, then each one
+// written. A Cancel there stops the worker at its next sticker.
+class PackageProgress {
+ public:
+  PackageProgress(LibraryManager& manager, ImportProgress& progress)
+      : manager_(&manager), progress_(&progress) {
+    watching_ = QObject::connect(&progress, &ImportProgress::changed, &manager,
+                                 [share = share_, cancel = cancel_] {
+                                   if (*share && (*share)->cancelled()) cancel.cancel();
+                                 });
+  }
+  PackageProgress(const PackageProgress&) = delete;
+  PackageProgress& operator=(const PackageProgress&) = delete;
+
+  // On the worker: the stickers to write, once the file is read.
+  void begin(std::size_t stickers) const {
+    post([share = share_, progress = progress_, stickers] {
+      if (progress) share->emplace(*progress, static_cast<qsizetype>(stickers));
+    });
+  }
+  // On the worker: one more sticker written. Throws LoadCancelled once the user asked to stop.
+  void stickerDone() const {
+    post([share = share_] {
+      if (*share) (*share)->fileDone();
+    });
+    if (cancel_.isCancelled()) throw LoadCancelled{};
+  }
+  // On the main thread, once the load has ended: the progress row counts it no more.
+  void end() {
+    QObject::disconnect(watching_);
+    share_->reset();
+  }
+
+ private:
+  template <class Fn>
+  void post(Fn fn) const {
+    QMetaObject::invokeMethod(manager_, std::move(fn), Qt::QueuedConnection);
+  }
+
+  QPointer<LibraryManager> manager_;
+  QPointer<ImportProgress> progress_;
+  // The progress row's share of the count, from `begin` on; it ends with the load.
+  std::shared_ptr<std::optional<ImportProgress::Share>> share_ =
+      std::make_shared<std::optional<ImportProgress::Share>>();
+  CancelToken cancel_;
+  QMetaObject::Connection watching_;
+};
 
 }  // namespace
 
@@ -127,7 +190,8 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
         for (const StickerGroup& saved : groups) {
           stickers.insert(stickers.end(), saved.stickers.begin(), saved.stickers.end());
         }
-        if (const auto missing = images->writeImagesOf(stickers)) {
+        if (const auto missing =
+                images->writeImagesOf(stickers, LibraryIndex::WhenChanged::readAgain)) {
           throw missing.refusal("The library");
         }
       }
@@ -163,15 +227,23 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   // Everything is read and materialised, on the worker, before the library is touched: a
   // file that turns out to be unusable halfway must not leave a partial library for the
   // next save to write over the one the user had.
+  // The images are written one file each, which takes a while for a library of photos: the
+  // import progress counts them, and its Cancel stops the load with the library untouched.
+  const auto progress = std::make_shared<PackageProgress>(*this, importProgress_);
+  const auto ended = qScopeGuard([progress] { progress->end(); });
   std::vector<NamedStickers> groups;
   std::size_t skipped = 0;
   std::optional<QString> failure;
   try {
-    std::tie(groups, skipped) = co_await loader_.run([path] {
+    std::tie(groups, skipped) = co_await loader_.run([path, progress] {
       const LibraryFileReader file = LibraryFileReader::read(path);
-      return std::pair(materializePackage(file.package, baseName(path).toStdString()),
+      progress->begin(stickersToLoad(file.package));
+      return std::pair(materializePackage(file.package, baseName(path).toStdString(),
+                                          [&progress] { progress->stickerDone(); }),
                        file.skippedStickers);
     });
+  } catch (const LoadCancelled&) {
+    co_return;
   } catch (const std::exception& error) {
     failure = QString::fromStdString(error.what());
   }

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <limits>
 #include <memory>
@@ -17,7 +18,8 @@
 namespace glimra {
 namespace {
 
-constexpr qint64 kReadChunkBytes = qint64{1} << 20;
+// What is read at a time past the size a file reports.
+constexpr std::size_t kReadPieceBytes = std::size_t{64} << 10;
 
 std::string describe(const QString& path, const QString& what, const QString& reason) {
   return QStringLiteral("Could not %1 \u201C%2\u201D: %3")
@@ -237,20 +239,34 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {
   return file;
 }
 
-// In pieces rather than by one read of the cap: the reported size may be wrong (files of
-// /proc report none), and a read of the cap would reserve all of it at once.
+// Into one buffer of the size the file reports, so that a document of hundreds of megabytes
+// is neither grown nor copied on its way in. Past that size only when the size was wrong
+// (files of /proc report none) or the file grew meanwhile: then in pieces rather than by one
+// read of the cap, which would reserve all of it at once.
 QByteArray readAtMost(QFile& file, const QString& path, qint64 maxBytes) {
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 0, maxBytes) + 1));
-  for (;;) {
-    const qint64 room = maxBytes + 1 - bytes.size();
-    if (room <= 0) throw tooLarge(path);
-    const qsizetype before = bytes.size();
-    bytes.resize(before + static_cast<qsizetype>(std::min(room, kReadChunkBytes)));
-    const qint64 read = file.read(bytes.data() + before, bytes.size() - before);
+  const auto readInto = [&file, &path](char* data, qint64 length) {
+    const qint64 read = file.read(data, length);
     if (read < 0) throw FileError(describe(path, "read", file.errorString()));
-    bytes.resize(before + static_cast<qsizetype>(read));
+    return read;
+  };
+  const qint64 reported = std::clamp<qint64>(file.size() - file.pos(), 0, maxBytes);
+  QByteArray bytes(static_cast<qsizetype>(reported), Qt::Uninitialized);
+  qint64 filled = 0;
+  while (filled < reported) {
+    const qint64 read = readInto(bytes.data() + filled, reported - filled);
+    if (read == 0) {
+      // Cut short meanwhile: what it still holds is all there is.
+      bytes.truncate(static_cast<qsizetype>(filled));
+      return bytes;
+    }
+    filled += read;
+  }
+  for (;;) {
+    std::array<char, kReadPieceBytes> piece;
+    const qint64 read = readInto(piece.data(), static_cast<qint64>(piece.size()));
     if (read == 0) return bytes;
+    if (bytes.size() + read > maxBytes) throw tooLarge(path);
+    bytes.append(piece.data(), static_cast<qsizetype>(read));
   }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/json_file.h"
 
+#include <sys/mman.h>
+
 #include <QFileInfo>
+#include <new>
 
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
@@ -20,6 +23,53 @@ std::string_view viewOf(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// Memory for a file's whole text, of its size, in pages of 2 MB where the system has them:
+// a document of hundreds of megabytes read into ordinary pages spends most of its read
+// taking them one 4 kB page at a time, which mapping the file never did.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::size_t size) : length_(roundedUp(size)) {
+    if (length_ == 0) return;
+    void* pages =
+        ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(pages);
+    ::madvise(data_, length_, MADV_HUGEPAGE);
+  }
+  ~TextBuffer() {
+    if (data_ != nullptr) ::munmap(data_, length_);
+  }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  char* data() const { return data_; }
+
+ private:
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static std::size_t roundedUp(std::size_t size) {
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+  }
+
+  std::size_t length_;
+  char* data_ = nullptr;
+};
+
+// Reads the `size` bytes `file` reports into `into`; false when it holds fewer or more.
+bool readWhole(QFile& file, const QString& path, char* into, qint64 size) {
+  for (qint64 done = 0; done < size;) {
+    const qint64 read = file.read(into + done, size - done);
+    if (read < 0) {
+      throw FileError(QStringLiteral("Could not read \u201C%1\u201D: %2")
+                          .arg(QFileInfo(path).fileName(), file.errorString())
+                          .toStdString());
+    }
+    if (read == 0) return false;
+    done += read;
+  }
+  char more = 0;
+  return file.read(&more, 1) == 0;
+}
+
 }  // namespace
 
 void writeJsonFile(const QString& path, json::Ordered value) {
@@ -33,14 +83,17 @@ void writeJsonFile(const QString& path, json::Ordered value) {
 json::Value readJsonFile(const QString& path, qint64 maxBytes) {
   const auto file = openRegularFile(path, maxBytes);
   // Read into memory, never mapped: a file cut short while a mapping of it is parsed ends the
-  // program with a bus error, and a document handed over by a sync tool may well be.
+  // program with a bus error, and a document handed over by a sync tool may well be. The
+  // text is read once, into memory of its size, and parsed where it lies.
   const FileStamp before = FileStamp::of(*file);
-  const QByteArray bytes = readAtMost(*file, path, maxBytes);
+  // A file that reports no size (as those of /proc do) is read in pieces up to the cap.
+  if (before.size <= 0) return parseNamed(path, viewOf(readAtMost(*file, path, maxBytes)));
+  const TextBuffer text(static_cast<std::size_t>(before.size));
   // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
-  if (bytes.size() != before.size || FileStamp::of(*file) != before) {
+  if (!readWhole(*file, path, text.data(), before.size) || FileStamp::of(*file) != before) {
     throw FileChanged::whileRead(path);
   }
-  return parseNamed(path, viewOf(bytes));
+  return parseNamed(path, {text.data(), static_cast<std::size_t>(before.size)});
 }
 
 }  // namespace glimra

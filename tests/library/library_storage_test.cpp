@@ -507,6 +507,89 @@ TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchLosesNoImage) {
   }
 }
 
+// A sync tool may leave the library file as a newer version while the launch writes its images:
+// the texts are no longer where they were read. The next try, or the save at quit, reads the
+// file again from its start and takes the images from it, so the stickers show them again and
+// the changes made since the launch are saved, not refused until the quit loses them.
+TEST_F(StorageFixture, ALibraryFileThatSettlesToOtherBytesIsReadAgain) {
+  saveTwoLargeImages();
+  const QString path = LibraryManager::autoLibraryURL();
+  const std::vector<Summary> before = summary();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(path);
+  // The version another computer wrote: a sticker renamed there moves every text after it; or
+  // a sticker given another image there.
+  const auto newerVersion = [&](const std::function<void()>& change) {
+    const std::vector<StickerGroup> groups = state->library().groups();
+    change();
+    const QString newer = input("newer.glimlib");
+    LibraryAutoSaver::write(LibraryManager::groupsForSaving(*state), newer);
+    state->setLibrary(StickerLibrary(groups));
+    return fileBytes(newer);
+  };
+  const QByteArray renamedThere = newerVersion([&] {
+    manager->renameSticker(stickerNamed("a").id, "a, as renamed on the laptop", nullptr);
+  });
+  const QString otherImage =
+      writeImage(input("other.png"), discOnTransparent(120, 90, Qt::blue), "png");
+  const QByteArray otherImageThere = newerVersion([&] {
+    const Uuid id = stickerNamed("a").id;
+    state->updateLibrary([&](std::vector<StickerGroup>& groups) {
+      for (Sticker& sticker : groups.at(0).stickers) {
+        if (sticker.id == id) sticker.fileURL = otherImage.toStdString();
+      }
+    });
+  });
+  ASSERT_NE(renamedThere.size(), saved.size());
+
+  struct Case {
+    const char* name;
+    const QByteArray& newer;
+    // The image of "a" the library holds in the end.
+    QByteArray imageOfA;
+    bool atQuit;
+  };
+  const Case cases[] = {
+      {"renamed there, at the next try", renamedThere, before[0].image, false},
+      {"renamed there, at the quit", renamedThere, before[0].image, true},
+      {"another image there, at the next try", otherImageThere, fileBytes(otherImage), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path, saved);
+    restart();
+    clearStickerPackagesDirectory();
+    dialogs.alerts.clear();
+    {
+      // The copies stop on a full disk, so that the file changes before they are written.
+      const FileSizeLimit fullDisk(4096);
+      dialogs.alertAnswers = {{}};
+      finish(manager->loadOnLaunch());
+      ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
+    }
+    writeBytes(path, c.newer);
+    manager->renameSticker(stickerNamed("b").id, "Tom", nullptr);
+    if (c.atQuit) {
+      EXPECT_EQ(manager->saveUnsavedLibrary(), std::nullopt);
+    } else {
+      clock.advance(LibraryAutoSaver::kRetryDelay);
+      waitForLaunchImages();
+      advanceAndSave(LibraryAutoSaver::kQuietDelay);
+    }
+    EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
+
+    std::vector<Summary> expected = before;
+    expected[0].image = c.imageOfA;
+    expected[1].sticker = "Tom";
+    EXPECT_EQ(summary(), expected) << "the stickers show their images";
+    restart();
+    clearStickerPackagesDirectory();
+    loadWithImages();
+    EXPECT_EQ(summary(), expected) << "the changes since the launch are saved";
+  }
+}
+
 // A sync tool touching the library file, or writing the same bytes over it, while the launch or
 // Load Library... reads it costs nothing: every sticker comes with its image.
 TEST_F(StorageFixture, ALibraryFileTouchedOrRewrittenAsItIsReadLoadsWhole) {
