@@ -54,8 +54,8 @@ void registerLayerValueUndo(AppState& state, const Uuid& stickerID, std::optiona
       });
 }
 
-// The end of a drag registers one step back to the start value, whether or not the value
-// changed.
+// The end of a drag registers one step back to the start value; a drag that ends where it
+// began (a press on the knob) registers nothing, so it leaves the redo steps alone.
 void commitLayerValue(AppState& state, const Uuid& stickerID, double from, UndoManager* undoManager,
                       bool margin, const QString& name) {
   std::optional<Uuid> layerID = state.selectedCutLayerID();
@@ -63,6 +63,10 @@ void commitLayerValue(AppState& state, const Uuid& stickerID, double from, UndoM
     const Sticker* sticker = state.sticker(stickerID);
     if (sticker && !sticker->cutLayers.empty()) layerID = sticker->cutLayers.front().id;
   }
+  const LayerField field =
+      margin ? &StickerCutLayer::cutMarginMM : &StickerCutLayer::cornerRadiusMM;
+  const auto at = layerID ? cutLayerOfAnySticker(state, stickerID, *layerID) : std::nullopt;
+  if (at && layerAt(state.library(), *at).*field == from) return;
   registerLayerValueUndo(state, stickerID, layerID, from, undoManager, margin, name);
 }
 

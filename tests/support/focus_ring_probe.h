@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 namespace glimra::testing {
 
@@ -33,24 +37,100 @@ inline QWidget& focusShownBy(QWidget& widget) {
   return *shown;
 }
 
-// Walks the window's Tab chain from `start`, which has the focus, as a user pressing Tab does,
-// and names each stop that looks the same while it holds the focus as after Tab has left it.
-// The walk ends where it began, or after `limit` stops.
-inline QStringList tabStopsWithoutFocusRing(QWidget& start, int limit = 100) {
+// The part of `widget` in sight, in its own coordinates: what lies inside every widget around
+// it, as the viewport of a scrolled pane cuts off what has scrolled away.
+inline QRect partInSight(const QWidget& widget) {
+  const QWidget* window = widget.window();
+  const QPoint origin = widget.mapTo(window, QPoint());
+  QRect sight(origin, widget.size());
+  for (const QWidget* around = widget.parentWidget(); around != nullptr && !widget.isWindow();
+       around = around->parentWidget()) {
+    sight &= QRect(around->mapTo(window, QPoint()), around->size());
+    if (around == window) break;
+  }
+  return sight.translated(-origin);
+}
+
+// Where two pictures of a widget differ clearly (a channel by more than a tenth), and in how
+// many pixels: a ring drawn with the focus, not a shade that dithering leaves.
+struct Difference {
+  QRect box;
+  int pixels = 0;
+};
+inline Difference differenceOf(const QImage& a, const QImage& b) {
+  Difference difference;
+  if (a.size() != b.size()) return {a.rect(), a.width() * a.height()};
+  const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < first.height(); ++y) {
+    const auto* one = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+    const auto* two = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+    for (int x = 0; x < first.width(); ++x) {
+      const int most = std::max(
+          {std::abs(qRed(one[x]) - qRed(two[x])), std::abs(qGreen(one[x]) - qGreen(two[x])),
+           std::abs(qBlue(one[x]) - qBlue(two[x])), std::abs(qAlpha(one[x]) - qAlpha(two[x]))});
+      if (most <= 25) continue;
+      ++difference.pixels;
+      difference.box |= QRect(x, y, 1, 1);
+    }
+  }
+  return difference;
+}
+
+// A walk of the window's Tab chain: every stop it made, and each stop a user could not see
+// holding the keys, named with the reason.
+struct TabWalk {
+  QList<QPointer<QWidget>> stops;
   QStringList unseen;
+};
+
+// Walks the Tab chain from `start`, which has the focus, as a user pressing Tab does. A stop
+// is seen when it looks clearly different while it holds the focus than after Tab has left it
+// (its ring), and when that ring lies wholly in sight while it holds the focus (a pane scrolls
+// the control it hands the keys to into view). The walk ends where it began, or after `limit`
+// stops.
+inline TabWalk walkTabStops(QWidget& start, int limit = 100) {
+  TabWalk walk;
   QPointer<QWidget> stop = &start;
   QImage stopWith;
+  QRect stopSight;
   for (int i = 0; i < limit && stop != nullptr; ++i) {
     QTest::keyClick(stop, Qt::Key_Tab);
+    QApplication::processEvents();
     QWidget* next = QApplication::focusWidget();
-    if (stop != &start && focusShownBy(*stop).grab().toImage() == stopWith) {
-      unseen.append(focusStopName(*stop));
+    if (stop != &start) {
+      const QImage without = focusShownBy(*stop).grab().toImage();
+      const Difference ring = differenceOf(stopWith, without);
+      if (ring.pixels < 12) {
+        walk.unseen.append(focusStopName(*stop) + QStringLiteral(" (no ring)"));
+      } else if (!stopSight.contains(ring.box.adjusted(1, 1, -1, -1))) {
+        walk.unseen.append(focusStopName(*stop) + QStringLiteral(" (ring out of sight)"));
+      }
     }
-    if (next == nullptr || next == &start || next == stop) break;
+    if (next == &start) {
+      // Back where it began, now from the keyboard: the start shows its ring too.
+      const QImage with = focusShownBy(start).grab().toImage();
+      const QRect sight = partInSight(focusShownBy(start));
+      start.clearFocus();
+      QApplication::processEvents();
+      const Difference ring = differenceOf(with, focusShownBy(start).grab().toImage());
+      if (ring.pixels < 12 || !sight.contains(ring.box.adjusted(1, 1, -1, -1))) {
+        walk.unseen.append(focusStopName(start) + QStringLiteral(" (the start, no ring)"));
+      }
+      break;
+    }
+    if (next == nullptr || next == stop) break;
     stop = next;
-    stopWith = focusShownBy(*next).grab().toImage();
+    walk.stops.append(stop);
+    QWidget& shown = focusShownBy(*next);
+    stopWith = shown.grab().toImage();
+    stopSight = partInSight(shown);
   }
-  return unseen;
+  return walk;
+}
+
+inline QStringList tabStopsWithoutFocusRing(QWidget& start, int limit = 100) {
+  return walkTabStops(start, limit).unseen;
 }
 
 inline QStringList widgetsWithoutFocusRing(QWidget& root) {

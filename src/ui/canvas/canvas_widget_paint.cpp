@@ -13,6 +13,7 @@
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_overlays.h"
 #include "ui/kit/cmy_dot_grid_background.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 
 namespace glimra {
@@ -43,6 +44,8 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   const Appearance appearance = appearanceOf(*this);
   paintBackdrop(painter, appearance);
   paintSheet(painter, state_.sheetScene(), displayedView(), appearance, event->region());
+  // Reached with Tab, the sheet says it holds the keys (Delete, the arrows, Space).
+  paintFocusRing(painter, *this, 0);
 }
 
 void CanvasWidget::paintBackdrop(QPainter& painter, Appearance appearance) {

@@ -1,5 +1,6 @@
 #include "ui/inspector/inspector_view.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -15,6 +16,13 @@
 #include "ui/kit/refresh_once.h"
 
 namespace glimra {
+
+namespace {
+
+// Room kept above and below a control scrolled into sight, for its focus ring.
+constexpr int kFocusMargin = 8;
+
+}  // namespace
 
 InspectorView::InspectorView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent),
@@ -50,6 +58,15 @@ InspectorView::InspectorView(const WindowContext& edit, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll_);
 
+  // A control that takes the focus from the keyboard comes into sight, wherever the Tab came
+  // from; a click's focus lands on a control already in sight and scrolls nothing.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || !scroll_->widget()->isAncestorOf(now) ||
+        !now->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+      return;
+    }
+    scroll_->ensureWidgetVisible(now, 0, kFocusMargin);
+  });
   refreshOnInspectedChanges(edit_.state, *refresher_);
   refresh();
 }

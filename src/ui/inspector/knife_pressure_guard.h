@@ -8,16 +8,16 @@ namespace glimra {
 
 class AppState;
 
-// Takes a knife-pressure drag back when the user answers the high-pressure warning with
-// "Nevermind". The pressure sliders report the start and the end of each drag; a value typed
-// into their field, or a reset, never comes here.
+// Takes a knife-pressure edit back when the user answers the high-pressure warning with
+// "Nevermind". The pressure sliders report the start and the end of each edit: a drag, a run of
+// keys, or a value typed into their field. A reset never comes here.
 class KnifePressureGuard {
  public:
   enum class Slider { kiss, perf };
 
   explicit KnifePressureGuard(AppState& state) : state_(state) {}
 
-  // `begins`: true when a drag starts, false when it ends.
+  // `begins`: true when an edit starts, false when it ends.
   void editingChanged(Slider slider, bool begins);
 
  private:

@@ -18,7 +18,6 @@ SheetSliderRow::SheetSliderRow(const Setup& setup, QWidget* parent)
   slider_ = findChild<InspectorSlider*>();
   rowLayout()->addWidget(reset_);
   if (!setup.tooltip.isEmpty()) setToolTip(setup.tooltip);
-  slider_->slider()->setFocusPolicy(Qt::NoFocus);
   passWheelToPane(*slider_->slider());
 }
 

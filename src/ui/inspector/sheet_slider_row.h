@@ -12,9 +12,9 @@ namespace glimra {
 class InspectorSlider;
 class ResetButton;
 
-// A row of the sheet panel: a label, an InspectorSlider and a reset button. The slider is
-// moved only by dragging or by typing into its field: the wheel scrolls the pane and the
-// keyboard does not step it, so no change bypasses the drag's start and end.
+// A row of the sheet panel: a label, an InspectorSlider and a reset button. The slider moves
+// by dragging, by its keys while it holds the focus, or by typing into its field, each an edit
+// with a start and an end; the wheel always scrolls the pane.
 class SheetSliderRow : public InspectorRow {
   Q_OBJECT
 

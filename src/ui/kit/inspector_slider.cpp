@@ -23,6 +23,7 @@ InspectorSlider::InspectorSlider(double value, ValueRange range, const QString& 
       field_(new QLineEdit(this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   slider_->setDoubleValue(value);
+  slider_->setKeyStep(formattedStep(format, range));
   valueBox_->setFixedWidth(30);
   valueBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   valueBox_->installEventFilter(this);
@@ -90,16 +91,26 @@ void InspectorSlider::beginEdit() {
 }
 
 void InspectorSlider::commitEdit() {
-  if (const auto typed = readTypedNumber(field_->text())) {
+  const std::optional<double> typed = readTypedNumber(field_->text());
+  // The box closes before anyone hears of the value: what the edit brings up (a warning that
+  // takes the focus) finds no open field to read again. The focus stays in this row; a field
+  // hidden with the focus would hand it on to the next control, and the pane would scroll to
+  // that one under the pointer.
+  isEditing_ = false;
+  if (field_->hasFocus()) slider_->setFocus(Qt::OtherFocusReason);
+  field_->hide();
+  valueBox_->show();
+  if (typed && range_.clamp(*typed) != value_) {
+    // A typed value is an edit of its own, told as a drag is: the caller makes the same undo
+    // step of it, or asks the same question before it keeps it.
+    emit editingChanged(true);
     value_ = range_.clamp(*typed);
     slider_->setDoubleValue(value_);
     emit valueEdited(value_);
+    emit editingChanged(false);
   }
-  isEditing_ = false;
   field_->setText(formatted());
   valueBox_->setText(formatted());
-  field_->hide();
-  valueBox_->show();
 }
 
 bool InspectorSlider::eventFilter(QObject* watched, QEvent* event) {

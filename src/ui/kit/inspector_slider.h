@@ -15,6 +15,8 @@ class ThemedLabel;
 
 // The platform slider followed by a small value box; a click on the box opens a field in
 // which the user types an exact value. Return, losing focus or starting a drag reads it.
+// `editingChanged` brackets every edit: a drag, a run of keys on the slider, and a typed value
+// that changes the value (told as a start, the value, and an end at once).
 class InspectorSlider : public QWidget {
   Q_OBJECT
 

@@ -1,13 +1,28 @@
 #include "ui/kit/native_slider.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWheelEvent>
 #include <cmath>
 
 namespace glimra {
 
+namespace {
+
+bool movesSlider(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  return modifiers == Qt::NoModifier &&
+         keyedSliderValue(event.key(), 0, ValueRange{0, 1}, 1).has_value();
+}
+
+}  // namespace
+
 NativeSlider::NativeSlider(ValueRange range, const Color& tint, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), range_(range), tint_(tint) {
+    : QSlider(Qt::Horizontal, parent),
+      range_(range),
+      tint_(tint),
+      keyStep_((range.upper - range.lower) / 100) {
   setRange(0, steps);
   setFixedHeight(24);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -18,8 +33,8 @@ NativeSlider::NativeSlider(ValueRange range, const Color& tint, QWidget* parent)
     value_ = range_.lower + (range_.upper - range_.lower) * position / steps;
     emit valueEdited(value_);
   });
-  connect(this, &QSlider::sliderPressed, this, [this] { emit editingChanged(true); });
-  connect(this, &QSlider::sliderReleased, this, [this] { emit editingChanged(false); });
+  connect(this, &QSlider::sliderPressed, this, [this] { beginEdit(Edit::pointer); });
+  connect(this, &QSlider::sliderReleased, this, [this] { endEdit(); });
 }
 
 void NativeSlider::setDoubleValue(double value) {
@@ -32,13 +47,103 @@ void NativeSlider::setDoubleValue(double value) {
   settingFromModel_ = false;
 }
 
+void NativeSlider::beginEdit(Edit edit) {
+  if (edit_ == edit) return;
+  endEdit();
+  edit_ = edit;
+  // A run of keys lasts until the user does something else, wherever that is.
+  if (edit == Edit::keys) qApp->installEventFilter(this);
+  emit editingChanged(true);
+}
+
+void NativeSlider::endEdit() {
+  if (edit_ == Edit::none) return;
+  if (edit_ == Edit::keys) qApp->removeEventFilter(this);
+  edit_ = Edit::none;
+  emit editingChanged(false);
+}
+
+void NativeSlider::stepTo(double value) {
+  beginEdit(Edit::keys);
+  if (value == value_) return;
+  setDoubleValue(value);
+  emit valueEdited(value_);
+}
+
+bool NativeSlider::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (movesSlider(*key)) {
+      // Its keys move the slider, whatever shortcut the window gives them.
+      key->accept();
+      return true;
+    }
+    // Undo and every other shortcut find the run of keys ended, its step registered.
+    if (edit_ == Edit::keys) endEdit();
+  }
+  return QSlider::event(event);
+}
+
+bool NativeSlider::eventFilter(QObject* watched, QEvent* event) {
+  if (edit_ == Edit::keys && (event->type() == QEvent::MouseButtonPress ||
+                              event->type() == QEvent::NonClientAreaMouseButtonPress)) {
+    endEdit();
+  }
+  return QSlider::eventFilter(watched, event);
+}
+
+void NativeSlider::keyPressEvent(QKeyEvent* event) {
+  const std::optional<double> keyed =
+      movesSlider(*event) ? keyedSliderValue(event->key(), value_, range_, keyStep_) : std::nullopt;
+  if (!keyed) {
+    if (edit_ == Edit::keys) endEdit();
+    QSlider::keyPressEvent(event);
+    return;
+  }
+  stepTo(*keyed);
+  event->accept();
+}
+
 void NativeSlider::wheelEvent(QWheelEvent* event) {
   // A slider that only passes under the pointer while the pane scrolls keeps its value.
   if (!hasFocus()) {
     event->ignore();
     return;
   }
-  QSlider::wheelEvent(event);
+  const QPoint angle = event->angleDelta();
+  wheelRemainder_ += std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : angle.x();
+  const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
+  wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+  event->accept();
+  if (notches == 0) return;
+  const int key = notches > 0 ? Qt::Key_Up : Qt::Key_Down;
+  double value = value_;
+  for (int i = 0; i < std::abs(notches); ++i)
+    value = *keyedSliderValue(key, value, range_, keyStep_);
+  stepTo(value);
+}
+
+void NativeSlider::mousePressEvent(QMouseEvent* event) {
+  // A press on the track moves the value too: the whole press is one edit, as a drag is.
+  beginEdit(Edit::pointer);
+  QSlider::mousePressEvent(event);
+  if (!event->isAccepted() && !isSliderDown()) endEdit();
+}
+
+void NativeSlider::mouseReleaseEvent(QMouseEvent* event) {
+  QSlider::mouseReleaseEvent(event);
+  if (event->buttons() == Qt::NoButton) endEdit();
+}
+
+void NativeSlider::focusOutEvent(QFocusEvent* event) {
+  wheelRemainder_ = 0;
+  if (edit_ == Edit::keys) endEdit();
+  QSlider::focusOutEvent(event);
+}
+
+void NativeSlider::hideEvent(QHideEvent* event) {
+  endEdit();
+  QSlider::hideEvent(event);
 }
 
 void NativeSlider::paintEvent(QPaintEvent* event) {

@@ -8,9 +8,12 @@
 namespace glimra {
 
 // The platform's horizontal slider over a real range, continuous to 10 000 steps.
-// `valueEdited` reports the user's moves, `editingChanged` the start and end of a drag;
-// setValue from the model reports nothing. The wheel moves it only while it has the keyboard
-// focus; otherwise the wheel scrolls the pane it sits in.
+// `valueEdited` reports the user's moves, `editingChanged` the start and end of each edit:
+// a press (on the knob or the track) until its release, or a run of keys (arrows, Page Up
+// and Down, Home, End) and wheel turns while it holds the focus, which ends when the focus
+// leaves, another key or a shortcut comes, or a mouse button is pressed anywhere. A caller
+// makes one undo step of each. setValue from the model reports nothing. The wheel moves it
+// only while it has the keyboard focus; otherwise the wheel scrolls the pane it sits in.
 class NativeSlider : public QSlider {
   Q_OBJECT
 
@@ -19,21 +22,41 @@ class NativeSlider : public QSlider {
 
   double doubleValue() const { return value_; }
   void setDoubleValue(double value);
+  // The move of one arrow key or wheel notch; Page Up and Down move ten.
+  void setKeyStep(double step) { keyStep_ = step; }
+  bool isEditing() const { return edit_ != Edit::none; }
 
  signals:
   void valueEdited(double value);
   void editingChanged(bool editing);
 
  protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  enum class Edit { none, pointer, keys };
+
+  void beginEdit(Edit edit);
+  void endEdit();
+  // A value from the keys or the wheel, reported as the user's.
+  void stepTo(double value);
+
   static constexpr int steps = 10000;
 
   ValueRange range_;
   Color tint_;
   double value_ = 0;
+  double keyStep_;
+  int wheelRemainder_ = 0;
+  Edit edit_ = Edit::none;
   bool settingFromModel_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "ui/kit/slider_math.h"
 
+#include <QtCore/qnamespace.h>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/number_text.h"
@@ -55,6 +57,40 @@ QString formatSliderValue(const QString& format, double value) {
   const QString& safe = oneConversion.match(format).hasMatch() ? format : QStringLiteral("%g");
   // QString::asprintf formats numbers in the C locale, whatever the process locale is.
   return QString::asprintf(safe.toUtf8().constData(), value);
+}
+
+double formattedStep(const QString& format, ValueRange range) {
+  static const QRegularExpression fixed(QStringLiteral(R"(%[-+ #0]*\d*\.(\d+)[fF])"));
+  const auto match = fixed.match(format);
+  if (!match.hasMatch()) return (range.upper - range.lower) / 100;
+  return std::pow(10.0, -std::min(match.captured(1).toInt(), 12));
+}
+
+std::optional<double> keyedSliderValue(int key, double value, ValueRange range, double step) {
+  // A step lands on a multiple of the step, so the shown value moves by one from a value
+  // between multiples too.
+  const auto stepped = [&](double steps) {
+    if (!(step > 0)) return range.clamp(value);
+    return range.clamp(std::round((value + steps * step) / step) * step);
+  };
+  switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+      return stepped(1);
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+      return stepped(-1);
+    case Qt::Key_PageUp:
+      return stepped(10);
+    case Qt::Key_PageDown:
+      return stepped(-10);
+    case Qt::Key_Home:
+      return range.lower;
+    case Qt::Key_End:
+      return range.upper;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace glimra

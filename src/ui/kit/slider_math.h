@@ -44,4 +44,13 @@ std::optional<double> readTypedNumber(QStringView text);
 // never read past its one argument.
 QString formatSliderValue(const QString& format, double value);
 
+// The smallest change the format shows, the move of one arrow key: 0.1 for "%.1f", 1 for
+// "%.0f"; a format without a fixed precision gives a hundredth of the range.
+double formattedStep(const QString& format, ValueRange range);
+
+// Where a key moves a slider's value, as the platform's slider keys do: an arrow one `step`
+// (to the next multiple of it), Page Up and Page Down ten, Home and End the range's ends;
+// always within the range. Nothing for any other key.
+std::optional<double> keyedSliderValue(int key, double value, ValueRange range, double step);
+
 }  // namespace glimra

@@ -5,9 +5,12 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
 #include <QToolTip>
 #include <cmath>
 
@@ -15,6 +18,7 @@
 #include "state/app_state.h"
 #include "state/placement_clip.h"
 #include "ui/kit/color.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/menu_text.h"
 #include "ui/kit/refresh_once.h"
 #include "ui/kit/symbol_image.h"
@@ -41,6 +45,31 @@ QAction* addItem(QMenu& menu, const QString& title, const QString& symbolName,
   QAction* item = menu.addAction(symbolIcon(symbolName), title);
   QObject::connect(item, &QAction::triggered, item, std::move(action));
   return item;
+}
+
+std::optional<LibraryGroupsLayout::Card> cardOf(const StickerLibrary& library, const Uuid& id) {
+  for (std::size_t group = 0; group < library.size(); ++group) {
+    const auto& stickers = library[group].stickers;
+    for (std::size_t index = 0; index < stickers.size(); ++index) {
+      if (stickers[index].id == id) return LibraryGroupsLayout::Card{group, index};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<LibraryGroupsLayout::Step> stepOf(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      return LibraryGroupsLayout::Step::left;
+    case Qt::Key_Right:
+      return LibraryGroupsLayout::Step::right;
+    case Qt::Key_Up:
+      return LibraryGroupsLayout::Step::up;
+    case Qt::Key_Down:
+      return LibraryGroupsLayout::Step::down;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -101,6 +130,8 @@ void LibraryGroupList::relayout() {
   layout_ = LibraryGroupsLayout(commands_.state().library(), collapsed_, width());
   const int height = static_cast<int>(std::ceil(layout_.height()));
   if (minimumHeight() != height) setMinimumHeight(height);
+  // A Tab stop only while there is a card to hold the focus.
+  if (!hasFocus()) setFocusPolicy(layout_.firstCard() ? Qt::StrongFocus : Qt::NoFocus);
   updateGeometry();
   update();
   placeRemovalBadges();
@@ -207,6 +238,16 @@ void LibraryGroupList::paintEvent(QPaintEvent* event) {
     thumb.paint(painter, rect, appearance, &cardChrome(thumb, rect.size(), appearance));
   });
 
+  if (showsFocusRing(*this)) {
+    if (const auto card = focusedCard()) {
+      // The list holds the focus; its ring goes round the card that takes the keys.
+      QPainterPath outline;
+      outline.addRoundedRect(layout.groups()[card->group].thumbRect(card->sticker),
+                             StickerThumb::kCornerRadius, StickerThumb::kCornerRadius);
+      paintFocusRing(painter, *this, outline);
+    }
+  }
+
   // The dragged header is drawn last, above everything it passes over.
   if (reorderDrag_.draggingGroupID) {
     if (const auto index = library.groupIndex(*reorderDrag_.draggingGroupID)) {
@@ -272,6 +313,7 @@ void LibraryGroupList::mousePressEvent(QMouseEvent* event) {
       return;
     case LibraryGroupsLayout::Hit::Kind::thumb:
       press_ = Press{event->position().toPoint(), hit, library[hit.group].stickers[hit.sticker].id};
+      focusedSticker_ = press_->id;
       return;
   }
 }
@@ -346,6 +388,77 @@ void LibraryGroupList::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   // A second click on a header toggles the group again.
   mousePressEvent(event);
+}
+
+std::optional<LibraryGroupsLayout::Card> LibraryGroupList::focusedCard() {
+  const LibraryGroupsLayout& layout = groupsLayout();
+  const StickerLibrary& library = commands_.state().library();
+  const auto shown =
+      [&](const std::optional<Uuid>& id) -> std::optional<LibraryGroupsLayout::Card> {
+    if (!id) return std::nullopt;
+    const auto card = cardOf(library, *id);
+    if (!card || !layout.groups()[card->group].expanded) return std::nullopt;
+    return card;
+  };
+  if (const auto card = shown(focusedSticker_)) return card;
+  if (const auto card = shown(commands_.state().selectedLibraryStickerID())) return card;
+  return layout.firstCard();
+}
+
+void LibraryGroupList::focusCard(LibraryGroupsLayout::Card card) {
+  focusedSticker_ = commands_.state().library()[card.group].stickers[card.sticker].id;
+  update();
+  // The sidebar scrolls the card into sight, with room for its ring.
+  auto* area =
+      qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+  if (area == nullptr) return;
+  const QRectF rect = groupsLayout().groups()[card.group].thumbRect(card.sticker);
+  const QPointF centre = rect.center();
+  area->ensureVisible(static_cast<int>(centre.x()), static_cast<int>(centre.y()),
+                      static_cast<int>(rect.width() / 2) + 4,
+                      static_cast<int>(rect.height() / 2) + 4);
+}
+
+void LibraryGroupList::keyPressEvent(QKeyEvent* event) {
+  const auto card = focusedCard();
+  if (!card || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const Uuid id = commands_.state().library()[card->group].stickers[card->sticker].id;
+  if (const auto step = stepOf(event->key())) {
+    // The keys moved the focus: it shows, as after Tab.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    focusCard(groupsLayout().cardNextTo(*card, *step).value_or(*card));
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      commands_.placeSticker(id);
+      return;
+    case Qt::Key_Space:
+      commands_.selectSticker(id);
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void LibraryGroupList::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  // A click focuses the card it lands on; from the keyboard the focused card comes into sight.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+      reason != Qt::ShortcutFocusReason) {
+    return;
+  }
+  if (const auto card = focusedCard()) focusCard(*card);
+}
+
+void LibraryGroupList::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 std::unique_ptr<QMenu> LibraryGroupList::groupMenu(std::size_t group) {

@@ -57,6 +57,11 @@ class LibraryGroupList : public QWidget {
   std::unique_ptr<QMenu> groupMenu(std::size_t group);
   std::unique_ptr<QMenu> stickerMenu(std::size_t group, std::size_t sticker);
 
+  // The sticker whose card holds the keyboard focus while the list has it: the arrow keys
+  // move it from card to card, Return places the sticker (as a double click does) and Space
+  // selects it (as a click does).
+  std::optional<Uuid> focusedSticker() const { return focusedSticker_; }
+
   // Every thumbnail asked for has arrived (or failed).
   bool areThumbnailsSettled() const { return thumbnails_.isSettled(); }
 
@@ -70,6 +75,9 @@ class LibraryGroupList : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -90,6 +98,10 @@ class LibraryGroupList : public QWidget {
   void placeRemovalBadges();
   void startStickerDrag(const Uuid& stickerID);
   void setHovered(std::optional<Uuid> stickerID);
+  // The focused card, after the focused sticker went or its group closed: the selected
+  // sticker's card if it shows, else the first card.
+  std::optional<LibraryGroupsLayout::Card> focusedCard();
+  void focusCard(LibraryGroupsLayout::Card card);
   void setDropTarget(std::optional<Uuid> groupID, bool fileDragOverList);
   QImage symbol(const QString& name, qreal size, const QColor& color);
   const QImage& cardChrome(const StickerThumb& thumb, QSizeF size, Appearance appearance);
@@ -103,6 +115,7 @@ class LibraryGroupList : public QWidget {
   double dragTranslation_ = 0;
   std::optional<Press> press_;
   std::optional<Uuid> hoveredSticker_;
+  std::optional<Uuid> focusedSticker_;
   std::optional<Uuid> dropTargetGroup_;
   bool fileDragOverList_ = false;
   DragRunner dragRunner_;

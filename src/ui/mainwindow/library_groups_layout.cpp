@@ -104,6 +104,75 @@ void LibraryGroupsLayout::forEachThumb(
   }
 }
 
+namespace {
+
+bool showsCards(const LibraryGroupsLayout::Group& slot) {
+  return slot.expanded && slot.count > 0;
+}
+
+}  // namespace
+
+std::optional<LibraryGroupsLayout::Card> LibraryGroupsLayout::firstCard() const {
+  const auto found = std::find_if(groups_.begin(), groups_.end(), showsCards);
+  if (found == groups_.end()) return std::nullopt;
+  return Card{static_cast<std::size_t>(found - groups_.begin()), 0};
+}
+
+std::optional<LibraryGroupsLayout::Card> LibraryGroupsLayout::cardNextTo(Card from,
+                                                                         Step step) const {
+  if (from.group >= groups_.size() || !showsCards(groups_[from.group]) ||
+      from.sticker >= groups_[from.group].count) {
+    return std::nullopt;
+  }
+  const Group& slot = groups_[from.group];
+  const auto columns = static_cast<std::size_t>(slot.columns);
+  const std::size_t column = from.sticker % columns;
+  const bool forward = step == Step::right || step == Step::down;
+  // Within the group first.
+  switch (step) {
+    case Step::left:
+      if (from.sticker > 0) return Card{from.group, from.sticker - 1};
+      break;
+    case Step::right:
+      if (from.sticker + 1 < slot.count) return Card{from.group, from.sticker + 1};
+      break;
+    case Step::up:
+      if (from.sticker >= columns) return Card{from.group, from.sticker - columns};
+      break;
+    case Step::down:
+      if (from.sticker + columns < slot.count) return Card{from.group, from.sticker + columns};
+      // A shorter last row below: its last card.
+      if (from.sticker / columns < (slot.count - 1) / columns) {
+        return Card{from.group, slot.count - 1};
+      }
+      break;
+  }
+  // Then over into the next group that shows cards, the way the key points.
+  std::optional<std::size_t> next;
+  if (forward) {
+    for (std::size_t group = from.group + 1; group < groups_.size() && !next; ++group) {
+      if (showsCards(groups_[group])) next = group;
+    }
+  } else {
+    for (std::size_t group = from.group; group > 0 && !next; --group) {
+      if (showsCards(groups_[group - 1])) next = group - 1;
+    }
+  }
+  if (!next) return std::nullopt;
+  const std::size_t count = groups_[*next].count;
+  switch (step) {
+    case Step::right:
+      return Card{*next, 0};
+    case Step::left:
+      return Card{*next, count - 1};
+    case Step::down:
+      return Card{*next, std::min(column, count - 1)};
+    case Step::up:
+      return Card{*next, std::min((count - 1) / columns * columns + column, count - 1)};
+  }
+  return std::nullopt;
+}
+
 std::map<Uuid, QRectF> LibraryGroupsLayout::headerFrames() const {
   std::map<Uuid, QRectF> frames;
   for (const Group& slot : groups_) frames[slot.id] = slot.header;

@@ -56,6 +56,14 @@ class LibraryGroupsLayout {
     friend bool operator==(const Hit&, const Hit&) = default;
   };
 
+  // A card by its place in the library: the group's index and the sticker's in that group.
+  struct Card {
+    std::size_t group = 0;
+    std::size_t sticker = 0;
+    friend bool operator==(const Card&, const Card&) = default;
+  };
+  enum class Step { left, right, up, down };
+
   LibraryGroupsLayout() = default;
   LibraryGroupsLayout(const StickerLibrary& library, const std::set<Uuid>& collapsed, double width);
 
@@ -71,6 +79,13 @@ class LibraryGroupsLayout {
   void forEachThumb(const QRectF& area,
                     const std::function<void(std::size_t group, std::size_t sticker,
                                              const QRectF& rect)>& visit) const;
+
+  // The first card shown (collapsed groups show none), for the keyboard focus to start at.
+  std::optional<Card> firstCard() const;
+  // Where an arrow key takes the keyboard focus from `from`: left and right to the card before
+  // and after in library order, up and down to the card above and below in the same column,
+  // over into the next group shown; nothing at either end.
+  std::optional<Card> cardNextTo(Card from, Step step) const;
 
   std::map<Uuid, QRectF> headerFrames() const;
   std::map<Uuid, QRectF> groupFrames() const;

@@ -58,6 +58,8 @@ LibrarySidebarView::LibrarySidebarView(const WindowContext& context, QWidget* pa
   scrollArea_->setWidgetResizable(true);
   scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scrollArea_->viewport()->setAutoFillBackground(false);
+  // Only a pane: the cards in it take the keyboard focus.
+  scrollArea_->setFocusPolicy(Qt::NoFocus);
   groupList_ = new LibraryGroupList(commands_);
   groupList_->setAutoFillBackground(false);
   groupList_->setFileDragOverListChanged(

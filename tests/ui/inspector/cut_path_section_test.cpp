@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -20,9 +25,12 @@
 #include "ui/inspector/layers_section.h"
 #include "ui/inspector/single_placement_panel.h"
 #include "ui/kit/glim_button.h"
+#include "ui/kit/glim_menu_button.h"
 #include "ui/kit/glim_picker.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/kit/inspector_slider.h"
+#include "ui/kit/native_slider.h"
+#include "ui/kit/themed_label.h"
 
 namespace glimra::testing {
 namespace {
@@ -228,15 +236,139 @@ TEST_F(SectionFixture, TheInspectorEndsAMarginDragWhenItsPlacementIsNoLongerSele
   EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
 }
 
-TEST_F(SectionFixture, TypingAMarginChangesTheLayerWithoutAStepOrLiftingTabs) {
-  setUpSelectedTabbedSticker();
+// A value typed into the box is one step, named as a drag of the same slider is, and leaves
+// the tabs where they are.
+TEST_F(SectionFixture, ATypedMarginOrRadiusIsOneUndoStepNamedAsTheDrags) {
+  const auto before = setUpSelectedTabbedSticker();
   auto section = showSection();
-  emit section->radiusSlider()->valueEdited(3.33);
-  emit section->marginSlider()->valueEdited(-1.5);
-  EXPECT_EQ(layer(0).cornerRadiusMM, 3.3);
-  EXPECT_EQ(layer(0).cutMarginMM, -1.5);
-  EXPECT_TRUE(anyEnabled(tabs()));
+  QApplication::setActiveWindow(section.get());
+  struct Case {
+    const char* name;
+    InspectorSlider* slider;
+    const char* typed;
+    double StickerCutLayer::*field;
+    double value;
+  };
+  const Case cases[] = {
+      {"Change Cut Margin", section->marginSlider(), "2", &StickerCutLayer::cutMarginMM, 2},
+      {"Change Corner Radius", section->radiusSlider(), "3.33", &StickerCutLayer::cornerRadiusMM,
+       3.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo.removeAllActions();
+    QTest::mouseClick(c.slider->valueBox(), Qt::LeftButton);
+    ASSERT_TRUE(c.slider->isEditing());
+    c.slider->field()->selectAll();
+    QTest::keyClicks(c.slider->field(), c.typed);
+    QTest::keyClick(c.slider->field(), Qt::Key_Return);
+    EXPECT_EQ(layer(0).*c.field, c.value);
+    EXPECT_EQ(tabs(), before);
+    EXPECT_EQ(undo.undoActionName(), c.name);
+    undo.undo();
+    EXPECT_EQ(layer(0).*c.field, 0);
+    EXPECT_FALSE(undo.canUndo()) << "one step";
+    undo.redo();
+    EXPECT_EQ(layer(0).*c.field, c.value);
+    EXPECT_EQ(tabs(), before);
+  }
+}
+
+// A press on the knob that moves nothing registers nothing and leaves Redo as it was.
+TEST_F(SectionFixture, APressOnTheKnobThatChangesNothingRegistersNoStep) {
+  setUpSelectedTabbedSticker();
+  state->setActiveCutLayerMargin(stickerID, 3);
+  state->commitCutMargin(stickerID, 0, &undo);
+  undo.undo();
+  ASSERT_TRUE(undo.canRedo());
+  auto section = showSection();
+  NativeSlider* knob = section->marginSlider()->slider();
+
+  QStyleOptionSlider option;
+  option.initFrom(knob);
+  option.orientation = Qt::Horizontal;
+  option.minimum = knob->minimum();
+  option.maximum = knob->maximum();
+  option.sliderPosition = knob->sliderPosition();
+  option.sliderValue = knob->value();
+  option.subControls = QStyle::SC_SliderHandle;
+  const QPoint centre =
+      knob->style()
+          ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, knob)
+          .center();
+  QTest::mousePress(knob, Qt::LeftButton, {}, centre);
+  EXPECT_TRUE(knob->isSliderDown()) << "pressed on the knob";
+  QTest::mouseRelease(knob, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(layer(0).cutMarginMM, 0);
   EXPECT_FALSE(undo.canUndo());
+  EXPECT_EQ(undo.redoActionName(), "Change Cut Margin") << "Redo kept";
+}
+
+// After a click on the knob the arrows move the margin by the tenth its box shows; the keys
+// in a row are one step, which Undo finds registered.
+TEST_F(SectionFixture, ArrowKeysMoveAFocusedMarginAndAreOneStep) {
+  const auto before = setUpSelectedTabbedSticker();
+  auto section = showSection();
+  QApplication::setActiveWindow(section.get());
+  NativeSlider* knob = section->marginSlider()->slider();
+  knob->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(knob->hasFocus());
+  QTest::keyClick(knob, Qt::Key_Right);
+  QTest::keyClick(knob, Qt::Key_Right);
+  QTest::keyClick(knob, Qt::Key_Right);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(layer(0).cutMarginMM, 0.3);
+  EXPECT_EQ(section->marginSlider()->valueBox()->text(), "0.3");
+  EXPECT_FALSE(anyEnabled(tabs())) << "the tabs wait for the keys to end, as for a drag";
+  QTest::keyClick(knob, Qt::Key_Left);
+  EXPECT_DOUBLE_EQ(layer(0).cutMarginMM, 0.2);
+
+  knob->clearFocus();
+  EXPECT_EQ(tabs(), before);
+  EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
+  undo.undo();
+  EXPECT_EQ(layer(0).cutMarginMM, 0);
+  EXPECT_FALSE(undo.canUndo()) << "one step for the run of keys";
+}
+
+// An edit in the pane leaves the rows under the pointer where they were: with the radius row
+// at the foot of the scrolled pane and the next controls below it, a typed radius neither
+// scrolls the pane nor moves a row.
+TEST_F(SectionFixture, ATypedRadiusLeavesTheRowsUnderThePointerWhereTheyWere) {
+  setUpSticker({makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg)});
+  select();
+  InspectorView view(edit());
+  view.resize(320, 520);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  QApplication::processEvents();
+  CutPathSection* section = view.placementPanel()->cutPathSection();
+  InspectorSlider* radius = section->radiusSlider();
+  auto* pane = view.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(pane, nullptr);
+  const int rowBottom = radius->mapTo(pane->widget(), QPoint(0, radius->height())).y();
+  pane->verticalScrollBar()->setValue(rowBottom + 8 - pane->viewport()->height());
+  QApplication::processEvents();
+  const auto rows = [&] {
+    return std::vector<int>{
+        pane->verticalScrollBar()->value(), section->marginSlider()->mapTo(&view, QPoint()).y(),
+        radius->mapTo(&view, QPoint()).y(), section->addPathButton()->mapTo(&view, QPoint()).y()};
+  };
+  const std::vector<int> before = rows();
+  ASSERT_LT(section->addPathButton()->mapTo(pane->viewport(), QPoint()).y(),
+            pane->viewport()->height() + 50)
+      << "the next control lies near the foot";
+
+  QTest::mouseClick(radius->valueBox(), Qt::LeftButton);
+  ASSERT_TRUE(radius->isEditing());
+  radius->field()->selectAll();
+  QTest::keyClicks(radius->field(), "3");
+  EXPECT_EQ(rows(), before) << "the open field";
+  QTest::keyClick(radius->field(), Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(layer(0).cornerRadiusMM, 3);
+  EXPECT_EQ(rows(), before);
 }
 
 TEST_F(SectionFixture, UnionRunsOnTheTracerAndKeepsTheButtonOffUntilItReturns) {

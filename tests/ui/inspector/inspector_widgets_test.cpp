@@ -170,8 +170,11 @@ TEST_F(InspectorWidgetTest, TheMediaPickerSwitchesTheSheet) {
   EXPECT_EQ(state.sheetSettings().mediaType, MediaType::printOnly);
 }
 
-TEST_F(InspectorWidgetTest, PressureSlidersIgnoreTheWheelAndTheKeyboard) {
+// The pressure sliders are Tab stops: their keys move them as one edit, which passes the
+// knife-pressure warning when it ends. The wheel goes on to the pane.
+TEST_F(InspectorWidgetTest, PressureSlidersTakeTheKeysThroughTheWarningButNotTheWheel) {
   auto view = showInspector();
+  QApplication::setActiveWindow(view.get());
   SheetSliderRow* kiss = view->sheetPanel()->cutPressureControls()->kissRow();
   NativeSlider* slider = kiss->slider()->slider();
   const double before = state.sheetSettings().knifePressure;
@@ -179,24 +182,47 @@ TEST_F(InspectorWidgetTest, PressureSlidersIgnoreTheWheelAndTheKeyboard) {
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(slider, &wheel);
   EXPECT_FALSE(wheel.isAccepted()) << "the wheel goes on to the pane";
-  EXPECT_EQ(slider->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(state.sheetSettings().knifePressure, before);
+
+  EXPECT_TRUE(slider->focusPolicy() & Qt::TabFocus);
+  slider->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(slider, Qt::Key_Right);
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(state.sheetSettings().knifePressure, before + 2) << "the sheet follows the keys";
+  EXPECT_TRUE(dialogs.alerts.empty()) << "no warning while the keys come";
+  dialogs.alertAnswers.push_back({2, false});  // "Nevermind"
+  slider->clearFocus();
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "High knife pressure can damage your printer");
+  EXPECT_EQ(state.sheetSettings().knifePressure, before) << "taken back";
 }
 
-TEST_F(InspectorWidgetTest, ResetsAndTypedValuesWriteWithoutAWarning) {
+// A typed pressure passes the warning as a dragged one does; resets and the other sheet
+// sliders never ask.
+TEST_F(InspectorWidgetTest, TypedPressuresPassTheWarningAndResetsWriteWithoutIt) {
   auto view = showInspector();
   CutPressureControls* cut = view->sheetPanel()->cutPressureControls();
   AutoPackControls* pack = view->sheetPanel()->autoPackControls();
+  const auto type = [](SheetSliderRow* row, const QString& text) {
+    row->slider()->beginEdit();
+    row->slider()->field()->setText(text);
+    row->slider()->commitEdit();
+  };
 
-  cut->kissRow()->slider()->beginEdit();
-  cut->kissRow()->slider()->field()->setText(QStringLiteral("250"));
-  cut->kissRow()->slider()->commitEdit();
+  const double before = state.sheetSettings().perfCut.knifePressure;
+  dialogs.alertAnswers.push_back({2, false});  // "Nevermind"
+  type(cut->perfRow(), QStringLiteral("90"));
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(state.sheetSettings().perfCut.knifePressure, before);
+  clock.advance(std::chrono::seconds(1));
+  dialogs.alertAnswers.push_back({0, false});  // "OK"
+  type(cut->kissRow(), QStringLiteral("250"));
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(state.sheetSettings().knifePressure, 100);
 
-  pack->maxSizeRow()->slider()->beginEdit();
-  pack->maxSizeRow()->slider()->field()->setText(QStringLiteral("4"));
-  pack->maxSizeRow()->slider()->commitEdit();
+  type(pack->maxSizeRow(), QStringLiteral("4"));
   EXPECT_NEAR(state.sheetSettings().packMaxStickerSizeMM, 88.9, 1e-9);
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
 
   const CustomMediaType preset = CustomMediaType::builtInPresets().front();
   defaults.setText("customMediaTypes", CustomMediaType::encodeList({preset}));
@@ -212,7 +238,7 @@ TEST_F(InspectorWidgetTest, ResetsAndTypedValuesWriteWithoutAWarning) {
   EXPECT_EQ(state.sheetSettings().packMaxStickerSizeMM, 45);
   QApplication::processEvents();
   EXPECT_EQ(pack->maxSizeRow()->slider()->formatted(), "1.77");
-  EXPECT_TRUE(dialogs.alerts.empty());
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
 }
 
 TEST_F(InspectorWidgetTest, PackButtonsNeedALibraryGroupAndNameTheNextBatch) {

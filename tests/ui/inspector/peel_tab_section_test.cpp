@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "cut_path_section_fixture.h"
 #include "library/library_manager.h"
@@ -150,7 +151,7 @@ TEST_F(PeelTabFixture, TheSwitchAddsATabOnTheActiveLayerAndRemovesItWithItsLayer
   EXPECT_FALSE(section->peelTabToggle()->isOn());
 }
 
-TEST_F(PeelTabFixture, ASliderDragIsOneUndoStepAndATypedValueNone) {
+TEST_F(PeelTabFixture, ASliderDragOrATypedValueIsOneUndoStep) {
   setUp();
   setTab(PeelTab{true, 6, 0}, carrierID);
   auto section = showSection();
@@ -191,13 +192,25 @@ TEST_F(PeelTabFixture, ASliderDragIsOneUndoStepAndATypedValueNone) {
   undo.redo();
   EXPECT_EQ(placement().peelTab, (PeelTab{true, 8, -20}));
 
+  // A typed value is one step of its own, as a drag is.
   undo.removeAllActions();
-  emit size->valueEdited(12);
+  const auto typeInto = [](InspectorSlider* slider, const QString& text) {
+    slider->beginEdit();
+    slider->field()->setText(text);
+    slider->commitEdit();
+    QApplication::processEvents();
+  };
+  typeInto(size, QStringLiteral("12"));
   EXPECT_EQ(placement().peelTab->radiusMM, 10);
-  emit position->valueEdited(-400);
+  typeInto(position, QStringLiteral("-400"));
   EXPECT_EQ(placement().peelTab->lateralOffsetMM, -250);
   EXPECT_EQ(placement().peelTabLayerID, carrierID);
-  EXPECT_FALSE(undo.canUndo()) << "typed values register nothing";
+  EXPECT_EQ(undo.undoActionName(), "Peel Tab");
+  undo.undo();
+  EXPECT_EQ(placement().peelTab, (PeelTab{true, 10, -20}));
+  undo.undo();
+  EXPECT_EQ(placement().peelTab, (PeelTab{true, 8, -20}));
+  EXPECT_FALSE(undo.canUndo());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <limits>
 
 #include "ui/kit/glim_slider.h"
@@ -36,6 +37,31 @@ TEST(SliderMath, FormatsWithAFullStopAndRefusesUnsafeFormats) {
   EXPECT_EQ(formatSliderValue("%s", 1.5), "1.5");
   EXPECT_EQ(formatSliderValue("%f %f", 1.5), "1.5");
   EXPECT_EQ(formatSliderValue("%n", 1.5), "1.5");
+}
+
+TEST(SliderMath, KeysStepByTheShownDigitWithinTheRange) {
+  EXPECT_EQ(formattedStep("%.1f", {-10, 10}), 0.1);
+  EXPECT_EQ(formattedStep("%.0f", {1, 100}), 1);
+  EXPECT_EQ(formattedStep("%.2f mm", {0.05, 0.5}), 0.01);
+  EXPECT_EQ(formattedStep("%g", {0, 50}), 0.5) << "no fixed digits: a hundredth of the range";
+  const ValueRange range{-10, 10};
+  struct Case {
+    int key;
+    double value;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Right, 3, 3.1}, {Qt::Key_Up, 3, 3.1},         {Qt::Key_Left, 3, 2.9},
+      {Qt::Key_Down, 3, 2.9},  {Qt::Key_Right, 2.04, 2.1},   {Qt::Key_Left, 2.06, 2.0},
+      {Qt::Key_PageUp, 3, 4},  {Qt::Key_PageDown, 3, 2},     {Qt::Key_Home, 3, -10},
+      {Qt::Key_End, 3, 10},    {Qt::Key_Right, 10, 10},      {Qt::Key_PageDown, -9.5, -10},
+      {Qt::Key_Right, 42, 10}, {Qt::Key_A, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto value = keyedSliderValue(c.key, c.value, range, 0.1);
+    ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.key << " from " << c.value;
+    if (value) EXPECT_NEAR(*value, *c.expected, 1e-9) << c.key << " from " << c.value;
+  }
 }
 
 TEST(SliderMath, PlacesTheThumbAndReadsThePointer) {
@@ -115,7 +141,17 @@ TEST_F(InspectorSliderTest, ClampsATypedValueOnReturn) {
   EXPECT_EQ(slider.value(), 5);
   EXPECT_EQ(slider.valueBox()->text(), "5.0");
   EXPECT_EQ(values.count(), 1);
-  EXPECT_EQ(editing.count(), 0);
+  // One edit, told as a drag is: its start, the value, its end.
+  ASSERT_EQ(editing.count(), 2);
+  EXPECT_EQ(editing.at(0).at(0).toBool(), true);
+  EXPECT_EQ(editing.at(1).at(0).toBool(), false);
+  EXPECT_TRUE(slider.slider()->hasFocus()) << "the focus stays in the row";
+
+  // The same value typed again is no edit.
+  type("5");
+  QTest::keyClick(slider.field(), Qt::Key_Return);
+  EXPECT_EQ(values.count(), 1);
+  EXPECT_EQ(editing.count(), 2);
 }
 
 TEST_F(InspectorSliderTest, UnreadableTextKeepsTheValue) {
@@ -137,12 +173,59 @@ TEST_F(InspectorSliderTest, TypedTextSurvivesOutsideChangesUntilFocusLeaves) {
   type("3");
   slider.setValue(2);
   EXPECT_EQ(slider.editText(), "3");
-  // A drag of the slider reads the field before it reports the drag.
+  // A drag of the slider reads the field, an edit of its own, before it reports the drag.
   emit slider.slider()->sliderPressed();
   EXPECT_FALSE(slider.isEditing());
   EXPECT_EQ(slider.value(), 3);
+  ASSERT_EQ(editing.count(), 3);
+  EXPECT_EQ(editing.at(0).at(0).toBool(), true);
+  EXPECT_EQ(editing.at(1).at(0).toBool(), false);
+  EXPECT_EQ(editing.at(2).at(0).toBool(), true);
+}
+
+// The arrows step a focused slider by the digit its box shows, Page Up and Down by ten, Home
+// and End to the ends; keys in a row are one edit until the user does anything else.
+TEST_F(InspectorSliderTest, KeysMoveAFocusedSliderAsOneEditUntilSomethingElseComes) {
+  NativeSlider* native = slider.slider();
+  native->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(native->hasFocus());
+  QTest::keyClick(native, Qt::Key_Right);
+  QTest::keyClick(native, Qt::Key_Right);
+  EXPECT_DOUBLE_EQ(slider.value(), 1.2);
+  EXPECT_EQ(slider.valueBox()->text(), "1.2");
+  QTest::keyClick(native, Qt::Key_PageUp);
+  EXPECT_DOUBLE_EQ(slider.value(), 2.2);
+  QTest::keyClick(native, Qt::Key_End);
+  EXPECT_EQ(slider.value(), 5);
+  QTest::keyClick(native, Qt::Key_Right);
+  EXPECT_EQ(values.count(), 4) << "nothing past the end";
   ASSERT_EQ(editing.count(), 1);
   EXPECT_EQ(editing.at(0).at(0).toBool(), true);
+  native->clearFocus();
+  ASSERT_EQ(editing.count(), 2);
+
+  struct Ending {
+    const char* what;
+    std::function<void()> end;
+  };
+  const std::vector<Ending> endings{
+      {"a shortcut's key", [&] { QTest::keyClick(native, Qt::Key_Z, Qt::ControlModifier); }},
+      {"a press anywhere", [&] { QTest::mouseClick(slider.valueBox(), Qt::LeftButton); }},
+      {"the focus leaving", [&] { native->clearFocus(); }},
+      {"another key", [&] { QTest::keyClick(native, Qt::Key_Escape); }},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    native->setFocus(Qt::TabFocusReason);
+    editing.clear();
+    QTest::keyClick(native, Qt::Key_Home);
+    QTest::keyClick(native, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(slider.value(), 0.1);
+    ending.end();
+    ASSERT_EQ(editing.count(), 2);
+    EXPECT_EQ(editing.at(1).at(0).toBool(), false);
+    slider.commitEdit();
+  }
 }
 
 // Scrolling the inspector past a slider leaves its value alone; a slider the user gave the

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -209,6 +210,50 @@ TEST_F(SidebarFixture, ClickSelectsAndDoubleClicksPlaceCopiesDownTheDiagonal) {
   state->setLayoutLocked(true);
   QTest::mouseDClick(&list(), Qt::LeftButton, Qt::NoModifier, thumbCentre(0, 0));
   EXPECT_EQ(state->placements().size(), 4u) << "a locked layout places nothing";
+}
+
+// The cards are one Tab stop: the arrows move the focus from card to card, across groups and
+// into sight, Return places the focused sticker as a double click does, Space selects it.
+TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItAndReturnPlaces) {
+  addGroup("Dots", {Qt::red, Qt::blue, Qt::green, Qt::yellow, Qt::cyan});
+  addGroup("More", {Qt::magenta, Qt::gray});
+  sidebar->resize(360, 320);
+  settle();
+  ASSERT_EQ(list().groupsLayout().groups().at(0).columns, 2);
+  EXPECT_EQ(sidebar->scrollArea()->focusPolicy(), Qt::NoFocus) << "the pane is no stop";
+  ASSERT_TRUE(list().focusPolicy() & Qt::TabFocus);
+  QApplication::setActiveWindow(sidebar.get());
+  list().setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(list().hasFocus());
+  EXPECT_EQ(list().focusedSticker(), sticker(0, 0).id) << "the first card";
+
+  struct Step {
+    Qt::Key key;
+    std::size_t group, index;
+  };
+  const Step steps[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Down, 0, 3}, {Qt::Key_Down, 0, 4},
+                        {Qt::Key_Down, 1, 0},  {Qt::Key_Up, 0, 4},   {Qt::Key_Left, 0, 3},
+                        {Qt::Key_Up, 0, 1},    {Qt::Key_Up, 0, 1}};
+  QScrollBar* scroll = sidebar->scrollArea()->verticalScrollBar();
+  for (const Step& step : steps) {
+    QTest::keyClick(&list(), step.key);
+    ASSERT_EQ(list().focusedSticker(), sticker(step.group, step.index).id)
+        << step.key << " to " << step.group << "/" << step.index;
+    const QRect card = list().groupsLayout().groups().at(step.group).thumbRect(step.index).toRect();
+    EXPECT_TRUE(
+        QRect(0, scroll->value(), list().width(), sidebar->scrollArea()->viewport()->height())
+            .contains(card))
+        << "the focused card is in sight";
+  }
+  EXPECT_TRUE(state->placements().empty());
+  QTest::keyClick(&list(), Qt::Key_Down);
+  QTest::keyClick(&list(), Qt::Key_Return);
+  ASSERT_EQ(state->placements().size(), 1u);
+  EXPECT_EQ(state->placements().front().stickerID, sticker(0, 3).id);
+  EXPECT_TRUE(undo.canUndo());
+  QTest::keyClick(&list(), Qt::Key_Space);
+  EXPECT_EQ(state->selectedLibraryStickerID(), sticker(0, 3).id);
+  EXPECT_TRUE(state->selection().empty());
 }
 
 TEST_F(SidebarFixture, ClearLibraryAsksFirst) {

@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -14,10 +16,17 @@
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/device_picker_view.h"
+#include "ui/inspector/cut_pressure_controls.h"
+#include "ui/inspector/inspector_view.h"
+#include "ui/inspector/sheet_settings_panel.h"
+#include "ui/inspector/sheet_slider_row.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/inspector_slider.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/glass_pane.h"
+#include "ui/mainwindow/library_group_list.h"
+#include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
 #include "ui/mainwindow/pane_layout.h"
 #include "ui/mainwindow/resize_grip.h"
@@ -126,28 +135,62 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
   EXPECT_TRUE(inWindow(window->inspectorPane()));
 }
 
-// A click on the canvas, then Tab and Tab again: each stop shows the focus ring while it holds
-// the keys, in both looks, with the printer picker over the canvas and without it.
-TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRing) {
-  open();
-  for (const bool picker : {true, false}) {
-    if (!picker) {
-      // A new user's picker, dismissed as Escape does.
-      const QPointer<DevicePickerView> shown = window->canvas()->findChild<DevicePickerView*>();
-      ASSERT_NE(shown, nullptr);
-      QTest::keyClick(shown, Qt::Key_Escape);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }));
+// A click on the canvas, then Tab and Tab again until the walk is back on the canvas: each stop
+// shows its focus ring, in sight, while it holds the keys, in both looks, at the smallest
+// window and a large one, with the inspector scrolled to its foot, with the printer picker
+// over the canvas and without it. The walk reaches the knife pressures and the library's cards.
+TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
+  state.updateLibrary([](std::vector<StickerGroup>& groups) {
+    StickerGroup group{Uuid::random(), "Local"};
+    for (const char* name : {"Owl", "Fox", "Bee"}) {
+      Sticker sticker;
+      sticker.id = Uuid::random();
+      sticker.name = name;
+      group.stickers.push_back(sticker);
     }
-    for (const Appearance look : {Appearance::light, Appearance::dark}) {
-      SCOPED_TRACE(std::string(picker ? "picker, " : "") +
-                   (look == Appearance::light ? "light" : "dark"));
-      window->setPalette(paletteFor(look));
-      QApplication::setActiveWindow(window.get());
-      QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, QPoint(8, 8));
-      QCoreApplication::processEvents();
-      ASSERT_TRUE(window->canvas()->hasFocus());
-      const QStringList unseen = testing::tabStopsWithoutFocusRing(*window->canvas());
-      EXPECT_TRUE(unseen.isEmpty()) << unseen.join(", ").toStdString();
+    groups.push_back(group);
+  });
+  for (const QSize size : {QSize(980, 528), QSize(1400, 900)}) {
+    open(size.width());
+    window->resize(size);
+    QApplication::processEvents();
+    for (const bool picker : {true, false}) {
+      if (!picker) {
+        // A new user's picker, dismissed as Escape does.
+        const QPointer<DevicePickerView> shown = window->canvas()->findChild<DevicePickerView*>();
+        ASSERT_NE(shown, nullptr);
+        QTest::keyClick(shown, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }));
+      }
+      for (const Appearance look : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3%4")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(picker ? "picker, " : "")
+                         .arg(look == Appearance::light ? "light" : "dark")
+                         .toStdString());
+        window->setPalette(paletteFor(look));
+        QApplication::setActiveWindow(window.get());
+        auto* pane =
+            window->inspector()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(pane, nullptr);
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+        QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, QPoint(8, 8));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->canvas()->hasFocus());
+        const testing::TabWalk walk = testing::walkTabStops(*window->canvas());
+        EXPECT_TRUE(walk.unseen.isEmpty()) << walk.unseen.join(", ").toStdString();
+        const auto reached = [&walk](const QWidget* inside) {
+          return std::any_of(walk.stops.begin(), walk.stops.end(), [inside](const auto& stop) {
+            return stop && (stop == inside || inside->isAncestorOf(stop));
+          });
+        };
+        const SheetSettingsPanel* sheet = window->inspector()->sheetPanel();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(reached(sheet->cutPressureControls()->kissRow()->slider()));
+        EXPECT_TRUE(reached(sheet->cutPressureControls()->perfRow()->slider()));
+        EXPECT_TRUE(reached(window->librarySidebar()->groupList()));
+      }
     }
   }
 }
