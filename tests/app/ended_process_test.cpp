@@ -131,7 +131,8 @@ class EndedApplication : public ::testing::Test {
   bool writesIn(const QString& folder) const {
     const QString descriptors = QStringLiteral("/proc/%1/fd").arg(process.processId());
     const QByteArray prefix = QFile::encodeName(folder + '/');
-    for (const QString& name : QDir(descriptors).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
       char target[4096];
       const ssize_t length = ::readlink(QFile::encodeName(descriptors + '/' + name).constData(),
                                         target, sizeof target);
