@@ -50,7 +50,7 @@ struct LayoutHome : PhotoLibraryHome {
 // own, as stickers of a library file written before hashes were kept have none.
 std::vector<StickerGroup> sixtyPhotos(const QTemporaryDir& folder) {
   std::vector<QString> photos;
-  for (int i = 0; i < 20; ++i) photos.push_back(phonePhoto(folder, i, 2400, 1800));
+  for (int i = 0; i < 20; ++i) photos.push_back(phonePhoto(folder, i, 3200, 2400));
   StickerGroup group{Uuid::random(), "Photos", StickerGroup::Kind::local, {}};
   for (int i = 0; i < 60; ++i) {
     group.stickers.push_back(photoStickerOf(photos[static_cast<std::size_t>(i) % photos.size()]));
@@ -115,6 +115,13 @@ void BM_KeepLayoutOfHundredThousandPlacements(benchmark::State& state) {
   }
   state.counters["main_thread_ms"] = mainThread;
   state.counters["placements"] = static_cast<double>(home.state.placements().size());
+  // Kept as it once was, on the main thread with the sheet's preview drawn.
+  const QString path = home.home.filePath("kept.glimra");
+  QElapsedTimer drawn;
+  drawn.start();
+  home.state.layoutSaveSnapshot().write(path);
+  state.counters["with_preview_on_main_thread_ms"] =
+      static_cast<double>(drawn.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_KeepLayoutOfHundredThousandPlacements)
     ->Unit(benchmark::kMillisecond)
