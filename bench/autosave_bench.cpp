@@ -13,6 +13,7 @@
 #include "event_loop_gap.h"
 #include "library/library_manager.h"
 #include "phone_photo.h"
+#include "photo_library_home.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "process_memory.h"
@@ -76,28 +77,6 @@ void reportGaps(benchmark::State& state, const Gaps& longest) {
   state.counters["idle_gap_ms"] = idle.wall;
   state.counters["idle_busy_ms"] = idle.busy;
 }
-
-// An application state in its own data folder, on a virtual clock, with a library of
-// `count` 1200-px photo stickers.
-struct PhotoLibraryHome {
-  QTemporaryDir home;
-  ScopedDataHome dataHome{home.filePath("data")};
-  UserDefaults defaults{home.filePath("defaults.json")};
-  KnownPrinterStore knownPrinters{defaults};
-  testing::VirtualClock clock;
-  AppState state{AppState::Services{&clock, &defaults, &knownPrinters}};
-  QTemporaryDir photos;
-
-  PhotoLibraryHome() = default;
-  explicit PhotoLibraryHome(int count) {
-    state.setLibrary(StickerLibrary(storedPhotoLibrary(photos, count)));
-  }
-  void changeLibrary(int round) {
-    state.updateLibrary([round](std::vector<StickerGroup>& groups) {
-      groups.front().name = "Group " + std::to_string(round);
-    });
-  }
-};
 
 // A change to a library of 500 photo stickers and the automatic save that follows: how long
 // the window's event loop stands still at most, while the file is written.

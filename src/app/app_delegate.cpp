@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFuture>
 #include <QPointer>
 #include <QTimer>
 
@@ -229,18 +230,27 @@ bool AppDelegate::confirmLibrarySaved() {
 
 void AppDelegate::endWithoutQuestions() {
   // Nobody answers a question now: the desktop that asked kills the process shortly.
-  if (appState && appState->documentModified() && documentNeedsPrompt(*appState)) {
-    try {
-      logLine("[App] The unsaved layout was kept as " +
-              LayoutRecovery::keep(*appState).toStdString());
-    } catch (const std::exception& error) {
-      logLine(std::string("[App] The unsaved layout could not be kept: ") + error.what());
+  std::optional<QFuture<LayoutRecovery::Kept>> keeping;
+  if (appState) {
+    // A save under way ends first, which may leave nothing to keep.
+    appState->finishSaves();
+    if (appState->documentModified() && documentNeedsPrompt(*appState)) {
+      keeping = LayoutRecovery::startKeeping(*appState);
     }
   }
+  // Saved while the layout is written on its worker: neither waits for the other, and one
+  // that fails costs the other nothing.
   if (libraryManager && libraryManager->state() != nullptr) {
     if (const auto failure = libraryManager->saveWithoutQuestions()) {
       logLine("[App] The library could not be saved: " + failure->toStdString());
     }
+  }
+  if (keeping) {
+    const LayoutRecovery::Kept kept = keeping->result();
+    if (appState) LayoutRecovery::note(*appState, kept);
+    logLine(kept.path
+                ? "[App] The unsaved layout was kept as " + kept.path->toStdString()
+                : "[App] The unsaved layout could not be kept: " + kept.failure.toStdString());
   }
   quitsWithoutLibrary_ = true;
   // Every event loop ends, that of an open question too, which answers as if cancelled.

@@ -66,9 +66,9 @@ class AppDelegate : public QObject {
   // The questions before quitting; false cancels the quit. The library is saved last, and
   // when that fails the user chooses between trying again, quitting and going on.
   bool terminateReply();
-  // The process is told to end (the desktop logs out): no question is asked. An unsaved
-  // layout is kept in the data folder for the next start, the library is saved, and every
-  // event loop ends.
+  // The process is told to end (the desktop logs out): no question is asked. A save under
+  // way ends first; a layout still unsaved is then kept for the next start while the library
+  // is saved, and every event loop ends.
   void endWithoutQuestions();
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.

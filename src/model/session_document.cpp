@@ -6,9 +6,11 @@
 
 namespace glimra {
 
-SessionDocument SessionDocument::build(const Uuid& documentID, const std::vector<Placement>& placements,
-                                       const SheetSettings& settings, const std::vector<StickerGroup>& groups,
-                                       const QByteArray& previewPNGData) {
+SessionDocument SessionDocument::build(const Uuid& documentID,
+                                       const std::vector<Placement>& placements,
+                                       const SheetSettings& settings,
+                                       const std::vector<StickerGroup>& groups,
+                                       const QByteArray& previewPNGData, ImageHashes* hashes) {
   std::unordered_set<Uuid> used;
   for (const Placement& placement : placements) used.insert(placement.stickerID);
   SessionDocument document;
@@ -17,7 +19,8 @@ SessionDocument SessionDocument::build(const Uuid& documentID, const std::vector
   document.settings = settings;
   for (const StickerGroup& group : groups) {
     for (const Sticker& sticker : group.stickers) {
-      if (used.contains(sticker.id)) document.stickers.push_back(SessionStickerAsset::fromSticker(sticker));
+      if (used.contains(sticker.id))
+        document.stickers.push_back(SessionStickerAsset::fromSticker(sticker, hashes));
     }
   }
   document.previewPNGData = previewPNGData;

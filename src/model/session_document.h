@@ -14,6 +14,8 @@
 
 namespace glimra {
 
+class ImageHashes;
+
 // A saved layout or template: one self-contained JSON file with the placements, the sheet,
 // every sticker a placement uses (image and thumbnail embedded) and a preview of the sheet.
 struct SessionDocument {
@@ -29,10 +31,12 @@ struct SessionDocument {
   bool layoutLocked = false;
 
   // Embeds every sticker of the groups that a placement (visible or not) uses, in group
-  // order; a sticker in two groups is embedded twice. Never fails.
+  // order; a sticker in two groups is embedded twice. Images without a hash of their own get
+  // theirs from `hashes` when given. Never fails.
   static SessionDocument build(const Uuid& documentID, const std::vector<Placement>& placements,
-                               const SheetSettings& settings, const std::vector<StickerGroup>& groups,
-                               const QByteArray& previewPNGData);
+                               const SheetSettings& settings,
+                               const std::vector<StickerGroup>& groups,
+                               const QByteArray& previewPNGData, ImageHashes* hashes = nullptr);
 
   // Pretty-printed with sorted keys, written atomically. Throws FileError.
   void write(const QString& path) const;

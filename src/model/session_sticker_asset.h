@@ -13,6 +13,8 @@
 
 namespace glimra {
 
+class ImageHashes;
+
 // A library sticker with its files replaced by their bytes, so documents and packages can
 // travel without the library they came from.
 struct SessionStickerAsset {
@@ -33,8 +35,9 @@ struct SessionStickerAsset {
   std::optional<bool> isPlaceholder;
 
   // Reads the sticker's image and thumbnail files; a file that cannot be read leaves its
-  // bytes absent. Never fails.
-  static SessionStickerAsset fromSticker(const Sticker& sticker);
+  // bytes absent. A sticker without the hash of its image gets it from `hashes` when given,
+  // else worked out now. Never fails.
+  static SessionStickerAsset fromSticker(const Sticker& sticker, ImageHashes* hashes = nullptr);
   // The same without reading the files: no image or thumbnail bytes, and a hash only when
   // the sticker carries one.
   static SessionStickerAsset withoutFiles(const Sticker& sticker);

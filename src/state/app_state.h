@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +30,7 @@
 #include "state/canvas_view.h"
 #include "state/edit_session.h"
 #include "state/layout_save_snapshot.h"
+#include "state/layout_writer.h"
 #include "state/print_queue.h"
 #include "state/print_queue_model.h"
 
@@ -310,7 +312,9 @@ class AppState : public QObject {
   // The same with the file read and its images written on a worker while the window goes on
   // answering, the busy cursor showing from half a second on; the document is swapped in
   // whole when it is ready. False when it failed (the error shown) or the state went away.
-  QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager);
+  // A file not `remembered` stays out of Open Recent.
+  QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager,
+                                             bool remembered = true);
   // A document is being read to replace the open one. The window takes no edits meanwhile:
   // they would be lost when the document is swapped.
   bool isOpeningDocument() const { return openingDocuments_ > 0; }
@@ -318,9 +322,19 @@ class AppState : public QObject {
   bool save();
   bool saveAs();
   // Writes the layout to `target` (".glimra" added when it has no extension) and makes it
-  // the document's file; on failure shows the error and changes nothing. A running automatic
-  // save ends first.
+  // the document's file; on failure shows the error and changes nothing. The layout is copied
+  // at once and written on a worker after any save under way, while the window goes on
+  // answering (busy cursor from half a second on); changes made meanwhile leave the document
+  // modified.
   bool writeDocument(const QString& target);
+  // Waits for the saves under way and takes their outcomes in, a failure only logged: for
+  // when the process is ending and nobody can be told.
+  void finishSaves();
+  // The file the open document was kept in when the process last ended before it was saved;
+  // removed once the document is saved or its changes are given up.
+  std::optional<QString> keptLayoutFile;
+  // Writes the open document's files, one after another.
+  LayoutWriter& layoutWriter() { return documentWriter_; }
   // The open document's layout as it stands, copied for writing elsewhere.
   LayoutSaveSnapshot layoutSaveSnapshot() const;
   // The sheet settings with the background image embedded when it names a usable image.
@@ -547,8 +561,17 @@ class AppState : public QObject {
   int openingDocuments_ = 0;
   void setOpeningDocuments(int count);
   int savePrompts_ = 0;
-  // Writes the automatic saves, one after another.
-  WorkerPool documentWriter_{QStringLiteral("com.glimra.documentwriter")};
+  // Writes the saves, one after another.
+  LayoutWriter documentWriter_;
+  // A save whose file is being written, and what it copied.
+  struct PendingSave;
+  std::vector<std::shared_ptr<PendingSave>> pendingSaves_;
+  // Copies the layout and starts writing it to `path`. `namesFile`: the file becomes the
+  // document's (Save, Save As) rather than being its file already (the automatic save).
+  std::shared_ptr<PendingSave> startSave(const QString& path, bool namesFile);
+  // Takes a written save's outcome in (once): whether the file was written. A failure is
+  // shown when `reported`, else logged.
+  bool finishSave(PendingSave& save, bool reported);
   // Counts the changes that marked the document modified, so that a save knows whether the
   // document changed while it wrote.
   std::uint64_t documentEdits_ = 0;
@@ -561,8 +584,8 @@ class AppState : public QObject {
   // `libraryInUse`: the files library stickers show, which the document's folder keeps.
   static OpenedDocument readForOpening(const QString& absolutePath,
                                        const std::set<QString>& libraryInUse);
-  void adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
-                           UndoManager* undoManager);
+  void adoptOpenedDocument(OpenedDocument opened, const QString& absolute, UndoManager* undoManager,
+                           bool remembered = true);
 };
 
 }  // namespace glimra

@@ -1,5 +1,7 @@
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <exception>
 #include <map>
@@ -10,6 +12,7 @@
 #include "model/session_document.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/line_logger.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
@@ -118,7 +121,8 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   return true;
 }
 
-QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* undoManager) {
+QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* undoManager,
+                                                     bool remembered) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   const QPointer<AppState> self = this;
   const QPointer<UndoManager> undo = undoManager;
@@ -142,7 +146,7 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
     }
     co_return false;
   }
-  adoptOpenedDocument(std::move(*opened), absolute, undo.data());
+  adoptOpenedDocument(std::move(*opened), absolute, undo.data(), remembered);
   co_return true;
 }
 
@@ -152,7 +156,7 @@ void AppState::setOpeningDocuments(int count) {
 }
 
 void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
-                                   UndoManager* undoManager) {
+                                   UndoManager* undoManager, bool remembered) {
   SessionDocument& document = opened.document;
   editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
@@ -186,7 +190,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   }
   suppressDirty = false;
 
-  noteRecentDocument(*defaults_, absolute);
+  if (remembered) noteRecentDocument(*defaults_, absolute);
   pruneDocumentAssets(documentID, libraryFiles(library_));
 }
 
@@ -206,27 +210,91 @@ bool AppState::saveAs() {
   return writeDocument(withExtensionIfNone(*chosen, layoutExtension()));
 }
 
+struct AppState::PendingSave {
+  QString path;
+  Uuid documentID;
+  std::uint64_t edits = 0;
+  bool namesFile = false;
+  QFuture<std::optional<std::string>> written;
+  bool finished = false;
+  bool succeeded = false;
+};
+
+namespace {
+
+// Runs the event loop until the write has ended: the window goes on answering meanwhile.
+void waitWhileWriting(QFuture<std::optional<std::string>> written) {
+  if (written.isFinished()) return;
+  const DelayedBusyCursor busy;
+  QEventLoop loop;
+  QFutureWatcher<std::optional<std::string>> watcher;
+  QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+  watcher.setFuture(written);
+  if (!written.isFinished()) loop.exec();
+  // The loop also ends when the application is told to end.
+  written.waitForFinished();
+}
+
+}  // namespace
+
 bool AppState::writeDocument(const QString& target) {
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
-  // The automatic save may be writing this very file.
-  documentWriter_.waitForDone();
-  try {
-    layoutSaveSnapshot().write(path);
-  } catch (const std::exception& error) {
-    showDocumentError(dialogs_, couldNotSave(path), error);
+  const std::shared_ptr<PendingSave> save = startSave(path, true);
+  const QPointer<AppState> self(this);
+  waitWhileWriting(save->written);
+  if (!self) return false;
+  return finishSave(*save, true);
+}
+
+std::shared_ptr<AppState::PendingSave> AppState::startSave(const QString& path, bool namesFile) {
+  auto save = std::make_shared<PendingSave>();
+  save->path = path;
+  save->documentID = documentID;
+  save->edits = documentEdits_;
+  save->namesFile = namesFile;
+  save->written = documentWriter_.write(layoutSaveSnapshot(), path);
+  pendingSaves_.push_back(save);
+  return save;
+}
+
+bool AppState::finishSave(PendingSave& save, bool reported) {
+  if (save.finished) return save.succeeded;
+  save.finished = true;
+  std::erase_if(pendingSaves_, [&save](const auto& pending) { return pending.get() == &save; });
+  if (const std::optional<std::string> failure = save.written.result()) {
+    if (reported) {
+      showDocumentError(dialogs_, couldNotSave(save.path), FileError(*failure));
+    } else {
+      logLine("[Document] Could not save " + save.path.toStdString() + ": " + *failure);
+    }
     return false;
   }
-
-  if (isTemplateSession_) {
-    setIsTemplateSession(false);
-    templateSourceURL.reset();
-    setLayoutLocked(false);
+  save.succeeded = true;
+  // The file holds the layout as it was copied; a document opened meanwhile is not this one.
+  if (documentID != save.documentID) return true;
+  // Taken before the template session ends, which is no change of the user's.
+  const bool unchanged = documentEdits_ == save.edits;
+  if (save.namesFile) {
+    if (isTemplateSession_) {
+      setIsTemplateSession(false);
+      templateSourceURL.reset();
+      setLayoutLocked(false);
+    }
+    setDocumentURL(save.path);
+  } else if (documentURL_ != save.path) {
+    return true;
   }
-  setDocumentURL(path);
-  setDocumentModified(false);
+  if (unchanged) setDocumentModified(false);
   setLastSaved(QDateTime::currentDateTime());
-  noteRecentDocument(*defaults_, path);
+  noteRecentDocument(*defaults_, save.path);
   return true;
+}
+
+void AppState::finishSaves() {
+  documentWriter_.waitForWrites();
+  for (const std::shared_ptr<PendingSave>& save : std::vector(pendingSaves_)) {
+    finishSave(*save, false);
+  }
 }
 
 LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
@@ -243,34 +311,15 @@ LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
 
 QCoro::Task<void> AppState::autosave() {
   autosaving_ = true;
-  const std::uint64_t edits = documentEdits_;
-  const QString path = *documentURL_;
-  LayoutSaveSnapshot snapshot = layoutSaveSnapshot();
-  const Uuid savedID = snapshot.documentID;
+  const std::shared_ptr<PendingSave> save = startSave(*documentURL_, false);
   const QPointer<AppState> self(this);
-  std::exception_ptr failure;
-  try {
-    co_await documentWriter_.run([snapshot = std::move(snapshot), path] { snapshot.write(path); });
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  co_await QFuture<std::optional<std::string>>(save->written);
   if (!self) co_return;
   autosaving_ = false;
-  if (failure) {
+  if (!finishSave(*save, true)) {
     // Left modified; the next change tries again.
     autosaveAgain_ = false;
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-      showDocumentError(dialogs_, couldNotSave(path), error);
-    }
     co_return;
-  }
-  // Saved only as it was when copied, and only if it is still the same document.
-  if (documentEdits_ == edits && documentURL_ == path && documentID == savedID) {
-    setDocumentModified(false);
-    setLastSaved(QDateTime::currentDateTime());
-    noteRecentDocument(*defaults_, path);
   }
   if (std::exchange(autosaveAgain_, false)) autosaveIfNeeded();
 }

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QFuture>
 #include <QString>
 #include <optional>
 
@@ -12,21 +13,43 @@ class UndoManager;
 
 // A layout that could not be saved the ordinary way because the process was told to end
 // (the desktop logging out, say) with nobody there to answer "Save changes?": it is written
-// to a file of its own in the data folder, and the next start opens it as an unsaved document
-// and says where the file is.
+// to a file of its own, and the next start opens it under the layout's own title and file,
+// marked modified, and says where the kept file is, or that the layout could not be kept.
+//
+// One kept file per layout: a layout kept again replaces its file, which goes once the
+// layout is saved or its changes are given up. Kept files stay out of Open Recent.
 class LayoutRecovery {
  public:
-  // The folder the recovered layouts are written to.
+  // Where a layout was kept, or why it could not be.
+  struct Kept {
+    QString title;
+    std::optional<QString> documentURL;  // the layout's own file, if it had one
+    std::optional<QString> path;         // the kept file
+    QString failure;                     // why nothing was kept, when no path
+  };
+
+  // The folder the kept layouts are written to when the data folder takes them.
   static QString folder();
+  // Where they go when it does not and the layout has no folder of its own that does.
+  static QString stateFolder();
 
-  // Writes the open document's layout to a new file in `folder()` and notes it for the next
-  // start; gives its path. Throws FileError.
-  static QString keep(AppState& state);
+  // Copies the open layout now and writes it on the state's layout writer: over the file it
+  // was kept in before, else to a new file in the first folder that takes it of `folder()`,
+  // the layout's own folder and `stateFolder()`.
+  static QFuture<Kept> startKeeping(AppState& state);
+  // Notes for the next start where the layout is, or that it could not be kept.
+  static void note(AppState& state, const Kept& kept);
 
-  // The layout the last run kept, if any, opened as an unsaved, untitled document, and an
-  // alert that says where its file is. The note goes whether or not it opens: the file stays
-  // where the alert said.
+  // The layout the last run kept, if any, opened under its own title and file (untitled when
+  // it had none) and marked modified, and an alert that says where its kept file is; or the
+  // alert that it could not be kept. The note goes once the layout is open again.
   static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);
+
+  // The longest file name most file systems take, in bytes.
+  static constexpr int kMaxFileNameBytes = 255;
+  // A file name of at most kMaxFileNameBytes for the layout titled `title`, kept at `stamp`,
+  // the `attempt`th with that name (1 the first, up to 999).
+  static QString fileName(const QString& title, const QString& stamp, int attempt);
 };
 
 }  // namespace glimra

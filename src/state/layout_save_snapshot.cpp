@@ -7,12 +7,17 @@
 
 namespace glimra {
 
-void LayoutSaveSnapshot::write(const QString& path) const {
+SessionDocument LayoutSaveSnapshot::document(ImageHashes* hashes) const {
   const QByteArray preview = requireSheetPreview(drawPreview ? drawPreview() : std::nullopt);
-  SessionDocument document = SessionDocument::build(
-      documentID, placements, withEmbeddedBackground(sheetSettings), placedStickers, preview);
+  SessionDocument document =
+      SessionDocument::build(documentID, placements, withEmbeddedBackground(sheetSettings),
+                             placedStickers, preview, hashes);
   document.layoutLocked = layoutLocked;
-  writeDocumentFile(document, path);
+  return document;
+}
+
+void LayoutSaveSnapshot::write(const QString& path, ImageHashes* hashes) const {
+  writeDocumentFile(document(hashes), path);
 }
 
 std::vector<StickerGroup> placedStickersOf(const std::vector<StickerGroup>& groups,

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "model/placement.h"
+#include "model/session_document.h"
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
 #include "platform/uuid.h"
 
 namespace glimra {
+
+class ImageHashes;
 
 // The open document as its layout file holds it, copied on the main thread (values only, no
 // file read) so that the file can be made and written on a worker while editing goes on.
@@ -24,9 +27,12 @@ struct LayoutSaveSnapshot {
   // Draws the sheet's preview PNG from values of its own; nothing when none could be made.
   std::function<std::optional<QByteArray>()> drawPreview;
 
-  // Reads the stickers' images and the background image, draws the preview and writes the
-  // layout to `path`. Throws a FileError with the user's text.
-  void write(const QString& path) const;
+  // Reads the stickers' images and the background image and draws the preview: the layout
+  // as its file holds it. Images without a hash of their own take theirs from `hashes` when
+  // given. Throws a FileError with the user's text.
+  SessionDocument document(ImageHashes* hashes = nullptr) const;
+  // The same, written to `path`. Throws a FileError with the user's text.
+  void write(const QString& path, ImageHashes* hashes = nullptr) const;
 };
 
 // The groups with only the stickers that a placement shows, in their order.

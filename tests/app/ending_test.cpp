@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <csignal>
 
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
+#include "model/session_document.h"
 #include "platform/termination_signals.h"
 #include "state/layout_recovery.h"
+#include "state/recent_documents.h"
 #include "support/file_size_limit.h"
 
 namespace glimra::testing {
@@ -33,6 +37,24 @@ struct Ending : DelegateFixture {
     }
     return names;
   }
+
+  // The desktop ends the application: a real SIGTERM, taken up by the event loop.
+  void endBySignal() {
+    TerminationSignals termination;
+    delegate.endOnRequest(termination);
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
+  }
+
+  // The next start's reopening of the kept layout, its alert answered.
+  void reopenAtNextStart() {
+    start();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    finish(delegate.reopenRecoveredLayout());
+  }
+
+  std::optional<json::Value> recoveryNote() const { return defaults.object("recoveredLayout"); }
 
   // Runs the application's event loop until something ends every loop; its exit code, or -1
   // when nothing did.
@@ -94,14 +116,17 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
     EXPECT_EQ(dialogs.alerts.size(), c.promptUp ? 1u : 0u) << "no question after the signal";
     EXPECT_EQ(savedStickerNames(), std::vector<std::string>{"cat"});
 
-    // The next start.
+    // The next start: the layout under its own title and file, unsaved.
     start();
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{}};
     finish(delegate.reopenRecoveredLayout());
     EXPECT_EQ(state->placements(), placements);
     EXPECT_TRUE(state->documentModified());
-    EXPECT_FALSE(state->documentURL());
+    EXPECT_EQ(state->documentURL(),
+              c.titled ? std::optional(QFileInfo(input("Trip.glimra")).absoluteFilePath())
+                       : std::nullopt);
+    EXPECT_EQ(state->documentTitle(), title);
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     const QStringList kept = QDir(LayoutRecovery::folder()).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
@@ -109,10 +134,143 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
     EXPECT_EQ(dialogs.alerts[0].message,
               QStringLiteral("Glimra was ended before \u201C%1\u201D was saved.").arg(title));
     EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(kept[0]));
+    for (const QString& recent : recentDocuments(defaults)) {
+      EXPECT_FALSE(recent.endsWith(kept[0])) << "a kept file in Open Recent";
+    }
     // Once: the start after asks nothing.
     start();
     finish(delegate.reopenRecoveredLayout());
     EXPECT_TRUE(state->placements().empty());
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
+// A layout kept again replaces its kept file, and the file goes once the layout is saved (to
+// its own file, where Ctrl+S writes it) or its changes are given up.
+TEST_F(Ending, ALayoutIsKeptInOneFileThatGoesOnceSavedOrGivenUp) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "saved" : "given up");
+    start();
+    placeOneSticker();
+    ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
+    state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+    const std::vector<Placement> placements = state->placements();
+    endBySignal();
+    reopenAtNextStart();
+    const QStringList first = QDir(LayoutRecovery::folder()).entryList(QDir::Files);
+    ASSERT_EQ(first.size(), 1);
+    endBySignal();  // ended again before it was saved
+    EXPECT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files), first) << "kept twice";
+
+    reopenAtNextStart();
+    ASSERT_EQ(state->placements(), placements);
+    const QString kept = LayoutRecovery::folder() + '/' + first[0];
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    if (saved) {
+      ASSERT_TRUE(state->save());
+      EXPECT_TRUE(dialogs.savePanels.empty()) << "Save asked where to write";
+      EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements, placements);
+    } else {
+      dialogs.alertAnswers = {{dontSave}};
+      ASSERT_TRUE(state->confirmDiscardOrSave());
+    }
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
+// The note naming the kept file stays until the layout is open again: a process ended while
+// the file is read leaves it named for the start after.
+TEST_F(Ending, TheKeptFileStaysNamedUntilTheLayoutIsOpenAgain) {
+  start();
+  placeOneSticker();
+  endBySignal();
+  start();
+  dialogs.alertAnswers = {{}};
+  QCoro::Task<void> reopening = delegate.reopenRecoveredLayout();
+  EXPECT_TRUE(recoveryNote()) << "forgotten while the layout is read";
+  finish(std::move(reopening));
+  EXPECT_FALSE(recoveryNote());
+  EXPECT_EQ(state->placements().size(), 1u);
+  QDir(LayoutRecovery::folder()).removeRecursively();
+}
+
+// The kept file's name stays within what a file system takes whatever the title; when the
+// data folder cannot take the file it goes beside the layout, else to the state folder; when
+// nothing takes it the next start says so. The library is saved whatever becomes of the
+// layout.
+TEST_F(Ending, AnUnsavedLayoutIsKeptWhereverItFitsOrSaidLost) {
+  enum class Where { data, own, state, nowhere };
+  struct Case {
+    const char* name;
+    QString fileName;  // none: untitled
+    bool dataFolderTaken;
+    bool fullDisk;
+    Where where;
+  };
+  // 115 letters of two bytes each: with the time it was kept, past 255 bytes.
+  const QString longName = QString(115, QChar(0x00E9)) + ".glimra";
+  for (const Case& c : {Case{"a long title", longName, false, false, Where::data},
+                        Case{"data folder taken", "Trip.glimra", true, false, Where::own},
+                        Case{"untitled, data folder taken", "", true, false, Where::state},
+                        Case{"no room anywhere", "Trip.glimra", false, true, Where::nowhere}}) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(LibraryManager::autoLibraryURL());
+    start();
+    placeOneSticker();
+    if (!c.fileName.isEmpty()) {
+      ASSERT_TRUE(state->writeDocument(input("Trips/" + c.fileName)));
+      state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+    }
+    if (c.fullDisk) {
+      // A background embedded in the layout makes it far larger than the library.
+      QImage noise(300, 300, QImage::Format_RGB32);
+      for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+          noise.setPixel(x, y, QRandomGenerator::global()->generate());
+      }
+      SheetSettings settings = state->sheetSettings();
+      settings.backgroundOverridePath = writeImage(input("noise.png"), noise, "png").toStdString();
+      state->setSheetSettings(settings);
+    }
+    const std::vector<Placement> placements = state->placements();
+    const QString title = state->documentTitle();
+    QFile blocker(LayoutRecovery::folder());
+    if (c.dataFolderTaken) {
+      QDir().mkpath(QFileInfo(blocker).absolutePath());
+      ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+      blocker.close();
+    }
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.fullDisk) limit.emplace(100'000);
+      endBySignal();
+    }
+    EXPECT_EQ(savedStickerNames(), std::vector<std::string>{"cat"}) << "the library was lost";
+
+    reopenAtNextStart();
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message,
+              QStringLiteral("Glimra was ended before \u201C%1\u201D was saved.").arg(title));
+    if (c.where == Where::nowhere) {
+      EXPECT_TRUE(
+          dialogs.alerts[0].informativeText.startsWith("Its unsaved changes could not be kept"))
+          << dialogs.alerts[0].informativeText.toStdString();
+      EXPECT_TRUE(state->placements().empty());
+    } else {
+      ASSERT_TRUE(state->keptLayoutFile);
+      const QFileInfo kept(*state->keptLayoutFile);
+      const QString folder = c.where == Where::data  ? LayoutRecovery::folder()
+                             : c.where == Where::own ? QFileInfo(input("Trips")).absoluteFilePath()
+                                                     : LayoutRecovery::stateFolder();
+      EXPECT_EQ(kept.absolutePath(), folder);
+      EXPECT_LE(kept.fileName().toUtf8().size(), LayoutRecovery::kMaxFileNameBytes);
+      EXPECT_TRUE(kept.fileName().startsWith(title.left(100))) << kept.fileName().toStdString();
+      EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(kept.filePath()));
+      EXPECT_EQ(state->placements(), placements);
+      QFile::remove(kept.filePath());
+    }
+    QFile::remove(LayoutRecovery::folder());
     QDir(LayoutRecovery::folder()).removeRecursively();
   }
 }

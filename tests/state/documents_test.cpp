@@ -2,6 +2,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 #include "document_fixture.h"
 #include "model/session_document.h"
@@ -110,6 +114,52 @@ TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {
   EXPECT_FALSE(state->documentModified());
   EXPECT_FALSE(SessionDocument::read(path("plain.glimra")).layoutLocked);
   EXPECT_FALSE(SessionDocument::read(path("plain.glimra")).isTemplate);
+}
+
+// Save copies the layout and writes it on a worker while the window goes on answering: a
+// change made meanwhile, and a second save, which writes after the first has ended.
+TEST_F(DocumentFixture, ASaveWritesOnAWorkerWhileTheWindowGoesOn) {
+  layOut({makeSticker("heart")}, {0});
+  const QString file = path("a.glimra");
+  const QThread* const mainThread = QThread::currentThread();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool edited = false;
+  struct Drawing {
+    bool onMainThread;
+    bool fileThere;
+  };
+  std::vector<Drawing> drawings;
+  state->sheetPreviewRenderer = [&](const AppState&, int) {
+    return [&] {
+      std::unique_lock lock(mutex);
+      drawings.push_back({QThread::currentThread() == mainThread, QFileInfo::exists(file)});
+      // The first save's write goes on until the window has made its change.
+      if (drawings.size() == 1)
+        changed.wait_for(lock, testing::kEventWaitCap, [&] { return edited; });
+      return std::optional<QByteArray>(testing::pngOfSize(4, 4));
+    };
+  };
+  bool secondSaved = false;
+  QTimer::singleShot(0, [&] {
+    auto settings = state->sheetSettings();
+    settings.sheetCopies = 5;
+    state->setSheetSettings(settings);
+    {
+      const std::lock_guard lock(mutex);
+      edited = true;
+    }
+    changed.notify_all();
+    secondSaved = state->writeDocument(file);
+  });
+  EXPECT_TRUE(state->writeDocument(file));
+  EXPECT_TRUE(secondSaved);
+  ASSERT_EQ(drawings.size(), 2u);
+  EXPECT_FALSE(drawings[0].onMainThread);
+  EXPECT_FALSE(drawings[1].onMainThread);
+  EXPECT_TRUE(drawings[1].fileThere) << "the second save did not wait for the first";
+  EXPECT_EQ(SessionDocument::read(file).settings.sheetCopies, 5);
+  EXPECT_FALSE(state->documentModified());
 }
 
 TEST_F(DocumentFixture, FailedSaveReportsAndChangesNothing) {

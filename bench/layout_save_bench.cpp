@@ -1,0 +1,132 @@
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/sheet_render_snapshot.h"
+#include "event_loop_gap.h"
+#include "phone_photo.h"
+#include "photo_library_home.h"
+#include "state/app_state.h"
+#include "state/layout_recovery.h"
+#include "ui/canvas/sheet_preview_png.h"
+
+namespace glimra {
+namespace {
+
+// An application state in its own data folder whose layout places every sticker of its
+// library `placementsPerSticker` times, its preview drawn as the application draws it.
+struct LayoutHome : PhotoLibraryHome {
+  LayoutHome(std::vector<StickerGroup> groups, int placementsPerSticker) {
+    state.sheetPreviewRenderer = [](const AppState& app, int maxDimension) {
+      return [sheet = SheetRenderSnapshot::of(app), maxDimension] {
+        return renderSheetPreviewPNG(sheet.view(), maxDimension);
+      };
+    };
+    state.setLibrary(StickerLibrary(std::move(groups)));
+    std::vector<Placement> placements;
+    state.library().forEachSticker([&](const Sticker& sticker) {
+      for (int i = 0; i < placementsPerSticker; ++i) {
+        Placement placement;
+        placement.id = Uuid::random();
+        placement.stickerID = sticker.id;
+        placement.size = Size{60, 45};
+        const std::size_t at = placements.size();
+        placement.position = Point{40.0 + static_cast<double>(at % 300) * 2,
+                                   40.0 + static_cast<double>(at / 300 % 300) * 2};
+        placements.push_back(placement);
+      }
+    });
+    state.setPlacements(std::move(placements));
+  }
+};
+
+// 60 phone photos of about 1.4 MB each (84 MB), as their stickers keep them: no hash of their
+// own, as stickers of a library file written before hashes were kept have none.
+std::vector<StickerGroup> sixtyPhotos(const QTemporaryDir& folder) {
+  std::vector<QString> photos;
+  for (int i = 0; i < 20; ++i) photos.push_back(phonePhoto(folder, i, 3200, 2400));
+  StickerGroup group{Uuid::random(), "Photos", StickerGroup::Kind::local, {}};
+  for (int i = 0; i < 60; ++i) {
+    group.stickers.push_back(photoStickerOf(photos[static_cast<std::size_t>(i) % photos.size()]));
+  }
+  return {group};
+}
+
+// Save of a layout of 60 photos: the longest the main thread's event loop stood still while
+// it saved, and the time from Save to the file in place (the first save, which hashes every
+// image, and the later ones). Beside them, the same save written on the main thread, as Save
+// once was: what the window stood still for then.
+void BM_LayoutSaveOfSixtyPhotos(benchmark::State& state) {
+  const QTemporaryDir photos;
+  LayoutHome home(sixtyPhotos(photos), 1);
+  const QString path = home.home.filePath("layout.glimra");
+  qint64 imageBytes = 0;
+  home.state.library().forEachSticker([&imageBytes](const Sticker& sticker) {
+    imageBytes += QFileInfo(QString::fromStdString(*sticker.fileURL)).size();
+  });
+
+  EventLoopGapProbe probe;
+  std::vector<double> toFile;
+  for (auto _ : state) {
+    QFile::remove(path);
+    home.state.setDocumentModified(true);
+    QElapsedTimer timer;
+    timer.start();
+    if (!home.state.writeDocument(path)) state.SkipWithError("the layout was not saved");
+    toFile.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  state.counters["longest_gap_ms"] = probe.longestGapMilliseconds();
+  state.counters["longest_busy_ms"] = probe.longestBusyMilliseconds();
+  state.counters["first_save_ms"] = toFile.front();
+  state.counters["later_save_ms"] = *std::min_element(toFile.begin() + 1, toFile.end());
+  state.counters["images_mb"] = static_cast<double>(imageBytes) / 1e6;
+  state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+
+  QElapsedTimer blocking;
+  blocking.start();
+  home.state.layoutSaveSnapshot().write(path);
+  state.counters["main_thread_save_ms"] = static_cast<double>(blocking.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_LayoutSaveOfSixtyPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A layout of 100,000 placements kept as the process is told to end: the time to the kept
+// file, which must stay well within the 8 s the desktop leaves, and the part of it spent on
+// the main thread.
+void BM_KeepLayoutOfHundredThousandPlacements(benchmark::State& state) {
+  const QTemporaryDir photos;
+  std::vector<StickerGroup> groups = storedPhotoLibrary(photos, 10);
+  LayoutHome home(std::move(groups), 10'000);
+  home.state.setDocumentModified(true);
+  double mainThread = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(home.state);
+    mainThread = std::max(mainThread, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    const LayoutRecovery::Kept kept = keeping.result();
+    if (!kept.path) state.SkipWithError(kept.failure.toStdString().c_str());
+    if (kept.path) QFile::remove(*kept.path);
+  }
+  state.counters["main_thread_ms"] = mainThread;
+  state.counters["placements"] = static_cast<double>(home.state.placements().size());
+  // Kept as it once was, on the main thread with the sheet's preview drawn.
+  const QString path = home.home.filePath("kept.glimra");
+  QElapsedTimer drawn;
+  drawn.start();
+  home.state.layoutSaveSnapshot().write(path);
+  state.counters["with_preview_on_main_thread_ms"] =
+      static_cast<double>(drawn.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_KeepLayoutOfHundredThousandPlacements)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+}  // namespace
+}  // namespace glimra

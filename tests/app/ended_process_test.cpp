@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "model/session_document.h"
+#include "platform/user_defaults.h"
+#include "support/event_wait.h"
+#include "support/file_size_limit.h"
+
+namespace glimra::testing {
+namespace {
+
+// The built application in a home of its own, ended by a real SIGTERM as a desktop that logs
+// out ends it. The run before left a layout kept: the application opens it at start as the
+// layout "Trip" with unsaved changes, which gives it something to save or keep.
+class EndedApplication : public ::testing::Test {
+ protected:
+  QTemporaryDir home;
+  QProcess process;
+
+  QString trips() const { return home.filePath("Trips"); }
+  QString trip() const { return home.filePath("Trips/Trip.glimra"); }
+  QString keptFolder() const { return home.filePath("data/Glimra/Recovered Layouts"); }
+  QString kept() const { return keptFolder() + "/Trip 2026-01-02 10.00.00.glimra"; }
+  QString defaultsPath() const { return home.filePath("config/Glimra/defaults.json"); }
+
+  // A JPEG of noise: bytes that take a while to save.
+  static QByteArray noiseJPEG(int side, quint32 seed) {
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < side; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < side; ++x) line[x] = random.generate() | 0xFF000000u;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+  }
+
+  // Trip.glimra with one placement of each of `photos` stickers of noise `side` pixels square,
+  // and the kept copy with one placement more, noted as the run before notes it.
+  void leaveKeptLayout(int photos, int side, bool autoSave) {
+    SessionDocument document;
+    document.documentID = Uuid::random();
+    document.settings = SheetSettings::makeForNewDocument();
+    document.previewPNGData = noiseJPEG(8, 1);
+    for (int i = 0; i < photos; ++i) {
+      SessionStickerAsset asset;
+      asset.id = Uuid::random();
+      asset.name = "Photo " + std::to_string(i);
+      asset.imageFileExtension = "jpg";
+      asset.imageData = noiseJPEG(side, static_cast<quint32>(i + 2));
+      document.stickers.push_back(asset);
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = asset.id;
+      placement.position = {100.0 + 30 * i, 100};
+      placement.size = {60, 60};
+      document.placements.push_back(placement);
+    }
+    ASSERT_TRUE(QDir().mkpath(trips()));
+    document.write(trip());
+    Placement more = document.placements.front();
+    more.id = Uuid::random();
+    more.position = {400, 400};
+    document.placements.push_back(more);
+    document.write(kept());
+    UserDefaults defaults(defaultsPath());
+    defaults.setBool("autoSave", autoSave);
+    json::Value note = json::Value::object();
+    note["title"] = "Trip";
+    note["documentURL"] = trip().toStdString();
+    note["path"] = kept().toStdString();
+    defaults.setValue("recoveredLayout", std::move(note));
+  }
+
+  std::optional<json::Value> note() const {
+    return UserDefaults(defaultsPath()).object("recoveredLayout");
+  }
+
+  void start() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_STATE_HOME", home.filePath("state"));
+    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("GLIMRA_INSTANCE_SOCKET",
+                       "glimra-test-" + QUuid::createUuid().toString(QUuid::Id128));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral(GLIMRA_EXECUTABLE), {});
+    ASSERT_TRUE(process.waitForStarted());
+  }
+
+  // Polls `done` every millisecond; whether it held before the cap.
+  bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > kEventWaitCapMs || process.state() == QProcess::NotRunning) {
+        return false;
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+  }
+
+  // The application has the kept layout open: it forgets the note only then.
+  bool waitForReopen() {
+    return waitFor([this] { return !note(); });
+  }
+
+  // A file of the `folder` is open in the application: a save is writing there.
+  bool writesIn(const QString& folder) const {
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    const QByteArray prefix = QFile::encodeName(folder + '/');
+    for (const QString& name :
+         QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+      char target[4096];
+      const ssize_t length = ::readlink(QFile::encodeName(descriptors + '/' + name).constData(),
+                                        target, sizeof target);
+      if (length > 0 && QByteArray(target, length).startsWith(prefix)) return true;
+    }
+    return false;
+  }
+
+  // Sends SIGTERM and waits for the application to end: whether it ended by itself, with
+  // code 0, rather than being cut off by the signal.
+  bool terminateAndWait() {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(kEventWaitCapMs)) {
+      process.kill();
+      process.waitForFinished();
+      return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  }
+
+  std::size_t placementsIn(const QString& path) const {
+    return SessionDocument::read(path).placements.size();
+  }
+};
+
+// A save is writing the layout when the signal comes: it ends, the layout is saved, and there
+// is nothing left to keep.
+TEST_F(EndedApplication, ASaveUnderWayEndsAndLeavesNothingToKeep) {
+  constexpr int photos = 24;
+  leaveKeptLayout(photos, 1200, true);
+  start();
+  ASSERT_TRUE(waitForReopen());
+  // Saved automatically a few seconds after it opened modified.
+  ASSERT_TRUE(waitFor([this] { return writesIn(trips()); })) << "no save began";
+  EXPECT_TRUE(terminateAndWait()) << "the signal cut the application off";
+  EXPECT_EQ(placementsIn(trip()), photos + 1u) << "the save did not end";
+  EXPECT_FALSE(note()) << "a saved layout was kept";
+  EXPECT_FALSE(QFileInfo::exists(kept())) << "the kept file outlived the save";
+}
+
+// The data folder cannot take the kept file: the layout is kept beside its own file, and the
+// next start is told where; when no folder can take it, the next start is told that.
+TEST_F(EndedApplication, ALayoutTheDataFolderCannotTakeIsKeptElsewhereOrSaidLost) {
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "no room anywhere" : "data folder taken");
+    leaveKeptLayout(3, 300, false);
+    // Each image fits, the layout does not.
+    std::optional<FileSizeLimit> limit;
+    if (fullDisk) limit.emplace(400'000);
+    start();
+    limit.reset();
+    ASSERT_TRUE(waitForReopen());
+    // The folder of kept layouts turns into a file: nothing can be written in it.
+    ASSERT_TRUE(QDir(keptFolder()).removeRecursively());
+    QFile blocker(keptFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_TRUE(terminateAndWait());
+    const std::optional<json::Value> noted = note();
+    ASSERT_TRUE(noted) << "the next start would say nothing";
+    EXPECT_EQ(noted->value("title", ""), "Trip");
+    if (fullDisk) {
+      EXPECT_FALSE(noted->contains("path"));
+      EXPECT_NE(noted->value("failure", ""), "");
+    } else {
+      const QString path = QString::fromStdString(noted->value("path", ""));
+      EXPECT_EQ(QFileInfo(path).absolutePath(), trips());
+      EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Trip ")) << path.toStdString();
+      EXPECT_EQ(placementsIn(path), 4u);
+      EXPECT_EQ(placementsIn(trip()), 3u) << "the layout's own file was written over";
+      QFile::remove(path);
+    }
+    QFile::remove(keptFolder());
+  }
+}
+
+}  // namespace
+}  // namespace glimra::testing
