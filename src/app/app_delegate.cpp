@@ -27,7 +27,9 @@ bool isStillUnsaved(const AppState& state, const AppState::DocumentSnapshot& bef
 
 }  // namespace
 
-AppDelegate::AppDelegate(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {}
+AppDelegate::AppDelegate(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {
+  connect(&questions_, &QuestionWatch::mayBeAnswered, this, &AppDelegate::openURLsAfterAnswer);
+}
 
 void AppDelegate::setMainWindow(QWidget* window, UndoManager* undoManager) {
   mainWindow_ = window;
@@ -55,12 +57,12 @@ std::optional<QString> AppDelegate::documentURLAmong(const QStringList& urls) {
 
 QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
   if (urls.isEmpty()) co_return;
-  if (appState && appState->isAskingToSave()) {
+  if (QuestionWatch::anyUp(appState)) {
     // Handled after the answer, on a later turn: what the answer starts (a New, an Open, the
-    // save) happens first, and the file then meets the document that is open by then.
+    // save, the file a panel chose) happens first, and the file then meets the document that
+    // is open by then.
     waitingForAnswer_.push_back(std::move(urls));
-    connect(appState.data(), &AppState::askingToSaveEnded, this, &AppDelegate::openURLsAfterAnswer,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    questions_.watch(appState);
     co_return;
   }
   std::optional<AppState::DocumentSnapshot> snapshot;
@@ -88,7 +90,9 @@ QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
 }
 
 void AppDelegate::openURLsAfterAnswer() {
-  if (appState && appState->isAskingToSave()) return;  // another question came up meanwhile
+  if (QuestionWatch::anyUp(appState)) return;  // another question came up meanwhile
+  questions_.stop();
+  flushPendingOpenURLs();  // they came first
   for (QStringList& urls : std::exchange(waitingForAnswer_, {})) openURLs(std::move(urls));
 }
 
@@ -104,6 +108,10 @@ QCoro::Task<bool> AppDelegate::openOrQueueURLs(QStringList urls) {
 void AppDelegate::flushPendingOpenURLs() {
   if (!appState || !libraryManager || !launchLibraryLoaded) return;
   if (pendingOpenURLs.isEmpty()) return;
+  if (QuestionWatch::anyUp(appState)) {
+    questions_.watch(appState);
+    return;
+  }
   QStringList urls = std::exchange(pendingOpenURLs, {});
   const std::optional<QString> documentURL = documentURLAmong(urls);
   openDocumentURLs(std::move(urls), documentURL);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/question_watch.h"
+
 namespace glimra {
 
 class AppState;
@@ -45,8 +47,8 @@ class AppDelegate : public QObject {
   // Files handed to the application: the first layout or template becomes the document
   // (after the unsaved-changes question, asked only when one is among them), read on a
   // worker while the window shows it is busy; the others go to the library. A document that
-  // cannot be opened leaves the one before it as it was. Files that arrive while a "Save
-  // changes?" question is up are handled once it has been answered.
+  // cannot be opened leaves the one before it as it was. Files that arrive while a panel or
+  // an alert is up, or a "Save changes?" is being carried out, are handled once none is.
   QCoro::Task<void> openURLs(QStringList urls);
   // False when the document could not be opened.
   QCoro::Task<bool> openOrQueueURLs(QStringList urls);
@@ -95,8 +97,9 @@ class AppDelegate : public QObject {
   Dialogs& dialogs_;
   QPointer<QWidget> mainWindow_;
   QPointer<UndoManager> undoManager_;
-  // Hand-overs that came while a "Save changes?" question was up, in arrival order.
+  // Hand-overs that came while a question was up, in arrival order.
   std::vector<QStringList> waitingForAnswer_;
+  QuestionWatch questions_;
 
   // The library's changes are given up: the user chose to quit without them, or the process
   // is ending and they were saved or could not be.

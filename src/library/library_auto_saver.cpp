@@ -97,6 +97,11 @@ QCoro::Task<void> LibraryAutoSaver::save() {
   saving_ = false;
   if (failure) {
     logLine("[Library] Could not save the library: " + failure->toStdString());
+    // A write of its own (the one a quit makes) has saved what this one could not.
+    if (!hasUnsavedChanges()) {
+      emit saveFinished(false);
+      co_return;
+    }
     const bool first = !failing_;
     failing_ = true;
     schedule(kRetryDelay);
@@ -116,8 +121,18 @@ QCoro::Task<void> LibraryAutoSaver::save() {
 void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const QString& path) {
   const std::uint64_t count = changeCount_;
   waitForWrite();
-  writeGroups(groups, path);
-  if (state_ && path == path_) savedChangeCount_ = count;
+  const bool watched = state_ && path == path_;
+  try {
+    writeGroups(groups, path);
+  } catch (const std::exception&) {
+    // The caller tells the user, and asks what to do: the saves that fail after it (one under
+    // way, one falling due while the question is up) say nothing more.
+    if (watched) failing_ = true;
+    throw;
+  }
+  if (!watched) return;
+  savedChangeCount_ = count;
+  failing_ = false;
 }
 
 void LibraryAutoSaver::removeAfterWrites(const QString& path) {

@@ -121,6 +121,12 @@ class PackageProgress {
   QMetaObject::Connection watching_;
 };
 
+std::size_t stickerCount(const StickerLibrary& library) {
+  std::size_t count = 0;
+  library.forEachSticker([&count](const Sticker&) { ++count; });
+  return count;
+}
+
 }  // namespace
 
 void LibraryManager::exportStickerPackage(const Sticker& sticker,
@@ -275,36 +281,76 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
   const QPointer<LibraryManager> self(this);
   const QPointer<AppState> guard(&state);
   const ScanCount scan(this);
+  struct OpenedPackage {
+    QString path;
+    std::vector<NamedStickers> groups;
+    bool changing = false;  // it changed under every read
+  };
   // Read and materialised on the worker, a package at a time: a library file takes seconds.
   // Sticker packages join "Imported Files" first, each library package as its groups.
-  const std::vector<NamedStickers> groups = co_await loader_.run([paths] {
-    std::vector<NamedStickers> stickers;
-    std::vector<NamedStickers> libraries;
+  const std::vector<OpenedPackage> packages = co_await loader_.run([paths] {
+    std::vector<OpenedPackage> stickers;
+    std::vector<OpenedPackage> libraries;
     for (const QString& path : paths) {
       const QString suffix = QFileInfo(path).suffix().toLower();
+      const bool isLibrary = suffix == QLatin1String("glimlib");
+      if (!isLibrary && suffix != QLatin1String("glim")) continue;
+      OpenedPackage opened{path, {}};
       try {
-        if (suffix == QLatin1String("glim")) {
-          stickers.push_back({std::string(kImportedFilesGroupName),
-                              {GlimPackage::read(path).sticker.materializeSticker()}});
-        } else if (suffix == QLatin1String("glimlib")) {
-          std::vector<NamedStickers> read = materializePackage(
-              LibraryFileReader::read(path).package, baseName(path).toStdString());
-          libraries.insert(libraries.end(), std::make_move_iterator(read.begin()),
-                           std::make_move_iterator(read.end()));
+        if (isLibrary) {
+          opened.groups = materializePackage(LibraryFileReader::read(path).package,
+                                             baseName(path).toStdString());
+        } else {
+          // A package still being written (by a download, a sync tool) is read again.
+          const GlimPackage package =
+              LibraryFileReader::whileSteady([&path] { return GlimPackage::read(path); });
+          opened.groups.push_back(
+              {std::string(kImportedFilesGroupName), {package.sticker.materializeSticker()}});
         }
+      } catch (const FileChanged& error) {
+        logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+        opened.changing = true;
       } catch (const std::exception& error) {
         logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+        continue;
       }
+      (isLibrary ? libraries : stickers).push_back(std::move(opened));
     }
     stickers.insert(stickers.end(), std::make_move_iterator(libraries.begin()),
                     std::make_move_iterator(libraries.end()));
     return stickers;
   });
-  if (!self || !guard || groups.empty()) co_return;
-  for (const NamedStickers& group : groups) {
-    addStickers(group.stickers, group.groupName, std::nullopt, state);
+  if (!self || !guard || packages.empty()) co_return;
+  QStringList changing;
+  QStringList heldAlready;
+  bool read = false;
+  for (const OpenedPackage& package : packages) {
+    const QString name = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(package.path).fileName());
+    if (package.changing) {
+      changing << name;
+      continue;
+    }
+    read = true;
+    const std::size_t before = stickerCount(state.library());
+    std::size_t offered = 0;
+    for (const NamedStickers& group : package.groups) {
+      offered += group.stickers.size();
+      addStickers(group.stickers, group.groupName, std::nullopt, state);
+    }
+    if (offered > 0 && stickerCount(state.library()) == before) heldAlready << name;
   }
-  setIsDirty(true);
+  if (read) setIsDirty(true);
+  // The user opened these files: one that adds nothing says why.
+  for (const QString& name : changing) {
+    showError(QStringLiteral("%1 changed while it was being opened and was not added to the "
+                             "library. Open it again once it is complete.")
+                  .arg(name));
+  }
+  for (const QString& name : heldAlready) {
+    showError(
+        QStringLiteral("Nothing was added from %1: the library already holds every sticker in it.")
+            .arg(name));
+  }
 }
 
 Sticker LibraryManager::adoptDroppedPackage(const QString& path, AppState& state) {

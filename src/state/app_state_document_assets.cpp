@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <algorithm>
+#include <map>
 
 #include "state/app_state.h"
 #include "state/document_assets.h"
@@ -24,47 +25,62 @@ StickerGroup& documentAssetsGroup(std::vector<StickerGroup>& library) {
   return library.front();
 }
 
-// The document's version of a sticker the user keeps in the library. When the user's entry
-// already shows the same image, it keeps its own image and thumbnail files: the document's
-// copies go with the document's folder at the next New or Open, and the entry must not.
-Sticker replacingEntry(const Sticker& entry, Sticker incoming) {
-  const bool sameImage = entry.fileURL && entry.sourceFileHash && !entry.sourceFileHash->empty() &&
-                         entry.sourceFileHash == incoming.sourceFileHash &&
-                         QFileInfo::exists(QString::fromStdString(*entry.fileURL));
-  if (sameImage) {
-    incoming.fileURL = entry.fileURL;
-    incoming.thumbnailURL = entry.thumbnailURL;
+// Whether the user's entry shows what the document's sticker shows: the same name, the same
+// image (by its fingerprint; an image without one counts as another) and the same cut.
+// Nothing else of the entry changes how the layout looks.
+bool showsTheSame(const Sticker& entry, const Sticker& incoming) {
+  if (entry.name != incoming.name || entry.cutLayers != incoming.cutLayers ||
+      entry.cropRasterToCutLine != incoming.cropRasterToCutLine ||
+      entry.isPlaceholder != incoming.isPlaceholder) {
+    return false;
   }
-  return incoming;
+  if (!entry.fileURL || !incoming.fileURL) return !entry.fileURL && !incoming.fileURL;
+  return entry.sourceFileHash && !entry.sourceFileHash->empty() &&
+         entry.sourceFileHash == incoming.sourceFileHash;
 }
 
 }  // namespace
 
 void AppState::installDocumentAssetsGroup(const std::vector<Sticker>& stickers) {
   if (stickers.empty()) return;
-  // A sticker of the document that is also elsewhere in the library is replaced in place, so
-  // it shows the document's version and appears once; the others join the group, a repeated
-  // ID replacing its earlier entry there too. The library is announced once, at the end.
+  // Opening a layout never changes an entry of the user's own groups: what the user did to a
+  // sticker since the layout was saved stays in the library. An entry that shows what the
+  // document's sticker shows is the document's; one that differs is left alone, and the
+  // document gets a copy of its own under a new ID, which its placements then use. A
+  // repeated ID replaces its earlier entry in the group. The library is announced once.
+  std::map<Uuid, Uuid> ownCopies;
   std::vector<Sticker> joining;
   for (const Sticker& sticker : stickers) {
+    Sticker incoming = sticker;
     if (const auto at = library_.locate(sticker.id)) {
-      library_.updateSticker(
-          *at, [&sticker](Sticker& entry) { entry = replacingEntry(entry, sticker); });
-      continue;
+      if (isDocumentAssetsGroup(library_[at->group])) {
+        library_.updateSticker(*at, [&sticker](Sticker& entry) { entry = sticker; });
+        continue;
+      }
+      if (showsTheSame(library_.stickerAt(*at), sticker)) continue;
+      incoming.id = ownCopies.try_emplace(sticker.id, Uuid::random()).first->second;
     }
     const auto earlier =
         std::find_if(joining.begin(), joining.end(),
-                     [&sticker](const Sticker& entry) { return entry.id == sticker.id; });
+                     [&incoming](const Sticker& entry) { return entry.id == incoming.id; });
     if (earlier != joining.end()) {
-      *earlier = sticker;
+      *earlier = std::move(incoming);
     } else {
-      joining.push_back(sticker);
+      joining.push_back(std::move(incoming));
     }
   }
   updateLibrary([&joining](std::vector<StickerGroup>& library) {
     auto& group = documentAssetsGroup(library).stickers;
     group.insert(group.end(), joining.begin(), joining.end());
   });
+  if (ownCopies.empty()) return;
+  auto placements = placements_;
+  for (Placement& placement : placements) {
+    if (const auto copy = ownCopies.find(placement.stickerID); copy != ownCopies.end()) {
+      placement.stickerID = copy->second;
+    }
+  }
+  setPlacements(std::move(placements));
 }
 
 void AppState::removeDocumentAssetsGroup() {

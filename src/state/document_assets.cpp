@@ -7,6 +7,7 @@
 #include "model/background_image_file.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
+#include "platform/sha256.h"
 
 namespace glimra {
 namespace {
@@ -53,6 +54,10 @@ Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<Q
     sticker.sourceFileName = QFileInfo(*imagePath).fileName().toStdString();
   }
   sticker.sourceFileHash = asset.sourceFileHash;
+  // What tells the image apart from another version of it in the library.
+  if ((!sticker.sourceFileHash || sticker.sourceFileHash->empty()) && asset.imageData) {
+    sticker.sourceFileHash = sha256Hex(*asset.imageData);
+  }
   sticker.cropRasterToCutLine = asset.cropRasterToCutLine.value_or(false);
   sticker.isPlaceholder = asset.isPlaceholder.value_or(false);
   return sticker;

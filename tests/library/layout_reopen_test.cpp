@@ -7,6 +7,7 @@
 #include "support/event_wait.h"
 
 #include <QTest>
+#include <functional>
 
 namespace glimra::testing {
 namespace {
@@ -51,7 +52,8 @@ struct ReopenFixture : LibraryFixture {
   }
 
   // As a quit does: the automatic library is written, and must carry every image.
-  void quitAndStartAgain() {
+  void quitAndStartAgain() { quitAndStartAgainKeeping(2); }
+  void quitAndStartAgainKeeping(std::size_t savedStickers) {
     manager->saveAutoLibrary(*state);
     const json::Value file = readJsonFile(LibraryManager::autoLibraryURL());
     std::size_t stickers = 0;
@@ -63,7 +65,7 @@ struct ReopenFixture : LibraryFixture {
             << sticker["name"].get<std::string>() << " was saved without its image";
       }
     }
-    EXPECT_EQ(stickers, 2u);
+    EXPECT_EQ(stickers, savedStickers);
     restart();
     givePreviews();
     clearStickerPackagesDirectory();  // as every launch does
@@ -165,6 +167,105 @@ TEST_F(ReopenFixture, ImageEditOfAnOpenedLayoutAsksAndIsSaved) {
     undo.removeAllActions();
     state->resetToNewDocument(&undo);
   }
+}
+
+// What a placed sticker shows: its name, its image and its cut.
+struct Look {
+  std::string name;
+  QByteArray image;
+  std::vector<StickerCutLayer> cutLayers;
+
+  static Look of(const Sticker& sticker) {
+    return Look{sticker.name, fileBytes(QString::fromStdString(sticker.fileURL.value_or(""))),
+                sticker.cutLayers};
+  }
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+// The user changes a library sticker after saving a layout that shows it. Opening the layout
+// leaves the library entry as the user made it, through New and a restart, and the layout
+// shows the sticker as it was saved, with a copy of its own.
+TEST_F(ReopenFixture, OpeningALayoutNeverUndoesTheUsersLibraryEdits) {
+  struct Case {
+    const char* edit;
+    std::function<void(ReopenFixture&, const Uuid&)> apply;
+  };
+  const std::vector<Case> cases{
+      {"Remove Background",
+       [](ReopenFixture& f, const Uuid& id) { finish(f.manager->removeBackground(id, &f.undo)); }},
+      {"rename",
+       [](ReopenFixture& f, const Uuid& id) {
+         f.manager->renameSticker(id, QStringLiteral("card, cut out"), &f.undo);
+       }},
+      {"cut margin",
+       [](ReopenFixture& f, const Uuid& id) {
+         const Sticker* sticker = f.state->sticker(id);
+         ASSERT_FALSE(sticker->cutLayers.empty());
+         f.state->setCutLayerMargin(id, sticker->cutLayers.front().id,
+                                    sticker->cutLayers.front().cutMarginMM + 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    manager->clearLibraryAndStorage();
+    writeImage(input("card.png"), blobOnWhite(120, 100), "png");
+    finish(manager->importFiles({input("card.png")}, std::nullopt, *state));
+    const Uuid card = stickerNamed("card").id;
+    const QString path = saveLayoutOf("card", "F.glimra");
+    const Look saved = Look::of(*state->sticker(card));
+    state->resetToNewDocument(&undo);
+
+    c.apply(*this, card);
+    const Look edited = Look::of(*state->sticker(card));
+    ASSERT_NE(edited, saved) << "the edit did nothing";
+    const auto expectLibraryKeepsTheEdit = [&](const char* when) {
+      SCOPED_TRACE(when);
+      std::optional<StickerLocation> at = state->library().locate(card);
+      ASSERT_TRUE(at);
+      EXPECT_NE(state->library()[at->group].name, "Document Assets");
+      EXPECT_EQ(Look::of(state->library().stickerAt(*at)), edited);
+    };
+    const auto expectLayoutAsSaved = [&](const char* when) {
+      SCOPED_TRACE(when);
+      ASSERT_EQ(state->placements().size(), 1u);
+      const Uuid shown = state->placements().front().stickerID;
+      EXPECT_NE(shown, card) << "the layout's version is a copy of its own";
+      ASSERT_TRUE(state->sticker(shown));
+      EXPECT_TRUE(state->isDocumentAssetSticker(shown));
+      EXPECT_EQ(Look::of(*state->sticker(shown)), saved);
+      EXPECT_FALSE(state->documentModified());
+    };
+
+    ASSERT_TRUE(state->openDocument(path, &undo));
+    expectLibraryKeepsTheEdit("F open");
+    expectLayoutAsSaved("F open");
+    state->resetToNewDocument(&undo);
+    expectLibraryKeepsTheEdit("after New");
+    quitAndStartAgainKeeping(1);
+    expectLibraryKeepsTheEdit("after a restart");
+    ASSERT_TRUE(state->openDocument(path, &undo));
+    expectLayoutAsSaved("F open after a restart");
+    expectLibraryKeepsTheEdit("F open after a restart");
+    expectEveryImageOnDisk("F open after a restart");
+    undo.removeAllActions();
+    state->resetToNewDocument(&undo);
+  }
+}
+
+// A layout whose stickers are as the library has them uses the library's entries: nothing is
+// copied, and the stickers are shown once.
+TEST_F(ReopenFixture, ALayoutOfUnchangedStickersUsesTheLibrarysEntries) {
+  importTwoImages();
+  const std::vector<StickerGroup> library = state->library().groups();
+  const QString party = saveLayoutOf("cat", "Party.glimra");
+  state->resetToNewDocument(&undo);
+  ASSERT_TRUE(state->openDocument(party, &undo));
+  EXPECT_EQ(state->placements().front().stickerID, stickerNamed("cat").id);
+  ASSERT_EQ(groupNames().front(), "Document Assets");
+  EXPECT_TRUE(state->library().front().stickers.empty());
+  EXPECT_EQ(std::vector<StickerGroup>(state->library().groups().begin() + 1,
+                                      state->library().groups().end()),
+            library);
 }
 
 }  // namespace

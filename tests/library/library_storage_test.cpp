@@ -767,12 +767,56 @@ TEST_F(StorageFixture, PackagesRoundTrip) {
   EXPECT_EQ(back.preferredPlacementSize, (Size{50, 40}));
   EXPECT_EQ(fileBytes(QString::fromStdString(*back.fileURL)), catImage);
 
-  // Opening the same files again adds nothing: the library already holds them.
+  // Opening the same files again adds nothing: the library already holds them, and says so.
   const auto before = state->library();
+  dialogs.alerts.clear();
+  dialogs.alertAnswers = {{}, {}};
   finish(manager->openPackageFiles(
       {input("out/cat.glim"), input("out/Shapes.glimlib"), input("out/x.txt")}, *state));
   EXPECT_EQ(state->library(), before);
   EXPECT_TRUE(manager->isDirty());
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "Nothing was added from \u201Ccat.glim\u201D: the library already holds every "
+            "sticker in it.");
+  EXPECT_EQ(dialogs.alerts[1].message,
+            "Nothing was added from \u201CShapes.glimlib\u201D: the library already holds every "
+            "sticker in it.");
+}
+
+// A sticker package handed over while it is being written is read again once it is still; one
+// that keeps changing is not added, and the user is told.
+TEST_F(StorageFixture, APackageThatChangesAsItIsOpenedIsReadAgainOrNamed) {
+  importTwoGroups();
+  dialogs.saveAnswers.push_back(input("out/cat.glim"));
+  manager->exportStickerPackage(stickerNamed("cat"), std::nullopt);
+  const QString package = input("out/cat.glim");
+  // Never the size it says it is, at every read: a file still being written.
+  const QString growing = input("out/growing.glim");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), growing));
+
+  // Changed once, as it is read: read again.
+  manager->clearLibraryAndStorage();
+  dialogs.alerts.clear();
+  {
+    const ChangeWhenRead change(package, [](const QByteArray& path) {
+      ::utimensat(AT_FDCWD, path.constData(), nullptr, 0);
+    });
+    finish(manager->openPackageFiles({package}, *state));
+    EXPECT_TRUE(QTest::qWaitFor([&change] { return change.changed(); }, kEventWaitCapMs));
+  }
+  EXPECT_EQ(groupNames(), std::vector<std::string>{"Imported Files"});
+  EXPECT_TRUE(dialogs.alerts.empty());
+
+  // Changing whenever it is read: named.
+  manager->clearLibraryAndStorage();
+  dialogs.alertAnswers = {{}};
+  finish(manager->openPackageFiles({growing}, *state));
+  EXPECT_TRUE(state->library().empty());
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "\u201Cgrowing.glim\u201D changed while it was being opened and was not added to the "
+            "library. Open it again once it is complete.");
 }
 
 TEST_F(StorageFixture, ExportWithoutPreviewFailsVisibly) {

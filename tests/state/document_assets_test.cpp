@@ -4,6 +4,7 @@
 #include "document_fixture.h"
 #include "model/session_document.h"
 #include "platform/file_io.h"
+#include "platform/sha256.h"
 #include "state/document_assets.h"
 
 namespace glimra {
@@ -176,21 +177,38 @@ TEST_F(DocumentFixture, DocumentWithoutStickersMakesNoGroupOrFolder) {
   EXPECT_TRUE(assetFolders().isEmpty());
 }
 
-TEST_F(DocumentFixture, DocumentStickersReplaceLibraryEntriesInPlace) {
-  const Sticker heart = makeSticker("heart");
-  const Sticker star = makeSticker("star");
+// Opening a layout never changes the user's own library entries. A sticker the library shows
+// as the layout does is the layout's; one changed since the layout was saved stays changed,
+// and the layout gets a copy of its own that shows it as saved, without the document counting
+// as modified.
+TEST_F(DocumentFixture, DocumentStickersUseTheLibrarysEntriesOrACopyOfTheirOwn) {
+  const auto fingerprinted = [](Sticker sticker) {
+    sticker.sourceFileHash = sha256Hex(readFile(QString::fromStdString(*sticker.fileURL)));
+    return sticker;
+  };
+  const Sticker heart = fingerprinted(makeSticker("heart"));
+  const Sticker star = fingerprinted(makeSticker("star"));
   layOut({heart, star}, {0, 1});
   ASSERT_TRUE(state->writeDocument(path("a.glimra")));
+  state->updateSticker(star.id, [](Sticker& sticker) { sticker.name = "star, renamed"; });
+  const std::vector<StickerGroup> library = state->library().groups();
   state->setSelectedLibraryStickerID(star.id);
 
   ASSERT_TRUE(state->openDocument(path("a.glimra"), nullptr));
   ASSERT_EQ(state->library().size(), 2u);
-  EXPECT_EQ(state->library()[0].name, "Document Assets");
-  EXPECT_TRUE(state->library()[0].stickers.empty()) << "no second copy";
-  const auto& mine = state->library()[1].stickers;
-  ASSERT_EQ(mine.size(), 2u);
-  EXPECT_EQ(mine[0].id, heart.id);
-  EXPECT_NE(mine[0].fileURL, heart.fileURL) << "it now points at the document's files";
+  EXPECT_EQ(state->library()[1], library[0]) << "the user's group is as it was";
+  ASSERT_EQ(state->library()[0].name, "Document Assets");
+  ASSERT_EQ(state->library()[0].stickers.size(), 1u) << "only the changed sticker is copied";
+  const Sticker& copy = state->library()[0].stickers.front();
+  EXPECT_NE(copy.id, star.id);
+  EXPECT_EQ(copy.name, "star");
+  EXPECT_EQ(copy.cutLayers, star.cutLayers);
+  EXPECT_EQ(readFile(QString::fromStdString(*copy.fileURL)),
+            readFile(QString::fromStdString(*star.fileURL)));
+  ASSERT_EQ(state->placements().size(), 2u);
+  EXPECT_EQ(state->placements()[0].stickerID, heart.id);
+  EXPECT_EQ(state->placements()[1].stickerID, copy.id);
+  EXPECT_FALSE(state->documentModified());
   EXPECT_FALSE(state->selectedLibraryStickerID()) << "opening clears the library selection";
 }
 

@@ -41,14 +41,18 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
   std::vector<QAbstractButton*> buttons;
   for (const auto& title : alert.buttons)
     buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
-  if (!buttons.empty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+  if (!buttons.empty()) {
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+    // Escape, and closing the box, answer with the last button, where the buttons that back
+    // out stand ("Cancel").
+    box.setEscapeButton(buttons.back());
+  }
   if (alert.checkboxTitle) box.setCheckBox(new QCheckBox(*alert.checkboxTitle, &box));
   box.exec();
 
   AlertAnswer answer;
   const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-  // Closing the box without a button (Escape with no cancel button) counts as the last one,
-  // which is where the buttons that back out stand.
+  // A box ended without a button (its event loop ended) counts as the last one too.
   answer.button = clicked == buttons.end() ? static_cast<int>(buttons.size()) - 1
                                            : static_cast<int>(clicked - buttons.begin());
   answer.checkboxChecked = box.checkBox() && box.checkBox()->isChecked();
