@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <QPainter>
+#include <QRect>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "geometry/background_remover.h"
@@ -90,6 +93,86 @@ void removeBackgroundStampComposites(benchmark::State& state) {
 }
 BENCHMARK(removeBackgroundStampComposites)
     ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// How much of the opaque part (alpha at least half) two cut-outs of one size share: the pixels
+// both cover over the pixels either covers; 1 when neither covers any.
+double agreement(const QImage& a, const QImage& b) {
+  long both = 0;
+  long either = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      const bool inA = qAlpha(rowA[x]) >= 128;
+      const bool inB = qAlpha(rowB[x]) >= 128;
+      both += inA && inB;
+      either += inA || inB;
+    }
+  }
+  return either == 0 ? 1.0 : static_cast<double>(both) / static_cast<double>(either);
+}
+
+QImage cutOut(const QImage& photo) {
+  try {
+    return BackgroundRemover::maskedImage(photo, *testing::sharedSubjectSegmenter())
+        .convertToFormat(QImage::Format_ARGB32);
+  } catch (const BackgroundRemover::Failure&) {
+    QImage nothing(photo.size(), QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    return nothing;
+  }
+}
+
+// Plants with thin stalks, stems and fronds (stamps of a children's paint program, held out
+// from all tuning) laid on real photographs, and the photo cropped so that their thin parts run
+// off the frame at the left, the right, the top and both sides: how much each crop's cut-out
+// agrees with the uncropped photo's over the same region (median and lowest), the thin parts
+// being kept or cleared alike whether the frame cuts them or not.
+void removeBackgroundCroppedPlants(benchmark::State& state) {
+  const char* const plants[] = {"lavender.png",       "trees/liberia-palm.png", "trees/birch.png",
+                                "lettuce_bolted.png", "trees/tree336.png",      "thyme.png"};
+  const char* const scenes[] = {"grass.png", "gravel.png", "brick.png"};
+  std::vector<double> agreements;
+  for (auto _ : state) {
+    agreements.clear();
+    for (std::size_t index = 0; index < std::size(plants); ++index) {
+      state.PauseTiming();
+      const QImage plant =
+          QImage(QStringLiteral("/usr/share/tuxpaint/stamps/plants/") + plants[index])
+              .scaled(660, 660, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      QImage photo = QImage(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/") +
+                            scenes[index % std::size(scenes)])
+                         .convertToFormat(QImage::Format_RGB32)
+                         .scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      state.ResumeTiming();
+      if (plant.isNull() || photo.isNull()) {
+        state.SkipWithError("tools/setup installs the photographs and the stamps");
+        return;
+      }
+      const QRect at((photo.width() - plant.width()) / 2, photo.height() - plant.height() - 30,
+                     plant.width(), plant.height());
+      QPainter(&photo).drawImage(at.topLeft(), plant);
+      const QImage whole = cutOut(photo);
+      const int side = at.width() * 3 / 10;
+      const QRect crops[] = {
+          {at.left() + side, 0, photo.width() - at.left() - side, photo.height()},
+          {0, 0, at.right() - side, photo.height()},
+          {0, at.top() + at.height() / 4, photo.width(),
+           photo.height() - at.top() - at.height() / 4},
+          {at.left() + at.width() / 4, 0, at.width() / 2, photo.height()},
+      };
+      for (const QRect& crop : crops)
+        agreements.push_back(agreement(cutOut(photo.copy(crop)), whole.copy(crop)));
+    }
+  }
+  state.counters["crops"] = static_cast<double>(agreements.size());
+  state.counters["medianAgreement"] = testing::percentile(agreements, 0.5);
+  state.counters["lowestAgreement"] = *std::min_element(agreements.begin(), agreements.end());
+}
+BENCHMARK(removeBackgroundCroppedPlants)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

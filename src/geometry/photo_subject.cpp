@@ -205,12 +205,12 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
         ++sceneLinePixels[piece[x]];
     }
   }
-  // The sides each piece's lines run past; a sliver the opening left at a body's corner is no
-  // line.
+  // Whether a line of each piece crosses the photo, running past two sides of the frame; a
+  // sliver the opening left at a body's corner is no line.
   found.sidesOfLine.assign(lines, 0);
   found.reachOfLine.assign(lines, 0);
   found.pastTheEdge.assign(pieces, false);
-  std::vector<int> sidesOfPiece(pieces, 0);
+  std::vector<bool> crossesThePhoto(pieces, false);
   for (int line = 1; line < found.lineCount; ++line) {
     const int left = stats.at<int>(line, cv::CC_STAT_LEFT);
     const int top = stats.at<int>(line, cv::CC_STAT_TOP);
@@ -222,17 +222,18 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
                               (top + height == kept.rows ? 8 : 0);
     found.reachOfLine[line] = std::max(width, height);
     found.pastTheEdge[piece] = found.pastTheEdge[piece] || found.sidesOfLine[line] != 0;
-    if (found.reachOfLine[line] >= kLeastLine * thinness)
-      sidesOfPiece[piece] |= found.sidesOfLine[line];
+    const int sides = found.sidesOfLine[line];
+    if (found.reachOfLine[line] >= kLeastLine * thinness && (sides & (sides - 1)) != 0)
+      crossesThePhoto[piece] = true;
   }
-  // A subject the network holds whole has a body its thin parts are joined to, and they run
-  // past the frame on one side at most: a plant's stalks cut off at the top, whatever the
-  // frame does to its pot. The lines of a lattice run on past two sides or more, are lines
-  // alone, or have the colours of the scene.
+  // A subject the network holds whole has a body its thin parts are joined to, each running
+  // out from it past one side of the frame at most: a plant's stalks and filaments cut off at
+  // the top, the left, the right or several sides at once, whatever the frame does to its pot.
+  // The lines of a lattice join one another across the photo, past two sides or more, are
+  // lines alone, or have the colours of the scene.
   found.heldWhole.assign(pieces, false);
   for (std::size_t piece = 1; piece < pieces; ++piece) {
-    const int sides = sidesOfPiece[piece];
-    found.heldWhole[piece] = hasBody[piece] && (sides & (sides - 1)) == 0 &&
+    found.heldWhole[piece] = hasBody[piece] && !crossesThePhoto[piece] &&
                              sceneLinePixels[piece] < kSceneLines * linePixels[piece];
   }
   return found;

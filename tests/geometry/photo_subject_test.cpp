@@ -233,6 +233,33 @@ TEST(PhotoSubjectTest, KeepsTheThinPartsOfASubjectHeldWhole) {
     EXPECT_GE(opacityAt(answer, each.point.x, each.point.y), 128) << each.part << each.point;
 }
 
+// A seed head whose filaments the frame cuts at the left, the right and the top, on a scene
+// with a few light stones of the filaments' colour: the network holds it whole, and its
+// filaments stay, each running out from the head past one side only.
+TEST(PhotoSubjectTest, KeepsThinPartsOfASubjectHeldWholeThatRunOffSeveralSides) {
+  cv::Mat share = sceneShare();
+  cv::Mat photo = flatPhoto();
+  const cv::Scalar pale(225, 235, 240);
+  for (int stone = 0; stone < 12; ++stone)
+    cv::circle(photo, {40 + 50 * stone, 400 + stone % 3 * 20}, 3, pale, cv::FILLED);
+  const cv::Point head(320, 260);
+  const cv::Point ends[] = {{-20, 180}, {-20, 320}, {660, 200}, {660, 330}, {250, -20}, {400, -20}};
+  for (const cv::Point end : ends) {
+    cv::line(share, head, end, cv::Scalar(0.95), 4);
+    cv::line(photo, head, end, pale, 4);
+  }
+  cv::circle(share, head, 40, cv::Scalar(0.97), cv::FILLED);
+  cv::circle(photo, head, 40, cv::Scalar(40, 100, 150), cv::FILLED);
+  cv::GaussianBlur(share, share, {5, 5}, 0);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share, photo);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, head.x, head.y), 255);
+  for (const cv::Point end : ends) {
+    const cv::Point halfway = (head + end) / 2;
+    EXPECT_GE(opacityAt(answer, halfway.x, halfway.y), 128) << halfway;
+  }
+}
+
 // A solid object the network tells cleanly from the scene is a subject even where it is only
 // moderately sure inside it (the keys of a calculator): faint specks are refused, it is not.
 TEST(PhotoSubjectTest, KeepsASolidSubjectTheNetworkIsModeratelySureOf) {

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "geometry/background_remover.h"
+#include "support/subject_composites.h"
+
+namespace glimra {
+namespace {
+
+const QString kPhotoFolder = "/usr/lib/python3/dist-packages/skimage/data/";
+constexpr double kPi = 3.14159265358979;
+
+// A dandelion gone to seed in grass: a bud whose filaments, each with a tuft at its end, run
+// out far on every side, a stalk down to leaves at the bottom edge.
+struct Dandelion {
+  QImage photo;
+  QPointF bud;
+  std::vector<QPointF> filaments;  // points halfway along the filaments
+  QPointF stalk;
+  QPoint grass;
+};
+
+Dandelion dandelion() {
+  Dandelion plant;
+  plant.photo = QImage(kPhotoFolder + "grass.png")
+                    .convertToFormat(QImage::Format_RGB32)
+                    .scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  plant.bud = QPointF(512, 300);
+  plant.stalk = QPointF(521, 560);
+  plant.grass = QPoint(950, 120);
+  if (plant.photo.isNull()) return plant;
+  QPainter painter(&plant.photo);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(70, 120, 45), 10, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(plant.bud, QPointF(530, 768));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(80, 140, 50));
+  for (int leaf = -2; leaf <= 2; ++leaf)
+    painter.drawEllipse(QPointF(520 + 70 * leaf, 720 - 8 * std::abs(leaf)), 80, 26);
+  constexpr int kFilaments = 36;
+  constexpr double kLength = 250;
+  for (int ray = 0; ray < kFilaments; ++ray) {
+    const double angle = 2 * kPi * ray / kFilaments;
+    const QPointF direction(std::cos(angle), std::sin(angle));
+    if (direction.y() > 0.9) continue;  // where the stalk is
+    const QPointF tip = plant.bud + kLength * direction;
+    painter.setPen(QPen(QColor(236, 234, 222), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(plant.bud, tip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(245, 244, 236));
+    painter.drawEllipse(tip, 9, 9);  // the tuft
+    plant.filaments.push_back(plant.bud + kLength / 2 * direction);
+  }
+  painter.setBrush(QColor(160, 125, 60));
+  painter.drawEllipse(plant.bud, 30, 30);
+  painter.end();
+  return plant;
+}
+
+struct Crop {
+  const char* name;
+  QRect crop;
+};
+
+// Cuts each crop of the dandelion out: its bud, stalk and filaments are kept as in the
+// uncropped photo, the grass cleared. The cut-outs are left beside the build for a person to
+// look at.
+void expectKeptWhole(const std::vector<Crop>& crops) {
+  const Dandelion plant = dandelion();
+  ASSERT_FALSE(plant.photo.isNull()) << "tools/setup installs python3-skimage";
+  const QString pictures = QString(GLIMRA_REMOVE_BACKGROUND_PICTURES) + "/frame-edge";
+  QDir().mkpath(pictures);
+  for (const Crop& each : crops) {
+    SCOPED_TRACE(each.name);
+    const QImage photo = plant.photo.copy(each.crop);
+    const QImage cut = BackgroundRemover::maskedImage(photo, *testing::sharedSubjectSegmenter());
+    cut.save(pictures + "/dandelion " + each.name + ".png");
+    const auto alphaAt = [&](QPointF point) {
+      return cut.pixelColor((point - each.crop.topLeft()).toPoint()).alpha();
+    };
+    EXPECT_GE(alphaAt(plant.bud), 128) << "the bud";
+    EXPECT_GE(alphaAt(plant.stalk), 128) << "the stalk";
+    int kept = 0;
+    int inside = 0;
+    for (const QPointF point : plant.filaments) {
+      if (!each.crop.contains(point.toPoint())) continue;
+      ++inside;
+      kept += alphaAt(point) >= 128;
+    }
+    std::printf("%-20s %d of %d filaments kept\n", each.name, kept, inside);
+    EXPECT_GE(kept, inside * 3 / 4) << "the filaments";
+    if (each.crop.contains(plant.grass)) EXPECT_EQ(alphaAt(plant.grass), 0) << "the grass";
+  }
+}
+
+// A dandelion's filaments run out to the frame on several sides when the photo is cropped
+// close: the network still holds the plant whole, and its bud, stalk and filaments are kept as
+// in the uncropped photo, not cleared as the lines of a lattice.
+TEST(BackgroundRemoverFrameEdgeTest, KeepsThinPartsThatRunOffTheFrame) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
+  expectKeptWhole({{"uncropped", {0, 0, 1024, 768}},
+                   {"cut at the top", {0, 160, 1024, 608}},
+                   {"cut at both sides", {330, 0, 370, 768}}});
+}
+
+// Cut at one side only, the filaments are still cleared: the stalk and the leaves' rims, green
+// in green grass, make most of the plant's thin parts colours of the scene, and the filaments'
+// pale colour lies a level off the grass's sunlit blades. Not mended yet; counting a colour as
+// the scene's only when it is a good share of what is cleared keeps these but also keeps a
+// ladder of lines the network hangs from a small subject on some backgrounds.
+TEST(BackgroundRemoverFrameEdgeTest, DISABLED_KeepsThinPartsOfAPlantColouredAsItsScene) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
+  expectKeptWhole(
+      {{"cut at the left", {400, 0, 624, 768}}, {"cut at the right", {0, 0, 640, 768}}});
+}
+
+}  // namespace
+}  // namespace glimra
