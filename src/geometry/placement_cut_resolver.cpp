@@ -262,6 +262,44 @@ std::shared_ptr<const CutPath> layerOutline(const StickerCutLayer& layer, Size s
                        ResolvedCutsCacheStore::shared());
 }
 
+std::optional<Rect> layerOutlineBounds(const Sticker& sticker, Size sizeMM, Size size) {
+  const auto encloses = [](const Rect& rect) {
+    return !rect.isNull() && rect.width > 0 && rect.height > 0;
+  };
+  Rect united = Rect::null();
+  for (const StickerCutLayer* layer : visibleLayers(sticker)) {
+    const Rect bounds = layerOutline(*layer, sizeMM)->bounds(size);
+    if (encloses(bounds)) united = united.united(bounds);
+  }
+  if (!encloses(united)) return std::nullopt;
+  return united;
+}
+
+std::optional<Rect> layerOutlineNodeBounds(const Sticker& sticker, Size sizeMM) {
+  const bool sized = sizeMM.width > 0 && sizeMM.height > 0;
+  std::vector<Point> points;
+  const auto include = [&points](const CutPath& path) {
+    for (const Subpath& subpath : path.subpaths) {
+      for (const CutNode& node : subpath.nodes) {
+        points.push_back(node.point);
+        if (node.inHandle) points.push_back(*node.inHandle);
+        if (node.outHandle) points.push_back(*node.outHandle);
+      }
+    }
+  };
+  for (const StickerCutLayer* layer : visibleLayers(sticker)) {
+    if (sized) {
+      include(*layerOutline(*layer, sizeMM));
+    } else {
+      include(layer->path);
+    }
+  }
+  if (points.empty()) return std::nullopt;
+  const Rect box = Rect::enclosing(points);
+  if (!(box.width > 0) || !(box.height > 0)) return std::nullopt;
+  return box;
+}
+
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {
   const Size size = placement.sizeMM();
   const std::vector<const StickerCutLayer*> layers = visibleLayers(sticker);

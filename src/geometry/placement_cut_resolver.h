@@ -29,6 +29,15 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
 // drawing the layer costs a lookup once a placement of that size has been resolved.
 std::shared_ptr<const CutPath> layerOutline(const StickerCutLayer& layer, Size sizeMM);
 
+// The box around the sticker's visible layers as layerOutline() shares them at `sizeMM`,
+// measured in `size` around the placement's centre; nothing when none encloses an area.
+// Moving or turning a placement whose cuts were drawn costs lookups, never a cut.
+std::optional<Rect> layerOutlineBounds(const Sticker& sticker, Size sizeMM, Size size);
+
+// The box of every anchor and handle of the visible layers' shared outlines at `sizeMM` (of
+// their stored paths when the size is empty), in the unit box; nothing when it is empty.
+std::optional<Rect> layerOutlineNodeBounds(const Sticker& sticker, Size sizeMM);
+
 // The geometry of the placement's enabled peel tab; nothing when there is no tab, the
 // placement is 1 mm or smaller on a side, or no layer can carry it.
 std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker);

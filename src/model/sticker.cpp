@@ -66,36 +66,6 @@ std::vector<CutPath> Sticker::resolvedVisibleLayerPaths(Size sizeMM) const {
   return paths;
 }
 
-std::optional<Rect> Sticker::resolvedLayerBounds(Size sizeMM, Size size) const {
-  const auto encloses = [](const Rect& rect) {
-    return !rect.isNull() && rect.width > 0 && rect.height > 0;
-  };
-  Rect united = Rect::null();
-  for (const CutPath& path : resolvedVisibleLayerPaths(sizeMM)) {
-    const Rect bounds = path.bounds(size);
-    if (encloses(bounds)) united = united.united(bounds);
-  }
-  if (!encloses(united)) return std::nullopt;
-  return united;
-}
-
-std::optional<Rect> Sticker::resolvedCutNodeBounds(Size sizeMM) const {
-  const bool sized = sizeMM.width > 0 && sizeMM.height > 0;
-  std::vector<Point> points;
-  for (const StickerCutLayer& layer : visibleCutLayers()) {
-    const CutPath path = sized ? layer.resolvedPath(sizeMM) : layer.path;
-    for (const CutNode& node : path.allNodes()) {
-      points.push_back(node.point);
-      if (node.inHandle) points.push_back(*node.inHandle);
-      if (node.outHandle) points.push_back(*node.outHandle);
-    }
-  }
-  if (points.empty()) return std::nullopt;
-  const Rect box = Rect::enclosing(points);
-  if (!(box.width > 0) || !(box.height > 0)) return std::nullopt;
-  return box;
-}
-
 bool Sticker::hasCustomCutPath() const {
   return std::any_of(cutLayers.begin(), cutLayers.end(), [](const StickerCutLayer& layer) {
     return layer.visible && layer.path != CutPath::unitRectangle();

@@ -45,12 +45,6 @@ struct Sticker {
   Size initialPlacementSize(Size fitting, bool unbounded, double dpi) const;
 
   std::vector<CutPath> resolvedVisibleLayerPaths(Size sizeMM) const;
-  // The box around the visible layers' resolved outlines at a placement size of `sizeMM`,
-  // measured in `size` around the placement's centre; nothing when none encloses an area.
-  std::optional<Rect> resolvedLayerBounds(Size sizeMM, Size size) const;
-  // The box of every anchor and handle of the visible layers' resolved paths (their stored
-  // paths when the size is empty); nothing when that box is empty.
-  std::optional<Rect> resolvedCutNodeBounds(Size sizeMM) const;
   // Whether some visible layer's stored path is not the unit rectangle.
   bool hasCustomCutPath() const;
   std::size_t visibleSubpathCount() const;

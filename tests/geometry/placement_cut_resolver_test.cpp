@@ -350,6 +350,50 @@ TEST(PlacementCutResolver, LayerOutlineIsTheOutlineThePlacementsShare) {
   EXPECT_EQ(*resolver::layerOutline(sticker.cutLayers[0], size), marked);
 }
 
+// The boxes a drag and the inspector measure are those of the shared outlines: once the
+// placement's cuts are resolved, they are lookups, so moving a placement grows no cut.
+TEST(PlacementCutResolver, BoxesAreThoseOfTheSharedOutlines) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.cutLayers = {layer("Art", inset(0.3), false, 1)};
+  sticker.cutLayers[0].mergeSingleOutline = true;
+  sticker.cutLayers[0].mergedOutlinePath = inset(0);
+  const Size sizeMM{10, 10};
+  const Size size{100, 100};
+  const auto near = [](const std::optional<Rect>& box, const Rect& expected) {
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->x, expected.x, 1e-9);
+    EXPECT_NEAR(box->y, expected.y, 1e-9);
+    EXPECT_NEAR(box->width, expected.width, 1e-9);
+    EXPECT_NEAR(box->height, expected.height, 1e-9);
+  };
+
+  // At 10 mm the merged outline grows by 1 mm: 0.1 of the box on every side.
+  near(resolver::layerOutlineBounds(sticker, sizeMM, size), {-60, -60, 120, 120});
+  near(resolver::layerOutlineNodeBounds(sticker, sizeMM), {-0.1, -0.1, 1.2, 1.2});
+  // Without a size the stored path is measured, without margin or merged outline.
+  near(resolver::layerOutlineNodeBounds(sticker, {0, 0}), {0.3, 0.3, 0.4, 0.4});
+
+  const CutPath marked = inset(0.45);
+  ResolvedCutsCacheStore::shared().storeLayerOutline(
+      resolver::layerOutlineKey(resolver::effectiveCutLayers(sticker)[0], sizeMM), marked);
+  near(resolver::layerOutlineBounds(sticker, sizeMM, size), {-5, -5, 10, 10});
+  near(resolver::layerOutlineNodeBounds(sticker, sizeMM), {0.45, 0.45, 0.1, 0.1});
+
+  // A handle outside every anchor widens the box; a lone node has none, nor has a sticker
+  // without visible layers.
+  sticker.cutLayers[0].mergeSingleOutline = false;
+  sticker.cutLayers[0].path.subpaths[0].nodes[0].outHandle = Point{0.1, -0.5};
+  EXPECT_EQ(resolver::layerOutlineNodeBounds(sticker, {0, 0})->y, -0.5);
+  sticker.cutLayers[0].path = CutPath{{Subpath::fromPoints({{0.5, 0.5}}, true)}};
+  EXPECT_FALSE(resolver::layerOutlineNodeBounds(sticker, {0, 0}));
+  EXPECT_FALSE(resolver::layerOutlineBounds(sticker, sizeMM, size));
+  sticker.cutLayers[0].path = inset(0.3);
+  sticker.cutLayers[0].visible = false;
+  EXPECT_FALSE(resolver::layerOutlineNodeBounds(sticker, sizeMM));
+  EXPECT_FALSE(resolver::layerOutlineBounds(sticker, sizeMM, size));
+}
+
 TEST(PlacementCutResolver, PlacementsOfOneSizeShareOutlinesAndTabs) {
   const Sticker sticker = layeredSticker();
   const Placement first = placementOf(sticker);

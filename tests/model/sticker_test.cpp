@@ -60,7 +60,6 @@ TEST(StickerLayers, WithoutVisibleLayersNothingIsFound) {
   sticker.cutLayers = {layer(box(0.2, 0.2, 0.8, 0.8), true, false)};
   EXPECT_TRUE(sticker.visibleCutLayers().empty());
   EXPECT_TRUE(sticker.resolvedVisibleLayerPaths({50, 50}).empty());
-  EXPECT_FALSE(sticker.resolvedCutNodeBounds({50, 50}));
   EXPECT_FALSE(sticker.hasCustomCutPath());
   EXPECT_EQ(sticker.visibleSubpathCount(), 0u);
   EXPECT_FALSE(sticker.firstVisibleLayerIsUnitRectangle());
@@ -81,29 +80,15 @@ TEST(StickerLayers, CustomPathTestsReadStoredPaths) {
   EXPECT_EQ(sticker.visibleSubpathCount(), 4u);
 }
 
-TEST(StickerLayers, NodeBoundsAndRasterClips) {
+TEST(StickerLayers, RasterClipsGrowTheResolvedOutlineByAMillimetre) {
   Sticker sticker;
   sticker.cutLayers = {layer(box(0.2, 0.3, 0.6, 0.7), false)};
   sticker.cutLayers[0].cutMarginMM = 1;
   sticker.cutLayers[0].mergeSingleOutline = true;
   sticker.cutLayers[0].mergedOutlinePath = box(0, 0, 1, 1);
-  // Without a size the stored path is measured, without margin or merged outline.
-  EXPECT_EQ(sticker.resolvedCutNodeBounds({0, 0}), (Rect{0.2, 0.3, 0.6 - 0.2, 0.7 - 0.3}));
-  // At 10 mm the merged outline grows by 1 mm: 0.1 of the box on every side.
-  const auto grown = sticker.resolvedCutNodeBounds({10, 10});
-  ASSERT_TRUE(grown);
-  EXPECT_NEAR(grown->x, -0.1, 1e-9);
-  EXPECT_NEAR(grown->width, 1.2, 1e-9);
   const auto clips = sticker.rasterClipPaths({10, 10});
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_NEAR(clips[0].bounds({10, 10}).width, 14, 1e-9);
-
-  // A handle outside every anchor widens the box; a lone node has no box.
-  sticker.cutLayers[0].mergeSingleOutline = false;
-  sticker.cutLayers[0].path.subpaths[0].nodes[0].outHandle = Point{0.1, -0.5};
-  EXPECT_EQ(sticker.resolvedCutNodeBounds({0, 0})->y, -0.5);
-  sticker.cutLayers[0].path = CutPath{{Subpath::fromPoints({{0.5, 0.5}}, true)}};
-  EXPECT_FALSE(sticker.resolvedCutNodeBounds({0, 0}));
 }
 
 class StickerImage : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "geometry/placement_cut_resolver.h"
 #include "model/sheet_units.h"
 #include "platform/hashing.h"
 
@@ -43,7 +44,8 @@ std::optional<Rect> CutNodeBounds::operator()(const Uuid& stickerID, Size sizeMM
   const Key key{stickerID, sizeMM};
   if (const auto found = answers_.find(key); found != answers_.end()) return found->second;
   const Sticker* sticker = lookup_ ? lookup_(stickerID) : nullptr;
-  std::optional<Rect> answer = sticker ? sticker->resolvedCutNodeBounds(sizeMM) : std::nullopt;
+  std::optional<Rect> answer =
+      sticker ? PlacementCutResolver::layerOutlineNodeBounds(*sticker, sizeMM) : std::nullopt;
   answers_.emplace(key, answer);
   return answer;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/placement_cut_resolver.h"
 #include "platform/hashing.h"
 
 namespace glimra {
@@ -24,7 +25,7 @@ SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sti
   const SelectionFrame whole{placement.size.width, placement.size.height, {0, 0}};
   if (!sticker) return whole;
   const std::optional<Rect> united =
-      sticker->resolvedLayerBounds(placement.sizeMM(), placement.size);
+      PlacementCutResolver::layerOutlineBounds(*sticker, placement.sizeMM(), placement.size);
   if (!united) return whole;
   return {united->width,
           united->height,

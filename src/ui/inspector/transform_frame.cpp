@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/placement_cut_resolver.h"
 #include "model/sheet_units.h"
 #include "model/sticker.h"
 
@@ -31,7 +32,8 @@ TransformFrame TransformFrame::of(const Placement& placement, const Rect& box) {
 Rect contentBounds(const Placement& placement, const Sticker* sticker) {
   const Rect full = fullBox(placement.size);
   if (!sticker) return full;
-  return sticker->resolvedLayerBounds(placement.sizeMM(), placement.size).value_or(full);
+  return PlacementCutResolver::layerOutlineBounds(*sticker, placement.sizeMM(), placement.size)
+      .value_or(full);
 }
 
 Rect pathNodeBounds(const CutPath& path, Size size) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include "geometry/placement_cut_resolver.h"
+#include "geometry/resolved_cuts_cache_store.h"
 #include "inspector_fixture.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
@@ -236,6 +238,34 @@ TEST_F(PlacementPanelTest, TypedTransformValuesAreOneUndoStepEach) {
   settle();
   EXPECT_DOUBLE_EQ(placement(id).position.x, 200);
   EXPECT_FALSE(undo.canUndo());
+}
+
+// The fields measure the outline the canvas draws and the knife cuts, as the shared store of
+// resolved cuts holds it: a placement moved frame by frame grows no cut again.
+TEST_F(PlacementPanelTest, TransformFieldsMeasureTheSharedOutline) {
+  const Uuid stickerID = addSticker("Fox");
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.path = CutPath{{Subpath::fromPoints({{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}}, true)}};
+  layer.cutMarginMM = 2;
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    groups.front().stickers.front().cutLayers = {layer};
+  });
+  const Uuid id = placeAt(stickerID, {200, 200}, {96, 96});
+  // A stand-in for the outline that the placement's first drawing stored: half the box.
+  ResolvedCutsCacheStore::shared().storeLayerOutline(
+      PlacementCutResolver::layerOutlineKey(layer, placement(id).sizeMM()),
+      CutPath{
+          {Subpath::fromPoints({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}}, true)}});
+  state.setSelection({id});
+  showInspector();
+  TransformControls* transform = view->placementPanel()->transformControls();
+  EXPECT_EQ(transform->field(TransformField::width)->lineEdit()->text(), "0.5");
+
+  state.movePlacement(id, {296, 200}, nullptr);
+  settle();
+  EXPECT_EQ(transform->field(TransformField::x)->lineEdit()->text(), "2.83");
+  EXPECT_EQ(transform->field(TransformField::width)->lineEdit()->text(), "0.5");
 }
 
 TEST_F(PlacementPanelTest, AScaleDragIsOneUndoStep) {
