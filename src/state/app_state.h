@@ -347,9 +347,9 @@ class AppState : public QObject {
                              const std::function<void(UndoManager*)>& then);
   void confirmUnsavedChanges(const std::function<void()>& then);
   bool confirmDiscardOrSave();
-  // A "Save changes?" question is up, from its alert to the end of the save it may start.
-  // Files handed over meanwhile wait for the answer: the question names the document that is
-  // open, and no answer throws away a file the user asked for.
+  // A "Save changes?" question is up, from its alert to the end of the save it may start, or a
+  // save is being written. Files handed over meanwhile wait for the answer: the question names
+  // the document that is open, and no answer throws away a file the user asked for.
   bool isAskingToSave() const { return savePrompts_ > 0; }
   // Held while such a question is up; the last one to go announces askingToSaveEnded.
   class SavePromptScope {

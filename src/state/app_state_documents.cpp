@@ -241,7 +241,12 @@ bool AppState::writeDocument(const QString& target) {
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
   const std::shared_ptr<PendingSave> save = startSave(path, true);
   const QPointer<AppState> self(this);
-  waitWhileWriting(save->written);
+  {
+    // Files handed over while the window waits for the write open after it: what the save
+    // ends with (the file name, the modified mark) belongs to this document.
+    const SavePromptScope saving(*this);
+    waitWhileWriting(save->written);
+  }
   if (!self) return false;
   return finishSave(*save, true);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTimer>
+
 #include "delegate_fixture.h"
+#include "model/session_document.h"
 
 namespace glimra::testing {
 namespace {
@@ -207,6 +211,43 @@ TEST_F(OpenFileQueue, AHandOverDuringOpensFilePickerOpensAfterIt) {
 
   EXPECT_EQ(beneathThePicker, road2);
   EXPECT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(state->documentURL(), road1);
+  EXPECT_FALSE(state->documentModified());
+}
+
+// A file handed over while any panel or alert of the application is up (each a modal window,
+// whoever shows it: Save As, Export, Save as Template, an alert) opens once it has closed: the
+// panel's answer goes to the document it was asked for, and the handed-over file then opens.
+TEST_F(OpenFileQueue, AHandOverUnderAnyPanelOrAlertOpensAfterIt) {
+  const QString road1 = layout("road1.glimra");
+  const QString road2 = layout("road2.glimra");
+  const QString chosen = input("chosen.glimra");
+  window.show();
+  launch();
+  ASSERT_TRUE(state->openDocument(road2, &undo));
+  settle();
+  placeOneSticker();
+  std::optional<QString> beneath;
+  dialogs.saveAnswers = {chosen};
+  dialogs.duringSavePanel = [&] {
+    dialogs.duringSavePanel = nullptr;
+    // The panel's window, modal as the real one is; the file comes while its loop runs.
+    QDialog panel(&window);
+    panel.setModal(true);
+    QTimer::singleShot(0, &panel, [&] {
+      delegate.openURLs({road1});
+      settle();
+      beneath = state->documentURL();
+      panel.reject();
+    });
+    panel.exec();
+  };
+  state->saveAs();
+  settle();
+
+  EXPECT_EQ(beneath, road2) << "nothing opened beneath the panel";
+  EXPECT_EQ(SessionDocument::read(chosen).placements.size(), 1u)
+      << "Save As wrote the document it was asked for";
   EXPECT_EQ(state->documentURL(), road1);
   EXPECT_FALSE(state->documentModified());
 }

@@ -20,9 +20,10 @@ class FakeDialogs final : public Dialogs {
   std::vector<OpenPanel> openPanels;
   std::vector<SavePanel> savePanels;
   std::vector<QUrl> openedUrls;
-  // Run while an alert or an open panel is up, as other events do in a real one's modal loop.
+  // Run while an alert or a panel is up, as other events do in a real one's modal loop.
   std::function<void()> duringAlert;
   std::function<void()> duringOpenPanel;
+  std::function<void()> duringSavePanel;
 
   AlertAnswer runAlert(const Alert& alert) override {
     alerts.push_back(alert);
@@ -37,6 +38,7 @@ class FakeDialogs final : public Dialogs {
   }
   std::optional<QString> chooseSaveLocation(const SavePanel& panel) override {
     savePanels.push_back(panel);
+    if (const auto hook = duringSavePanel) hook();
     return next(saveAnswers, "save panel");
   }
   void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
