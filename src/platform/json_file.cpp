@@ -86,8 +86,14 @@ json::Value readJsonFile(const QString& path, qint64 maxBytes) {
   // program with a bus error, and a document handed over by a sync tool may well be. The
   // text is read once, into memory of its size, and parsed where it lies.
   const FileStamp before = FileStamp::of(*file);
-  // A file that reports no size (as those of /proc do) is read in pieces up to the cap.
-  if (before.size <= 0) return parseNamed(path, viewOf(readAtMost(*file, path, maxBytes)));
+  // A file that reports no size yet holds some (as those of /proc do, or one being written) is
+  // read in pieces up to the cap, so that no lie about its size gets past the cap, and is then
+  // not the file its size says.
+  if (before.size <= 0) {
+    const QByteArray bytes = readAtMost(*file, path, maxBytes);
+    if (!bytes.isEmpty() || FileStamp::of(*file) != before) throw FileChanged::whileRead(path);
+    return parseNamed(path, viewOf(bytes));
+  }
   const TextBuffer text(static_cast<std::size_t>(before.size));
   // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
   if (!readWhole(*file, path, text.data(), before.size) || FileStamp::of(*file) != before) {
