@@ -66,6 +66,13 @@ InspectorSlider::InspectorSlider(double value, ValueRange range, const QString& 
   });
 }
 
+InspectorSlider::~InspectorSlider() {
+  // The track and the field outlive this part of the widget: a key run or a drag they end as
+  // they are hidden on the way out reaches nobody.
+  disconnect(slider_, nullptr, this, nullptr);
+  disconnect(field_, nullptr, this, nullptr);
+}
+
 QString InspectorSlider::formatted() const {
   return formatSliderValue(format_, value_);
 }

@@ -23,6 +23,7 @@ class InspectorSlider : public QWidget {
  public:
   InspectorSlider(double value, ValueRange range, const QString& unit, const QString& format,
                   const Color& tint, QWidget* parent = nullptr);
+  ~InspectorSlider() override;
 
   double value() const { return value_; }
   // A value from the model; it leaves text being typed alone.
