@@ -255,7 +255,7 @@ void resolveCorneredPieces(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // Nothing of an earlier round is found in the store.
-    sticker.cutLayers[0].cutMarginMM += 0.001;
+    sticker.cutLayers[0].cutMarginMM += 1e-6;
     state.ResumeTiming();
     const std::vector<ResolvedPlacementCut> cuts =
         PlacementCutResolver::resolvedCuts(placement, sticker);
