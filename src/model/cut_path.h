@@ -143,11 +143,10 @@ struct CutPath {
 
   // For a path that is the artwork's own outline and `rounded`, the same path with its
   // corners rounded (roundingCorners() at `size`): `rounded` grown by `distance`, with the cut
-  // never nearer the artwork than `distance` (less the clearance tolerance of the offset). An
-  // arc in a bay takes the cut further out and is grown as it is; an arc round a convex
-  // corner lies inside the artwork, and its growth would come nearer than that, so the cut
-  // goes round such a corner on the arc of `distance` instead, as the artwork grown round
-  // would. A piece `rounded` does not hold as its rounding is grown as it is.
+  // never nearer the artwork than `distance` (less the clearance tolerance of the offset). A
+  // rounded point lies inside the artwork; where its growth would come nearer than that, the
+  // cut follows the artwork grown round instead, every point of it `distance` away. Pieces
+  // the rounding keeps clear are cut as offset() cuts `rounded`.
   std::optional<CutPath> roundedOffset(const CutPath& rounded, double distance, Size size) const;
 
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.

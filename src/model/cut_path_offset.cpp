@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "model/cut_path.h"
+#include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
 #include "model/ring_union.h"
 
@@ -11,12 +12,6 @@ namespace {
 // How closely a curve is followed, in millimetres, when a grown ring is held against it:
 // within what the clearance tolerance leaves of the 0.05 mm a cut may give up.
 constexpr double kCurveFollowingTolerance = 0.002;
-// How far, in millimetres, a knife's arc round a convex corner may stray outside the true
-// arc: well within what the knife itself can follow.
-constexpr double kKnifeArcTolerance = 0.02;
-// How far round its convex corners, in millimetres, a rounded piece is held out before it is
-// grown: little enough to change no cut, enough to give every step of the fan an edge.
-constexpr double kCornerFanRadius = 0.001;
 
 // The subpath as the polygon the offset works on, and, for a curved one, as the curve
 // followed closely, which a grown ring must keep clear of: between the polygon's points a
@@ -95,74 +90,6 @@ std::optional<Outline> usableOutline(const Subpath& subpath, Size size, bool gro
   return outline;
 }
 
-Point inMillimetres(Point p, Size size) {
-  return {p.x * size.width, p.y * size.height};
-}
-
-// Whether nodes j and j + 1 of `rounded` are the arc that replaced a corner.
-bool isArc(const std::vector<CutNode>& rounded, std::size_t j) {
-  return j + 1 < rounded.size() && rounded[j].outHandle && !rounded[j].inHandle &&
-         rounded[j + 1].inHandle && !rounded[j + 1].outHandle;
-}
-
-// Corner nodes round the corner `at` (in millimetres) from the outward normal of the edge
-// arriving along `in` to that of the edge leaving along `out`, a hair from it, each step
-// turned so little that the edges grown `distance` from them stray at most the knife's arc
-// tolerance outside the arc of `distance` round the corner.
-void addCornerFan(Point at, Point in, Point out, double outwards, double distance, Size size,
-                  std::vector<CutNode>& nodes) {
-  const auto normal = [&](Point e) { return Point{e.y, -e.x} / length(e) * outwards; };
-  const Point from = normal(in);
-  const Point to = normal(out);
-  const double turn = std::atan2(cross(from, to), dot(from, to));
-  const double step = 2 * std::acos(distance / (distance + kKnifeArcTolerance));
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(turn) / step)));
-  for (int i = 0; i <= steps; ++i) {
-    const double angle = turn * i / steps;
-    const Point direction{from.x * std::cos(angle) - from.y * std::sin(angle),
-                          from.x * std::sin(angle) + from.y * std::cos(angle)};
-    const Point p = at + direction * kCornerFanRadius;
-    nodes.push_back({{p.x / size.width, p.y / size.height}, std::nullopt, std::nullopt});
-  }
-}
-
-// The piece as its rounded cut is grown from: the rounding's arcs in its bays, which take the
-// cut further out, and at each convex corner a fan a hair round the corner instead of the
-// arc, which would take the cut nearer the ink than the margin. Grown by the margin, a fan
-// makes the arc of the margin round the corner, every point of it the margin away, and the
-// piece's growth is the growth of the rounded piece and of the piece itself together.
-// Nothing when `rounded` is not `piece` with corners rounded.
-std::optional<Subpath> fannedCorners(const Subpath& piece, const Subpath& rounded, double distance,
-                                     Size size) {
-  const std::vector<CutNode>& nodes = piece.nodes;
-  const std::size_t n = nodes.size();
-  std::vector<Point> points;
-  points.reserve(n);
-  for (const CutNode& node : nodes) points.push_back(inMillimetres(node.point, size));
-  // Along the working order of the offset, (e.y, -e.x) points out of a negative area.
-  const double outwards = PolygonOffset::signedArea(points) < 0 ? 1 : -1;
-  Subpath fanned{{}, piece.isClosed};
-  std::size_t j = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (j < rounded.nodes.size() && rounded.nodes[j] == nodes[k]) {
-      fanned.nodes.push_back(rounded.nodes[j++]);
-      continue;
-    }
-    if (!isArc(rounded.nodes, j)) return std::nullopt;
-    const Point in = points[k] - points[ringPrevious(k, n)];
-    const Point out = points[ringNext(k, n)] - points[k];
-    if (cross(in, out) * outwards > 0) {
-      addCornerFan(points[k], in, out, outwards, distance, size, fanned.nodes);
-    } else {
-      fanned.nodes.push_back(rounded.nodes[j]);
-      fanned.nodes.push_back(rounded.nodes[j + 1]);
-    }
-    j += 2;
-  }
-  if (j != rounded.nodes.size()) return std::nullopt;
-  return fanned;
-}
-
 bool isOffsetNoOp(double distance, Size size) {
   return !(std::abs(distance) > CutPath::kNegligibleLength) || !(size.width > 0) ||
          !(size.height > 0);
@@ -193,16 +120,22 @@ std::optional<CutPath> CutPath::roundedOffset(const CutPath& rounded, double dis
     const Subpath& piece = subpaths[s];
     const Subpath& roundedPiece = rounded.subpaths[s];
     const std::optional<Outline> outline = usableOutline(piece, size, true);
-    if (!outline) continue;
-    // The fanned piece holds the piece, so a cut that keeps clear of it keeps clear of the
-    // piece; a piece that was not rounded is grown as it is.
-    const std::optional<Subpath> fanned =
-        piece == roundedPiece ? std::nullopt : fannedCorners(piece, roundedPiece, distance, size);
-    const std::optional<Outline> grownFrom = fanned ? usableOutline(*fanned, size, true) : outline;
-    if (!grownFrom) continue;
+    const std::optional<Outline> roundedOutline =
+        piece == roundedPiece ? outline : usableOutline(roundedPiece, size, true);
+    if (!outline || !roundedOutline) continue;
     std::vector<Point> moved =
-        PolygonOffset::offset(grownFrom->polygon, distance, artworkOf(*grownFrom));
+        PolygonOffset::offset(roundedOutline->polygon, distance, artworkOf(*roundedOutline));
+    // A rounded point lies inside the piece, so its cut may come nearer the piece than the
+    // margin: there the cut keeps to the piece grown round, every point of which is the
+    // margin away. Elsewhere the rounded cut lies outside that and is left as it is.
+    const bool keepsClear =
+        moved.size() >= 3 && (piece == roundedPiece ||
+                              PolygonOffset::keepsClearance(moved, artworkOf(*outline), distance));
     if (moved.size() >= 3) grown.add(std::move(moved), outline->polygon, piece.isClosed);
+    if (keepsClear) continue;
+    std::vector<std::vector<Point>> round = PolygonClipping::roundOffsetOutlines(
+        artworkOf(*outline), distance, kCurveFollowingTolerance);
+    if (!round.empty()) grown.add(std::move(round.front()), outline->polygon, piece.isClosed);
   }
   return assembled(std::move(grown), distance, size);
 }

@@ -113,21 +113,33 @@ ClipperLib::Path withNeedlesOpened(const ClipperLib::Path& path) {
   return opened;
 }
 
-}  // namespace
-
-std::vector<Ring> offsetOutlines(const Ring& ring, double distance) {
+std::vector<Ring> offsetWithJoins(const Ring& ring, double distance, ClipperLib::JoinType join,
+                                  double arcTolerance) {
   if (ring.size() < 3 || !std::isfinite(distance) || !allFinite(ring)) return {};
   const IntegerFrame frame(largestCoordinate({ring}) + kMitreLimit * std::abs(distance));
-  ClipperLib::ClipperOffset offsetter(kMitreLimit);
+  // The library's own precision where there are no arcs, so mitred growth stays as it was.
+  const double precision = join == ClipperLib::jtRound ? arcTolerance * frame.scale() : 0.25;
+  ClipperLib::ClipperOffset offsetter(kMitreLimit, precision);
   ClipperLib::PolyTree tree;
   try {
-    offsetter.AddPath(withNeedlesOpened(frame.path(ring)), ClipperLib::jtMiter,
-                      ClipperLib::etClosedPolygon);
+    offsetter.AddPath(withNeedlesOpened(frame.path(ring)), join, ClipperLib::etClosedPolygon);
     offsetter.Execute(tree, distance * frame.scale());
   } catch (const ClipperLib::clipperException&) {
     return {};
   }
   return outerRings(tree, frame);
+}
+
+}  // namespace
+
+std::vector<Ring> offsetOutlines(const Ring& ring, double distance) {
+  // Mitred corners have no arcs to follow.
+  return offsetWithJoins(ring, distance, ClipperLib::jtMiter, 0);
+}
+
+std::vector<Ring> roundOffsetOutlines(const Ring& ring, double distance, double arcTolerance) {
+  if (!(arcTolerance > 0)) return {};
+  return offsetWithJoins(ring, distance, ClipperLib::jtRound, arcTolerance);
 }
 
 std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {

@@ -19,6 +19,12 @@ namespace PolygonClipping {
 // not finite.
 std::vector<std::vector<Point>> offsetOutlines(const std::vector<Point>& ring, double distance);
 
+// The region covered by the ring grown by `distance` with its corners round: every point
+// within `distance` of the region, with arcs followed to within `arcTolerance`, their chords
+// inside them.
+std::vector<std::vector<Point>> roundOffsetOutlines(const std::vector<Point>& ring, double distance,
+                                                    double arcTolerance);
+
 // The outer boundaries of the union of the rings' regions (non-zero winding, whatever each
 // ring's direction).
 std::vector<std::vector<Point>> unitedOutlines(const std::vector<std::vector<Point>>& rings);

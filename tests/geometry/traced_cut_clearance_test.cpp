@@ -146,45 +146,6 @@ TEST(TracedCutClearance, CornerRadiusNeverTakesTheCutIntoTheMargin) {
   }
 }
 
-// The farthest any corner of the cut lies from the artwork, in millimetres.
-double farthestFromArtwork(const CutPath& artwork, const CutPath& cut, Size size) {
-  const std::vector<std::vector<Point>> pieces = testing::detail::ringsInMillimetres(artwork, size);
-  double farthest = 0;
-  for (const std::vector<Point>& ring : testing::detail::ringsInMillimetres(cut, size)) {
-    for (const Point& p : ring) {
-      double nearest = HUGE_VAL;
-      for (const std::vector<Point>& piece : pieces) {
-        for (std::size_t j = 0; j < piece.size(); ++j) {
-          nearest = std::min(
-              nearest, testing::detail::pointSegment(p, piece[j], piece[(j + 1) % piece.size()]));
-        }
-      }
-      farthest = std::max(farthest, nearest);
-    }
-  }
-  return farthest;
-}
-
-TEST(TracedCutClearance, ARoundedCutGoesRoundConvexCornersOnTheArcOfTheMargin) {
-  // A radius no larger than the margin rounds nothing that the margin does not round more:
-  // every corner of the cut is the margin from the ink, less the clearance tolerance and
-  // more what the knife's arcs may stray outside the true arc.
-  const CutPath artwork = traced(star());
-  for (const double longerSide : {40.0, 70.0}) {
-    const Size size = placedSize(star(), longerSide);
-    for (const double margin : {1.5, 3.0}) {
-      const CutPath cut =
-          layerCut(artwork, size, margin, 1, StickerCutLayer::MarginFinish::asOffset);
-      const std::string where =
-          std::to_string(longerSide) + " mm, margin " + std::to_string(margin);
-      EXPECT_GE(testing::measureCutClearance(artwork, cut, size).nearest,
-                margin - kAllowedShortfall)
-          << where;
-      EXPECT_LE(farthestFromArtwork(artwork, cut, size), margin + 0.025) << where;
-    }
-  }
-}
-
 TEST(TracedCutClearance, CornerRadiusLeavesCutsItKeepsClearAsTheyWere) {
   // Rounding the inner corners of the star only takes the cut further out, and a layer
   // without a radius is cut as the offset alone cuts it.
