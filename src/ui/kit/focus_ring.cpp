@@ -9,6 +9,25 @@ namespace {
 
 constexpr qreal kRingWidth = 2;
 
+void drawRing(QPainter& painter, const QPainterPath& outline, const QColor& colour) {
+  painter.save();
+  painter.setOpacity(1);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(colour, kRingWidth));
+  painter.drawPath(outline);
+  painter.restore();
+}
+
+QPainterPath roundedRing(const QWidget& widget, qreal radius) {
+  const qreal inset = kRingWidth / 2;
+  const QRectF ring = QRectF(widget.rect()).adjusted(inset, inset, -inset, -inset);
+  QPainterPath outline;
+  outline.addRoundedRect(ring, std::max<qreal>(0, radius - inset),
+                         std::max<qreal>(0, radius - inset));
+  return outline;
+}
+
 }  // namespace
 
 bool showsFocusRing(const QWidget& widget) {
@@ -17,22 +36,16 @@ bool showsFocusRing(const QWidget& widget) {
 
 void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline) {
   if (!showsFocusRing(widget)) return;
-  painter.save();
-  painter.setOpacity(1);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(widget.palette().color(QPalette::Active, QPalette::Highlight), kRingWidth));
-  painter.drawPath(outline);
-  painter.restore();
+  drawRing(painter, outline, widget.palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius) {
-  const qreal inset = kRingWidth / 2;
-  const QRectF ring = QRectF(widget.rect()).adjusted(inset, inset, -inset, -inset);
-  QPainterPath outline;
-  outline.addRoundedRect(ring, std::max<qreal>(0, radius - inset),
-                         std::max<qreal>(0, radius - inset));
-  paintFocusRing(painter, widget, outline);
+  paintFocusRing(painter, widget, roundedRing(widget, radius));
+}
+
+void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius, const QColor& colour) {
+  if (!showsFocusRing(widget)) return;
+  drawRing(painter, roundedRing(widget, radius), colour);
 }
 
 }  // namespace glimra

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QColor;
 class QPainter;
 class QWidget;
 
@@ -18,5 +19,8 @@ bool showsFocusRing(const QWidget& widget);
 void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline);
 // The ring along the widget's own rectangle with corners of `radius`.
 void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius);
+// The same ring in `colour`: for a control that tints its own palette's highlight, whose ring
+// in that tint would be lost against the control itself.
+void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius, const QColor& colour);
 
 }  // namespace glimra

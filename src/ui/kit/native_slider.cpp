@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QWheelEvent>
 #include <cmath>
+
+#include "ui/kit/focus_ring.h"
 
 namespace glimra {
 
@@ -152,6 +155,11 @@ void NativeSlider::paintEvent(QPaintEvent* event) {
   tinted.setColor(QPalette::Highlight, tint_.resolved(appearanceOf(*this)));
   if (tinted != palette()) setPalette(tinted);
   QSlider::paintEvent(event);
+  // The ring of every other control, in the look's highlight: in the tint, the style's own
+  // mark of the focus is hard to tell from the filled track.
+  const QPalette look = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+  QPainter painter(this);
+  paintFocusRing(painter, *this, height() / 2.0, look.color(QPalette::Active, QPalette::Highlight));
 }
 
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -228,22 +229,29 @@ TEST_F(InspectorSliderTest, KeysMoveAFocusedSliderAsOneEditUntilSomethingElseCom
   }
 }
 
+// A slider in an active window, after a field that has the focus first.
+struct SliderInAWindow : ::testing::Test {
+  QWidget window;
+  QLineEdit* other = new QLineEdit(&window);
+  InspectorSlider* slider =
+      new InspectorSlider(0, ValueRange{0, 50}, "mm", "%.1f", Color::cmyMagenta(), &window);
+  NativeSlider* native = slider->findChild<NativeSlider*>();
+
+  void SetUp() override {
+    ASSERT_TRUE(native);
+    slider->move(0, 40);
+    window.resize(240, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+};
+
 // Scrolling the inspector past a slider leaves its value alone; a slider the user gave the
 // keyboard focus takes the wheel.
-TEST(InspectorSlider, TheWheelMovesOnlyAFocusedSlider) {
-  QWidget window;
-  auto* other = new QLineEdit(&window);
-  auto* slider =
-      new InspectorSlider(0, ValueRange{0, 50}, "mm", "%.1f", Color::cmyMagenta(), &window);
-  slider->move(0, 40);
-  window.resize(200, 80);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  NativeSlider* native = slider->findChild<NativeSlider*>();
-  ASSERT_TRUE(native);
+TEST_F(SliderInAWindow, TheWheelMovesOnlyAFocusedSlider) {
   QSignalSpy edited(slider, &InspectorSlider::valueEdited);
-  const auto turnWheel = [native] {
+  const auto turnWheel = [this] {
     QWheelEvent wheel(QPointF(5, 5), native->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(native, &wheel);
@@ -261,6 +269,32 @@ TEST(InspectorSlider, TheWheelMovesOnlyAFocusedSlider) {
   EXPECT_TRUE(turnWheel());
   EXPECT_GT(slider->value(), 0);
   EXPECT_EQ(edited.count(), 1);
+}
+
+// A slider reached by Tab is ringed in the look's highlight, as every other control is, and
+// not in its own tint, which its filled track already shows.
+TEST_F(SliderInAWindow, TabRingsTheSliderInTheLooksHighlightNotItsTint) {
+  const QColor ring = window.palette().color(QPalette::Active, QPalette::Highlight);
+  const auto ringPixels = [this, &ring] {
+    const QImage picture = native->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (std::abs(pixel.red() - ring.red()) + std::abs(pixel.green() - ring.green()) +
+                std::abs(pixel.blue() - ring.blue()) <
+            40) {
+          ++count;
+        }
+      }
+    }
+    return count;
+  };
+  other->setFocus();
+  const int without = ringPixels();
+  QTest::keyClick(other, Qt::Key_Tab);
+  ASSERT_TRUE(native->hasFocus());
+  EXPECT_GT(ringPixels() - without, native->width()) << "a ring round the whole slider";
 }
 
 TEST(InspectorSlider, WithoutAUnitShowsNoUnitText) {
