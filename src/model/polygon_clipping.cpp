@@ -6,6 +6,8 @@
 
 #include <clipper.hpp>
 
+#include "model/polygon_offset.h"
+
 namespace glimra::PolygonClipping {
 namespace {
 
@@ -113,6 +115,18 @@ ClipperLib::Path withNeedlesOpened(const ClipperLib::Path& path) {
   return opened;
 }
 
+// The outlines of the region a ring that crosses itself covers (non-zero winding), outer rings
+// running one way and holes the other. The library moves every edge of a ring to the side its
+// direction of travel calls outside, so a loop of the ring that runs the other way round (a
+// stem traced out and back, twisted by the smoothing) would shrink instead of grow, and the
+// cut would run through what it covers.
+ClipperLib::Paths coveredRegion(ClipperLib::Path path, bool crossesItself) {
+  if (!crossesItself) return {std::move(path)};
+  ClipperLib::Paths region;
+  ClipperLib::SimplifyPolygon(path, region, ClipperLib::pftNonZero);
+  return region;
+}
+
 std::vector<Ring> offsetWithJoins(const Ring& ring, double distance, ClipperLib::JoinType join,
                                   double arcTolerance) {
   if (ring.size() < 3 || !std::isfinite(distance) || !allFinite(ring)) return {};
@@ -122,7 +136,9 @@ std::vector<Ring> offsetWithJoins(const Ring& ring, double distance, ClipperLib:
   ClipperLib::ClipperOffset offsetter(kMitreLimit, precision);
   ClipperLib::PolyTree tree;
   try {
-    offsetter.AddPath(withNeedlesOpened(frame.path(ring)), join, ClipperLib::etClosedPolygon);
+    offsetter.AddPaths(coveredRegion(withNeedlesOpened(frame.path(ring)),
+                                     PolygonOffset::firstSelfIntersection(ring).has_value()),
+                       join, ClipperLib::etClosedPolygon);
     offsetter.Execute(tree, distance * frame.scale());
   } catch (const ClipperLib::clipperException&) {
     return {};

@@ -65,6 +65,12 @@ Ring noisyOutline(unsigned seed) {
   return ring;
 }
 
+// Two lobes meeting where the outline crosses itself at (5, 5): the 4 mm one on the left
+// runs the other way round.
+Ring figureEight() {
+  return {{1, 3}, {15, 10}, {15, 0}, {1, 7}};
+}
+
 struct Shape {
   std::string name;
   std::vector<Ring> rings;  // millimetres
@@ -88,6 +94,13 @@ std::vector<Shape> shapes() {
        {27, 30}},
       {"wavy circle", {wavyCircle()}, {50, 50}},
       {"noisy outline", {noisyOutline(7)}, {70, 70}},
+      // An outline that crosses itself: its 4 mm lobe runs the other way round.
+      {"figure eight", {figureEight()}, {16, 10}},
+      // A blob with a stem traced out and back, the two sides crossing halfway, so that the
+      // last 5 mm of the stem runs the other way round.
+      {"twisted stem",
+       {{{0, 0}, {20, 0}, {20, 9.9}, {30, 10.3}, {30, 9.9}, {20, 10.3}, {20, 20}, {0, 20}}},
+       {30, 20}},
   };
 }
 
@@ -216,6 +229,23 @@ TEST(CutPathClearance, AZeroWidthNeedleIsCutBeyondItsTipWhicheverWayItPoints) {
     const std::vector<Ring> exact = PolygonClipping::offsetOutlines(c.ring, 1);
     ASSERT_FALSE(exact.empty()) << c.name;
     EXPECT_GE(reach(exact.front(), c), 1 - kAllowedShortfall) << c.name;
+  }
+}
+
+TEST(CutPathClearance, TheExactGrowthOfAnOutlineThatCrossesItselfGoesRoundEveryLoop) {
+  struct Case {
+    std::string name;
+    std::vector<Ring> grown;
+  };
+  const std::vector<Case> cases{
+      {"mitred", PolygonClipping::offsetOutlines(figureEight(), 1)},
+      {"round", PolygonClipping::roundOffsetOutlines(figureEight(), 1, 0.002)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.grown.size(), 1u) << c.name;
+    EXPECT_TRUE(PolygonOffset::keepsClearance(c.grown.front(), figureEight(), 1)) << c.name;
+    // Past the tip of the small lobe, not short of it.
+    EXPECT_LE(Rect::enclosing(c.grown.front()).x, 0 + kAllowedShortfall) << c.name;
   }
 }
 
