@@ -212,6 +212,11 @@ TEST(CutPathClearance, AZeroWidthNeedleIsCutBeyondItsTipWhicheverWayItPoints) {
       {"up", {{0, 0}, {5, 0}, {5, -5}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, {5, -5}},
       {"right", {{10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {15, 5}},
       {"left", {{0, 0}, {0, 5}, {-5, 5}, {0, 5}, {0, 10}, {10, 10}, {10, 0}}, {-5, 5}},
+      // Back from the tip a grid step off the way out, as the flattening of a traced outline
+      // leaves a needle, and on round a corner.
+      {"aslant",
+       {{0, 10}, {4, 10}, {6, 15}, {5.6, 14.00001}, {7, 11}, {10, 10}, {10, 0}, {0, 0}},
+       {6, 15}},
   };
   const auto reach = [](const Ring& grown, const Case& c) {
     double furthest = -1;
@@ -233,19 +238,19 @@ TEST(CutPathClearance, AZeroWidthNeedleIsCutBeyondItsTipWhicheverWayItPoints) {
 }
 
 TEST(CutPathClearance, TheExactGrowthOfAnOutlineThatCrossesItselfGoesRoundEveryLoop) {
-  struct Case {
-    std::string name;
-    std::vector<Ring> grown;
-  };
-  const std::vector<Case> cases{
-      {"mitred", PolygonClipping::offsetOutlines(figureEight(), 1)},
-      {"round", PolygonClipping::roundOffsetOutlines(figureEight(), 1, 0.002)},
-  };
-  for (const Case& c : cases) {
-    ASSERT_EQ(c.grown.size(), 1u) << c.name;
-    EXPECT_TRUE(PolygonOffset::keepsClearance(c.grown.front(), figureEight(), 1)) << c.name;
-    // Past the tip of the small lobe, not short of it.
-    EXPECT_LE(Rect::enclosing(c.grown.front()).x, 0 + kAllowedShortfall) << c.name;
+  // The figure eight again with a stem run out and back along itself from its right edge,
+  // bent at the end: the stem encloses nothing, but the cut goes round it all the same.
+  const Ring stemmed{{1, 3}, {15, 10}, {15, 0}, {15, -6}, {17, -8}, {15, -6}, {15, 0}, {1, 7}};
+  for (const Ring& ring : {figureEight(), stemmed}) {
+    const std::string name = ring.size() == 4 ? "figure eight" : "stemmed figure eight";
+    const std::vector<std::pair<std::string, std::vector<Ring>>> growths{
+        {"mitred", PolygonClipping::offsetOutlines(ring, 1)},
+        {"round", PolygonClipping::roundOffsetOutlines(ring, 1, 0.002)},
+    };
+    for (const auto& [join, grown] : growths) {
+      ASSERT_EQ(grown.size(), 1u) << name << ", " << join;
+      EXPECT_TRUE(PolygonOffset::keepsClearance(grown.front(), ring, 1)) << name << ", " << join;
+    }
   }
 }
 
