@@ -83,6 +83,18 @@ std::vector<TracedContour> outerContours(const cv::Mat& framed) {
   return contours;
 }
 
+// The polygon a kept contour is cut round. A stem a pixel or two wide simplifies to a line of
+// two points; it is printed with the rest all the same, so it keeps the contour's own points,
+// an outline run out and back that the cut goes round as it goes round a needle. A straight
+// run is traced as its two ends alone, and its middle makes it a ring.
+std::vector<Point> keptPolygon(const TracedContour& contour) {
+  std::vector<Point> polygon = AutoTracer::approximatePolygon(contour, AutoTracer::kPolygonEpsilon);
+  if (polygon.size() >= 3) return polygon;
+  polygon = contour.normalizedPoints;
+  if (polygon.size() == 2) polygon.insert(polygon.begin() + 1, (polygon[0] + polygon[1]) * 0.5);
+  return polygon;
+}
+
 }  // namespace
 
 AutoTracer& AutoTracer::shared() {
@@ -133,7 +145,7 @@ CutPath AutoTracer::pathFromContours(std::vector<TracedContour> contours, double
   CutPath path;
   for (const TracedContour& contour : contours) {
     if (!(contour.area >= threshold)) continue;
-    const std::vector<Point> polygon = approximatePolygon(contour, kPolygonEpsilon);
+    const std::vector<Point> polygon = keptPolygon(contour);
     if (polygon.size() < 3) continue;
     std::vector<Subpath> smoothed = Subpath::smoothBezier(polygon);
     if (!smoothed.empty()) path.subpaths.push_back(std::move(smoothed.front()));

@@ -87,7 +87,8 @@ class AutoTracer {
 
   // The path of traced contours: largest first, those whose box is under `minimumArea` or
   // `relativeArea` of the largest left out, each simplified and smoothed into one closed
-  // subpath. The unit rectangle when none is kept. Shared by every tracer of a raster.
+  // subpath; one that simplifies to a line (a thin stem) keeps its own points. The unit
+  // rectangle when none is kept. Shared by every tracer of a raster.
   static CutPath pathFromContours(std::vector<TracedContour> contours, double minimumArea,
                                   double relativeArea);
 

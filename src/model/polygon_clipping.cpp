@@ -6,6 +6,8 @@
 
 #include <clipper.hpp>
 
+#include "model/polygon_offset.h"
+
 namespace glimra::PolygonClipping {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr double kLargestCoordinate = 1e9;
 // How far a mitred corner may reach from its vertex, in distances, before it is squared off;
 // the same limit our own offset keeps.
 constexpr double kMitreLimit = 4;
+// How far apart, in grid steps, the two sides of a tip may lie and still be a needle's.
+constexpr double kNeedleParting = 2;
 
 class IntegerFrame {
  public:
@@ -97,7 +101,10 @@ ClipperLib::Path withNeedlesOpened(const ClipperLib::Path& path) {
     const double bx = static_cast<double>(after.X - tip.X),
                  by = static_cast<double>(after.Y - tip.Y);
     const double len = std::hypot(ax, ay);
-    if (ax * by - ay * bx != 0 || ax * bx + ay * by >= 0 || !(len > 0)) {
+    // A turn back whose way out and way back part by no more than the grid's rounding is a
+    // needle all the same: the outline ran straight back before it was rounded to the grid.
+    const double parting = std::abs(ax * by - ay * bx) / std::max(len, std::hypot(bx, by));
+    if (!(parting <= kNeedleParting) || ax * bx + ay * by >= 0 || !(len > 0)) {
       opened.push_back(tip);
       continue;
     }
@@ -113,17 +120,53 @@ ClipperLib::Path withNeedlesOpened(const ClipperLib::Path& path) {
   return opened;
 }
 
+void offsetInto(ClipperLib::PolyTree& tree, const ClipperLib::Paths& paths, double delta,
+                ClipperLib::JoinType join, double precision) {
+  ClipperLib::ClipperOffset offsetter(kMitreLimit, precision);
+  offsetter.AddPaths(paths, join, ClipperLib::etClosedPolygon);
+  offsetter.Execute(tree, delta);
+}
+
+// The library moves every edge of a ring to the side its direction of travel calls outside.
+// Where a ring crosses itself, a loop that runs the other way round (a stem traced out and
+// back, twisted by the smoothing) would so shrink instead of grow, and the cut would run
+// through what it covers. Such a ring is grown as the region it covers (non-zero winding) as
+// well, and the two growths united: the region alone would lose the parts of the ring that
+// enclose nothing, a stem run out and back along itself. A shrink is of the region alone.
+void offsetCoveringInto(ClipperLib::PolyTree& tree, const ClipperLib::Path& path,
+                        const ClipperLib::Paths& region, double delta, ClipperLib::JoinType join,
+                        double precision) {
+  if (delta < 0) return offsetInto(tree, region, delta, join, precision);
+  ClipperLib::Clipper clipper;
+  for (const ClipperLib::Paths& part : {ClipperLib::Paths{path}, region}) {
+    ClipperLib::ClipperOffset offsetter(kMitreLimit, precision);
+    offsetter.AddPaths(part, join, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths grown;
+    offsetter.Execute(grown, delta);
+    clipper.AddPaths(grown, ClipperLib::ptSubject, true);
+  }
+  clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+}
+
 std::vector<Ring> offsetWithJoins(const Ring& ring, double distance, ClipperLib::JoinType join,
                                   double arcTolerance) {
   if (ring.size() < 3 || !std::isfinite(distance) || !allFinite(ring)) return {};
   const IntegerFrame frame(largestCoordinate({ring}) + kMitreLimit * std::abs(distance));
   // The library's own precision where there are no arcs, so mitred growth stays as it was.
   const double precision = join == ClipperLib::jtRound ? arcTolerance * frame.scale() : 0.25;
-  ClipperLib::ClipperOffset offsetter(kMitreLimit, precision);
+  const double delta = distance * frame.scale();
   ClipperLib::PolyTree tree;
   try {
-    offsetter.AddPath(withNeedlesOpened(frame.path(ring)), join, ClipperLib::etClosedPolygon);
-    offsetter.Execute(tree, distance * frame.scale());
+    const ClipperLib::Path path = withNeedlesOpened(frame.path(ring));
+    ClipperLib::Paths region;
+    if (PolygonOffset::firstSelfIntersection(ring)) {
+      ClipperLib::SimplifyPolygon(path, region, ClipperLib::pftNonZero);
+    }
+    if (region.empty()) {
+      offsetInto(tree, {path}, delta, join, precision);
+    } else {
+      offsetCoveringInto(tree, path, region, delta, join, precision);
+    }
   } catch (const ClipperLib::clipperException&) {
     return {};
   }

@@ -13,10 +13,11 @@ namespace glimra {
 // rounded to a grid far finer than a knife can follow (0.01 µm for sticker-sized rings).
 namespace PolygonClipping {
 
-// The region covered by the ring (non-zero winding) grown by `distance` (shrunk when
-// negative), every edge moved by exactly that distance and corners mitred up to four
-// distances from their vertex, then squared off. Empty when nothing remains or the input is
-// not finite.
+// The region covered by the ring (non-zero winding, whichever way a loop of a ring that
+// crosses itself runs) grown by `distance`, with the parts of the ring that enclose nothing
+// (a needle, a stem run out and back) grown too; or that region shrunk, when negative. Every
+// edge moved by exactly that distance and corners mitred up to four distances from their
+// vertex, then squared off. Empty when nothing remains or the input is not finite.
 std::vector<std::vector<Point>> offsetOutlines(const std::vector<Point>& ring, double distance);
 
 // The region covered by the ring grown by `distance` with its corners round: every point

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cut_clearance.h"
 #include "support/geometry_test_support.h"
 
 namespace glimra {
@@ -396,6 +397,30 @@ TEST(AutoTracerTrace, WorksAtTheMaximumDimensionAndKeepsTheAspect) {
   EXPECT_GT(overlap(trace(blank(300, 200, Qt::white)),
                     unitPath(std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}})),
             0.98);
+}
+
+TEST(AutoTracerTrace, KeepsAStemAPixelWideThatSimplifiesToALine) {
+  // A disc, and beside it two stems a pixel wide: one straight at 45 degrees, one climbing a
+  // pixel every two.
+  QImage mask = maskOf(ellipse(0.3, 0.5, 0.2, 0.2));
+  for (int i = 0; i < 40; ++i) {
+    mask.setPixelColor(300 + i, 60 + i, Qt::white);
+    mask.setPixelColor(300 + i, 250 + i / 2, Qt::white);
+  }
+  const CutPath traced = trace(mask);
+  ASSERT_EQ(traced.subpaths.size(), 3u);
+  for (const Subpath& stem : {traced.subpaths[1], traced.subpaths[2]}) {
+    const Rect box = CutPath{{stem}}.bounds({1, 1});
+    EXPECT_NEAR(box.width, 39.0 / kSide, 0.5 / kSide);
+  }
+  // The cut goes round them.
+  const Size size{40, 40};
+  const auto cut = traced.offset(1, size);
+  ASSERT_TRUE(cut);
+  const testing::CutClearance clearance = testing::measureCutClearance(traced, *cut, size);
+  EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+      << clearance.describe();
+  EXPECT_GE(clearance.nearest, 1 - 0.05);
 }
 
 TEST(AutoTracerTrace, GivesTheUnitRectangleWhenNothingIsKept) {

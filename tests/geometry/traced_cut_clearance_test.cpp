@@ -153,9 +153,9 @@ TEST(TracedCutClearance, PhotographedCutOutsAreCutClearAtEveryMarginAndRadius) {
   expectPhotographedCutOutCutClear("thyme");
 }
 
-// Not yet: the lavender's cut comes nearer its ink than the margin at every margin, with and
-// without a radius (at 1 and 1.5 mm it touches a piece).
-TEST(TracedCutClearance, DISABLED_APhotographedLavenderIsCutClear) {
+// Its stems, a pixel wide, are traced out and back into outlines that cross themselves, with
+// loops that run the other way round.
+TEST(TracedCutClearance, APhotographedLavenderIsCutClear) {
   expectPhotographedCutOutCutClear("lavender");
 }
 

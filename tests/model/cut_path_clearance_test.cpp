@@ -65,6 +65,12 @@ Ring noisyOutline(unsigned seed) {
   return ring;
 }
 
+// Two lobes meeting where the outline crosses itself at (5, 5): the 4 mm one on the left
+// runs the other way round.
+Ring figureEight() {
+  return {{1, 3}, {15, 10}, {15, 0}, {1, 7}};
+}
+
 struct Shape {
   std::string name;
   std::vector<Ring> rings;  // millimetres
@@ -88,6 +94,13 @@ std::vector<Shape> shapes() {
        {27, 30}},
       {"wavy circle", {wavyCircle()}, {50, 50}},
       {"noisy outline", {noisyOutline(7)}, {70, 70}},
+      // An outline that crosses itself: its 4 mm lobe runs the other way round.
+      {"figure eight", {figureEight()}, {16, 10}},
+      // A blob with a stem traced out and back, the two sides crossing halfway, so that the
+      // last 5 mm of the stem runs the other way round.
+      {"twisted stem",
+       {{{0, 0}, {20, 0}, {20, 9.9}, {30, 10.3}, {30, 9.9}, {20, 10.3}, {20, 20}, {0, 20}}},
+       {30, 20}},
   };
 }
 
@@ -199,6 +212,11 @@ TEST(CutPathClearance, AZeroWidthNeedleIsCutBeyondItsTipWhicheverWayItPoints) {
       {"up", {{0, 0}, {5, 0}, {5, -5}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, {5, -5}},
       {"right", {{10, 0}, {10, 5}, {15, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}, {15, 5}},
       {"left", {{0, 0}, {0, 5}, {-5, 5}, {0, 5}, {0, 10}, {10, 10}, {10, 0}}, {-5, 5}},
+      // Back from the tip a grid step off the way out, as the flattening of a traced outline
+      // leaves a needle, and on round a corner.
+      {"aslant",
+       {{0, 10}, {4, 10}, {6, 15}, {5.6, 14.00001}, {7, 11}, {10, 10}, {10, 0}, {0, 0}},
+       {6, 15}},
   };
   const auto reach = [](const Ring& grown, const Case& c) {
     double furthest = -1;
@@ -216,6 +234,23 @@ TEST(CutPathClearance, AZeroWidthNeedleIsCutBeyondItsTipWhicheverWayItPoints) {
     const std::vector<Ring> exact = PolygonClipping::offsetOutlines(c.ring, 1);
     ASSERT_FALSE(exact.empty()) << c.name;
     EXPECT_GE(reach(exact.front(), c), 1 - kAllowedShortfall) << c.name;
+  }
+}
+
+TEST(CutPathClearance, TheExactGrowthOfAnOutlineThatCrossesItselfGoesRoundEveryLoop) {
+  // The figure eight again with a stem run out and back along itself from its right edge,
+  // bent at the end: the stem encloses nothing, but the cut goes round it all the same.
+  const Ring stemmed{{1, 3}, {15, 10}, {15, 0}, {15, -6}, {17, -8}, {15, -6}, {15, 0}, {1, 7}};
+  for (const Ring& ring : {figureEight(), stemmed}) {
+    const std::string name = ring.size() == 4 ? "figure eight" : "stemmed figure eight";
+    const std::vector<std::pair<std::string, std::vector<Ring>>> growths{
+        {"mitred", PolygonClipping::offsetOutlines(ring, 1)},
+        {"round", PolygonClipping::roundOffsetOutlines(ring, 1, 0.002)},
+    };
+    for (const auto& [join, grown] : growths) {
+      ASSERT_EQ(grown.size(), 1u) << name << ", " << join;
+      EXPECT_TRUE(PolygonOffset::keepsClearance(grown.front(), ring, 1)) << name << ", " << join;
+    }
   }
 }
 
