@@ -11,6 +11,7 @@
 
 #include "geometry/auto_tracer.h"
 #include "geometry/placement_cut_resolver.h"
+#include "model/sheet_units.h"
 #include "traced_outline.h"
 
 namespace glimra {
@@ -65,17 +66,29 @@ const CutPath& twoHundredPieces() {
   return pieces;
 }
 
+// Shapes painted by `draw` in one colour with smooth edges on a transparent image of
+// `width` x `height` pixels, traced as an import traces them.
+template <class Draw>
+CutPath tracedDrawing(int width, int height, Draw draw) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(40, 90, 200));
+  draw(painter);
+  painter.end();
+  const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold);
+  if (!mask) return CutPath{};
+  return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
+                                 AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
+}
+
 // The same count of pieces drawn as a user draws them (round and rounded shapes of a few
 // sizes, a few pixels to a few dozen apart) and traced as an import traces them: outlines as
 // smooth as the trace makes them, rather than pixel wobble at every point.
 const CutPath& twoHundredDrawnPieces() {
-  static const CutPath pieces = [] {
-    QImage image(1400, 700, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 90, 200));
+  static const CutPath pieces = tracedDrawing(1400, 700, [](QPainter& painter) {
     for (int row = 0; row < 10; ++row) {
       for (int column = 0; column < 20; ++column) {
         const QRectF cell(column * 70 + 4 + (row % 3) * 3, row * 70 + 4 + (column % 4) * 2,
@@ -87,12 +100,7 @@ const CutPath& twoHundredDrawnPieces() {
         }
       }
     }
-    painter.end();
-    const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold);
-    if (!mask) return CutPath{};
-    return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
-                                   AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
-  }();
+  });
   return pieces;
 }
 
@@ -163,8 +171,10 @@ std::vector<Placement> ownSizes(const Sticker& sticker) {
   return placements;
 }
 
+// With the corner radius in tenths of a millimetre: every point of these outlines is a corner.
 void knifeOfASheetOfOwnSizes(benchmark::State& state) {
   Sticker sticker = eightPieceSticker();
+  sticker.cutLayers[0].cornerRadiusMM = static_cast<double>(state.range(0)) / 10;
   for (auto _ : state) {
     state.PauseTiming();
     // Nothing of an earlier round is found in the store.
@@ -176,7 +186,7 @@ void knifeOfASheetOfOwnSizes(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(knifeOfASheetOfOwnSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(knifeOfASheetOfOwnSizes)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void clipperOfASheetOfOwnSizes(benchmark::State& state, PiecesCut cut) {
   const Sticker sticker = eightPieceSticker();
@@ -191,6 +201,72 @@ BENCHMARK_CAPTURE(clipperOfASheetOfOwnSizes, pieceByPiece, clipperPieceByPiece)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(clipperOfASheetOfOwnSizes, inOneCall, clipperInOneCall)
     ->Unit(benchmark::kMillisecond);
+
+// Fifty pieces drawn with corners (round and rounded shapes, triangles, L shapes, a few pixels
+// to a few dozen apart), traced as an import traces them: most of their convex corners are
+// rounded before the margin.
+const CutPath& fiftyCorneredPieces() {
+  static const CutPath pieces = tracedDrawing(1000, 500, [](QPainter& painter) {
+    for (int row = 0; row < 5; ++row) {
+      for (int column = 0; column < 10; ++column) {
+        const QRectF cell(column * 100 + 8 + (row % 3) * 3, row * 100 + 8 + (column % 4) * 2,
+                          60 + (column * 7 + row * 3) % 25, 60 + (column * 5 + row * 11) % 25);
+        const double x = cell.left() + cell.width() * 0.4;
+        const double y = cell.top() + cell.height() * 0.6;
+        switch ((column + row) % 4) {
+          case 0:
+            painter.drawEllipse(cell);
+            break;
+          case 1:
+            painter.drawRoundedRect(cell, 8, 8);
+            break;
+          case 2:
+            painter.drawPolygon(QPolygonF{
+                {cell.bottomLeft(), QPointF(cell.center().x(), cell.top()), cell.bottomRight()}});
+            break;
+          default:
+            painter.drawPolygon(
+                QPolygonF{{cell.topLeft(), QPointF(x, cell.top()), QPointF(x, y),
+                           QPointF(cell.right(), y), cell.bottomRight(), cell.bottomLeft()}});
+        }
+      }
+    }
+  });
+  return pieces;
+}
+
+// One 70 x 35 mm placement of those pieces at a 1.5 mm margin resolved afresh, with the corner
+// radius in tenths of a millimetre: a rounded cut should cost about what the plain one does,
+// and have not many more nodes.
+void resolveCorneredPieces(benchmark::State& state) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.kind = StickerCutLayer::Kind::imageTrace;
+  layer.cutMarginMM = 1.5;
+  layer.cornerRadiusMM = static_cast<double>(state.range(0)) / 10;
+  layer.path = fiftyCorneredPieces();
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.cutLayers = {layer};
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = sticker.id;
+  placement.size = {70 * kSheetPointsPerMM, 35 * kSheetPointsPerMM};
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Nothing of an earlier round is found in the store.
+    sticker.cutLayers[0].cutMarginMM += 0.001;
+    state.ResumeTiming();
+    const std::vector<ResolvedPlacementCut> cuts =
+        PlacementCutResolver::resolvedCuts(placement, sticker);
+    nodes = cuts.empty() ? 0 : cuts.front().path.nodeCount();
+  }
+  state.counters["pieces"] = static_cast<double>(fiftyCorneredPieces().subpaths.size());
+  state.counters["cutNodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(resolveCorneredPieces)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -145,8 +145,9 @@ struct CutPath {
   // corners rounded (roundingCorners() at `size`): `rounded` grown by `distance`, with the cut
   // never nearer the artwork than `distance` (less the clearance tolerance of the offset). A
   // rounded point lies inside the artwork; where its growth would come nearer than that, the
-  // cut follows the artwork grown round instead, every point of it `distance` away. Pieces
-  // the rounding keeps clear are cut as offset() cuts `rounded`.
+  // cut follows the artwork grown round instead, every point of it `distance` away, its arcs
+  // followed as closely as a knife follows them. Pieces the rounding keeps clear are cut as
+  // offset() cuts `rounded`.
   std::optional<CutPath> roundedOffset(const CutPath& rounded, double distance, Size size) const;
 
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.

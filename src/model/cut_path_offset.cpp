@@ -12,6 +12,12 @@ namespace {
 // How closely a curve is followed, in millimetres, when a grown ring is held against it:
 // within what the clearance tolerance leaves of the 0.05 mm a cut may give up.
 constexpr double kCurveFollowingTolerance = 0.002;
+// Where rounding brought a piece's cut nearer its ink than the margin, the cut goes round the
+// ink itself: how closely, in millimetres, that cut follows the ink, and its arcs the margin's
+// arcs (and how far it is thinned), as a knife stepping a fortieth of a millimetre follows
+// them. Both together stay within what the clearance tolerance allows.
+constexpr double kKnifeInkTolerance = 0.005;
+constexpr double kKnifeArcTolerance = 0.02;
 
 // The subpath as the polygon the offset works on, and, for a curved one, as the curve
 // followed closely, which a grown ring must keep clear of: between the polygon's points a
@@ -90,6 +96,62 @@ std::optional<Outline> usableOutline(const Subpath& subpath, Size size, bool gro
   return outline;
 }
 
+// Whether the rounding of `piece` into `rounded` took a corner that turns outwards: its
+// arc lies inside the piece.
+bool roundsConvexCorner(const Subpath& piece, const Subpath& rounded, Size size) {
+  const std::vector<CutNode>& nodes = piece.nodes;
+  const std::size_t n = nodes.size();
+  if (n < 3) return false;
+  const auto at = [&](std::size_t k) {
+    return Point{nodes[k].point.x * size.width, nodes[k].point.y * size.height};
+  };
+  std::vector<Point> corners;
+  corners.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) corners.push_back(at(k));
+  // Along a ring of positive area a corner turning left turns outwards.
+  const double outwards = PolygonOffset::signedArea(corners) < 0 ? 1.0 : -1.0;
+  std::size_t j = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (j < rounded.nodes.size() && rounded.nodes[j] == nodes[k]) {
+      ++j;
+      continue;
+    }
+    // Rounding put two nodes in this corner's place.
+    j += 2;
+    const Point in = corners[k] - corners[ringPrevious(k, n)];
+    const Point out = corners[ringNext(k, n)] - corners[k];
+    if (cross(in, out) * outwards > 0) return true;
+  }
+  return false;
+}
+
+// The ink the knife keeps its margin from: the outline's curve followed to within what the
+// knife itself can follow, or its polygon when it has no curve.
+std::vector<Point> inkFollowedByKnife(const Subpath& piece, const Outline& outline, Size size) {
+  if (outline.curve.empty()) return outline.polygon;
+  const double tolerance = kKnifeInkTolerance / std::max(size.width, size.height);
+  if (!(tolerance < CutPath::kOutlineFlatteningTolerance)) return outline.polygon;
+  return flattenedInMillimetres(piece, tolerance, size);
+}
+
+// The rounded piece grown, `moved`, united with the piece grown round, and thinned where
+// that keeps the cut clear of the ink. The two run side by side wherever the rounding left
+// the piece as it was, and their union crosses from one to the other at every step there.
+std::vector<Point> grownRound(std::vector<Point> moved, const std::vector<Point>& ink,
+                              const std::vector<Point>& inkFollowed, double distance) {
+  std::vector<std::vector<Point>> round =
+      PolygonClipping::roundOffsetOutlines(inkFollowed, distance, kKnifeArcTolerance);
+  if (round.empty()) return moved;
+  if (moved.size() >= 3) {
+    std::vector<std::vector<Point>> united =
+        PolygonClipping::unitedOutlines({moved, round.front()});
+    if (!united.empty()) round.front() = std::move(united.front());
+  }
+  std::vector<Point> thinned = PolygonOffset::simplified(round.front(), kKnifeArcTolerance);
+  if (PolygonOffset::keepsClearance(thinned, ink, distance)) return thinned;
+  return std::move(round.front());
+}
+
 bool isOffsetNoOp(double distance, Size size) {
   return !(std::abs(distance) > CutPath::kNegligibleLength) || !(size.width > 0) ||
          !(size.height > 0);
@@ -127,15 +189,20 @@ std::optional<CutPath> CutPath::roundedOffset(const CutPath& rounded, double dis
         PolygonOffset::offset(roundedOutline->polygon, distance, artworkOf(*roundedOutline));
     // A rounded point lies inside the piece, so its cut may come nearer the piece than the
     // margin: there the cut keeps to the piece grown round, every point of which is the
-    // margin away. Elsewhere the rounded cut lies outside that and is left as it is.
-    const bool keepsClear =
-        moved.size() >= 3 && (piece == roundedPiece ||
-                              PolygonOffset::keepsClearance(moved, artworkOf(*outline), distance));
-    if (moved.size() >= 3) grown.add(std::move(moved), outline->polygon, piece.isClosed);
-    if (keepsClear) continue;
-    std::vector<std::vector<Point>> round = PolygonClipping::roundOffsetOutlines(
-        artworkOf(*outline), distance, kCurveFollowingTolerance);
-    if (!round.empty()) grown.add(std::move(round.front()), outline->polygon, piece.isClosed);
+    // margin away. Elsewhere the rounded cut lies outside that and is left as it is. A convex
+    // corner rounded always comes nearer, whatever the radius, so only a piece rounded in its
+    // bays alone is worth proving clear.
+    const bool keepsClear = moved.size() >= 3 &&
+                            (piece == roundedPiece ||
+                             (!roundsConvexCorner(piece, roundedPiece, size) &&
+                              PolygonOffset::keepsClearance(moved, artworkOf(*outline), distance)));
+    if (keepsClear) {
+      grown.add(std::move(moved), outline->polygon, piece.isClosed);
+      continue;
+    }
+    std::vector<Point> cut = grownRound(std::move(moved), artworkOf(*outline),
+                                        inkFollowedByKnife(piece, *outline, size), distance);
+    if (cut.size() >= 3) grown.add(std::move(cut), outline->polygon, piece.isClosed);
   }
   return assembled(std::move(grown), distance, size);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "geometry/auto_tracer.h"
+#include "model/polygon_clipping.h"
 #include "model/sticker_cut_layer.h"
 #include "support/cut_clearance.h"
 #include "support/geometry_test_support.h"
@@ -193,6 +194,101 @@ TEST(TracedCutClearance, CornerRadiusLeavesCutsItKeepsClearAsTheyWere) {
   ASSERT_TRUE(roundedCircle);
   EXPECT_EQ(layerCut(circle, size, 1.5, 3, StickerCutLayer::MarginFinish::asOffset),
             *roundedCircle);
+}
+
+// The farthest any point of one cut lies from the other, in millimetres, each walked in
+// steps of a hundredth of a millimetre.
+double hausdorffDistance(const std::vector<std::vector<Point>>& a,
+                         const std::vector<std::vector<Point>>& b) {
+  const auto farthestFrom = [](const std::vector<std::vector<Point>>& from,
+                               const std::vector<std::vector<Point>>& to) {
+    double farthest = 0;
+    for (const std::vector<Point>& ring : from) {
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point start = ring[i];
+        const Point end = ring[(i + 1) % ring.size()];
+        const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
+        for (int k = 0; k < steps; ++k) {
+          const Point p = start + (end - start) * (static_cast<double>(k) / steps);
+          double nearest = HUGE_VAL;
+          for (const std::vector<Point>& other : to) {
+            for (std::size_t j = 0; j < other.size() && nearest > farthest; ++j) {
+              nearest = std::min(nearest, testing::detail::pointSegment(
+                                              p, other[j], other[(j + 1) % other.size()]));
+            }
+          }
+          farthest = std::max(farthest, nearest);
+        }
+      }
+    }
+    return farthest;
+  };
+  return std::max(farthestFrom(a, b), farthestFrom(b, a));
+}
+
+// The rounded cut worked out the long way: the rounded pieces grown by the margin, united with
+// every piece grown round with its arcs and its ink followed to within 0.002 mm.
+std::vector<std::vector<Point>> roundedCutTheLongWay(const CutPath& artwork, Size size,
+                                                     double margin, double radius) {
+  const std::optional<CutPath> grownRounded =
+      artwork.roundingCorners(radius, size).offset(margin, size);
+  std::vector<std::vector<Point>> rings =
+      grownRounded ? testing::detail::ringsInMillimetres(*grownRounded, size)
+                   : std::vector<std::vector<Point>>{};
+  for (const Subpath& piece : artwork.subpaths) {
+    std::vector<Point> ink = piece.flattened(0.002 / std::max(size.width, size.height));
+    for (Point& p : ink) p = {p.x * size.width, p.y * size.height};
+    for (std::vector<Point>& ring : PolygonClipping::roundOffsetOutlines(ink, margin, 0.002)) {
+      rings.push_back(std::move(ring));
+    }
+  }
+  return PolygonClipping::unitedOutlines(rings);
+}
+
+TEST(TracedCutClearance, ARoundedCutIsTheInkGrownRoundAsFarAsTheKnifeFollowsIt) {
+  // The word, figure and star drawn here, photographed plants, and drawings of other kinds.
+  struct Case {
+    std::string name;
+    QImage image;
+  };
+  std::vector<Case> cases{{"word", word()}, {"figure", figure()}, {"star", star()}};
+  for (const char* stamp : {"plants/thyme", "plants/lavender", "animals/mammals/pig",
+                            "symbols/faces/sad", "vehicles/locomotive/cartoon/trainSign"}) {
+    const QString path = QStringLiteral("/usr/share/tuxpaint/stamps/%1.png").arg(stamp);
+    cases.push_back({stamp, QImage(path)});
+    ASSERT_FALSE(cases.back().image.isNull()) << path.toStdString();
+  }
+  std::size_t plainNodes = 0;
+  std::size_t roundedNodes = 0;
+  for (const Case& c : cases) {
+    const CutPath artwork = traced(c.image);
+    for (const double longerSide : {40.0, 70.0}) {
+      const Size size = placedSize(c.image, longerSide);
+      for (const double margin : {1.5, 3.0}) {
+        const double radius = 3;
+        const CutPath cut =
+            layerCut(artwork, size, margin, radius, StickerCutLayer::MarginFinish::asOffset);
+        const std::vector<std::vector<Point>> longWay =
+            roundedCutTheLongWay(artwork, size, margin, radius);
+        const std::string where =
+            c.name + " at " + std::to_string(longerSide) + " mm, margin " + std::to_string(margin);
+        // Arcs followed to 0.02 mm, and thinned by as much, stray further where two arcs
+        // meet at a shallow cusp.
+        EXPECT_LE(hausdorffDistance(testing::detail::ringsInMillimetres(cut, size), longWay), 0.1)
+            << where;
+        const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
+        EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork) << where;
+        // The lavender's own trace comes nearer its ink than the margin, rounded or not.
+        if (c.name != "plants/lavender")
+          EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
+        roundedNodes += cut.nodeCount();
+        plainNodes +=
+            layerCut(artwork, size, margin, 0, StickerCutLayer::MarginFinish::asOffset).nodeCount();
+      }
+    }
+  }
+  // A star's arcs take many times the nodes of its mitred points, a traced outline's few more.
+  EXPECT_LE(roundedNodes, 2 * plainNodes);
 }
 
 TEST(TracedCutClearance, ABakedCutKeepsTheMarginAndNeverCrossesItself) {
