@@ -12,14 +12,14 @@ double boxArea(const CutPath& path) {
   return box.width * box.height;
 }
 
-// The id of the layer with the largest box among those `accepts` lets through; the first
-// wins a tie.
+// The id of the visible layer with the largest box among those `accepts` lets through; the
+// first wins a tie.
 template <class Accepts>
 std::optional<Uuid> largestLayer(const std::vector<StickerCutLayer>& layers, Accepts accepts) {
   std::optional<Uuid> chosen;
   double chosenArea = 0;
   for (const StickerCutLayer& layer : layers) {
-    if (!accepts(layer)) continue;
+    if (!layer.visible || !accepts(layer)) continue;
     const double area = boxArea(layer.effectivePath());
     if (!chosen || area > chosenArea) {
       chosen = layer.id;
@@ -42,21 +42,21 @@ std::vector<StickerCutLayer> Sticker::visibleCutLayers() const {
   return visible;
 }
 
+// Both look through the layers in place: the inspector asks at every refresh, and a traced
+// layer's path is long.
 std::optional<Uuid> Sticker::peelTabLayerID(std::optional<Uuid> preferred) const {
-  const std::vector<StickerCutLayer> visible = visibleCutLayers();
   if (preferred) {
     const bool qualifies =
-        std::any_of(visible.begin(), visible.end(), [&](const StickerCutLayer& layer) {
-          return layer.id == *preferred && canCarryPeelTab(layer);
+        std::any_of(cutLayers.begin(), cutLayers.end(), [&](const StickerCutLayer& layer) {
+          return layer.visible && layer.id == *preferred && canCarryPeelTab(layer);
         });
     return qualifies ? preferred : std::nullopt;
   }
-  return largestLayer(visible, canCarryPeelTab);
+  return largestLayer(cutLayers, canCarryPeelTab);
 }
 
 std::optional<Uuid> Sticker::outermostPerfCutLayerID() const {
-  return largestLayer(visibleCutLayers(),
-                      [](const StickerCutLayer& layer) { return layer.perfCut; });
+  return largestLayer(cutLayers, [](const StickerCutLayer& layer) { return layer.perfCut; });
 }
 
 std::vector<CutPath> Sticker::resolvedVisibleLayerPaths(Size sizeMM) const {

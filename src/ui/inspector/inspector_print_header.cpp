@@ -87,15 +87,27 @@ std::string InspectorPrintHeader::overridesJSON() const {
 }
 
 void InspectorPrintHeader::refresh() {
-  printButton_->setCanPrint(state_.hasVisiblePlacements());
-  printButton_->update();
-  pill_->setPrinterState(state_.printer());
   const auto next = state_.printQueue().choosePrinterForNextJob();
-  pill_->setSubtitle(next ? std::optional<QString>(QStringLiteral("\u2192 ") +
-                                                   printerDisplayName(*next, overridesJSON()))
-                          : std::nullopt);
-  pill_->update();
+  Shown shown{
+      .canPrint = state_.hasVisiblePlacements(),
+      .supportsCut = state_.sheetSupportsCut(),
+      .copies = state_.sheetSettings().sheetCopies,
+      .printer = state_.printer(),
+      .printers = state_.selectablePrinters(),
+      .queue = state_.printQueue().printQueue(),
+      .scanning = state_.isScanningPrinters(),
+      .subtitle = next ? std::optional<QString>(QStringLiteral("\u2192 ") +
+                                                printerDisplayName(*next, overridesJSON()))
+                       : std::nullopt,
+  };
   queue_->refresh();
+  if (shown_ == shown) return;
+  printButton_->setCanPrint(shown.canPrint);
+  printButton_->update();
+  pill_->setPrinterState(shown.printer);
+  pill_->setSubtitle(shown.subtitle);
+  pill_->update();
+  shown_ = std::move(shown);
 }
 
 void InspectorPrintHeader::fillPrinterMenu(QMenu& menu) {

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "printer/discovered_device.h"
+#include "state/print_queue_model.h"
 
 class QMenu;
 
@@ -33,6 +40,22 @@ class InspectorPrintHeader : public QWidget {
   void printAction();
 
  private:
+  // Everything of the state the print button and the status pill draw. The inspector
+  // refreshes on any change of what it shows (a drag, every frame): they are drawn again only
+  // when this changes.
+  struct Shown {
+    bool canPrint = false;
+    bool supportsCut = false;
+    std::int64_t copies = 0;
+    PrinterState printer;
+    std::vector<DiscoveredDevice> printers;
+    std::vector<PrintQueueJob> queue;
+    bool scanning = false;
+    std::optional<QString> subtitle;
+
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+
   std::string overridesJSON() const;
 
   AppState& state_;
@@ -41,6 +64,7 @@ class InspectorPrintHeader : public QWidget {
   QWidget* menuRow_;
   DeviceStatusPill* pill_;
   PrintQueueCompactView* queue_;
+  std::optional<Shown> shown_;
 };
 
 }  // namespace glimra

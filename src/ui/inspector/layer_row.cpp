@@ -156,6 +156,8 @@ QString LayerRow::subtitle() const {
 }
 
 void LayerRow::setContent(const LayerRowContent& content) {
+  // The row itself draws only whether it is selected; its parts redraw what changes in them.
+  const bool restyled = content.selected != content_.selected;
   content_ = content;
   const bool hidden = content.visible && !*content.visible;
   icon_->setSymbol(content.icon, hidden ? Color::themeTextMuted()
@@ -174,7 +176,7 @@ void LayerRow::setContent(const LayerRowContent& content) {
                             QStringLiteral("Show")});
   }
   delete_->setVisible(content.onDelete != nullptr);
-  update();
+  if (restyled) update();
 }
 
 QMenu* LayerRow::contextMenu(QWidget* parent) const {

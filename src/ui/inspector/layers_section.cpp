@@ -86,9 +86,14 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
   row.selected = state.selectedCutLayerID() ? *state.selectedCutLayerID() == layerID
                                             : sticker.cutLayers.front().id == layerID;
   row.action = [statePtr, stickerID, layerID] { statePtr->selectCutLayer(layerID, stickerID); };
-  row.onDelete = [statePtr, sticker, layerID, actions] {
-    removePeelTabs(*statePtr, sticker, layerID, &actions.undoManager);
-    statePtr->deleteCutLayer(sticker.id, layerID, &actions.undoManager);
+  // The rows are made again at every refresh (a drag, every frame): the sticker is looked up
+  // when the row is deleted rather than copied into it.
+  row.onDelete = [statePtr, stickerID, layerID, actions] {
+    if (const Sticker* found = statePtr->sticker(stickerID)) {
+      const Sticker current = *found;
+      removePeelTabs(*statePtr, current, layerID, &actions.undoManager);
+    }
+    statePtr->deleteCutLayer(stickerID, layerID, &actions.undoManager);
   };
   row.onRename = [&library, actions, stickerID, layerID, name = row.title] {
     if (const auto renamed = actions.renamePrompt(name)) {

@@ -38,6 +38,7 @@ GlimSegmentRow::GlimSegmentRow(QVariant selection, std::vector<QVariant> options
 }
 
 void GlimSegmentRow::setSelection(const QVariant& selection) {
+  if (selection == selection_) return;
   selection_ = selection;
   update();
 }

@@ -38,6 +38,7 @@ GlimSliderTrack::GlimSliderTrack(double value, ValueRange range, const GlimContr
 }
 
 void GlimSliderTrack::setValue(double value) {
+  if (value == value_) return;
   value_ = value;
   update();
 }

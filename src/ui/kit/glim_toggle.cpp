@@ -81,7 +81,10 @@ bool GlimSwitch::isAnimating() const {
 void GlimSwitch::checkStateSet() {
   // A value set from outside moves the knob at once.
   QAbstractButton::checkStateSet();
-  knob_->jumpTo(isChecked() ? 1 : 0);
+  // Refreshes set the same value again and again: a knob already resting there is not drawn
+  // again.
+  const double target = isChecked() ? 1 : 0;
+  if (knob_->isRunning() || knob_->value() != target) knob_->jumpTo(target);
 }
 
 void GlimSwitch::nextCheckState() {

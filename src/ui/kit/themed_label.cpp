@@ -22,6 +22,9 @@ ThemedLabel::ThemedLabel(const QString& text, const QFont& font, Color color, QW
 }
 
 void ThemedLabel::setText(const QString& text) {
+  // Refreshes hand the same text again and again (a drag, every frame): only a new one is
+  // laid out and drawn.
+  if (text == text_) return;
   text_ = text;
   updateGeometry();
   update();

@@ -268,6 +268,48 @@ TEST_F(PlacementPanelTest, TransformFieldsMeasureTheSharedOutline) {
   EXPECT_EQ(transform->field(TransformField::width)->lineEdit()->text(), "0.5");
 }
 
+// A drag moves the placement at every pointer move and the pane refreshes each time: only
+// the fields whose values change are drawn again (with what lies beneath them), not the print
+// header, the layer rows, the switches or the sliders that show the same as before.
+TEST_F(PlacementPanelTest, AMoveRedrawsOnlyTheFieldsItChanges) {
+  const Uuid stickerID = addSticker("Fox");
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.path = CutPath{{Subpath::fromPoints({{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}}, true)}};
+  layer.kind = StickerCutLayer::Kind::imageTrace;
+  layer.cutMarginMM = 2;
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    groups.front().stickers.front().cutLayers = {layer};
+  });
+  const Uuid id = placeAt(stickerID, {200, 200}, {96, 96});
+  state.setSelection({id});
+  showInspector();
+  state.movePlacement(id, {210, 200}, nullptr);
+  settle();
+
+  struct PaintedWidgets : QObject {
+    std::vector<QWidget*> painted;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted.push_back(static_cast<QWidget*>(object));
+      return false;
+    }
+  } paints;
+  qApp->installEventFilter(&paints);
+  state.movePlacement(id, {230, 210}, nullptr);
+  settle();
+  QApplication::processEvents();
+  qApp->removeEventFilter(&paints);
+
+  const TransformControls* transform = view->placementPanel()->transformControls();
+  EXPECT_EQ(transform->field(TransformField::x)->lineEdit()->text(), "2.07");
+  for (const QWidget* widget : paints.painted) {
+    const bool moved = widget == transform || transform->isAncestorOf(widget);
+    EXPECT_TRUE(moved || widget->isAncestorOf(transform))
+        << widget->metaObject()->className() << " was drawn again";
+  }
+}
+
 TEST_F(PlacementPanelTest, AScaleDragIsOneUndoStep) {
   const Uuid id = placeAt(addSticker("Fox"), {200, 200}, {96, 96});
   state.setSelection({id});
