@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <fstream>
 
 #include "large_document.h"
@@ -11,8 +13,14 @@
 namespace glimra {
 namespace {
 
-void resetPeak() {
+// The memory the process holds now, with what the allocator kept of earlier rows given back
+// first: a row that could reuse pages an earlier one left would look both faster and
+// smaller than the same read on its own. The peak counts from here.
+double startMemoryFigures() {
+  malloc_trim(0);
+  const double before = processStatusBytes("VmRSS:");
   std::ofstream("/proc/self/clear_refs") << "5";
+  return before;
 }
 
 void reportMemory(benchmark::State& state, double before, const QString& path) {
@@ -25,8 +33,7 @@ void BM_WriteLargeDocument(benchmark::State& state) {
   const QTemporaryDir dir;
   const QString path = dir.filePath("large.glimra");
   const SessionDocument document = largeDocument(2 << 20);
-  const double before = processStatusBytes("VmRSS:");
-  resetPeak();
+  const double before = startMemoryFigures();
   for (auto _ : state) document.write(path);
   reportMemory(state, before, path);
 }
@@ -41,18 +48,21 @@ void BM_ReadLargeDocument(benchmark::State& state, DocumentRead read) {
   const QTemporaryDir dir;
   const QString path = dir.filePath("large.glimra");
   largeDocument(2 << 20).write(path);
-  const double before = processStatusBytes("VmRSS:");
-  resetPeak();
+  const double before = startMemoryFigures();
   for (auto _ : state) {
     if (read == DocumentRead::asTheApplicationDoes) {
       benchmark::DoNotOptimize(SessionDocument::read(path));
       continue;
     }
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const uchar* mapped = file.map(0, file.size());
-    benchmark::DoNotOptimize(SessionDocument::fromJson(json::parse(
-        {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size())})));
+    // The mapping ended with the parse, before the document was made from it.
+    const json::Value value = [&path] {
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      const uchar* mapped = file.map(0, file.size());
+      return json::parse(
+          {reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size())});
+    }();
+    benchmark::DoNotOptimize(SessionDocument::fromJson(value));
   }
   reportMemory(state, before, path);
 }

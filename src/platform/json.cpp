@@ -10,8 +10,6 @@
 namespace glimra::json {
 namespace {
 
-constexpr int kMaxDepth = 256;
-
 std::string joinPath(std::string_view head, const std::string& tail) {
   if (tail.empty()) return std::string(head);
   if (tail.front() == '[') return std::string(head) + tail;

@@ -3,17 +3,21 @@
 #include <sys/mman.h>
 
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 #include <new>
 
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
+#include "platform/json_parser.h"
 
 namespace glimra {
 namespace {
 
-json::Value parseNamed(const QString& path, std::string_view text) {
+json::Value parseNamed(const QString& path, std::string_view text,
+                       const std::function<void(std::size_t)>& consumed = {}) {
   try {
-    return json::parse(text);
+    return json::parseFast(text, json::kMaxDepth, consumed);
   } catch (const json::DecodeError& error) {
     throw json::DecodeError({}, QFileInfo(path).fileName().toStdString() + " is " + error.reason());
   }
@@ -25,7 +29,9 @@ std::string_view viewOf(const QByteArray& bytes) {
 
 // Memory for a file's whole text, of its size, in pages of 2 MB where the system has them:
 // a document of hundreds of megabytes read into ordinary pages spends most of its read
-// taking them one 4 kB page at a time, which mapping the file never did.
+// taking them one 4 kB page at a time, which mapping the file never did. The text already
+// parsed is given back as the parse goes on, so the text and the strings parsed from it are
+// never both whole in memory.
 class TextBuffer {
  public:
   explicit TextBuffer(std::size_t size) : length_(roundedUp(size)) {
@@ -44,6 +50,14 @@ class TextBuffer {
 
   char* data() const { return data_; }
 
+  // The first `upTo` bytes are read no more: their whole pages go back to the system.
+  void release(std::size_t upTo) {
+    const std::size_t end = std::min(upTo / kHugePage * kHugePage, length_);
+    if (end <= released_) return;
+    ::madvise(data_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
+
  private:
   static constexpr std::size_t kHugePage = std::size_t{2} << 20;
   static std::size_t roundedUp(std::size_t size) {
@@ -52,6 +66,7 @@ class TextBuffer {
 
   std::size_t length_;
   char* data_ = nullptr;
+  std::size_t released_ = 0;
 };
 
 // Reads the `size` bytes `file` reports into `into`; false when it holds fewer or more.
@@ -94,12 +109,13 @@ json::Value readJsonFile(const QString& path, qint64 maxBytes) {
     if (!bytes.isEmpty() || FileStamp::of(*file) != before) throw FileChanged::whileRead(path);
     return parseNamed(path, viewOf(bytes));
   }
-  const TextBuffer text(static_cast<std::size_t>(before.size));
+  TextBuffer text(static_cast<std::size_t>(before.size));
   // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
   if (!readWhole(*file, path, text.data(), before.size) || FileStamp::of(*file) != before) {
     throw FileChanged::whileRead(path);
   }
-  return parseNamed(path, {text.data(), static_cast<std::size_t>(before.size)});
+  return parseNamed(path, {text.data(), static_cast<std::size_t>(before.size)},
+                    [&text](std::size_t parsed) { text.release(parsed); });
 }
 
 }  // namespace glimra

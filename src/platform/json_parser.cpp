@@ -10,7 +10,8 @@ namespace {
 
 class Parser {
  public:
-  Parser(std::string_view text, int maxDepth) : text_(text), maxDepth_(maxDepth) {}
+  Parser(std::string_view text, int maxDepth, const std::function<void(std::size_t)>& consumed)
+      : text_(text), maxDepth_(maxDepth), consumed_(consumed) {}
 
   Value parseDocument() {
     skipSpace();
@@ -154,7 +155,11 @@ class Parser {
       if (c < 0x20 || c >= 0x80) plain = false;
     }
     pos_ = i + 1;
-    if (plain) return Value(std::string(text_.substr(start + 1, i - start - 1)));
+    if (plain) {
+      Value value(std::string(text_.substr(start + 1, i - start - 1)));
+      if (consumed_ && pos_ - start >= kLongString) consumed_(pos_);
+      return value;
+    }
     return delegate(text_.substr(start, pos_ - start));
   }
 
@@ -189,15 +194,20 @@ class Parser {
     }
   }
 
+  // Strings at least this long (an embedded image) are worth telling `consumed_` of.
+  static constexpr std::size_t kLongString = std::size_t{64} << 10;
+
   std::string_view text_;
   std::size_t pos_ = 0;
   int maxDepth_;
+  const std::function<void(std::size_t)>& consumed_;
 };
 
 }  // namespace
 
-Value parseFast(std::string_view text, int maxDepth) {
-  return Parser(text, maxDepth).parseDocument();
+Value parseFast(std::string_view text, int maxDepth,
+                const std::function<void(std::size_t)>& consumed) {
+  return Parser(text, maxDepth, consumed).parseDocument();
 }
 
 }  // namespace glimra::json

@@ -161,6 +161,24 @@ TEST(FileIO, AJsonFileCutShortWhileItIsReadFailsWithItsName) {
   }
 }
 
+// The text of a large document is given back page by page as it is parsed: every string,
+// whatever page it starts or ends on, and whatever follows it, reads as written.
+TEST(FileIO, AJsonFileOfLongStringsReadsAsItsText) {
+  QTemporaryDir dir;
+  std::string text = "{\"images\": [";
+  for (int i = 0; i < 7; ++i) {
+    // Lengths that fall across the 2 MB pages at other offsets each time.
+    std::string image((3 << 19) + i * 40'000 + 3, 'A');
+    for (std::size_t at = 0; at < image.size(); at += 4093) image[at] = static_cast<char>('B' + i);
+    text += (i == 0 ? "{\"n\": " : ", {\"n\": ") + std::to_string(i) + ", \"data\": \"" + image +
+            "\", \"after\": \"t\u00e4il\"}";
+  }
+  text += "], \"end\": true}";
+  const QString path = dir.filePath("layout.glimra");
+  writeFileAtomically(path, QByteArray::fromStdString(text));
+  EXPECT_EQ(readJsonFile(path), json::parse(text));
+}
+
 TEST(FileIO, WritingOnceReusesTheSameBytesAndNeverOverwrites) {
   QTemporaryDir dir;
   const QString first = writeFileOnce(dir.path(), "id", "png", "one");
