@@ -26,12 +26,15 @@ constexpr double kLatticeReach = 0.25;
 // A thin part shorter than this many times the thinness is no line but a sliver.
 constexpr int kLeastLine = 2;
 // Colours are told apart in this many levels a channel when lines are matched to the scene; a
-// colour at least this common in what is cleared is the scene's, and a piece whose lines are
-// at least this share of such colours is of the scene: mortar the network kept hanging from a
-// subject is coloured as the mortar it left, a plant's stalks are not.
+// colour at least this common in what the network is all but certain is scene is the scene's,
+// and a piece whose lines are at least this share of such colours is of the scene: mortar the
+// network kept hanging from a subject is coloured as the mortar it left, a plant's stalks are
+// not. What it is less certain of may be the subject's own, such as the tufts of a seed head
+// it dropped, which would make the filaments it kept look like the scene.
 constexpr int kLineLevels = 16;
 constexpr double kCommonInScene = 0.002;
 constexpr double kSceneLines = 0.5;
+constexpr float kCertainScene = 0.005f;
 // Left of a lattice's piece, a part smaller than this share of its largest part is a crossing,
 // and so is a part with no room for a disc whose radius is this many times the thinness.
 constexpr double kRemnantShare = 0.2;
@@ -169,7 +172,7 @@ struct PiecesAndLines {
 };
 
 PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv::Mat& photo,
-                              int thinness) {
+                              const cv::Mat& scene, int thinness) {
   PiecesAndLines found;
   // Parts nearly touching are one piece: the network's answer may break a stalk a little short
   // of the leaves it grows from.
@@ -183,10 +186,10 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
   const auto lines = static_cast<std::size_t>(found.lineCount);
   // A piece has a body when it has room somewhere for a disc much thicker than a line, more
   // than where a lattice's lines cross; its lines are of the scene when most of them have
-  // colours common in what is cleared.
+  // colours common in `scene`.
   cv::Mat depth;
   cv::distanceTransform(kept, depth, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-  const std::vector<double> scene = ColourShares::spreadOf(photo, ~kept, kLineLevels);
+  const std::vector<double> sceneColours = ColourShares::spreadOf(photo, scene, kLineLevels);
   found.pieceOfLine.assign(lines, 0);
   std::vector<bool> hasBody(pieces, false);
   std::vector<int> linePixels(pieces, 0);
@@ -201,7 +204,7 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
       if (inside[x] >= kRemnantDepth * thinness) hasBody[piece[x]] = true;
       if (line[x] == 0) continue;
       ++linePixels[piece[x]];
-      if (scene[ColourShares::binOf(colour[x], kLineLevels)] >= kCommonInScene)
+      if (sceneColours[ColourShares::binOf(colour[x], kLineLevels)] >= kCommonInScene)
         ++sceneLinePixels[piece[x]];
     }
   }
@@ -245,7 +248,7 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
 // stretches the frame cuts off. Thin parts close to a subject's body stay, and so do all thin
 // parts of a photo with no such reach (a handle, an antenna, a cable) and those of a subject
 // the network holds whole (a plant's stalks, seeds and filaments, some cut off by the frame).
-void clearLattices(cv::Mat& opacity, const cv::Mat& photo) {
+void clearLattices(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
   const cv::Mat kept = opacity >= kHalfOpaque;
   const int longer = std::max(kept.cols, kept.rows);
   const int thinness = std::max(2, static_cast<int>(longer * kThinShare));
@@ -254,7 +257,7 @@ void clearLattices(cv::Mat& opacity, const cv::Mat& photo) {
   // A body keeps a narrow rim of what the opening rounded off, not the stubs of lines.
   cv::dilate(bodies, bodies, disc(std::max(1, thinness / 4)));
   const cv::Mat thin = kept & ~bodies;
-  const PiecesAndLines found = piecesAndLines(kept, thin, photo, thinness);
+  const PiecesAndLines found = piecesAndLines(kept, thin, photo, share < kCertainScene, thinness);
   bool photoHasLattice = false;
   for (int line = 1; line < found.lineCount; ++line) {
     photoHasLattice = photoHasLattice || (found.sidesOfLine[line] != 0 &&
@@ -334,7 +337,7 @@ Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
 Answer fromShare(const cv::Mat& share, const cv::Mat& photo) {
   Answer answer{rampedOpacity(share), Doubt::none};
   settleEnclosedRegions(answer.opacity, share);
-  clearLattices(answer.opacity, photo);
+  clearLattices(answer.opacity, share, photo);
   clearGhosts(answer.opacity);
   SceneThroughHoles::clear(answer.opacity, photo);
   AttachedParts::add(answer.opacity, photo);

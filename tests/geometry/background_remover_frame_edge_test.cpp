@@ -108,12 +108,11 @@ TEST(BackgroundRemoverFrameEdgeTest, KeepsThinPartsThatRunOffTheFrame) {
                    {"cut at both sides", {330, 0, 370, 768}}});
 }
 
-// Cut at one side only, the filaments are still cleared: the stalk and the leaves' rims, green
-// in green grass, make most of the plant's thin parts colours of the scene, and the filaments'
-// pale colour lies a level off the grass's sunlit blades. Not mended yet; counting a colour as
-// the scene's only when it is a good share of what is cleared keeps these but also keeps a
-// ladder of lines the network hangs from a small subject on some backgrounds.
-TEST(BackgroundRemoverFrameEdgeTest, DISABLED_KeepsThinPartsOfAPlantColouredAsItsScene) {
+// Cut at one side only, the network drops some of the filaments' far ends and tufts, which then
+// lie in the cleared grass in the filaments' own pale colour, and the stalk and the leaves'
+// rims are green in green grass: the plant's thin parts are still its own, not a lattice's
+// coloured as the scene.
+TEST(BackgroundRemoverFrameEdgeTest, KeepsThinPartsOfAPlantColouredAsItsScene) {
   if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
   expectKeptWhole(
       {{"cut at the left", {400, 0, 624, 768}}, {"cut at the right", {0, 0, 640, 768}}});

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 #include <vector>
@@ -257,6 +258,67 @@ TEST(PhotoSubjectTest, KeepsThinPartsOfASubjectHeldWholeThatRunOffSeveralSides) 
   for (const cv::Point end : ends) {
     const cv::Point halfway = (head + end) / 2;
     EXPECT_GE(opacityAt(answer, halfway.x, halfway.y), 128) << halfway;
+  }
+}
+
+// A subject whose thin parts run off one side of the frame is told from mortar hanging from a
+// subject by whether those parts have the colours of the scene the network is certain of: the
+// mortar of the wall around goes, while a seed head keeps its filaments though the network
+// dropped some of them and their tufts, which lie in what is cleared in the filaments' colour.
+TEST(PhotoSubjectTest, TellsThinPartsRunningOffOneSideFromMortarByTheSceneItIsCertainOf) {
+  const cv::Scalar pale(225, 235, 240);
+  const cv::Scalar mortar(200, 200, 200);
+  struct Case {
+    const char* name;
+    cv::Mat share;
+    cv::Mat photo;
+    cv::Point line;  // a point on a thin part running off the frame
+    uchar opacity;   // what is left of it
+  };
+  std::vector<Case> cases;
+  {
+    // Mortar the network kept hanging from a ball on a brick wall, down past the bottom edge.
+    Case ladder{
+        "mortar", cv::Mat(480, 640, CV_32FC1, cv::Scalar(0.001)), flatPhoto(), {290, 400}, 0};
+    ladder.photo.setTo(cv::Scalar(60, 60, 110));
+    for (int x = 20; x < 640; x += 60) cv::line(ladder.photo, {x, 0}, {x, 480}, mortar, 4);
+    for (int y = 30; y < 480; y += 90) cv::line(ladder.photo, {0, y}, {640, y}, mortar, 4);
+    for (const int x : {290, 350}) {
+      cv::line(ladder.share, {x, 150}, {x, 480}, cv::Scalar(0.9), 4);
+      cv::line(ladder.photo, {x, 150}, {x, 480}, mortar, 4);
+    }
+    cv::circle(ladder.share, {320, 150}, 60, cv::Scalar(0.98), cv::FILLED);
+    cv::circle(ladder.photo, {320, 150}, 60, cv::Scalar(200, 120, 40), cv::FILLED);
+    cases.push_back(ladder);
+  }
+  {
+    // A seed head whose filaments run off the left edge; the right half of its filaments the
+    // network holds only near the head, and their tufts it dropped.
+    Case seedHead{
+        "seed head", cv::Mat(480, 640, CV_32FC1, cv::Scalar(0.001)), flatPhoto(), {200, 240}, 255};
+    const cv::Point head(440, 240);
+    for (int ray = 0; ray < 18; ++ray) {
+      const double angle = 3.14159265358979 * ray / 9;
+      const bool held = std::cos(angle) < 0;
+      const cv::Point tip = head + cv::Point(static_cast<int>((held ? 460 : 170) * std::cos(angle)),
+                                             static_cast<int>(200 * std::sin(angle)));
+      cv::line(seedHead.photo, head, tip, pale, 4);
+      cv::circle(seedHead.photo, tip, 9, pale, cv::FILLED);
+      const cv::Point half = (head + tip) / 2;
+      cv::line(seedHead.share, head, half, cv::Scalar(0.95), 4);
+      const cv::Scalar sure(held ? 0.95 : 0.02);
+      cv::line(seedHead.share, half, tip, sure, 4);
+      cv::circle(seedHead.share, tip, 9, sure, cv::FILLED);
+    }
+    cv::circle(seedHead.share, head, 40, cv::Scalar(0.97), cv::FILLED);
+    cv::circle(seedHead.photo, head, 40, cv::Scalar(40, 100, 150), cv::FILLED);
+    cases.push_back(seedHead);
+  }
+  for (Case& each : cases) {
+    cv::GaussianBlur(each.share, each.share, {5, 5}, 0);
+    const PhotoSubject::Answer answer = PhotoSubject::fromShare(each.share, each.photo);
+    EXPECT_EQ(answer.doubt, Doubt::none) << each.name;
+    EXPECT_EQ(opacityAt(answer, each.line.x, each.line.y), each.opacity) << each.name;
   }
 }
 
