@@ -12,11 +12,22 @@
 namespace glimra {
 namespace {
 
+constexpr double kGoodOverlap = 0.85;
+
+double shareAtLeastGood(const std::vector<double>& overlaps) {
+  return static_cast<double>(
+             std::count_if(overlaps.begin(), overlaps.end(),
+                           [](double overlap) { return overlap >= kGoodOverlap; })) /
+         static_cast<double>(std::max<std::size_t>(1, overlaps.size()));
+}
+
 // Runs Remove Background over the composites `indices` picks from `series` and reports the
-// median and tenth percentile of the intersection over union of each cut-out with its
-// artwork, the share at 0.85 or better, and the refusals, which count as 0.
+// median, lowest quarter and tenth percentile of the intersection over union of each cut-out
+// with its artwork, the share at 0.85 or better, and the refusals, which count as 0. Gives
+// each composite's overlap in the order of `indices`.
 template <typename Series>
-void measureSeries(benchmark::State& state, const std::vector<int>& indices, Series series) {
+std::vector<double> measureSeries(benchmark::State& state, const std::vector<int>& indices,
+                                  Series series) {
   std::vector<double> overlaps;
   int refused = 0;
   for (auto _ : state) {
@@ -28,7 +39,7 @@ void measureSeries(benchmark::State& state, const std::vector<int>& indices, Ser
       state.ResumeTiming();
       if (composite.photo.isNull()) {
         state.SkipWithError("tools/setup installs the photographs and the artwork");
-        return;
+        return {};
       }
       try {
         const QImage cut =
@@ -44,12 +55,11 @@ void measureSeries(benchmark::State& state, const std::vector<int>& indices, Ser
   }
   state.counters["composites"] = static_cast<double>(overlaps.size());
   state.counters["medianIoU"] = testing::percentile(overlaps, 0.5);
+  state.counters["p25IoU"] = testing::percentile(overlaps, 0.25);
   state.counters["p10IoU"] = testing::percentile(overlaps, 0.1);
-  state.counters["shareAtLeast085"] =
-      static_cast<double>(std::count_if(overlaps.begin(), overlaps.end(),
-                                        [](double overlap) { return overlap >= 0.85; })) /
-      static_cast<double>(std::max<std::size_t>(1, overlaps.size()));
+  state.counters["shareAtLeast085"] = shareAtLeastGood(overlaps);
   state.counters["refused"] = refused;
+  return overlaps;
 }
 
 std::vector<int> everyStep(int count, int step) {
@@ -73,10 +83,21 @@ BENCHMARK(removeBackgroundComposites)
     ->UseRealTime();
 
 // The same over the second series: drawings with light flat fills, small subjects, still
-// lifes, close-ups.
+// lifes, close-ups, which take turns by index; each kind's share at 0.85 or better is reported
+// too, a dropped part or a cleared hole showing in its own kind (eight of ten is what the
+// series reached).
 void removeBackgroundHardComposites(benchmark::State& state) {
-  measureSeries(state, everyStep(static_cast<int>(state.range(0)), 1),
-                [](int index) { return testing::hardComposite(index); });
+  const std::vector<double> overlaps =
+      measureSeries(state, everyStep(static_cast<int>(state.range(0)), 1),
+                    [](int index) { return testing::hardComposite(index); });
+  const char* const kinds[] = {"lightDrawingsAtLeast085", "smallSubjectsAtLeast085",
+                               "stillLifesAtLeast085", "closeUpsAtLeast085"};
+  for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+    std::vector<double> ofKind;
+    for (std::size_t index = kind; index < overlaps.size(); index += std::size(kinds))
+      ofKind.push_back(overlaps[index]);
+    state.counters[kinds[kind]] = shareAtLeastGood(ofKind);
+  }
 }
 BENCHMARK(removeBackgroundHardComposites)
     ->Arg(40)
