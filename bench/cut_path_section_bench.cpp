@@ -8,6 +8,7 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "library/library_manager.h"
+#include "library_of_one.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -30,11 +31,7 @@ struct PlacedSticker {
     sticker.id = Uuid::random();
     sticker.name = "Blob";
     sticker.cutLayers = {layer};
-    StickerGroup group;
-    group.id = Uuid::random();
-    group.name = "Group";
-    group.stickers = {sticker};
-    state.setLibrary({group});
+    setLibraryOfOne(state, sticker, "Group");
     std::vector<Placement> placements;
     for (int i = 0; i < count; ++i) {
       Placement placement;

@@ -9,6 +9,7 @@
 
 #include "canvas_mouse.h"
 #include "library/library_manager.h"
+#include "library_of_one.h"
 #include "model/sticker_group.h"
 #include "paint_counter.h"
 #include "platform/user_defaults.h"
@@ -62,11 +63,7 @@ struct DraggedStickerWindow {
     sticker.name = "Traced";
     sticker.fileURL = file.toStdString();
     sticker.cutLayers = {layer};
-    StickerGroup group;
-    group.id = Uuid::random();
-    group.name = "Traced";
-    group.stickers = {sticker};
-    state.setLibrary({group});
+    setLibraryOfOne(state, sticker, "Traced");
 
     Placement placement;
     placement.id = Uuid::random();
