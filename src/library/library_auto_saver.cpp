@@ -3,12 +3,14 @@
 #include <malloc.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "library/file_set_aside.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
 #include "state/app_state.h"
@@ -23,7 +25,8 @@ LibraryAutoSaver::~LibraryAutoSaver() {
   disconnect(subscription_);
 }
 
-void LibraryAutoSaver::watch(AppState& state, QString path) {
+void LibraryAutoSaver::watch(AppState& state, QString path,
+                             std::optional<LibraryFileFingerprint> asRead) {
   disconnect(subscription_);
   stopTimer();
   state_ = &state;
@@ -33,6 +36,8 @@ void LibraryAutoSaver::watch(AppState& state, QString path) {
   firstUnsavedChange_.reset();
   failing_ = false;
   subscription_ = connect(&state, &AppState::libraryChanged, this, [this] { noteChange(); });
+  // Taken by the writes, which run after it on the same worker.
+  worker_.run([this, asRead] { known_ = asRead; });
 }
 
 bool LibraryAutoSaver::hasUnsavedChanges() const {
@@ -87,7 +92,7 @@ QCoro::Task<void> LibraryAutoSaver::save() {
   std::optional<QString> failure;
   try {
     co_await worker_.run([this, groups = std::move(groups), path = path_, count] {
-      writeGroups(groups, path);
+      writeGroups(groups, path, true);
       savedChangeCount_ = count;
     });
   } catch (const std::exception& error) {
@@ -123,7 +128,7 @@ void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const Q
   waitForWrite();
   const bool watched = state_ && path == path_;
   try {
-    writeGroups(groups, path);
+    writeGroups(groups, path, watched);
   } catch (const std::exception&) {
     // The caller tells the user, and asks what to do: the saves that fail after it (one under
     // way, one falling due while the question is up) say nothing more.
@@ -137,8 +142,15 @@ void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const Q
 
 void LibraryAutoSaver::removeAfterWrites(const QString& path) {
   // Queued behind the writes on their own worker, which runs one job at a time in order.
-  worker_.run([this, path] {
-    QFile::remove(path);
+  const bool watched = state_ && path == path_;
+  worker_.run([this, path, watched] {
+    try {
+      if (watched) keepFileChangedElsewhere(path);
+      QFile::remove(path);
+    } catch (const FileError& error) {
+      logLine(std::string("[Library] The library file was left where it is: ") + error.what());
+    }
+    known_.reset();
     // The texts the writer would copy are in that file: let its space go with it.
     writer_ = LibraryFileWriter();
   });
@@ -149,16 +161,65 @@ void LibraryAutoSaver::useImageTexts(KnownImageTexts texts) {
   worker_.run([this, texts = std::move(texts)] { writer_.know(texts); });
 }
 
-void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, const QString& path) {
+void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, const QString& path,
+                                   bool watched) {
   // The pieces of a save are large enough that the allocator keeps them once freed: a
   // library's worth of them would stay resident until the process ends.
   const auto trim = qScopeGuard([] { ::malloc_trim(0); });
+  if (watched) keepFileChangedElsewhere(path);
   if (hooks_.write) {
     hooks_.write(groups, path);
   } else if (groups.empty()) {
     write(groups, path);
   } else {
     writer_.write(groups, path);
+  }
+  if (!watched) return;
+  if (!hooks_.write && !groups.empty()) {
+    known_ = writer_.lastWritten();
+    return;
+  }
+  try {
+    known_ = LibraryFileFingerprint::of(path);
+  } catch (const FileError&) {
+    known_.reset();
+  }
+}
+
+void LibraryAutoSaver::keepFileChangedElsewhere(const QString& path) {
+  if (mayReplace(path)) return;
+  const std::optional<QString> aside = setFileAside(path);
+  if (!aside) {
+    throw FileError("\u201C" + path.toStdString() +
+                    "\u201D was changed by another program and could not be moved aside, so it "
+                    "was not written over.");
+  }
+  logLine("[Library] A library file changed by another program was kept as " +
+          aside->toStdString());
+  known_.reset();
+  QMetaObject::invokeMethod(
+      this,
+      [this, kept = *aside] {
+        if (hooks_.keptAside) hooks_.keptAside(kept);
+      },
+      Qt::QueuedConnection);
+}
+
+bool LibraryAutoSaver::mayReplace(const QString& path) {
+  if (!QFileInfo(path).isFile()) return true;
+  const std::optional<FileStamp> stamp = FileStamp::at(path);
+  if (!stamp) return true;
+  if (!known_) return false;
+  if (*stamp == known_->stamp) return true;
+  // Touched, or written again as it was (a sync tool's round trip): the same file still.
+  try {
+    const std::optional<LibraryFileFingerprint> now = LibraryFileFingerprint::of(path);
+    if (!now) return true;
+    if (now->digest != known_->digest) return false;
+    known_ = now;
+    return true;
+  } catch (const FileError&) {
+    return false;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "library/library_file_fingerprint.h"
 #include "library/library_file_writer.h"
 #include "model/sticker_group.h"
 #include "platform/clock.h"
@@ -43,6 +44,9 @@ class LibraryAutoSaver : public QObject {
     std::function<void()> saved;
     // The first failure after a success (or since watching began), with the reason.
     std::function<void(const QString&)> failed;
+    // A file another program put at the watched path since Glimra last read or wrote it was
+    // moved aside before a write or removal of the path: where it is now (main thread).
+    std::function<void(const QString&)> keptAside;
     // The writing, on the worker; the saver's own streaming writer (as LibraryAutoSaver::write)
     // when empty.
     std::function<void(const std::vector<StickerGroup>&, const QString&)> write;
@@ -52,8 +56,11 @@ class LibraryAutoSaver : public QObject {
   ~LibraryAutoSaver() override;
 
   // From now on every change of the state's library is saved to `path`; the library as it
-  // is now counts as saved. Timers run on the state's clock.
-  void watch(AppState& state, QString path);
+  // is now counts as saved. `asRead` is the file at `path` the library was read from, if any:
+  // a file there that is neither it nor one written since was put there by another program,
+  // and is moved aside rather than written over. Timers run on the state's clock.
+  void watch(AppState& state, QString path,
+             std::optional<LibraryFileFingerprint> asRead = std::nullopt);
   bool isWatching() const { return state_ != nullptr; }
   bool hasUnsavedChanges() const;
   bool isSaving() const { return saving_; }
@@ -93,8 +100,15 @@ class LibraryAutoSaver : public QObject {
   QCoro::Task<void> save();
   void stopTimer();
   // The writing of a save, on the thread that runs it; gives the memory it used back to the
-  // system whatever the outcome.
-  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path);
+  // system whatever the outcome. A write of the `watched` path first keeps a file changed
+  // elsewhere.
+  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path, bool watched);
+  // Moves a file another program put at `path` out of the way, so that writing or removing the
+  // library loses nothing. Throws FileError when it cannot be moved.
+  void keepFileChangedElsewhere(const QString& path);
+  // Whether what is at `path` may be written over: nothing, something that is not a file (the
+  // write fails on it), or the bytes last read or written here.
+  bool mayReplace(const QString& path);
 
   Hooks hooks_;
   QPointer<AppState> state_;
@@ -110,6 +124,9 @@ class LibraryAutoSaver : public QObject {
   QMetaObject::Connection subscription_;
   // Used by one write at a time: on the worker, or by writeNow once the worker is idle.
   LibraryFileWriter writer_;
+  // The watched file as last read or written here; nothing when there was none. Used as the
+  // writer is.
+  std::optional<LibraryFileFingerprint> known_;
   WorkerPool worker_{QStringLiteral("Library saving")};
 };
 

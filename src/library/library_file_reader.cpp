@@ -141,6 +141,8 @@ struct LibraryFileReader::DeferredImages::Source {
   QString path;  // what the errors name: a file opened by its descriptor has no name
   std::unique_ptr<QFile> file;
   FileStamp stamp;
+  // Of the whole file as it was read; nothing for a file opened as just written.
+  std::uint64_t digest = 0;
   std::vector<SkimmedLibraryFile::Span> texts;
 };
 
@@ -194,6 +196,10 @@ bool LibraryFileReader::DeferredImages::copy(
   return true;
 }
 
+LibraryFileFingerprint LibraryFileReader::DeferredImages::fingerprint() const {
+  return {source_->stamp, source_->digest};
+}
+
 std::shared_ptr<const LibraryFileReader::DeferredImages> LibraryFileReader::DeferredImages::open(
     const QString& path, qint64 size, std::vector<SkimmedLibraryFile::Span> spans) {
   auto source = std::make_shared<Source>();
@@ -240,6 +246,7 @@ LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
     throw notALibrary(path, error);
   }
   source->texts = std::move(skimmed.texts);
+  source->digest = skimmed.digest;
 
   LibraryFileReader result;
   auto deferred = std::make_shared<DeferredImages>();

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/library_file_fingerprint.h"
 #include "library/skimmed_library_file.h"
 #include "model/glim_package.h"
 #include "platform/file_io.h"
@@ -75,6 +76,8 @@ class LibraryFileReader::DeferredImages {
   // before handing anything on, when the file no longer holds it as it was; throws FileError
   // when reading fails part way.
   bool copy(std::size_t text, const std::function<void(std::string_view)>& sink) const;
+  // The file as it was read, for telling it later from one put in its place.
+  LibraryFileFingerprint fingerprint() const;
 
   // The texts at `spans` of the file at `path` as it is now, for a file just written whose
   // texts the writer knows. Throws FileError when it cannot be opened or is not `size` bytes

@@ -58,6 +58,8 @@ class LibraryFileWriter::Session {
   // The texts written, by image file; `file` is left for the caller to fill in.
   std::unordered_map<std::string, Known> texts;
   qint64 size = 0;
+  // Of every byte written, so the file can later be told from one put in its place.
+  LibraryFileFingerprint::Digest digest;
 
   void writeLibrary(const std::vector<StickerGroup>& groups) {
     put("{\n  \"groups\": ");
@@ -93,6 +95,7 @@ class LibraryFileWriter::Session {
   void put(std::string_view text) {
     if (text.empty()) return;
     if (device_.write(text.data(), static_cast<qint64>(text.size())) < 0) throw DeviceRefused{};
+    digest.add(text.data(), text.size());
     size += static_cast<qint64>(text.size());
   }
 
@@ -188,6 +191,8 @@ void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QSt
       // The device has the reason, which the atomic write reports.
     }
   });
+  if (const std::optional<FileStamp> stamp = FileStamp::at(path))
+    lastWritten_ = LibraryFileFingerprint{*stamp, session->digest.value()};
   // The texts are taken from the new file from now on, so the old one can go.
   known_.clear();
   try {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/library_file_fingerprint.h"
 #include "library/library_file_reader.h"
 #include "model/sticker_group.h"
 #include "platform/file_stamp.h"
@@ -37,6 +38,9 @@ class LibraryFileWriter {
   // Texts of another file that hold these image files' bytes, for the next write to copy.
   void know(const KnownImageTexts& texts);
 
+  // The file the last write left at its path, as written; nothing before the first.
+  const std::optional<LibraryFileFingerprint>& lastWritten() const { return lastWritten_; }
+
  private:
   struct Known {
     std::shared_ptr<const LibraryFileReader::DeferredImages> file;
@@ -51,6 +55,7 @@ class LibraryFileWriter {
   class Session;
 
   std::unordered_map<std::string, Known> known_;
+  std::optional<LibraryFileFingerprint> lastWritten_;
 };
 
 }  // namespace glimra

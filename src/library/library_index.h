@@ -59,6 +59,8 @@ class LibraryIndex {
   // The file's image texts by the scratch copy each is written to: a save copies the text
   // of an image still as it was read rather than encode the copy again.
   KnownImageTexts imageTexts() const;
+  // The file as it was read.
+  LibraryFileFingerprint fileFingerprint() const { return deferred_->fingerprint(); }
 
   // The scratch copies still to write, in the library's order.
   std::size_t imageCount() const { return copies_.size(); }

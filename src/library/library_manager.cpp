@@ -1,6 +1,5 @@
 #include "library/library_manager.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "geometry/subject_segmenter.h"
+#include "library/file_set_aside.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library/scan_count.h"
@@ -93,6 +93,13 @@ LibraryManager::LibraryManager(QObject* parent)
                 showError(QStringLiteral("The sticker library could not be saved. Glimra will "
                                          "keep trying. %1")
                               .arg(reason));
+              },
+          .keptAside =
+              [this](const QString& keptAs) {
+                showError(QStringLiteral("The sticker library file was changed by another "
+                                         "program. That file was kept as \u201C%1\u201D and "
+                                         "the library Glimra shows was saved in its place.")
+                              .arg(keptAs));
               },
       }) {
   segmenterIdle_.setSingleShot(true);
@@ -232,10 +239,11 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
   }
 
   const QString autoPath = autoLibraryURL();
+  std::optional<LibraryFileFingerprint> asRead;
   if (QFileInfo::exists(autoPath)) {
     std::optional<QString> failure;
     try {
-      co_await loadLaunchIndex(autoPath, std::nullopt);
+      asRead = co_await loadLaunchIndex(autoPath, std::nullopt);
     } catch (const std::exception& error) {
       failure = QString::fromStdString(error.what());
     }
@@ -243,7 +251,7 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
     if (failure) setAsideUnreadableLibrary(autoPath, *failure);
   }
   setIsDirty(false);
-  startAutoSaveTimer();
+  startAutoSaveTimer(asRead);
   writeLaunchImages();
 }
 
@@ -259,11 +267,13 @@ struct LibraryManager::LaunchImages {
   std::set<Uuid> placed;
 };
 
-QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<std::string> name) {
+QCoro::Task<std::optional<LibraryFileFingerprint>> LibraryManager::loadLaunchIndex(
+    QString path, std::optional<std::string> name) {
   const QPointer<LibraryManager> self(this);
   LibraryIndex index =
       co_await loader_.run([path, name] { return LibraryIndex::read(path, name); });
-  if (!self || !state_) co_return;
+  if (!self || !state_) co_return std::nullopt;
+  const LibraryFileFingerprint asRead = index.fileFingerprint();
   autoSaver_.useImageTexts(index.imageTexts());
   std::vector<StickerGroup> groups = std::move(index.groups);
   if (index.skippedStickers > 0) {
@@ -287,6 +297,7 @@ QCoro::Task<void> LibraryManager::loadLaunchIndex(QString path, std::optional<st
     });
   }
   putLaunchGroups(std::move(groups));
+  co_return asRead;
 }
 
 QCoro::Task<void> LibraryManager::writeLaunchImages() {
@@ -411,17 +422,8 @@ void LibraryManager::reportSkippedStickers(std::size_t count, const QString& pat
 }
 
 void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QString& reason) {
-  const QFileInfo info(path);
-  const QString stamp =
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-  QString aside;
-  for (int attempt = 1;; ++attempt) {
-    const QString suffix = attempt == 1 ? QString() : QStringLiteral(" %1").arg(attempt);
-    aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char(' ') +
-            stamp + suffix + QLatin1Char('.') + info.suffix();
-    if (!QFileInfo::exists(aside)) break;
-  }
-  if (!QFile::rename(path, aside)) {
+  const std::optional<QString> aside = setFileAside(path);
+  if (!aside) {
     autoLibraryLocked_ = true;
     showError(QStringLiteral(
                   "The sticker library could not be read and will not be saved until Glimra is "
@@ -432,7 +434,7 @@ void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QStrin
   showError(QStringLiteral(
                 "The sticker library could not be read. It was kept as \u201C%1\u201D and a new "
                 "library was started. %2")
-                .arg(aside, reason));
+                .arg(*aside, reason));
 }
 
 std::vector<StickerGroup> LibraryManager::materializeGroups(
@@ -525,8 +527,8 @@ std::optional<QString> LibraryManager::saveWithoutQuestions() {
   return saveUnsavedLibrary();
 }
 
-void LibraryManager::startAutoSaveTimer() {
-  if (state_) autoSaver_.watch(*state_, autoLibraryURL());
+void LibraryManager::startAutoSaveTimer(std::optional<LibraryFileFingerprint> asRead) {
+  if (state_) autoSaver_.watch(*state_, autoLibraryURL(), asRead);
 }
 
 void LibraryManager::saveExternalBookmark(const QString& path) {

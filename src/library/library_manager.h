@@ -133,8 +133,9 @@ class LibraryManager : public QObject {
   // The save when the process is told to end and nobody can be asked: the changes to the
   // external library file are written to it, else the save at quit. Gives why it failed.
   std::optional<QString> saveWithoutQuestions();
-  // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver).
-  void startAutoSaveTimer();
+  // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver);
+  // `asRead` is the automatic file as the launch read it, nothing when it read none there.
+  void startAutoSaveTimer(std::optional<LibraryFileFingerprint> asRead = std::nullopt);
   const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
   void saveExternalBookmark(const QString& path);
   void clearLibrary(AppState& state);
@@ -271,9 +272,10 @@ class LibraryManager : public QObject {
   void reportSkippedStickers(std::size_t count, const QString& path);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
-  // A library file's index, read on the loading worker, and its groups put in the library.
-  // Throws what LibraryIndex::read throws.
-  QCoro::Task<void> loadLaunchIndex(QString path, std::optional<std::string> name);
+  // A library file's index, read on the loading worker, and its groups put in the library;
+  // the file as it was read. Throws what LibraryIndex::read throws.
+  QCoro::Task<std::optional<LibraryFileFingerprint>> loadLaunchIndex(
+      QString path, std::optional<std::string> name);
   void putLaunchGroups(std::vector<StickerGroup> groups);
   QCoro::Task<void> writeLaunchImages();
   // The copies that could not be written (on a full disk) are tried again every little while

@@ -166,13 +166,17 @@ void appendFromFile(QFile& file, const QString& path, qint64 offset, qint64 leng
 
 SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, const QString& path, qint64 size) {
   SpanFinder finder;
+  XXH3_state_t whole{};
+  XXH3_64bits_reset(&whole);
   std::string piece;
   for (qint64 offset = 0; offset < size; offset += kPieceBytes) {
     piece.clear();
     appendFromFile(file, path, offset, std::min(kPieceBytes, size - offset), piece);
     finder.feed(piece, offset);
+    XXH3_64bits_update(&whole, piece.data(), piece.size());
   }
   SkimmedLibraryFile result;
+  result.digest = XXH3_64bits_digest(&whole);
   result.texts = std::move(finder.spans);
   qint64 copied = 0;
   for (std::size_t number = 0; number < result.texts.size(); ++number) {

@@ -507,10 +507,19 @@ TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchLosesNoImage) {
   }
 }
 
+// The library files beside the automatic one that a launch or a save kept out of its way.
+QStringList filesKeptAside() {
+  const QFileInfo automatic(LibraryManager::autoLibraryURL());
+  QStringList kept = automatic.dir().entryList({automatic.completeBaseName() + " *.glimlib"});
+  for (QString& name : kept) name = automatic.dir().filePath(name);
+  return kept;
+}
+
 // A sync tool may leave the library file as a newer version while the launch writes its images:
 // the texts are no longer where they were read. The next try, or the save at quit, reads the
 // file again from its start and takes the images from it, so the stickers show them again and
-// the changes made since the launch are saved, not refused until the quit loses them.
+// the changes made since the launch are saved, not refused until the quit loses them; the newer
+// version itself is kept beside.
 TEST_F(StorageFixture, ALibraryFileThatSettlesToOtherBytesIsReadAgain) {
   saveTwoLargeImages();
   const QString path = LibraryManager::autoLibraryURL();
@@ -569,6 +578,7 @@ TEST_F(StorageFixture, ALibraryFileThatSettlesToOtherBytesIsReadAgain) {
     }
     writeBytes(path, c.newer);
     manager->renameSticker(stickerNamed("b").id, "Tom", nullptr);
+    dialogs.alertAnswers = {{}};
     if (c.atQuit) {
       EXPECT_EQ(manager->saveUnsavedLibrary(), std::nullopt);
     } else {
@@ -577,7 +587,13 @@ TEST_F(StorageFixture, ALibraryFileThatSettlesToOtherBytesIsReadAgain) {
       advanceAndSave(LibraryAutoSaver::kQuietDelay);
     }
     EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
-    EXPECT_EQ(dialogs.alerts.size(), 1u);
+    // The newer version is not the library's to write over: it is kept, and the user told.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 2; }, kEventWaitCapMs));
+    const QStringList kept = filesKeptAside();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(fileBytes(kept.front()), c.newer);
+    EXPECT_TRUE(dialogs.alerts.back().message.contains(kept.front()));
+    QFile::remove(kept.front());
 
     std::vector<Summary> expected = before;
     expected[0].image = c.imageOfA;
@@ -644,6 +660,68 @@ TEST_F(StorageFixture, ALibraryFileTouchedOrRewrittenAsItIsReadLoadsWhole) {
     }
     EXPECT_EQ(summary(), before);
     for (const Alert& alert : dialogs.alerts) ADD_FAILURE() << alert.message.toStdString();
+  }
+}
+
+// Another program may put its own file where the library is kept after Glimra read it (a sync
+// tool finishing the copy a launch found half-written, a backup restored): the next save keeps
+// that file beside under a name of its own and says so, rather than write over it. The same
+// file touched, or written again as it was, is still the library's own and is simply saved.
+TEST_F(StorageFixture, ALibraryFileAnotherProgramPutInPlaceIsKeptNotWrittenOver) {
+  const std::vector<Summary> before = restartWithTwoLargeImagesSaved();
+  const QString automatic = LibraryManager::autoLibraryURL();
+  const QByteArray whole = fileBytes(automatic);
+  const QByteArray another = [&] {
+    QByteArray bytes = whole;
+    bytes.replace("\"name\": \"a\"", "\"name\": \"z\"");
+    return bytes;
+  }();
+  ASSERT_NE(another, whole);
+  writeImage(input("Mine/c.png"), discOnTransparent(40, 30), "png");
+  struct Case {
+    const char* name;
+    QByteArray atLaunch;  // what the launch finds
+    std::function<void()> change;
+    std::optional<QByteArray> kept;
+  };
+  const Case cases[] = {
+      {"rewritten with other bytes", whole, [&] { writeBytes(automatic, another); }, another},
+      {"touched", whole, [&] { ::utimensat(AT_FDCWD, QFile::encodeName(automatic), nullptr, 0); },
+       std::nullopt},
+      {"rewritten with the same bytes", whole, [&] { writeBytes(automatic, whole); }, std::nullopt},
+      {"finished after the launch set it aside half-written", whole.left(whole.size() / 2),
+       [&] { writeBytes(automatic, whole); }, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& kept : filesKeptAside()) QFile::remove(kept);
+    restart();
+    clearStickerPackagesDirectory();
+    writeBytes(automatic, c.atLaunch);
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}, {}};
+    loadWithImages();
+    const std::size_t launchAlerts = dialogs.alerts.size();
+    const QStringList setAsideAtLaunch = filesKeptAside();
+    c.change();
+    finish(manager->importFolder(input("Mine"), *state));
+    advanceAndSave(LibraryAutoSaver::kQuietDelay);
+    EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+    QStringList kept = filesKeptAside();
+    for (const QString& atLaunch : setAsideAtLaunch) kept.removeAll(atLaunch);
+    if (c.kept) {
+      ASSERT_EQ(kept.size(), 1);
+      EXPECT_EQ(fileBytes(kept.front()), *c.kept);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.alerts.size() == launchAlerts + 1; },
+                                  kEventWaitCapMs));
+      EXPECT_TRUE(dialogs.alerts.back().message.contains(kept.front()));
+    } else {
+      EXPECT_TRUE(kept.isEmpty());
+      EXPECT_EQ(dialogs.alerts.size(), launchAlerts);
+    }
+    restart();
+    loadWithImages();
+    EXPECT_TRUE(std::ranges::count(groupNames(), "Mine") == 1) << "the library was saved";
   }
 }
 

@@ -1,0 +1,59 @@
+#include "library/library_file_fingerprint.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+#include "platform/file_io.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+namespace glimra {
+namespace {
+
+constexpr qint64 kPieceBytes = qint64{4} << 20;
+
+}  // namespace
+
+struct LibraryFileFingerprint::Digest::State {
+  XXH3_state_t xxh{};
+};
+
+LibraryFileFingerprint::Digest::Digest() : state_(std::make_unique<State>()) {
+  XXH3_64bits_reset(&state_->xxh);
+}
+
+LibraryFileFingerprint::Digest::~Digest() = default;
+
+void LibraryFileFingerprint::Digest::add(const char* bytes, std::size_t size) {
+  XXH3_64bits_update(&state_->xxh, bytes, size);
+}
+
+std::uint64_t LibraryFileFingerprint::Digest::value() const {
+  return XXH3_64bits_digest(&state_->xxh);
+}
+
+std::optional<LibraryFileFingerprint> LibraryFileFingerprint::of(const QString& path) {
+  if (!QFileInfo::exists(path)) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw FileError("\u201C" + path.toStdString() +
+                    "\u201D could not be read: " + file.errorString().toStdString());
+  }
+  const FileStamp stamp = FileStamp::of(file);
+  Digest digest;
+  std::vector<char> piece(kPieceBytes);
+  for (;;) {
+    const qint64 read = file.read(piece.data(), kPieceBytes);
+    if (read < 0) {
+      throw FileError("\u201C" + path.toStdString() +
+                      "\u201D could not be read: " + file.errorString().toStdString());
+    }
+    if (read == 0) break;
+    digest.add(piece.data(), static_cast<std::size_t>(read));
+  }
+  return LibraryFileFingerprint{stamp, digest.value()};
+}
+
+}  // namespace glimra

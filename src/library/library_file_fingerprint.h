@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/file_stamp.h"
+
+namespace glimra {
+
+// What tells the library file as Glimra last read or wrote it from a file another program put
+// in its place since (a sync tool finishing its copy, a backup restored): its stamp and, for
+// when only the stamp moved (the file touched, or rewritten with the same bytes), a digest of
+// its bytes.
+struct LibraryFileFingerprint {
+  FileStamp stamp;
+  std::uint64_t digest = 0;
+
+  // The fingerprint of the file at `path`; nothing when there is none. Reads the whole file.
+  // Throws FileError when it cannot be read.
+  static std::optional<LibraryFileFingerprint> of(const QString& path);
+
+  // A running digest of bytes written in pieces, as `of` would work it out from the file.
+  class Digest {
+   public:
+    Digest();
+    ~Digest();
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+
+    void add(const char* bytes, std::size_t size);
+    std::uint64_t value() const;
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+  };
+
+  friend bool operator==(const LibraryFileFingerprint&, const LibraryFileFingerprint&) = default;
+};
+
+}  // namespace glimra
