@@ -32,7 +32,14 @@ void SessionDocument::write(const QString& path) const { writeJsonFile(path, toJ
 SessionDocument SessionDocument::read(const QString& path) { return fromJson(readJsonFile(path)); }
 
 SessionDocument SessionDocument::fromJson(const json::Value& value) {
-  const json::ObjectReader object(value);
+  return fromReader(json::ObjectReader(value));
+}
+
+SessionDocument SessionDocument::fromJson(json::Value&& value) {
+  return fromReader(json::ObjectReader(std::move(value)));
+}
+
+SessionDocument SessionDocument::fromReader(const json::ObjectReader& object) {
   SessionDocument document;
   document.schemaVersion = object.required<std::int64_t>("schemaVersion");
   document.documentID = object.required<Uuid>("documentID");

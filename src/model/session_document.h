@@ -44,7 +44,13 @@ struct SessionDocument {
   static SessionDocument read(const QString& path);
 
   static SessionDocument fromJson(const json::Value& value);
+  // The same from a value taken apart as it is read, as `read` does: the images' text is freed
+  // as their bytes are decoded, so the two are never both whole in memory.
+  static SessionDocument fromJson(json::Value&& value);
   json::Ordered toJson() const;
+
+ private:
+  static SessionDocument fromReader(const json::ObjectReader& object);
 };
 
 }  // namespace glimra

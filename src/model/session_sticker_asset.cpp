@@ -143,7 +143,14 @@ Sticker SessionStickerAsset::materializeSticker() const {
 }
 
 SessionStickerAsset SessionStickerAsset::fromJson(const json::Value& value) {
-  const json::ObjectReader object(value);
+  return fromReader(json::ObjectReader(value));
+}
+
+SessionStickerAsset SessionStickerAsset::fromJson(json::Value&& value) {
+  return fromReader(json::ObjectReader(std::move(value)));
+}
+
+SessionStickerAsset SessionStickerAsset::fromReader(const json::ObjectReader& object) {
   SessionStickerAsset asset;
   asset.id = object.required<Uuid>("id");
   asset.name = object.required<std::string>("name");

@@ -52,9 +52,15 @@ struct SessionStickerAsset {
   std::string safeFileExtension() const;
 
   static SessionStickerAsset fromJson(const json::Value& value);
+  // The same from a value taken apart as it is read: each image's text is freed once its bytes
+  // are decoded.
+  static SessionStickerAsset fromJson(json::Value&& value);
   json::Ordered toJson() const;
 
   friend bool operator==(const SessionStickerAsset&, const SessionStickerAsset&) = default;
+
+ private:
+  static SessionStickerAsset fromReader(const json::ObjectReader& object);
 };
 
 // Moves a sticker-level single outline onto the first traced or SVG layer (replacing what

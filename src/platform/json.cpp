@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/base64.h"
 #include "platform/json_parser.h"
@@ -151,6 +152,10 @@ DecodeError DecodeError::underIndex(std::size_t index) const {
 
 ObjectReader::ObjectReader(const Value& value) : object_(value) {
   if (!value.is_object()) throw DecodeError({}, "expected an object");
+}
+
+ObjectReader::ObjectReader(Value&& value) : ObjectReader(std::as_const(value)) {
+  takenApart_ = &value;
 }
 
 const Value* ObjectReader::find(std::string_view key) const {

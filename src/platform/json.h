@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/uuid.h"
@@ -46,7 +47,8 @@ class DecodeError : public std::runtime_error {
   std::string reason_;
 };
 
-// Codec<T>::decode(const Value&) -> T and Codec<T>::encode(const T&) -> Ordered.
+// Codec<T>::decode(const Value&) -> T and Codec<T>::encode(const T&) -> Ordered, and where a
+// value holds others, Codec<T>::take(Value&) -> T (see `take`).
 // Value types code themselves through `static T fromJson(const Value&)` and
 // `Ordered toJson() const`; enumerations through an EnumTexts specialisation.
 template <class T>
@@ -55,6 +57,22 @@ struct Codec;
 template <class T>
 T decode(const Value& value) {
   return Codec<T>::decode(value);
+}
+
+// Decodes `value` and frees it, so what is decoded replaces its text instead of joining it: a
+// document's embedded images are hundreds of megabytes of base64. Arrays and types that code
+// themselves from a `fromJson(Value&&)` take their parts apart in turn.
+template <class T>
+T take(Value& value) {
+  T result = [&value] {
+    if constexpr (requires { Codec<T>::take(value); }) {
+      return Codec<T>::take(value);
+    } else {
+      return Codec<T>::decode(value);
+    }
+  }();
+  value = nullptr;
+  return result;
 }
 
 template <class T>
@@ -95,6 +113,9 @@ class ObjectReader {
  public:
   // Throws DecodeError when `value` is not an object.
   explicit ObjectReader(const Value& value);
+  // The same over a value that is taken apart as it is read (see `take`): each key is read
+  // once at most.
+  explicit ObjectReader(Value&& value);
 
   // The value under `key` when it is present and not null.
   const Value* find(std::string_view key) const;
@@ -123,8 +144,9 @@ class ObjectReader {
 
  private:
   template <class T>
-  static T decodeUnder(std::string_view key, const Value& value) {
+  T decodeUnder(std::string_view key, const Value& value) const {
     try {
+      if (takenApart_ != nullptr) return take<T>(*takenApart_->find(key));
       return Codec<T>::decode(value);
     } catch (const DecodeError& error) {
       throw error.underKey(key);
@@ -132,6 +154,7 @@ class ObjectReader {
   }
 
   const Value& object_;
+  Value* takenApart_ = nullptr;
 };
 
 // Parses JSON text; throws DecodeError for malformed text or nesting deeper than 256 levels.
@@ -196,22 +219,31 @@ struct Codec<QByteArray> {
 template <class T>
 struct Codec<std::vector<T>> {
   static std::vector<T> decode(const Value& value) {
-    if (!value.is_array()) throw DecodeError({}, "expected an array");
-    std::vector<T> result;
-    result.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      try {
-        result.push_back(Codec<T>::decode(value[i]));
-      } catch (const DecodeError& error) {
-        throw error.underIndex(i);
-      }
-    }
-    return result;
+    return eachItem(value, [](const Value& item) { return Codec<T>::decode(item); });
+  }
+  static std::vector<T> take(Value& value) {
+    return eachItem(value, [](Value& item) { return json::take<T>(item); });
   }
   static Ordered encode(const std::vector<T>& values) {
     Ordered array = Ordered::array();
     for (const auto& value : values) array.push_back(Codec<T>::encode(value));
     return array;
+  }
+
+ private:
+  template <class V, class DecodeItem>
+  static std::vector<T> eachItem(V& value, const DecodeItem& decodeItem) {
+    if (!value.is_array()) throw DecodeError({}, "expected an array");
+    std::vector<T> result;
+    result.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      try {
+        result.push_back(decodeItem(value[i]));
+      } catch (const DecodeError& error) {
+        throw error.underIndex(i);
+      }
+    }
+    return result;
   }
 };
 
@@ -240,6 +272,8 @@ struct Codec<T> {
 template <SelfCoding T>
 struct Codec<T> {
   static T decode(const Value& value) { return T::fromJson(value); }
+  // The type's `fromJson(Value&&)` where it has one.
+  static T take(Value& value) { return T::fromJson(std::move(value)); }
   static Ordered encode(const T& value) { return value.toJson(); }
 };
 

@@ -32,10 +32,11 @@ struct Item {
   }
 };
 
-std::string decodeFailure(const std::string& text) {
+// Read as it stands, or taken apart as it is read: both fail alike.
+std::string decodeFailure(const std::string& text, bool takenApart) {
   try {
-    const Value value = parse(text);
-    const ObjectReader object(value);
+    Value value = parse(text);
+    const ObjectReader object = takenApart ? ObjectReader(std::move(value)) : ObjectReader(value);
     (void)object.required<std::vector<Item>>("items");
     (void)object.optional<Uuid>("id");
     (void)object.optional<QByteArray>("data");
@@ -65,7 +66,21 @@ TEST(Json, DecodeFailuresNameTheKeyPath) {
        "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
       {R"({"items": [], "ratio": true})", "ratio: expected a number"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(decodeFailure(text), expected) << text;
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(decodeFailure(text, false), expected) << text;
+    EXPECT_EQ(decodeFailure(text, true), expected) << text;
+  }
+}
+
+TEST(Json, AValueTakenApartIsFreedAsItIsDecoded) {
+  Value value = parse(R"({"images": ["YWJj", "ZGVm"], "items": [{"count": 1}], "unread": "x"})");
+  const ObjectReader object(std::move(value));
+  EXPECT_EQ(object.required<std::vector<QByteArray>>("images"),
+            (std::vector<QByteArray>{"abc", "def"}));
+  EXPECT_EQ(object.required<std::vector<Item>>("items").at(0).count, 1);
+  EXPECT_TRUE(value["images"].is_null());
+  EXPECT_TRUE(value["items"].is_null());
+  EXPECT_EQ(value["unread"], "x");
 }
 
 TEST(Json, AbsentAndNullAreTheSame) {
