@@ -106,13 +106,13 @@ struct DistinctPhotoLibraryFile {
   }
 };
 
-// Load Library... of 500 photo stickers, each its own photo, while the window goes on drawing
+// Load Library... of 2,000 photo stickers, each its own photo, while the window goes on drawing
 // its frames (each scales a photo smoothly, as drawing a thumbnail or the sheet does; Qt does
 // that on its shared threads and waits for them): the longest time the event loop stands
 // still, the most main-thread CPU time within one such gap, the time until the stickers are
 // listed, and how often the import progress moved while their images were written.
 void BM_LoadLibraryLongestGap(benchmark::State& state) {
-  static const DistinctPhotoLibraryFile file(500);
+  static const DistinctPhotoLibraryFile file(2000);
   const QTemporaryDir home;
   const ScopedDataHome dataHome(home.filePath("data"));
   UserDefaults defaults(home.filePath("defaults.json"));
@@ -135,6 +135,10 @@ void BM_LoadLibraryLongestGap(benchmark::State& state) {
   double longestBusy = 0;
   std::size_t stickers = 0;
   for (auto _ : state) {
+    // Every image is written anew, as on the first load, not found already there.
+    state.PauseTiming();
+    clearStickerPackagesDirectory();
+    state.ResumeTiming();
     dialogs.openAnswers = {{file.path}};
     EventLoopGapProbe probe;
     const auto outcome = testing::start(library.loadLibrary());
@@ -144,7 +148,7 @@ void BM_LoadLibraryLongestGap(benchmark::State& state) {
     stickers = 0;
     app.library().forEachSticker([&stickers](const Sticker&) { ++stickers; });
   }
-  if (stickers != 500) state.SkipWithError("not every sticker was loaded");
+  if (stickers != 2000) state.SkipWithError("not every sticker was loaded");
   state.counters["longest_gap_ms"] = longestGap;
   state.counters["longest_busy_ms"] = longestBusy;
   state.counters["progress_steps"] = progressSteps;

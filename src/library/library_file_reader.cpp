@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -69,20 +68,19 @@ void restoreImages(LibraryFileReader& result) {
 
   std::optional<std::string> changed;
   std::mutex noting;
-  QtConcurrent::blockingMap(&bulkWorkPool(), pending,
-                            [&deferred, &changed, &noting](PendingImage& image) {
-                              try {
-                                auto bytes = deferred.decode(image.text);
-                                if (bytes) {
-                                  *image.field = std::move(*bytes);
-                                } else {
-                                  image.failed = true;
-                                }
-                              } catch (const FileChanged& error) {
-                                const std::lock_guard lock(noting);
-                                changed = error.what();
-                              }
-                            });
+  bulkMap(pending, [&deferred, &changed, &noting](PendingImage& image) {
+    try {
+      auto bytes = deferred.decode(image.text);
+      if (bytes) {
+        *image.field = std::move(*bytes);
+      } else {
+        image.failed = true;
+      }
+    } catch (const FileChanged& error) {
+      const std::lock_guard lock(noting);
+      changed = error.what();
+    }
+  });
   // Each sticker would be read from a file it may not be in any more: the whole file is read
   // again rather than some of its stickers lost.
   if (changed) throw FileChanged(*changed);

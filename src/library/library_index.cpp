@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentMap>
 #include <map>
 #include <numeric>
 #include <set>
@@ -152,16 +151,15 @@ LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> sti
 LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>& copies) const {
   Shortfall shortfall;
   std::mutex counting;
-  QtConcurrent::blockingMap(
-      &bulkWorkPool(), copies, [this, &shortfall, &counting](std::size_t copy) {
-        const auto failure = writeCopy(copy);
-        if (!failure) return;
-        const std::lock_guard lock(counting);
-        ++shortfall.count;
-        if (failure->changed) ++shortfall.changed;
-        shortfall.reason = failure->reason;
-        shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
-      });
+  bulkMap(copies, [this, &shortfall, &counting](std::size_t copy) {
+    const auto failure = writeCopy(copy);
+    if (!failure) return;
+    const std::lock_guard lock(counting);
+    ++shortfall.count;
+    if (failure->changed) ++shortfall.changed;
+    shortfall.reason = failure->reason;
+    shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
+  });
   return shortfall;
 }
 

@@ -39,6 +39,7 @@
 
 namespace glimra {
 
+class KnownStickers;
 class SubjectSegmenter;
 class UndoManager;
 
@@ -185,9 +186,13 @@ class LibraryManager : public QObject {
 
   void addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
                    std::optional<Uuid> targetGroupID, AppState& state);
-  static bool libraryContains(const Sticker& sticker, const AppState& state);
-  static Sticker uniqueStickerName(Sticker sticker, std::set<std::string>& namesInUse,
-                                   const AppState& state);
+  // The same, checked against `inLibrary`, what the library holds, which the stickers added
+  // join: a caller adding many groups at once builds it once.
+  void addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
+                   std::optional<Uuid> targetGroupID, AppState& state, KnownStickers& inLibrary);
+  // The sticker under a name neither the library nor the stickers accepted with it use.
+  static Sticker uniqueStickerName(Sticker sticker, const KnownStickers& library,
+                                   const KnownStickers& accepted);
 
   // --- Stickers from image files -------------------------------------------------------------
   // A new sticker of an image file, its copy stored in the library's folder; nothing when
@@ -349,7 +354,7 @@ class LibraryManager : public QObject {
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;
   LibraryAutoSaver autoSaver_;
-  WorkerPool loader_{QStringLiteral("Library loading")};
+  WorkerPool loader_{QStringLiteral("Library loading"), WorkerPool::Weight::background};
   // The launch load's images still being written.
   std::shared_ptr<LaunchImages> launchImages_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "library/import_lanes.h"
+#include "library/known_stickers.h"
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
@@ -355,48 +356,38 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
 
 // --- Joining a group -------------------------------------------------------------------------
 
-bool LibraryManager::libraryContains(const Sticker& sticker, const AppState& state) {
-  return state.library().anySticker(
-      [&sticker](const Sticker& known) { return isSameSticker(sticker, known); });
-}
-
-Sticker LibraryManager::uniqueStickerName(Sticker sticker, std::set<std::string>& namesInUse,
-                                          const AppState& state) {
-  bool mustChange = namesInUse.contains(sticker.name);
-  if (!mustChange && sticker.sourceFileName && !sticker.sourceFileName->empty() &&
-      sticker.sourceFileHash && !sticker.sourceFileHash->empty()) {
-    mustChange = state.library().anySticker([&sticker](const Sticker& known) {
-      return known.sourceFileName == sticker.sourceFileName &&
-             known.sourceFileHash != sticker.sourceFileHash;
-    });
-  }
-  if (mustChange) {
+Sticker LibraryManager::uniqueStickerName(Sticker sticker, const KnownStickers& library,
+                                          const KnownStickers& accepted) {
+  const auto inUse = [&](const std::string& name) {
+    return library.hasName(name) || accepted.hasName(name);
+  };
+  if (inUse(sticker.name) || library.holdsOtherVersionOf(sticker)) {
     for (long long number = 2;; ++number) {
       const std::string candidate = sticker.name + " " + std::to_string(number);
-      if (!namesInUse.contains(candidate)) {
+      if (!inUse(candidate)) {
         sticker.name = candidate;
         break;
       }
     }
   }
-  namesInUse.insert(sticker.name);
   return sticker;
 }
 
 void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
                                  std::optional<Uuid> targetGroupID, AppState& state) {
+  KnownStickers inLibrary(state.library());
+  addStickers(stickers, groupName, targetGroupID, state, inLibrary);
+}
+
+void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
+                                 std::optional<Uuid> targetGroupID, AppState& state,
+                                 KnownStickers& inLibrary) {
   if (stickers.empty()) return;
-  std::set<std::string> namesInUse;
-  state.library().forEachSticker(
-      [&namesInUse](const Sticker& sticker) { namesInUse.insert(sticker.name); });
   const QString assets = standardized(libraryAssetsDirectory()) + QLatin1Char('/');
   std::vector<Sticker> accepted;
+  KnownStickers acceptedSoFar;
   for (const Sticker& sticker : stickers) {
-    const bool duplicate =
-        libraryContains(sticker, state) ||
-        std::any_of(accepted.begin(), accepted.end(),
-                    [&](const Sticker& earlier) { return isSameSticker(sticker, earlier); });
-    if (duplicate) {
+    if (inLibrary.holds(sticker) || acceptedSoFar.holds(sticker)) {
       // Only the library's own copy is removed; the files of materialised packages belong
       // to the sticker-packages folder, which other stickers may share.
       if (sticker.fileURL &&
@@ -405,8 +396,10 @@ void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std
       }
       continue;
     }
-    accepted.push_back(uniqueStickerName(sticker, namesInUse, state));
+    accepted.push_back(uniqueStickerName(sticker, inLibrary, acceptedSoFar));
+    acceptedSoFar.add(accepted.back());
   }
+  inLibrary.add(acceptedSoFar);
   if (accepted.empty()) return;
   const StickerLibrary& library = state.library();
   std::optional<std::size_t> target =

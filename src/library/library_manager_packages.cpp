@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "library/known_stickers.h"
 #include "library/library_file_reader.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
@@ -260,8 +261,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   }
   AppState& state = *state_;
   clearLibrary(state);
+  // Checked against one index of what came before, not a pass over the library per group.
+  KnownStickers inLibrary;
   for (const NamedStickers& group : groups)
-    addStickers(group.stickers, group.groupName, std::nullopt, state);
+    addStickers(group.stickers, group.groupName, std::nullopt, state, inLibrary);
   saveExternalBookmark(path);
   setExternalLibraryURL(path);
   // An automatic save begun before the switch must not put the file back.

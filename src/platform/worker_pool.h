@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/bulk_work_pool.h"
+
 namespace glimra {
 
 // Runs `fn` on a thread of `pool`; the awaiting coroutine resumes on its own thread with fn's
@@ -47,7 +49,11 @@ QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
 // result; an exception thrown by fn is thrown again at the co_await.
 class WorkerPool {
  public:
-  explicit WorkerPool(const QString& name) {
+  // Background work (a library of photos read or written for seconds) runs at a lower
+  // scheduling weight than the window's thread: see lowerThreadToBackgroundWeight.
+  enum class Weight { normal, background };
+
+  explicit WorkerPool(const QString& name, Weight weight = Weight::normal) : weight_(weight) {
     pool_.setMaxThreadCount(1);
     pool_.setObjectName(name);
   }
@@ -57,12 +63,17 @@ class WorkerPool {
 
   template <class Fn>
   QCoro::Task<std::invoke_result_t<Fn>> run(Fn fn) {
-    return runOn(pool_, std::move(fn));
+    if (weight_ == Weight::normal) return runOn(pool_, std::move(fn));
+    return runOn(pool_, [fn = std::move(fn)]() mutable {
+      lowerThreadToBackgroundWeight();
+      return fn();
+    });
   }
 
   void waitForDone() { pool_.waitForDone(); }
 
  private:
+  Weight weight_;
   QThreadPool pool_;
 };
 
