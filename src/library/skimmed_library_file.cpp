@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "library/library_file_fingerprint.h"
 #include "platform/file_io.h"
 
 // Inline, so the hash of a text is worked out as fast as the processor allows.
@@ -166,17 +167,17 @@ void appendFromFile(QFile& file, const QString& path, qint64 offset, qint64 leng
 
 SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, const QString& path, qint64 size) {
   SpanFinder finder;
-  XXH3_state_t whole{};
-  XXH3_64bits_reset(&whole);
+  // Worked out as a save works out the digest of what it writes, so the two compare.
+  LibraryFileFingerprint::Digest whole;
   std::string piece;
   for (qint64 offset = 0; offset < size; offset += kPieceBytes) {
     piece.clear();
     appendFromFile(file, path, offset, std::min(kPieceBytes, size - offset), piece);
     finder.feed(piece, offset);
-    XXH3_64bits_update(&whole, piece.data(), piece.size());
+    whole.add(piece.data(), piece.size());
   }
   SkimmedLibraryFile result;
-  result.digest = XXH3_64bits_digest(&whole);
+  result.digest = whole.value();
   result.texts = std::move(finder.spans);
   qint64 copied = 0;
   for (std::size_t number = 0; number < result.texts.size(); ++number) {
