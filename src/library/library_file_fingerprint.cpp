@@ -37,20 +37,16 @@ std::uint64_t LibraryFileFingerprint::Digest::value() const {
 std::optional<LibraryFileFingerprint> LibraryFileFingerprint::of(const QString& path) {
   if (!QFileInfo::exists(path)) return std::nullopt;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw FileError("\u201C" + path.toStdString() +
-                    "\u201D could not be read: " + file.errorString().toStdString());
-  }
+  const auto unreadable = [&] {
+    return FileError("\u201C" + path.toStdString() +
+                     "\u201D could not be read: " + file.errorString().toStdString());
+  };
+  if (!file.open(QIODevice::ReadOnly)) throw unreadable();
   const FileStamp stamp = FileStamp::of(file);
   Digest digest;
   std::vector<char> piece(kPieceBytes);
-  for (;;) {
-    const qint64 read = file.read(piece.data(), kPieceBytes);
-    if (read < 0) {
-      throw FileError("\u201C" + path.toStdString() +
-                      "\u201D could not be read: " + file.errorString().toStdString());
-    }
-    if (read == 0) break;
+  for (qint64 read = 0; (read = file.read(piece.data(), kPieceBytes)) != 0;) {
+    if (read < 0) throw unreadable();
     digest.add(piece.data(), static_cast<std::size_t>(read));
   }
   return LibraryFileFingerprint{stamp, digest.value()};
