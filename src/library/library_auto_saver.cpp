@@ -3,15 +3,14 @@
 #include <malloc.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
-#include "library/file_set_aside.h"
 #include "platform/file_io.h"
+#include "platform/file_set_aside.h"
 #include "platform/line_logger.h"
 #include "state/app_state.h"
 
@@ -25,8 +24,7 @@ LibraryAutoSaver::~LibraryAutoSaver() {
   disconnect(subscription_);
 }
 
-void LibraryAutoSaver::watch(AppState& state, QString path,
-                             std::optional<LibraryFileFingerprint> asRead) {
+void LibraryAutoSaver::watch(AppState& state, QString path, std::optional<FileFingerprint> asRead) {
   disconnect(subscription_);
   stopTimer();
   state_ = &state;
@@ -180,47 +178,23 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
     return;
   }
   try {
-    known_ = LibraryFileFingerprint::of(path);
+    known_ = FileFingerprint::of(path);
   } catch (const FileError&) {
     known_.reset();
   }
 }
 
 void LibraryAutoSaver::keepFileChangedElsewhere(const QString& path) {
-  if (mayReplace(path)) return;
-  const std::optional<QString> aside = setFileAside(path);
-  if (!aside) {
-    throw FileError("\u201C" + path.toStdString() +
-                    "\u201D was changed by another program and could not be moved aside, so it "
-                    "was not written over.");
-  }
+  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known_);
+  if (!aside) return;
   logLine("[Library] A library file changed by another program was kept as " +
           aside->toStdString());
-  known_.reset();
   QMetaObject::invokeMethod(
       this,
       [this, kept = *aside] {
         if (hooks_.keptAside) hooks_.keptAside(kept);
       },
       Qt::QueuedConnection);
-}
-
-bool LibraryAutoSaver::mayReplace(const QString& path) {
-  if (!QFileInfo(path).isFile()) return true;
-  const std::optional<FileStamp> stamp = FileStamp::at(path);
-  if (!stamp) return true;
-  if (!known_) return false;
-  if (*stamp == known_->stamp) return true;
-  // Touched, or written again as it was (a sync tool's round trip): the same file still.
-  try {
-    const std::optional<LibraryFileFingerprint> now = LibraryFileFingerprint::of(path);
-    if (!now) return true;
-    if (now->digest != known_->digest) return false;
-    known_ = now;
-    return true;
-  } catch (const FileError&) {
-    return false;
-  }
 }
 
 void LibraryAutoSaver::write(const std::vector<StickerGroup>& groups, const QString& path) {

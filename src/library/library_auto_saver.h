@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "library/library_file_fingerprint.h"
 #include "library/library_file_writer.h"
 #include "model/sticker_group.h"
 #include "platform/clock.h"
+#include "platform/file_fingerprint.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -59,8 +59,7 @@ class LibraryAutoSaver : public QObject {
   // is now counts as saved. `asRead` is the file at `path` the library was read from, if any:
   // a file there that is neither it nor one written since was put there by another program,
   // and is moved aside rather than written over. Timers run on the state's clock.
-  void watch(AppState& state, QString path,
-             std::optional<LibraryFileFingerprint> asRead = std::nullopt);
+  void watch(AppState& state, QString path, std::optional<FileFingerprint> asRead = std::nullopt);
   bool isWatching() const { return state_ != nullptr; }
   bool hasUnsavedChanges() const;
   bool isSaving() const { return saving_; }
@@ -106,9 +105,6 @@ class LibraryAutoSaver : public QObject {
   // Moves a file another program put at `path` out of the way, so that writing or removing the
   // library loses nothing. Throws FileError when it cannot be moved.
   void keepFileChangedElsewhere(const QString& path);
-  // Whether what is at `path` may be written over: nothing, something that is not a file (the
-  // write fails on it), or the bytes last read or written here.
-  bool mayReplace(const QString& path);
 
   Hooks hooks_;
   QPointer<AppState> state_;
@@ -126,7 +122,7 @@ class LibraryAutoSaver : public QObject {
   LibraryFileWriter writer_;
   // The watched file as last read or written here; nothing when there was none. Used as the
   // writer is.
-  std::optional<LibraryFileFingerprint> known_;
+  std::optional<FileFingerprint> known_;
   WorkerPool worker_{QStringLiteral("Library saving")};
 };
 

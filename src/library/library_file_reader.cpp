@@ -194,7 +194,7 @@ bool LibraryFileReader::DeferredImages::copy(
   return true;
 }
 
-LibraryFileFingerprint LibraryFileReader::DeferredImages::fingerprint() const {
+FileFingerprint LibraryFileReader::DeferredImages::fingerprint() const {
   return {source_->stamp, source_->digest};
 }
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "library/library_file_fingerprint.h"
 #include "library/skimmed_library_file.h"
 #include "model/glim_package.h"
+#include "platform/file_fingerprint.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -77,7 +77,7 @@ class LibraryFileReader::DeferredImages {
   // when reading fails part way.
   bool copy(std::size_t text, const std::function<void(std::string_view)>& sink) const;
   // The file as it was read, for telling it later from one put in its place.
-  LibraryFileFingerprint fingerprint() const;
+  FileFingerprint fingerprint() const;
 
   // The texts at `spans` of the file at `path` as it is now, for a file just written whose
   // texts the writer knows. Throws FileError when it cannot be opened or is not `size` bytes

@@ -59,7 +59,7 @@ class LibraryFileWriter::Session {
   std::unordered_map<std::string, Known> texts;
   qint64 size = 0;
   // Of every byte written, so the file can later be told from one put in its place.
-  LibraryFileFingerprint::Digest digest;
+  FileFingerprint::Digest digest;
 
   void writeLibrary(const std::vector<StickerGroup>& groups) {
     put("{\n  \"groups\": ");
@@ -192,7 +192,7 @@ void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QSt
     }
   });
   if (const std::optional<FileStamp> stamp = FileStamp::at(path))
-    lastWritten_ = LibraryFileFingerprint{*stamp, session->digest.value()};
+    lastWritten_ = FileFingerprint{*stamp, session->digest.value()};
   // The texts are taken from the new file from now on, so the old one can go.
   known_.clear();
   try {

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "library/library_file_fingerprint.h"
 #include "library/library_file_reader.h"
 #include "model/sticker_group.h"
+#include "platform/file_fingerprint.h"
 #include "platform/file_stamp.h"
 
 namespace glimra {
@@ -39,7 +39,7 @@ class LibraryFileWriter {
   void know(const KnownImageTexts& texts);
 
   // The file the last write left at its path, as written; nothing before the first.
-  const std::optional<LibraryFileFingerprint>& lastWritten() const { return lastWritten_; }
+  const std::optional<FileFingerprint>& lastWritten() const { return lastWritten_; }
 
  private:
   struct Known {
@@ -55,7 +55,7 @@ class LibraryFileWriter {
   class Session;
 
   std::unordered_map<std::string, Known> known_;
-  std::optional<LibraryFileFingerprint> lastWritten_;
+  std::optional<FileFingerprint> lastWritten_;
 };
 
 }  // namespace glimra

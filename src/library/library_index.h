@@ -60,7 +60,7 @@ class LibraryIndex {
   // of an image still as it was read rather than encode the copy again.
   KnownImageTexts imageTexts() const;
   // The file as it was read.
-  LibraryFileFingerprint fileFingerprint() const { return deferred_->fingerprint(); }
+  FileFingerprint fileFingerprint() const { return deferred_->fingerprint(); }
 
   // The scratch copies still to write, in the library's order.
   std::size_t imageCount() const { return copies_.size(); }

@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "geometry/subject_segmenter.h"
-#include "library/file_set_aside.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library/scan_count.h"
 #include "platform/app_paths.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/file_set_aside.h"
 #include "platform/line_logger.h"
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
@@ -239,7 +239,7 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
   }
 
   const QString autoPath = autoLibraryURL();
-  std::optional<LibraryFileFingerprint> asRead;
+  std::optional<FileFingerprint> asRead;
   if (QFileInfo::exists(autoPath)) {
     std::optional<QString> failure;
     try {
@@ -267,13 +267,13 @@ struct LibraryManager::LaunchImages {
   std::set<Uuid> placed;
 };
 
-QCoro::Task<std::optional<LibraryFileFingerprint>> LibraryManager::loadLaunchIndex(
+QCoro::Task<std::optional<FileFingerprint>> LibraryManager::loadLaunchIndex(
     QString path, std::optional<std::string> name) {
   const QPointer<LibraryManager> self(this);
   LibraryIndex index =
       co_await loader_.run([path, name] { return LibraryIndex::read(path, name); });
   if (!self || !state_) co_return std::nullopt;
-  const LibraryFileFingerprint asRead = index.fileFingerprint();
+  const FileFingerprint asRead = index.fileFingerprint();
   autoSaver_.useImageTexts(index.imageTexts());
   std::vector<StickerGroup> groups = std::move(index.groups);
   if (index.skippedStickers > 0) {
@@ -527,7 +527,7 @@ std::optional<QString> LibraryManager::saveWithoutQuestions() {
   return saveUnsavedLibrary();
 }
 
-void LibraryManager::startAutoSaveTimer(std::optional<LibraryFileFingerprint> asRead) {
+void LibraryManager::startAutoSaveTimer(std::optional<FileFingerprint> asRead) {
   if (state_) autoSaver_.watch(*state_, autoLibraryURL(), asRead);
 }
 

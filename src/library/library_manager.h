@@ -136,7 +136,7 @@ class LibraryManager : public QObject {
   std::optional<QString> saveWithoutQuestions();
   // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver);
   // `asRead` is the automatic file as the launch read it, nothing when it read none there.
-  void startAutoSaveTimer(std::optional<LibraryFileFingerprint> asRead = std::nullopt);
+  void startAutoSaveTimer(std::optional<FileFingerprint> asRead = std::nullopt);
   const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
   void saveExternalBookmark(const QString& path);
   void clearLibrary(AppState& state);
@@ -279,8 +279,8 @@ class LibraryManager : public QObject {
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
   // A library file's index, read on the loading worker, and its groups put in the library;
   // the file as it was read. Throws what LibraryIndex::read throws.
-  QCoro::Task<std::optional<LibraryFileFingerprint>> loadLaunchIndex(
-      QString path, std::optional<std::string> name);
+  QCoro::Task<std::optional<FileFingerprint>> loadLaunchIndex(QString path,
+                                                              std::optional<std::string> name);
   void putLaunchGroups(std::vector<StickerGroup> groups);
   QCoro::Task<void> writeLaunchImages();
   // The copies that could not be written (on a full disk) are tried again every little while

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "library/library_file_fingerprint.h"
+#include "platform/file_fingerprint.h"
 #include "platform/file_io.h"
 
 // Inline, so the hash of a text is worked out as fast as the processor allows.
@@ -168,7 +168,7 @@ void appendFromFile(QFile& file, const QString& path, qint64 offset, qint64 leng
 SkimmedLibraryFile SkimmedLibraryFile::read(QFile& file, const QString& path, qint64 size) {
   SpanFinder finder;
   // Worked out as a save works out the digest of what it writes, so the two compare.
-  LibraryFileFingerprint::Digest whole;
+  FileFingerprint::Digest whole;
   std::string piece;
   for (qint64 offset = 0; offset < size; offset += kPieceBytes) {
     piece.clear();

@@ -34,7 +34,7 @@ struct SkimmedLibraryFile {
 
   std::string json;
   std::vector<Span> texts;
-  // The digest of the whole file as it was read (LibraryFileFingerprint::Digest).
+  // The digest of the whole file as it was read (FileFingerprint::Digest).
   std::uint64_t digest = 0;
 
   // The first `size` bytes of `file`, opened from `path`, from its start. Throws FileChanged

@@ -27,9 +27,14 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
   return document;
 }
 
-void SessionDocument::write(const QString& path) const { writeJsonFile(path, toJson()); }
+std::optional<FileFingerprint> SessionDocument::write(const QString& path) const {
+  return writeJsonFile(path, toJson());
+}
 
-SessionDocument SessionDocument::read(const QString& path) { return fromJson(readJsonFile(path)); }
+SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead) {
+  if (asRead == nullptr) return fromJson(readJsonFile(path));
+  return fromJson(readJsonFile(path, *asRead));
+}
 
 SessionDocument SessionDocument::fromJson(const json::Value& value) {
   return fromReader(json::ObjectReader(value));

@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/placement.h"
 #include "model/session_sticker_asset.h"
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
+#include "platform/file_fingerprint.h"
 #include "platform/json.h"
 #include "platform/uuid.h"
 
@@ -38,10 +40,12 @@ struct SessionDocument {
                                const std::vector<StickerGroup>& groups,
                                const QByteArray& previewPNGData, ImageHashes* hashes = nullptr);
 
-  // Pretty-printed with sorted keys, written atomically. Throws FileError.
-  void write(const QString& path) const;
-  // Throws FileError or json::DecodeError naming what is wrong.
-  static SessionDocument read(const QString& path);
+  // Pretty-printed with sorted keys, written atomically; the file as written (nothing when it
+  // is gone at once). Throws FileError.
+  std::optional<FileFingerprint> write(const QString& path) const;
+  // Throws FileError or json::DecodeError naming what is wrong. Gives the file as it was read
+  // in `asRead` when asked.
+  static SessionDocument read(const QString& path, FileFingerprint* asRead = nullptr);
 
   static SessionDocument fromJson(const json::Value& value);
   // The same from a value taken apart as it is read, as `read` does: the images' text is freed

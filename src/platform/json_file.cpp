@@ -69,53 +69,75 @@ class TextBuffer {
   std::size_t released_ = 0;
 };
 
-// Reads the `size` bytes `file` reports into `into`; false when it holds fewer or more.
-bool readWhole(QFile& file, const QString& path, char* into, qint64 size) {
+// Reads the `size` bytes `file` reports into `into`, adding each piece to `digest` when given
+// while it is still in the cache; false when the file holds fewer or more.
+bool readWhole(QFile& file, const QString& path, char* into, qint64 size,
+               FileFingerprint::Digest* digest) {
+  constexpr qint64 kPieceBytes = qint64{4} << 20;
   for (qint64 done = 0; done < size;) {
-    const qint64 read = file.read(into + done, size - done);
+    const qint64 read = file.read(into + done, std::min(kPieceBytes, size - done));
     if (read < 0) {
       throw FileError(QStringLiteral("Could not read \u201C%1\u201D: %2")
                           .arg(QFileInfo(path).fileName(), file.errorString())
                           .toStdString());
     }
     if (read == 0) return false;
+    if (digest != nullptr) digest->add(into + done, static_cast<std::size_t>(read));
     done += read;
   }
   char more = 0;
   return file.read(&more, 1) == 0;
 }
 
-}  // namespace
-
-void writeJsonFile(const QString& path, json::Ordered value) {
-  writeFileAtomically(path, [&value](QIODevice& file) {
-    json::writePretty(std::move(value), [&file](std::string_view piece) {
-      file.write(piece.data(), static_cast<qint64>(piece.size()));
-    });
-  });
-}
-
-json::Value readJsonFile(const QString& path, qint64 maxBytes) {
+json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRead) {
   const auto file = openRegularFile(path, maxBytes);
   // Read into memory, never mapped: a file cut short while a mapping of it is parsed ends the
   // program with a bus error, and a document handed over by a sync tool may well be. The
   // text is read once, into memory of its size, and parsed where it lies.
   const FileStamp before = FileStamp::of(*file);
+  std::optional<FileFingerprint::Digest> digest;
+  if (asRead != nullptr) digest.emplace();
   // A file that reports no size yet holds some (as those of /proc do, or one being written) is
   // read in pieces up to the cap, so that no lie about its size gets past the cap, and is then
   // not the file its size says.
   if (before.size <= 0) {
     const QByteArray bytes = readAtMost(*file, path, maxBytes);
     if (!bytes.isEmpty() || FileStamp::of(*file) != before) throw FileChanged::whileRead(path);
+    if (asRead != nullptr) *asRead = FileFingerprint{before, digest->value()};
     return parseNamed(path, viewOf(bytes));
   }
   TextBuffer text(static_cast<std::size_t>(before.size));
   // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
-  if (!readWhole(*file, path, text.data(), before.size) || FileStamp::of(*file) != before) {
+  if (!readWhole(*file, path, text.data(), before.size, digest ? &*digest : nullptr) ||
+      FileStamp::of(*file) != before) {
     throw FileChanged::whileRead(path);
   }
+  if (asRead != nullptr) *asRead = FileFingerprint{before, digest->value()};
   return parseNamed(path, {text.data(), static_cast<std::size_t>(before.size)},
                     [&text](std::size_t parsed) { text.release(parsed); });
+}
+
+}  // namespace
+
+std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value) {
+  FileFingerprint::Digest digest;
+  writeFileAtomically(path, [&value, &digest](QIODevice& file) {
+    json::writePretty(std::move(value), [&file, &digest](std::string_view piece) {
+      file.write(piece.data(), static_cast<qint64>(piece.size()));
+      digest.add(piece.data(), piece.size());
+    });
+  });
+  const std::optional<FileStamp> stamp = FileStamp::at(path);
+  if (!stamp) return std::nullopt;
+  return FileFingerprint{*stamp, digest.value()};
+}
+
+json::Value readJsonFile(const QString& path, qint64 maxBytes) {
+  return readJson(path, maxBytes, nullptr);
+}
+
+json::Value readJsonFile(const QString& path, FileFingerprint& asRead, qint64 maxBytes) {
+  return readJson(path, maxBytes, &asRead);
 }
 
 }  // namespace glimra

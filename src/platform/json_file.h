@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
+#include "platform/file_fingerprint.h"
 #include "platform/json.h"
 
 namespace glimra {
@@ -11,10 +13,15 @@ namespace glimra {
 // instead of exhausting memory.
 inline constexpr qint64 kMaxJsonFileBytes = qint64{512} << 20;
 
-// Throws FileError.
-void writeJsonFile(const QString& path, json::Ordered value);
+// The file as written, its digest worked out from the bytes as they are written; nothing when
+// it is gone at once. Throws FileError.
+std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value);
 
 // Throws FileError (unreadable, too large) or json::DecodeError (not JSON).
 json::Value readJsonFile(const QString& path, qint64 maxBytes = kMaxJsonFileBytes);
+// The same, giving the file as it was read in `asRead`, its digest worked out from the bytes
+// read rather than by reading the file again.
+json::Value readJsonFile(const QString& path, FileFingerprint& asRead,
+                         qint64 maxBytes = kMaxJsonFileBytes);
 
 }  // namespace glimra

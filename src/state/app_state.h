@@ -325,7 +325,8 @@ class AppState : public QObject {
   // the document's file; on failure shows the error and changes nothing. The layout is copied
   // at once and written on a worker after any save under way, while the window goes on
   // answering (busy cursor from half a second on); changes made meanwhile leave the document
-  // modified.
+  // modified. A file another program put at the document's own file since it was opened or
+  // saved is first moved aside under a dated name, and the user told where.
   bool writeDocument(const QString& target);
   // Waits for the saves under way and takes their outcomes in, a failure only logged: for
   // when the process is ending and nobody can be told.

@@ -45,6 +45,16 @@ QString couldNotSave(const QString& absolutePath) {
       .arg(QFileInfo(absolutePath).fileName());
 }
 
+// What the user is told when a save found another program's file at the document's own path
+// and moved it to `keptAs`; `saved`: the save then wrote the layout in its place.
+QString keptAsideMessage(const QString& absolutePath, const QString& keptAs, bool saved) {
+  const QString kept =
+      QStringLiteral("The document “%1” was changed by another program. That file was kept as “%2”")
+          .arg(QFileInfo(absolutePath).fileName(), keptAs);
+  return saved ? kept + QStringLiteral(" and the layout Glimra shows was saved in its place.")
+               : kept + QLatin1Char('.');
+}
+
 QString withExtensionIfNone(const QString& path, const QString& extension) {
   if (!QFileInfo(path).suffix().isEmpty()) return path;
   return path + QLatin1Char('.') + extension;
@@ -95,12 +105,13 @@ void AppState::presentOpenPanel(UndoManager* undoManager) {
 struct AppState::OpenedDocument {
   SessionDocument document;
   std::vector<Sticker> stickers;  // the document's, pointing at their written images
+  FileFingerprint asRead;         // the file as it was read
 };
 
 AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath,
                                                   const std::set<QString>& libraryInUse) {
   OpenedDocument opened;
-  opened.document = SessionDocument::read(absolutePath);
+  opened.document = SessionDocument::read(absolutePath, &opened.asRead);
   SessionDocument& document = opened.document;
   if (document.isTemplate) giveFreshIdentities(document);
   opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
@@ -181,6 +192,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
     setDocumentURL(std::nullopt);
   } else {
     setDocumentURL(absolute);
+    documentWriter_.know(absolute, opened.asRead);
   }
   setDocumentModified(false);
   if (document.isTemplate) {
@@ -215,7 +227,7 @@ struct AppState::PendingSave {
   Uuid documentID;
   std::uint64_t edits = 0;
   bool namesFile = false;
-  QFuture<std::optional<std::string>> written;
+  QFuture<LayoutWriter::Outcome> written;
   bool finished = false;
   bool succeeded = false;
 };
@@ -223,11 +235,11 @@ struct AppState::PendingSave {
 namespace {
 
 // Runs the event loop until the write has ended: the window goes on answering meanwhile.
-void waitWhileWriting(QFuture<std::optional<std::string>> written) {
+void waitWhileWriting(QFuture<LayoutWriter::Outcome> written) {
   if (written.isFinished()) return;
   const DelayedBusyCursor busy;
   QEventLoop loop;
-  QFutureWatcher<std::optional<std::string>> watcher;
+  QFutureWatcher<LayoutWriter::Outcome> watcher;
   QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
   watcher.setFuture(written);
   if (!written.isFinished()) loop.exec();
@@ -257,7 +269,9 @@ std::shared_ptr<AppState::PendingSave> AppState::startSave(const QString& path, 
   save->documentID = documentID;
   save->edits = documentEdits_;
   save->namesFile = namesFile;
-  save->written = documentWriter_.write(layoutSaveSnapshot(), path);
+  // Only the document's own file can hold another program's version of it: a new name was
+  // chosen whole in the save panel, which asked before replacing what is there.
+  save->written = documentWriter_.write(layoutSaveSnapshot(), path, documentURL_ == path);
   pendingSaves_.push_back(save);
   return save;
 }
@@ -266,7 +280,15 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
   if (save.finished) return save.succeeded;
   save.finished = true;
   std::erase_if(pendingSaves_, [&save](const auto& pending) { return pending.get() == &save; });
-  if (const std::optional<std::string> failure = save.written.result()) {
+  const LayoutWriter::Outcome outcome = save.written.result();
+  // The writer logged where the file went; told first, as it happened first.
+  if (outcome.keptAside && reported && dialogs_ != nullptr) {
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = keptAsideMessage(save.path, *outcome.keptAside, !outcome.failure);
+    dialogs_->runAlert(alert);
+  }
+  if (const std::optional<std::string>& failure = outcome.failure) {
     if (reported) {
       showDocumentError(dialogs_, couldNotSave(save.path), FileError(*failure));
     } else {
@@ -318,7 +340,7 @@ QCoro::Task<void> AppState::autosave() {
   autosaving_ = true;
   const std::shared_ptr<PendingSave> save = startSave(*documentURL_, false);
   const QPointer<AppState> self(this);
-  co_await QFuture<std::optional<std::string>>(save->written);
+  co_await QFuture<LayoutWriter::Outcome>(save->written);
   if (!self) co_return;
   autosaving_ = false;
   if (!finishSave(*save, true)) {

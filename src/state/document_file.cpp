@@ -13,10 +13,12 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview) {
   return *preview;
 }
 
-void writeDocumentFile(const SessionDocument& document, const QString& path) {
-  document.write(path);
+std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
+                                                 const QString& path) {
+  std::optional<FileFingerprint> written = document.write(path);
   if (!QFileInfo(path).isFile())
     throw FileError("No file was written at " + path.toStdString() + ".");
+  return written;
 }
 
 SheetSettings withEmbeddedBackground(SheetSettings settings) {

@@ -6,6 +6,7 @@
 
 #include "model/session_document.h"
 #include "model/sheet_settings.h"
+#include "platform/file_fingerprint.h"
 
 namespace glimra {
 
@@ -14,8 +15,9 @@ namespace glimra {
 QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 
 // Writes the layout or template and checks that the file is there; throws a FileError with the
-// user's text otherwise.
-void writeDocumentFile(const SessionDocument& document, const QString& path);
+// user's text otherwise. The file as written.
+std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
+                                                 const QString& path);
 
 // The sheet settings with the background image embedded when they name a usable image (read
 // from disk now).

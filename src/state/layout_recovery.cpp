@@ -192,6 +192,8 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
   // that Save writes what the user would have saved and the questions before closing ask
   // about it.
   state.setDocumentURL(documentURL.isEmpty() ? std::nullopt : std::optional(documentURL));
+  // The layout's own file was last saved by the run before: as it is now, it is the layout's.
+  if (!documentURL.isEmpty()) state.layoutWriter().knowAsItIs(documentURL);
   state.setLastSaved(std::nullopt);
   state.setDocumentModified(true);
   state.keptLayoutFile = path;

@@ -16,8 +16,9 @@ SessionDocument LayoutSaveSnapshot::document(ImageHashes* hashes) const {
   return document;
 }
 
-void LayoutSaveSnapshot::write(const QString& path, ImageHashes* hashes) const {
-  writeDocumentFile(document(hashes), path);
+std::optional<FileFingerprint> LayoutSaveSnapshot::write(const QString& path,
+                                                         ImageHashes* hashes) const {
+  return writeDocumentFile(document(hashes), path);
 }
 
 std::vector<StickerGroup> placedStickersOf(const std::vector<StickerGroup>& groups,

@@ -10,6 +10,7 @@
 #include "model/session_document.h"
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
+#include "platform/file_fingerprint.h"
 #include "platform/uuid.h"
 
 namespace glimra {
@@ -31,8 +32,8 @@ struct LayoutSaveSnapshot {
   // as its file holds it. Images without a hash of their own take theirs from `hashes` when
   // given. Throws a FileError with the user's text.
   SessionDocument document(ImageHashes* hashes = nullptr) const;
-  // The same, written to `path`. Throws a FileError with the user's text.
-  void write(const QString& path, ImageHashes* hashes = nullptr) const;
+  // The same, written to `path`; the file as written. Throws a FileError with the user's text.
+  std::optional<FileFingerprint> write(const QString& path, ImageHashes* hashes = nullptr) const;
 };
 
 // The groups with only the stickers that a placement shows, in their order.

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -127,7 +128,8 @@ class EndedApplication : public ::testing::Test {
     return waitFor([this] { return !note(); });
   }
 
-  // A file of the `folder` is open in the application: a save is writing there.
+  // A file of the `folder` other than the layout's own, which is also read to be known before
+  // a save writes over it, is open in the application: a save is writing there.
   bool writesIn(const QString& folder) const {
     const QString descriptors = QStringLiteral("/proc/%1/fd").arg(process.processId());
     const QByteArray prefix = QFile::encodeName(folder + '/');
@@ -136,7 +138,8 @@ class EndedApplication : public ::testing::Test {
       char target[4096];
       const ssize_t length = ::readlink(QFile::encodeName(descriptors + '/' + name).constData(),
                                         target, sizeof target);
-      if (length > 0 && QByteArray(target, length).startsWith(prefix)) return true;
+      const QByteArray file(target, std::max<ssize_t>(length, 0));
+      if (file.startsWith(prefix) && file != QFile::encodeName(trip())) return true;
     }
     return false;
   }

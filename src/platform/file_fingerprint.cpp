@@ -1,4 +1,4 @@
-#include "library/library_file_fingerprint.h"
+#include "platform/file_fingerprint.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,25 +16,25 @@ constexpr qint64 kPieceBytes = qint64{4} << 20;
 
 }  // namespace
 
-struct LibraryFileFingerprint::Digest::State {
+struct FileFingerprint::Digest::State {
   XXH3_state_t xxh{};
 };
 
-LibraryFileFingerprint::Digest::Digest() : state_(std::make_unique<State>()) {
+FileFingerprint::Digest::Digest() : state_(std::make_unique<State>()) {
   XXH3_64bits_reset(&state_->xxh);
 }
 
-LibraryFileFingerprint::Digest::~Digest() = default;
+FileFingerprint::Digest::~Digest() = default;
 
-void LibraryFileFingerprint::Digest::add(const char* bytes, std::size_t size) {
+void FileFingerprint::Digest::add(const char* bytes, std::size_t size) {
   XXH3_64bits_update(&state_->xxh, bytes, size);
 }
 
-std::uint64_t LibraryFileFingerprint::Digest::value() const {
+std::uint64_t FileFingerprint::Digest::value() const {
   return XXH3_64bits_digest(&state_->xxh);
 }
 
-std::optional<LibraryFileFingerprint> LibraryFileFingerprint::of(const QString& path) {
+std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
   if (!QFileInfo::exists(path)) return std::nullopt;
   QFile file(path);
   const auto unreadable = [&] {
@@ -49,7 +49,7 @@ std::optional<LibraryFileFingerprint> LibraryFileFingerprint::of(const QString& 
     if (read < 0) throw unreadable();
     digest.add(piece.data(), static_cast<std::size_t>(read));
   }
-  return LibraryFileFingerprint{stamp, digest.value()};
+  return FileFingerprint{stamp, digest.value()};
 }
 
 }  // namespace glimra

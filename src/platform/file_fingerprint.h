@@ -10,17 +10,17 @@
 
 namespace glimra {
 
-// What tells the library file as Glimra last read or wrote it from a file another program put
-// in its place since (a sync tool finishing its copy, a backup restored): its stamp and, for
-// when only the stamp moved (the file touched, or rewritten with the same bytes), a digest of
-// its bytes.
-struct LibraryFileFingerprint {
+// What tells a file as Glimra last read or wrote it (the library, an open layout) from a file
+// another program put in its place since (a sync tool finishing its copy, a backup restored):
+// its stamp and, for when only the stamp moved (the file touched, or rewritten with the same
+// bytes), a digest of its bytes.
+struct FileFingerprint {
   FileStamp stamp;
   std::uint64_t digest = 0;
 
   // The fingerprint of the file at `path`; nothing when there is none. Reads the whole file.
   // Throws FileError when it cannot be read.
-  static std::optional<LibraryFileFingerprint> of(const QString& path);
+  static std::optional<FileFingerprint> of(const QString& path);
 
   // A running digest of bytes written in pieces, as `of` would work it out from the file.
   class Digest {
@@ -38,7 +38,7 @@ struct LibraryFileFingerprint {
     std::unique_ptr<State> state_;
   };
 
-  friend bool operator==(const LibraryFileFingerprint&, const LibraryFileFingerprint&) = default;
+  friend bool operator==(const FileFingerprint&, const FileFingerprint&) = default;
 };
 
 }  // namespace glimra

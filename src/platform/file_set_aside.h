@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "platform/file_fingerprint.h"
+
+namespace glimra {
+
+// Moves the file at `path` out of the way, to a name of its own beside it: its name with the
+// date and time, and a number when that is taken too, so that what it holds is kept for the
+// user. The path it now has; nothing when it could not be moved.
+std::optional<QString> setFileAside(const QString& path);
+
+// Before Glimra writes over or removes its own file at `path`, which it last read or wrote as
+// `known` (nothing when it never did): moves a file another program put there since out of the
+// way, so that nothing is lost. What may simply be replaced: nothing, something that is not a
+// file (the write fails on it), the file as known, and the same bytes under a new stamp (the
+// file touched, or written again as it was), which `known` then takes. Gives where a file was
+// kept, and forgets `known`; nothing when none had to be. Throws FileError when one could not
+// be moved.
+std::optional<QString> setAsideIfChangedElsewhere(const QString& path,
+                                                  std::optional<FileFingerprint>& known);
+
+}  // namespace glimra

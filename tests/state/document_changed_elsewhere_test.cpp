@@ -1,0 +1,191 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+#include "document_fixture.h"
+#include "model/session_document.h"
+#include "platform/file_io.h"
+#include "platform/undo_manager.h"
+#include "support/event_wait.h"
+
+namespace glimra {
+namespace {
+
+using testing::DocumentFixture;
+using namespace std::chrono_literals;
+
+struct DocumentChangedElsewhere : DocumentFixture {
+  QByteArray bytes(const QString& file) const {
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+  }
+  // As a sync tool or a copy from elsewhere puts a file in place: written beside, then moved.
+  void putInPlace(const QString& file, const QByteArray& content) const {
+    const QString beside = file + ".incoming";
+    writeFileAtomically(beside, content);
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::rename(beside, file));
+  }
+  // The files a save kept beside `name` ("a.glimra" -> "a <date and time>.glimra").
+  QStringList keptBeside(const QString& name) const {
+    const QFileInfo info(path(name));
+    QStringList kept =
+        QDir(folder.path())
+            .entryList({info.completeBaseName() + " *." + info.suffix()}, QDir::Files, QDir::Name);
+    for (QString& file : kept) file = path(file);
+    return kept;
+  }
+  void addCopies(int copies) {
+    auto settings = state->sheetSettings();
+    settings.sheetCopies += copies;
+    state->setSheetSettings(settings);
+  }
+  static QString keptMessage(const QString& kept) {
+    return "The document \u201Ca.glimra\u201D was changed by another program. That file was kept "
+           "as \u201C" +
+           kept + "\u201D and the layout Glimra shows was saved in its place.";
+  }
+};
+
+// Another program may put its own version where the open layout is kept (a sync tool bringing
+// one made on another computer, a backup restored, a copy edited elsewhere): the next save keeps
+// that file beside under a name of its own and says where, rather than write over it. The same
+// file touched, or written again as it was, or gone, is simply saved. Whether Glimra knows the
+// file from opening it or from saving it.
+TEST_F(DocumentChangedElsewhere, AnotherProgramsVersionIsKeptNotWrittenOver) {
+  const Sticker heart = makeSticker("heart");
+  const QString file = path("a.glimra");
+  layOut({heart}, {0});
+  ASSERT_TRUE(state->writeDocument(file));
+  const QByteArray older = bytes(file);  // one placement: another size than the layout's own
+  struct Case {
+    const char* name;
+    std::function<void(const QByteArray& ours)> change;
+    bool keptOlder;
+  };
+  const Case cases[] = {
+      {"another program's bytes", [&](const QByteArray&) { putInPlace(file, older); }, true},
+      {"touched",
+       [&](const QByteArray&) { ::utimensat(AT_FDCWD, QFile::encodeName(file), nullptr, 0); },
+       false},
+      {"rewritten with the same bytes", [&](const QByteArray& ours) { putInPlace(file, ours); },
+       false},
+      {"deleted", [&](const QByteArray&) { QFile::remove(file); }, false},
+  };
+  for (const bool opened : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (opened ? ", opened" : ", saved here"));
+      state = makeState();
+      layOut({heart}, {0, 0, 0});
+      ASSERT_TRUE(state->writeDocument(file));
+      if (opened) {
+        state = makeState();
+        UndoManager undo;
+        ASSERT_TRUE(state->openDocument(file, &undo));
+      }
+      const auto placements = state->placements();
+      c.change(bytes(file));
+      addCopies(1);
+      dialogs.alerts.clear();
+      if (c.keptOlder) dialogs.alertAnswers.push_back({});
+
+      ASSERT_TRUE(state->save());
+      const QStringList kept = keptBeside("a.glimra");
+      if (c.keptOlder) {
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(bytes(kept.front()), older) << "kept byte for byte";
+        ASSERT_EQ(dialogs.alerts.size(), 1u);
+        EXPECT_EQ(dialogs.alerts.front().message, keptMessage(kept.front()));
+      } else {
+        EXPECT_TRUE(kept.isEmpty());
+        EXPECT_TRUE(dialogs.alerts.empty());
+      }
+      EXPECT_EQ(SessionDocument::read(file).placements, placements) << "the layout was saved";
+      EXPECT_FALSE(state->documentModified());
+      for (const QString& aside : kept) QFile::remove(aside);
+    }
+  }
+}
+
+// Every road that writes over the document's own file looks first; a file the user named in
+// the save panel, which asked before replacing it, is written as it is.
+TEST_F(DocumentChangedElsewhere, OnlyTheDocumentsOwnFileIsLookedAt) {
+  const Sticker heart = makeSticker("heart");
+  const QString file = path("a.glimra");
+  const QByteArray another = "{\"from\": \"another program\"}";
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"Save As onto its own file",
+       [&] {
+         dialogs.saveAnswers.push_back(file);
+         EXPECT_TRUE(state->saveAs());
+       },
+       true},
+      {"the automatic save",
+       [&] {
+         defaults.setBool("autoSave", true);
+         addCopies(1);
+         clock.advance(3s);
+         EXPECT_TRUE(
+             QTest::qWaitFor([&] { return !state->isAutosaving(); }, testing::kEventWaitCapMs));
+         defaults.setBool("autoSave", false);
+       },
+       true},
+      {"the save at an unsaved-changes prompt",
+       [&] {
+         addCopies(1);
+         dialogs.alertAnswers.push_front({0, false});  // "Save"
+         EXPECT_TRUE(state->confirmDiscardOrSave());
+       },
+       true},
+      {"Save As onto another file",
+       [&] {
+         putInPlace(path("b.glimra"), another);
+         dialogs.saveAnswers.push_back(path("b.glimra"));
+         EXPECT_TRUE(state->saveAs());
+       },
+       false},
+      {"an untitled layout's first save",
+       [&] {
+         state = makeState();
+         layOut({heart}, {0});
+         EXPECT_TRUE(state->writeDocument(file));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = makeState();
+    layOut({heart}, {0});
+    ASSERT_TRUE(state->writeDocument(file));
+    putInPlace(file, another);
+    dialogs.alerts.clear();
+    if (c.kept) dialogs.alertAnswers.push_back({});
+
+    c.save();
+    const QStringList kept = keptBeside(QFileInfo(*state->documentURL()).fileName());
+    if (c.kept) {
+      ASSERT_EQ(kept.size(), 1);
+      EXPECT_EQ(bytes(kept.front()), another);
+      EXPECT_EQ(dialogs.alerts.back().message, keptMessage(kept.front()));
+    } else {
+      EXPECT_TRUE(kept.isEmpty());
+    }
+    EXPECT_NE(bytes(*state->documentURL()), another) << "the layout was saved";
+    for (const QString& aside : kept) QFile::remove(aside);
+  }
+}
+
+}  // namespace
+}  // namespace glimra
