@@ -10,7 +10,6 @@
 #include <tuple>
 #include <utility>
 
-#include "library/known_stickers.h"
 #include "library/library_file_reader.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
@@ -292,10 +291,9 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   }
   AppState& state = *state_;
   clearLibrary(state);
-  // Checked against one index of what came before, not a pass over the library per group.
-  KnownStickers inLibrary;
-  for (const NamedStickers& group : groups)
-    addStickers(group.stickers, group.groupName, std::nullopt, state, inLibrary);
+  std::vector<GroupToAdd> loaded;
+  for (const NamedStickers& group : groups) loaded.push_back({group.groupName, group.stickers});
+  addGroups(loaded, std::nullopt, state);
   saveExternalBookmark(path);
   setExternalLibraryURL(path);
   // An automatic save begun before the switch must not put the file back.
