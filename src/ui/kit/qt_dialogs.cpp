@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -59,6 +60,12 @@ void clearChoice(QFileDialog& dialog) {
   for (QLineEdit* name : dialog.findChildren<QLineEdit*>()) name->clear();
 }
 
+// A dialog that is only hidden leaves the completions of its name box up, from which Return
+// chose the file: they are a window of their own, not a child of the dialog.
+void closeCompletions(QFileDialog& dialog) {
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
+}
+
 }  // namespace
 
 QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
@@ -99,7 +106,9 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
     // Otherwise it opens where it was left, as a new one opens in the folder last visited.
     if (!panel.directory.isEmpty()) dialog->setDirectory(panel.directory);
   }
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  const int answer = dialog->exec();
+  closeCompletions(*dialog);
+  if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   if (panel.chooseFolders) return {dialog->selectedFiles().front()};
   return dialog->selectedFiles();
 }
