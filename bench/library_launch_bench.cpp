@@ -108,7 +108,8 @@ struct DistinctPhotoLibraryFile {
 
 // Load Library... of 2,000 photo stickers, each its own photo, while the window goes on drawing
 // its frames (each scales a photo smoothly, as drawing a thumbnail or the sheet does; Qt does
-// that on its shared threads and waits for them): the longest time the event loop stands
+// that on its shared threads and waits for them; and each draws the canvas's backdrop into a
+// new window-sized image, as while its dots move): the longest time the event loop stands
 // still, the most main-thread CPU time within one such gap, the time until the stickers are
 // listed, and how often the import progress moved while their images were written.
 void BM_LoadLibraryLongestGap(benchmark::State& state) {
@@ -124,8 +125,11 @@ void BM_LoadLibraryLongestGap(benchmark::State& state) {
   QImage photo(kStoredPhotoWidth, kStoredPhotoHeight, QImage::Format_RGB32);
   photo.fill(Qt::darkGreen);
   QTimer frames;
-  QObject::connect(&frames, &QTimer::timeout, [&photo] {
+  QImage backdrop;
+  QObject::connect(&frames, &QTimer::timeout, [&photo, &backdrop] {
     benchmark::DoNotOptimize(photo.scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    backdrop = QImage(980, 528, QImage::Format_RGB32);
+    backdrop.fill(Qt::white);
   });
   frames.start(16);
   int progressSteps = 0;

@@ -50,45 +50,16 @@ std::vector<SessionStickerAsset> readableStickers(const json::Value& list, std::
   return stickers;
 }
 
-// Decodes the cut-out image texts into their stickers, on all cores; a sticker whose text is
-// not base64 (or whose stand-in names no text) is left out and counted, as a sticker that
-// did not decode.
+// Decodes the cut-out image texts of every sticker, leaving out and counting a sticker whose
+// text does not decode, as a sticker that did not decode.
 void restoreImages(LibraryFileReader& result) {
-  const LibraryFileReader::DeferredImages& deferred = *result.deferred;
-  std::vector<PendingImage> pending;
-  const auto collect = [&](std::vector<SessionStickerAsset>& stickers) {
-    for (SessionStickerAsset& asset : stickers) {
-      for (std::optional<QByteArray>* field : {&asset.imageData, &asset.thumbnailData}) {
-        if (const auto text = deferred.textOf(*field)) pending.push_back({&asset, field, *text});
-      }
-    }
+  std::vector<SessionStickerAsset*> stickers;
+  const auto collect = [&](std::vector<SessionStickerAsset>& list) {
+    for (SessionStickerAsset& asset : list) stickers.push_back(&asset);
   };
   collect(result.package.stickers);
   for (GlimLibraryGroup& group : result.package.groups) collect(group.stickers);
-
-  std::optional<std::string> changed;
-  std::mutex noting;
-  bulkMap(pending, [&deferred, &changed, &noting](PendingImage& image) {
-    try {
-      auto bytes = deferred.decode(image.text);
-      if (bytes) {
-        *image.field = std::move(*bytes);
-      } else {
-        image.failed = true;
-      }
-    } catch (const FileChanged& error) {
-      const std::lock_guard lock(noting);
-      changed = error.what();
-    }
-  });
-  // Each sticker would be read from a file it may not be in any more: the whole file is read
-  // again rather than some of its stickers lost.
-  if (changed) throw FileChanged(*changed);
-
-  std::vector<const SessionStickerAsset*> failed;
-  for (const PendingImage& image : pending) {
-    if (image.failed) failed.push_back(image.asset);
-  }
+  const std::vector<const SessionStickerAsset*> failed = result.deferred->restore(stickers);
   result.deferred.reset();
   if (failed.empty()) return;
   const auto dropFailed = [&](std::vector<SessionStickerAsset>& stickers) {
@@ -147,6 +118,41 @@ struct LibraryFileReader::DeferredImages::Source {
 std::optional<std::size_t> LibraryFileReader::DeferredImages::textOf(
     const std::optional<QByteArray>& field) const {
   return standInNumber(field);
+}
+
+std::vector<const SessionStickerAsset*> LibraryFileReader::DeferredImages::restore(
+    const std::vector<SessionStickerAsset*>& stickers) const {
+  std::vector<PendingImage> pending;
+  for (SessionStickerAsset* asset : stickers) {
+    for (std::optional<QByteArray>* field : {&asset->imageData, &asset->thumbnailData}) {
+      if (const auto text = textOf(*field)) pending.push_back({asset, field, *text});
+    }
+  }
+  std::optional<std::string> changed;
+  std::mutex noting;
+  bulkMap(pending, [this, &changed, &noting](PendingImage& image) {
+    try {
+      auto bytes = decode(image.text);
+      if (bytes) {
+        *image.field = std::move(*bytes);
+      } else {
+        image.failed = true;
+      }
+    } catch (const FileChanged& error) {
+      const std::lock_guard lock(noting);
+      changed = error.what();
+    }
+  });
+  // Each sticker would be read from a file it may not be in any more: the whole file is read
+  // again rather than some of its stickers lost.
+  if (changed) throw FileChanged(*changed);
+
+  std::vector<const SessionStickerAsset*> failed;
+  for (const PendingImage& image : pending) {
+    if (image.failed && (failed.empty() || failed.back() != image.asset))
+      failed.push_back(image.asset);
+  }
+  return failed;
 }
 
 std::optional<QByteArray> LibraryFileReader::DeferredImages::decode(std::size_t text) const {

@@ -66,6 +66,11 @@ class LibraryFileReader::DeferredImages {
  public:
   // The image text a field stands for, or nothing when it holds bytes of its own.
   std::optional<std::size_t> textOf(const std::optional<QByteArray>& field) const;
+  // Decodes the image texts that fields of `stickers` stand for into those fields, on the
+  // bulk threads. Returns the stickers of which a text is not base64 (or names no text).
+  // Throws FileChanged when the file no longer holds a text as it was read.
+  std::vector<const SessionStickerAsset*> restore(
+      const std::vector<SessionStickerAsset*>& stickers) const;
   // The bytes of that text; nothing when it is not base64. Throws FileChanged when the file
   // no longer holds the text as it was read.
   std::optional<QByteArray> decode(std::size_t text) const;

@@ -186,10 +186,16 @@ class LibraryManager : public QObject {
 
   void addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
                    std::optional<Uuid> targetGroupID, AppState& state);
-  // The same, checked against `inLibrary`, what the library holds, which the stickers added
-  // join: a caller adding many groups at once builds it once.
-  void addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
-                   std::optional<Uuid> targetGroupID, AppState& state, KnownStickers& inLibrary);
+  // Stickers to add under a group's name.
+  struct GroupToAdd {
+    const std::string& name;
+    const std::vector<Sticker>& stickers;
+  };
+  // The same for several groups, in one change of the library: each change rebuilds the
+  // library's index and is announced to every view of it, and a library of many groups
+  // made one per group.
+  void addGroups(const std::vector<GroupToAdd>& groups, std::optional<Uuid> targetGroupID,
+                 AppState& state);
   // The sticker under a name neither the library nor the stickers accepted with it use.
   static Sticker uniqueStickerName(Sticker sticker, const KnownStickers& library,
                                    const KnownStickers& accepted);

@@ -375,43 +375,67 @@ Sticker LibraryManager::uniqueStickerName(Sticker sticker, const KnownStickers& 
 
 void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
                                  std::optional<Uuid> targetGroupID, AppState& state) {
-  KnownStickers inLibrary(state.library());
-  addStickers(stickers, groupName, targetGroupID, state, inLibrary);
+  addGroups({{groupName, stickers}}, targetGroupID, state);
 }
 
-void LibraryManager::addStickers(const std::vector<Sticker>& stickers, const std::string& groupName,
-                                 std::optional<Uuid> targetGroupID, AppState& state,
-                                 KnownStickers& inLibrary) {
-  if (stickers.empty()) return;
-  const QString assets = standardized(libraryAssetsDirectory()) + QLatin1Char('/');
-  std::vector<Sticker> accepted;
-  KnownStickers acceptedSoFar;
-  for (const Sticker& sticker : stickers) {
-    if (inLibrary.holds(sticker) || acceptedSoFar.holds(sticker)) {
-      // Only the library's own copy is removed; the files of materialised packages belong
-      // to the sticker-packages folder, which other stickers may share.
-      if (sticker.fileURL &&
-          standardized(QString::fromStdString(*sticker.fileURL)).startsWith(assets)) {
-        QFile::remove(QString::fromStdString(*sticker.fileURL));
-      }
-      continue;
-    }
-    accepted.push_back(uniqueStickerName(sticker, inLibrary, acceptedSoFar));
-    acceptedSoFar.add(accepted.back());
+namespace {
+
+// Puts `stickers` at the end of the group `targetGroupID` names, else of the first group named
+// `groupName`, else of a new group of that name at the end.
+void placeInGroup(std::vector<StickerGroup>& groups, std::vector<Sticker> stickers,
+                  const std::string& groupName, const std::optional<Uuid>& targetGroupID) {
+  auto target = groups.end();
+  if (targetGroupID) {
+    target = std::find_if(groups.begin(), groups.end(),
+                          [&](const StickerGroup& group) { return group.id == *targetGroupID; });
   }
-  inLibrary.add(acceptedSoFar);
-  if (accepted.empty()) return;
-  const StickerLibrary& library = state.library();
-  std::optional<std::size_t> target =
-      targetGroupID ? library.groupIndex(*targetGroupID) : std::nullopt;
-  if (!target) target = library.groupIndexNamed(groupName);
-  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
-    if (!target) {
-      groups.push_back(
-          StickerGroup{Uuid::random(), groupName, StickerGroup::Kind::local, std::move(accepted)});
-      return;
+  if (target == groups.end()) {
+    target = std::find_if(groups.begin(), groups.end(),
+                          [&](const StickerGroup& group) { return group.name == groupName; });
+  }
+  if (target == groups.end()) {
+    groups.push_back(
+        StickerGroup{Uuid::random(), groupName, StickerGroup::Kind::local, std::move(stickers)});
+    return;
+  }
+  target->stickers.insert(target->stickers.end(), std::make_move_iterator(stickers.begin()),
+                          std::make_move_iterator(stickers.end()));
+}
+
+}  // namespace
+
+void LibraryManager::addGroups(const std::vector<GroupToAdd>& groups,
+                               std::optional<Uuid> targetGroupID, AppState& state) {
+  // Checked against one index of what the library holds, which each group's stickers join.
+  KnownStickers inLibrary(state.library());
+  const QString assets = standardized(libraryAssetsDirectory()) + QLatin1Char('/');
+  std::vector<std::vector<Sticker>> accepted;
+  bool any = false;
+  for (const GroupToAdd& group : groups) {
+    std::vector<Sticker>& kept = accepted.emplace_back();
+    KnownStickers acceptedSoFar;
+    for (const Sticker& sticker : group.stickers) {
+      if (inLibrary.holds(sticker) || acceptedSoFar.holds(sticker)) {
+        // Only the library's own copy is removed; the files of materialised packages belong
+        // to the sticker-packages folder, which other stickers may share.
+        if (sticker.fileURL &&
+            standardized(QString::fromStdString(*sticker.fileURL)).startsWith(assets)) {
+          QFile::remove(QString::fromStdString(*sticker.fileURL));
+        }
+        continue;
+      }
+      kept.push_back(uniqueStickerName(sticker, inLibrary, acceptedSoFar));
+      acceptedSoFar.add(kept.back());
     }
-    for (Sticker& sticker : accepted) groups[*target].stickers.push_back(std::move(sticker));
+    inLibrary.add(acceptedSoFar);
+    any = any || !kept.empty();
+  }
+  if (!any) return;
+  state.updateLibrary([&](std::vector<StickerGroup>& library) {
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+      if (accepted[index].empty()) continue;
+      placeInGroup(library, std::move(accepted[index]), groups[index].name, targetGroupID);
+    }
   });
 }
 

@@ -3,13 +3,13 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
 
-#include "library/known_stickers.h"
 #include "library/library_file_reader.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
@@ -44,28 +44,54 @@ struct NamedStickers {
 // Every sticker of a package made into a library sticker before anything is added, so a
 // failure leaves the library as it was. Throws the first failure, or what `materialized`,
 // called after each sticker, throws.
-std::vector<NamedStickers> materializePackage(const GlimLibraryPackage& package,
-                                              const std::string& groupName,
-                                              const std::function<void()>& materialized = {}) {
-  const auto materialize = [&materialized](const SessionStickerAsset& asset) {
-    Sticker sticker = asset.materializeSticker();
-    if (materialized) materialized();
-    return sticker;
-  };
+// A package read without its images (`images` set) has them decoded a few dozen stickers at a
+// time, on the bulk threads, just before those stickers' files are written, and let go right
+// after: a library of photos never holds them all at once. The bulk threads take that memory
+// from an allocator arena the window shares, and hundreds of megabytes of it held to the end
+// were given back in one piece, holding the window for 50-70 ms. A sticker whose image does
+// not decode is left out and counted in `undecoded`.
+std::vector<NamedStickers> materializePackage(
+    const GlimLibraryPackage& package, const std::string& groupName,
+    const std::function<void()>& materialized = {},
+    const LibraryFileReader::DeferredImages* images = nullptr, std::size_t* undecoded = nullptr) {
   std::vector<NamedStickers> result;
+  // Each sticker with the group it goes to, in the package's order.
+  std::vector<std::pair<std::size_t, const SessionStickerAsset*>> stickers;
+  const auto addGroup = [&](const std::string& name, const std::vector<SessionStickerAsset>& list) {
+    result.push_back({name, {}});
+    for (const SessionStickerAsset& asset : list) stickers.emplace_back(result.size() - 1, &asset);
+  };
   if (package.groups.empty()) {
-    NamedStickers named{groupName, {}};
-    for (const SessionStickerAsset& asset : package.stickers)
-      named.stickers.push_back(materialize(asset));
-    result.push_back(std::move(named));
-    return result;
+    addGroup(groupName, package.stickers);
+  } else {
+    for (const GlimLibraryGroup& group : package.groups) {
+      if (group.name == kDocumentAssetsGroupName) continue;
+      addGroup(group.name.empty() ? groupName : group.name, group.stickers);
+    }
   }
-  for (const GlimLibraryGroup& group : package.groups) {
-    if (group.name == kDocumentAssetsGroupName) continue;
-    NamedStickers named{group.name.empty() ? groupName : group.name, {}};
-    for (const SessionStickerAsset& asset : group.stickers)
-      named.stickers.push_back(materialize(asset));
-    result.push_back(std::move(named));
+  constexpr std::size_t kDecodedAtOnce = 32;
+  for (std::size_t first = 0; first < stickers.size(); first += kDecodedAtOnce) {
+    const std::size_t end = std::min(first + kDecodedAtOnce, stickers.size());
+    std::vector<SessionStickerAsset> decoded;
+    std::vector<const SessionStickerAsset*> failed;
+    if (images != nullptr) {
+      decoded.reserve(end - first);
+      std::vector<SessionStickerAsset*> fields;
+      for (std::size_t index = first; index < end; ++index) {
+        fields.push_back(&decoded.emplace_back(*stickers[index].second));
+      }
+      failed = images->restore(fields);
+    }
+    for (std::size_t index = first; index < end; ++index) {
+      const SessionStickerAsset& asset =
+          images != nullptr ? decoded[index - first] : *stickers[index].second;
+      if (std::find(failed.begin(), failed.end(), &asset) != failed.end()) {
+        if (undecoded != nullptr) ++*undecoded;
+      } else {
+        result[stickers[index].first].stickers.push_back(asset.materializeSticker());
+      }
+      if (materialized) materialized();
+    }
   }
   return result;
 }
@@ -243,11 +269,15 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   std::optional<QString> failure;
   try {
     std::tie(groups, skipped) = co_await loader_.run([path, progress] {
-      const LibraryFileReader file = LibraryFileReader::read(path);
-      progress->begin(stickersToLoad(file.package));
-      return std::pair(materializePackage(file.package, baseName(path).toStdString(),
-                                          [&progress] { progress->stickerDone(); }),
-                       file.skippedStickers);
+      return LibraryFileReader::whileSteady([&path, &progress] {
+        const LibraryFileReader file = LibraryFileReader::readWithoutImages(path);
+        progress->begin(stickersToLoad(file.package));
+        std::size_t skipped = file.skippedStickers;
+        auto groups = materializePackage(
+            file.package, baseName(path).toStdString(), [&progress] { progress->stickerDone(); },
+            file.deferred.get(), &skipped);
+        return std::pair(std::move(groups), skipped);
+      });
     });
   } catch (const LoadCancelled&) {
     co_return;
@@ -261,10 +291,9 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   }
   AppState& state = *state_;
   clearLibrary(state);
-  // Checked against one index of what came before, not a pass over the library per group.
-  KnownStickers inLibrary;
-  for (const NamedStickers& group : groups)
-    addStickers(group.stickers, group.groupName, std::nullopt, state, inLibrary);
+  std::vector<GroupToAdd> loaded;
+  for (const NamedStickers& group : groups) loaded.push_back({group.groupName, group.stickers});
+  addGroups(loaded, std::nullopt, state);
   saveExternalBookmark(path);
   setExternalLibraryURL(path);
   // An automatic save begun before the switch must not put the file back.

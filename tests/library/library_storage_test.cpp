@@ -816,6 +816,55 @@ TEST_F(StorageFixture, FailedLoadLeavesTheLibraryAndTheAutomaticFileAlone) {
   EXPECT_FALSE(manager->externalLibraryURL());
 }
 
+// Load Library... decodes a library's images a few dozen stickers at a time: every sticker of
+// a library of many comes in its place with its own image, and one whose image text is
+// damaged is left out and counted, wherever it lies.
+TEST_F(StorageFixture, LoadLibraryOfManyStickersKeepsEveryImageInItsPlace) {
+  saveTwoLargeImages();
+  manager->saveAutoLibrary(*state);
+  json::Value file = readJsonFile(LibraryManager::autoLibraryURL());
+  const json::Value a = file["groups"][0]["stickers"][0];
+  const json::Value b = file["groups"][0]["stickers"][1];
+  const QByteArray aImage = fileBytes(QString::fromStdString(*stickerNamed("a").fileURL));
+  const QByteArray bImage = fileBytes(QString::fromStdString(*stickerNamed("b").fileURL));
+  constexpr int kStickers = 75;
+  constexpr int kDamaged = 40;
+  json::Value stickers = json::Value::array();
+  std::vector<std::string> names;
+  std::vector<QByteArray> images;
+  for (int index = 0; index < kStickers; ++index) {
+    json::Value sticker = index % 2 == 0 ? a : b;
+    sticker["id"] = Uuid::random().text();
+    sticker["name"] = "sticker " + std::to_string(index);
+    sticker["sourceFileName"] = "sticker " + std::to_string(index) + ".png";
+    if (index == kDamaged) {
+      std::string text = sticker["imageData"].get<std::string>();
+      text[text.size() / 2] = '*';
+      sticker["imageData"] = text;
+    } else {
+      names.push_back(sticker["name"].get<std::string>());
+      images.push_back(index % 2 == 0 ? aImage : bImage);
+    }
+    stickers.push_back(sticker);
+  }
+  file["groups"][0]["stickers"] = stickers;
+  writeJsonFile(input("Many.glimlib"), file);
+
+  dialogs.openAnswers.push_back({input("Many.glimlib")});
+  dialogs.alertAnswers.push_back({});
+  finish(manager->loadLibrary());
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Big"}));
+  EXPECT_EQ(stickerNames(0), names);
+  std::vector<QByteArray> loaded;
+  for (const Sticker& sticker : state->library()[0].stickers)
+    loaded.push_back(fileBytes(QString::fromStdString(*sticker.fileURL)));
+  EXPECT_TRUE(loaded == images) << "each sticker has its own image";
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "1 sticker of \u201CMany.glimlib\u201D could not be read and was left out of the "
+            "library.");
+}
+
 TEST_F(StorageFixture, PackagesRoundTrip) {
   importTwoGroups();
   const Sticker cat = stickerNamed("cat");

@@ -1,10 +1,14 @@
 #include "ui/kit/qt_dialogs.h"
 
 #include <algorithm>
+#include <memory>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,6 +33,37 @@ QString nameFilter(const QStringList& suffixes) {
   QStringList patterns;
   for (const auto& suffix : suffixes) patterns << QStringLiteral("*.") + suffix;
   return patterns.join(QLatin1Char(' '));
+}
+
+// A file dialog that opens what `panel` asks for, where it asks.
+void setUpOpenDialog(QFileDialog& dialog, const OpenPanel& panel) {
+  dialog.setWindowTitle(panel.title);
+  if (!panel.directory.isEmpty()) dialog.setDirectory(panel.directory);
+  if (panel.chooseFolders) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    if (!panel.message.isEmpty()) dialog.setToolTip(panel.message);
+    return;
+  }
+  dialog.setFileMode(panel.allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  const QString filter = nameFilter(panel.allowedSuffixes);
+  if (!filter.isEmpty()) dialog.setNameFilter(filter);
+}
+
+// A kept dialog shown again starts as a new one would, with no file chosen: what was chosen
+// last would otherwise still be selected, and be what its Open button gives.
+void clearChoice(QFileDialog& dialog) {
+  for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+    if (view->selectionModel() != nullptr) view->selectionModel()->clearSelection();
+  }
+  for (QLineEdit* name : dialog.findChildren<QLineEdit*>()) name->clear();
+}
+
+// A dialog that is only hidden leaves the completions of its name box up, from which Return
+// chose the file: they are a window of their own, not a child of the dialog.
+void closeCompletions(QFileDialog& dialog) {
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
 }
 
 }  // namespace
@@ -60,20 +95,39 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
 }
 
 QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
-  if (panel.chooseFolders) {
-    QFileDialog dialog(parent_, panel.title, panel.directory);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (!panel.prompt.isEmpty()) dialog.setLabelText(QFileDialog::Accept, panel.prompt);
-    if (!panel.message.isEmpty()) dialog.setToolTip(panel.message);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return {dialog.selectedFiles().front()};
+  std::unique_ptr<QFileDialog> own;
+  QFileDialog* dialog = keptOpenDialog(panel);
+  if (dialog == nullptr) {
+    own = std::make_unique<QFileDialog>();
+    setUpOpenDialog(*own, panel);
+    dialog = own.get();
+  } else {
+    clearChoice(*dialog);
+    // Otherwise it opens where it was left, as a new one opens in the folder last visited.
+    if (!panel.directory.isEmpty()) dialog->setDirectory(panel.directory);
   }
-  const auto filter = nameFilter(panel.allowedSuffixes);
-  if (panel.allowsMultiple)
-    return QFileDialog::getOpenFileNames(parent_, panel.title, panel.directory, filter);
-  const auto file = QFileDialog::getOpenFileName(parent_, panel.title, panel.directory, filter);
-  return file.isEmpty() ? QStringList() : QStringList{file};
+  const int answer = dialog->exec();
+  closeCompletions(*dialog);
+  if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  if (panel.chooseFolders) return {dialog->selectedFiles().front()};
+  return dialog->selectedFiles();
+}
+
+QFileDialog* QtDialogs::keptOpenDialog(const OpenPanel& panel) {
+  if (!parent_) return nullptr;
+  const QString key = QStringList{panel.title,
+                                  panel.allowedSuffixes.join(QLatin1Char(' ')),
+                                  QString::number(panel.chooseFolders),
+                                  QString::number(panel.allowsMultiple),
+                                  panel.message,
+                                  panel.prompt}
+                          .join(QLatin1Char('\n'));
+  QPointer<QFileDialog>& kept = openDialogs_[key];
+  if (!kept || kept->parentWidget() != parent_) {
+    kept = new QFileDialog(parent_);
+    setUpOpenDialog(*kept, panel);
+  }
+  return kept;
 }
 
 std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <map>
 
 #include "platform/dialogs.h"
+
+class QFileDialog;
 
 namespace glimra {
 
@@ -21,7 +25,15 @@ class QtDialogs final : public Dialogs {
   void setParent(QWidget* parent) { parent_ = parent; }
 
  private:
+  // The dialog that shows `panel`, set up for it; nothing without a window to belong to.
+  QFileDialog* keptOpenDialog(const OpenPanel& panel);
+
   QPointer<QWidget> parent_;
+  // The open dialogs shown so far, one for each panel, kept hidden between uses as children of
+  // the window: a file dialog that closes for good saves its settings file and syncs it to
+  // the disk, and stops its folder-reading thread and its folder watches, which held the main
+  // thread 40-80 ms just as the work the user chose began.
+  std::map<QString, QPointer<QFileDialog>> openDialogs_;
 };
 
 }  // namespace glimra

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +51,50 @@ TEST(QtDialogsAlert, EscapeAnswersWithTheLastButton) {
     EXPECT_TRUE(escapeEndedIt);
     EXPECT_EQ(answer.button, c.buttons.size() - 1);
   }
+}
+
+// An open panel of the window is hidden, not destroyed, when the user has chosen: a file dialog
+// destroyed saves and syncs its settings file on the main thread as the chosen work begins.
+// The same panel shown again is that dialog, and gives what is chosen in it then.
+TEST(QtDialogsOpenPanel, AWindowsPanelIsKeptForItsNextUse) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QStringList files{folder.filePath("one.glimlib"), folder.filePath("two.glimlib")};
+  for (const QString& path : files) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QWidget window;
+  QtDialogs dialogs(&window);
+  OpenPanel panel;
+  panel.title = QStringLiteral("Load Sticker Library");
+  panel.allowedSuffixes = {QStringLiteral("glimlib")};
+  panel.directory = folder.path();
+  std::vector<QPointer<QFileDialog>> shown;
+  for (const QString& path : files) {
+    SCOPED_TRACE(path.toStdString());
+    QTimer::singleShot(0, [&shown, path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      shown.emplace_back(dialog);
+      if (dialog == nullptr) {
+        QApplication::activeModalWidget()->close();
+        return;
+      }
+      // Typed into its name box, as the user does.
+      auto* name = dialog->findChild<QLineEdit*>();
+      if (name != nullptr) name->setText(path);
+      static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "not accepted";
+        dialog->reject();
+      }
+    });
+    EXPECT_EQ(dialogs.chooseFilesToOpen(panel).join(", ").toStdString(), path.toStdString());
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0]) << "kept after its first use";
+  EXPECT_EQ(shown[0], shown[1]);
 }
 
 }  // namespace
