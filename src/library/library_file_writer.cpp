@@ -191,8 +191,7 @@ void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QSt
       // The device has the reason, which the atomic write reports.
     }
   });
-  if (const std::optional<FileStamp> stamp = FileStamp::at(path))
-    lastWritten_ = FileFingerprint{*stamp, session->digest.value()};
+  lastWritten_ = FileFingerprint::written(path, session->digest);
   // The texts are taken from the new file from now on, so the old one can go.
   known_.clear();
   try {

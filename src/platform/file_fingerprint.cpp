@@ -34,6 +34,12 @@ std::uint64_t FileFingerprint::Digest::value() const {
   return XXH3_64bits_digest(&state_->xxh);
 }
 
+std::optional<FileFingerprint> FileFingerprint::written(const QString& path, const Digest& digest) {
+  const std::optional<FileStamp> stamp = FileStamp::at(path);
+  if (!stamp) return std::nullopt;
+  return FileFingerprint{*stamp, digest.value()};
+}
+
 std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
   if (!QFileInfo::exists(path)) return std::nullopt;
   QFile file(path);

@@ -22,6 +22,11 @@ struct FileFingerprint {
   // Throws FileError when it cannot be read.
   static std::optional<FileFingerprint> of(const QString& path);
 
+  class Digest;
+  // The file at `path` as just written, `digest` having taken in every byte written; nothing
+  // when no file is there.
+  static std::optional<FileFingerprint> written(const QString& path, const Digest& digest);
+
   // A running digest of bytes written in pieces, as `of` would work it out from the file.
   class Digest {
    public:

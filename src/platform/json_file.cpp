@@ -127,9 +127,7 @@ std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered 
       digest.add(piece.data(), piece.size());
     });
   });
-  const std::optional<FileStamp> stamp = FileStamp::at(path);
-  if (!stamp) return std::nullopt;
-  return FileFingerprint{*stamp, digest.value()};
+  return FileFingerprint::written(path, digest);
 }
 
 json::Value readJsonFile(const QString& path, qint64 maxBytes) {
