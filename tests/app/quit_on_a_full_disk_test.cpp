@@ -30,7 +30,8 @@ TEST_F(QuitOnAFullDisk, TheUserIsAskedOnce) {
     };
     const FileSizeLimit fullDisk(64);
     if (underWay) {
-      clock.advance(LibraryAutoSaver::kQuietDelay);
+      // The user quits before the save's outcome is taken up, however fast it failed.
+      clock.advanceLeavingEvents(LibraryAutoSaver::kQuietDelay);
       ASSERT_TRUE(manager->autoSaver().isSaving());
     }
     dialogs.alerts.clear();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <tuple>
 
 namespace glimra::testing {
 
@@ -16,19 +17,30 @@ void VirtualClock::stop(TimerId id) {
 }
 
 void VirtualClock::advance(Duration by) {
-  const TimePoint target = now_ + by;
-  for (;;) {
-    QCoreApplication::processEvents();
-    // Earliest first; among equals, the one scheduled first.
+  advanceTo(now_ + by, true);
+}
+
+void VirtualClock::advanceTo(TimePoint target, bool settleAfter) {
+  // Earliest first; among equals, the one scheduled first.
+  const auto nextDue = [&] {
     const auto next =
         std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
           return std::tie(a.second.due, a.first) < std::tie(b.second.due, b.first);
         });
-    if (next == timers_.end() || next->second.due > target) break;
+    return next != timers_.end() && next->second.due <= target ? next : timers_.end();
+  };
+  for (;;) {
+    QCoreApplication::processEvents();
+    const auto next = nextDue();
+    if (next == timers_.end()) break;
     now_ = next->second.due;
     auto fire = std::move(next->second.fire);
     timers_.erase(next);
     fire();
+    if (!settleAfter && nextDue() == timers_.end()) {
+      now_ = target;
+      return;
+    }
   }
   now_ = target;
   QCoreApplication::processEvents();

@@ -16,6 +16,10 @@ class VirtualClock final : public Clock {
   void stop(TimerId id) override;
 
   void advance(Duration by);
+  // Moves time as advance does but leaves what the last timer posted (a worker's result, say)
+  // for the caller's next event loop: the moment between a timer and its outcome, in which
+  // the user may act whether or not the worker has already finished.
+  void advanceLeavingEvents(Duration by) { advanceTo(now_ + by, false); }
   // Runs what is due now (zero-delay timers and posted events) without moving time.
   void settle() { advance(Duration::zero()); }
   std::size_t pendingTimers() const { return timers_.size(); }
@@ -25,6 +29,8 @@ class VirtualClock final : public Clock {
     TimePoint due;
     std::function<void()> fire;
   };
+
+  void advanceTo(TimePoint target, bool settleAfter);
 
   TimePoint now_{};
   TimerId nextId_ = 1;
