@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -111,7 +112,11 @@ AppCommands::AppCommands(QMenuBar& menuBar, Dialogs& dialogs, UserDefaults& defa
     connect(menu, &QMenu::aboutToShow, this, &AppCommands::refresh);
   }
   // Undo and Redo belong to a text field while it has the focus, to the document after.
-  connect(qApp, &QApplication::focusChanged, this, &AppCommands::scheduleRefresh);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+    if (before != nullptr) before->removeEventFilter(this);
+    if (now != nullptr && textFieldUndo(now)) now->installEventFilter(this);
+    scheduleRefresh();
+  });
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {
     if (key == QLatin1String(kShowRulersKey)) scheduleRefresh();
   });
@@ -176,14 +181,17 @@ void AppCommands::refresh() {
   CommandContext context = CommandContext::of(state);
   // A text field being typed in answers Undo and Redo with its own typing, so the items then
   // name no step of the document.
+  // A field with none of its own hands them to the document.
   const auto field = textFieldUndo(QApplication::focusWidget());
-  context.canUndo = field ? field->canUndo : undo != nullptr && undo->canUndo();
-  context.canRedo = field ? field->canRedo : undo != nullptr && undo->canRedo();
+  const bool fieldUndoes = field && field->canUndo;
+  const bool fieldRedoes = field && field->canRedo;
+  context.canUndo = fieldUndoes || (undo != nullptr && undo->canUndo());
+  context.canRedo = fieldRedoes || (undo != nullptr && undo->canRedo());
   for (const auto& [command, action] : actions_) {
     action->setEnabled(commandEnabled(command, context));
   }
-  const QString undoName = !field && undo != nullptr ? undo->undoActionName() : QString();
-  const QString redoName = !field && undo != nullptr ? undo->redoActionName() : QString();
+  const QString undoName = !fieldUndoes && undo != nullptr ? undo->undoActionName() : QString();
+  const QString redoName = !fieldRedoes && undo != nullptr ? undo->redoActionName() : QString();
   action(AppCommand::undo)
       ->setText(literalMenuText(undoItemTitle(QStringLiteral("Undo"), undoName)));
   action(AppCommand::redo)
@@ -193,6 +201,21 @@ void AppCommands::refresh() {
   action(AppCommand::showBackground)->setChecked(state == nullptr || state->showBackground());
   action(AppCommand::showRulers)->setChecked(defaults_.boolean(kShowRulersKey).value_or(true));
   action(AppCommand::lockLayout)->setChecked(state != nullptr && state->layoutLocked());
+}
+
+bool AppCommands::eventFilter(QObject* watched, QEvent* event) {
+  // A text field takes the Undo and Redo keys for itself even with nothing of its own to undo
+  // or redo; the keys then reach the items, which undo and redo the document.
+  if (event->type() != QEvent::ShortcutOverride) return false;
+  const std::optional<TextFieldUndo> field = textFieldUndo(qobject_cast<QWidget*>(watched));
+  if (!field) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  const bool handedOver =
+      (!field->canUndo && action(AppCommand::undo)->shortcuts().contains(pressed)) ||
+      (!field->canRedo && action(AppCommand::redo)->shortcuts().contains(pressed));
+  if (!handedOver) return false;
+  event->ignore();
+  return true;
 }
 
 void AppCommands::toggle(AppCommand command, AppState* state, bool on) {

@@ -64,6 +64,9 @@ class AppCommands : public QObject {
   void rebuildOpenRecentMenu();
   void openRecentDocument(const QString& path);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* add(QMenu& menu, AppCommand command, const QString& title,
                const QList<QKeySequence>& keys = {}, bool checkable = false);

@@ -278,6 +278,36 @@ TEST_F(MenuFixture, UndoAndRedoItemsActOnTheWindowsStepsAndTextFieldsKeepTheirOw
   EXPECT_EQ(field.text(), "");
   EXPECT_EQ(placement(p1).position, (Point{5, 5}));
 
+  // A value entered leaves the field nothing of its own to undo: the keys and the items then
+  // undo and redo the sheet's step, with the field still in focus.
+  field.setText("0.5");
+  for (const Key& k :
+       {Key{"Ctrl+Z in the field", Qt::CTRL | Qt::Key_Z, {100, 100}, false, true},
+        Key{"Ctrl+Shift+Z in the field", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, {5, 5}, true, false}}) {
+    SCOPED_TRACE(k.what);
+    QTest::keyClick(&field, k.key.key(), k.key.keyboardModifiers());
+    StateEditScene::endEvent();
+    EXPECT_EQ(placement(p1).position, k.position);
+    EXPECT_EQ(field.text(), "0.5");
+    emit edit->aboutToShow();
+    EXPECT_EQ(undoItem->isEnabled(), k.canUndo);
+    EXPECT_EQ(redoItem->isEnabled(), k.canRedo);
+    if (k.canRedo) EXPECT_EQ(redoItem->text(), "Redo Move Sticker");
+  }
+  EXPECT_EQ(undoItem->text(), "Undo Move Sticker");
+  undoItem->trigger();
+  EXPECT_EQ(placement(p1).position, (Point{100, 100})) << "the item, chosen in the field";
+  QTest::keyClicks(&field, "7");
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field.text(), "0.5") << "typing of its own is the field's to undo first";
+  EXPECT_EQ(placement(p1).position, (Point{100, 100}));
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(placement(p1).position, (Point{100, 100})) << "nothing left on the sheet to undo";
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(field.text(), "0.57") << "the field's redo comes first as well";
+  state->movePlacement(p1, {5, 5}, &undo);
+  StateEditScene::endEvent();
+
   // Back on the sheet, the items name its steps again.
   canvasStandIn->setFocus();
   StateEditScene::endEvent();

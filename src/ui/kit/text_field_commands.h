@@ -11,7 +11,9 @@ namespace glimra {
 enum class TextFieldCommand { undo, redo, paste };
 
 // Runs `command` in the text field `focus` is (a line edit, also the one inside a spin box or
-// an editable combo box, or a text editor); false when `focus` is no text field.
+// an editable combo box, or a text editor); false when `focus` is no text field, and for an
+// undo or redo the field has none of its own to do, which is then the window's to do: a value
+// typed and entered leaves the field with no typing to undo, and the user undoes the change.
 bool performInTextField(QWidget* focus, TextFieldCommand command);
 
 // What the text field `focus` is can undo and redo of its own typing; nothing when `focus` is
