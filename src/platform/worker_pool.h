@@ -1,6 +1,5 @@
 #pragma once
 
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <QThreadPool>
@@ -11,26 +10,28 @@
 #include <utility>
 
 #include "platform/bulk_work_pool.h"
+#include "platform/future_outcome.h"
 
 namespace glimra {
 
-// Runs `fn` on a thread of `pool`; the awaiting coroutine resumes on its own thread with fn's
-// result, and an exception thrown by fn is thrown again at the co_await.
+// Runs `fn` on a thread of `pool`; the awaiting coroutine resumes from its own thread's event
+// loop with fn's result, and an exception thrown by fn is thrown again at the co_await.
 template <class Fn>
 QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
   using Result = std::invoke_result_t<Fn>;
   if constexpr (std::is_void_v<Result>) {
-    std::exception_ptr error = co_await QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
-      try {
-        fn();
-        return std::exception_ptr();
-      } catch (...) {
-        return std::current_exception();
-      }
-    });
+    std::exception_ptr error =
+        co_await outcomeOf(QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+          try {
+            fn();
+            return std::exception_ptr();
+          } catch (...) {
+            return std::current_exception();
+          }
+        }));
     if (error) std::rethrow_exception(error);
   } else {
-    auto outcome = co_await QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+    auto outcome = co_await outcomeOf(QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
       std::pair<std::optional<Result>, std::exception_ptr> result;
       try {
         result.first.emplace(fn());
@@ -38,7 +39,7 @@ QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
         result.second = std::current_exception();
       }
       return result;
-    });
+    }));
     if (outcome.second) std::rethrow_exception(outcome.second);
     co_return std::move(*outcome.first);
   }

@@ -12,6 +12,7 @@
 #include "model/session_document.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/future_outcome.h"
 #include "platform/line_logger.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -340,7 +341,7 @@ QCoro::Task<void> AppState::autosave() {
   autosaving_ = true;
   const std::shared_ptr<PendingSave> save = startSave(*documentURL_, false);
   const QPointer<AppState> self(this);
-  co_await QFuture<LayoutWriter::Outcome>(save->written);
+  co_await outcomeOf(save->written);
   if (!self) co_return;
   autosaving_ = false;
   if (!finishSave(*save, true)) {

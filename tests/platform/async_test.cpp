@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "platform/clock.h"
+#include "platform/future_outcome.h"
 #include "platform/worker_pool.h"
 #include "support/virtual_clock.h"
 
@@ -45,6 +46,31 @@ TEST(WorkerPool, KeepsOrderAndRethrowsAtTheAwait) {
   };
   EXPECT_EQ(runToEnd(task()), "trace failed");
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// Work that has already ended when it is awaited is still taken up from the event loop, not
+// inside the call that started it: that caller sees it under way whatever the worker's speed.
+TEST(WorkerPool, AnEndedJobIsTakenUpFromTheEventLoop) {
+  std::optional<int> ready;
+  auto awaitReady = [&]() -> QCoro::Task<void> {
+    ready = co_await outcomeOf(QtFuture::makeReadyFuture(5));
+  };
+  auto readyTask = awaitReady();
+  EXPECT_FALSE(ready);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ready, 5);
+
+  WorkerPool pool("test");
+  bool ended = false;
+  auto job = [&]() -> QCoro::Task<void> {
+    co_await pool.run([] {});
+    ended = true;
+  };
+  auto jobTask = job();
+  pool.waitForDone();
+  EXPECT_FALSE(ended);
+  runToEnd(std::move(jobTask));
+  EXPECT_TRUE(ended);
 }
 
 TEST(Clock, SleepsInVirtualTime) {
