@@ -145,9 +145,12 @@ class EndedApplication : public ::testing::Test {
   }
 
   // Sends SIGTERM and waits for the application to end: whether it ended by itself, with
-  // code 0, rather than being cut off by the signal.
+  // code 0, rather than being cut off by the signal. An application that has already ended
+  // has no process to signal: its id is 0 then, which would signal this whole process group.
   bool terminateAndWait() {
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const qint64 id = process.processId();
+    if (process.state() != QProcess::Running || id <= 0) return false;
+    ::kill(static_cast<pid_t>(id), SIGTERM);
     if (!process.waitForFinished(kEventWaitCapMs)) {
       process.kill();
       process.waitForFinished();
