@@ -1,12 +1,15 @@
 #include "ui/kit/glim_picker.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/glim_labeled_control.h"
 #include "ui/kit/soft_shadow.h"
@@ -34,6 +37,7 @@ GlimSegmentRow::GlimSegmentRow(QVariant selection, std::vector<QVariant> options
       selectedTint_(std::move(selectedTint)),
       content_(std::move(content)) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -123,6 +127,13 @@ void GlimSegmentRow::paintEvent(QPaintEvent*) {
     const QString title = content_(options_[static_cast<std::size_t>(i)], selected);
     FittedText::fit(font, title, label.width(), 0.75).draw(painter, font, label, Qt::AlignCenter);
   }
+  if (keySegment_ < static_cast<int>(options_.size())) {
+    // Around the segment the keys are on, inside the row's own rectangle.
+    QPainterPath ring;
+    ring.addRoundedRect(segmentRect(keySegment_).adjusted(-1, -1, 1, 1), segmentRadius + 1,
+                        segmentRadius + 1);
+    paintFocusRing(painter, *this, ring);
+  }
 }
 
 void GlimSegmentRow::setHovered(std::optional<int> index) {
@@ -144,9 +155,60 @@ void GlimSegmentRow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const int index = segmentAt(event->position());
   if (index < 0) return;
+  keySegment_ = index;
+  select(index);
+}
+
+void GlimSegmentRow::select(int index) {
   selection_ = options_[static_cast<std::size_t>(index)];
   update();
   emit selectionEdited(selection_);
+}
+
+int GlimSegmentRow::firstSelected() const {
+  for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
+    if (isSelected(i)) return i;
+  }
+  return 0;
+}
+
+void GlimSegmentRow::focusInEvent(QFocusEvent* event) {
+  // Tabbing in starts on the option in force; a click has already put the keys where it was.
+  if (event->reason() != Qt::MouseFocusReason) keySegment_ = firstSelected();
+  QWidget::focusInEvent(event);
+}
+
+void GlimSegmentRow::keyPressEvent(QKeyEvent* event) {
+  const int last = static_cast<int>(options_.size()) - 1;
+  if (last < 0 || event->modifiers() & ~Qt::KeypadModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      keySegment_ = std::max(keySegment_ - 1, 0);
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      keySegment_ = std::min(keySegment_ + 1, last);
+      break;
+    case Qt::Key_Home:
+      keySegment_ = 0;
+      break;
+    case Qt::Key_End:
+      keySegment_ = last;
+      break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      select(std::min(keySegment_, last));
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  update();
 }
 
 void GlimSegmentRow::leaveEvent(QEvent* event) {

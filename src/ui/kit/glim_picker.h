@@ -13,7 +13,9 @@ namespace glimra {
 
 class GlimLabeledControl;
 
-// The segment row inside GlimPicker: one equal-width segment per option, a click selects.
+// The segment row inside GlimPicker: one equal-width segment per option, a click selects. From
+// the keyboard the arrow keys move the focus ring from segment to segment and Space or Return
+// selects the one it is on, so that stepping through the options edits nothing on the way.
 class GlimSegmentRow : public QWidget {
   Q_OBJECT
 
@@ -34,6 +36,8 @@ class GlimSegmentRow : public QWidget {
   Color accent(int index) const;
   QRectF segmentRect(int index) const;
   int segmentAt(QPointF point) const;
+  // The segment the keys act on while the row has the focus.
+  int keySegment() const { return keySegment_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -47,9 +51,13 @@ class GlimSegmentRow : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void setHovered(std::optional<int> index);
+  void select(int index);
+  int firstSelected() const;
 
   QVariant selection_;
   std::vector<QVariant> options_;
@@ -57,6 +65,7 @@ class GlimSegmentRow : public QWidget {
   SelectedTint selectedTint_;
   Content content_;
   std::optional<int> hovered_;
+  int keySegment_ = 0;
 };
 
 // A segmented choice among options in a labelled row. `selectionEdited` reports the user's

@@ -17,6 +17,7 @@
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "support/event_wait.h"
+#include "support/focus_ring_probe.h"
 #include "ui/inspector/cut_path_rules.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/inspector_context.h"
@@ -697,6 +698,48 @@ TEST_F(SectionFixture, BothSectionsShowASelectedPlacementBeingEdited) {
   if (const QByteArray path = qgetenv("GLIMRA_CUT_PATH_SCREENSHOT"); !path.isEmpty()) {
     window.grab().save(QString::fromLocal8Bit(path));
   }
+}
+
+// The cut's pickers are edits a keyboard reaches: Tab stops on each with its ring, the arrows
+// move the ring without editing, Space or Return chooses, and the choice is an undo step.
+TEST_F(SectionFixture, ThePickersAreReachedAndChosenFromTheKeyboard) {
+  StickerCutLayer perforated =
+      makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), StickerCutLayer::Kind::svg);
+  perforated.perfCut = true;
+  setUpSticker({perforated});
+  select();
+  InspectorView view(edit());
+  view.resize(320, 1400);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  QApplication::processEvents();
+  CutPathSection* section = view.placementPanel()->cutPathSection();
+  GlimSegmentRow* pathType = section->pathTypePicker()->segments();
+  GlimSegmentRow* cut = section->cutPicker()->segments();
+  pathType->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(pathType->hasFocus());
+  const TabWalk walk = walkTabStops(*pathType, 12);
+  EXPECT_TRUE(walk.unseen.isEmpty()) << walk.unseen.join(", ").toStdString();
+  EXPECT_TRUE(walk.stops.contains(cut)) << "Tab goes on from the path type to the cut kind";
+
+  cut->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(cut, Qt::Key_Left);
+  QApplication::processEvents();
+  EXPECT_TRUE(layer(0).perfCut) << "the arrows only move the ring";
+  QTest::keyClick(cut, Qt::Key_Space);
+  QApplication::processEvents();
+  EXPECT_FALSE(layer(0).perfCut);
+  alerts.alertAnswers = {{}};  // perforation back on asks about the knife's pressure, as ever
+  undo.undo();
+  EXPECT_TRUE(layer(0).perfCut);
+
+  pathType->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(pathType, Qt::Key_Right);
+  QTest::keyClick(pathType, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(layer(0).kind, StickerCutLayer::Kind::rectangle);
+  undo.undo();
+  EXPECT_EQ(layer(0).kind, StickerCutLayer::Kind::svg);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -200,6 +201,36 @@ TEST(Picker, SelectsByEqualityAndReportsClicks) {
     EXPECT_TRUE(picker.segments()->isSelected(0));
     EXPECT_TRUE(picker.segments()->isSelected(2));
   }
+}
+
+// From the keyboard the arrows only move the ring: nothing is edited until Space or Return.
+TEST(Picker, ArrowsMoveTheKeysAndSpaceOrReturnSelects) {
+  auto picker = makePicker("b", {"a", "b", "c"});
+  QSignalSpy edits(&picker, &GlimPicker::selectionEdited);
+  picker.show();
+  QApplication::setActiveWindow(&picker);
+  GlimSegmentRow* row = picker.segments();
+  row->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(row->hasFocus());
+  EXPECT_EQ(row->keySegment(), 1) << "Tab starts on the option in force";
+  QTest::keyClick(row, Qt::Key_Right);
+  QTest::keyClick(row, Qt::Key_Right);
+  EXPECT_EQ(row->keySegment(), 2) << "the last segment stops it";
+  EXPECT_EQ(edits.count(), 0);
+  EXPECT_EQ(picker.selection(), QVariant("b"));
+  QTest::keyClick(row, Qt::Key_Space);
+  EXPECT_EQ(picker.selection(), QVariant("c"));
+  QTest::keyClick(row, Qt::Key_Home);
+  QTest::keyClick(row, Qt::Key_Left);
+  QTest::keyClick(row, Qt::Key_Return);
+  EXPECT_EQ(picker.selection(), QVariant("a"));
+  ASSERT_EQ(edits.count(), 2);
+  EXPECT_EQ(edits.at(0).at(0), QVariant("c"));
+  EXPECT_EQ(edits.at(1).at(0), QVariant("a"));
+  // A click puts the keys where it was.
+  QTest::mouseClick(row, Qt::LeftButton, {}, row->segmentRect(2).center().toPoint());
+  QTest::keyClick(row, Qt::Key_Left);
+  EXPECT_EQ(row->keySegment(), 1);
 }
 
 TEST(Picker, AccentComesFromTheOptionOrTheStyle) {
