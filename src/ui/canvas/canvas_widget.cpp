@@ -27,6 +27,7 @@
 #include "ui/canvas/sheet_background_image.h"
 #include "ui/canvas/sheet_drop.h"
 #include "ui/kit/cmy_dot_grid_background.h"
+#include "ui/kit/selecting_with_keys.h"
 #include "ui/kit/spring_animation.h"
 
 namespace glimra {
@@ -232,7 +233,10 @@ void CanvasWidget::panArmingChanged() {
 
 void CanvasWidget::selectionAssigned() {
   scheduleRefresh();
-  if (tools_.select().selectionAssigned()) setFocus(Qt::OtherFocusReason);
+  // A list choosing the selection with its arrow keys keeps them.
+  if (tools_.select().selectionAssigned() && !SelectingWithKeys::isUnderWay()) {
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CanvasWidget::libraryStickerAssigned() {

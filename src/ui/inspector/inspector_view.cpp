@@ -1,7 +1,9 @@
 #include "ui/inspector/inspector_view.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "state/app_state.h"
@@ -11,6 +13,7 @@
 #include "ui/inspector/inspector_refresh.h"
 #include "ui/inspector/library_sticker_panel.h"
 #include "ui/inspector/multi_select_panel.h"
+#include "ui/inspector/placement_layer_list_view.h"
 #include "ui/inspector/sheet_settings_panel.h"
 #include "ui/inspector/single_placement_panel.h"
 #include "ui/kit/refresh_once.h"
@@ -92,6 +95,11 @@ void InspectorView::refresh() {
 
 void InspectorView::replacePanel() {
   panelKind_ = context_.kind;
+  // A sticker chosen from the list by its keys brings in another panel: the keys go on to
+  // that panel's list rather than being lost with the old one.
+  QWidget* const focused = QApplication::focusWidget();
+  const bool listHadKeys = panel_ && qobject_cast<PlacementLayerListView*>(focused) != nullptr &&
+                           panel_->isAncestorOf(focused);
   if (panel_) {
     // The outgoing placement panel sees the new context first, so a drag on its placement
     // ends now rather than when the panel is deleted.
@@ -124,6 +132,11 @@ void InspectorView::replacePanel() {
       break;
   }
   panelSlot_->layout()->addWidget(panel_);
+  if (!listHadKeys) return;
+  if (const QPointer<PlacementLayerListView> list = panel_->findChild<PlacementLayerListView*>()) {
+    // The new panel shows on the next turn; only a shown list can take the keys.
+    QTimer::singleShot(0, list, [list] { list->setFocus(Qt::OtherFocusReason); });
+  }
 }
 
 void InspectorView::refreshPanel() {

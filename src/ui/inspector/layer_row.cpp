@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/fill_swatch_icon.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -104,6 +106,7 @@ class LayerRow::HeadElidedLabel : public QWidget {
 };
 
 LayerRow::LayerRow(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 5, 8, 5);
   layout->setSpacing(4);
@@ -229,8 +232,20 @@ void LayerRow::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   // A popup, not a nested loop: the row may be refreshed or removed while the menu is open,
-  // and the menu goes with it.
-  menu->popup(event->globalPos());
+  // and the menu goes with it. The menu key opens it below the row's title.
+  menu->popup(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(24, height()))
+                                                             : event->globalPos());
+}
+
+void LayerRow::keyPressEvent(QKeyEvent* event) {
+  const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+  const int key = event->key();
+  if (plain && content_.action &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    content_.action();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void LayerRow::enterEvent(QEnterEvent*) {
@@ -265,6 +280,7 @@ void LayerRow::paintEvent(QPaintEvent*) {
     if (!button->isVisible() || button->hoverProgress() <= 0) continue;
     button->look().paintShadow(painter, QRectF(button->geometry()), button->hoverProgress(), look);
   }
+  paintFocusRing(painter, *this, 8);
 }
 
 }  // namespace glimra

@@ -14,8 +14,9 @@ class SymbolView;
 
 // One row of a placement's layers list: icon, title and subtitle, its icon buttons (remove
 // background, show or hide, delete) and a context menu with the rest. A click anywhere
-// outside the buttons runs the row's action. The row is updated in place with new content;
-// it edits nothing itself.
+// outside the buttons runs the row's action. From the keyboard the row is a Tab stop: Space
+// or Return runs its action and the menu key opens its menu, which holds what the buttons do.
+// The row is updated in place with new content; it edits nothing itself.
 class LayerRow : public QWidget {
   Q_OBJECT
 
@@ -43,6 +44,7 @@ class LayerRow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

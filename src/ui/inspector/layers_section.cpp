@@ -195,6 +195,7 @@ void LayersSection::setContext(const InspectorContext& context) {
     delete widgets.back();
     widgets.pop_back();
   }
+  const bool added = widgets.size() < rows_.size();
   while (widgets.size() < rows_.size()) {
     auto* row = new LayerRow(list_);
     listLayout_->insertWidget(static_cast<int>(widgets.size()), row);
@@ -202,6 +203,22 @@ void LayersSection::setContext(const InspectorContext& context) {
   }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     widgets[i]->setContent(rows_[i]);
+  }
+  if (added) placeRowsInTabOrder(widgets);
+}
+
+void LayersSection::placeRowsInTabOrder(const std::vector<LayerRow*>& rows) const {
+  // A row made after the panel's other controls comes last in its window's Tab order: the
+  // rows are put back where the list stands, after the control before it.
+  const auto takesTab = [this](const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) && !list_->isAncestorOf(widget);
+  };
+  QWidget* before = list_->previousInFocusChain();
+  while (before != list_ && !takesTab(before)) before = before->previousInFocusChain();
+  if (before == list_) return;
+  for (LayerRow* row : rows) {
+    QWidget::setTabOrder(before, row);
+    before = row;
   }
 }
 

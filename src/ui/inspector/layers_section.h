@@ -43,6 +43,8 @@ class LayersSection : public QWidget {
   std::vector<LayerRow*> rowWidgets() const;
 
  private:
+  void placeRowsInTabOrder(const std::vector<LayerRow*>& rows) const;
+
   WindowContext edit_;
   std::vector<LayerRowContent> rows_;
   QWidget* list_;

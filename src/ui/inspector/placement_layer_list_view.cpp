@@ -1,7 +1,9 @@
 #include "ui/inspector/placement_layer_list_view.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,6 +19,9 @@
 #include "ui/inspector/row_icon_button.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
+#include "ui/kit/key_step.h"
+#include "ui/kit/selecting_with_keys.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -57,6 +62,7 @@ QColor withAlpha(const Color& color, Appearance appearance, qreal alpha) {
 PlacementLayerListView::PlacementLayerListView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent), state_(edit.state), library_(edit.library), undoManager_(edit.undoManager) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   refresh();
 }
@@ -124,7 +130,49 @@ std::optional<std::size_t> PlacementLayerListView::rowOf(const Uuid& placementID
 
 void PlacementLayerListView::selectRow(std::size_t row) {
   if (row >= rows_.size()) return;
+  keyID_ = rows_[row].placementID;
   state_.setSelection({rows_[row].placementID});
+  update();
+}
+
+std::optional<std::size_t> PlacementLayerListView::firstSelectedRow() const {
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (rows_[row].selected) return row;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> PlacementLayerListView::keyRow() const {
+  if (rows_.empty()) return std::nullopt;
+  if (keyID_) {
+    if (const auto row = rowOf(*keyID_)) return row;
+  }
+  return firstSelectedRow().value_or(0);
+}
+
+void PlacementLayerListView::focusInEvent(QFocusEvent* event) {
+  // Coming from the keyboard, the keys start on the selected row, which the box keeps in view.
+  if (event->reason() != Qt::MouseFocusReason) keyID_.reset();
+  QWidget::focusInEvent(event);
+}
+
+void PlacementLayerListView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<std::size_t> row = keyRow();
+  if (!row || event->modifiers() & ~Qt::KeypadModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const int key = event->key();
+  std::optional<int> chosen = keyStep(key, static_cast<int>(*row), static_cast<int>(rows_.size()));
+  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    chosen = static_cast<int>(*row);
+  }
+  if (!chosen) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const SelectingWithKeys keys(*this);
+  selectRow(static_cast<std::size_t>(*chosen));
 }
 
 void PlacementLayerListView::press(std::size_t row, Button button) {
@@ -269,6 +317,12 @@ void PlacementLayerListView::paintEvent(QPaintEvent* event) {
   if (const std::optional<int> top = markerTop()) {
     painter.fillRect(QRect(0, *top, width(), 2), Color::cmyMagenta().resolved(appearance));
   }
+  if (const std::optional<std::size_t> row = keyRow()) {
+    // Just outside the row's rounded card, which sits 4 points in from the list's sides.
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(rowRect(*row)).adjusted(3, 1, -3, -1), 7, 7);
+    paintFocusRing(painter, *this, ring);
+  }
 }
 
 void PlacementLayerListView::mousePressEvent(QMouseEvent* event) {
@@ -349,11 +403,15 @@ void PlacementLayerListView::leaveEvent(QEvent*) {
 }
 
 void PlacementLayerListView::contextMenuEvent(QContextMenuEvent* event) {
-  const std::optional<std::size_t> row = Geometry::rowAt(event->pos().y(), rows_.size());
+  // The menu key opens the menu of the row the keys are on, below its name.
+  const bool fromKeys = event->reason() == QContextMenuEvent::Keyboard;
+  const std::optional<std::size_t> row =
+      fromKeys ? keyRow() : Geometry::rowAt(event->pos().y(), rows_.size());
   if (!row) return;
   QMenu* menu = contextMenu(*row, this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  menu->popup(fromKeys ? mapToGlobal(rowRect(*row).bottomLeft() + QPoint(24, 0))
+                       : event->globalPos());
 }
 
 bool PlacementLayerListView::event(QEvent* event) {

@@ -20,6 +20,8 @@ class UndoManager;
 // The sheet's placements as rows, topmost first: a click selects, the row's buttons duplicate,
 // hide or delete, its menu copies, exports and removes the background, and dragging a row
 // changes the stacking order. The rows are drawn by this one widget and updated in place.
+// From the keyboard the list is one Tab stop: the arrow keys select the row above or below,
+// and the menu key opens the selected row's menu, which holds what its buttons do.
 class PlacementLayerListView : public QWidget {
   Q_OBJECT
 
@@ -41,6 +43,8 @@ class PlacementLayerListView : public QWidget {
   QRect rowRect(std::size_t row) const;
 
   void selectRow(std::size_t row);
+  // The row the keys act on while the list has the focus; none when the list is empty.
+  std::optional<std::size_t> keyRow() const;
   void press(std::size_t row, Button button);
   // The row's context menu, with its actions wired; the caller owns it.
   class QMenu* contextMenu(std::size_t row, QWidget* parent);
@@ -54,6 +58,8 @@ class PlacementLayerListView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -62,6 +68,7 @@ class PlacementLayerListView : public QWidget {
   // The row of the placement being dragged, if it is still listed.
   std::optional<std::size_t> draggedRow() const;
   std::optional<std::size_t> rowOf(const Uuid& placementID) const;
+  std::optional<std::size_t> firstSelectedRow() const;
 
   AppState& state_;
   LibraryManager& library_;
@@ -74,6 +81,8 @@ class PlacementLayerListView : public QWidget {
   std::optional<std::size_t> dragInsertIndex_;
   std::optional<Uuid> hoveredID_;
   std::optional<Button> hoveredButton_;
+  // The placement the keys are on: by ID, as the rows are rebuilt when the sheet changes.
+  std::optional<Uuid> keyID_;
   SymbolCache symbols_;
 };
 

@@ -12,6 +12,7 @@
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/glim_labeled_control.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/soft_shadow.h"
 
 namespace glimra {
@@ -179,36 +180,25 @@ void GlimSegmentRow::focusInEvent(QFocusEvent* event) {
 }
 
 void GlimSegmentRow::keyPressEvent(QKeyEvent* event) {
-  const int last = static_cast<int>(options_.size()) - 1;
-  if (last < 0 || event->modifiers() & ~Qt::KeypadModifier) {
+  const int count = static_cast<int>(options_.size());
+  if (count == 0 || event->modifiers() & ~Qt::KeypadModifier) {
     QWidget::keyPressEvent(event);
     return;
   }
+  if (const std::optional<int> step = keyStep(event->key(), keySegment_, count)) {
+    keySegment_ = *step;
+    update();
+    return;
+  }
   switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      keySegment_ = std::max(keySegment_ - 1, 0);
-      break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      keySegment_ = std::min(keySegment_ + 1, last);
-      break;
-    case Qt::Key_Home:
-      keySegment_ = 0;
-      break;
-    case Qt::Key_End:
-      keySegment_ = last;
-      break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      select(std::min(keySegment_, last));
+      select(std::min(keySegment_, count - 1));
       return;
     default:
       QWidget::keyPressEvent(event);
-      return;
   }
-  update();
 }
 
 void GlimSegmentRow::leaveEvent(QEvent* event) {

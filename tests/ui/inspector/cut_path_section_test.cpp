@@ -12,6 +12,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cut_path_section_fixture.h"
 #include "library/library_manager.h"
@@ -24,6 +25,8 @@
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/layer_row.h"
 #include "ui/inspector/layers_section.h"
+#include "ui/inspector/placement_items_view.h"
+#include "ui/inspector/placement_layer_list_view.h"
 #include "ui/inspector/single_placement_panel.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/glim_menu_button.h"
@@ -740,6 +743,52 @@ TEST_F(SectionFixture, ThePickersAreReachedAndChosenFromTheKeyboard) {
   EXPECT_EQ(layer(0).kind, StickerCutLayer::Kind::rectangle);
   undo.undo();
   EXPECT_EQ(layer(0).kind, StickerCutLayer::Kind::svg);
+}
+
+// The layer rows, made when a sticker is shown, stand in the Tab order where they stand on the
+// pane: after the sticker list's buttons, before the path type, and a row added later too.
+TEST_F(SectionFixture, TabReachesTheLayerRowsWhereTheyStand) {
+  setUpSticker({makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), StickerCutLayer::Kind::svg)});
+  select();
+  InspectorView view(edit());
+  view.resize(320, 1400);
+  view.show();
+  QApplication::processEvents();
+  SinglePlacementPanel* panel = view.placementPanel();
+  const auto tabStops = [&view] {
+    std::vector<QWidget*> stops;
+    for (QWidget* widget = view.nextInFocusChain(); widget != &view;
+         widget = widget->nextInFocusChain()) {
+      if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible()) stops.push_back(widget);
+    }
+    return stops;
+  };
+  const auto indexOf = [](const std::vector<QWidget*>& stops, const QWidget* widget) {
+    return std::find(stops.begin(), stops.end(), widget) - stops.begin();
+  };
+  for (const bool added : {false, true}) {
+    SCOPED_TRACE(added ? "a layer added" : "as shown");
+    if (added) {
+      state->updateLibrary([](std::vector<StickerGroup>& groups) {
+        groups[0].stickers[0].cutLayers.push_back(
+            makeLayer("Cut 2", squareAt(0.2, 0.2, 0.5), StickerCutLayer::Kind::rectangle));
+      });
+      // The pane refreshes on the next turn, and a new row shows on the one after.
+      QApplication::processEvents();
+      QApplication::processEvents();
+    }
+    const std::vector<LayerRow*> rows = panel->layersSection()->rowWidgets();
+    ASSERT_EQ(rows.size(), added ? 3u : 2u);
+    const std::vector<QWidget*> stops = tabStops();
+    const auto pathType = indexOf(stops, panel->cutPathSection()->pathTypePicker()->segments());
+    const auto list = indexOf(stops, panel->itemsView()->list()->list());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto row = indexOf(stops, rows[i]);
+      EXPECT_GT(row, list) << i;
+      EXPECT_LT(row, pathType) << i;
+      if (i > 0) EXPECT_EQ(row, indexOf(stops, rows[i - 1]) + 1) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -153,7 +154,7 @@ TEST(LayerRow, ItsButtonsAndMenuFollowTheClosuresItIsGiven) {
             (QStringList{"perf 0", "kind 1", "edit", "visible 1", "delete", "#000000", "crop"}));
 }
 
-TEST(LayerRow, AClickOutsideTheButtonsRunsTheActionAndEachButtonItsOwnClosure) {
+TEST(LayerRow, AClickOutsideTheButtonsOrSpaceRunsTheActionAndEachButtonItsOwnClosure) {
   Calls calls;
   LayerRowContent content;
   content.title = QStringLiteral("Cut 1");
@@ -175,6 +176,25 @@ TEST(LayerRow, AClickOutsideTheButtonsRunsTheActionAndEachButtonItsOwnClosure) {
   // The button's corner lies outside its circle: the click belongs to the row.
   QTest::mouseClick(visibility, Qt::LeftButton, {}, QPoint(1, 1));
   EXPECT_EQ(calls.made, (QStringList{"select", "visible 0", "delete", "select"}));
+
+  // From the keyboard: Space or Return runs the action, the menu key opens the row's menu
+  // below it, and the menu holds what the buttons do.
+  calls.made.clear();
+  QApplication::setActiveWindow(&row);
+  row.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(row.hasFocus());
+  QTest::keyClick(&row, Qt::Key_Space);
+  QTest::keyClick(&row, Qt::Key_Return);
+  QTest::keyClick(&row, Qt::Key_Space, Qt::ControlModifier);
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), row.mapToGlobal(QPoint()));
+  QApplication::sendEvent(&row, &menuKey);
+  QMenu* menu = row.findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_GE(menu->pos().y(), row.mapToGlobal(QPoint(0, row.height())).y() - 1);
+  findAction(*menu, QStringLiteral("Hide"))->trigger();
+  findAction(*menu, QStringLiteral("Delete"))->trigger();
+  menu->close();
+  EXPECT_EQ(calls.made, (QStringList{"select", "select", "visible 0", "delete"}));
 }
 
 TEST(LayerRowLook, ADestructiveButtonRestsDimmerAndTheSubtitleKeepsItsEnd) {

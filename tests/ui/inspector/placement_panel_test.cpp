@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "ui/inspector/placement_items_view.h"
 #include "ui/inspector/placement_layer_list_view.h"
 #include "ui/inspector/placement_section_rules.h"
+#include "ui/inspector/sheet_settings_panel.h"
 #include "ui/inspector/single_placement_panel.h"
 #include "ui/inspector/transform_controls.h"
 #include "ui/kit/glim_button.h"
@@ -415,6 +418,56 @@ TEST_F(PlacementPanelTest, TheListReordersByDragHidesAndDeletesWithUndo) {
   EXPECT_EQ(state.selection(), (std::set<Uuid>{a}));
   EXPECT_EQ(list->rows()[2].placementID, a);
   (void)c;
+}
+
+// The list from the keyboard: Tab in on the selected row, the arrows select the rows above and
+// below, and the menu key opens the menu of the row they are on, whose Hide is an undo step.
+// Choosing a sticker from the sheet's list, which brings in the sticker's panel, leaves the
+// keys on that panel's list.
+TEST_F(PlacementPanelTest, TheListIsWalkedAndItsMenuOpenedFromTheKeyboard) {
+  const auto [a, b, c, list] = showListOfThree();
+  QApplication::setActiveWindow(view.get());
+  list->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_EQ(list->keyRow(), 1u) << "on B, the selected row";
+  QTest::keyClick(list, Qt::Key_Down);
+  settle();
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{a}));
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Home);
+  settle();
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{c}));
+  EXPECT_TRUE(list->hasFocus()) << "the panel stays, and the keys with it";
+
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+  QApplication::sendEvent(list, &menuKey);
+  QMenu* menu = list->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> actions = menu->actions();
+  const auto hide = std::find_if(actions.begin(), actions.end(),
+                                 [](const QAction* action) { return action->text() == "Hide"; });
+  ASSERT_NE(hide, actions.end());
+  (*hide)->trigger();
+  menu->close();
+  settle();
+  EXPECT_FALSE(placement(c).visible);
+  undo.undo();
+  EXPECT_TRUE(placement(c).visible);
+
+  state.setSelection({});
+  settle();
+  ASSERT_NE(view->sheetPanel(), nullptr);
+  auto* sheetList = view->sheetPanel()->findChild<PlacementLayerListView*>();
+  ASSERT_NE(sheetList, nullptr);
+  QApplication::setActiveWindow(view.get());
+  sheetList->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(sheetList->hasFocus());
+  QTest::keyClick(sheetList, Qt::Key_Space);
+  settle();
+  ASSERT_NE(view->placementPanel(), nullptr);
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{c}));
+  EXPECT_EQ(QApplication::focusWidget(), view->placementPanel()->itemsView()->list()->list());
+  (void)b;
 }
 
 TEST_F(PlacementPanelTest, ARowDragFollowsThePressedPlacementWhenTheRowsChangeUnderIt) {

@@ -18,8 +18,11 @@
 #include "ui/canvas/device_picker_view.h"
 #include "ui/inspector/cut_pressure_controls.h"
 #include "ui/inspector/inspector_view.h"
+#include "ui/inspector/placement_items_view.h"
+#include "ui/inspector/placement_layer_list_view.h"
 #include "ui/inspector/sheet_settings_panel.h"
 #include "ui/inspector/sheet_slider_row.h"
+#include "ui/inspector/single_placement_panel.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/inspector_slider.h"
@@ -245,6 +248,36 @@ TEST_F(MainWindowFixture, PanesShareTheWindowsUndoManager) {
   window->undoManager().registerUndo([&undone] { ++undone; });
   window->toolbarControls()->buttons()[0]->click();
   EXPECT_EQ(undone, 1) << "the toolbar's Undo undoes the window's steps";
+}
+
+// The sticker list chooses with its arrow keys and keeps them, though the canvas takes the
+// keys when a click on a row selects (so that Delete and Escape reach it).
+TEST_F(MainWindowFixture, TheStickerListKeepsTheKeysItSelectsWith) {
+  std::vector<Placement> placements(3);
+  for (Placement& placement : placements) {
+    placement.id = Uuid::random();
+    placement.stickerID = Uuid::random();
+    placement.size = Size{40, 40};
+  }
+  state.setPlacements(placements);
+  state.setSelection({placements[1].id});
+  open();
+  QApplication::setActiveWindow(window.get());
+  QApplication::processEvents();
+  ASSERT_NE(window->inspector()->placementPanel(), nullptr);
+  PlacementLayerListView* list = window->inspector()->placementPanel()->itemsView()->list()->list();
+  list->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(list->hasFocus());
+  const std::size_t selected = *list->keyRow();
+  QTest::keyClick(list, selected == 0 ? Qt::Key_Down : Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_NE(state.selection(), (std::set<Uuid>{placements[1].id}));
+  EXPECT_EQ(QApplication::focusWidget(), list);
+
+  QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(selected).center());
+  QApplication::processEvents();
+  EXPECT_EQ(state.selection(), (std::set<Uuid>{placements[1].id}));
+  EXPECT_EQ(QApplication::focusWidget(), window->canvas());
 }
 
 // Edits made while a document opens would be lost when it is swapped in: the window takes

@@ -1,0 +1,27 @@
+#include "ui/kit/key_step.h"
+
+#include <Qt>
+#include <algorithm>
+
+namespace glimra {
+
+std::optional<int> keyStep(int key, int current, int count) {
+  if (count <= 0) return std::nullopt;
+  const int last = count - 1;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      return std::clamp(current - 1, 0, last);
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      return std::clamp(current + 1, 0, last);
+    case Qt::Key_Home:
+      return 0;
+    case Qt::Key_End:
+      return last;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace glimra

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+
+namespace glimra {
+
+// Where an arrow, Home or End key takes the keys along a row or list of `count` items from
+// item `current`: the one before (Left, Up) or after (Right, Down), stopping at the ends, or
+// the first or last. Nothing for any other key, or when there are no items.
+std::optional<int> keyStep(int key, int current, int count);
+
+}  // namespace glimra
