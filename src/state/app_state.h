@@ -441,7 +441,10 @@ class AppState : public QObject {
   // Shows the warning; true unless the user answered "Nevermind" (no dialogs: false).
   bool confirmHighKnifePressure();
 
-  void setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bool visible);
+  // Shows or hides a layer, one undo step; hiding takes away the peel tabs the layer carried,
+  // which the undo puts back.
+  void setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bool visible,
+                          UndoManager* undoManager);
   void deleteCutLayer(const Uuid& stickerID, const Uuid& layerID, UndoManager* undoManager);
   // The undo of a deletion: no redo, and the document is not marked.
   void reinsertCutLayer(const Uuid& stickerID, std::size_t index, const StickerCutLayer& layer,

@@ -168,15 +168,43 @@ std::optional<ActiveCutLayerInfo> AppState::activeCutLayerInfo(const Sticker& st
 
 // --- Layer list --------------------------------------------------------------------------------
 
-void AppState::setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bool visible) {
+void AppState::setCutLayerVisible(const Uuid& stickerID, const Uuid& layerID, bool visible,
+                                  UndoManager* undoManager) {
   const auto at = cutLayerOfAnySticker(*this, stickerID, layerID);
   if (!at || layerAt(library_, *at).visible == visible) return;
   const auto affected =
       placementsWithPeelTabOnLayer(*this, library_.stickerAt(at->sticker), layerID);
+  // The tabs as they were, by placement, for the undo of a hide to put back.
+  struct KeptTab {
+    Uuid placementID;
+    std::optional<PeelTab> tab;
+    std::optional<Uuid> layerID;
+  };
+  std::vector<KeptTab> kept;
+  for (const std::size_t index : affected) {
+    const Placement& placement = placements_[index];
+    kept.push_back({placement.id, placement.peelTab, placement.peelTabLayerID});
+  }
   changeLayer(*this, *at, [&](StickerCutLayer& layer) { layer.visible = visible; });
   // A hidden layer is not cut, so the tabs it carried go with it.
   if (!visible) removePeelTabs(*this, affected);
   markDirtyIfPlaced(stickerID);
+  registerGuardedUndo(
+      *this, undoManager,
+      visible ? QStringLiteral("Show Cut Layer") : QStringLiteral("Hide Cut Layer"),
+      [stickerID, layerID, visible, kept = std::move(kept), undoManager](AppState& self) {
+        // Registers the redo.
+        self.setCutLayerVisible(stickerID, layerID, !visible, undoManager);
+        self.updatePlacements([&](std::vector<Placement>& list) {
+          for (Placement& placement : list) {
+            for (const KeptTab& tab : kept) {
+              if (placement.id != tab.placementID) continue;
+              placement.peelTab = tab.tab;
+              placement.peelTabLayerID = tab.layerID;
+            }
+          }
+        });
+      });
 }
 
 void AppState::deleteCutLayer(const Uuid& stickerID, const Uuid& layerID,

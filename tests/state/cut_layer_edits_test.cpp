@@ -155,7 +155,7 @@ TEST_F(EditsFixture, ResetNamesTheLayerByPositionAndKeepsItsRadius) {
   EXPECT_EQ(layer(2).kind, StickerCutLayer::Kind::rectangle);
 }
 
-TEST_F(EditsFixture, HidingAPerforatedLayerRemovesItsPeelTabsAndDeletionEndsPathEditing) {
+TEST_F(EditsFixture, HidingAPerforatedLayerTakesItsPeelTabsUntilUndoneAndDeletionEndsPathEditing) {
   StickerCutLayer perforated = makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8));
   perforated.perfCut = true;
   const StickerCutLayer other = makeLayer("Cut 2", squareAt(0, 0, 1));
@@ -165,13 +165,26 @@ TEST_F(EditsFixture, HidingAPerforatedLayerRemovesItsPeelTabsAndDeletionEndsPath
     list[0].peelTabLayerID = perforated.id;
   });
   state->setDocumentModified(false);
-  state->setCutLayerVisible(stickerID, perforated.id, true);
+  state->setCutLayerVisible(stickerID, perforated.id, true, &undo);
   EXPECT_FALSE(state->documentModified());
+  EXPECT_FALSE(undo.canUndo()) << "no change, no step";
 
-  state->setCutLayerVisible(stickerID, perforated.id, false);
+  state->setCutLayerVisible(stickerID, perforated.id, false, &undo);
   EXPECT_FALSE(state->placements()[0].peelTab);
-  state->setCutLayerVisible(stickerID, perforated.id, true);
+  EXPECT_EQ(undo.undoActionName(), "Hide Cut Layer");
+  // The undo shows the layer and puts its tab back; the redo hides it and takes it again.
+  undo.undo();
+  EXPECT_TRUE(layer(0).visible);
+  EXPECT_TRUE(state->placements()[0].peelTab);
+  EXPECT_EQ(state->placements()[0].peelTabLayerID, perforated.id);
+  undo.redo();
+  EXPECT_FALSE(layer(0).visible);
+  EXPECT_FALSE(state->placements()[0].peelTab);
+  state->setCutLayerVisible(stickerID, perforated.id, true, &undo);
   EXPECT_FALSE(state->placements()[0].peelTab) << "showing it again brings no tab back";
+  EXPECT_EQ(undo.undoActionName(), "Show Cut Layer");
+  undo.undo();
+  EXPECT_FALSE(layer(0).visible);
 
   state->selectCutLayer(other.id, stickerID);
   state->beginPathEditing(stickerID, placementID);

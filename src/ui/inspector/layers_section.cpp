@@ -80,8 +80,9 @@ LayerRowContent cutLayerRow(AppState& state, LibraryManager& library, const Stic
   row.icon = look.symbol;
   row.iconTint = look.tint;
   row.visible = layer.visible;
-  row.setVisible = [statePtr, stickerID, layerID](bool visible) {
-    statePtr->setCutLayerVisible(stickerID, layerID, visible);
+  row.setVisible = [statePtr, stickerID, layerID,
+                    &undoManager = actions.undoManager](bool visible) {
+    statePtr->setCutLayerVisible(stickerID, layerID, visible, &undoManager);
   };
   row.selected = state.selectedCutLayerID() ? *state.selectedCutLayerID() == layerID
                                             : sticker.cutLayers.front().id == layerID;
