@@ -512,13 +512,25 @@ std::unique_ptr<QMenu> LibraryGroupList::stickerMenu(std::size_t group, std::siz
 }
 
 void LibraryGroupList::contextMenuEvent(QContextMenuEvent* event) {
-  const auto hit = groupsLayout().hitTest(event->pos());
   std::unique_ptr<QMenu> menu;
-  if (hit.kind == LibraryGroupsLayout::Hit::Kind::header) menu = groupMenu(hit.group);
-  if (hit.kind == LibraryGroupsLayout::Hit::Kind::thumb) menu = stickerMenu(hit.group, hit.sticker);
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // The menu key opens the menu of the card the keys are on, below it.
+    const auto card = focusedCard();
+    if (!card) return;
+    menu = stickerMenu(card->group, card->sticker);
+    const QRectF thumb = groupsLayout().groups()[card->group].thumbRect(card->sticker);
+    at = mapToGlobal(thumb.bottomLeft().toPoint() + QPoint(12, 0));
+  } else {
+    const auto hit = groupsLayout().hitTest(event->pos());
+    if (hit.kind == LibraryGroupsLayout::Hit::Kind::header) menu = groupMenu(hit.group);
+    if (hit.kind == LibraryGroupsLayout::Hit::Kind::thumb) {
+      menu = stickerMenu(hit.group, hit.sticker);
+    }
+  }
   if (!menu) return;
   press_.reset();
-  menu->exec(event->globalPos());
+  menu->exec(at);
 }
 
 void LibraryGroupList::setDropTarget(std::optional<Uuid> groupID, bool fileDragOverList) {

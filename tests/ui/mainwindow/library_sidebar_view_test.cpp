@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "library/library_manager_fixture.h"
@@ -213,8 +215,9 @@ TEST_F(SidebarFixture, ClickSelectsAndDoubleClicksPlaceCopiesDownTheDiagonal) {
 }
 
 // The cards are one Tab stop: the arrows move the focus from card to card, across groups and
-// into sight, Return places the focused sticker as a double click does, Space selects it.
-TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItAndReturnPlaces) {
+// into sight, Return places the focused sticker as a double click does, Space selects it, and
+// the menu key opens its menu.
+TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItReturnPlacesAndTheMenuKeyOpensItsMenu) {
   addGroup("Dots", {Qt::red, Qt::blue, Qt::green, Qt::yellow, Qt::cyan});
   addGroup("More", {Qt::magenta, Qt::gray});
   sidebar->resize(360, 320);
@@ -254,6 +257,22 @@ TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItAndReturnPlaces) {
   QTest::keyClick(&list(), Qt::Key_Space);
   EXPECT_EQ(state->selectedLibraryStickerID(), sticker(0, 3).id);
   EXPECT_TRUE(state->selection().empty());
+
+  // The menu key opens the focused card's menu, below the card, wherever the pointer is.
+  QStringList shown;
+  QPoint shownAt;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    shown = titles(*menu);
+    shownAt = menu->pos();
+    menu->close();
+  });
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list().mapToGlobal(QPoint()));
+  QApplication::sendEvent(&list(), &menuKey);
+  EXPECT_TRUE(shown.contains("Remove from Library")) << shown.join(", ").toStdString();
+  const QRectF card = list().groupsLayout().groups().at(0).thumbRect(3);
+  EXPECT_GE(shownAt.y(), list().mapToGlobal(card.bottomLeft().toPoint()).y() - 1);
 }
 
 TEST_F(SidebarFixture, ClearLibraryAsksFirst) {
