@@ -11,6 +11,7 @@
 #include "platform/user_defaults.h"
 #include "printercontrol/controller_fixture.h"
 #include "state/app_state.h"
+#include "support/event_wait.h"
 #include "support/fake_dialogs.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_view.h"
@@ -47,7 +48,7 @@ struct LaunchFixture : ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     while ((!app.delegate().launchLibraryLoaded || app.state().isOpeningDocument()) &&
-           timer.elapsed() < 30000) {
+           timer.elapsed() < kEventWaitCapMs) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ASSERT_TRUE(app.delegate().launchLibraryLoaded);

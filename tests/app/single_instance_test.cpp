@@ -37,7 +37,7 @@ int secondLaunch(const QString& socketName, const QStringList& arguments) {
   // The running instance answers from its event loop while the second launch waits.
   QElapsedTimer timer;
   timer.start();
-  while (process.state() != QProcess::NotRunning && timer.elapsed() < 20000) {
+  while (process.state() != QProcess::NotRunning && timer.elapsed() < kEventWaitCapMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     process.waitForFinished(20);
   }
@@ -130,7 +130,7 @@ TEST(SingleInstance, AMessageDeliveredWhileAnAlertIsOpenIsNotReportedAsDropped) 
   });
   ::testing::internal::CaptureStdout();
   const auto sender = send(name, SingleInstance::encode({"/tmp/d.glimra"}), false);
-  EXPECT_TRUE(QTest::qWaitFor([&received] { return received == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&received] { return received == 1; }, kEventWaitCapMs));
   const std::string log = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(log.find("Dropped"), std::string::npos) << log;
 }

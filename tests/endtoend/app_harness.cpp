@@ -82,7 +82,8 @@ void AppHarness::importIntoLibrary(const QStringList& paths) {
   QElapsedTimer real;
   real.start();
   bool imported = false;
-  while (!imported && real.elapsed() < 60000) imported = runUntil(done, std::chrono::seconds(1));
+  while (!imported && real.elapsed() < kEventWaitCapMs)
+    imported = runUntil(done, std::chrono::seconds(1));
   ASSERT_TRUE(imported) << "the import did not finish";
 }
 

@@ -7,6 +7,7 @@
 
 #include "geometry/background_remover.h"
 #include "geometry/subject_segmenter.h"
+#include "support/event_wait.h"
 
 namespace glimra {
 namespace {
@@ -64,7 +65,7 @@ TEST(SubjectSegmenterTest, RefusesANetworkThatIsMissingDamagedOrOfAnotherShape) 
   const QTemporaryDir folder;
   QProcess writer;
   writer.start("/usr/bin/python3", {"-c", kNetworkWriter, folder.path()});
-  ASSERT_TRUE(writer.waitForFinished(60000));
+  ASSERT_TRUE(writer.waitForFinished(testing::kEventWaitCapMs));
   ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString()
                                   << "tools/setup installs python3-onnx";
   QFile damaged(folder.filePath("damaged.onnx"));

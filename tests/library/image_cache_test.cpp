@@ -189,7 +189,7 @@ TEST_F(ImageCacheTest, AProgramEndingDuringSharedWorkEndsCleanly) {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(GLIMRA_SHARED_WORK_EXIT), {QString::fromLatin1(worker), path});
     // Far below the test's own time limit, so a hang fails here rather than timing out.
-    const bool ended = program.waitForFinished(60000);
+    const bool ended = program.waitForFinished(testing::kEventWaitCapMs);
     if (!ended) program.kill();
     ASSERT_TRUE(ended);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -4,6 +4,7 @@
 
 #include "geometry/outline_union.h"
 #include "state/cut_layer_fixture.h"
+#include "support/event_wait.h"
 
 namespace glimra::testing {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(TracingFixture, WithoutAnInjectedTracerTheSharedWorkerTracesTheOutline) {
   state->refreshSingleOutline(stickerID);
   QElapsedTimer waited;
   waited.start();
-  while (!outline() && waited.elapsed() < 20000) {
+  while (!outline() && waited.elapsed() < kEventWaitCapMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(2);
   }

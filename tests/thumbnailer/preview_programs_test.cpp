@@ -16,6 +16,7 @@
 #include "model/glim_package.h"
 #include "model/session_document.h"
 #include "platform/file_io.h"
+#include "support/event_wait.h"
 #include "support/file_size_limit.h"
 
 namespace glimra {
@@ -109,7 +110,7 @@ class PreviewProgramsTest : public ::testing::Test {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    if (!process.waitForFinished(20000)) {
+    if (!process.waitForFinished(testing::kEventWaitCapMs)) {
       process.kill();
       process.waitForFinished();
       return -1;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/file_io.h"
+#include "support/event_wait.h"
 
 namespace glimra {
 namespace {
@@ -45,7 +46,7 @@ TEST(ThumbnailerEntryTest, IsInstalledWithBothProgramsAndNamesTheThumbnailerForE
   install.setProcessChannelMode(QProcess::ForwardedChannels);
   install.start(GLIMRA_CMAKE_COMMAND, {"--install", GLIMRA_BINARY_DIR, "--component", "thumbnailer",
                                        "--prefix", prefix.path()});
-  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_TRUE(install.waitForFinished(testing::kEventWaitCapMs));
   ASSERT_EQ(install.exitCode(), 0);
 
   const QString entryPath = prefix.filePath("share/thumbnailers/glimra.thumbnailer");

@@ -163,7 +163,8 @@ TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
         const QPointer<DevicePickerView> shown = window->canvas()->findChild<DevicePickerView*>();
         ASSERT_NE(shown, nullptr);
         QTest::keyClick(shown, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); },
+                                    testing::kEventWaitCapMs));
       }
       for (const Appearance look : {Appearance::light, Appearance::dark}) {
         SCOPED_TRACE(QStringLiteral("%1 x %2, %3%4")
