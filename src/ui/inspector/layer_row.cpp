@@ -106,7 +106,8 @@ class LayerRow::HeadElidedLabel : public QWidget {
 };
 
 LayerRow::LayerRow(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab reaches it; a click runs its action without taking the keys from where they were.
+  setFocusPolicy(Qt::TabFocus);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 5, 8, 5);
   layout->setSpacing(4);

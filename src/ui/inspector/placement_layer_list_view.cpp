@@ -62,7 +62,8 @@ QColor withAlpha(const Color& color, Appearance appearance, qreal alpha) {
 PlacementLayerListView::PlacementLayerListView(const WindowContext& edit, QWidget* parent)
     : QWidget(parent), state_(edit.state), library_(edit.library), undoManager_(edit.undoManager) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab reaches it; a click selects, and the canvas takes the keys as on any selection.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   refresh();
 }

@@ -38,7 +38,8 @@ GlimSegmentRow::GlimSegmentRow(QVariant selection, std::vector<QVariant> options
       selectedTint_(std::move(selectedTint)),
       content_(std::move(content)) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab reaches it; a click chooses without taking the keys from where they were.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
