@@ -152,8 +152,8 @@ std::optional<std::size_t> PlacementLayerListView::keyRow() const {
 }
 
 void PlacementLayerListView::focusInEvent(QFocusEvent* event) {
-  // Coming from the keyboard, the keys start on the selected row, which the box keeps in view.
-  if (event->reason() != Qt::MouseFocusReason) keyID_.reset();
+  // The keys start on the selected row, which the box keeps in view (only Tab brings them here).
+  keyID_.reset();
   QWidget::focusInEvent(event);
 }
 

@@ -175,8 +175,8 @@ int GlimSegmentRow::firstSelected() const {
 }
 
 void GlimSegmentRow::focusInEvent(QFocusEvent* event) {
-  // Tabbing in starts on the option in force; a click has already put the keys where it was.
-  if (event->reason() != Qt::MouseFocusReason) keySegment_ = firstSelected();
+  // The keys start on the option in force (only Tab brings them here).
+  keySegment_ = firstSelected();
   QWidget::focusInEvent(event);
 }
 

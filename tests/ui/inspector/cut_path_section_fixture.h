@@ -9,6 +9,7 @@
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/inspector_context.h"
 #include "ui/inspector/inspector_refresh.h"
+#include "ui/inspector/inspector_view.h"
 #include "ui/kit/refresh_once.h"
 
 namespace glimra::testing {
@@ -30,6 +31,15 @@ struct SectionFixture : CutLayerFixture {
   void select() {
     state->setSelection({placementID});
     QApplication::processEvents();
+  }
+  // The whole pane, shown in the active window.
+  std::unique_ptr<InspectorView> showInspector(int height = 1400) {
+    auto view = std::make_unique<InspectorView>(edit());
+    view->resize(320, height);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    QApplication::processEvents();
+    return view;
   }
   std::unique_ptr<CutPathSection> showSection() {
     auto section = std::make_unique<CutPathSection>(edit());

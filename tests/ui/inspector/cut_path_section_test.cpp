@@ -224,18 +224,15 @@ TEST_F(SectionFixture, AMarginDragLiftsThePeelTabsAndIsOneUndoStepHoweverItEnds)
 // though the old panel is only deleted later.
 TEST_F(SectionFixture, TheInspectorEndsAMarginDragWhenItsPlacementIsNoLongerSelected) {
   const auto before = setUpSelectedTabbedSticker();
-  InspectorView view(edit());
-  view.resize(320, 1400);
-  view.show();
-  QApplication::processEvents();
-  CutPathSection* section = view.placementPanel()->cutPathSection();
+  const auto view = showInspector();
+  CutPathSection* section = view->placementPanel()->cutPathSection();
   emit section->marginSlider()->editingChanged(true);
   emit section->marginSlider()->valueEdited(2);
   ASSERT_FALSE(anyEnabled(tabs()));
 
   state->setSelection({});
   QApplication::processEvents();
-  EXPECT_EQ(view.placementPanel(), nullptr);
+  EXPECT_EQ(view->placementPanel(), nullptr);
   EXPECT_EQ(tabs(), before);
   EXPECT_EQ(undo.undoActionName(), "Change Cut Margin");
 }
@@ -341,22 +338,19 @@ TEST_F(SectionFixture, ArrowKeysMoveAFocusedMarginAndAreOneStep) {
 TEST_F(SectionFixture, ATypedRadiusLeavesTheRowsUnderThePointerWhereTheyWere) {
   setUpSticker({makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), Kind::svg)});
   select();
-  InspectorView view(edit());
-  view.resize(320, 520);
-  view.show();
-  QApplication::setActiveWindow(&view);
-  QApplication::processEvents();
-  CutPathSection* section = view.placementPanel()->cutPathSection();
+  const auto view = showInspector(520);
+  CutPathSection* section = view->placementPanel()->cutPathSection();
   InspectorSlider* radius = section->radiusSlider();
-  auto* pane = view.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* pane = view->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_NE(pane, nullptr);
   const int rowBottom = radius->mapTo(pane->widget(), QPoint(0, radius->height())).y();
   pane->verticalScrollBar()->setValue(rowBottom + 8 - pane->viewport()->height());
   QApplication::processEvents();
   const auto rows = [&] {
-    return std::vector<int>{
-        pane->verticalScrollBar()->value(), section->marginSlider()->mapTo(&view, QPoint()).y(),
-        radius->mapTo(&view, QPoint()).y(), section->addPathButton()->mapTo(&view, QPoint()).y()};
+    return std::vector<int>{pane->verticalScrollBar()->value(),
+                            section->marginSlider()->mapTo(view.get(), QPoint()).y(),
+                            radius->mapTo(view.get(), QPoint()).y(),
+                            section->addPathButton()->mapTo(view.get(), QPoint()).y()};
   };
   const std::vector<int> before = rows();
   ASSERT_LT(section->addPathButton()->mapTo(pane->viewport(), QPoint()).y(),
@@ -711,12 +705,8 @@ TEST_F(SectionFixture, ThePickersAreReachedAndChosenFromTheKeyboard) {
   perforated.perfCut = true;
   setUpSticker({perforated});
   select();
-  InspectorView view(edit());
-  view.resize(320, 1400);
-  view.show();
-  QApplication::setActiveWindow(&view);
-  QApplication::processEvents();
-  CutPathSection* section = view.placementPanel()->cutPathSection();
+  const auto view = showInspector();
+  CutPathSection* section = view->placementPanel()->cutPathSection();
   GlimSegmentRow* pathType = section->pathTypePicker()->segments();
   GlimSegmentRow* cut = section->cutPicker()->segments();
   pathType->setFocus(Qt::TabFocusReason);
@@ -750,14 +740,11 @@ TEST_F(SectionFixture, ThePickersAreReachedAndChosenFromTheKeyboard) {
 TEST_F(SectionFixture, TabReachesTheLayerRowsWhereTheyStand) {
   setUpSticker({makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), StickerCutLayer::Kind::svg)});
   select();
-  InspectorView view(edit());
-  view.resize(320, 1400);
-  view.show();
-  QApplication::processEvents();
-  SinglePlacementPanel* panel = view.placementPanel();
+  const auto view = showInspector();
+  SinglePlacementPanel* panel = view->placementPanel();
   const auto tabStops = [&view] {
     std::vector<QWidget*> stops;
-    for (QWidget* widget = view.nextInFocusChain(); widget != &view;
+    for (QWidget* widget = view->nextInFocusChain(); widget != view.get();
          widget = widget->nextInFocusChain()) {
       if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible()) stops.push_back(widget);
     }
