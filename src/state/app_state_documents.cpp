@@ -218,6 +218,8 @@ bool AppState::saveAs() {
   panel.title = QStringLiteral("Save Layout");
   panel.suggestedName = defaultLayoutFileName();
   panel.allowedSuffixes = {layoutExtension()};
+  // A saved document's copy starts beside it.
+  if (documentURL_) panel.directory = QFileInfo(*documentURL_).absolutePath();
   const auto chosen = dialogs_->chooseSaveLocation(panel);
   if (!chosen || chosen->isEmpty()) return false;
   return writeDocument(withExtensionIfNone(*chosen, layoutExtension()));

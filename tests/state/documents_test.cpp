@@ -1,4 +1,5 @@
 #include <qcoro/qcorotask.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -114,6 +115,22 @@ TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {
   EXPECT_FALSE(state->documentModified());
   EXPECT_FALSE(SessionDocument::read(path("plain.glimra")).layoutLocked);
   EXPECT_FALSE(SessionDocument::read(path("plain.glimra")).isTemplate);
+}
+
+// Save As starts beside the saved document; an untitled one leaves the folder to the panel.
+TEST_F(DocumentFixture, SaveAsStartsInTheSavedDocumentsFolder) {
+  layOut({makeSticker("heart")}, {0});
+  dialogs.saveAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(state->saveAs());
+  EXPECT_EQ(dialogs.savePanels.at(0).directory, "");
+
+  ASSERT_TRUE(QDir(folder.path()).mkpath("Trips"));
+  ASSERT_TRUE(state->writeDocument(path("Trips/beach")));
+  dialogs.saveAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(state->saveAs());
+  EXPECT_EQ(dialogs.savePanels.at(1).directory,
+            QFileInfo(path("Trips/beach.glimra")).absolutePath());
+  EXPECT_EQ(dialogs.savePanels.at(1).suggestedName, "beach.glimra");
 }
 
 // Save copies the layout and writes it on a worker while the window goes on answering: a

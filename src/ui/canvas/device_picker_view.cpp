@@ -12,11 +12,11 @@
 
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "ui/canvas/device_picker_key_button.h"
 #include "ui/canvas/motion_patch.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
-#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/soft_shadow.h"
 #include "ui/kit/symbol_image.h"
@@ -169,15 +169,20 @@ DevicePickerView::DevicePickerView(AppState& state, Clock& clock, std::function<
           new MotionPatch([this](QPainter& p, const QRect& area) { paintBeneath(p, area); },
                           [this](QPainter& p, const QRect&) { paintSpinner(p); }, this)),
       pulsePatch_(new MotionPatch([this](QPainter& p, const QRect& area) { paintBeneath(p, area); },
-                                  [this](QPainter& p, const QRect&) { paintPulse(p); }, this)) {
+                                  [this](QPainter& p, const QRect&) { paintPulse(p); }, this)),
+      closeKey_(new DevicePickerKeyButton(QStringLiteral("Close"), this)),
+      continueKey_(new DevicePickerKeyButton(flow_->continueTitle(), this)) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("Connect your RevOdu S1"));
+  connect(closeKey_, &QAbstractButton::clicked, flow_, &DevicePickerFlow::dismiss);
+  connect(continueKey_, &QAbstractButton::clicked, flow_, &DevicePickerFlow::dismiss);
   connect(flow_, &DevicePickerFlow::changed, this, [this] {
     placePatches();
+    placeKeys();
     update();
   });
   placePatches();
+  placeKeys();
 }
 
 DevicePickerView::~DevicePickerView() {
@@ -190,26 +195,34 @@ void DevicePickerView::showEvent(QShowEvent* event) {
   shownAt_ = clock_.now();
   flow_->start();
   scheduleFrame();
-  // Escape reaches the picker wherever the pointer was before it covered the canvas, and
-  // wherever the keys were when the user asked for it (Ctrl+P, a Connect button). A picker
-  // that appears by itself (the printer went) leaves alone a field the user is typing in, or
-  // any other control outside the canvas that holds the keys.
+  // Escape closes it from anywhere in the window that leaves the key unused.
+  if (window() != this) window()->installEventFilter(this);
+  // The keys come to its first button from the canvas it covers, and from wherever they were
+  // when the user asked for it (Ctrl+P, a Connect button). A picker that appears by itself
+  // (the printer went) leaves alone a field the user is typing in, or any other control
+  // outside the canvas that holds the keys.
   const QWidget* focused = QApplication::focusWidget();
   const QWidget* canvas = parentWidget();
   const bool asked = state_.showDevicePicker();
   if (!asked && focused && canvas && focused != canvas && !canvas->isAncestorOf(focused)) return;
-  setFocus(Qt::OtherFocusReason);
+  firstKey()->setFocus(Qt::OtherFocusReason);
+}
+
+DevicePickerKeyButton* DevicePickerView::firstKey() const {
+  return closeKey_->isHidden() ? continueKey_ : closeKey_;
 }
 
 void DevicePickerView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;
+  if (window() != this) window()->removeEventFilter(this);
   stopFrames();
   flow_->stop();
 }
 
 bool DevicePickerView::event(QEvent* event) {
-  // Escape belongs to the picker while it has the focus, before any shortcut of the window.
+  // Escape belongs to the picker while its buttons have the focus, before any shortcut of the
+  // window.
   if (event->type() == QEvent::ShortcutOverride &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && flow_->canDismiss()) {
     event->accept();
@@ -219,14 +232,22 @@ bool DevicePickerView::event(QEvent* event) {
 }
 
 bool DevicePickerView::eventFilter(QObject* watched, QEvent* event) {
-  // Only the widgets under the picker are watched: what they paint is what the patches show.
-  if (event->type() == QEvent::Paint && !takingPicture_) retakePatches();
+  // The window sees an Escape that no widget with the keys has used.
+  if (watched == window() && event->type() == QEvent::KeyPress && isVisible() &&
+      flow_->canDismiss() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    flow_->dismiss();
+    return true;
+  }
+  // The widgets under the picker: what they paint is what the patches show.
+  const bool beneath = watched != window() || watched == parentWidget();
+  if (beneath && event->type() == QEvent::Paint && !takingPicture_) retakePatches();
   return QWidget::eventFilter(watched, event);
 }
 
 void DevicePickerView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placePatches();
+  placeKeys();
 }
 
 void DevicePickerView::moveEvent(QMoveEvent* event) {
@@ -358,12 +379,40 @@ void DevicePickerView::paintEvent(QPaintEvent*) {
   updateStill();
   QPainter painter(this);
   painter.drawPixmap(QPointF(0, 0), stillPicture_);
-  // Tab stops at the picker, whose keys are Escape's: the ring goes round its card. Most
-  // paints show none, and the card's place is not worked out for them.
-  if (!showsFocusRing(*this)) return;
-  QPainterPath card;
-  card.addRoundedRect(currentLayout().card, kCardRadius, kCardRadius);
-  paintFocusRing(painter, *this, card);
+}
+
+void DevicePickerView::placeKeys() {
+  const DevicePickerLayout layout = currentLayout();
+  closeKey_->setVisible(layout.closeButton.has_value());
+  if (layout.closeButton) closeKey_->placeOver(*layout.closeButton);
+  const auto devices = flow_->devices();
+  while (addKeys_.size() < devices.size()) {
+    const std::size_t row = addKeys_.size();
+    auto* add = new DevicePickerKeyButton(QStringLiteral("Add"), this);
+    connect(add, &QAbstractButton::clicked, this, [this, row] {
+      const auto shown = flow_->devices();
+      if (row < shown.size()) flow_->trust(shown[row]);
+    });
+    addKeys_.push_back(add);
+  }
+  for (std::size_t row = 0; row < addKeys_.size(); ++row) {
+    DevicePickerKeyButton* add = addKeys_[row];
+    const bool offered =
+        row < devices.size() && row < layout.addButtons.size() &&
+        devicePickerBadge(devices[row], state_.knownPrinters()) == DevicePickerBadge::available;
+    add->setVisible(offered);
+    if (offered) add->placeOver(layout.addButtons[row]);
+  }
+  continueKey_->setText(flow_->continueTitle());
+  continueKey_->setAccessibleName(flow_->continueTitle());
+  continueKey_->placeOver(layout.continueButton);
+  // Tab goes down the card: close, each row's Add, Continue.
+  QWidget* previous = closeKey_;
+  for (DevicePickerKeyButton* add : addKeys_) {
+    setTabOrder(previous, add);
+    previous = add;
+  }
+  setTabOrder(previous, continueKey_);
 }
 
 void DevicePickerView::placePatches() {

@@ -16,6 +16,7 @@
 namespace glimra {
 
 class AppState;
+class DevicePickerKeyButton;
 class MotionPatch;
 
 // Where the picker's parts lie in a view of a given size: a card 500 points wide in the middle
@@ -56,7 +57,8 @@ DevicePickerPulse devicePickerPulse(double seconds);
 // a serial number, each ready, trusted or available to be trusted, a close button and
 // Continue. Rows react to the pointer only; Add trusts a printer. Shown, it runs one initial
 // scan and then closes itself once a printer is listed, unless only trusted printers may be
-// used (`DevicePickerFlow`). Escape is a way out like the close button.
+// used (`DevicePickerFlow`). Escape, anywhere in the window, is a way out like the close
+// button. The close button, each Add and Continue are Tab stops (`DevicePickerKeyButton`).
 //
 // It stays up for as long as no printer is there, so a frame redraws only the spinner and
 // the pulsing icon, each an opaque patch over a picture of what lies beneath it: the canvas
@@ -107,6 +109,9 @@ class DevicePickerView : public QWidget {
   Hit hitAt(QPointF point) const;
   void scheduleFrame();
   void stopFrames();
+  // The keyboard's buttons over the painted ones, as the card now lies.
+  void placeKeys();
+  DevicePickerKeyButton* firstKey() const;
   // Everything the picker shows apart from what moves, and what that depends on.
   struct Still {
     QSize size;
@@ -158,6 +163,9 @@ class DevicePickerView : public QWidget {
   std::vector<QImage> spinnerFrames_;
   QImage pulseSymbol_;
   QColor pulseSymbolColor_;
+  DevicePickerKeyButton* closeKey_;
+  DevicePickerKeyButton* continueKey_;
+  std::vector<DevicePickerKeyButton*> addKeys_;  // one per row shown so far
 };
 
 }  // namespace glimra

@@ -28,10 +28,10 @@ ImageControls::ImageControls(const WindowContext& edit, const Uuid& placementID,
       library_(edit.library),
       undoManager_(edit.undoManager),
       placementID_(placementID),
-      // The kit's own track: it moves only by dragging, so every change has a drag's start
-      // and end around it.
+      // The platform's slider: a Tab stop whose keys move it, each run of keys one edit as a
+      // drag is, between its start and end.
       slider_(new GlimSlider(1, ValueRange{0.25, 4.0}, QStringLiteral("Scale"), imageScaleText(1),
-                             GlimControlWidth::flexible(), GlimControlStyle::magenta(), false)),
+                             GlimControlWidth::flexible(), GlimControlStyle::magenta(), true)),
       reset_(new GlimButton(QString(), GlimControlWidth::fixed(34), GlimControlStyle::magenta(),
                             false)),
       replace_(new GlimButton(QStringLiteral("Replace Image…"), GlimControlWidth::flexible(),

@@ -1,5 +1,6 @@
 #include "ui/kit/key_step.h"
 
+#include <QKeyEvent>
 #include <Qt>
 #include <algorithm>
 
@@ -22,6 +23,11 @@ std::optional<int> keyStep(int key, int current, int count) {
     default:
       return std::nullopt;
   }
+}
+
+bool isPlainReturn(const QKeyEvent& event) {
+  const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
 }  // namespace glimra

@@ -2,11 +2,16 @@
 
 #include <optional>
 
+class QKeyEvent;
+
 namespace glimra {
 
 // Where an arrow, Home or End key takes the keys along a row or list of `count` items from
 // item `current`: the one before (Left, Up) or after (Right, Down), stopping at the ends, or
 // the first or last. Nothing for any other key, or when there are no items.
 std::optional<int> keyStep(int key, int current, int count);
+
+// Return, or the keypad's Enter, without a modifier: what presses a button as Space does.
+bool isPlainReturn(const QKeyEvent& event);
 
 }  // namespace glimra

@@ -103,10 +103,13 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
     dialog = own.get();
   } else {
     clearChoice(*dialog);
-    // Otherwise it opens where it was left, as a new one opens in the folder last visited.
-    if (!panel.directory.isEmpty()) dialog->setDirectory(panel.directory);
+    // Otherwise it opens in the folder last used by any panel, as a new one does, not where
+    // it was itself left.
+    const QString& folder = panel.directory.isEmpty() ? lastFolder_ : panel.directory;
+    if (!folder.isEmpty()) dialog->setDirectory(folder);
   }
   const int answer = dialog->exec();
+  lastFolder_ = dialog->directory().absolutePath();
   closeCompletions(*dialog);
   if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   if (panel.chooseFolders) return {dialog->selectedFiles().front()};
@@ -135,7 +138,9 @@ std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(panel.suggestedName);
   if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const int answer = dialog.exec();
+  lastFolder_ = dialog.directory().absolutePath();
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }
 

@@ -34,6 +34,8 @@ class QtDialogs final : public Dialogs {
   // the disk, and stops its folder-reading thread and its folder watches, which held the main
   // thread 40-80 ms just as the work the user chose began.
   std::map<QString, QPointer<QFileDialog>> openDialogs_;
+  // Where the user last left a file panel, for the next kept one without a folder of its own.
+  QString lastFolder_;
 };
 
 }  // namespace glimra

@@ -72,6 +72,12 @@ std::optional<LibraryGroupsLayout::Step> stepOf(int key) {
   }
 }
 
+// The keys that move the focus from card to card: the arrows, Home, End, Page Up and Down.
+bool movesFocus(int key) {
+  return stepOf(key) || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp ||
+         key == Qt::Key_PageDown;
+}
+
 }  // namespace
 
 LibraryGroupList::LibraryGroupList(LibrarySidebarCommands& commands, QWidget* parent)
@@ -405,12 +411,35 @@ std::optional<LibraryGroupsLayout::Card> LibraryGroupList::focusedCard() {
   return layout.firstCard();
 }
 
+QScrollArea* LibraryGroupList::pane() const {
+  return qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+}
+
+std::optional<LibraryGroupsLayout::Card> LibraryGroupList::cardForKey(
+    LibraryGroupsLayout::Card from, int key) {
+  const LibraryGroupsLayout& layout = groupsLayout();
+  if (const auto step = stepOf(key)) return layout.cardNextTo(from, *step);
+  switch (key) {
+    case Qt::Key_Home:
+      return layout.firstCard();
+    case Qt::Key_End:
+      return layout.lastCard();
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const QScrollArea* area = pane();
+      const double page = area != nullptr ? area->viewport()->height() : height();
+      return layout.cardAPageFrom(from, key == Qt::Key_PageDown, page);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 void LibraryGroupList::focusCard(LibraryGroupsLayout::Card card) {
   focusedSticker_ = commands_.state().library()[card.group].stickers[card.sticker].id;
   update();
   // The sidebar scrolls the card into sight, with room for its ring.
-  auto* area =
-      qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr);
+  QScrollArea* area = pane();
   if (area == nullptr) return;
   const QRectF rect = groupsLayout().groups()[card.group].thumbRect(card.sticker);
   const QPointF centre = rect.center();
@@ -426,10 +455,10 @@ void LibraryGroupList::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const Uuid id = commands_.state().library()[card->group].stickers[card->sticker].id;
-  if (const auto step = stepOf(event->key())) {
+  if (movesFocus(event->key())) {
     // The keys moved the focus: it shows, as after Tab.
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    focusCard(groupsLayout().cardNextTo(*card, *step).value_or(*card));
+    focusCard(cardForKey(*card, event->key()).value_or(*card));
     return;
   }
   switch (event->key()) {

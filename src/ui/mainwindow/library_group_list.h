@@ -19,6 +19,7 @@
 
 class QDrag;
 class QMenu;
+class QScrollArea;
 
 namespace glimra {
 
@@ -58,7 +59,8 @@ class LibraryGroupList : public QWidget {
   std::unique_ptr<QMenu> stickerMenu(std::size_t group, std::size_t sticker);
 
   // The sticker whose card holds the keyboard focus while the list has it: the arrow keys
-  // move it from card to card, Return places the sticker (as a double click does) and Space
+  // move it from card to card, Home and End to the first and last card, Page Up and Down by
+  // about the pane's height; Return places the sticker (as a double click does) and Space
   // selects it (as a click does).
   std::optional<Uuid> focusedSticker() const { return focusedSticker_; }
 
@@ -102,6 +104,10 @@ class LibraryGroupList : public QWidget {
   // sticker's card if it shows, else the first card.
   std::optional<LibraryGroupsLayout::Card> focusedCard();
   void focusCard(LibraryGroupsLayout::Card card);
+  // Where a key that moves the focus takes it from `from`; nothing past either end.
+  std::optional<LibraryGroupsLayout::Card> cardForKey(LibraryGroupsLayout::Card from, int key);
+  // The scrolled pane the list lies in, if any.
+  QScrollArea* pane() const;
   void setDropTarget(std::optional<Uuid> groupID, bool fileDragOverList);
   QImage symbol(const QString& name, qreal size, const QColor& color);
   const QImage& cardChrome(const StickerThumb& thumb, QSizeF size, Appearance appearance);

@@ -118,6 +118,28 @@ std::optional<LibraryGroupsLayout::Card> LibraryGroupsLayout::firstCard() const 
   return Card{static_cast<std::size_t>(found - groups_.begin()), 0};
 }
 
+std::optional<LibraryGroupsLayout::Card> LibraryGroupsLayout::lastCard() const {
+  const auto found = std::find_if(groups_.rbegin(), groups_.rend(), showsCards);
+  if (found == groups_.rend()) return std::nullopt;
+  return Card{static_cast<std::size_t>(groups_.rend() - found - 1), found->count - 1};
+}
+
+std::optional<LibraryGroupsLayout::Card> LibraryGroupsLayout::cardAPageFrom(Card from, bool down,
+                                                                            double page) const {
+  const Step step = down ? Step::down : Step::up;
+  const auto centreOf = [this](Card card) {
+    return groups_[card.group].thumbRect(card.sticker).center().y();
+  };
+  std::optional<Card> reached = cardNextTo(from, step);
+  if (!reached) return std::nullopt;
+  const double start = centreOf(from);
+  while (const auto next = cardNextTo(*reached, step)) {
+    if (std::abs(centreOf(*next) - start) > page) break;
+    reached = next;
+  }
+  return reached;
+}
+
 std::optional<LibraryGroupsLayout::Card> LibraryGroupsLayout::cardNextTo(Card from,
                                                                          Step step) const {
   if (from.group >= groups_.size() || !showsCards(groups_[from.group]) ||

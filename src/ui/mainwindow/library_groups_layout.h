@@ -86,6 +86,12 @@ class LibraryGroupsLayout {
   // and after in library order, up and down to the card above and below in the same column,
   // over into the next group shown; nothing at either end.
   std::optional<Card> cardNextTo(Card from, Step step) const;
+  // The last card shown, for End.
+  std::optional<Card> lastCard() const;
+  // Where Page Up or Down takes the keyboard focus from `from`: up or down the same column
+  // (over into the groups shown, as the arrows go) as far as stays within `page` of it, at
+  // least one card, and never past either end.
+  std::optional<Card> cardAPageFrom(Card from, bool down, double page) const;
 
   std::map<Uuid, QRectF> headerFrames() const;
   std::map<Uuid, QRectF> groupFrames() const;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
 #include "ui/mainwindow/glim_wordmark.h"
@@ -60,6 +62,15 @@ ImportMenuButton::ImportMenuButton(QWidget* parent) : QToolButton(parent) {
   setPopupMode(QToolButton::InstantPopup);
   setFixedSize(26, 26);
   setCursor(Qt::PointingHandCursor);
+}
+
+void ImportMenuButton::keyPressEvent(QKeyEvent* event) {
+  // Return opens the menu as Space does.
+  if (isPlainReturn(*event)) {
+    showMenu();
+    return;
+  }
+  QToolButton::keyPressEvent(event);
 }
 
 void ImportMenuButton::paintEvent(QPaintEvent*) {

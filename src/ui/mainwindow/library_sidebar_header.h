@@ -37,6 +37,7 @@ class ImportMenuButton : public QToolButton {
   explicit ImportMenuButton(QWidget* parent = nullptr);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 };
 

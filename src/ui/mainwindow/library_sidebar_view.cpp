@@ -31,6 +31,18 @@ class SidebarDivider : public QWidget {
   }
 };
 
+// The pane around the cards. Qt's scroll area brings its focused child into sight whenever Tab
+// moves the keys, also as they leave it; that child is the whole list, so the pane jumped to
+// the list's middle and lost the user's place. The list brings its focused card into sight
+// itself.
+class CardPane : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 // The dashed cyan outline over the whole pane while files are dragged over it.
 void paintDropOutline(QPainter& painter, const QRectF& rect, Appearance appearance) {
   QPen pen(Color::cmyCyan().resolved(appearance), 2);
@@ -53,7 +65,7 @@ LibrarySidebarView::LibrarySidebarView(const WindowContext& context, QWidget* pa
 
   content_ = new QStackedWidget(this);
   emptyState_ = new LibraryEmptyState(commands_, content_);
-  scrollArea_ = new QScrollArea(content_);
+  scrollArea_ = new CardPane(content_);
   scrollArea_->setFrameShape(QFrame::NoFrame);
   scrollArea_->setWidgetResizable(true);
   scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

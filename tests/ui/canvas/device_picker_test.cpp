@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoroTask>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <memory>
@@ -255,13 +258,77 @@ TEST_F(DevicePickerFixture, ItTakesTheKeysFromTheCanvasButNotFromAFieldBeingType
 
   canvas.setFocus();
   view->show();
-  EXPECT_TRUE(view->hasFocus()) << "Escape must reach the picker over the canvas";
+  EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()))
+      << "the keys stay on what covers the canvas";
   view->hide();
 
   field.setFocus();
   state.setShowDevicePicker(true);
   view->show();
-  EXPECT_TRUE(view->hasFocus()) << "asked for from a field (Ctrl+P), it takes the keys";
+  EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()))
+      << "asked for from a field (Ctrl+P), it takes the keys";
+}
+
+// Tab goes down the card, from the close button through each Add on offer to Continue, and on
+// out of the picker; Space and Return press the button with the keys. Escape closes the picker
+// from a control elsewhere in the window too.
+TEST_F(DevicePickerFixture, TabReachesEachButtonTheKeysPressItAndEscapeClosesFromAnywhere) {
+  state.setDiscoveredPrinters({printer("Mine", "MINE"), printer("Other", "OTHER")});
+  knownPrinters.setTrustedOnlyMode(true);
+  knownPrinters.trustSerial("MINE");
+  QWidget window;
+  QWidget canvas(&window);
+  QPushButton elsewhere(QStringLiteral("Elsewhere"), &window);
+  canvas.setFocusPolicy(Qt::StrongFocus);
+  canvas.setGeometry(0, 0, 800, 640);
+  elsewhere.setGeometry(820, 0, 100, 24);
+  auto* view = new DevicePickerView(
+      state, clock, [this] { ++dismissals; }, &canvas);
+  view->resize(800, 640);
+  view->hide();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  canvas.setFocus();
+  view->show();
+
+  // Each stop, by the button it is.
+  std::vector<QPointer<QWidget>> stops{QApplication::focusWidget()};
+  for (int i = 0; i < 3 && stops.back(); ++i) {
+    QTest::keyClick(stops.back(), Qt::Key_Tab);
+    stops.emplace_back(QApplication::focusWidget());
+  }
+  ASSERT_EQ(stops.size(), 4u);
+  QStringList names;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto* button = qobject_cast<QAbstractButton*>(stops[i].data());
+    names.append(button != nullptr && view->isAncestorOf(button) ? button->text() : "(none)");
+  }
+  EXPECT_EQ(names, (QStringList{"Close", "Add", "Continue"}))
+      << "only the printer not yet trusted offers Add";
+  EXPECT_FALSE(view->isAncestorOf(stops[3])) << "then out of the picker";
+  const auto stop = [&](const char* name) {
+    return stops[static_cast<std::size_t>(names.indexOf(name))].data();
+  };
+  if (names.contains("Add")) {
+    stop("Add")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stop("Add"), Qt::Key_Space);
+    EXPECT_TRUE(knownPrinters.isTrusted(std::string("OTHER")));
+    EXPECT_EQ(dismissals, 0);
+  }
+  if (names.contains("Continue")) {
+    stop("Continue")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stop("Continue"), Qt::Key_Return);
+    EXPECT_EQ(dismissals, 1);
+  }
+
+  elsewhere.setFocus(Qt::TabFocusReason);
+  const int before = dismissals;
+  QTest::keyClick(&elsewhere, Qt::Key_Escape);
+  EXPECT_EQ(dismissals, before + 1) << "Escape from a button outside the picker";
+  view->hide();
+  QTest::keyClick(&elsewhere, Qt::Key_Escape);
+  EXPECT_EQ(dismissals, before + 1) << "a hidden picker takes no key";
 }
 
 TEST_F(DevicePickerFixture, TheViewOffersAddOnlyWhereAPrinterMayBeTrusted) {

@@ -335,6 +335,34 @@ TEST_F(PlacementPanelTest, AScaleDragIsOneUndoStep) {
   EXPECT_EQ(imageScaleText(0.25), "25%");
 }
 
+// The scale slider is the Tab stop before its reset button; its arrow keys scale the artwork,
+// and the run of keys is one undo step, closed as Tab takes the keys on.
+TEST_F(PlacementPanelTest, TheScaleSliderIsATabStopWhoseKeysAreOneUndoStep) {
+  const Uuid id = placeAt(addSticker("Fox"), {200, 200}, {96, 96});
+  state.setSelection({id});
+  showInspector();
+  QApplication::setActiveWindow(view.get());
+  ImageControls* image = view->placementPanel()->imageControls();
+  image->resetButton()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(image->resetButton()->hasFocus());
+  QTest::keyClick(image->resetButton(), Qt::Key_Backtab);
+  QWidget* slider = QApplication::focusWidget();
+  ASSERT_NE(slider, nullptr);
+  ASSERT_TRUE(image->scaleSlider()->isAncestorOf(slider)) << slider->metaObject()->className();
+
+  for (int i = 0; i < 3; ++i) QTest::keyClick(slider, Qt::Key_Right);
+  settle();
+  EXPECT_GT(placement(id).rasterScale, 1);
+  EXPECT_EQ(image->scaleSlider()->value(), placement(id).rasterScale);
+  QTest::keyClick(slider, Qt::Key_Tab);
+  EXPECT_TRUE(image->resetButton()->hasFocus());
+  EXPECT_EQ(undo.undoActionName(), "Scale Image");
+  undo.undo();
+  settle();
+  EXPECT_DOUBLE_EQ(placement(id).rasterScale, 1);
+  EXPECT_FALSE(undo.canUndo()) << "the three keys were one step";
+}
+
 TEST_F(PlacementPanelTest, SelectingAnotherPlacementKeepsThePanelAndItsControls) {
   const Uuid fox = placeAt(addSticker("Fox"), {200, 200}, {96, 48});
   const Uuid owl = placeAt(addSticker("Owl"), {296, 100}, {48, 48});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -95,6 +96,47 @@ TEST(QtDialogsOpenPanel, AWindowsPanelIsKeptForItsNextUse) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[0]) << "kept after its first use";
   EXPECT_EQ(shown[0], shown[1]);
+}
+
+// A panel without a folder of its own opens in the folder where the user last left any panel,
+// also when it is a kept one that was itself left elsewhere.
+TEST(QtDialogsOpenPanel, APanelOpensInTheFolderLastUsed) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QDir(root.path()).mkpath("trips");
+  QDir(root.path()).mkpath("libraries");
+  const QString trips = QDir(root.filePath("trips")).canonicalPath();
+  const QString libraries = QDir(root.filePath("libraries")).canonicalPath();
+  QWidget window;
+  QtDialogs dialogs(&window);
+  OpenPanel load;
+  load.title = QStringLiteral("Load Sticker Library");
+  load.allowedSuffixes = {QStringLiteral("glimlib")};
+  OpenPanel open;
+  open.title = QStringLiteral("Open Layout");
+  open.allowedSuffixes = {QStringLiteral("glimra")};
+  // Shows the panel, notes the folder it opened in, goes to `folder` and cancels.
+  const auto use = [&](const OpenPanel& panel, const QString& folder) {
+    QString openedIn;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        QApplication::activeModalWidget()->close();
+        return;
+      }
+      openedIn = QDir(dialog->directory()).canonicalPath();
+      dialog->setDirectory(folder);
+      dialog->reject();
+    });
+    EXPECT_TRUE(dialogs.chooseFilesToOpen(panel).isEmpty());
+    QCoreApplication::processEvents();
+    return openedIn;
+  };
+  use(load, trips);
+  EXPECT_EQ(use(open, libraries), trips);
+  EXPECT_EQ(use(load, libraries), libraries) << "not where it was itself left";
+  load.directory = trips;
+  EXPECT_EQ(use(load, trips), trips) << "a panel's own folder comes first";
 }
 
 }  // namespace

@@ -275,6 +275,93 @@ TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItReturnPlacesAndTheMenu
   EXPECT_GE(shownAt.y(), list().mapToGlobal(card.bottomLeft().toPoint()).y() - 1);
 }
 
+// Home and End take the keys to the first and last card, Page Up and Down a pane's height
+// along the column; the pane follows the card. Tab out of the list, either way, leaves the
+// pane where it is.
+TEST_F(SidebarFixture, HomeEndAndThePageKeysMoveAlongTheCardsAndTabLeavesThePaneWhereItIs) {
+  addGroup("Many", std::vector<QColor>(30, Qt::transparent));
+  addGroup("Last", std::vector<QColor>(5, Qt::transparent));
+  sidebar->resize(360, 420);
+  settle();
+  const int columns = list().groupsLayout().groups().at(0).columns;
+  ASSERT_EQ(columns, 2);
+  QApplication::setActiveWindow(sidebar.get());
+  list().setFocus(Qt::TabFocusReason);
+  QScrollBar* scroll = sidebar->scrollArea()->verticalScrollBar();
+  const auto index = [&] {
+    const auto& stickers = group(0).stickers;
+    const auto found = std::find_if(stickers.begin(), stickers.end(), [&](const Sticker& s) {
+      return s.id == list().focusedSticker();
+    });
+    return found == stickers.end() ? -1 : static_cast<int>(found - stickers.begin());
+  };
+  const auto inSight = [&] {
+    const QRect viewport(0, scroll->value(), list().width(),
+                         sidebar->scrollArea()->viewport()->height());
+    for (std::size_t g = 0; g < 2; ++g) {
+      for (std::size_t i = 0; i < group(g).stickers.size(); ++i) {
+        if (sticker(g, i).id == list().focusedSticker()) {
+          return viewport.contains(list().groupsLayout().groups().at(g).thumbRect(i).toRect());
+        }
+      }
+    }
+    return false;
+  };
+
+  QTest::keyClick(&list(), Qt::Key_End);
+  EXPECT_EQ(list().focusedSticker(), sticker(1, 4).id) << "the last card of the last group";
+  EXPECT_TRUE(inSight());
+  QTest::keyClick(&list(), Qt::Key_Home);
+  EXPECT_EQ(list().focusedSticker(), sticker(0, 0).id);
+  EXPECT_TRUE(inSight());
+  QTest::keyClick(&list(), Qt::Key_Right);
+  QTest::keyClick(&list(), Qt::Key_PageDown);
+  const int paged = index();
+  const LibraryGroupsLayout::Group& many = list().groupsLayout().groups().at(0);
+  const double moved = many.thumbRect(paged).center().y() - many.thumbRect(1).center().y();
+  const double page = sidebar->scrollArea()->viewport()->height();
+  EXPECT_LE(moved, page);
+  EXPECT_GT(moved + many.cell + LibraryGroupsLayout::kRowSpacing, page) << "a whole page down";
+  EXPECT_EQ(paged % columns, 1) << "in the same column";
+  EXPECT_TRUE(inSight());
+  QTest::keyClick(&list(), Qt::Key_PageDown);
+  EXPECT_GT(index(), paged);
+  QTest::keyClick(&list(), Qt::Key_PageUp);
+  EXPECT_EQ(index(), paged) << "back the same way";
+  QTest::keyClick(&list(), Qt::Key_PageUp);
+  EXPECT_EQ(index(), 1);
+
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    scroll->setValue(scroll->maximum());
+    QTest::mouseClick(&list(), Qt::LeftButton, {}, thumbCentre(1, 4));
+    ASSERT_TRUE(list().hasFocus());
+    const int place = scroll->value();
+    ASSERT_GT(place, 0);
+    QTest::keyClick(&list(), key);
+    EXPECT_FALSE(list().hasFocus());
+    EXPECT_EQ(scroll->value(), place) << key;
+  }
+}
+
+// The import menu's button opens its menu on Return as on Space.
+TEST_F(SidebarFixture, ReturnOpensTheImportMenu) {
+  QApplication::setActiveWindow(sidebar.get());
+  ImportMenuButton* button = sidebar->header()->importButton();
+  button->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(button->hasFocus());
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      opened = menu == sidebar->header()->importMenu();
+      if (menu != nullptr) menu->close();
+    });
+    QTest::keyClick(button, key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened) << key;
+  }
+}
+
 TEST_F(SidebarFixture, ClearLibraryAsksFirst) {
   QMenu& menu = *sidebar->header()->importMenu();
   EXPECT_EQ(titles(menu), (QStringList{"Add Folder...", "Add Files...", "Load Library...",
