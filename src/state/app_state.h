@@ -315,18 +315,22 @@ class AppState : public QObject {
   // A file not `remembered` stays out of Open Recent.
   QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager,
                                              bool remembered = true);
-  // A document is being read to replace the open one. The window takes no edits meanwhile:
-  // they would be lost when the document is swapped.
+  // A document is being read to replace the open one.
   bool isOpeningDocument() const { return openingDocuments_ > 0; }
+  // A document is being read to replace the open one, or Save is writing it. The window takes
+  // no edits or commands meanwhile: an edit would be lost when the document is swapped, or in
+  // no file when the New, Open or Quit that asked for the save goes on; a Save As or Quit
+  // would start beside the save under way, which then has the last word.
+  bool isDocumentBusy() const { return openingDocuments_ > 0 || savingDocuments_ > 0; }
   // To the document's file, or through the save panel for an untitled document.
   bool save();
   bool saveAs();
   // Writes the layout to `target` (".glimra" added when it has no extension) and makes it
   // the document's file; on failure shows the error and changes nothing. The layout is copied
-  // at once and written on a worker after any save under way, while the window goes on
-  // answering (busy cursor from half a second on); changes made meanwhile leave the document
-  // modified. A file another program put at the document's own file since it was opened or
-  // saved is first moved aside under a dated name, and the user told where.
+  // at once and written on a worker after any save under way; the document is busy until then
+  // (busy cursor from half a second on), the events going on meanwhile. A file another
+  // program put at the document's own file since it was opened or saved is first moved aside
+  // under a dated name, and the user told where.
   bool writeDocument(const QString& target);
   // Waits for the saves under way and takes their outcomes in, a failure only logged: for
   // when the process is ending and nobody can be told.
@@ -348,11 +352,12 @@ class AppState : public QObject {
                              const std::function<void(UndoManager*)>& then);
   void confirmUnsavedChanges(const std::function<void()>& then);
   bool confirmDiscardOrSave();
-  // A "Save changes?" question is up, from its alert to the end of the save it may start, or a
-  // save is being written. Files handed over meanwhile wait for the answer: the question names
-  // the document that is open, and no answer throws away a file the user asked for.
-  bool isAskingToSave() const { return savePrompts_ > 0; }
-  // Held while such a question is up; the last one to go announces askingToSaveEnded.
+  // A "Save changes?" question is up, from its alert to the end of the save it may start, or
+  // Save is writing the document. Files handed over meanwhile wait for the answer: the question
+  // names the document that is open, and no answer throws away a file the user asked for.
+  bool isAskingToSave() const { return savePrompts_ > 0 || savingDocuments_ > 0; }
+  // Held while such a question is up; askingToSaveEnded tells when the last question and
+  // the last write have gone.
   class SavePromptScope {
    public:
     explicit SavePromptScope(AppState& state);
@@ -528,7 +533,7 @@ class AppState : public QObject {
   void lockAspectRatioChanged();
   void lastSavedChanged();
   void selectedCutLayerIDChanged();
-  void isOpeningDocumentChanged();
+  void isDocumentBusyChanged();
   void askingToSaveEnded();
 
  private:
@@ -564,7 +569,11 @@ class AppState : public QObject {
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;
   void setOpeningDocuments(int count);
+  // Saves whose write the user waits for (Save, Save As, the save of a "Save changes?").
+  int savingDocuments_ = 0;
+  void setSavingDocuments(int count);
   int savePrompts_ = 0;
+  void noteAskingToSaveMayHaveEnded();
   // Writes the saves, one after another.
   LayoutWriter documentWriter_;
   // A save whose file is being written, and what it copied.

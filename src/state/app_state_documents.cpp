@@ -164,7 +164,17 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
 
 void AppState::setOpeningDocuments(int count) {
   openingDocuments_ = count;
-  emit isOpeningDocumentChanged();
+  emit isDocumentBusyChanged();
+}
+
+void AppState::setSavingDocuments(int count) {
+  savingDocuments_ = count;
+  emit isDocumentBusyChanged();
+  noteAskingToSaveMayHaveEnded();
+}
+
+void AppState::noteAskingToSaveMayHaveEnded() {
+  if (!isAskingToSave()) emit askingToSaveEnded();
 }
 
 void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
@@ -237,7 +247,8 @@ struct AppState::PendingSave {
 
 namespace {
 
-// Runs the event loop until the write has ended: the window goes on answering meanwhile.
+// Runs the event loop until the write has ended: the window paints and timers, signals and
+// files handed over go on meanwhile.
 void waitWhileWriting(QFuture<LayoutWriter::Outcome> written) {
   if (written.isFinished()) return;
   const DelayedBusyCursor busy;
@@ -254,15 +265,18 @@ void waitWhileWriting(QFuture<LayoutWriter::Outcome> written) {
 
 bool AppState::writeDocument(const QString& target) {
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
+  // Busy before the layout is copied: a field the window takes the keyboard from hands its
+  // value in first, and that value is saved. Until the write ends the window takes no edit
+  // (it would be in no file when the command that asked for the save goes on) and no command,
+  // and files handed over wait: what the save ends with (the file name, the modified mark)
+  // belongs to this document.
+  setSavingDocuments(savingDocuments_ + 1);
   const std::shared_ptr<PendingSave> save = startSave(path, true);
   const QPointer<AppState> self(this);
-  {
-    // Files handed over while the window waits for the write open after it: what the save
-    // ends with (the file name, the modified mark) belongs to this document.
-    const SavePromptScope saving(*this);
-    waitWhileWriting(save->written);
-  }
+  waitWhileWriting(save->written);
   if (!self) return false;
+  // The window back first, so that a failure's alert returns the keyboard to it.
+  setSavingDocuments(savingDocuments_ - 1);
   return finishSave(*save, true);
 }
 
@@ -370,7 +384,9 @@ AppState::SavePromptScope::SavePromptScope(AppState& state) : state_(&state) {
 }
 
 AppState::SavePromptScope::~SavePromptScope() {
-  if (state_ && --state_->savePrompts_ == 0) emit state_->askingToSaveEnded();
+  if (!state_) return;
+  --state_->savePrompts_;
+  state_->noteAskingToSaveMayHaveEnded();
 }
 
 bool AppState::confirmDiscardOrSave() {

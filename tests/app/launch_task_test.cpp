@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
-#include "app/app_delegate.h"
-#include "app/glimra_app.h"
+#include "app_fixture.h"
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
-#include "printercontrol/controller_fixture.h"
 #include "state/app_state.h"
-#include "support/event_wait.h"
-#include "support/fake_dialogs.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
@@ -21,39 +16,7 @@
 namespace glimra::testing {
 namespace {
 
-// The application with fake printer sources and dialogs, in the test's own home.
-struct LaunchFixture : ::testing::Test {
-  VirtualClock clock;
-  FakeDialogs dialogs;
-  FakeUsbSource* usb = nullptr;
-  FakeBLESource* ble = nullptr;
-
-  std::unique_ptr<GlimraApp> makeApp() {
-    // The launch's update check and announcement ask a closed local port, never the network.
-    UserDefaults::standard().setText("announcementFeedBaseURL", "http://127.0.0.1:9");
-    GlimraApp::Services services;
-    auto usbSource = std::make_unique<FakeUsbSource>(clock);
-    auto bleSource = std::make_unique<FakeBLESource>(clock);
-    usb = usbSource.get();
-    ble = bleSource.get();
-    services.usb = std::move(usbSource);
-    services.ble = std::move(bleSource);
-    services.clock = &clock;
-    services.dialogs = &dialogs;
-    return std::make_unique<GlimraApp>(std::move(services));
-  }
-  // The library loads on a worker after the window appears, and a file handed at launch is
-  // read on a worker after it; this lets both end.
-  static void waitForLibrary(GlimraApp& app) {
-    QElapsedTimer timer;
-    timer.start();
-    while ((!app.delegate().launchLibraryLoaded || app.state().isOpeningDocument()) &&
-           timer.elapsed() < kEventWaitCapMs) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ASSERT_TRUE(app.delegate().launchLibraryLoaded);
-    ASSERT_FALSE(app.state().isOpeningDocument());
-  }
+struct LaunchFixture : AppFixture {
   ~LaunchFixture() override {
     for (const char* key : {"defaultCutMarginMM", "settingsInitialTab"}) {
       UserDefaults::standard().remove(key);
@@ -126,8 +89,10 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
 
   bool loadedWhenOpened = false;
   bool readInTheBackground = false;
-  QObject::connect(&app->state(), &AppState::isOpeningDocumentChanged, [&] {
-    if (app->state().isOpeningDocument()) readInTheBackground = !app->mainWindow().isEnabled();
+  QObject::connect(&app->state(), &AppState::isDocumentBusyChanged, [&] {
+    if (app->state().isOpeningDocument()) {
+      readInTheBackground = !app->mainWindow().centralWidget()->isEnabled();
+    }
   });
   QObject::connect(&app->state(), &AppState::documentURLChanged, [&app, &loadedWhenOpened] {
     loadedWhenOpened = app->delegate().launchLibraryLoaded;
@@ -137,7 +102,7 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
   EXPECT_EQ(app->state().documentURL(), document);
   EXPECT_TRUE(loadedWhenOpened);
   EXPECT_TRUE(readInTheBackground) << "read on a worker, the window taking no edits meanwhile";
-  EXPECT_TRUE(app->mainWindow().isEnabled());
+  EXPECT_TRUE(app->mainWindow().centralWidget()->isEnabled());
   EXPECT_TRUE(app->delegate().pendingOpenURLs.isEmpty());
 }
 

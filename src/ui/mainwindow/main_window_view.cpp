@@ -86,7 +86,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   connect(&state.printQueue(), &PrintQueue::showProgressChanged, this,
           &MainWindowView::followProgress);
   followProgress();
-  connect(&state, &AppState::isOpeningDocumentChanged, this, &MainWindowView::followOpening);
+  connect(&state, &AppState::isDocumentBusyChanged, this, &MainWindowView::followBusyDocument);
   // Cards and placements whose images were still being written at launch look again.
   connect(&library, &LibraryManager::launchImagesWritten, this, [this] {
     librarySidebar_->update();
@@ -97,7 +97,8 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
     if (key == QLatin1String(librarySidebarWidthKey)) layoutPanes();
   });
 
-  auto* settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), this);
+  // On the contents, so that it rests with them while the document is busy.
+  auto* settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), content_);
   settings->setContext(Qt::ApplicationShortcut);
   connect(settings, &QShortcut::activated, this, &MainWindowView::settingsRequested);
 }
@@ -142,14 +143,19 @@ void MainWindowView::followProgress() {
   toolbarControlsAction_->setVisible(!state_.printQueue().showProgress());
 }
 
-void MainWindowView::followOpening() {
-  const bool opening = state_.isOpeningDocument();
-  if (opening == !isEnabled()) return;
-  // As a desktop editor does while a file opens: edits made now would be lost when the
-  // document is swapped, so none are taken. The busy cursor shows from half a second on.
-  if (opening) focusBeforeOpening_ = focusWidget();
-  setEnabled(!opening);
-  if (!opening && focusBeforeOpening_) focusBeforeOpening_->setFocus();
+void MainWindowView::followBusyDocument() {
+  const bool busy = state_.isDocumentBusy();
+  if (busy == !content_->isEnabled()) return;
+  // As a desktop editor does while it reads or writes the open file: an edit made now would be
+  // lost when the document is swapped, or be in no file when the command that saved goes on,
+  // so none is taken, nor any command. The window's own parts rest, not the windows it holds:
+  // a question shown meanwhile (a failed automatic save's) takes its answer. The busy cursor
+  // shows from half a second on.
+  if (busy) focusBeforeBusy_ = focusWidget();
+  for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!part->isWindow()) part->setEnabled(!busy);
+  }
+  if (!busy && focusBeforeBusy_) focusBeforeBusy_->setFocus();
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
@@ -200,7 +206,8 @@ void MainWindowView::followFullScreen() {
 }
 
 void MainWindowView::closeEvent(QCloseEvent* event) {
-  if (shouldClose && !shouldClose()) {
+  // Closing is a command like any other: "Save changes?" would ask about a save under way.
+  if (state_.isDocumentBusy() || (shouldClose && !shouldClose())) {
     event->ignore();
     return;
   }

@@ -85,8 +85,8 @@ class MainWindowView : public QMainWindow {
   void layoutPanes();
   void followProgress();
   void followFullScreen();
-  // The window takes no input while a document is being opened in its place.
-  void followOpening();
+  // The window takes no input while a document is opened in its place or saved.
+  void followBusyDocument();
 
   AppState& state_;
   ToolbarDisplayMode& toolbarMode_;
@@ -94,8 +94,9 @@ class MainWindowView : public QMainWindow {
   UndoManager undoManager_;
   const WindowContext context_;
   double inspectorWidth_;
-  // The control that had the keyboard before an open disabled the window, given it back after.
-  QPointer<QWidget> focusBeforeOpening_;
+  // The control that had the keyboard before a busy document disabled the window, given it
+  // back after.
+  QPointer<QWidget> focusBeforeBusy_;
   QWidget* content_ = nullptr;
   LibrarySidebarView* librarySidebar_ = nullptr;
   CanvasWidget* canvas_ = nullptr;

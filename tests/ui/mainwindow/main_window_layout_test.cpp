@@ -301,13 +301,13 @@ TEST_F(MainWindowFixture, TakesNoInputWhileADocumentOpensInItsPlace) {
 
   QCoro::Task<bool> opening = state.openDocumentInBackground(layout, &window->undoManager());
   EXPECT_TRUE(state.isOpeningDocument());
-  EXPECT_FALSE(window->isEnabled());
+  EXPECT_FALSE(window->centralWidget()->isEnabled());
   QTest::keyClick(window->canvas(), Qt::Key_Delete);
   EXPECT_EQ(state.placements().size(), 1u) << "Delete is not taken";
 
   EXPECT_TRUE(QCoro::waitFor(std::move(opening)));
   EXPECT_FALSE(state.isOpeningDocument());
-  EXPECT_TRUE(window->isEnabled());
+  EXPECT_TRUE(window->centralWidget()->isEnabled());
   EXPECT_TRUE(state.placements().empty()) << "the opened document";
   EXPECT_EQ(window->focusWidget(), window->canvas());
 }

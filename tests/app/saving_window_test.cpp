@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <optional>
+
+#include "app_fixture.h"
+#include "model/session_document.h"
+#include "state/held_layout_writer.h"
+#include "state/recent_documents.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/mainwindow/main_window_view.h"
+
+namespace glimra::testing {
+namespace {
+
+constexpr int kSave = 0;
+constexpr int kCancel = 2;
+
+// The application's window over a layout saved as "Trip" and changed since: one placement,
+// selected, the keyboard on the sheet. Its writes can be held, as a layout of photos whose
+// write takes seconds holds them.
+struct SavingWindow : AppFixture {
+  QTemporaryDir folder;
+  const QString trip = folder.filePath("Trip.glimra");
+  std::unique_ptr<GlimraApp> app = makeApp();
+  AppState& state = app->state();
+  MainWindowView& window = app->mainWindow();
+  std::optional<HeldLayoutWriter> held;
+
+  void SetUp() override {
+    app->show();
+    waitForLibrary(*app);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Placement placement;
+    placement.id = Uuid::random();
+    placement.stickerID = Uuid::random();
+    placement.size = Size{40, 40};
+    state.setPlacements({placement});
+    ASSERT_TRUE(state.writeDocument(trip));
+    changeTrip();
+  }
+
+  // Trip as it was saved, its placement selected and the keyboard on the sheet, with a change
+  // not saved yet: one more copy of the sheet.
+  void changeTrip() {
+    if (state.documentURL() != trip) ASSERT_TRUE(state.openDocument(trip, &window.undoManager()));
+    state.setSelection({state.placements().at(0).id});
+    SheetSettings settings = state.sheetSettings();
+    settings.sheetCopies += 1;
+    state.setSheetSettings(settings);
+    ASSERT_TRUE(state.documentModified());
+    window.canvas()->setFocus();
+    dialogs.alerts.clear();
+  }
+
+  // Runs `act` while the write that `save` starts is held, then lets the write end.
+  void duringTheWrite(const std::function<void()>& save, const std::function<void()>& act) {
+    held.emplace(state.layoutWriter());
+    bool acted = false;
+    QTimer::singleShot(0, &window, [&] {
+      EXPECT_FALSE(takesInput()) << "the window waits for the write";
+      act();
+      acted = true;
+      held->release();
+    });
+    save();
+    EXPECT_TRUE(acted) << "the save waited for its write";
+    held.reset();
+  }
+
+  // The window's menus, toolbar and panes answer.
+  bool takesInput() const {
+    return window.centralWidget()->isEnabled() && window.menuBar()->isEnabled() &&
+           window.toolbar()->isEnabled();
+  }
+
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(&window, key, modifiers);
+  }
+};
+
+// Save As pressed while Ctrl+S writes is not taken: it would name the document "Trip v2" and
+// the save under way would then name it "Trip" again, so that the next Ctrl+S wrote over the
+// file Save As was meant to leave alone. Once the write has ended, Save As works as ever.
+TEST_F(SavingWindow, SaveAsWhileSaveWritesIsNotTaken) {
+  const QString tripV2 = folder.filePath("Trip v2.glimra");
+  dialogs.saveAnswers = {tripV2};
+  // Were it taken, its panel lets the writes go on, as its own write would wait for them.
+  dialogs.duringSavePanel = [this] { held->release(); };
+  duringTheWrite([this] { press(Qt::Key_S); },
+                 [this] { press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
+  EXPECT_TRUE(dialogs.savePanels.empty());
+  EXPECT_FALSE(QFileInfo::exists(tripV2));
+  EXPECT_EQ(state.documentURL(), trip);
+  EXPECT_EQ(recentDocuments(UserDefaults::standard()).value(0), trip);
+  EXPECT_FALSE(state.documentModified());
+  EXPECT_TRUE(takesInput());
+  EXPECT_EQ(QApplication::focusWidget(), window.canvas()) << "the keyboard where it was";
+
+  dialogs.duringSavePanel = nullptr;
+  press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(state.documentURL(), tripV2);
+  EXPECT_EQ(state.documentTitle(), "Trip v2");
+  EXPECT_EQ(recentDocuments(UserDefaults::standard()).value(0), tripV2);
+}
+
+// New, Open... and Quit ask "Save changes?"; while the Save they were answered with writes, an
+// edit would be in no file when the command goes on and replaces the document or ends the
+// application. The window takes none.
+TEST_F(SavingWindow, NoEditWhileTheSaveACommandAskedForWrites) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+  };
+  for (const Case& c :
+       {Case{"New", Qt::Key_N}, Case{"Open...", Qt::Key_O}, Case{"Quit", Qt::Key_Q}}) {
+    SCOPED_TRACE(c.name);
+    changeTrip();
+    dialogs.alertAnswers = {{kSave}};
+    dialogs.openAnswers = {{}};  // Open's picker is closed without a choice
+    const int copies = state.sheetSettings().sheetCopies;
+    std::size_t placementsAfterDelete = 0;
+    duringTheWrite([&] { press(c.key); },
+                   [&] {
+                     QTest::keyClick(window.canvas(), Qt::Key_Delete);
+                     placementsAfterDelete = state.placements().size();
+                   });
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message, QString::fromUtf8("Save changes to \u201cTrip\u201d?"));
+    EXPECT_EQ(placementsAfterDelete, 1u) << "Delete is not taken while Save writes";
+    EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies, copies) << "the change is saved";
+  }
+}
+
+// Quit, the close button or New while Ctrl+S writes would ask "Save changes?" about the save
+// under way, and Save would write the whole layout a second time. They are not taken.
+TEST_F(SavingWindow, QuitCloseOrNewWhileSaveWritesAskNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(SavingWindow&)> act;
+  };
+  const std::vector<Case> cases{
+      {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
+      {"the close button", [](SavingWindow& f) { f.window.close(); }},
+      {"Ctrl+N", [](SavingWindow& f) { f.press(Qt::Key_N); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changeTrip();
+    dialogs.alertAnswers = {{kCancel}};
+    duringTheWrite([this] { press(Qt::Key_S); }, [&] { c.act(*this); });
+    EXPECT_TRUE(dialogs.alerts.empty()) << "nothing asked about the save under way";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(state.documentURL(), trip);
+    EXPECT_FALSE(state.documentModified());
+    EXPECT_EQ(state.placements().size(), 1u);
+  }
+}
+
+// A write that fails gives the window back as one that succeeds does, the keyboard where it
+// was, before the alert that tells why. A question shown while the window waits (a failed
+// automatic save's) is a window of its own that takes its answer.
+TEST_F(SavingWindow, AFailedWriteGivesTheWindowBack) {
+  const QString taken = folder.filePath("Taken.glimra");
+  ASSERT_TRUE(QDir().mkpath(taken));  // a folder where the file should go
+  dialogs.saveAnswers = {taken};
+  dialogs.alertAnswers = {{0}};
+  bool tookInputAtTheAlert = false;
+  dialogs.duringAlert = [&] { tookInputAtTheAlert = takesInput(); };
+  bool questionAnswers = false;
+  duringTheWrite([this] { press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                 [&] {
+                   QMessageBox question(QMessageBox::Warning, QString(), "?", QMessageBox::Ok,
+                                        &window);
+                   questionAnswers = question.isEnabled();
+                 });
+  EXPECT_TRUE(questionAnswers);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            QString::fromUtf8("The document \u201cTaken.glimra\u201d could not be saved."));
+  EXPECT_TRUE(tookInputAtTheAlert);
+  EXPECT_TRUE(takesInput());
+  EXPECT_EQ(QApplication::focusWidget(), window.canvas());
+  EXPECT_EQ(state.documentURL(), trip);
+  EXPECT_TRUE(state.documentModified());
+}
+
+}  // namespace
+}  // namespace glimra::testing
