@@ -20,6 +20,10 @@ void UndoManager::registerUndo(Action inverse) {
 }
 
 void UndoManager::setActionName(const QString& name) {
+  // An undo or redo records the opposite step under the name of the step it runs: the inverse
+  // it calls may be another command with a name of its own ("Delete" undoing "Place"), but
+  // Redo reads as the action that was undone.
+  if (undoing_ || redoing_) return;
   if (!openGroups_.empty()) {
     openGroups_.front().name = name;
   } else if (!undoStack_.empty()) {
@@ -90,7 +94,7 @@ void UndoManager::runGroup(std::vector<Group>& from, std::vector<Group>& to, boo
   from.pop_back();
 
   // The inverses run last-registered first, into a group of their own that becomes the
-  // opposite step. It keeps the undone step's name unless a handler names it anew.
+  // opposite step, under the name of the step that ran.
   flag = true;
   auto outerGroups = std::exchange(openGroups_, {});
   beginGrouping();

@@ -11,9 +11,9 @@ namespace glimra {
 
 // A classic undo manager. An edit registers its inverse as a closure and names the action;
 // what runs during an undo registers the redo, and what runs during a redo registers the
-// undo again. All registrations of one user event form one step: a group opens on the
-// first registration and closes when control returns to the event loop. A longer gesture
-// (a slider drag) brackets itself with beginGrouping()/endGrouping().
+// undo again, both under the name of the step that ran. All registrations of one user event form
+// one step: a group opens on the first registration and closes when control returns to the event
+// loop. A longer gesture (a slider drag) brackets itself with beginGrouping()/endGrouping().
 class UndoManager : public QObject {
   Q_OBJECT
 
@@ -24,7 +24,8 @@ class UndoManager : public QObject {
   ~UndoManager() override;
 
   void registerUndo(Action inverse);
-  // Names the step being recorded (or, while undoing, the redo being recorded).
+  // Names the step being recorded. Ignored while undoing or redoing: the step recorded then
+  // keeps the name of the one that ran, so Redo reads as the action that was undone.
   void setActionName(const QString& name);
 
   void beginGrouping();
@@ -66,8 +67,8 @@ class UndoManager : public QObject {
 
 // Registers `inverse`, which takes `owner`, to run only while the owner still exists: an undo
 // manager can outlive the object whose edit it undoes, and then finds nothing to do instead of
-// a dangling pointer. Leaves the step's name as it is, as the undo of an undo does to keep the
-// name of the step being undone. A null manager registers nothing.
+// a dangling pointer. Leaves the step's name as it is, for a part of a step named elsewhere.
+// A null manager registers nothing.
 template <class Owner, class Inverse>
 void registerGuardedUndo(Owner& owner, UndoManager* undoManager, Inverse inverse) {
   if (undoManager == nullptr) return;

@@ -395,7 +395,8 @@ class AppState : public QObject {
   // Saves a document with a file 3 seconds after its last change, when "autoSave" is on. The
   // layout is copied on the main thread and written on a worker; it counts as saved when the
   // write succeeded and nothing changed meanwhile. A save that falls due while one writes
-  // follows it; a failed write is shown as a failed Save shows it.
+  // follows it; a failed write is shown as a failed Save shows it, once: the same file failing
+  // again is not shown again until a save succeeded or the user chose Save.
   void startAutosave();
   void autosaveIfNeeded();
   bool isAutosaving() const { return autosaving_; }
@@ -590,6 +591,9 @@ class AppState : public QObject {
   std::uint64_t documentEdits_ = 0;
   bool autosaving_ = false;
   bool autosaveAgain_ = false;
+  // The file an automatic save failed to write, once the user was told: its later failures are
+  // only logged, until a save succeeds or the user saves.
+  std::optional<QString> autosaveFailureTold_;
   QCoro::Task<void> autosave();
 
   // A document read and its images written, ready to be swapped in.

@@ -219,6 +219,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
 
 bool AppState::save() {
   if (!documentURL_) return saveAs();
+  autosaveFailureTold_.reset();
   return writeDocument(*documentURL_);
 }
 
@@ -240,6 +241,8 @@ struct AppState::PendingSave {
   Uuid documentID;
   std::uint64_t edits = 0;
   bool namesFile = false;
+  // A failure is logged rather than shown: the user was told already.
+  bool failureTold = false;
   QFuture<LayoutWriter::Outcome> written;
   bool finished = false;
   bool succeeded = false;
@@ -306,7 +309,7 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
     dialogs_->runAlert(alert);
   }
   if (const std::optional<std::string>& failure = outcome.failure) {
-    if (reported) {
+    if (reported && !save.failureTold) {
       showDocumentError(dialogs_, couldNotSave(save.path), FileError(*failure));
     } else {
       logLine("[Document] Could not save " + save.path.toStdString() + ": " + *failure);
@@ -314,6 +317,7 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
     return false;
   }
   save.succeeded = true;
+  autosaveFailureTold_.reset();
   // The file holds the layout as it was copied; a document opened meanwhile is not this one.
   if (documentID != save.documentID) return true;
   // Taken before the template session ends, which is no change of the user's.
@@ -356,12 +360,14 @@ LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
 QCoro::Task<void> AppState::autosave() {
   autosaving_ = true;
   const std::shared_ptr<PendingSave> save = startSave(*documentURL_, false);
+  save->failureTold = autosaveFailureTold_ == save->path;
   const QPointer<AppState> self(this);
   co_await outcomeOf(save->written);
   if (!self) co_return;
   autosaving_ = false;
   if (!finishSave(*save, true)) {
-    // Left modified; the next change tries again.
+    // Left modified; the next change tries again, without an alert after every edit.
+    autosaveFailureTold_ = save->path;
     autosaveAgain_ = false;
     co_return;
   }

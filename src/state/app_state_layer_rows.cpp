@@ -115,16 +115,11 @@ void AppState::restoreCutLayer(const Uuid& stickerID, const StickerCutLayer& lay
   setSelectedCutLayerID(selectedCutLayerID);
   editSession_.setSelectedCutPathNodeIndices({});
   markDirtyIfPlaced(stickerID);
-  if (undoManager && (undoManager->isUndoing() || undoManager->isRedoing())) {
-    // The opposite step keeps the name of the step being undone: this restore also serves as
-    // the undo of Bake Path and the resets, whose redo must not read "Single Outline".
-    registerGuardedUndo(*this, undoManager,
-                        [stickerID, current, currentSelected, undoManager](AppState& self) {
-                          self.restoreCutLayer(stickerID, current, currentSelected, undoManager);
-                        });
-    return;
-  }
-  registerRestore(*this, undoManager, stickerID, current, currentSelected);
+  // Runs as the undo or redo of a step whose name it keeps: the single outline, a bake, a reset.
+  registerGuardedUndo(*this, undoManager,
+                      [stickerID, current, currentSelected, undoManager](AppState& self) {
+                        self.restoreCutLayer(stickerID, current, currentSelected, undoManager);
+                      });
 }
 
 void AppState::setCropToCutLine(bool enabled, const Uuid& stickerID, UndoManager* undoManager) {

@@ -33,7 +33,10 @@ void AppState::setCutLayerPerfCut(bool perfCut, const Uuid& stickerID, UndoManag
 
   changeLayer(*this, *at, [&](StickerCutLayer& target) { target.perfCut = perfCut; });
 
-  if (perfCut) {
+  // A redo repeats a switch whose warning was answered when it was first made: it asks nothing,
+  // so a run of redos goes through. The undo of a switch to kiss cut is a switch of its own.
+  const bool redoing = undoManager != nullptr && undoManager->isRedoing();
+  if (perfCut && !redoing) {
     // The layer shows the perforation while the warning is open, and the warning's event loop
     // may run other edits or an autosave meanwhile: afterwards the layer is found again by ID.
     const DocumentActivityWatch watch(*this);
@@ -52,7 +55,7 @@ void AppState::setCutLayerPerfCut(bool perfCut, const Uuid& stickerID, UndoManag
       }
       return;
     }
-  } else {
+  } else if (!perfCut) {
     // Peel tabs need a perforated layer; a tab this layer carried goes, not to another layer.
     removePeelTabs(*this, affected);
   }

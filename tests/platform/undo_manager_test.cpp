@@ -7,8 +7,9 @@
 namespace glimra {
 namespace {
 
-// A tiny document edited the way application state edits: set a value and register the
-// setter of the old value as the inverse.
+// A tiny document edited the way application state edits: set a value, register the setter
+// of the old value as the inverse and name the step, also while undoing or redoing (then under
+// the setter's default name, as an inverse that is another command names its own).
 struct Counter {
   UndoManager* undo = nullptr;
   int value = 0;
@@ -18,7 +19,7 @@ struct Counter {
     value = newValue;
     if (undo == nullptr) return;
     undo->registerUndo([this, old] { set(old); });
-    if (!undo->isUndoing() && !undo->isRedoing()) undo->setActionName(name);
+    undo->setActionName(name);
   }
 };
 
@@ -43,8 +44,11 @@ TEST(UndoManager, UndoRedoChainsKeepNames) {
   EXPECT_EQ(counter.value, 0);
   EXPECT_FALSE(undo.canUndo());
   undo.redo();
+  EXPECT_EQ(undo.undoActionName(), "Move");
+  EXPECT_EQ(undo.redoActionName(), "Resize");
   undo.redo();
   EXPECT_EQ(counter.value, 2);
+  EXPECT_EQ(undo.undoActionName(), "Resize");
   EXPECT_FALSE(undo.canRedo());
   undo.undo();
   EXPECT_EQ(counter.value, 1);

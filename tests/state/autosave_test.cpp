@@ -126,6 +126,47 @@ TEST_F(AutosaveTest, AFailedWriteIsReportedAndStaysModified) {
   EXPECT_EQ(dialogs.alerts.size(), 1u);
 }
 
+// A file that cannot be written is told once, not 3 s after every edit; it is told again
+// after the user chose Save, or after a save succeeded.
+TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsToldOnceUntilSavedOrWrittenAgain) {
+  defaults.setBool("autoSave", true);
+  // A folder where the file should be: nothing can be written there, also for a user who
+  // may write anything.
+  ASSERT_TRUE(QDir().mkpath(path("b.glimra")));
+  state->setDocumentURL(path("b.glimra"));
+  dialogs.alertAnswers.assign(6, AlertAnswer{});
+  const auto editAndWait = [this] {
+    edit();
+    clock.advance(3s);
+    finishAutosave();
+  };
+
+  editAndWait();
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  editAndWait();
+  editAndWait();
+  EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
+  EXPECT_TRUE(state->documentModified()) << "the unsaved mark stays";
+
+  EXPECT_FALSE(state->save());
+  EXPECT_EQ(dialogs.alerts.size(), 2u) << "the user's Save tells its own failure";
+  editAndWait();
+  EXPECT_EQ(dialogs.alerts.size(), 3u) << "after the user chose Save, told again";
+  editAndWait();
+  EXPECT_EQ(dialogs.alerts.size(), 3u);
+
+  ASSERT_TRUE(QDir(path("b.glimra")).removeRecursively());
+  editAndWait();
+  EXPECT_FALSE(state->documentModified());
+  ASSERT_TRUE(QFile::remove(path("b.glimra")));
+  ASSERT_TRUE(QDir().mkpath(path("b.glimra")));
+  editAndWait();
+  EXPECT_EQ(dialogs.alerts.size(), 4u) << "after a save succeeded, told again";
+  for (const Alert& alert : dialogs.alerts) {
+    EXPECT_EQ(alert.message, "The document “b.glimra” could not be saved.");
+  }
+}
+
 TEST_F(AutosaveTest, SaveWaitsForARunningAutosave) {
   defaults.setBool("autoSave", true);
   edit();

@@ -51,8 +51,20 @@ TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepThatRedoes) {
       {"Smooth Path(s)", [](CommandsFixture& f) { f.state->smoothCutPaths(f.stickerID, &f.undo); }},
       {"Set Kiss-Cut",
        [](CommandsFixture& f) {
-         f.alerts.alertAnswers.push_back({0, false});  // the undo turns the perforation back on
+         // Each undo turns the perforation back on, and asks.
+         f.alerts.alertAnswers = {{0, false}, {0, false}};
          f.state->setCutLayerPerfCut(false, f.stickerID, &f.undo);
+       }},
+      {"Set Perf-Cut",
+       [](CommandsFixture& f) {
+         f.state->selectCutLayer(f.second.id, f.stickerID);
+         // The second answer is only for a redo that would ask again.
+         f.alerts.alertAnswers = {{0, false}, {0, false}};
+         f.state->setCutLayerPerfCut(true, f.stickerID, &f.undo);
+       }},
+      {"Hide Cut Layer",
+       [](CommandsFixture& f) {
+         f.state->setCutLayerVisible(f.stickerID, f.second.id, false, &f.undo);
        }},
       {"Delete Cut Layer",
        [](CommandsFixture& f) { f.state->deleteCutLayer(f.stickerID, f.second.id, &f.undo); }},
@@ -92,7 +104,12 @@ TEST_F(CommandsFixture, EachCommandIsOneNamedUndoStepThatRedoes) {
     undo.undo();
     EXPECT_EQ(state->library(), before);
     ASSERT_TRUE(undo.canRedo());
+    EXPECT_EQ(undo.redoActionName(), c.action) << "Redo reads as the action undone";
+    // Past the time in which an earlier answer of the knife-pressure warning stands.
+    clock.advance(std::chrono::seconds(1));
+    const std::size_t asked = alerts.alerts.size();
     undo.redo();
+    EXPECT_EQ(alerts.alerts.size(), asked) << "a redo asks nothing the command asked";
     EXPECT_EQ(state->library(), after);
     EXPECT_EQ(undo.undoActionName(), c.action);
     undo.undo();

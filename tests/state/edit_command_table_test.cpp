@@ -18,7 +18,6 @@ struct CommandCase {
   std::function<void(StateEditScene&)> prepare;  // before the command, outside the undo step
   std::function<void(StateEditScene&)> run;
   QString actionName;
-  QString redoName;  // what undoing registers (its inverse names it)
   Selected selected;
 };
 
@@ -30,83 +29,83 @@ std::vector<CommandCase> commandCases() {
        [p4](StateEditScene& s) {
          s.state->addPlacement(s.makePlacement(p4, {50, 50}), &s.undo);
        },
-       "Place Sticker", "Delete Sticker", Selected::theNewPlacement},
+       "Place Sticker", Selected::theNewPlacement},
       {"remove", none, [](StateEditScene& s) { s.state->removePlacement(s.p2, &s.undo); },
-       "Delete Sticker", "Place Sticker", Selected::nothing},
+       "Delete Sticker", Selected::nothing},
       {"move", none,
        [](StateEditScene& s) {
          s.state->movePlacement(s.p1, {5, 6}, &s.undo);
        },
-       "Move Sticker", "Move Sticker", Selected::unchanged},
+       "Move Sticker", Selected::unchanged},
       {"set size", none,
        [](StateEditScene& s) {
          s.state->setPlacementSize(s.p1, {10, 20}, &s.undo);
        },
-       "Resize Sticker", "Resize Sticker", Selected::unchanged},
+       "Resize Sticker", Selected::unchanged},
       {"resize", none,
        [](StateEditScene& s) {
          s.state->resizePlacement(s.p1, {10, 20}, {1, 2}, &s.undo);
        },
-       "Resize Sticker", "Resize Sticker", Selected::unchanged},
+       "Resize Sticker", Selected::unchanged},
       {"rotate", none, [](StateEditScene& s) { s.state->rotatePlacement(s.p1, 1.5, &s.undo); },
-       "Rotate Sticker", "Rotate Sticker", Selected::unchanged},
+       "Rotate Sticker", Selected::unchanged},
       {"reposition image", none,
        [](StateEditScene& s) {
          s.state->repositionImage(s.p1, {0.1, 0.2}, &s.undo);
        },
-       "Reposition Image", "Reposition Image", Selected::unchanged},
+       "Reposition Image", Selected::unchanged},
       {"scale image", none, [](StateEditScene& s) { s.state->scaleImage(s.p1, 2, &s.undo); },
-       "Scale Image", "Scale Image", Selected::unchanged},
+       "Scale Image", Selected::unchanged},
       {"reset image scale",
        [](StateEditScene& s) {
          s.state->scaleImage(s.p1, 3, nullptr);
          s.state->repositionImage(s.p1, {0.5, 0}, nullptr);
        },
        [](StateEditScene& s) { s.state->resetImageScale(s.p1, &s.undo); }, "Scale Image",
-       "Scale Image", Selected::unchanged},
+       Selected::unchanged},
       {"reset aspect ratio",
        [](StateEditScene& s) {
          s.state->setPlacementSize(s.p1, {100, 100}, nullptr);
        },
        [](StateEditScene& s) { s.state->resetAspectRatio(s.p1, &s.undo); }, "Reset Aspect Ratio",
-       "Resize Sticker", Selected::unchanged},
+       Selected::unchanged},
       {"peel tab", none,
        [](StateEditScene& s) { s.state->setPeelTab(s.p1, PeelTab{}, s.layerID, &s.undo); },
-       "Peel Tab", "Peel Tab", Selected::unchanged},
+       "Peel Tab", Selected::unchanged},
       {"align to sheet", none,
        [](StateEditScene& s) { s.state->alignToSheet(s.p1, AppState::AlignEdge::right, &s.undo); },
-       "Align to Sheet", "Move Sticker", Selected::unchanged},
+       "Align to Sheet", Selected::unchanged},
       {"delete selection", none,
        [](StateEditScene& s) { s.state->deleteSelectedPlacements(&s.undo); }, "Delete 1 Sticker",
-       "Delete 1 Sticker", Selected::nothing},
+       Selected::nothing},
       {"duplicate selection", none,
        [](StateEditScene& s) { s.state->duplicateSelectedPlacements(&s.undo); },
-       "Duplicate Sticker", "Duplicate Sticker", Selected::onlyOneNewPlacement},
+       "Duplicate Sticker", Selected::onlyOneNewPlacement},
       {"move forward", none, [](StateEditScene& s) { s.state->moveForward(&s.undo); },
-       "Move Forward", "Move Backward", Selected::unchanged},
+       "Move Forward", Selected::unchanged},
       {"move backward", none, [](StateEditScene& s) { s.state->moveBackward(&s.undo); },
-       "Move Backward", "Move Forward", Selected::unchanged},
+       "Move Backward", Selected::unchanged},
       {"align selection",
        [](StateEditScene& s) {
          s.state->setSelection({s.p1, s.p2});
        },
        [](StateEditScene& s) { s.state->alignSelection(AppState::AlignEdge::left, &s.undo); },
-       "Align", "Align", Selected::p1AndP2},
+       "Align", Selected::p1AndP2},
       {"reorder", none, [](StateEditScene& s) { s.state->reorderPlacements({0}, 3, &s.undo); },
-       "Reorder Stickers", "Reorder Stickers", Selected::unchanged},
+       "Reorder Stickers", Selected::unchanged},
       {"crop to cut line", none,
        [](StateEditScene& s) { s.state->setCropToCutLine(true, s.stickerID, &s.undo); },
-       "Crop to Cut Line", "Crop to Cut Line", Selected::unchanged},
+       "Crop to Cut Line", Selected::unchanged},
       {"hide placement", none,
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, false, &s.undo); },
-       "Hide Placement", "Show Placement", Selected::unchanged},
+       "Hide Placement", Selected::unchanged},
       {"show placement",
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, false, nullptr); },
        [](StateEditScene& s) { s.state->setPlacementVisible(s.p1, true, &s.undo); },
-       "Show Placement", "Hide Placement", Selected::unchanged},
+       "Show Placement", Selected::unchanged},
       {"delete one placement", none,
        [](StateEditScene& s) { s.state->deletePlacement(s.p2, &s.undo); }, "Delete Placement",
-       "Delete Placement", Selected::nothing},
+       Selected::nothing},
       {"single outline off",
        [](StateEditScene& s) {
          s.state->updateLibrary([](std::vector<StickerGroup>& library) {
@@ -116,7 +115,7 @@ std::vector<CommandCase> commandCases() {
          });
        },
        [](StateEditScene& s) { s.state->setSingleOutline(false, s.stickerID, s.layerID, &s.undo); },
-       "Single Outline", "Single Outline", Selected::unchanged},
+       "Single Outline", Selected::unchanged},
   };
 }
 
@@ -169,11 +168,13 @@ TEST(EditCommandTable, EveryCommandNamesItsStepSelectsUndoesAndRedoes) {
     EXPECT_EQ(sortedByID(s.state->placements()), sortedByID(placementsBefore));
     EXPECT_EQ(s.state->library(), libraryBefore);
     ASSERT_TRUE(s.undo.canRedo()) << "every undo step can be redone";
-    EXPECT_EQ(s.undo.redoActionName().toStdString(), c.redoName.toStdString());
+    EXPECT_EQ(s.undo.redoActionName().toStdString(), c.actionName.toStdString())
+        << "Redo reads as the action undone";
     const auto selectionAfter = s.state->selection();
     s.undo.redo();
     EXPECT_EQ(s.state->placements(), placementsAfter) << "redo repeats the command";
     ASSERT_TRUE(s.undo.canUndo()) << "a redone step can be undone again";
+    EXPECT_EQ(s.undo.undoActionName().toStdString(), c.actionName.toStdString());
     s.undo.undo();
     EXPECT_EQ(sortedByID(s.state->placements()), sortedByID(placementsBefore));
     EXPECT_EQ(s.state->library(), libraryBefore);

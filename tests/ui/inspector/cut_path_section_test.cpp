@@ -509,6 +509,7 @@ TEST_F(SectionFixture, WithoutALayerThePickerAddsOneAndAddedLayersAreOneStep) {
   EXPECT_TRUE(section->editPathButton()->isEnabled());
   undo.undo();
   EXPECT_TRUE(theSticker().cutLayers.empty());
+  EXPECT_EQ(undo.redoActionName(), "Add Cut Layer");
 }
 
 TEST_F(SectionFixture, TheCutPickerChangesPerforationOnTheNextTurn) {
