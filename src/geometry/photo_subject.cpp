@@ -46,16 +46,20 @@ constexpr float kUnsureHigh = 0.9f;
 constexpr double kMostlyUnsure = 0.3;
 // A subject the network found is on average at least this surely subject ...
 constexpr double kLeastMeanSureness = 0.8;
-// ... or, when it is one solid piece with a clear outline, at least this: the network may be
-// only moderately sure inside an object it still tells cleanly from the scene.
-constexpr double kLeastSolidSureness = 0.6;
-// One piece holding at least this share of what is kept, and filling at least this share of
-// its convex hull, is solid.
+// ... or, when it is one piece with a body, at least this: the network may be only moderately
+// sure inside an object it still tells cleanly from the scene, or over a flower or a seed head
+// the frame cuts, whose petals and filaments leave much of its outline's hull empty.
+constexpr double kLeastOnePieceSureness = 0.6;
+// One piece holding at least this share of what is kept is the subject's.
 constexpr double kOnePiece = 0.9;
-constexpr double kSolidity = 0.8;
 // What the network leans to at all is gathered in one place when one piece holds at least this
 // share of it.
 constexpr double kGathered = 0.5;
+
+// How thin a part of what is kept in `mask` is at most to be a line.
+int thinnessOf(const cv::Mat& mask) {
+  return std::max(2, static_cast<int>(std::max(mask.cols, mask.rows) * kThinShare));
+}
 
 cv::Mat rampedOpacity(const cv::Mat& share) {
   cv::Mat opacity;
@@ -171,13 +175,26 @@ struct PiecesAndLines {
   std::vector<bool> heldWhole;    // whether the network holds the piece whole, thin parts and all
 };
 
+// Labels in `pieces` (CV_32S, 0 for none) the pieces of `kept` and gives their count with the
+// background's. Parts nearly touching are one piece: the network's answer may break a stalk a
+// little short of the leaves it grows from, or a seed head's filaments short of their tufts.
+int joinedPieces(const cv::Mat& kept, int thinness, cv::Mat& pieces) {
+  cv::dilate(kept, pieces, disc(std::max(1, thinness / 2)));
+  return cv::connectedComponents(pieces, pieces, 8, CV_32S);
+}
+
+// The sides of the frame, one bit each.
+constexpr int kLeft = 1;
+constexpr int kTop = 2;
+constexpr int kRight = 4;
+constexpr int kBottom = 8;
+constexpr int kLeftAndRight = kLeft | kRight;
+constexpr int kTopAndBottom = kTop | kBottom;
+
 PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv::Mat& photo,
                               const cv::Mat& scene, int thinness) {
   PiecesAndLines found;
-  // Parts nearly touching are one piece: the network's answer may break a stalk a little short
-  // of the leaves it grows from.
-  cv::dilate(kept, found.pieces, disc(std::max(1, thinness / 2)));
-  found.pieceCount = cv::connectedComponents(found.pieces, found.pieces, 8, CV_32S);
+  found.pieceCount = joinedPieces(kept, thinness, found.pieces);
   cv::Mat stats;
   cv::Mat centroids;
   found.lineCount =
@@ -208,8 +225,9 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
         ++sceneLinePixels[piece[x]];
     }
   }
-  // Whether a line of each piece crosses the photo, running past two sides of the frame; a
-  // sliver the opening left at a body's corner is no line.
+  // Whether a line of each piece crosses the photo, running past two opposite sides of the
+  // frame; a line past two sides that meet only cuts off a corner, as the fan of a seed head
+  // does whose tufts touch end to end. A sliver the opening left at a body's corner is no line.
   found.sidesOfLine.assign(lines, 0);
   found.reachOfLine.assign(lines, 0);
   found.pastTheEdge.assign(pieces, false);
@@ -220,20 +238,21 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
     const int width = stats.at<int>(line, cv::CC_STAT_WIDTH);
     const int height = stats.at<int>(line, cv::CC_STAT_HEIGHT);
     const int piece = found.pieceOfLine[line];
-    found.sidesOfLine[line] = (left == 0 ? 1 : 0) | (top == 0 ? 2 : 0) |
-                              (left + width == kept.cols ? 4 : 0) |
-                              (top + height == kept.rows ? 8 : 0);
+    found.sidesOfLine[line] = (left == 0 ? kLeft : 0) | (top == 0 ? kTop : 0) |
+                              (left + width == kept.cols ? kRight : 0) |
+                              (top + height == kept.rows ? kBottom : 0);
     found.reachOfLine[line] = std::max(width, height);
     found.pastTheEdge[piece] = found.pastTheEdge[piece] || found.sidesOfLine[line] != 0;
     const int sides = found.sidesOfLine[line];
-    if (found.reachOfLine[line] >= kLeastLine * thinness && (sides & (sides - 1)) != 0)
+    if (found.reachOfLine[line] >= kLeastLine * thinness &&
+        ((sides & kLeftAndRight) == kLeftAndRight || (sides & kTopAndBottom) == kTopAndBottom))
       crossesThePhoto[piece] = true;
   }
   // A subject the network holds whole has a body its thin parts are joined to, each running
-  // out from it past one side of the frame at most: a plant's stalks and filaments cut off at
-  // the top, the left, the right or several sides at once, whatever the frame does to its pot.
-  // The lines of a lattice join one another across the photo, past two sides or more, are
-  // lines alone, or have the colours of the scene.
+  // out from it past one side of the frame, or two that meet: a plant's stalks and filaments
+  // cut off at the top, the left, the right or several sides at once, whatever the frame does
+  // to its pot. The lines of a lattice join one another across the photo, past opposite sides,
+  // are lines alone, or have the colours of the scene.
   found.heldWhole.assign(pieces, false);
   for (std::size_t piece = 1; piece < pieces; ++piece) {
     found.heldWhole[piece] = hasBody[piece] && !crossesThePhoto[piece] &&
@@ -251,7 +270,7 @@ PiecesAndLines piecesAndLines(const cv::Mat& kept, const cv::Mat& thin, const cv
 void clearLattices(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo) {
   const cv::Mat kept = opacity >= kHalfOpaque;
   const int longer = std::max(kept.cols, kept.rows);
-  const int thinness = std::max(2, static_cast<int>(longer * kThinShare));
+  const int thinness = thinnessOf(kept);
   cv::Mat bodies;
   cv::morphologyEx(kept, bodies, cv::MORPH_OPEN, disc(thinness));
   // A body keeps a narrow rim of what the opening rounded off, not the stubs of lines.
@@ -284,20 +303,32 @@ void clearLattices(cv::Mat& opacity, const cv::Mat& share, const cv::Mat& photo)
   clearRemnants(opacity, found.pieces, latticed, thinness);
 }
 
-// Whether what is kept is one solid piece rather than specks or strands: most of it in one
-// piece that fills most of its convex hull.
-bool isOneSolidPiece(const cv::Mat& kept, int keptCount) {
-  std::vector<std::vector<cv::Point>> outlines;
-  cv::findContours(kept.clone(), outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-  const auto largest = std::max_element(
-      outlines.begin(), outlines.end(),
-      [](const auto& a, const auto& b) { return cv::contourArea(a) < cv::contourArea(b); });
-  if (largest == outlines.end()) return false;
-  const double area = cv::contourArea(*largest);
-  std::vector<cv::Point> hull;
-  cv::convexHull(*largest, hull);
-  const double hullArea = cv::contourArea(hull);
-  return area >= kOnePiece * keptCount && hullArea > 0 && area >= kSolidity * hullArea;
+// Whether what is kept is one piece with a body rather than specks or strands: most of it in
+// one piece that has room somewhere for a disc much thicker than a line. How much of its
+// outline's hull it fills does not matter: a flower's petals or a seed head's filaments leave
+// much of it empty.
+bool isOnePieceWithABody(const cv::Mat& kept, int keptCount) {
+  const int thinness = thinnessOf(kept);
+  cv::Mat pieces;
+  const int count = joinedPieces(kept, thinness, pieces);
+  cv::Mat depth;
+  cv::distanceTransform(kept, depth, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+  std::vector<int> size(static_cast<std::size_t>(count), 0);
+  std::vector<float> deepest(static_cast<std::size_t>(count), 0);
+  for (int y = 0; y < kept.rows; ++y) {
+    const auto* piece = pieces.ptr<int>(y);
+    const uchar* isKept = kept.ptr<uchar>(y);
+    const auto* inside = depth.ptr<float>(y);
+    for (int x = 0; x < kept.cols; ++x) {
+      if (isKept[x] == 0) continue;
+      ++size[piece[x]];
+      deepest[piece[x]] = std::max(deepest[piece[x]], inside[x]);
+    }
+  }
+  const auto largest = std::max_element(size.begin(), size.end());
+  if (largest == size.end() || *largest == 0) return false;
+  return *largest >= kOnePiece * keptCount &&
+         deepest[static_cast<std::size_t>(largest - size.begin())] >= kRemnantDepth * thinness;
 }
 
 // Whether what the network leans to at all lies scattered over the photo (a texture, a field
@@ -326,8 +357,8 @@ Doubt doubtOf(const cv::Mat& opacity, const cv::Mat& share) {
   const double unsureShare = cv::countNonZero(unsure) / frame;
   if (unsureShare > kMostlyUnsure) return Doubt::fillsTheFrame;
   if (keptCount == 0) return Doubt::nothing;
-  const bool faint = meanSure < kLeastSolidSureness ||
-                     (meanSure < kLeastMeanSureness && !isOneSolidPiece(kept, keptCount));
+  const bool faint = meanSure < kLeastOnePieceSureness ||
+                     (meanSure < kLeastMeanSureness && !isOnePieceWithABody(kept, keptCount));
   if (!faint) return Doubt::none;
   return isScattered(share) ? Doubt::fragments : Doubt::faint;
 }

@@ -118,5 +118,78 @@ TEST(BackgroundRemoverFrameEdgeTest, KeepsThinPartsOfAPlantColouredAsItsScene) {
       {{"cut at the left", {400, 0, 624, 768}}, {"cut at the right", {0, 0, 640, 768}}});
 }
 
+// A flower of the paint program's stamps (its petals many narrow rays about its heart), 560
+// pixels across, laid on the moon's surface and the photo cropped to `crop`, given as shares of
+// the flower's own bounds: the photo and the flower's opacity in it.
+struct CroppedFlower {
+  QImage photo;
+  QImage truth;  // Format_Grayscale8
+};
+
+CroppedFlower croppedFlower(const QString& stamp, QRectF crop) {
+  constexpr int kSide = 560;
+  QImage flower = QImage("/usr/share/tuxpaint/stamps/plants/flowers/" + stamp)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage photo = QImage(kPhotoFolder + "moon.png")
+                     .convertToFormat(QImage::Format_RGB32)
+                     .scaled(1024, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (flower.isNull() || photo.isNull()) return {};
+  QRect opaque;
+  for (int y = 0; y < flower.height(); ++y) {
+    for (int x = 0; x < flower.width(); ++x) {
+      if (qAlpha(flower.pixel(x, y)) != 0) opaque |= QRect(x, y, 1, 1);
+    }
+  }
+  flower = flower.copy(opaque).scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QPoint at((photo.width() - flower.width()) / 2, (photo.height() - flower.height()) / 2);
+  QPainter(&photo).drawImage(at, flower);
+  QImage placed(photo.size(), QImage::Format_ARGB32_Premultiplied);
+  placed.fill(Qt::transparent);
+  QPainter(&placed).drawImage(at, flower);
+  const QRect cropped = QRect(at + QPoint(static_cast<int>(crop.x() * flower.width()),
+                                          static_cast<int>(crop.y() * flower.height())),
+                              QSize(static_cast<int>(crop.width() * flower.width()),
+                                    static_cast<int>(crop.height() * flower.height())))
+                            .intersected(photo.rect());
+  const QImage alpha = placed.copy(cropped).convertToFormat(QImage::Format_Alpha8);
+  return {photo.copy(cropped), QImage(alpha.constBits(), alpha.width(), alpha.height(),
+                                      alpha.bytesPerLine(), QImage::Format_Grayscale8)
+                                   .copy()};
+}
+
+// A flower cropped close so that its petals run off the left and the right, or off the top
+// and the left: the network holds it whole in one piece, only less surely than an uncropped
+// one, and its rays leave much of its outline's hull empty. It is cut out, not refused as a
+// subject too faint to tell from the scene.
+TEST(BackgroundRemoverFrameEdgeTest, CutsOutAFlowerWhosePetalsRunOffTheFrame) {
+  if (testing::runsOnStandInSubjectNetwork()) GTEST_SKIP() << "judges the real network";
+  const struct {
+    const char* name;
+    const char* stamp;
+    QRectF crop;
+  } cases[] = {
+      {"pink, cut at both sides", "pigface.png", {0.22, -1, 0.56, 3}},
+      {"pink, cut at the top and the left", "pigface.png", {0.22, 0.22, 2, 2}},
+      {"yellow, cut at both sides", "yellow-flower.png", {0.22, -1, 0.56, 3}},
+  };
+  const QString pictures = QString(GLIMRA_REMOVE_BACKGROUND_PICTURES) + "/frame-edge";
+  QDir().mkpath(pictures);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const CroppedFlower flower = croppedFlower(each.stamp, each.crop);
+    ASSERT_FALSE(flower.photo.isNull()) << "tools/setup installs python3-skimage and the stamps";
+    try {
+      const QImage cut =
+          BackgroundRemover::maskedImage(flower.photo, *testing::sharedSubjectSegmenter());
+      cut.save(pictures + "/flower " + each.name + ".png");
+      const double overlap = testing::intersectionOverUnion(cut, flower.truth);
+      std::printf("%-36s overlap %.3f\n", each.name, overlap);
+      EXPECT_GE(overlap, 0.5);
+    } catch (const BackgroundRemover::Failure& failure) {
+      ADD_FAILURE() << failure.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glimra

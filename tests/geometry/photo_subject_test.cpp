@@ -261,6 +261,45 @@ TEST(PhotoSubjectTest, KeepsThinPartsOfASubjectHeldWholeThatRunOffSeveralSides) 
   }
 }
 
+// A seed head near the top-left corner, the frame cutting its top and its left: the tufts at
+// its filaments' ends touch, one arc of them running past both sides. A fan running out from a
+// head only cuts the frame's corner; it does not cross the photo as a lattice's lines do, and
+// it stays.
+TEST(PhotoSubjectTest, KeepsAFanOfFilamentsTheFrameCutsAtTheTopAndTheLeft) {
+  cv::Mat share = sceneShare();
+  cv::Mat photo = flatPhoto();
+  const cv::Scalar pale(225, 235, 240);
+  const cv::Point head(150, 130);
+  constexpr int kReach = 220;
+  const auto draw = [&](auto&& shape, double sure, const cv::Scalar& colour) {
+    shape(share, cv::Scalar(sure));
+    shape(photo, colour);
+  };
+  std::vector<cv::Point> halfways;
+  for (int ray = 0; ray < 16; ++ray) {
+    const double angle = 3.14159265358979 * (ray + 0.5) / 8;
+    const cv::Point tip = head + cv::Point(static_cast<int>(kReach * std::cos(angle)),
+                                           static_cast<int>(kReach * std::sin(angle)));
+    draw([&](cv::Mat& on, const cv::Scalar& value) { cv::line(on, head, tip, value, 4); }, 0.95,
+         pale);
+    halfways.push_back((head + tip) / 2);
+  }
+  draw(
+      [&](cv::Mat& on, const cv::Scalar& value) {
+        cv::circle(on, head, kReach, value, 5);  // the tufts, end to end
+      },
+      0.95, pale);
+  draw([&](cv::Mat& on, const cv::Scalar& value) { cv::circle(on, head, 40, value, cv::FILLED); },
+       0.97, cv::Scalar(40, 100, 150));
+  cv::GaussianBlur(share, share, {5, 5}, 0);
+  const PhotoSubject::Answer answer = PhotoSubject::fromShare(share, photo);
+  EXPECT_EQ(answer.doubt, Doubt::none);
+  EXPECT_EQ(opacityAt(answer, head.x, head.y), 255);
+  for (const cv::Point halfway : halfways)
+    EXPECT_GE(opacityAt(answer, halfway.x, halfway.y), 128) << "a filament at " << halfway;
+  EXPECT_GE(opacityAt(answer, head.x + kReach, head.y), 128) << "the tufts";
+}
+
 // A subject whose thin parts run off one side of the frame is told from mortar hanging from a
 // subject by whether those parts have the colours of the scene the network is certain of: the
 // mortar of the wall around goes, while a seed head keeps its filaments though the network
