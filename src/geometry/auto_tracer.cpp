@@ -10,6 +10,8 @@
 #include <exception>
 #include <new>
 
+#include "geometry/raster_outlines.h"
+
 namespace glimra {
 namespace {
 
@@ -58,27 +60,10 @@ cv::Mat framedBinary(const QImage& image, int maximumDimension) {
 std::vector<TracedContour> outerContours(const cv::Mat& framed) {
   std::vector<std::vector<cv::Point>> found;
   cv::findContours(framed, found, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-  const double width = framed.cols - 2;
-  const double height = framed.rows - 2;
   std::vector<TracedContour> contours;
   contours.reserve(found.size());
-  for (const auto& points : found) {
-    TracedContour contour;
-    contour.normalizedPoints.reserve(points.size());
-    // Pixel centres, less the frame.
-    for (const cv::Point& p : points) {
-      contour.normalizedPoints.push_back({(p.x - 0.5) / width, (p.y - 0.5) / height});
-    }
-    if (!contour.normalizedPoints.empty()) {
-      const auto [minX, maxX] =
-          std::minmax_element(contour.normalizedPoints.begin(), contour.normalizedPoints.end(),
-                              [](const Point& a, const Point& b) { return a.x < b.x; });
-      const auto [minY, maxY] =
-          std::minmax_element(contour.normalizedPoints.begin(), contour.normalizedPoints.end(),
-                              [](const Point& a, const Point& b) { return a.y < b.y; });
-      contour.area = std::max(0.0, maxX->x - minX->x) * std::max(0.0, maxY->y - minY->y);
-    }
-    contours.push_back(std::move(contour));
+  for (const auto& pixels : found) {
+    contours.push_back(contourOfPixels(pixels, 1, framed.cols - 2, framed.rows - 2));
   }
   return contours;
 }

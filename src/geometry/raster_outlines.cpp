@@ -30,23 +30,26 @@ CutPath traceRasterOutlines(const cv::Mat& raster, const OutlineSelection& selec
   cv::findContours(binary, found, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
   if (found.empty()) return CutPath::unitRectangle();
 
-  // Pixel centres, so a contour sits symmetrically inside the set area.
-  const double width = binary.cols;
-  const double height = binary.rows;
   std::vector<TracedContour> contours;
   contours.reserve(found.size());
   for (const auto& pixels : found) {
-    TracedContour contour;
-    contour.normalizedPoints.reserve(pixels.size());
-    for (const cv::Point& p : pixels) {
-      contour.normalizedPoints.push_back({(p.x + 0.5) / width, (p.y + 0.5) / height});
-    }
-    const cv::Rect box = cv::boundingRect(pixels);
-    contour.area = (box.width - 1) / width * ((box.height - 1) / height);
-    contours.push_back(std::move(contour));
+    contours.push_back(contourOfPixels(pixels, 0, binary.cols, binary.rows));
   }
   return AutoTracer::pathFromContours(std::move(contours), selection.minimumArea,
                                       selection.relativeArea);
+}
+
+TracedContour contourOfPixels(const std::vector<cv::Point>& pixels, int frame, double width,
+                              double height) {
+  TracedContour contour;
+  contour.normalizedPoints.reserve(pixels.size());
+  // Pixel centres, so a contour sits symmetrically inside the set area.
+  for (const cv::Point& p : pixels) {
+    contour.normalizedPoints.push_back({(p.x - frame + 0.5) / width, (p.y - frame + 0.5) / height});
+  }
+  const cv::Rect box = cv::boundingRect(pixels);
+  contour.area = box.width / width * (box.height / height);
+  return contour;
 }
 
 }  // namespace glimra

@@ -7,7 +7,7 @@
 namespace glimra {
 
 // One outer boundary found in a mask, before selection: its points in normalised image
-// coordinates (0...1, y from the top) and its area, the area of its points' bounding box.
+// coordinates (0...1, y from the top) and its area, the area of the box of its pixels.
 struct TracedContour {
   std::vector<Point> normalizedPoints;
   double area = 0;

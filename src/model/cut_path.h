@@ -155,7 +155,8 @@ struct CutPath {
 
   // The same for a cut grown `distance` (positive) round `artwork`: a curve that would bulge
   // nearer the artwork than `distance` (less the clearance tolerance of the offset), into
-  // it, or across another part of its outline stays the straight edge the offset made.
+  // it, across another part of its outline, or onto another of its outlines stays the
+  // straight edge the offset made.
   CutPath smoothedKeepingClearOf(const CutPath& artwork, double distance, Size size) const;
 
   // Every node of every closed subpath of three or more nodes gets automatic handles.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "model/cut_path.h"
 #include "model/polygon_offset.h"
@@ -105,6 +106,50 @@ std::vector<bool> stragglingCurves(const Subpath& subpath, const std::vector<Pie
   return straggles;
 }
 
+// The curved segments of each subpath whose curve touches or crosses another subpath's
+// outline. The offset's rings lie apart, so where two meet at least one of them is a curve.
+std::vector<std::vector<bool>> curvesMeetingOtherRings(const std::vector<Subpath>& subpaths,
+                                                       Size size) {
+  std::vector<std::vector<bool>> meets;
+  std::vector<TracedSubpath> rings;
+  std::vector<Rect> bounds;
+  for (const Subpath& subpath : subpaths) {
+    meets.emplace_back(subpath.segmentCount(), false);
+    rings.push_back(traced(subpath, size));
+    bounds.push_back(Rect::enclosing(rings.back().points));
+  }
+  const auto mark = [&](std::size_t ring, std::size_t edge) {
+    const std::size_t segment = rings[ring].segmentOf[edge];
+    if (!subpaths[ring].segment(segment).isStraight) meets[ring][segment] = true;
+  };
+  for (std::size_t j = 1; j < rings.size(); ++j) {
+    if (rings[j].points.size() < 3) continue;
+    std::optional<SegmentGrid> grid;  // made only for a ring some other ring comes near
+    for (std::size_t i = 0; i < j; ++i) {
+      if (rings[i].points.size() < 3 || !bounds[i].meets(bounds[j])) continue;
+      if (!grid) grid.emplace(rings[j].points);
+      for (const auto& [edgeOfI, edgeOfJ] : grid->edgesMeetingRing(rings[i].points)) {
+        mark(i, edgeOfI);
+        mark(j, edgeOfJ);
+      }
+    }
+  }
+  return meets;
+}
+
+// Straightens the curves marked; whether there were any.
+bool straighten(Subpath& subpath, const std::vector<bool>& curves) {
+  const std::size_t n = subpath.nodes.size();
+  bool any = false;
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    if (!curves[i]) continue;
+    subpath.nodes[i].outHandle.reset();
+    subpath.nodes[ringNext(i, n)].inHandle.reset();
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 CutPath CutPath::smoothedKeepingClearOf(const CutPath& artwork, double distance, Size size) const {
@@ -112,18 +157,23 @@ CutPath CutPath::smoothedKeepingClearOf(const CutPath& artwork, double distance,
   if (!(distance > 0) || !(size.width > 0) || !(size.height > 0)) return result;
   const std::vector<Piece> pieces = piecesOf(artwork, size);
   const double clearance = distance - PolygonOffset::kClearanceTolerance;
-  for (Subpath& subpath : result.subpaths) {
-    const std::size_t n = subpath.nodes.size();
-    // Each round straightens at least one curve, back to the offset's straight edge, until
-    // none strays; a crossing is found one at a time.
-    for (std::size_t round = 0; round <= subpath.segmentCount(); ++round) {
-      const std::vector<bool> straggles = stragglingCurves(subpath, pieces, clearance, size);
-      if (std::none_of(straggles.begin(), straggles.end(), [](bool s) { return s; })) break;
-      for (std::size_t i = 0; i < straggles.size(); ++i) {
-        if (!straggles[i]) continue;
-        subpath.nodes[i].outHandle.reset();
-        subpath.nodes[ringNext(i, n)].inHandle.reset();
+  std::vector<bool> unsettled(result.subpaths.size(), true);
+  // Each pass straightens at least one curve back to the offset's straight edge, whose rings
+  // keep clear and neither cross themselves nor each other, so the passes end.
+  while (std::find(unsettled.begin(), unsettled.end(), true) != unsettled.end()) {
+    for (std::size_t s = 0; s < result.subpaths.size(); ++s) {
+      if (!unsettled[s]) continue;
+      unsettled[s] = false;
+      Subpath& subpath = result.subpaths[s];
+      // A crossing of its own is found one at a time.
+      for (std::size_t round = 0; round <= subpath.segmentCount(); ++round) {
+        if (!straighten(subpath, stragglingCurves(subpath, pieces, clearance, size))) break;
       }
+    }
+    if (result.subpaths.size() < 2) break;
+    const std::vector<std::vector<bool>> meeting = curvesMeetingOtherRings(result.subpaths, size);
+    for (std::size_t s = 0; s < result.subpaths.size(); ++s) {
+      unsettled[s] = straighten(result.subpaths[s], meeting[s]);
     }
   }
   return result;

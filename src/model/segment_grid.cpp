@@ -162,18 +162,33 @@ bool SegmentGrid::hasEdgeCloserThan(Point p, double radius) const {
   return anyEdgeNear({p.x - radius, p.y - radius, 2 * radius, 2 * radius}, closer);
 }
 
-bool SegmentGrid::meetsRing(const std::vector<Point>& other) const {
+template <class Test>
+bool SegmentGrid::anyEdgeMeetingRing(const std::vector<Point>& other, Test&& test) const {
   const std::size_t n = ring_.size();
   const std::size_t m = other.size();
   for (std::size_t k = 0; k < m; ++k) {
     const Point a = other[k];
     const Point b = other[ringNext(k, m)];
-    const bool meets = anyEdgeNear(edgeBox(a, b, 0), [&](std::size_t j) {
-      return segmentsMeet(a, b, ring_[j], ring_[ringNext(j, n)]);
+    const bool stop = anyEdgeNear(edgeBox(a, b, 0), [&](std::size_t j) {
+      return segmentsMeet(a, b, ring_[j], ring_[ringNext(j, n)]) && test(k, j);
     });
-    if (meets) return true;
+    if (stop) return true;
   }
   return false;
+}
+
+bool SegmentGrid::meetsRing(const std::vector<Point>& other) const {
+  return anyEdgeMeetingRing(other, [](std::size_t, std::size_t) { return true; });
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> SegmentGrid::edgesMeetingRing(
+    const std::vector<Point>& other) const {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  anyEdgeMeetingRing(other, [&](std::size_t k, std::size_t j) {
+    pairs.emplace_back(k, j);
+    return false;
+  });
+  return pairs;
 }
 
 }  // namespace glimra

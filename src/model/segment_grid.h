@@ -66,6 +66,10 @@ class SegmentGrid {
   // Whether some edge of the closed ring `other` touches or crosses some edge of this one.
   bool meetsRing(const std::vector<Point>& other) const;
 
+  // Every such pair: (edge of `other`, edge of this ring), the edges of `other` rising.
+  std::vector<std::pair<std::size_t, std::size_t>> edgesMeetingRing(
+      const std::vector<Point>& other) const;
+
   const std::vector<Point>& ring() const { return ring_; }
 
  private:
@@ -76,6 +80,11 @@ class SegmentGrid {
   // Calls test(edgeIndex) for the edges forEachEdgeNear() offers until one gives true.
   template <class Test>
   bool anyEdgeNear(const Rect& box, Test&& test) const;
+
+  // Calls test(edge of `other`, edge of this ring) for the pairs that meet until one gives
+  // true.
+  template <class Test>
+  bool anyEdgeMeetingRing(const std::vector<Point>& other, Test&& test) const;
 
   // An edge over more cells than this is cheaper to offer to every query than to file.
   static constexpr long kMaxCellsPerEdge = 64;

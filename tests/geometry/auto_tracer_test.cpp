@@ -339,8 +339,9 @@ TEST(AutoTracerTrace, FollowsTheShapeOfTheMask) {
 }
 
 TEST(AutoTracerTrace, KeepsContoursByTheirBoxAreaLargestFirst) {
-  // At 1000 px a square of n pixels spans (n - 1) / 1000 between pixel centres: the 40 px
-  // square's box is 0.0015 of the image, the 100 px one's 0.0098, the disc's 0.64.
+  // At 1000 px a square of n pixels spans (n - 1) / 1000 between pixel centres and n / 1000
+  // in whole pixels: the 40 px square's box is 0.0016 of the image, the 100 px one's 0.01,
+  // the disc's 0.58.
   QImage mask = blank(1000, 1000, Qt::black);
   {
     QPainter painter(&mask);
@@ -400,18 +401,20 @@ TEST(AutoTracerTrace, WorksAtTheMaximumDimensionAndKeepsTheAspect) {
 }
 
 TEST(AutoTracerTrace, KeepsAStemAPixelWideThatSimplifiesToALine) {
-  // A disc, and beside it two stems a pixel wide: one straight at 45 degrees, one climbing a
-  // pixel every two.
+  // A disc, and beside it stems a pixel wide: one straight at 45 degrees, one climbing a
+  // pixel every two, one level and one upright.
   QImage mask = maskOf(ellipse(0.3, 0.5, 0.2, 0.2));
   for (int i = 0; i < 40; ++i) {
     mask.setPixelColor(300 + i, 60 + i, Qt::white);
     mask.setPixelColor(300 + i, 250 + i / 2, Qt::white);
+    mask.setPixelColor(250 + i, 350, Qt::white);
+    mask.setPixelColor(370, 140 + i, Qt::white);
   }
   const CutPath traced = trace(mask);
-  ASSERT_EQ(traced.subpaths.size(), 3u);
-  for (const Subpath& stem : {traced.subpaths[1], traced.subpaths[2]}) {
-    const Rect box = CutPath{{stem}}.bounds({1, 1});
-    EXPECT_NEAR(box.width, 39.0 / kSide, 0.5 / kSide);
+  ASSERT_EQ(traced.subpaths.size(), 5u);
+  for (std::size_t i = 1; i < traced.subpaths.size(); ++i) {
+    const Rect box = CutPath{{traced.subpaths[i]}}.bounds({1, 1});
+    EXPECT_NEAR(std::max(box.width, box.height), 39.0 / kSide, 0.5 / kSide) << i;
   }
   // The cut goes round them.
   const Size size{40, 40};
@@ -424,11 +427,11 @@ TEST(AutoTracerTrace, KeepsAStemAPixelWideThatSimplifiesToALine) {
 }
 
 TEST(AutoTracerTrace, GivesTheUnitRectangleWhenNothingIsKept) {
-  QImage line = blank(kSide, kSide, Qt::black);
-  QPainter(&line).fillRect(50, 200, 300, 1, Qt::white);  // simplifies to 2 points
+  QImage dot = blank(kSide, kSide, Qt::black);
+  dot.setPixelColor(200, 200, Qt::white);  // a contour of one point, round nothing
   const std::vector<std::pair<std::string, QImage>> cases = {
       {"empty mask", blank(kSide, kSide, Qt::black)},
-      {"thin line", line},
+      {"lone pixel", dot},
       {"null image", QImage()},
   };
   for (const auto& [name, mask] : cases) {

@@ -11,6 +11,7 @@
 #include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
 #include "model/ring_union.h"
+#include "model/sticker_cut_layer.h"
 #include "support/cut_clearance.h"
 #include "support/geometry_test_support.h"
 
@@ -294,6 +295,25 @@ TEST(CutPathClearance, SmoothingAGrownCutLeavesStraightWhatWouldCrossIt) {
     if (!kept.subpaths.front().segment(i).isStraight) ++curved;
   }
   EXPECT_GE(curved, 3u);
+}
+
+TEST(CutPathClearance, SmoothingGrownCutsLeavesStraightWhereTwoWouldCross) {
+  // Two 20 mm squares a hair more than twice the margin apart: their rounded cuts face each
+  // other along straight edges 0.005 or 0.01 mm apart, which smooth curves bulge across.
+  for (const double gap : {3.005, 3.01}) {
+    const Size size{50 + gap, 30};
+    StickerCutLayer layer;
+    layer.kind = StickerCutLayer::Kind::imageTrace;
+    layer.path = pathInBox({rectangle(5, 5, 20, 20), rectangle(25 + gap, 5, 20, 20)}, size);
+    layer.cutMarginMM = 1.5;
+    layer.cornerRadiusMM = 3;
+    const CutPath baked = layer.resolvedPath(size, StickerCutLayer::MarginFinish::smoothed);
+    ASSERT_EQ(baked.subpaths.size(), 2u) << gap;
+    const testing::CutClearance clearance = testing::measureCutClearance(layer.path, baked, size);
+    EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+        << gap << ": " << clearance.describe();
+    EXPECT_GE(clearance.nearest, 1.5 - kAllowedShortfall) << gap;
+  }
 }
 
 }  // namespace

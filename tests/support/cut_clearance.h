@@ -13,7 +13,7 @@ namespace glimra::testing {
 // How a knife path lies against the artwork it is meant to go round, measured by brute
 // force in millimetres, independently of the code under test.
 struct CutClearance {
-  bool crossesItself = false;
+  bool crossesItself = false;   // a ring crosses itself or another ring of the cut
   bool entersArtwork = false;   // a point of the cut inside a piece of the artwork
   bool artworkOutside = false;  // a piece not enclosed by any ring of the cut
   double nearest = std::numeric_limits<double>::infinity();  // cut to artwork
@@ -68,6 +68,25 @@ inline bool inside(Point p, const Ring& ring) {
   return in;
 }
 
+inline bool boxesApart(Point a, Point b, Point c, Point d) {
+  return std::max(c.x, d.x) < std::min(a.x, b.x) || std::max(a.x, b.x) < std::min(c.x, d.x) ||
+         std::max(c.y, d.y) < std::min(a.y, b.y) || std::max(a.y, b.y) < std::min(c.y, d.y);
+}
+
+inline bool crossEachOther(const Ring& first, const Ring& second) {
+  const Rect a = Rect::enclosing(first), b = Rect::enclosing(second);
+  if (!a.meets(b)) return false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const Point p = first[i], q = first[(i + 1) % first.size()];
+    if (boxesApart(p, q, {b.minX(), b.minY()}, {b.maxX(), b.maxY()})) continue;
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      const Point c = second[j], d = second[(j + 1) % second.size()];
+      if (!boxesApart(p, q, c, d) && properlyCross(p, q, c, d)) return true;
+    }
+  }
+  return false;
+}
+
 inline bool crossesItself(const Ring& ring) {
   const std::size_t n = ring.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -87,8 +106,12 @@ inline CutClearance measureCutClearance(const CutPath& artwork, const CutPath& c
   const std::vector<Ring> pieces = detail::ringsInMillimetres(artwork, size);
   const std::vector<Ring> rings = detail::ringsInMillimetres(cut, size);
   CutClearance result;
-  for (const Ring& ring : rings) {
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    const Ring& ring = rings[r];
     result.crossesItself = result.crossesItself || detail::crossesItself(ring);
+    for (std::size_t other = r + 1; other < rings.size() && !result.crossesItself; ++other) {
+      result.crossesItself = detail::crossEachOther(ring, rings[other]);
+    }
     for (const Ring& piece : pieces) {
       for (const Point& p : ring) {
         result.entersArtwork = result.entersArtwork || detail::inside(p, piece);
