@@ -13,6 +13,7 @@
 
 #include "model/session_document.h"
 #include "platform/app_paths.h"
+#include "platform/dated_file_name.h"
 #include "platform/dialogs.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
@@ -24,26 +25,11 @@ namespace {
 // The layout the last run kept, or could not keep: {"title", "documentURL", "path"} or
 // {"title", "documentURL", "failure"}.
 constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
-constexpr int kMaxAttempts = 999;
 
 // A name a file can have whatever the document's title holds.
 QString fileNameFrom(QString title) {
   for (const QChar bad : {u'/', u'\\', u':', u'\0'}) title.replace(bad, u'-');
   return title.trimmed().isEmpty() ? QStringLiteral("Untitled") : title.trimmed();
-}
-
-// The longest start of `text` whose UTF-8 takes at most `bytes`, never cutting a letter.
-QString withinBytes(const QString& text, qsizetype bytes) {
-  qsizetype used = 0;
-  qsizetype end = 0;
-  while (end < text.size()) {
-    const qsizetype length = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-    const qsizetype size = text.sliced(end, length).toUtf8().size();
-    if (used + size > bytes) break;
-    used += size;
-    end += length;
-  }
-  return text.left(end);
 }
 
 QByteArray plainPreview() {
@@ -90,7 +76,7 @@ struct KeepJob {
     }
     for (const QString& folder : folders) {
       QString path;
-      for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+      for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
         path = folder + QLatin1Char('/') + LayoutRecovery::fileName(kept.title, stamp, attempt);
         if (!QFileInfo::exists(path)) break;
       }
@@ -116,13 +102,7 @@ QString LayoutRecovery::stateFolder() {
 }
 
 QString LayoutRecovery::fileName(const QString& title, const QString& stamp, int attempt) {
-  const QString number = attempt > 1 ? QStringLiteral(" %1").arg(attempt) : QString();
-  // Room for the longest tail, so that every attempt shares the start.
-  const qsizetype room =
-      kMaxFileNameBytes -
-      (QStringLiteral(" ") + stamp + QStringLiteral(" 999.glimra")).toUtf8().size();
-  return withinBytes(fileNameFrom(title), room).trimmed() + QStringLiteral(" ") + stamp + number +
-         QStringLiteral(".glimra");
+  return datedFileName(fileNameFrom(title), stamp, attempt, QStringLiteral("glimra"));
 }
 
 QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
@@ -133,7 +113,7 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   job.snapshot.drawPreview = [] { return std::optional(plainPreview()); };
   job.kept.title = state.documentTitle();
   job.kept.documentURL = state.documentURL();
-  job.stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+  job.stamp = fileNameStamp(QDateTime::currentDateTime());
   job.previous = state.keptLayoutFile;
   job.folders.append(folder());
   if (state.documentURL()) job.folders.append(QFileInfo(*state.documentURL()).absolutePath());

@@ -45,10 +45,8 @@ class LayoutRecovery {
   // alert that it could not be kept. The note goes once the layout is open again.
   static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);
 
-  // The longest file name most file systems take, in bytes.
-  static constexpr int kMaxFileNameBytes = 255;
-  // A file name of at most kMaxFileNameBytes for the layout titled `title`, kept at `stamp`,
-  // the `attempt`th with that name (1 the first, up to 999).
+  // A file name of at most kMaxFileNameBytes (datedFileName) for the layout titled `title`,
+  // kept at `stamp`, the `attempt`th with that name (1 the first, up to 999).
   static QString fileName(const QString& title, const QString& stamp, int attempt);
 };
 

@@ -9,6 +9,7 @@
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
 #include "model/session_document.h"
+#include "platform/dated_file_name.h"
 #include "platform/termination_signals.h"
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
@@ -264,7 +265,7 @@ TEST_F(Ending, AnUnsavedLayoutIsKeptWhereverItFitsOrSaidLost) {
                              : c.where == Where::own ? QFileInfo(input("Trips")).absoluteFilePath()
                                                      : LayoutRecovery::stateFolder();
       EXPECT_EQ(kept.absolutePath(), folder);
-      EXPECT_LE(kept.fileName().toUtf8().size(), LayoutRecovery::kMaxFileNameBytes);
+      EXPECT_LE(kept.fileName().toUtf8().size(), kMaxFileNameBytes);
       EXPECT_TRUE(kept.fileName().startsWith(title.left(100))) << kept.fileName().toStdString();
       EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(kept.filePath()));
       EXPECT_EQ(state->placements(), placements);
