@@ -25,11 +25,47 @@ namespace {
 // The layout the last run kept, or could not keep: {"title", "documentURL", "path"} or
 // {"title", "documentURL", "failure"}.
 constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
+// In that note, the layout's own file as the run last read or saved it: {"size", "modified",
+// "digest"}. Notes written before it was kept have none.
+constexpr const char* kDocumentAsKnownKey = "documentAsKnown";
 
 // A name a file can have whatever the document's title holds.
 QString fileNameFrom(QString title) {
   for (const QChar bad : {u'/', u'\\', u':', u'\0'}) title.replace(bad, u'-');
   return title.trimmed().isEmpty() ? QStringLiteral("Untitled") : title.trimmed();
+}
+
+json::Value fingerprintValue(const FileFingerprint& fingerprint) {
+  json::Value value = json::Value::object();
+  value["size"] = fingerprint.stamp.size;
+  value["modified"] = fingerprint.stamp.modifiedNanoseconds;
+  value["digest"] = fingerprint.digest;
+  return value;
+}
+
+std::optional<FileFingerprint> fingerprintFrom(const json::Value& note) {
+  const auto found = note.find(kDocumentAsKnownKey);
+  if (found == note.end() || !found->is_object()) return std::nullopt;
+  const json::Value& value = *found;
+  const auto number = [&value](const char* key) {
+    const auto field = value.find(key);
+    return field != value.end() && field->is_number_integer();
+  };
+  if (!number("size") || !number("modified") || !number("digest")) return std::nullopt;
+  return FileFingerprint{
+      FileStamp{value["size"].get<qint64>(), value["modified"].get<std::int64_t>()},
+      value["digest"].get<std::uint64_t>()};
+}
+
+// Tells the layout writer what the layout's own file was when the run that kept the layout
+// ended, so that Save keeps a version another program put there since rather than write over
+// it. A note without it (from an earlier version) takes the file as it is now.
+void knowDocumentFile(AppState& state, const json::Value& note, const QString& documentURL) {
+  if (const std::optional<FileFingerprint> known = fingerprintFrom(note)) {
+    state.layoutWriter().know(documentURL, *known);
+  } else {
+    state.layoutWriter().knowAsItIs(documentURL);
+  }
 }
 
 QByteArray plainPreview() {
@@ -119,13 +155,18 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   if (state.documentURL()) job.folders.append(QFileInfo(*state.documentURL()).absolutePath());
   job.folders.append(stateFolder());
   return state.layoutWriter().run(
-      [job = std::move(job)](ImageHashes& hashes) { return job.run(hashes); });
+      [job = std::move(job), &writer = state.layoutWriter()](ImageHashes& hashes) {
+        LayoutRecovery::Kept kept = job.run(hashes);
+        if (kept.documentURL) kept.documentAsKnown = writer.knownAt(*kept.documentURL);
+        return kept;
+      });
 }
 
 void LayoutRecovery::note(AppState& state, const Kept& kept) {
   json::Value note = json::Value::object();
   note["title"] = kept.title.toStdString();
   if (kept.documentURL) note["documentURL"] = kept.documentURL->toStdString();
+  if (kept.documentAsKnown) note[kDocumentAsKnownKey] = fingerprintValue(*kept.documentAsKnown);
   if (kept.path) {
     note["path"] = kept.path->toStdString();
     // Kept again: the open document's kept file is this one now.
@@ -172,8 +213,7 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
   // that Save writes what the user would have saved and the questions before closing ask
   // about it.
   state.setDocumentURL(documentURL.isEmpty() ? std::nullopt : std::optional(documentURL));
-  // The layout's own file was last saved by the run before: as it is now, it is the layout's.
-  if (!documentURL.isEmpty()) state.layoutWriter().knowAsItIs(documentURL);
+  if (!documentURL.isEmpty()) knowDocumentFile(state, *note, documentURL);
   state.setLastSaved(std::nullopt);
   state.setDocumentModified(true);
   state.keptLayoutFile = path;

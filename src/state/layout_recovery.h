@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/file_fingerprint.h"
+
 namespace glimra {
 
 class AppState;
@@ -24,8 +26,11 @@ class LayoutRecovery {
   struct Kept {
     QString title;
     std::optional<QString> documentURL;  // the layout's own file, if it had one
-    std::optional<QString> path;         // the kept file
-    QString failure;                     // why nothing was kept, when no path
+    // That file as last read or saved here, so that the next start tells another program's
+    // version put there meanwhile from the layout's own.
+    std::optional<FileFingerprint> documentAsKnown;
+    std::optional<QString> path;  // the kept file
+    QString failure;              // why nothing was kept, when no path
   };
 
   // The folder the kept layouts are written to when the data folder takes them.

@@ -10,6 +10,7 @@
 #include "library/library_file_reader.h"
 #include "model/session_document.h"
 #include "platform/dated_file_name.h"
+#include "platform/file_io.h"
 #include "platform/termination_signals.h"
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
@@ -176,6 +177,51 @@ TEST_F(Ending, ALayoutIsKeptInOneFileThatGoesOnceSavedOrGivenUp) {
       ASSERT_TRUE(state->confirmDiscardOrSave());
     }
     EXPECT_FALSE(QFileInfo::exists(kept));
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
+// Another program may put its version of the layout's own file in place while Glimra is not
+// running (a sync tool bringing a newer copy): the Save after the next start keeps it beside
+// and says so, as it would have before the end. A note from an earlier version, which does not
+// say what the file was, takes the file as it is at the start.
+TEST_F(Ending, AnotherProgramsVersionPutInPlaceWhileEndedIsKeptAtTheNextSave) {
+  for (const bool olderNote : {false, true}) {
+    SCOPED_TRACE(olderNote ? "a note without the file as known" : "the file as known noted");
+    start();
+    placeOneSticker();
+    const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+    ASSERT_TRUE(state->writeDocument(file));
+    state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+    const std::vector<Placement> placements = state->placements();
+    endBySignal();
+    if (olderNote) {
+      json::Value note = *recoveryNote();
+      ASSERT_EQ(note.erase("documentAsKnown"), 1u);
+      defaults.setValue("recoveredLayout", note);
+    }
+    const QByteArray another = "{\"from\": \"another program\"}";
+    writeFileAtomically(file, another);
+
+    reopenAtNextStart();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    ASSERT_TRUE(state->save());
+    const QStringList kept =
+        QDir(QFileInfo(file).absolutePath()).entryList({"Trip *.glimra"}, QDir::Files);
+    EXPECT_EQ(SessionDocument::read(file).placements, placements);
+    if (olderNote) {
+      EXPECT_TRUE(kept.isEmpty());
+      EXPECT_TRUE(dialogs.alerts.empty());
+    } else {
+      ASSERT_EQ(kept.size(), 1);
+      QFile aside(QFileInfo(file).absolutePath() + '/' + kept[0]);
+      ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+      EXPECT_EQ(aside.readAll(), another);
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_TRUE(dialogs.alerts[0].message.contains("was changed by another program"));
+      aside.remove();
+    }
     QDir(LayoutRecovery::folder()).removeRecursively();
   }
 }
