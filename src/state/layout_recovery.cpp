@@ -18,6 +18,7 @@
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/document_file.h"
+#include "state/kept_aside_at_end.h"
 
 namespace glimra {
 namespace {
@@ -66,6 +67,12 @@ void knowDocumentFile(AppState& state, const json::Value& note, const QString& d
   } else {
     state.layoutWriter().knowAsItIs(documentURL);
   }
+}
+
+// The alert with `more` after what it says, as a paragraph of its own.
+Alert withAlsoTold(Alert alert, const QString& more) {
+  if (!more.isEmpty()) alert.informativeText += QStringLiteral("\n\n") + more;
+  return alert;
 }
 
 QByteArray plainPreview() {
@@ -178,8 +185,21 @@ void LayoutRecovery::note(AppState& state, const Kept& kept) {
 }
 
 QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManager) {
+  const QString keptAside = takeKeptAsideAtEnd(state.defaults());
+  const QPointer<AppState> guard(&state);
+  const bool told = co_await reopenLayout(state, undoManager, keptAside);
+  if (told || keptAside.isEmpty() || !guard || state.dialogs() == nullptr) co_return;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("A file changed by another program was kept as Glimra ended.");
+  alert.informativeText = keptAside;
+  state.dialogs()->runAlert(alert);
+}
+
+QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* undoManager,
+                                               QString alsoTell) {
   const std::optional<json::Value> note = state.defaults().object(kRecoveredLayoutKey);
-  if (!note) co_return;
+  if (!note) co_return false;
   const auto text = [&note](const char* key) {
     const auto found = note->find(key);
     return found != note->end() && found->is_string()
@@ -196,19 +216,20 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
     state.defaults().remove(kRecoveredLayoutKey);
     alert.informativeText =
         QStringLiteral("Its unsaved changes could not be kept:\n%1").arg(text("failure"));
-    if (state.dialogs() != nullptr) state.dialogs()->runAlert(alert);
-    co_return;
+    if (state.dialogs() == nullptr) co_return false;
+    state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
+    co_return true;
   }
   if (!QFileInfo::exists(path)) {
     state.defaults().remove(kRecoveredLayoutKey);
-    co_return;
+    co_return false;
   }
   const QPointer<AppState> guard(&state);
   const bool opened = co_await state.openDocumentInBackground(path, undoManager, false);
-  if (!guard) co_return;
+  if (!guard) co_return false;
   // Only now: a process ended while the file was read names it again at the next start.
   state.defaults().remove(kRecoveredLayoutKey);
-  if (!opened) co_return;
+  if (!opened) co_return false;
   // As it was when the process ended: the layout's own file, changed since it was saved, so
   // that Save writes what the user would have saved and the questions before closing ask
   // about it.
@@ -217,11 +238,12 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
   state.setLastSaved(std::nullopt);
   state.setDocumentModified(true);
   state.keptLayoutFile = path;
-  if (state.dialogs() == nullptr) co_return;
+  if (state.dialogs() == nullptr) co_return false;
   alert.informativeText =
       QStringLiteral("The layout was kept as \u201C%1\u201D and is open as an unsaved document.")
           .arg(QDir::toNativeSeparators(path));
-  state.dialogs()->runAlert(alert);
+  state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
+  co_return true;
 }
 
 }  // namespace glimra

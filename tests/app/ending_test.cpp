@@ -226,6 +226,72 @@ TEST_F(Ending, AnotherProgramsVersionPutInPlaceWhileEndedIsKeptAtTheNextSave) {
   }
 }
 
+// A save at the signal may find another program's version of the file it writes (the library
+// replaced by a sync tool, the layout's own file while its automatic save was under way) and
+// keep it beside: the next start says so, with the kept layout when there is one, else on its
+// own.
+TEST_F(Ending, AFileKeptAsideAtASignalIsToldAtTheNextStart) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    bool layoutKept;  // an unsaved layout is kept too
+    bool layoutSave;  // the layout's save, not the library's, finds the other version
+  };
+  for (const Case& c :
+       {Case{"the library", false, false}, Case{"the library, with a kept layout", true, false},
+        Case{"the layout's automatic save", false, true}}) {
+    SCOPED_TRACE(c.name);
+    start();
+    manager->clearLibraryAndStorage();
+    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+    ASSERT_FALSE(manager->saveUnsavedLibrary());
+    const QString file = c.layoutSave ? QFileInfo(input("Trip.glimra")).absoluteFilePath()
+                                      : LibraryManager::autoLibraryURL();
+    if (c.layoutSave) {
+      state->addSticker(stickerNamed("cat").id, Point{50, 50}, Size{20, 15}, &undo);
+      ASSERT_TRUE(state->writeDocument(file));
+    }
+    QByteArray another = "{\"from\": \"another program\"}";
+    writeFileAtomically(file, another);
+    if (c.layoutSave) {
+      defaults.setBool("autoSave", true);
+      state->addSticker(stickerNamed("cat").id, Point{90, 50}, Size{20, 15}, &undo);
+      clock.advance(3s);
+      ASSERT_TRUE(state->isAutosaving());
+      delegate.endWithoutQuestions();  // before the save's outcome is taken up
+      defaults.setBool("autoSave", false);
+    } else {
+      manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+      if (c.layoutKept)
+        state->addSticker(stickerNamed("Tom").id, Point{50, 50}, Size{20, 15}, &undo);
+      endBySignal();
+    }
+    const QFileInfo info(file);
+    const QStringList kept =
+        info.dir().entryList({info.completeBaseName() + " *." + info.suffix()}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptAs = info.dir().filePath(kept[0]);
+
+    start();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    finish(delegate.reopenRecoveredLayout());
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message.startsWith("Glimra was ended before"), c.layoutKept);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(keptAs));
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(info.fileName()));
+    // Once.
+    start();
+    dialogs.alerts.clear();
+    finish(delegate.reopenRecoveredLayout());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    QFile::remove(keptAs);
+    QFile::remove(input("Trip.glimra"));
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
 // The note naming the kept file stays until the layout is open again: a process ended while
 // the file is read leaves it named for the start after.
 TEST_F(Ending, TheKeptFileStaysNamedUntilTheLayoutIsOpenAgain) {
@@ -336,6 +402,7 @@ TEST_F(Ending, ALibrarySaveThatFailsAtQuitLetsTheUserKeepTheChange) {
                         Case{"quit anyway", quitAnyway, true}}) {
     SCOPED_TRACE(c.name);
     start();
+    manager->clearLibraryAndStorage();
     writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
     finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
     std::optional<FileSizeLimit> fullDisk(std::in_place, 64);
