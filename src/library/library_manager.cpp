@@ -1,8 +1,10 @@
 #include "library/library_manager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,7 @@
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/document_assets.h"
+#include "state/kept_aside_at_end.h"
 #include "state/placement_index.h"
 
 namespace glimra {
@@ -95,12 +98,7 @@ LibraryManager::LibraryManager(QObject* parent)
                               .arg(reason));
               },
           .keptAside =
-              [this](const QString& keptAs) {
-                showError(QStringLiteral("The sticker library file was changed by another "
-                                         "program. That file was kept as \u201C%1\u201D and "
-                                         "the library Glimra shows was saved in its place.")
-                              .arg(keptAs));
-              },
+              [this](const QString& keptAs) { tellKeptAside(autoLibraryURL(), keptAs, true); },
       }) {
   segmenterIdle_.setSingleShot(true);
   segmenterIdle_.setInterval(kSegmenterIdle);
@@ -154,8 +152,10 @@ void LibraryManager::setIsDirty(bool value) {
   emit isDirtyChanged();
 }
 
-void LibraryManager::setExternalLibraryURL(std::optional<QString> value) {
+void LibraryManager::setExternalLibraryURL(std::optional<QString> value,
+                                           std::optional<FileFingerprint> asKnown) {
   externalLibraryURL_ = std::move(value);
+  externalAsKnown_ = asKnown;
   emit externalLibraryURLChanged();
 }
 
@@ -216,9 +216,10 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
     std::optional<QString> failure;
     if (path) {
       try {
-        co_await loadLaunchIndex(*path, QFileInfo(*path).completeBaseName().toStdString());
+        const std::optional<FileFingerprint> asRead =
+            co_await loadLaunchIndex(*path, QFileInfo(*path).completeBaseName().toStdString());
         if (!self || !state_) co_return;
-        setExternalLibraryURL(*path);
+        setExternalLibraryURL(*path, asRead);
         setIsDirty(false);
         startAutoSaveTimer();
         writeLaunchImages();
@@ -512,19 +513,48 @@ bool LibraryManager::saveExternalLibrary() {
 }
 
 std::optional<QString> LibraryManager::writeExternalLibrary() {
+  const QString path = *externalLibraryURL_;
+  std::optional<QString> kept;
   try {
     finishLaunchImages();
-    LibraryFileWriter().write(groupsForSaving(*state_), *externalLibraryURL_);
+    kept = setAsideIfChangedElsewhere(path, externalAsKnown_);
+    if (kept) {
+      logLine("[Library] A library file changed by another program was kept as " +
+              kept->toStdString());
+    }
+    LibraryFileWriter writer;
+    writer.write(groupsForSaving(*state_), path);
+    externalAsKnown_ = writer.lastWritten();
   } catch (const std::exception& error) {
+    if (kept) tellKeptAside(path, *kept, false);
     return QString::fromStdString(error.what());
   }
+  if (kept) tellKeptAside(path, *kept, true);
   setIsDirty(false);
   return std::nullopt;
 }
 
+void LibraryManager::tellKeptAside(const QString& file, const QString& keptAs, bool saved) {
+  if (endingWithoutQuestions_ && state_) {
+    noteKeptAsideAtEnd(state_->defaults(), file, keptAs);
+    return;
+  }
+  const QString kept = QStringLiteral(
+                           "The sticker library file was changed by another program. That file was "
+                           "kept as \u201C%1\u201D")
+                           .arg(keptAs);
+  showError(saved ? kept + QStringLiteral(" and the library Glimra shows was saved in its place.")
+                  : kept + QLatin1Char('.'));
+}
+
 std::optional<QString> LibraryManager::saveWithoutQuestions() {
-  if (state_ && externalLibraryURL_ && isDirty_) return writeExternalLibrary();
-  return saveUnsavedLibrary();
+  const QScopedValueRollback ending(endingWithoutQuestions_, true);
+  const std::optional<QString> failure =
+      state_ && externalLibraryURL_ && isDirty_ ? writeExternalLibrary() : saveUnsavedLibrary();
+  // The automatic saves tell of a file they kept aside through the event loop, which runs no
+  // more: now, while it is noted for the next start.
+  QCoreApplication::sendPostedEvents(&autoSaver_, QEvent::MetaCall);
+  return failure;
 }
 
 void LibraryManager::startAutoSaveTimer(std::optional<FileFingerprint> asRead) {

@@ -87,7 +87,10 @@ class LibraryManager : public QObject {
   bool isDirty() const { return isDirty_; }
   void setIsDirty(bool value);
   const std::optional<QString>& externalLibraryURL() const { return externalLibraryURL_; }
-  void setExternalLibraryURL(std::optional<QString> value);
+  // `asKnown`: the file there as just read or written here. A file found there instead when
+  // the library is next saved to it was put there by another program, and is moved aside.
+  void setExternalLibraryURL(std::optional<QString> value,
+                             std::optional<FileFingerprint> asKnown = std::nullopt);
   int activeScanCount() const { return activeScanCount_; }
   // The files of the imports in flight, and the way to cancel them.
   ImportProgress& importProgress() { return importProgress_; }
@@ -274,8 +277,13 @@ class LibraryManager : public QObject {
   void lowerScanCount();
   void setIsScanning(bool value);
   void showError(const QString& message);
-  // saveExternalLibrary's write, with `state_` and the file there; the reason it failed.
+  // saveExternalLibrary's write, with `state_` and the file there; the reason it failed. A
+  // file another program put there since it was read or written here is moved aside first.
   std::optional<QString> writeExternalLibrary();
+  // Tells the user that the library `file`, changed by another program, was kept as
+  // `keptAs`, and whether the library was then `saved` in its place; notes it for the next
+  // start while the process ends without questions.
+  void tellKeptAside(const QString& file, const QString& keptAs, bool saved);
   // The write of saveAutoLibrary and saveUnsavedLibrary; the reason it failed, or nothing.
   std::optional<QString> writeAutoLibrary(AppState& state);
   // Stickers of a library file that could not be read: the user hears how many, as a save
@@ -337,6 +345,10 @@ class LibraryManager : public QObject {
   bool isScanning_ = false;
   bool isDirty_ = false;
   std::optional<QString> externalLibraryURL_;
+  // The external library file as last read or written here.
+  std::optional<FileFingerprint> externalAsKnown_;
+  // While saveWithoutQuestions runs: nobody is there to see an alert.
+  bool endingWithoutQuestions_ = false;
   QPointer<AppState> state_;
   int activeScanCount_ = 0;
   bool launchLoadExpected_ = false;

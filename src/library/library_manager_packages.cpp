@@ -214,9 +214,10 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
       connect(state_, &AppState::libraryChanged, this, [&changed] { changed = true; });
   const auto stopWatching = qScopeGuard([watching] { disconnect(watching); });
   std::optional<QString> failure;
+  std::optional<FileFingerprint> written;
   try {
     // A library of photos takes seconds to encode and write.
-    co_await loader_.run([groups, path, images = launchIndex()] {
+    written = co_await loader_.run([groups, path, images = launchIndex()] {
       if (images) {
         // Every group's images before any refusal, so that it counts all that are missing.
         std::vector<Sticker> stickers;
@@ -228,7 +229,9 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
           throw missing.refusal("The library");
         }
       }
-      LibraryFileWriter().write(groups, path);
+      LibraryFileWriter writer;
+      writer.write(groups, path);
+      return writer.lastWritten();
     });
   } catch (const std::exception& error) {
     failure = QString::fromStdString(error.what());
@@ -240,7 +243,7 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
   }
   if (group) co_return;
   saveExternalBookmark(path);
-  setExternalLibraryURL(path);
+  setExternalLibraryURL(path, written);
   // An automatic save begun before the switch must not put the file back.
   autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(changed);
@@ -266,9 +269,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   const auto ended = qScopeGuard([progress] { progress->end(); });
   std::vector<NamedStickers> groups;
   std::size_t skipped = 0;
+  std::optional<FileFingerprint> asRead;
   std::optional<QString> failure;
   try {
-    std::tie(groups, skipped) = co_await loader_.run([path, progress] {
+    std::tie(groups, skipped, asRead) = co_await loader_.run([path, progress] {
       return LibraryFileReader::whileSteady([&path, &progress] {
         const LibraryFileReader file = LibraryFileReader::readWithoutImages(path);
         progress->begin(stickersToLoad(file.package));
@@ -276,7 +280,7 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
         auto groups = materializePackage(
             file.package, baseName(path).toStdString(), [&progress] { progress->stickerDone(); },
             file.deferred.get(), &skipped);
-        return std::pair(std::move(groups), skipped);
+        return std::tuple(std::move(groups), skipped, std::optional(file.deferred->fingerprint()));
       });
     });
   } catch (const LoadCancelled&) {
@@ -295,7 +299,7 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   for (const NamedStickers& group : groups) loaded.push_back({group.groupName, group.stickers});
   addGroups(loaded, std::nullopt, state);
   saveExternalBookmark(path);
-  setExternalLibraryURL(path);
+  setExternalLibraryURL(path, asRead);
   // An automatic save begun before the switch must not put the file back.
   autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(false);

@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/dated_file_name.h"
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
 
 namespace glimra {
 namespace {
+
+// What the system itself follows before it gives up on a chain of links.
+constexpr int kMaxLinkHops = 40;
 
 // Whether what is at `path` may be written over, `known` being the file as last read or
 // written there.
@@ -30,21 +34,31 @@ bool mayReplace(const QString& path, std::optional<FileFingerprint>& known) {
   }
 }
 
+// The file a symbolic link at `path` leads to (through links to links), which is what is
+// moved aside, so that the link stays for the write through it; `path` itself when it is no
+// link, or a loop of them.
+QString linkedFile(const QString& path) {
+  QFileInfo info(path);
+  for (int hops = 0; hops < kMaxLinkHops && info.isSymLink(); ++hops) {
+    info.setFile(info.symLinkTarget());
+  }
+  return info.isSymLink() ? path : info.absoluteFilePath();
+}
+
 }  // namespace
 
 std::optional<QString> setFileAside(const QString& path) {
-  const QFileInfo info(path);
-  const QString stamp =
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-  QString aside;
-  for (int attempt = 1;; ++attempt) {
-    const QString suffix = attempt == 1 ? QString() : QStringLiteral(" %1").arg(attempt);
-    aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char(' ') +
-            stamp + suffix + QLatin1Char('.') + info.suffix();
-    if (!QFileInfo::exists(aside)) break;
+  const QString file = linkedFile(path);
+  const QFileInfo info(file);
+  const QString stamp = fileNameStamp(QDateTime::currentDateTime());
+  for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
+    const QString aside = info.absolutePath() + QLatin1Char('/') +
+                          datedFileName(info.completeBaseName(), stamp, attempt, info.suffix());
+    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+    if (!QFile::rename(file, aside)) return std::nullopt;
+    return aside;
   }
-  if (!QFile::rename(path, aside)) return std::nullopt;
-  return aside;
+  return std::nullopt;
 }
 
 std::optional<QString> setAsideIfChangedElsewhere(const QString& path,

@@ -20,6 +20,7 @@
 #include "state/document_assets.h"
 #include "state/document_file.h"
 #include "state/document_texts.h"
+#include "state/kept_aside_at_end.h"
 #include "state/recent_documents.h"
 
 namespace glimra {
@@ -307,6 +308,8 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
     alert.style = Alert::Style::warning;
     alert.message = keptAsideMessage(save.path, *outcome.keptAside, !outcome.failure);
     dialogs_->runAlert(alert);
+  } else if (outcome.keptAside && !reported) {
+    noteKeptAsideAtEnd(*defaults_, save.path, *outcome.keptAside);
   }
   if (const std::optional<std::string>& failure = outcome.failure) {
     if (reported && !save.failureTold) {

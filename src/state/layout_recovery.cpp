@@ -13,10 +13,12 @@
 
 #include "model/session_document.h"
 #include "platform/app_paths.h"
+#include "platform/dated_file_name.h"
 #include "platform/dialogs.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/document_file.h"
+#include "state/kept_aside_at_end.h"
 
 namespace glimra {
 namespace {
@@ -24,7 +26,9 @@ namespace {
 // The layout the last run kept, or could not keep: {"title", "documentURL", "path"} or
 // {"title", "documentURL", "failure"}.
 constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
-constexpr int kMaxAttempts = 999;
+// In that note, the layout's own file as the run last read or saved it: {"size", "modified",
+// "digest"}. Notes written before it was kept have none.
+constexpr const char* kDocumentAsKnownKey = "documentAsKnown";
 
 // A name a file can have whatever the document's title holds.
 QString fileNameFrom(QString title) {
@@ -32,18 +36,43 @@ QString fileNameFrom(QString title) {
   return title.trimmed().isEmpty() ? QStringLiteral("Untitled") : title.trimmed();
 }
 
-// The longest start of `text` whose UTF-8 takes at most `bytes`, never cutting a letter.
-QString withinBytes(const QString& text, qsizetype bytes) {
-  qsizetype used = 0;
-  qsizetype end = 0;
-  while (end < text.size()) {
-    const qsizetype length = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-    const qsizetype size = text.sliced(end, length).toUtf8().size();
-    if (used + size > bytes) break;
-    used += size;
-    end += length;
+json::Value fingerprintValue(const FileFingerprint& fingerprint) {
+  json::Value value = json::Value::object();
+  value["size"] = fingerprint.stamp.size;
+  value["modified"] = fingerprint.stamp.modifiedNanoseconds;
+  value["digest"] = fingerprint.digest;
+  return value;
+}
+
+std::optional<FileFingerprint> fingerprintFrom(const json::Value& note) {
+  const auto found = note.find(kDocumentAsKnownKey);
+  if (found == note.end() || !found->is_object()) return std::nullopt;
+  const json::Value& value = *found;
+  const auto number = [&value](const char* key) {
+    const auto field = value.find(key);
+    return field != value.end() && field->is_number_integer();
+  };
+  if (!number("size") || !number("modified") || !number("digest")) return std::nullopt;
+  return FileFingerprint{
+      FileStamp{value["size"].get<qint64>(), value["modified"].get<std::int64_t>()},
+      value["digest"].get<std::uint64_t>()};
+}
+
+// Tells the layout writer what the layout's own file was when the run that kept the layout
+// ended, so that Save keeps a version another program put there since rather than write over
+// it. A note without it (from an earlier version) takes the file as it is now.
+void knowDocumentFile(AppState& state, const json::Value& note, const QString& documentURL) {
+  if (const std::optional<FileFingerprint> known = fingerprintFrom(note)) {
+    state.layoutWriter().know(documentURL, *known);
+  } else {
+    state.layoutWriter().knowAsItIs(documentURL);
   }
-  return text.left(end);
+}
+
+// The alert with `more` after what it says, as a paragraph of its own.
+Alert withAlsoTold(Alert alert, const QString& more) {
+  if (!more.isEmpty()) alert.informativeText += QStringLiteral("\n\n") + more;
+  return alert;
 }
 
 QByteArray plainPreview() {
@@ -90,7 +119,7 @@ struct KeepJob {
     }
     for (const QString& folder : folders) {
       QString path;
-      for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+      for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
         path = folder + QLatin1Char('/') + LayoutRecovery::fileName(kept.title, stamp, attempt);
         if (!QFileInfo::exists(path)) break;
       }
@@ -116,13 +145,7 @@ QString LayoutRecovery::stateFolder() {
 }
 
 QString LayoutRecovery::fileName(const QString& title, const QString& stamp, int attempt) {
-  const QString number = attempt > 1 ? QStringLiteral(" %1").arg(attempt) : QString();
-  // Room for the longest tail, so that every attempt shares the start.
-  const qsizetype room =
-      kMaxFileNameBytes -
-      (QStringLiteral(" ") + stamp + QStringLiteral(" 999.glimra")).toUtf8().size();
-  return withinBytes(fileNameFrom(title), room).trimmed() + QStringLiteral(" ") + stamp + number +
-         QStringLiteral(".glimra");
+  return datedFileName(fileNameFrom(title), stamp, attempt, QStringLiteral("glimra"));
 }
 
 QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
@@ -133,19 +156,24 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   job.snapshot.drawPreview = [] { return std::optional(plainPreview()); };
   job.kept.title = state.documentTitle();
   job.kept.documentURL = state.documentURL();
-  job.stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+  job.stamp = fileNameStamp(QDateTime::currentDateTime());
   job.previous = state.keptLayoutFile;
   job.folders.append(folder());
   if (state.documentURL()) job.folders.append(QFileInfo(*state.documentURL()).absolutePath());
   job.folders.append(stateFolder());
   return state.layoutWriter().run(
-      [job = std::move(job)](ImageHashes& hashes) { return job.run(hashes); });
+      [job = std::move(job), &writer = state.layoutWriter()](ImageHashes& hashes) {
+        LayoutRecovery::Kept kept = job.run(hashes);
+        if (kept.documentURL) kept.documentAsKnown = writer.knownAt(*kept.documentURL);
+        return kept;
+      });
 }
 
 void LayoutRecovery::note(AppState& state, const Kept& kept) {
   json::Value note = json::Value::object();
   note["title"] = kept.title.toStdString();
   if (kept.documentURL) note["documentURL"] = kept.documentURL->toStdString();
+  if (kept.documentAsKnown) note[kDocumentAsKnownKey] = fingerprintValue(*kept.documentAsKnown);
   if (kept.path) {
     note["path"] = kept.path->toStdString();
     // Kept again: the open document's kept file is this one now.
@@ -157,8 +185,21 @@ void LayoutRecovery::note(AppState& state, const Kept& kept) {
 }
 
 QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManager) {
+  const QString keptAside = takeKeptAsideAtEnd(state.defaults());
+  const QPointer<AppState> guard(&state);
+  const bool told = co_await reopenLayout(state, undoManager, keptAside);
+  if (told || keptAside.isEmpty() || !guard || state.dialogs() == nullptr) co_return;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("A file changed by another program was kept as Glimra ended.");
+  alert.informativeText = keptAside;
+  state.dialogs()->runAlert(alert);
+}
+
+QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* undoManager,
+                                               QString alsoTell) {
   const std::optional<json::Value> note = state.defaults().object(kRecoveredLayoutKey);
-  if (!note) co_return;
+  if (!note) co_return false;
   const auto text = [&note](const char* key) {
     const auto found = note->find(key);
     return found != note->end() && found->is_string()
@@ -175,33 +216,34 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
     state.defaults().remove(kRecoveredLayoutKey);
     alert.informativeText =
         QStringLiteral("Its unsaved changes could not be kept:\n%1").arg(text("failure"));
-    if (state.dialogs() != nullptr) state.dialogs()->runAlert(alert);
-    co_return;
+    if (state.dialogs() == nullptr) co_return false;
+    state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
+    co_return true;
   }
   if (!QFileInfo::exists(path)) {
     state.defaults().remove(kRecoveredLayoutKey);
-    co_return;
+    co_return false;
   }
   const QPointer<AppState> guard(&state);
   const bool opened = co_await state.openDocumentInBackground(path, undoManager, false);
-  if (!guard) co_return;
+  if (!guard) co_return false;
   // Only now: a process ended while the file was read names it again at the next start.
   state.defaults().remove(kRecoveredLayoutKey);
-  if (!opened) co_return;
+  if (!opened) co_return false;
   // As it was when the process ended: the layout's own file, changed since it was saved, so
   // that Save writes what the user would have saved and the questions before closing ask
   // about it.
   state.setDocumentURL(documentURL.isEmpty() ? std::nullopt : std::optional(documentURL));
-  // The layout's own file was last saved by the run before: as it is now, it is the layout's.
-  if (!documentURL.isEmpty()) state.layoutWriter().knowAsItIs(documentURL);
+  if (!documentURL.isEmpty()) knowDocumentFile(state, *note, documentURL);
   state.setLastSaved(std::nullopt);
   state.setDocumentModified(true);
   state.keptLayoutFile = path;
-  if (state.dialogs() == nullptr) co_return;
+  if (state.dialogs() == nullptr) co_return false;
   alert.informativeText =
       QStringLiteral("The layout was kept as \u201C%1\u201D and is open as an unsaved document.")
           .arg(QDir::toNativeSeparators(path));
-  state.dialogs()->runAlert(alert);
+  state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
+  co_return true;
 }
 
 }  // namespace glimra

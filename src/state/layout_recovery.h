@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/file_fingerprint.h"
+
 namespace glimra {
 
 class AppState;
@@ -24,8 +26,11 @@ class LayoutRecovery {
   struct Kept {
     QString title;
     std::optional<QString> documentURL;  // the layout's own file, if it had one
-    std::optional<QString> path;         // the kept file
-    QString failure;                     // why nothing was kept, when no path
+    // That file as last read or saved here, so that the next start tells another program's
+    // version put there meanwhile from the layout's own.
+    std::optional<FileFingerprint> documentAsKnown;
+    std::optional<QString> path;  // the kept file
+    QString failure;              // why nothing was kept, when no path
   };
 
   // The folder the kept layouts are written to when the data folder takes them.
@@ -42,14 +47,19 @@ class LayoutRecovery {
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
   // it had none) and marked modified, and an alert that says where its kept file is; or the
-  // alert that it could not be kept. The note goes once the layout is open again.
+  // alert that it could not be kept. The note goes once the layout is open again. Files the
+  // saves at the end moved out of another program's way (noteKeptAsideAtEnd) are told in that
+  // alert, or in one of their own.
   static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);
 
-  // The longest file name most file systems take, in bytes.
-  static constexpr int kMaxFileNameBytes = 255;
-  // A file name of at most kMaxFileNameBytes for the layout titled `title`, kept at `stamp`,
-  // the `attempt`th with that name (1 the first, up to 999).
+  // A file name of at most kMaxFileNameBytes (datedFileName) for the layout titled `title`,
+  // kept at `stamp`, the `attempt`th with that name (1 the first, up to 999).
   static QString fileName(const QString& title, const QString& stamp, int attempt);
+
+ private:
+  // The kept layout reopened, its alert saying `alsoTell` too; whether an alert was shown.
+  static QCoro::Task<bool> reopenLayout(AppState& state, UndoManager* undoManager,
+                                        QString alsoTell);
 };
 
 }  // namespace glimra

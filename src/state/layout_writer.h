@@ -45,6 +45,11 @@ class LayoutWriter {
   // The same for a document that was not read from its file: the file as it is when the
   // writes asked before this have ended.
   void knowAsItIs(QString path);
+  // The file at `path` as the writes asked so far last read or wrote it; nothing when they
+  // know none there. Only for jobs that `run` on the writer.
+  std::optional<FileFingerprint> knownAt(const QString& path) const {
+    return knownPath_ == path ? known_ : std::nullopt;
+  }
 
   // Runs `job` with the kept image hashes in the same line, for layouts written elsewhere.
   template <class Job>

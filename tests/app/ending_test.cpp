@@ -9,6 +9,8 @@
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
 #include "model/session_document.h"
+#include "platform/dated_file_name.h"
+#include "platform/file_io.h"
 #include "platform/termination_signals.h"
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
@@ -179,6 +181,117 @@ TEST_F(Ending, ALayoutIsKeptInOneFileThatGoesOnceSavedOrGivenUp) {
   }
 }
 
+// Another program may put its version of the layout's own file in place while Glimra is not
+// running (a sync tool bringing a newer copy): the Save after the next start keeps it beside
+// and says so, as it would have before the end. A note from an earlier version, which does not
+// say what the file was, takes the file as it is at the start.
+TEST_F(Ending, AnotherProgramsVersionPutInPlaceWhileEndedIsKeptAtTheNextSave) {
+  for (const bool olderNote : {false, true}) {
+    SCOPED_TRACE(olderNote ? "a note without the file as known" : "the file as known noted");
+    start();
+    placeOneSticker();
+    const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+    ASSERT_TRUE(state->writeDocument(file));
+    state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+    const std::vector<Placement> placements = state->placements();
+    endBySignal();
+    if (olderNote) {
+      json::Value note = *recoveryNote();
+      ASSERT_EQ(note.erase("documentAsKnown"), 1u);
+      defaults.setValue("recoveredLayout", note);
+    }
+    const QByteArray another = "{\"from\": \"another program\"}";
+    writeFileAtomically(file, another);
+
+    reopenAtNextStart();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    ASSERT_TRUE(state->save());
+    const QStringList kept =
+        QDir(QFileInfo(file).absolutePath()).entryList({"Trip *.glimra"}, QDir::Files);
+    EXPECT_EQ(SessionDocument::read(file).placements, placements);
+    if (olderNote) {
+      EXPECT_TRUE(kept.isEmpty());
+      EXPECT_TRUE(dialogs.alerts.empty());
+    } else {
+      ASSERT_EQ(kept.size(), 1);
+      QFile aside(QFileInfo(file).absolutePath() + '/' + kept[0]);
+      ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+      EXPECT_EQ(aside.readAll(), another);
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_TRUE(dialogs.alerts[0].message.contains("was changed by another program"));
+      aside.remove();
+    }
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
+// A save at the signal may find another program's version of the file it writes (the library
+// replaced by a sync tool, the layout's own file while its automatic save was under way) and
+// keep it beside: the next start says so, with the kept layout when there is one, else on its
+// own.
+TEST_F(Ending, AFileKeptAsideAtASignalIsToldAtTheNextStart) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    bool layoutKept;  // an unsaved layout is kept too
+    bool layoutSave;  // the layout's save, not the library's, finds the other version
+  };
+  for (const Case& c :
+       {Case{"the library", false, false}, Case{"the library, with a kept layout", true, false},
+        Case{"the layout's automatic save", false, true}}) {
+    SCOPED_TRACE(c.name);
+    start();
+    manager->clearLibraryAndStorage();
+    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+    ASSERT_FALSE(manager->saveUnsavedLibrary());
+    const QString file = c.layoutSave ? QFileInfo(input("Trip.glimra")).absoluteFilePath()
+                                      : LibraryManager::autoLibraryURL();
+    if (c.layoutSave) {
+      state->addSticker(stickerNamed("cat").id, Point{50, 50}, Size{20, 15}, &undo);
+      ASSERT_TRUE(state->writeDocument(file));
+    }
+    QByteArray another = "{\"from\": \"another program\"}";
+    writeFileAtomically(file, another);
+    if (c.layoutSave) {
+      defaults.setBool("autoSave", true);
+      state->addSticker(stickerNamed("cat").id, Point{90, 50}, Size{20, 15}, &undo);
+      clock.advance(3s);
+      ASSERT_TRUE(state->isAutosaving());
+      delegate.endWithoutQuestions();  // before the save's outcome is taken up
+      defaults.setBool("autoSave", false);
+    } else {
+      manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+      if (c.layoutKept)
+        state->addSticker(stickerNamed("Tom").id, Point{50, 50}, Size{20, 15}, &undo);
+      endBySignal();
+    }
+    const QFileInfo info(file);
+    const QStringList kept =
+        info.dir().entryList({info.completeBaseName() + " *." + info.suffix()}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptAs = info.dir().filePath(kept[0]);
+
+    start();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    finish(delegate.reopenRecoveredLayout());
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message.startsWith("Glimra was ended before"), c.layoutKept);
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(keptAs));
+    EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(info.fileName()));
+    // Once.
+    start();
+    dialogs.alerts.clear();
+    finish(delegate.reopenRecoveredLayout());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    QFile::remove(keptAs);
+    QFile::remove(input("Trip.glimra"));
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
 // The note naming the kept file stays until the layout is open again: a process ended while
 // the file is read leaves it named for the start after.
 TEST_F(Ending, TheKeptFileStaysNamedUntilTheLayoutIsOpenAgain) {
@@ -264,7 +377,7 @@ TEST_F(Ending, AnUnsavedLayoutIsKeptWhereverItFitsOrSaidLost) {
                              : c.where == Where::own ? QFileInfo(input("Trips")).absoluteFilePath()
                                                      : LayoutRecovery::stateFolder();
       EXPECT_EQ(kept.absolutePath(), folder);
-      EXPECT_LE(kept.fileName().toUtf8().size(), LayoutRecovery::kMaxFileNameBytes);
+      EXPECT_LE(kept.fileName().toUtf8().size(), kMaxFileNameBytes);
       EXPECT_TRUE(kept.fileName().startsWith(title.left(100))) << kept.fileName().toStdString();
       EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(kept.filePath()));
       EXPECT_EQ(state->placements(), placements);
@@ -289,6 +402,7 @@ TEST_F(Ending, ALibrarySaveThatFailsAtQuitLetsTheUserKeepTheChange) {
                         Case{"quit anyway", quitAnyway, true}}) {
     SCOPED_TRACE(c.name);
     start();
+    manager->clearLibraryAndStorage();
     writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
     finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
     std::optional<FileSizeLimit> fullDisk(std::in_place, 64);

@@ -1,4 +1,5 @@
 #include "library/library_file_reader.h"
+#include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
@@ -722,6 +723,62 @@ TEST_F(StorageFixture, ALibraryFileAnotherProgramPutInPlaceIsKeptNotWrittenOver)
     restart();
     loadWithImages();
     EXPECT_TRUE(std::ranges::count(groupNames(), "Mine") == 1) << "the library was saved";
+  }
+}
+
+// The user's own library file, however Glimra came to hold it, may be replaced by another
+// program's version meanwhile (a sync tool finishing its copy): the next save to it keeps that
+// version beside and says where. The same bytes written again are simply saved over.
+TEST_F(StorageFixture, AnExternalLibraryAnotherProgramPutInPlaceIsKeptNotWrittenOver) {
+  importTwoGroups();
+  const QString mine = input("Mine.glimlib");
+  enum class Road { loaded, atLaunch, savedAs };
+  const std::pair<Road, const char*> roads[] = {
+      {Road::loaded, "Load Library..."},
+      {Road::atLaunch, "loaded at launch"},
+      {Road::savedAs, "Save Library..."},
+  };
+  for (const auto& [road, name] : roads) {
+    for (const bool otherBytes : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (otherBytes ? ", other bytes" : ", the same bytes"));
+      for (const QString& file : QDir(input("")).entryList({"Mine*.glimlib"}))
+        QFile::remove(input(file));
+      if (road == Road::savedAs) {
+        dialogs.saveAnswers.push_back(mine);
+        finish(manager->saveLibrary(std::nullopt));
+      } else {
+        LibraryFileWriter().write(LibraryManager::groupsForSaving(*state), mine);
+      }
+      if (road == Road::loaded) {
+        dialogs.openAnswers.push_back({mine});
+        finish(manager->loadLibrary());
+      } else if (road == Road::atLaunch) {
+        defaults.setBytes(LibraryManager::externalBookmarkKey, mine.toUtf8());
+        restart();
+        finish(manager->loadOnLaunch());
+      }
+      ASSERT_EQ(manager->externalLibraryURL(), mine);
+      QByteArray another = fileBytes(mine);
+      if (otherBytes) another.replace("\"name\": \"cat\"", "\"name\": \"Tom\"");
+      writeBytes(mine, another);
+      manager->renameSticker(stickerNamed("dog").id, "Rex", nullptr);
+      dialogs.alerts.clear();
+      dialogs.alertAnswers = {{}};
+
+      EXPECT_TRUE(manager->saveExternalLibrary());
+      const QStringList kept = QDir(input("")).entryList({"Mine *.glimlib"});
+      if (otherBytes) {
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(fileBytes(input(kept[0])), another);
+        ASSERT_EQ(dialogs.alerts.size(), 1u);
+        EXPECT_TRUE(dialogs.alerts[0].message.contains(input(kept[0])));
+      } else {
+        EXPECT_TRUE(kept.isEmpty());
+        EXPECT_TRUE(dialogs.alerts.empty());
+      }
+      EXPECT_TRUE(fileBytes(mine).contains("\"name\": \"Rex\"")) << "the library was saved";
+      manager->renameSticker(stickerNamed("Rex").id, "dog", nullptr);
+    }
   }
 }
 

@@ -114,6 +114,46 @@ TEST_F(DocumentChangedElsewhere, AnotherProgramsVersionIsKeptNotWrittenOver) {
   }
 }
 
+// A layout opened through a symbolic link (a synced folder linked in): every save writes
+// through the link, which stays, and another program's version of the file it leads to is
+// kept beside that file.
+TEST_F(DocumentChangedElsewhere, ALayoutOpenedThroughALinkIsSavedThroughIt) {
+  const Sticker heart = makeSticker("heart");
+  ASSERT_TRUE(QDir(folder.path()).mkpath("synced"));
+  const QString target = path("synced/real.glimra");
+  const QString link = path("a.glimra");
+  layOut({heart}, {0});
+  ASSERT_TRUE(state->writeDocument(target));
+  const QByteArray older = bytes(target);
+  ASSERT_TRUE(QFile::link("synced/real.glimra", link));
+  state = makeState();
+  UndoManager undo;
+  ASSERT_TRUE(state->openDocument(link, &undo));
+
+  addCopies(1);
+  ASSERT_TRUE(state->save());
+  EXPECT_TRUE(QFileInfo(link).isSymLink()) << "a save replaced the link";
+  putInPlace(target, older);
+  addCopies(1);
+  dialogs.alerts.clear();
+  dialogs.alertAnswers.push_back({});
+  ASSERT_TRUE(state->save());
+  EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was moved aside";
+  const QStringList kept =
+      QDir(path("synced")).entryList({"real *.glimra"}, QDir::Files | QDir::NoSymLinks);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(bytes(path("synced/" + kept[0])), older);
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  const int copies = state->sheetSettings().sheetCopies;
+  EXPECT_EQ(SessionDocument::read(target).settings.sheetCopies, copies);
+
+  addCopies(1);
+  ASSERT_TRUE(state->save());
+  EXPECT_EQ(SessionDocument::read(target).settings.sheetCopies, copies + 1)
+      << "a later save missed the file";
+  EXPECT_EQ(dialogs.alerts.size(), 1u);
+}
+
 // Every road that writes over the document's own file looks first; a file the user named in
 // the save panel, which asked before replacing it, is written as it is.
 TEST_F(DocumentChangedElsewhere, OnlyTheDocumentsOwnFileIsLookedAt) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace glimra {
+
+// The longest file name most file systems take, in bytes.
+constexpr int kMaxFileNameBytes = 255;
+// How many files one name and time may number before a builder gives up.
+constexpr int kMaxDatedNameAttempts = 999;
+
+// The date and time of a dated file name: "2026-12-15 16.21.40".
+QString fileNameStamp(const QDateTime& time);
+
+// "<stem> <stamp>.<suffix>", or "<stem> <stamp> <attempt>.<suffix>" for the `attempt`th file of
+// that name and time (1 the first, up to kMaxDatedNameAttempts), in at most kMaxFileNameBytes
+// of UTF-8: a long stem is cut short, never within a character, by as much for every attempt.
+// No dot when `suffix` is empty.
+QString datedFileName(const QString& stem, const QString& stamp, int attempt,
+                      const QString& suffix);
+
+}  // namespace glimra

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace glimra {
+
+class UserDefaults;
+
+// A save made while the process is ending (the desktop logging out) can find another
+// program's version where Glimra's own file is, and move it aside with nobody there to be
+// told: it is noted here for the next start to say.
+
+// Notes that `file`, changed by another program, was kept as `keptAs`.
+void noteKeptAsideAtEnd(UserDefaults& defaults, const QString& file, const QString& keptAs);
+// What was noted, as the user is told it, a line for each file; forgotten once taken. Empty
+// when nothing was kept so.
+QString takeKeptAsideAtEnd(UserDefaults& defaults);
+
+}  // namespace glimra

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/dated_file_name.h"
+#include "platform/file_io.h"
+#include "platform/file_set_aside.h"
+
+namespace glimra {
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file moved aside keeps its name, cut short on a letter's boundary when the date would take
+// the name past what a file system takes, so that a long name can still be kept; a file with
+// no extension gets none.
+TEST(FileSetAside, KeepsTheNameWithinWhatAFileSystemTakes) {
+  const QString cjk80 = QString(80, QChar(0x6F22));                            // 240 bytes
+  const QString emoji60 = QString::fromUtf8("\xF0\x9F\x8C\xB8").repeated(60);  // 240 bytes
+  struct Case {
+    const char* name;
+    QString stem;
+    QString suffix;
+  };
+  const Case cases[] = {
+      {"a short name", "ok", "glimra"},
+      {"80 CJK letters", cjk80, "glimra"},
+      {"letters of four bytes", emoji60, "glimra"},
+      {"no extension", cjk80, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString file =
+        folder.filePath(c.suffix.isEmpty() ? c.stem : c.stem + QLatin1Char('.') + c.suffix);
+    writeFileAtomically(file, "theirs");
+    const std::optional<QString> aside = setFileAside(file);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(bytesOf(*aside), "theirs");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QString name = QFileInfo(*aside).fileName();
+    EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
+    EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "a letter cut in two";
+    EXPECT_TRUE(name.startsWith(c.stem.left(10)));
+    EXPECT_EQ(QFileInfo(*aside).suffix() == c.suffix, !c.suffix.isEmpty());
+    // The same name again in the same second: a number of its own, as long at most.
+    writeFileAtomically(file, "theirs again");
+    const std::optional<QString> again = setFileAside(file);
+    ASSERT_TRUE(again);
+    EXPECT_NE(*again, *aside);
+    EXPECT_LE(QFileInfo(*again).fileName().toUtf8().size(), kMaxFileNameBytes);
+  }
+}
+
+// A file reached through a symbolic link (a synced folder linked in) is kept beside the file
+// the link leads to, and the link stays, so the write that follows goes through it.
+TEST(FileSetAside, ALinkStaysAndTheFileItLeadsToIsKeptBesideItself) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QDir(folder.path()).mkpath("synced"));
+  const QString target = folder.filePath("synced/real.glimra");
+  const QString link = folder.filePath("ok.glimra");
+  writeFileAtomically(target, "theirs");
+  ASSERT_TRUE(QFile::link("synced/real.glimra", link));
+
+  std::optional<FileFingerprint> known;  // nothing known: another program's file
+  const std::optional<QString> aside = setAsideIfChangedElsewhere(link, known);
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(QFileInfo(*aside).absolutePath(), QFileInfo(target).absolutePath());
+  EXPECT_TRUE(QFileInfo(*aside).fileName().startsWith("real "));
+  EXPECT_FALSE(QFileInfo(*aside).isSymLink());
+  EXPECT_EQ(bytesOf(*aside), "theirs");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+  writeFileAtomically(link, "ours");
+  EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the write replaced the link";
+  EXPECT_EQ(bytesOf(target), "ours");
+}
+
+}  // namespace
+}  // namespace glimra
