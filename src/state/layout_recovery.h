@@ -33,12 +33,15 @@ class LayoutRecovery {
   // Where they go when it does not and the layout has no folder of its own that does.
   static QString stateFolder();
 
-  // Copies the open layout now and writes it on the state's layout writer: over the file it
-  // was kept in before, else to a new file in the first folder that takes it of `folder()`,
-  // the layout's own folder and `stateFolder()`.
+  // Copies the open layout now and writes it on the state's layout writer, beside any save
+  // under way rather than after it: over the file it was kept in before, else to a new file in the
+  // first folder that takes it of `folder()`, the layout's own folder and `stateFolder()`.
   static QFuture<Kept> startKeeping(AppState& state);
   // Notes for the next start where the layout is, or that it could not be kept.
   static void note(AppState& state, const Kept& kept);
+  // A save that ended after the keep left nothing unsaved: the note goes, as the kept file
+  // went with the save.
+  static void forget(AppState& state);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
   // it had none) and marked modified, and an alert that says where its kept file is; or the

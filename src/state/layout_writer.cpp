@@ -11,10 +11,13 @@ namespace glimra {
 LayoutWriter::LayoutWriter() {
   pool_.setMaxThreadCount(1);
   pool_.setObjectName(QStringLiteral("com.glimra.documentwriter"));
+  apart_.setMaxThreadCount(1);
+  apart_.setObjectName(QStringLiteral("com.glimra.documentwriter.apart"));
 }
 
 LayoutWriter::~LayoutWriter() {
   pool_.waitForDone();
+  apart_.waitForDone();
 }
 
 QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, QString path,

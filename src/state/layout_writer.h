@@ -4,6 +4,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +22,7 @@ namespace glimra {
 class LayoutWriter {
  public:
   LayoutWriter();
-  // Waits for the writes under way.
+  // Waits for the writes and the jobs apart under way.
   ~LayoutWriter();
   LayoutWriter(const LayoutWriter&) = delete;
   LayoutWriter& operator=(const LayoutWriter&) = delete;
@@ -53,8 +54,20 @@ class LayoutWriter {
                              [this, job = std::move(job)]() mutable { return job(hashes_); });
   }
 
+  // Runs `job` on a thread of its own, beside the writes rather than after them: for a copy
+  // that must not wait for a write a slow disk holds up. The kept image hashes are the
+  // writes' alone.
+  template <class Job>
+  auto runApart(Job job) {
+    return QtConcurrent::run(&apart_, std::move(job));
+  }
+
   // Blocks until every write asked so far has ended.
   void waitForWrites() { pool_.waitForDone(); }
+  // The same for at most `time`; whether they have ended.
+  bool waitForWrites(std::chrono::milliseconds time) {
+    return pool_.waitForDone(static_cast<int>(time.count()));
+  }
 
  private:
   // Moves a file another program put at `path` out of the way; where it went. Throws
@@ -62,6 +75,7 @@ class LayoutWriter {
   std::optional<QString> keepFileChangedElsewhere(const QString& path);
 
   QThreadPool pool_;
+  QThreadPool apart_;
   // Used only by the writes, which run one at a time.
   ImageHashes hashes_;
   // The file last read or written here, as it was then; nothing known when there is none.
