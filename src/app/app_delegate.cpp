@@ -12,6 +12,7 @@
 #include "platform/termination_signals.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/ending_notes.h"
 #include "state/layout_recovery.h"
 
 namespace glimra {
@@ -239,26 +240,54 @@ bool AppDelegate::confirmLibrarySaved() {
 void AppDelegate::endWithoutQuestions() {
   // Nobody answers a question now: the desktop that asked kills the process shortly.
   std::optional<QFuture<LayoutRecovery::Kept>> keeping;
-  if (appState) {
-    // A save under way ends first, which may leave nothing to keep.
-    appState->finishSaves();
-    if (appState->documentModified() && documentNeedsPrompt(*appState)) {
-      keeping = LayoutRecovery::startKeeping(*appState);
-    }
+  // Kept even while a save is under way, beside it: a save a slow disk holds up past the
+  // desktop's patience would otherwise leave nothing at all.
+  if (appState && appState->documentModified() && documentNeedsPrompt(*appState)) {
+    keeping = LayoutRecovery::startKeeping(*appState);
   }
   // Saved while the layout is written on its worker: neither waits for the other, and one
   // that fails costs the other nothing.
   if (libraryManager && libraryManager->state() != nullptr) {
     if (const auto failure = libraryManager->saveWithoutQuestions()) {
       logLine("[App] The library could not be saved: " + failure->toStdString());
+      EndingNotes::noteUnsavedLibrary(libraryManager->state()->defaults(), *failure);
     }
   }
+  // Whichever ends first: a save under way that ends leaves nothing to keep, and one a slow
+  // disk holds up does not hold up the keep.
+  while (keeping && appState && !keeping->isFinished() &&
+         !appState->layoutWriter().waitForWrites(std::chrono::milliseconds(10))) {
+  }
+  if (keeping && appState && !keeping->isFinished()) {
+    appState->finishSaves();
+    if (!appState->documentModified()) {
+      keeping->cancel();
+      keeping.reset();
+      logLine("[App] The layout was saved before it was kept");
+    }
+  }
+  std::optional<LayoutRecovery::Kept> kept;
   if (keeping) {
-    const LayoutRecovery::Kept kept = keeping->result();
-    if (appState) LayoutRecovery::note(*appState, kept);
-    logLine(kept.path
-                ? "[App] The unsaved layout was kept as " + kept.path->toStdString()
-                : "[App] The unsaved layout could not be kept: " + kept.failure.toStdString());
+    kept = keeping->result();
+    if (appState) LayoutRecovery::note(*appState, *kept);
+    logLine(kept->path
+                ? "[App] The unsaved layout was kept as " + kept->path->toStdString()
+                : "[App] The unsaved layout could not be kept: " + kept->failure.toStdString());
+  }
+  if (appState) {
+    // Noted first, so that the keep stands should the desktop not wait for the save.
+    appState->finishSaves();
+    if (kept && !appState->documentModified()) {
+      LayoutRecovery::forget(*appState);
+      logLine("[App] The layout was saved after all; its kept copy went");
+    } else if (kept) {
+      // A save that ended since wrote the layout's own file: noted as it is now, so that the
+      // next start does not take Glimra's own save for another program's.
+      LayoutRecovery::note(*appState, *kept);
+    }
+    if (!EndingNotes::keep(appState->defaults())) {
+      logLine("[App] What became of the layout and the library could not be noted anywhere");
+    }
   }
   quitsWithoutLibrary_ = true;
   // Every event loop ends, that of an open question too, which answers as if cancelled.
@@ -271,7 +300,25 @@ void AppDelegate::endOnRequest(TerminationSignals& termination) {
 }
 
 QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {
-  if (appState) co_await LayoutRecovery::reopen(*appState, undoManager());
+  if (!appState) co_return;
+  EndingNotes::takeUp(appState->defaults());
+  const QPointer<AppDelegate> self(this);
+  co_await LayoutRecovery::reopen(*appState, undoManager());
+  if (self) tellUnsavedLibrary();
+}
+
+void AppDelegate::tellUnsavedLibrary() {
+  if (!appState) return;
+  const std::optional<QString> failure = EndingNotes::takeUnsavedLibrary(appState->defaults());
+  if (!failure) return;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message =
+      QStringLiteral("Glimra was ended before the sticker library\u2019s changes were saved.");
+  alert.informativeText =
+      QStringLiteral("The changes made since it was last saved could not be kept:\n%1")
+          .arg(*failure);
+  dialogs_.runAlert(alert);
 }
 
 void AppDelegate::requestQuit() {

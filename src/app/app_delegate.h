@@ -68,14 +68,16 @@ class AppDelegate : public QObject {
   // The questions before quitting; false cancels the quit. The library is saved last, and
   // when that fails the user chooses between trying again, quitting and going on.
   bool terminateReply();
-  // The process is told to end (the desktop logs out): no question is asked. A save under
-  // way ends first; a layout still unsaved is then kept for the next start while the library
-  // is saved, and every event loop ends.
+  // The process is told to end (the desktop logs out): no question is asked. A layout still
+  // unsaved is kept for the next start while the library is saved, beside any save under
+  // way, which is then waited for (its layout saved, the kept copy goes); every event loop
+  // ends.
   void endWithoutQuestions();
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.
   void endOnRequest(TerminationSignals& termination);
-  // At start: the layout the last run kept, opened as an unsaved document.
+  // At start: the layout the last run kept, opened as an unsaved document, and what the last
+  // run could not save when it was told to end.
   QCoro::Task<void> reopenRecoveredLayout();
   // Quits unless a question is cancelled.
   void requestQuit();
@@ -92,6 +94,8 @@ class AppDelegate : public QObject {
   enum class PromptAnswer { save, dontSave, cancel };
   PromptAnswer askToSave(const QString& name, const QString& informativeText);
   bool confirmLibrarySaved();
+  // The library's changes the last run could not save when it was told to end, told once.
+  void tellUnsavedLibrary();
   UndoManager* undoManager() const;
 
   Dialogs& dialogs_;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,17 +30,23 @@ struct LibraryFileReader {
 
   // What `read` gives, read again from the start when the file changed as it was read, as a
   // sync tool rewriting it in place makes it for a moment; throws FileChanged when it
-  // keeps changing.
+  // keeps changing. Once seen changing, a file that then fails to read (cut short, it no
+  // longer decodes) is one still being written, read again as well.
   // Waits a little longer before each try, for a writer to finish: only on a worker.
   template <class Read>
   static auto whileSteady(const Read& read) {
     constexpr int kTries = 4;
     constexpr std::chrono::milliseconds kFirstWait{100};
+    bool changing = false;
     for (int attempt = 0;; ++attempt) {
       try {
         return read();
       } catch (const FileChanged&) {
         if (attempt + 1 == kTries) throw;
+        changing = true;
+      } catch (const std::exception& error) {
+        if (!changing) throw;
+        if (attempt + 1 == kTries) throw FileChanged(error.what());
       }
       std::this_thread::sleep_for(kFirstWait * (1 << attempt));
     }

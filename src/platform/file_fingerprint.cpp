@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -42,16 +43,17 @@ std::optional<FileFingerprint> FileFingerprint::written(const QString& path, con
 
 std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
   if (!QFileInfo::exists(path)) return std::nullopt;
-  QFile file(path);
+  // As the readers open it: a FIFO put at the path would otherwise hold the thread that asks
+  // (the one that writes the layouts) until some program writes to it.
+  const std::unique_ptr<QFile> file = openRegularFile(path, std::numeric_limits<qint64>::max());
   const auto unreadable = [&] {
     return FileError("\u201C" + path.toStdString() +
-                     "\u201D could not be read: " + file.errorString().toStdString());
+                     "\u201D could not be read: " + file->errorString().toStdString());
   };
-  if (!file.open(QIODevice::ReadOnly)) throw unreadable();
-  const FileStamp stamp = FileStamp::of(file);
+  const FileStamp stamp = FileStamp::of(*file);
   Digest digest;
   std::vector<char> piece(kPieceBytes);
-  for (qint64 read = 0; (read = file.read(piece.data(), kPieceBytes)) != 0;) {
+  for (qint64 read = 0; (read = file->read(piece.data(), kPieceBytes)) != 0;) {
     if (read < 0) throw unreadable();
     digest.add(piece.data(), static_cast<std::size_t>(read));
   }

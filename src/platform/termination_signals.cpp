@@ -14,22 +14,19 @@ namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
-// How long the event loop has to take up a request to end. A main thread held up by long
-// work would otherwise leave the session's request unanswered for as long as the work takes.
-constexpr std::chrono::microseconds kGrace{750'000};
-
 // A signal handler may only do async-signal-safe work, so it writes the signal's number to
-// a socket that the event loop watches. The descriptor and the signal awaiting the event
-// loop are the process-wide state here, as a handler can reach nothing else.
+// a socket that the event loop watches. The descriptor, the signal being carried out and the
+// deadline are the process-wide state here, as a handler can reach nothing else.
 volatile std::sig_atomic_t writeEnd = -1;
 volatile std::sig_atomic_t awaited = 0;
+volatile std::sig_atomic_t deadlineMilliseconds = 0;
 
 // Called from the signal handler. POSIX does not list setitimer as async-signal-safe, but on
 // Linux it is a plain system call touching no user-space state, and the arithmetic is plain.
-void setGraceTimer(std::chrono::microseconds time) {
+void setDeadlineTimer(long milliseconds) {
   itimerval timer{};
-  timer.it_value.tv_sec = static_cast<time_t>(time.count() / 1'000'000);
-  timer.it_value.tv_usec = static_cast<suseconds_t>(time.count() % 1'000'000);
+  timer.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  timer.it_value.tv_usec = static_cast<suseconds_t>(milliseconds % 1000 * 1000);
   ::setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
@@ -40,26 +37,30 @@ extern "C" void onTerminationSignal(int signalNumber) {
     // A full socket already holds a request to end; nothing more is needed.
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &number, 1);
     awaited = signalNumber;
-    setGraceTimer(kGrace);
+    // From the signal on, not from when the event loop takes it up: a main thread held up by
+    // long work uses the same time the saves would, and a short wait for it alone ended a
+    // busy session with nothing kept.
+    setDeadlineTimer(deadlineMilliseconds);
   }
   errno = saved;
 }
 
-// The event loop did not take the request up in time: the signal, whose handler was reset
-// when it came, ends the process as it would have without this.
-extern "C" void onGraceOver(int) {
+// The request was not carried out in time: the signal, whose handler was reset when it came,
+// ends the process as it would have without this.
+extern "C" void onDeadline(int) {
   if (awaited != 0) ::raise(awaited);
 }
 
 }  // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent, std::chrono::milliseconds deadline)
-    : QObject(parent), deadline_(deadline) {
+    : QObject(parent) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets_) != 0) {
     qWarning("[Signals] No socket for termination signals: %s", std::strerror(errno));
     return;
   }
   writeEnd = sockets_[0];
+  deadlineMilliseconds = static_cast<std::sig_atomic_t>(deadline.count());
   notifier_ = new QSocketNotifier(sockets_[1], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
 
@@ -69,15 +70,15 @@ TerminationSignals::TerminationSignals(QObject* parent, std::chrono::millisecond
   action.sa_flags = SA_RESTART | SA_RESETHAND;
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     ::sigaction(kSignals[i], &action, &previous_[i]);
-  struct sigaction grace {};
-  grace.sa_handler = onGraceOver;
-  sigemptyset(&grace.sa_mask);
-  ::sigaction(SIGALRM, &grace, &previousAlarm_);
+  struct sigaction alarm {};
+  alarm.sa_handler = onDeadline;
+  sigemptyset(&alarm.sa_mask);
+  ::sigaction(SIGALRM, &alarm, &previousAlarm_);
 }
 
 TerminationSignals::~TerminationSignals() {
   if (sockets_[0] < 0) return;
-  setGraceTimer({});
+  setDeadlineTimer(0);
   awaited = 0;
   ::sigaction(SIGALRM, &previousAlarm_, nullptr);
   for (std::size_t i = 0; i < kSignals.size(); ++i)
@@ -89,9 +90,6 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::readPending() {
   unsigned char number = 0;
-  // Taken up: the application saves what it keeps and ends; the signal still ends it at the
-  // deadline, as nothing the application waits on then is worth being killed later for.
-  setGraceTimer(deadline_);
   while (::read(sockets_[1], &number, 1) == 1) emit terminationRequested(number);
 }
 

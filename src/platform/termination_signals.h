@@ -12,9 +12,9 @@ namespace glimra {
 // SIGINT, SIGHUP) into `terminationRequested` on the thread that made this, so the
 // application can save what it keeps instead of being cut off.
 // Each signal is caught once: a second one ends the process as it would have without this,
-// and so does the first when the event loop has not taken it up within a second (the main
-// thread held up by long work), or when the process has not ended `deadline` after it was
-// taken up (a save stuck on a hung disk): the desktop that asked kills it soon anyway.
+// and so does the first when the process has not ended `deadline` after it came, whether the
+// event loop took it up late (the main thread held up by long work) or what it started did
+// not end (a save stuck on a hung disk): the desktop that asked kills it soon anyway.
 // One instance at a time; the previous handlers, and that of SIGALRM, which it uses, come
 // back when it goes.
 class TerminationSignals : public QObject {
@@ -36,7 +36,6 @@ class TerminationSignals : public QObject {
  private:
   void readPending();
 
-  std::chrono::milliseconds deadline_;
   int sockets_[2] = {-1, -1};
   QSocketNotifier* notifier_ = nullptr;
   struct sigaction previous_[3] = {};

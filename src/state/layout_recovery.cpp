@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QPromise>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "model/session_document.h"
@@ -85,7 +87,7 @@ QByteArray plainPreview() {
   return bytes;
 }
 
-// The stages of a keep: copied on the main thread, written on the layout writer.
+// The stages of a keep: copied on the main thread, written beside the layout writer's saves.
 struct KeepJob {
   LayoutSaveSnapshot snapshot;
   LayoutRecovery::Kept kept;
@@ -93,25 +95,30 @@ struct KeepJob {
   std::optional<QString> previous;  // the file the layout was kept in before
   QStringList folders;
 
-  LayoutRecovery::Kept run(ImageHashes& hashes) const {
+  // Given up (`cancelled`, a save having ended first), it writes nothing more and leaves no
+  // file of its own behind.
+  LayoutRecovery::Kept run(const std::function<bool()>& cancelled) const {
     LayoutRecovery::Kept result = kept;
     SessionDocument document;
     try {
-      document = snapshot.document(&hashes);
+      document = snapshot.document();
     } catch (const std::exception& error) {
       result.failure = QString::fromUtf8(error.what());
       return result;
     }
     QStringList failures;
     const auto tryWrite = [&](const QString& path) {
+      if (cancelled()) return false;
       try {
         QDir().mkpath(QFileInfo(path).absolutePath());  // a failure shows as the write's
         writeDocumentFile(document, path);
-        return true;
       } catch (const std::exception& error) {
         failures.append(QString::fromUtf8(error.what()));
         return false;
       }
+      if (!cancelled()) return true;
+      QFile::remove(path);
+      return false;
     };
     if (previous && tryWrite(*previous)) {
       result.path = previous;
@@ -161,19 +168,23 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   job.folders.append(folder());
   if (state.documentURL()) job.folders.append(QFileInfo(*state.documentURL()).absolutePath());
   job.folders.append(stateFolder());
-  return state.layoutWriter().run(
-      [job = std::move(job), &writer = state.layoutWriter()](ImageHashes& hashes) {
-        LayoutRecovery::Kept kept = job.run(hashes);
-        if (kept.documentURL) kept.documentAsKnown = writer.knownAt(*kept.documentURL);
-        return kept;
-      });
+  // Not after the saves asked before: one held up by a slow disk would hold the keep up past
+  // the time the desktop leaves, and the keep is what stands in for it.
+  return state.layoutWriter().runApart([job = std::move(job)](QPromise<Kept>& promise) {
+    promise.addResult(job.run([&promise] { return promise.isCanceled(); }));
+  });
 }
 
 void LayoutRecovery::note(AppState& state, const Kept& kept) {
   json::Value note = json::Value::object();
   note["title"] = kept.title.toStdString();
   if (kept.documentURL) note["documentURL"] = kept.documentURL->toStdString();
-  if (kept.documentAsKnown) note[kDocumentAsKnownKey] = fingerprintValue(*kept.documentAsKnown);
+  if (kept.documentURL) {
+    // As the writes so far left it: a save that ends after the keep notes it again.
+    if (const auto known = state.layoutWriter().knownAt(*kept.documentURL)) {
+      note[kDocumentAsKnownKey] = fingerprintValue(*known);
+    }
+  }
   if (kept.path) {
     note["path"] = kept.path->toStdString();
     // Kept again: the open document's kept file is this one now.
@@ -182,6 +193,10 @@ void LayoutRecovery::note(AppState& state, const Kept& kept) {
     note["failure"] = kept.failure.toStdString();
   }
   state.defaults().setValue(kRecoveredLayoutKey, std::move(note));
+}
+
+void LayoutRecovery::forget(AppState& state) {
+  state.defaults().remove(kRecoveredLayoutKey);
 }
 
 QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManager) {

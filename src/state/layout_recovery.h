@@ -6,8 +6,6 @@
 #include <QString>
 #include <optional>
 
-#include "platform/file_fingerprint.h"
-
 namespace glimra {
 
 class AppState;
@@ -26,11 +24,8 @@ class LayoutRecovery {
   struct Kept {
     QString title;
     std::optional<QString> documentURL;  // the layout's own file, if it had one
-    // That file as last read or saved here, so that the next start tells another program's
-    // version put there meanwhile from the layout's own.
-    std::optional<FileFingerprint> documentAsKnown;
-    std::optional<QString> path;  // the kept file
-    QString failure;              // why nothing was kept, when no path
+    std::optional<QString> path;         // the kept file
+    QString failure;                     // why nothing was kept, when no path
   };
 
   // The folder the kept layouts are written to when the data folder takes them.
@@ -38,12 +33,17 @@ class LayoutRecovery {
   // Where they go when it does not and the layout has no folder of its own that does.
   static QString stateFolder();
 
-  // Copies the open layout now and writes it on the state's layout writer: over the file it
-  // was kept in before, else to a new file in the first folder that takes it of `folder()`,
-  // the layout's own folder and `stateFolder()`.
+  // Copies the open layout now and writes it on the state's layout writer, beside any save
+  // under way rather than after it: over the file it was kept in before, else to a new file in the
+  // first folder that takes it of `folder()`, the layout's own folder and `stateFolder()`.
   static QFuture<Kept> startKeeping(AppState& state);
-  // Notes for the next start where the layout is, or that it could not be kept.
+  // Notes for the next start where the layout is, or that it could not be kept, and its own
+  // file as the writes so far last read or wrote it, to tell another program's version put
+  // there meanwhile from the layout's own.
   static void note(AppState& state, const Kept& kept);
+  // A save that ended after the keep left nothing unsaved: the note goes, as the kept file
+  // went with the save.
+  static void forget(AppState& state);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
   // it had none) and marked modified, and an alert that says where its kept file is; or the

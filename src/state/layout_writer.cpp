@@ -11,10 +11,13 @@ namespace glimra {
 LayoutWriter::LayoutWriter() {
   pool_.setMaxThreadCount(1);
   pool_.setObjectName(QStringLiteral("com.glimra.documentwriter"));
+  apart_.setMaxThreadCount(1);
+  apart_.setObjectName(QStringLiteral("com.glimra.documentwriter.apart"));
 }
 
 LayoutWriter::~LayoutWriter() {
   pool_.waitForDone();
+  apart_.waitForDone();
 }
 
 QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, QString path,
@@ -24,9 +27,7 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
         Outcome outcome;
         try {
           if (ownFile) outcome.keptAside = keepFileChangedElsewhere(path);
-          std::optional<FileFingerprint> written = snapshot.write(path, &hashes);
-          knownPath_ = path;
-          known_ = std::move(written);
+          setKnown(path, snapshot.write(path, &hashes));
         } catch (const std::exception& error) {
           outcome.failure = error.what();
         }
@@ -35,27 +36,37 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
 }
 
 void LayoutWriter::know(QString path, FileFingerprint asRead) {
-  run([this, path = std::move(path), asRead](ImageHashes&) {
-    knownPath_ = path;
-    known_ = asRead;
-  });
+  run([this, path = std::move(path), asRead](ImageHashes&) { setKnown(path, asRead); });
 }
 
 void LayoutWriter::knowAsItIs(QString path) {
   run([this, path = std::move(path)](ImageHashes&) {
-    knownPath_ = path;
+    std::optional<FileFingerprint> known;
     try {
-      known_ = FileFingerprint::of(path);
+      known = FileFingerprint::of(path);
     } catch (const FileError&) {
-      known_.reset();
+      // Unreadable: nothing is known of it.
     }
+    setKnown(path, known);
   });
 }
 
+std::optional<FileFingerprint> LayoutWriter::knownAt(const QString& path) const {
+  const std::lock_guard lock(knownMutex_);
+  return knownPath_ == path ? known_ : std::nullopt;
+}
+
+void LayoutWriter::setKnown(QString path, std::optional<FileFingerprint> known) {
+  const std::lock_guard lock(knownMutex_);
+  knownPath_ = std::move(path);
+  known_ = std::move(known);
+}
+
 std::optional<QString> LayoutWriter::keepFileChangedElsewhere(const QString& path) {
-  if (knownPath_ != path) known_.reset();
-  knownPath_ = path;
-  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known_);
+  // Worked on a copy, so that the keep beside the writes is not held up by this file's read.
+  std::optional<FileFingerprint> known = knownAt(path);
+  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known);
+  setKnown(path, std::move(known));
   if (aside) {
     logLine("[Document] A layout file changed by another program was kept as " +
             aside->toStdString());

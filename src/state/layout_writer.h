@@ -4,6 +4,8 @@
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +23,7 @@ namespace glimra {
 class LayoutWriter {
  public:
   LayoutWriter();
-  // Waits for the writes under way.
+  // Waits for the writes and the jobs apart under way.
   ~LayoutWriter();
   LayoutWriter(const LayoutWriter&) = delete;
   LayoutWriter& operator=(const LayoutWriter&) = delete;
@@ -46,10 +48,8 @@ class LayoutWriter {
   // writes asked before this have ended.
   void knowAsItIs(QString path);
   // The file at `path` as the writes asked so far last read or wrote it; nothing when they
-  // know none there. Only for jobs that `run` on the writer.
-  std::optional<FileFingerprint> knownAt(const QString& path) const {
-    return knownPath_ == path ? known_ : std::nullopt;
-  }
+  // know none there. From any thread.
+  std::optional<FileFingerprint> knownAt(const QString& path) const;
 
   // Runs `job` with the kept image hashes in the same line, for layouts written elsewhere.
   template <class Job>
@@ -58,18 +58,34 @@ class LayoutWriter {
                              [this, job = std::move(job)]() mutable { return job(hashes_); });
   }
 
+  // Runs `job` on a thread of its own, beside the writes rather than after them: for a copy
+  // that must not wait for a write a slow disk holds up. The kept image hashes are the
+  // writes' alone.
+  template <class Job>
+  auto runApart(Job job) {
+    return QtConcurrent::run(&apart_, std::move(job));
+  }
+
   // Blocks until every write asked so far has ended.
   void waitForWrites() { pool_.waitForDone(); }
+  // The same for at most `time`; whether they have ended.
+  bool waitForWrites(std::chrono::milliseconds time) {
+    return pool_.waitForDone(static_cast<int>(time.count()));
+  }
 
  private:
   // Moves a file another program put at `path` out of the way; where it went. Throws
   // FileError when it cannot be moved.
   std::optional<QString> keepFileChangedElsewhere(const QString& path);
+  void setKnown(QString path, std::optional<FileFingerprint> known);
 
   QThreadPool pool_;
+  QThreadPool apart_;
   // Used only by the writes, which run one at a time.
   ImageHashes hashes_;
   // The file last read or written here, as it was then; nothing known when there is none.
+  // Written by the writes, read too by the keep that runs beside them.
+  mutable std::mutex knownMutex_;
   QString knownPath_;
   std::optional<FileFingerprint> known_;
 };

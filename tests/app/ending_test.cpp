@@ -3,7 +3,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 
 #include "delegate_fixture.h"
@@ -12,6 +14,8 @@
 #include "platform/dated_file_name.h"
 #include "platform/file_io.h"
 #include "platform/termination_signals.h"
+#include "state/ending_notes.h"
+#include "state/kept_aside_at_end.h"
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
 #include "support/file_size_limit.h"
@@ -57,6 +61,15 @@ struct Ending : DelegateFixture {
   }
 
   std::optional<json::Value> recoveryNote() const { return defaults.object("recoveredLayout"); }
+
+  // An image of noise, `side` pixels square: bytes that take room in any file holding it.
+  static QImage noise(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) image.setPixel(x, y, QRandomGenerator::global()->generate());
+    }
+    return image;
+  }
 
   // Runs the application's event loop until something ends every loop; its exit code, or -1
   // when nothing did.
@@ -292,6 +305,38 @@ TEST_F(Ending, AFileKeptAsideAtASignalIsToldAtTheNextStart) {
   }
 }
 
+// A save the disk holds up when the signal comes does not hold up the keep: the layout is kept
+// and noted first, and when the save does end, the layout is saved and nothing stays kept.
+TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
+  start();
+  placeOneSticker();
+  ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
+  state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+  const std::vector<Placement> placements = state->placements();
+  // The slow disk: the writer's thread is held until the layout is kept elsewhere.
+  std::atomic<bool> keptMeanwhile = false;
+  state->layoutWriter().run([&keptMeanwhile](ImageHashes&) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kEventWaitCapMs) {
+      if (!QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty()) {
+        keptMeanwhile = true;
+        return;
+      }
+      QThread::msleep(1);
+    }
+  });
+  defaults.setBool("autoSave", true);
+  state->autosaveIfNeeded();
+
+  endBySignal();
+  EXPECT_TRUE(keptMeanwhile) << "the keep waited for the save";
+  EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements, placements);
+  EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
+  EXPECT_TRUE(QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty())
+      << "the kept copy outlived the save";
+}
+
 // The note naming the kept file stays until the layout is open again: a process ended while
 // the file is read leaves it named for the start after.
 TEST_F(Ending, TheKeptFileStaysNamedUntilTheLayoutIsOpenAgain) {
@@ -337,13 +382,9 @@ TEST_F(Ending, AnUnsavedLayoutIsKeptWhereverItFitsOrSaidLost) {
     }
     if (c.fullDisk) {
       // A background embedded in the layout makes it far larger than the library.
-      QImage noise(300, 300, QImage::Format_RGB32);
-      for (int y = 0; y < noise.height(); ++y) {
-        for (int x = 0; x < noise.width(); ++x)
-          noise.setPixel(x, y, QRandomGenerator::global()->generate());
-      }
       SheetSettings settings = state->sheetSettings();
-      settings.backgroundOverridePath = writeImage(input("noise.png"), noise, "png").toStdString();
+      settings.backgroundOverridePath =
+          writeImage(input("noise.png"), noise(300), "png").toStdString();
       state->setSheetSettings(settings);
     }
     const std::vector<Placement> placements = state->placements();
@@ -386,6 +427,69 @@ TEST_F(Ending, AnUnsavedLayoutIsKeptWhereverItFitsOrSaidLost) {
     QFile::remove(LayoutRecovery::folder());
     QDir(LayoutRecovery::folder()).removeRecursively();
   }
+}
+
+// The library's changes that cannot be saved as the process is told to end (a full disk) are
+// told at the next start, once.
+TEST_F(Ending, LibraryChangesLostAtASignalAreToldAtTheNextStart) {
+  start();
+  finish(delegate.reopenRecoveredLayout());
+  // Far larger than the settings' file, which takes the note.
+  writeImage(input("noise.png"), noise(300), "png");
+  finish(manager->importFiles({input("noise.png")}, std::nullopt, *state));
+  {
+    const FileSizeLimit fullDisk(100'000);
+    endBySignal();
+  }
+  EXPECT_TRUE(savedStickerNames().empty());
+
+  reopenAtNextStart();
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "Glimra was ended before the sticker library\u2019s changes were saved.");
+  EXPECT_TRUE(dialogs.alerts[0].informativeText.contains("File too large"))
+      << dialogs.alerts[0].informativeText.toStdString();
+  dialogs.alerts.clear();
+  finish(delegate.reopenRecoveredLayout());
+  EXPECT_TRUE(dialogs.alerts.empty()) << "told twice";
+}
+
+// With the settings unwritable too (the whole home folder full), what became of the layout is
+// noted in the file held ready for it, and the next start takes the note from there.
+TEST_F(Ending, AnEndingTheSettingsCannotTakeIsNotedInTheFileHeldReady) {
+  start();
+  finish(delegate.reopenRecoveredLayout());
+  placeOneSticker();
+  ASSERT_TRUE(state->writeDocument(input("Trips/Trip.glimra")));
+  state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+  // Nothing can be written in the data folder's kept layouts, nor to the settings' file.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(LayoutRecovery::folder()).absolutePath()));
+  QFile blocker(LayoutRecovery::folder());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ASSERT_TRUE(QFile::remove(defaults.filePath()));
+  ASSERT_TRUE(QDir().mkpath(defaults.filePath()));
+  // A file another program changed, which a save at the ending kept aside.
+  noteKeptAsideAtEnd(defaults, input("Mine.glimlib"), input("Mine 2026-12-15 17.00.00.glimlib"));
+  endBySignal();
+  ASSERT_TRUE(QDir().rmdir(defaults.filePath()));
+  ASSERT_FALSE(UserDefaults(defaults.filePath()).object("recoveredLayout"));
+
+  // The next start, with the settings as their file holds them.
+  UserDefaults next(defaults.filePath());
+  EndingNotes::takeUp(next);
+  const std::optional<json::Value> note = next.object("recoveredLayout");
+  ASSERT_TRUE(note) << "the next start would say nothing";
+  const QString kept = QString::fromStdString(note->value("path", ""));
+  EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(input("Trips")).absoluteFilePath());
+  EXPECT_EQ(SessionDocument::read(kept).placements.size(), 2u);
+  EXPECT_TRUE(takeKeptAsideAtEnd(next).contains("Mine 2026-12-15 17.00.00.glimlib"));
+  // Taken up once.
+  UserDefaults after(input("after/defaults.json"));
+  EndingNotes::takeUp(after);
+  EXPECT_FALSE(after.object("recoveredLayout"));
+  QFile::remove(kept);
+  QFile::remove(LayoutRecovery::folder());
 }
 
 // A library save that fails as the application quits (a full disk) keeps the application

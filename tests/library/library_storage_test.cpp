@@ -1003,6 +1003,45 @@ TEST_F(StorageFixture, APackageThatChangesAsItIsOpenedIsReadAgainOrNamed) {
             "library. Open it again once it is complete.");
 }
 
+// A file seen changing as it is read and then found cut short (a sync tool writing it again,
+// not yet done) is still being written: read again, and, while it stays so, said to be
+// changing, which the user is told, rather than skipped as a broken file. A file that never
+// changed is as broken as it reads.
+TEST(ReadingWhileSteady, AFileCutShortAfterAChangeIsStillChanging) {
+  struct Case {
+    const char* name;
+    std::vector<int> reads;  // what each read meets: 0 a change, 1 a broken text, 2 the file
+    int expected;            // 0 FileChanged, 1 the decode error, 2 the file
+    std::size_t tries;
+  };
+  for (const Case& c :
+       {Case{"cut after a change", {0, 1, 1, 1}, 0, 4}, Case{"whole once written", {0, 1, 2}, 2, 3},
+        Case{"broken from the start", {1}, 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    std::size_t tries = 0;
+    const auto read = [&] {
+      switch (c.reads.at(std::min(tries++, c.reads.size() - 1))) {
+        case 0:
+          throw FileChanged::whileRead("cat.glim");
+        case 1:
+          throw json::DecodeError({}, "cat.glim is cut short");
+        default:
+          return 2;
+      }
+    };
+    int outcome = -1;
+    try {
+      outcome = LibraryFileReader::whileSteady(read);
+    } catch (const FileChanged&) {
+      outcome = 0;
+    } catch (const json::DecodeError&) {
+      outcome = 1;
+    }
+    EXPECT_EQ(outcome, c.expected);
+    EXPECT_EQ(tries, c.tries);
+  }
+}
+
 TEST_F(StorageFixture, ExportWithoutPreviewFailsVisibly) {
   importTwoGroups();
   const Sticker cat = stickerNamed("cat");

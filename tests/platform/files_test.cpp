@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app_paths.h"
+#include "platform/file_fingerprint.h"
 #include "platform/file_io.h"
 #include "platform/json_file.h"
 #include "support/change_when_read.h"
@@ -92,6 +93,31 @@ TEST(FileIO, ReadsOnlyRegularFilesAndNeverPastTheCap) {
   EXPECT_EQ(refusal([] { readFile("/proc/self/status", 16); }), tooLarge);
   EXPECT_EQ(refusal([] { readJsonFile("/proc/self/status", 16); }), tooLarge);
   EXPECT_FALSE(readFile("/proc/self/status").isEmpty());
+}
+
+// The fingerprint taken before a layout is written over reads the file as the readers do: a
+// FIFO or a folder put at the path is refused unopened, and the writing goes on.
+TEST(FileFingerprint, AFileThatIsNotRegularIsRefusedUnopened) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("Trip.glimra");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {fifo, dir.path()}) {
+    SCOPED_TRACE(path.toStdString());
+    bool rescued = false;
+    const std::string message = testing::callGuardingFifo(
+        fifo,
+        [&path]() -> std::string {
+          try {
+            FileFingerprint::of(path);
+          } catch (const FileError& error) {
+            return error.what();
+          }
+          return "read";
+        },
+        rescued);
+    EXPECT_FALSE(rescued) << "the FIFO was opened";
+    EXPECT_NE(message.find("it is not a regular file"), std::string::npos) << message;
+  }
 }
 
 TEST(FileIO, AFailedWriteSaysWhyAndLeavesTheOldFile) {

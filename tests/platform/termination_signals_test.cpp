@@ -38,19 +38,34 @@ TEST(TerminationSignals, ThePreviousHandlersComeBackWhenItGoes) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-// A main thread held up by long work never reads the request: the signal ends the process
-// after a short grace, as it would have without the handler.
+// A main thread held up by long work never reads the request: the signal ends the process at
+// the deadline, as it would have without the handler.
 TEST(TerminationSignalsDeathTest, ASignalTheEventLoopDoesNotTakeUpEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        TerminationSignals watch;
+        TerminationSignals watch(nullptr, std::chrono::milliseconds(100));
         std::raise(SIGTERM);
         // The cap: a process still here then was not ended.
         std::this_thread::sleep_for(std::chrono::seconds(60));
         std::_Exit(0);
       },
       ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// Work that holds the main thread up for a while (a large layout drawn, a busy machine) only
+// delays the request: it is still carried out while the deadline has not passed.
+TEST(TerminationSignalsDeathTest, ARequestTakenUpLateBeforeTheDeadlineIsCarriedOut) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TerminationSignals watch(nullptr, testing::kEventWaitCap);
+        QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::_Exit(spy.wait(testing::kEventWaitCapMs) ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Taken up, the request is the application's to carry out; one that does not end in time (a

@@ -1,0 +1,75 @@
+#include "state/ending_notes.h"
+
+#include <array>
+
+#include "platform/app_paths.h"
+#include "platform/json.h"
+#include "platform/reserved_file.h"
+#include "platform/user_defaults.h"
+
+namespace glimra {
+namespace {
+
+constexpr const char* kUnsavedLibraryKey = "unsavedLibrary";
+// Every note an ending leaves; the layout's is written by LayoutRecovery, the files another
+// program changed and a save at the ending kept aside by noteKeptAsideAtEnd.
+constexpr std::array<const char*, 3> kNoteKeys = {"recoveredLayout", kUnsavedLibraryKey,
+                                                  "keptAsideAtEnd"};
+
+}  // namespace
+
+QString EndingNotes::reservedPath() {
+  return applicationStateDirectory() + QStringLiteral("/Ending Notes.json");
+}
+
+void EndingNotes::takeUp(UserDefaults& defaults) {
+  const ReservedFile reserved(reservedPath());
+  const QByteArray text = reserved.read();
+  if (!text.isEmpty()) {
+    json::Value notes;
+    try {
+      notes = json::parse(text.toStdString());
+    } catch (const json::DecodeError&) {
+      notes = json::Value::object();
+    }
+    // Left when the settings could not be written: later than what they hold.
+    for (const char* key : kNoteKeys) {
+      const auto note = notes.is_object() ? notes.find(key) : notes.end();
+      if (notes.is_object() && note != notes.end() && (note->is_object() || note->is_array()))
+        defaults.setValue(key, *note);
+    }
+    reserved.write({});
+  }
+  reserved.reserve();
+}
+
+bool EndingNotes::keep(const UserDefaults& defaults) {
+  const UserDefaults written(defaults.filePath());
+  json::Value notes = json::Value::object();
+  bool unwritten = false;
+  for (const char* key : kNoteKeys) {
+    const std::optional<json::Value> note = defaults.object(key);
+    if (note) notes[key] = *note;
+    if (note != written.object(key)) unwritten = true;
+  }
+  if (!unwritten) return true;
+  return ReservedFile(reservedPath()).write(QByteArray::fromStdString(notes.dump()));
+}
+
+void EndingNotes::noteUnsavedLibrary(UserDefaults& defaults, const QString& failure) {
+  json::Value note = json::Value::object();
+  note["failure"] = failure.toStdString();
+  defaults.setValue(kUnsavedLibraryKey, std::move(note));
+}
+
+std::optional<QString> EndingNotes::takeUnsavedLibrary(UserDefaults& defaults) {
+  const std::optional<json::Value> note = defaults.object(kUnsavedLibraryKey);
+  if (!note) return std::nullopt;
+  defaults.remove(kUnsavedLibraryKey);
+  const auto failure = note->find("failure");
+  return failure != note->end() && failure->is_string()
+             ? QString::fromStdString(failure->get<std::string>())
+             : QString();
+}
+
+}  // namespace glimra

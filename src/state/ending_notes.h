@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace glimra {
+
+class UserDefaults;
+
+// What an ending that asks nothing (the desktop logging out) leaves its next start: where the
+// unsaved layout was kept, or that it could not be, that the library's changes could not be
+// saved, and the files another program changed that a save at the ending kept aside. The notes are kept in the user's settings; when those cannot be written (a full
+// home folder), they go to a small file held ready at its size for them, written over in
+// place, and the next start takes them from there.
+class EndingNotes {
+ public:
+  // The file held ready for the notes.
+  static QString reservedPath();
+
+  // At start: notes the last run could leave only in the file join the settings, and the file
+  // is made ready for this run's ending.
+  static void takeUp(UserDefaults& defaults);
+  // At the ending, once every note is set: notes the settings' file does not hold go to the
+  // file held ready; false when they could not be kept anywhere.
+  static bool keep(const UserDefaults& defaults);
+
+  // The library's changes could not be saved, for `failure`.
+  static void noteUnsavedLibrary(UserDefaults& defaults, const QString& failure);
+  // Why the last run could not save the library's changes, if it could not; asked once.
+  static std::optional<QString> takeUnsavedLibrary(UserDefaults& defaults);
+};
+
+}  // namespace glimra
