@@ -1,12 +1,15 @@
 #include "ui/mainwindow/toolbar_button.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/hover_repaint.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -23,7 +26,8 @@ ToolbarButton::ToolbarButton(const QString& title, const QString& symbol, const 
   setText(title);
   setToolTip(help);
   setAccessibleName(title);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it; a click leaves the keys where they were (on the canvas, say).
+  setFocusPolicy(Qt::TabFocus);
   repaintOnHover(*this);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -49,6 +53,15 @@ QSize ToolbarButton::sizeHint() const {
   return {static_cast<int>(std::ceil(width)), height};
 }
 
+void ToolbarButton::keyPressEvent(QKeyEvent* event) {
+  // Return presses it as Space does, like every other button of the window.
+  if (isPlainReturn(*event)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
 void ToolbarButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -65,6 +78,7 @@ void ToolbarButton::paintEvent(QPaintEvent*) {
   const qreal symbolX = showsLabel_ ? kLabelPadding : (bounds.width() - kSymbolSize) / 2;
   const QRectF symbolRect(symbolX, (bounds.height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize);
   if (!image.isNull()) painter.drawImage(symbolRect, image);
+  paintFocusRing(painter, *this, bounds.height() / 2);
   if (!showsLabel_) return;
   painter.setFont(titleFont());
   painter.setPen(ink);

@@ -6,7 +6,8 @@
 namespace glimra {
 
 // A plain toolbar button: its symbol alone in a 29-point square, or the symbol with its
-// title beside it; on hover a faint capsule behind it and the primary colour.
+// title beside it; on hover a faint capsule behind it and the primary colour. A Tab stop that
+// Space and Return press, with a focus ring along its capsule.
 class ToolbarButton : public QAbstractButton {
   Q_OBJECT
 
@@ -22,6 +23,7 @@ class ToolbarButton : public QAbstractButton {
   QSize sizeHint() const override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -141,7 +141,8 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
 // A click on the canvas, then Tab and Tab again until the walk is back on the canvas: each stop
 // shows its focus ring, in sight, while it holds the keys, in both looks, at the smallest
 // window and a large one, with the inspector scrolled to its foot, with the printer picker
-// over the canvas and without it. The walk reaches the knife pressures and the library's cards.
+// over the canvas and without it. The walk reaches the knife pressures, the library's cards and
+// the toolbar's buttons.
 TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   state.updateLibrary([](std::vector<StickerGroup>& groups) {
     StickerGroup group{Uuid::random(), "Local"};
@@ -194,6 +195,9 @@ TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
         EXPECT_TRUE(reached(sheet->cutPressureControls()->kissRow()->slider()));
         EXPECT_TRUE(reached(sheet->cutPressureControls()->perfRow()->slider()));
         EXPECT_TRUE(reached(window->librarySidebar()->groupList()));
+        for (const ToolbarButton* button : window->toolbarControls()->buttons()) {
+          EXPECT_TRUE(reached(button)) << button->text().toStdString();
+        }
       }
     }
   }
@@ -249,6 +253,31 @@ TEST_F(MainWindowFixture, PanesShareTheWindowsUndoManager) {
   window->undoManager().registerUndo([&undone] { ++undone; });
   window->toolbarControls()->buttons()[0]->click();
   EXPECT_EQ(undone, 1) << "the toolbar's Undo undoes the window's steps";
+}
+
+// A toolbar button Tab has reached answers Space and Return as a click does; a click on one
+// leaves the keys where they were, so the canvas's keys still work after it.
+TEST_F(MainWindowFixture, ToolbarButtonsAnswerSpaceAndReturnAndAClickLeavesTheKeys) {
+  open();
+  int undone = 0;
+  for (int i = 0; i < 3; ++i) {
+    window->undoManager().beginGrouping();
+    window->undoManager().registerUndo([&undone] { ++undone; });
+    window->undoManager().endGrouping();
+  }
+  ToolbarButton* undo = window->toolbarControls()->buttons()[0];
+  QApplication::setActiveWindow(window.get());
+  undo->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(undo->hasFocus());
+  QTest::keyClick(undo, Qt::Key_Return);
+  EXPECT_EQ(undone, 1);
+  QTest::keyClick(undo, Qt::Key_Space);
+  EXPECT_EQ(undone, 2);
+
+  window->canvas()->setFocus(Qt::MouseFocusReason);
+  QTest::mouseClick(undo, Qt::LeftButton);
+  EXPECT_EQ(undone, 3);
+  EXPECT_TRUE(window->canvas()->hasFocus());
 }
 
 // The sticker list chooses with its arrow keys and keeps them, though the canvas takes the
