@@ -1,5 +1,6 @@
 #include "ui/inspector/inspector_section.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,9 @@
 #include "ui/kit/brand_rule_view.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -46,10 +49,15 @@ InspectorSectionHeader::InspectorSectionHeader(QString title, bool reorderable, 
     : QWidget(parent), title_(std::move(title)), reorderable_(reorderable) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
+  // Tab reaches it so that a folded section opens without the pointer; a click leaves the keys
+  // where they were.
+  setFocusPolicy(Qt::TabFocus);
+  setAccessibleName(title_);
 }
 
 void InspectorSectionHeader::setTitle(const QString& title) {
   title_ = title;
+  setAccessibleName(title_);
   update();
 }
 
@@ -100,13 +108,24 @@ void InspectorSectionHeader::paintEvent(QPaintEvent*) {
 
   const qreal ruleLeft = chevronLeft + 9 + 8;
   const qreal ruleWidth = width() - ruleLeft;
-  if (ruleWidth <= 0) return;
-  painter.setOpacity(BrandRuleView::opacity);
-  for (const auto& segment : BrandRuleView::segments(ruleWidth, false)) {
-    painter.fillRect(QRectF(ruleLeft + segment.x, mid - BrandRuleView::lineHeight / 2,
-                            segment.width, BrandRuleView::lineHeight),
-                     segment.color.resolved(appearance));
+  if (ruleWidth > 0) {
+    painter.setOpacity(BrandRuleView::opacity);
+    for (const auto& segment : BrandRuleView::segments(ruleWidth, false)) {
+      painter.fillRect(QRectF(ruleLeft + segment.x, mid - BrandRuleView::lineHeight / 2,
+                              segment.width, BrandRuleView::lineHeight),
+                       segment.color.resolved(appearance));
+    }
   }
+  paintFocusRing(painter, *this, 6);
+}
+
+void InspectorSectionHeader::keyPressEvent(QKeyEvent* event) {
+  // Space and Return fold and unfold it as a click does.
+  if (isPlainReturn(*event) || (event->key() == Qt::Key_Space && event->modifiers() == 0)) {
+    emit clicked();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void InspectorSectionHeader::mousePressEvent(QMouseEvent* event) {

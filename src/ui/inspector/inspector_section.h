@@ -14,7 +14,8 @@ namespace glimra {
 class UserDefaults;
 
 // The header row of a section: accent bar, title, chevron and brand rule. A click toggles the
-// section; on a reorderable section a press that moves 4 pt or more drags it instead.
+// section; on a reorderable section a press that moves 4 pt or more drags it instead. A Tab
+// stop with a focus ring, which Space and Return toggle.
 class InspectorSectionHeader : public QWidget {
   Q_OBJECT
 
@@ -35,6 +36,7 @@ class InspectorSectionHeader : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

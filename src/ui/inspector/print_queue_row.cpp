@@ -1,6 +1,7 @@
 #include "ui/inspector/print_queue_row.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,27 +10,38 @@
 #include "ui/inspector/printer_display_name.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
 
 namespace {
 
-// The "xmark" in an 18 pt square that is all hit area.
+// The "xmark" in an 18 pt square that is all hit area; a Tab stop that Space and Return press.
 class RowCloseButton : public QAbstractButton {
  public:
   explicit RowCloseButton(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(18, 18);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
   }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (isPlainReturn(*event)) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const QColor color = Color::themeTextSecondary().resolved(appearanceOf(*this));
     painter.drawImage(QRectF(4.5, 4.5, 9, 9),
                       symbolImage(QStringLiteral("xmark"), 9, color, devicePixelRatioF()));
+    paintFocusRing(painter, *this, width() / 2.0);
   }
 };
 
@@ -40,6 +52,8 @@ PrintQueueRow::PrintQueueRow(AppState& state, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(sizeHint().height());
   setCursor(Qt::PointingHandCursor);
+  // Tab reaches the row, whose Space or Return opens its progress as a click does.
+  setFocusPolicy(Qt::TabFocus);
   connect(close_, &QAbstractButton::clicked, this, &PrintQueueRow::cancelOrRemove);
 }
 
@@ -71,6 +85,14 @@ void PrintQueueRow::open() {
 
 void PrintQueueRow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
+}
+
+void PrintQueueRow::keyPressEvent(QKeyEvent* event) {
+  if (isPlainReturn(*event) || (event->key() == Qt::Key_Space && event->modifiers() == 0)) {
+    open();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void PrintQueueRow::resizeEvent(QResizeEvent*) {
@@ -113,6 +135,7 @@ void PrintQueueRow::paintEvent(QPaintEvent*) {
   painter.setPen(Color::primary(0.55).resolved(appearance));
   painter.drawText(QRectF(left, top + nameHeight + 2, width, statusHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, style.statusText);
+  paintFocusRing(painter, *this, 8);
 }
 
 }  // namespace glimra

@@ -12,7 +12,8 @@ namespace glimra {
 class AppState;
 
 // One job of the compact queue: a click opens its progress; the small button cancels a job
-// that is queued or running and removes one that has finished.
+// that is queued or running and removes one that has finished. The row and its button are Tab
+// stops with focus rings; Space and Return work them as clicks do.
 class PrintQueueRow : public QWidget {
   Q_OBJECT
 
@@ -29,6 +30,7 @@ class PrintQueueRow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include "library/background_library.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
+#include "support/focus_ring_probe.h"
 #include "ui/inspector/auto_pack_controls.h"
 #include "ui/inspector/background_controls.h"
 #include "ui/inspector/cut_pressure_controls.h"
@@ -123,6 +124,22 @@ TEST_F(InspectorWidgetTest, AClickTogglesEverySectionWithTheSameTitle) {
   EXPECT_FALSE(twin.isExpanded());
   EXPECT_EQ(defaults.boolean("InspectorSection.expanded.Media"), false);
   QTest::mouseClick(twin.header(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 8));
+  EXPECT_TRUE(media->isExpanded());
+}
+
+// A folded section opens without the pointer: Tab reaches its header, which shows its ring,
+// and Space or Return fold and unfold it as a click does.
+TEST_F(InspectorWidgetTest, TheKeysReachAndToggleASectionsHeader) {
+  auto view = showInspector();
+  InspectorSection* media = view->sheetPanel()->section(ID::media);
+  InspectorSectionHeader* header = media->header();
+  EXPECT_TRUE(widgetsWithoutFocusRing(*header->parentWidget()).isEmpty());
+  QApplication::setActiveWindow(view.get());
+  header->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(header->hasFocus());
+  QTest::keyClick(header, Qt::Key_Space);
+  EXPECT_FALSE(media->isExpanded());
+  QTest::keyClick(header, Qt::Key_Return);
   EXPECT_TRUE(media->isExpanded());
 }
 
@@ -342,6 +359,30 @@ TEST_F(InspectorWidgetTest, TheCompactQueueListsFourJobsAndCancelsThroughTheHook
   EXPECT_EQ(state.printQueue().printQueue().size(), 3u) << "a finished job's button removes it";
 
   queueView->row(0)->open();
+  EXPECT_TRUE(state.printQueue().showProgress());
+  EXPECT_EQ(state.printQueue().visiblePrintJobID(), state.printQueue().printQueue()[0].id);
+}
+
+// The keys reach a job's row and its button, each with its ring: Return on the row opens the
+// job's progress, Return on the button cancels the job.
+TEST_F(InspectorWidgetTest, TheKeysOpenAndCancelAQueuedJob) {
+  auto view = showInspector();
+  PrintQueueCompactView* queueView = view->printHeader()->queueView();
+  state.printQueue().setPrintQueue(jobs(2, PrintQueueStatus::queued));
+  QApplication::processEvents();
+  PrintQueueRow* row = queueView->row(1);
+  EXPECT_TRUE(widgetsWithoutFocusRing(*row).isEmpty());
+  QApplication::setActiveWindow(view.get());
+  row->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), row->closeButton()) << "the row, then its button";
+  QTest::keyClick(row->closeButton(), Qt::Key_Return);
+  EXPECT_EQ(state.printQueue().printQueue()[1].status, PrintQueueStatus::canceled);
+
+  row = queueView->row(0);
+  row->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(row->hasFocus());
+  QTest::keyClick(row, Qt::Key_Return);
   EXPECT_TRUE(state.printQueue().showProgress());
   EXPECT_EQ(state.printQueue().visiblePrintJobID(), state.printQueue().printQueue()[0].id);
 }
