@@ -27,12 +27,7 @@ void DevicePickerKeyButton::placeOver(const QRectF& button) {
 }
 
 void DevicePickerKeyButton::keyPressEvent(QKeyEvent* event) {
-  // Return presses it as Space does.
-  if (isPlainReturn(*event)) {
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
+  if (!clickedByReturn(*this, *event)) QAbstractButton::keyPressEvent(event);
 }
 
 void DevicePickerKeyButton::paintEvent(QPaintEvent*) {

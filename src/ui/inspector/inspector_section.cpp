@@ -121,7 +121,7 @@ void InspectorSectionHeader::paintEvent(QPaintEvent*) {
 
 void InspectorSectionHeader::keyPressEvent(QKeyEvent* event) {
   // Space and Return fold and unfold it as a click does.
-  if (isPlainReturn(*event) || (event->key() == Qt::Key_Space && event->modifiers() == 0)) {
+  if (isPlainPress(*event)) {
     emit clicked();
     return;
   }

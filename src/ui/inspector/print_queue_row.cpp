@@ -29,11 +29,7 @@ class RowCloseButton : public QAbstractButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (isPlainReturn(*event)) {
-      click();
-      return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickedByReturn(*this, *event)) QAbstractButton::keyPressEvent(event);
   }
 
   void paintEvent(QPaintEvent*) override {
@@ -88,7 +84,7 @@ void PrintQueueRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PrintQueueRow::keyPressEvent(QKeyEvent* event) {
-  if (isPlainReturn(*event) || (event->key() == Qt::Key_Space && event->modifiers() == 0)) {
+  if (isPlainPress(*event)) {
     open();
     return;
   }

@@ -1,5 +1,6 @@
 #include "ui/kit/key_step.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <Qt>
 #include <algorithm>
@@ -28,6 +29,16 @@ std::optional<int> keyStep(int key, int current, int count) {
 bool isPlainReturn(const QKeyEvent& event) {
   const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
+}
+
+bool isPlainPress(const QKeyEvent& event) {
+  return isPlainReturn(event) || (event.key() == Qt::Key_Space && event.modifiers() == 0);
+}
+
+bool clickedByReturn(QAbstractButton& button, const QKeyEvent& event) {
+  if (!isPlainReturn(event)) return false;
+  button.click();
+  return true;
 }
 
 }  // namespace glimra

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QKeyEvent;
 
 namespace glimra {
@@ -13,5 +14,10 @@ std::optional<int> keyStep(int key, int current, int count);
 
 // Return, or the keypad's Enter, without a modifier: what presses a button as Space does.
 bool isPlainReturn(const QKeyEvent& event);
+// Space, Return or Enter without a modifier: what works a control as a click does.
+bool isPlainPress(const QKeyEvent& event);
+// Clicks `button` when `event` is a plain Return, as Space already does, and says whether it
+// did; a button's key handler passes on what it did not take.
+bool clickedByReturn(QAbstractButton& button, const QKeyEvent& event);
 
 }  // namespace glimra

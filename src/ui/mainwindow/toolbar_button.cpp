@@ -54,12 +54,7 @@ QSize ToolbarButton::sizeHint() const {
 }
 
 void ToolbarButton::keyPressEvent(QKeyEvent* event) {
-  // Return presses it as Space does, like every other button of the window.
-  if (isPlainReturn(*event)) {
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
+  if (!clickedByReturn(*this, *event)) QAbstractButton::keyPressEvent(event);
 }
 
 void ToolbarButton::paintEvent(QPaintEvent*) {
