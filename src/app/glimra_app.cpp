@@ -103,14 +103,22 @@ GlimraApp::~GlimraApp() {
   mainWindow_.reset();
 }
 
+bool GlimraApp::isUnderProgressSheet() const {
+  return state_ && state_->printQueue().showProgress();
+}
+
 void GlimraApp::installMenus() {
   AppCommands::Hooks hooks;
   hooks.findState = [this]() -> AppState* {
+    // Under the print progress sheet the document takes no commands, as under any sheet: an
+    // edit there would change stickers the user cannot see.
+    if (isUnderProgressSheet()) return nullptr;
     // The main window publishes its state while it is in front; otherwise the delegate's.
     if (QApplication::activeWindow() == mainWindow_.get()) return state_.get();
     return delegate_->appState.data();
   };
   hooks.undoManager = [this]() -> UndoManager* {
+    if (isUnderProgressSheet()) return nullptr;
     return mainWindow_ ? &mainWindow_->undoManager() : nullptr;
   };
   hooks.windowState = [this] { return state_.get(); };
@@ -120,6 +128,8 @@ void GlimraApp::installMenus() {
   commands_ = new AppCommands(*mainWindow_->menuBar(), *dialogs_, defaults_, std::move(hooks),
                               mainWindow_.get());
   commands_->watch(state_.get());
+  connect(&state_->printQueue(), &PrintQueue::showProgressChanged, commands_,
+          &AppCommands::refresh);
 }
 
 void GlimraApp::show() {

@@ -71,6 +71,8 @@ class GlimraApp : public QObject {
 
  private:
   void installMenus();
+  // Whether the print progress sheet lies over the main window's document.
+  bool isUnderProgressSheet() const;
   // Empties the sticker-packages folder and loads the library, both off the main thread, then
   // opens the files that waited for the library.
   QCoro::Task<void> loadLibraryAtLaunch();

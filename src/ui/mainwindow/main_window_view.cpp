@@ -84,9 +84,9 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
 
   progressOverlay_ = new PrintProgressOverlay(state, this);
   connect(&state.printQueue(), &PrintQueue::showProgressChanged, this,
-          &MainWindowView::followProgress);
-  followProgress();
-  connect(&state, &AppState::isDocumentBusyChanged, this, &MainWindowView::followBusyDocument);
+          &MainWindowView::followRests);
+  connect(&state, &AppState::isDocumentBusyChanged, this, &MainWindowView::followRests);
+  followRests();
   // Cards and placements whose images were still being written at launch look again.
   connect(&library, &LibraryManager::launchImagesWritten, this, [this] {
     librarySidebar_->update();
@@ -138,24 +138,33 @@ void MainWindowView::layoutPanes() {
   inspectorGrip_->raise();
 }
 
-void MainWindowView::followProgress() {
-  // The document controls make no sense over the progress sheet.
-  toolbarControlsAction_->setVisible(!state_.printQueue().showProgress());
-}
-
-void MainWindowView::followBusyDocument() {
+void MainWindowView::followRests() {
   const bool busy = state_.isDocumentBusy();
-  if (busy == !content_->isEnabled()) return;
+  const bool sheetShown = state_.printQueue().showProgress();
+  // The document controls make no sense over the progress sheet.
+  toolbarControlsAction_->setVisible(!sheetShown);
   // As a desktop editor does while it reads or writes the open file: an edit made now would be
   // lost when the document is swapped, or be in no file when the command that saved goes on,
   // so none is taken, nor any command. The window's own parts rest, not the windows it holds:
   // a question shown meanwhile (a failed automatic save's) takes its answer. The busy cursor
   // shows from half a second on.
-  if (busy) focusBeforeBusy_ = focusWidget();
+  // Under the progress sheet the panes rest too, as under any sheet: a key must not delete or
+  // move stickers the user cannot see, and Tab walks the sheet's buttons alone.
+  const auto rests = [&](const QWidget& part) { return busy || (sheetShown && &part == content_); };
+  const bool restsNow = busy || sheetShown;
+  if (restsNow && !resting_) focusBeforeRest_ = focusWidget();
+  const bool restedBefore = resting_;
+  resting_ = restsNow;
   for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!part->isWindow()) part->setEnabled(!busy);
+    if (!part->isWindow()) part->setEnabled(!rests(*part));
   }
-  if (!busy && focusBeforeBusy_) focusBeforeBusy_->setFocus();
+  if (busy) return;
+  if (sheetShown) {
+    // The keys go to the sheet, whose buttons Tab then walks.
+    if (!progressOverlay_->isAncestorOf(focusWidget())) progressOverlay_->setFocus();
+    return;
+  }
+  if (restedBefore && focusBeforeRest_) focusBeforeRest_->setFocus();
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {

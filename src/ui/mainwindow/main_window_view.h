@@ -83,10 +83,10 @@ class MainWindowView : public QMainWindow {
 
  private:
   void layoutPanes();
-  void followProgress();
   void followFullScreen();
-  // The window takes no input while a document is opened in its place or saved.
-  void followBusyDocument();
+  // The window takes no input while a document is opened in its place or saved, and the panes
+  // none while the print progress sheet lies over them.
+  void followRests();
 
   AppState& state_;
   ToolbarDisplayMode& toolbarMode_;
@@ -94,9 +94,9 @@ class MainWindowView : public QMainWindow {
   UndoManager undoManager_;
   const WindowContext context_;
   double inspectorWidth_;
-  // The control that had the keyboard before a busy document disabled the window, given it
-  // back after.
-  QPointer<QWidget> focusBeforeBusy_;
+  // The control that had the keyboard before the panes came to rest, given it back after.
+  QPointer<QWidget> focusBeforeRest_;
+  bool resting_ = false;
   QWidget* content_ = nullptr;
   LibrarySidebarView* librarySidebar_ = nullptr;
   CanvasWidget* canvas_ = nullptr;

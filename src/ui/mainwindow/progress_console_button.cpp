@@ -1,10 +1,13 @@
 #include "ui/mainwindow/progress_console_button.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/mainwindow/console_style.h"
 
@@ -43,7 +46,8 @@ ProgressConsoleButton::ProgressConsoleButton(Look look, QWidget* parent)
   setText(look_.title);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it; a click leaves the keys where they were.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void ProgressConsoleButton::setLook(Look look) {
@@ -92,6 +96,10 @@ bool ProgressConsoleButton::event(QEvent* event) {
   return QAbstractButton::event(event);
 }
 
+void ProgressConsoleButton::keyPressEvent(QKeyEvent* event) {
+  if (!clickedByReturn(*this, *event)) QAbstractButton::keyPressEvent(event);
+}
+
 void ProgressConsoleButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -133,6 +141,10 @@ void ProgressConsoleButton::paintEvent(QPaintEvent*) {
   painter.setPen(color);
   painter.drawText(QRectF(x, shapeRect.top(), textWidth + 2, shapeRect.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, look_.title);
+  // The ring just outside the shape, in the room left for the glow.
+  QPainterPath ring;
+  ring.addRoundedRect(shapeRect.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
+  paintFocusRing(painter, *this, ring);
 }
 
 }  // namespace glimra

@@ -11,7 +11,8 @@ namespace glimra {
 
 // The text button of the print progress panels: a monospaced label, optionally after a
 // symbol, in a rounded rectangle or a capsule. Active buttons are drawn tinted; hovering an
-// enabled one tints, fills, grows and glows it. Disabled, it is faded and inert.
+// enabled one tints, fills, grows and glows it. Disabled, it is faded and inert. A Tab stop
+// with a focus ring, which Space and Return press.
 class ProgressConsoleButton : public QAbstractButton {
   Q_OBJECT
 
@@ -49,6 +50,7 @@ class ProgressConsoleButton : public QAbstractButton {
   QSize sizeHint() const override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
 
