@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <memory>
 
 #include "app/app_delegate.h"
@@ -13,6 +14,7 @@
 #include "state/app_state.h"
 #include "support/event_wait.h"
 #include "support/fake_dialogs.h"
+#include "ui/mainwindow/main_window_view.h"
 
 namespace glimra::testing {
 
@@ -36,6 +38,18 @@ struct AppFixture : ::testing::Test {
     services.clock = &clock;
     services.dialogs = &dialogs;
     return std::make_unique<GlimraApp>(std::move(services));
+  }
+  // The application shown, its library loaded and its window in front, with one placement of
+  // 40 x 40 mm on the sheet.
+  static void showWithOnePlacement(GlimraApp& app) {
+    app.show();
+    waitForLibrary(app);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app.mainWindow()));
+    Placement placement;
+    placement.id = Uuid::random();
+    placement.stickerID = Uuid::random();
+    placement.size = Size{40, 40};
+    app.state().setPlacements({placement});
   }
   // The library loads on a worker after the window appears, and a file handed at launch is
   // read on a worker after it; this lets both end.

@@ -21,18 +21,11 @@ struct ProgressSheetWindow : AppFixture {
   int undone = 0;
 
   void SetUp() override {
-    app->show();
-    waitForLibrary(*app);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    Placement placement;
-    placement.id = Uuid::random();
-    placement.stickerID = Uuid::random();
-    placement.size = Size{40, 40};
-    state.setPlacements({placement});
+    showWithOnePlacement(*app);
     window.undoManager().beginGrouping();
     window.undoManager().registerUndo([this] { ++undone; });
     window.undoManager().endGrouping();
-    state.setSelection({placement.id});
+    state.setSelection({state.placements().at(0).id});
     window.canvas()->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
   }

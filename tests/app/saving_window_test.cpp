@@ -36,14 +36,7 @@ struct SavingWindow : AppFixture {
   std::optional<HeldLayoutWriter> held;
 
   void SetUp() override {
-    app->show();
-    waitForLibrary(*app);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    Placement placement;
-    placement.id = Uuid::random();
-    placement.stickerID = Uuid::random();
-    placement.size = Size{40, 40};
-    state.setPlacements({placement});
+    showWithOnePlacement(*app);
     ASSERT_TRUE(state.writeDocument(trip));
     changeTrip();
   }
