@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -10,10 +11,12 @@
 
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/glim_control_style.h"
 #include "ui/kit/glim_slider.h"
 #include "ui/kit/hover_repaint.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/native_slider.h"
 #include "ui/kit/symbol_image.h"
 #include "ui/kit/themed_label.h"
@@ -87,7 +90,8 @@ QPainterPath buttonShape(const QRectF& rect, bool capsule) {
 
 ZoomBarButton::ZoomBarButton(const ZoomBarItem& item, QWidget* parent)
     : QAbstractButton(parent), item_(item) {
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, a click does not take the keys from the canvas.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::ArrowCursor);
   repaintOnHover(*this);
   setItem(item);
@@ -127,6 +131,15 @@ QSize ZoomBarButton::sizeHint() const {
           std::max(kLabelledMinimum, int(std::ceil(height)))};
 }
 
+void ZoomBarButton::keyPressEvent(QKeyEvent* event) {
+  // Return presses it as Space does.
+  if (isPlainReturn(*event)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
 const QImage& ZoomBarButton::symbol(const QColor& color) {
   const qreal ratio = devicePixelRatioF();
   const QString key = item_.symbol + QLatin1Char('|') + color.name(QColor::HexArgb) +
@@ -156,6 +169,8 @@ void ZoomBarButton::paintEvent(QPaintEvent*) {
     capsule.addRoundedRect(bounds, radius, radius);
     painter.fillPath(capsule, QColor::fromRgbF(1, 1, 1, kHoverOpacity));
   }
+  // Along the capsule, or the circle of a square icon-only button.
+  paintFocusRing(painter, *this, std::min(bounds.width(), bounds.height()) / 2);
   const QColor foreground = Color::primary(hovered ? 1.0 : kSecondaryOpacity).resolved(appearance);
   const QImage& symbol = this->symbol(foreground);
   if (!showsLabels_) {
@@ -197,7 +212,8 @@ CanvasZoomBar::CanvasZoomBar(QWidget* parent) : QWidget(parent) {
                            GlimControlWidth::fixed(160), GlimControlStyle::magenta(), true, this);
         slider_->setToolTip(item.help);
         slider_->setAccessibleName(item.help);
-        for (QWidget* child : slider_->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it, a click or drag leaves the keys with the canvas.
+        slider_->nativeSlider()->setFocusPolicy(Qt::TabFocus);
         connect(slider_, &GlimSlider::valueEdited, this, &CanvasZoomBar::zoomEdited);
         layout->addWidget(slider_, 0, Qt::AlignVCenter);
         break;
@@ -282,6 +298,12 @@ ZoomBarButton* CanvasZoomBar::button(ZoomBarItem::Action action) const {
 
 QString CanvasZoomBar::zoomText() const {
   return zoomValue_->text();
+}
+
+void CanvasZoomBar::keyPressEvent(QKeyEvent* event) {
+  // A key its control leaves goes no further: the canvas below would take Delete or Escape
+  // to the selection while the keys are seen on the bar.
+  event->accept();
 }
 
 void CanvasZoomBar::paintEvent(QPaintEvent*) {

@@ -14,6 +14,7 @@ class ThemedLabel;
 
 // A button of the zoom bar: a symbol over a small caption, or the symbol alone in a
 // circle. Toggles that are on sit on a magenta fill; under the pointer the button lightens.
+// A Tab stop that Space and Return press, ringed along its shape while it holds the keys.
 class ZoomBarButton : public QAbstractButton {
   Q_OBJECT
 
@@ -31,6 +32,7 @@ class ZoomBarButton : public QAbstractButton {
   QSize sizeHint() const override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -73,6 +75,7 @@ class CanvasZoomBar : public QWidget {
   void zoomEdited(double zoom);
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
