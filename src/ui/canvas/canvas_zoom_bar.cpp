@@ -132,12 +132,7 @@ QSize ZoomBarButton::sizeHint() const {
 }
 
 void ZoomBarButton::keyPressEvent(QKeyEvent* event) {
-  // Return presses it as Space does.
-  if (isPlainReturn(*event)) {
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
+  if (!clickedByReturn(*this, *event)) QAbstractButton::keyPressEvent(event);
 }
 
 const QImage& ZoomBarButton::symbol(const QColor& color) {
