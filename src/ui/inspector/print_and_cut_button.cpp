@@ -1,6 +1,7 @@
 #include "ui/inspector/print_and_cut_button.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,12 +11,15 @@
 #include <chrono>
 
 #include "state/app_state.h"
+#include "ui/inspector/copies_key_stop.h"
 #include "ui/inspector/copies_text.h"
 #include "ui/inspector/device_status_summary.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/fitted_text.h"
+#include "ui/kit/focus_ring.h"
 #include "ui/kit/glass_shape.h"
+#include "ui/kit/key_step.h"
 #include "ui/kit/symbol_image.h"
 
 namespace glimra {
@@ -26,6 +30,7 @@ constexpr Clock::Duration kRepeatDelay = std::chrono::milliseconds(350);
 constexpr Clock::Duration kRepeatInterval = std::chrono::milliseconds(70);
 constexpr int kStepperWidth = 5 + 20 + 3 + 24 + 3 + 20 + 5;
 constexpr int kHeight = 40;
+constexpr qreal kCornerRadius = 13;
 // The title shrinks down to this scale before anything else gives way.
 constexpr double kTitleMinimumScale = 0.8;
 
@@ -37,7 +42,11 @@ QColor alpha(QColor color, qreal value) {
 }  // namespace
 
 PrintAndCutButton::PrintAndCutButton(AppState& state, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), state_(state), action_(std::move(action)), field_(new QLineEdit(this)) {
+    : QWidget(parent),
+      state_(state),
+      action_(std::move(action)),
+      field_(new QLineEdit(this)),
+      copiesStop_(new CopiesKeyStop(this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(kHeight);
   setCursor(Qt::PointingHandCursor);
@@ -48,6 +57,11 @@ PrintAndCutButton::PrintAndCutButton(AppState& state, std::function<void()> acti
   connect(field_, &QLineEdit::editingFinished, this, [this] {
     if (editingCopies_) commitCopiesText();
   });
+  field_->installEventFilter(this);
+  connect(copiesStop_, &CopiesKeyStop::stepped, this, [this](int step) {
+    if (!atLimit(step)) applyStep(step);
+  });
+  connect(copiesStop_, &CopiesKeyStop::editRequested, this, &PrintAndCutButton::editCopiesFromKeys);
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
   shortcut->setContext(Qt::WindowShortcut);
   connect(shortcut, &QShortcut::activated, this, &PrintAndCutButton::handleTap);
@@ -60,6 +74,10 @@ PrintAndCutButton::~PrintAndCutButton() {
 void PrintAndCutButton::setCanPrint(bool canPrint) {
   if (canPrint == canPrint_) return;
   canPrint_ = canPrint;
+  // As a disabled button, the print part is no Tab stop while there is nothing to print; keys it
+  // held go on to the copies.
+  setFocusPolicy(canPrint ? Qt::TabFocus : Qt::NoFocus);
+  if (!canPrint && hasFocus()) copiesStop_->setFocus(Qt::OtherFocusReason);
   update();
 }
 
@@ -90,25 +108,57 @@ void PrintAndCutButton::handleTap() {
   }
 }
 
-void PrintAndCutButton::beginEditingCopies() {
-  field_->setText(QString::number(displayedCopies()));
+QWidget* PrintAndCutButton::copiesKeyStop() const {
+  return copiesStop_;
+}
+
+void PrintAndCutButton::showCopiesField(const QString& text) {
+  field_->setText(text);
   field_->setGeometry(numberArea().adjusted(0, 8, 0, -8));
   editingCopies_ = true;
   field_->show();
   update();
+}
+
+void PrintAndCutButton::beginEditingCopies() {
+  showCopiesField(QString::number(displayedCopies()));
   // Focus follows on the next turn, once the field is shown.
   QTimer::singleShot(0, field_, [this] { field_->setFocus(Qt::MouseFocusReason); });
 }
 
+void PrintAndCutButton::editCopiesFromKeys(const QString& typed) {
+  if (editingCopies_) return;
+  showCopiesField(typed.isEmpty() ? QString::number(displayedCopies()) : typed);
+  field_->setFocus(Qt::OtherFocusReason);
+  // What is typed next replaces the number shown.
+  if (typed.isEmpty()) field_->selectAll();
+}
+
+void PrintAndCutButton::endEditingCopies() {
+  editingCopies_ = false;
+  // Typing ended with a key in the field: the keys stay with the copies instead of passing on
+  // with the hidden field. When the focus went elsewhere, it stays there.
+  if (field_->hasFocus()) copiesStop_->setFocus(Qt::OtherFocusReason);
+  field_->hide();
+  update();
+}
+
 void PrintAndCutButton::commitCopiesText() {
   const std::int64_t copies = parseCopiesText(field_->text(), state_.sheetSettings().sheetCopies);
-  editingCopies_ = false;
-  field_->hide();
-  field_->clearFocus();
+  endEditingCopies();
   SheetSettings settings = state_.sheetSettings();
   settings.sheetCopies = copies;
   state_.setSheetSettings(std::move(settings));
-  update();
+}
+
+bool PrintAndCutButton::eventFilter(QObject* watched, QEvent* event) {
+  // Escape leaves the copies as they were; the field itself would keep typing.
+  if (watched == field_ && editingCopies_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    endEditingCopies();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool PrintAndCutButton::atLimit(int step) const {
@@ -143,6 +193,10 @@ void PrintAndCutButton::releaseStepper() {
 void PrintAndCutButton::stopRepeat() {
   if (repeatTimer_) state_.clock().stop(*repeatTimer_);
   repeatTimer_.reset();
+}
+
+QRect PrintAndCutButton::stepperArea() const {
+  return {width() - kStepperWidth, 0, kStepperWidth, height()};
 }
 
 QRect PrintAndCutButton::printArea() const {
@@ -190,6 +244,20 @@ void PrintAndCutButton::mouseReleaseEvent(QMouseEvent* event) {
   if (wasPressing && printArea().contains(event->position().toPoint())) handleTap();
 }
 
+void PrintAndCutButton::keyPressEvent(QKeyEvent* event) {
+  // Only the print part's own keys: those its copies and their field leave pass by here too.
+  const bool press = isPlainReturn(*event) ||
+                     (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
+  if (!hasFocus() || !press) return QWidget::keyPressEvent(event);
+  // Held down, the key queues one sheet, not one per repeat.
+  if (!event->isAutoRepeat()) handleTap();
+}
+
+void PrintAndCutButton::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  copiesStop_->setGeometry(stepperArea());
+}
+
 void PrintAndCutButton::enterEvent(QEnterEvent*) {
   hovered_ = true;
   update();
@@ -210,7 +278,7 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
                               : (dark ? QColor(Qt::white) : Color::themeInk().resolved(appearance));
 
   QPainterPath capsule;
-  capsule.addRoundedRect(QRectF(rect()), 13, 13);
+  capsule.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
   painter.fillPath(capsule, alpha(tint, 0.92));
   QPainterPath inner;
   inner.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12.5, 12.5);
@@ -262,6 +330,11 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
     painter.setFont(monoFont(11, QFont::Bold));
     painter.drawText(numberArea(), Qt::AlignCenter, QString::number(displayedCopies()));
   }
+  // The ring keeps to the print part, inside the capsule: the copies have their own.
+  QPainterPath printRing;
+  printRing.addRoundedRect(QRectF(printArea()).adjusted(1, 1, -1, -1), kCornerRadius - 1,
+                           kCornerRadius - 1);
+  paintFocusRing(painter, *this, printRing);
 }
 
 }  // namespace glimra

@@ -11,6 +11,7 @@ class QLineEdit;
 namespace glimra {
 
 class AppState;
+class CopiesKeyStop;
 
 // Whether the key hint ("Ctrl+P", `hintWidth` wide with its gap) stays beside a title of
 // `titleWidth` in `room`: only while the whole title fits beside it, even at the smallest
@@ -20,7 +21,8 @@ bool printKeyHintFits(double titleWidth, double room, double hintWidth, double m
 // The print command: a wide "Print & Cut", "Print" or "Connect Printer" button (Ctrl+P) joined
 // to a stepper for the sheet's copies. With a ready printer a press queues the sheet on the
 // printer the state chooses, or calls `action` when it chooses none; without one it opens the
-// printer picker.
+// printer picker. Tab reaches the print part, which Space and Return press, and then the copies
+// (CopiesKeyStop); a click on either leaves the keys where they were.
 class PrintAndCutButton : public QWidget {
   Q_OBJECT
 
@@ -36,10 +38,13 @@ class PrintAndCutButton : public QWidget {
   std::int64_t displayedCopies() const;
 
   void handleTap();
+  // A click on the number: the field takes the keys on the next turn.
   void beginEditingCopies();
   void commitCopiesText();
   bool isEditingCopies() const { return editingCopies_; }
   QLineEdit* copiesField() const { return field_; }
+  // The copies' own Tab stop, which holds the keys again once typing ends.
+  QWidget* copiesKeyStop() const;
   // A press and release of the stepper's minus (-1) or plus (+1) button.
   void pressStepper(int step);
   void releaseStepper();
@@ -57,8 +62,17 @@ class PrintAndCutButton : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void showCopiesField(const QString& text);
+  // Return or a digit on the copies: the field takes the keys at once.
+  void editCopiesFromKeys(const QString& typed);
+  // Hides the field; the keys it held go back to the copies' stop.
+  void endEditingCopies();
+  QRect stepperArea() const;
   bool atLimit(int step) const;
   void applyStep(int step);
   void scheduleRepeat(int step, Clock::Duration delay);
@@ -72,6 +86,7 @@ class PrintAndCutButton : public QWidget {
   bool editingCopies_ = false;
   std::optional<Clock::TimerId> repeatTimer_;
   QLineEdit* field_;
+  CopiesKeyStop* copiesStop_;
   SymbolCache symbols_;
 };
 
