@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <array>
@@ -20,6 +20,9 @@ namespace {
 
 // What is read at a time past the size a file reports.
 constexpr std::size_t kReadPieceBytes = std::size_t{64} << 10;
+
+// What the system itself follows before it gives up on a chain of links.
+constexpr int kMaxLinkHops = 40;
 
 std::string describe(const QString& path, const QString& what, const QString& reason) {
   return QStringLiteral("Could not %1 \u201C%2\u201D: %3")
@@ -127,55 +130,91 @@ bool placeNewFile(const QString& path, const QByteArray& bytes) {
   return true;
 }
 
+// Whether the user keeps `file` from being written: its owner may not write it. For anyone
+// but root the system's own answer counts (groups, access lists, a read-only mount); root may
+// write anything, so for root the owner's write bit tells a file made read-only on purpose.
+bool deniesWriting(const QByteArray& file, const struct stat& info) {
+  if (::geteuid() == 0) return (info.st_mode & S_IWUSR) == 0;
+  return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0;
+}
+
 // A file written under a temporary name beside its target, removed again unless it was
-// placed. Created as an ordinary new file would be (the umask applies), or with the mode of
-// the file it is to replace.
+// placed. Created as an ordinary new file would be (the umask applies), or, when it is to
+// replace a file, with that file's permissions and, where the process may give it, its group,
+// so that a save neither opens a private file to others nor makes a shared one private. A
+// file the user keeps from being written is refused rather than replaced.
 class StagedFile {
  public:
-  explicit StagedFile(QString target) : target_(std::move(target)) {}
+  // `path` as the user named it; through a link the file it leads to is replaced.
+  explicit StagedFile(QString path) : path_(std::move(path)), target_(linkedFile(path_)) {}
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
   ~StagedFile() {
     if (!staged_.isEmpty()) ::unlink(QFile::encodeName(staged_).constData());
   }
 
-  void write(const QByteArray& bytes) {
+  void write(const std::function<void(QIODevice& file)>& writeContent) {
     const QByteArray target = QFile::encodeName(target_);
     struct stat existing {};
     const bool replaces = ::stat(target.constData(), &existing) == 0 && isRegular(existing);
+    if (replaces && deniesWriting(target, existing)) {
+      throw FileError(describe(path_, "save", QStringLiteral("the file is read-only")));
+    }
+    // Readable by the owner alone until it has the replaced file's permissions.
+    const mode_t createMode = replaces ? 0600 : 0666;
+    // A short name of its own rather than one made from the target's: a target whose name
+    // takes all a file system allows leaves no room to add to it.
+    const QString folder = QFileInfo(target_).absolutePath();
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0; ++attempt) {
-      const QString name = target_ + QStringLiteral(".%1.part").arg(attempt);
+      const QString name =
+          folder + QStringLiteral("/.glimra-%1.part")
+                       .arg(QString::number(QRandomGenerator::global()->generate(), 36));
       descriptor = ::open(QFile::encodeName(name).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
       if (descriptor >= 0) staged_ = name;
       if (descriptor < 0 && (errno != EEXIST || attempt >= 100))
-        throw FileError(describe(target_, "save", qt_error_string(errno)));
+        throw FileError(describe(path_, "save", qt_error_string(errno)));
     }
-    if (replaces) ::fchmod(descriptor, existing.st_mode & 07777);
+    if (replaces) {
+      // The group first: a change of group clears the set-group-ID bit the mode then restores.
+      // Either may be refused (a group the user is not in, a file system without them); the
+      // file is written all the same.
+      (void)::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid);
+      (void)::fchmod(descriptor, existing.st_mode & 07777);
+    }
     DescriptorSink sink(descriptor);
-    sink.write(bytes);
+    writeContent(sink);
     const auto failure = sink.finish();
     const bool closed = ::close(descriptor) == 0;
-    if (failure) throw FileError(describe(target_, "save", *failure));
-    if (!closed) throw FileError(describe(target_, "save", qt_error_string(errno)));
+    if (failure) throw FileError(describe(path_, "save", *failure));
+    if (!closed) throw FileError(describe(path_, "save", qt_error_string(errno)));
   }
 
   // Renames the written file over the target.
   void place() {
     if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(target_).constData()) !=
         0) {
-      throw FileError(describe(target_, "save", qt_error_string(errno)));
+      throw FileError(describe(path_, "save", qt_error_string(errno)));
     }
     staged_.clear();
   }
 
  private:
+  QString path_;
   QString target_;
   QString staged_;
 };
 
 }  // namespace
+
+QString linkedFile(const QString& path) {
+  QFileInfo info(path);
+  for (int hops = 0; hops < kMaxLinkHops && info.isSymLink(); ++hops) {
+    info.setFile(info.symLinkTarget());
+  }
+  return info.isSymLink() ? path : info.absoluteFilePath();
+}
 
 FileChanged FileChanged::whileRead(const QString& path) {
   return FileChanged(describe(path, "read", QStringLiteral("it changed while it was read")));
@@ -185,7 +224,7 @@ void writeFileSetAtomically(const std::vector<FileContent>& files) {
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const FileContent& file : files) {
     staged.push_back(std::make_unique<StagedFile>(file.path));
-    staged.back()->write(file.bytes);
+    staged.back()->write([&file](QIODevice& device) { device.write(file.bytes); });
   }
   // Renames within a folder need no room on the disk: once all is written, they hold.
   for (const auto& file : staged) file->place();
@@ -201,15 +240,9 @@ void writeFileAtomically(const QString& path,
   if (!QDir().mkpath(info.absolutePath())) {
     throw FileError(describe(path, "save", QStringLiteral("the folder cannot be created")));
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw FileError(describe(path, "save", file.errorString()));
-  DescriptorSink sink(file.handle());
-  writeContent(sink);
-  if (const auto failure = sink.finish()) {
-    file.cancelWriting();
-    throw FileError(describe(path, "save", *failure));
-  }
-  if (!file.commit()) throw FileError(describe(path, "save", file.errorString()));
+  StagedFile file(path);
+  file.write(writeContent);
+  file.place();
 }
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {

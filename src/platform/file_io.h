@@ -29,6 +29,9 @@ class FileChanged : public FileError {
 
 // Writes through a temporary file in the same folder and renames it over the target, so a
 // crash or a full disk never leaves a half-written file behind. Creates missing folders.
+// A file written over keeps its permissions and, where the process may give it, its group;
+// through a symbolic link the file it leads to is written over and the link stays. A file its
+// owner may not write is not written over: FileError says it is read-only.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same for content produced in pieces (large documents are never held whole in memory).
 void writeFileAtomically(const QString& path,
@@ -37,12 +40,17 @@ void writeFileAtomically(const QString& path,
 // Writes every file of a set or none: each is written beside its target under a temporary
 // name first, and only when all are whole on the disk are they renamed into place, replacing
 // files of the same names. When a write fails the temporary files are removed and nothing
-// that was there before is touched. Creates no folders. Throws FileError.
+// that was there before is touched. Files are written over as above. Creates no folders.
+// Throws FileError.
 struct FileContent {
   QString path;
   QByteArray bytes;
 };
 void writeFileSetAtomically(const std::vector<FileContent>& files);
+
+// The file a symbolic link at `path` leads to (through links to links), as an absolute path;
+// `path` itself when it is a loop of links. What a save through a link writes.
+QString linkedFile(const QString& path);
 
 // Reads a whole file; throws FileError when it is not a regular file (after following links),
 // cannot be opened or holds more than `maxBytes`, whatever size it reports.

@@ -11,9 +11,6 @@
 namespace glimra {
 namespace {
 
-// What the system itself follows before it gives up on a chain of links.
-constexpr int kMaxLinkHops = 40;
-
 // Whether what is at `path` may be written over, `known` being the file as last read or
 // written there.
 bool mayReplace(const QString& path, std::optional<FileFingerprint>& known) {
@@ -32,17 +29,6 @@ bool mayReplace(const QString& path, std::optional<FileFingerprint>& known) {
   } catch (const FileError&) {
     return false;
   }
-}
-
-// The file a symbolic link at `path` leads to (through links to links), which is what is
-// moved aside, so that the link stays for the write through it; `path` itself when it is no
-// link, or a loop of them.
-QString linkedFile(const QString& path) {
-  QFileInfo info(path);
-  for (int hops = 0; hops < kMaxLinkHops && info.isSymLink(); ++hops) {
-    info.setFile(info.symLinkTarget());
-  }
-  return info.isSymLink() ? path : info.absoluteFilePath();
 }
 
 }  // namespace

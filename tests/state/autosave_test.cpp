@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,6 +33,12 @@ struct AutosaveTest : DocumentFixture {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ASSERT_FALSE(state->isAutosaving());
+  }
+  // An edit, and the automatic save it brings to its end.
+  void editAndWait() {
+    edit();
+    clock.advance(3s);
+    finishAutosave();
   }
   int savedCopies() const { return SessionDocument::read(path("a.glimra")).settings.sheetCopies; }
   QByteArray bytes(const QString& name) const {
@@ -135,11 +143,6 @@ TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsToldOnceUntilSavedOrWrittenAgain)
   ASSERT_TRUE(QDir().mkpath(path("b.glimra")));
   state->setDocumentURL(path("b.glimra"));
   dialogs.alertAnswers.assign(6, AlertAnswer{});
-  const auto editAndWait = [this] {
-    edit();
-    clock.advance(3s);
-    finishAutosave();
-  };
 
   editAndWait();
   EXPECT_EQ(dialogs.alerts.size(), 1u);
@@ -165,6 +168,42 @@ TEST_F(AutosaveTest, AFileThatCannotBeWrittenIsToldOnceUntilSavedOrWrittenAgain)
   for (const Alert& alert : dialogs.alerts) {
     EXPECT_EQ(alert.message, "The document “b.glimra” could not be saved.");
   }
+}
+
+// A layout the user made read-only is not written over behind their back: the automatic save
+// fails and tells why once, the unsaved mark stays and the file is as it was; Save tells it
+// again. Made writable again (and private), it is saved and stays private.
+TEST_F(AutosaveTest, AReadOnlyLayoutIsToldAndLeftAsItWas) {
+  defaults.setBool("autoSave", true);
+  const QByteArray native = QFile::encodeName(path("a.glimra"));
+  const auto mode = [&native] {
+    struct stat info {};
+    ::stat(native.constData(), &info);
+    return info.st_mode & 07777;
+  };
+  const QByteArray saved = bytes("a.glimra");
+  ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+  dialogs.alertAnswers.assign(2, AlertAnswer{});
+
+  editAndWait();
+  editAndWait();
+  ASSERT_EQ(dialogs.alerts.size(), 1u) << "told once";
+  EXPECT_EQ(dialogs.alerts[0].message, "The document “a.glimra” could not be saved.");
+  EXPECT_EQ(dialogs.alerts[0].informativeText, "Could not save “a.glimra”: the file is read-only");
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_EQ(bytes("a.glimra"), saved);
+  EXPECT_EQ(mode(), 0444u);
+
+  EXPECT_FALSE(state->save());
+  EXPECT_EQ(dialogs.alerts.size(), 2u) << "the user's Save tells its own failure";
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_EQ(bytes("a.glimra"), saved);
+
+  ASSERT_EQ(::chmod(native.constData(), 0600), 0);
+  editAndWait();
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
+  EXPECT_EQ(mode(), 0600u);
 }
 
 TEST_F(AutosaveTest, SaveWaitsForARunningAutosave) {

@@ -133,6 +133,27 @@ TEST_F(DocumentFixture, SaveAsStartsInTheSavedDocumentsFolder) {
   EXPECT_EQ(dialogs.savePanels.at(1).suggestedName, "beach.glimra");
 }
 
+// Save As onto a read-only file the user chose to replace in the panel fails and says why; the
+// document keeps its own file and its unsaved mark, and the chosen file is as it was.
+TEST_F(DocumentFixture, SaveAsOntoAReadOnlyFileFailsAndSaysWhy) {
+  layOut({makeSticker("heart")}, {0});
+  ASSERT_TRUE(state->writeDocument(path("mine.glimra")));
+  writeFileAtomically(path("theirs.glimra"), "kept");
+  ASSERT_TRUE(QFile::setPermissions(path("theirs.glimra"), QFileDevice::ReadOwner));
+  state->setDocumentModified(true);
+  dialogs.saveAnswers.push_back(path("theirs.glimra"));
+  dialogs.alertAnswers.push_back({});
+
+  EXPECT_FALSE(state->saveAs());
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "The document “theirs.glimra” could not be saved.");
+  EXPECT_EQ(dialogs.alerts[0].informativeText,
+            "Could not save “theirs.glimra”: the file is read-only");
+  EXPECT_EQ(state->documentURL(), path("mine.glimra"));
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_EQ(readFile(path("theirs.glimra")), "kept");
+}
+
 // Save copies the layout and writes it on a worker while the window goes on answering: a
 // change made meanwhile, and a second save, which writes after the first has ended.
 TEST_F(DocumentFixture, ASaveWritesOnAWorkerWhileTheWindowGoesOn) {
