@@ -246,9 +246,7 @@ void PrintAndCutButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void PrintAndCutButton::keyPressEvent(QKeyEvent* event) {
   // Only the print part's own keys: those its copies and their field leave pass by here too.
-  const bool press = isPlainReturn(*event) ||
-                     (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
-  if (!hasFocus() || !press) return QWidget::keyPressEvent(event);
+  if (!hasFocus() || !isPlainPress(*event)) return QWidget::keyPressEvent(event);
   // Held down, the key queues one sheet, not one per repeat.
   if (!event->isAutoRepeat()) handleTap();
 }

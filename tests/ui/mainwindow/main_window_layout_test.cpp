@@ -17,9 +17,11 @@
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/inspector/cut_pressure_controls.h"
+#include "ui/inspector/inspector_print_header.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/placement_items_view.h"
 #include "ui/inspector/placement_layer_list_view.h"
+#include "ui/inspector/print_and_cut_button.h"
 #include "ui/inspector/sheet_settings_panel.h"
 #include "ui/inspector/sheet_slider_row.h"
 #include "ui/inspector/single_placement_panel.h"
@@ -141,8 +143,8 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
 // A click on the canvas, then Tab and Tab again until the walk is back on the canvas: each stop
 // shows its focus ring, in sight, while it holds the keys, in both looks, at the smallest
 // window and a large one, with the inspector scrolled to its foot, with the printer picker
-// over the canvas and without it. The walk reaches the knife pressures, the library's cards and
-// the toolbar's buttons.
+// over the canvas and without it. The walk reaches the knife pressures, the library's cards, the
+// toolbar's buttons, the zoom bar's and the print button with its copies.
 TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   state.updateLibrary([](std::vector<StickerGroup>& groups) {
     StickerGroup group{Uuid::random(), "Local"};
@@ -198,6 +200,14 @@ TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
         for (const ToolbarButton* button : window->toolbarControls()->buttons()) {
           EXPECT_TRUE(reached(button)) << button->text().toStdString();
         }
+        for (const ZoomBarButton* button : window->canvas()->zoomBar()->buttons()) {
+          if (button->isVisible() && button->isEnabled()) {
+            EXPECT_TRUE(reached(button)) << button->item().help.toStdString();
+          }
+        }
+        const PrintAndCutButton* print = window->inspector()->printHeader()->printButton();
+        EXPECT_TRUE(reached(print));
+        EXPECT_TRUE(reached(print->copiesKeyStop()));
       }
     }
   }
