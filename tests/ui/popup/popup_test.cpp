@@ -323,6 +323,31 @@ TEST(Popup, WithoutTheWebEngineTheTextShowsPlainly) {
   EXPECT_EQ(text.plainBody()->toPlainText(), "a\n<b>b</b>");
 }
 
+// The plain text of a popup without the web engine follows a change of the desktop's look
+// too: dark text stayed on the dark popup.
+TEST(Popup, ThePlainTextFollowsTheApplicationsLook) {
+  const QPalette kept = QApplication::palette();
+  QApplication::setPalette(paletteFor(Appearance::light));
+  testing::VirtualClock clock;
+  GlimPopupView view(
+      PopupConfig{
+          "T", {}, Color::cmyCyan(), {}, PopupBody::plain("Notices"), "Close", {}, 560, 460},
+      nullptr, clock, false);
+  view.show();
+  QApplication::setPalette(paletteFor(Appearance::dark));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.plainBody()->palette().color(QPalette::Text), QColor(Qt::white));
+  const QImage shot = view.plainBody()->viewport()->grab().toImage();
+  int lightest = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      lightest = std::max(lightest, shot.pixelColor(x, y).lightness());
+    }
+  }
+  EXPECT_GT(lightest, 200) << "the text is drawn light on the dark popup";
+  QApplication::setPalette(kept);
+}
+
 TEST(Popup, MissingBundleDocumentShowsNothing) {
   EXPECT_EQ(showMarkdownDocument("Licence", "NoSuchDocument", 680), nullptr);
   EXPECT_TRUE(GlimPopupWindowController::openControllers().empty());
