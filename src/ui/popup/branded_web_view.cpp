@@ -1,6 +1,7 @@
 #include "ui/popup/branded_web_view.h"
 
 #include <unistd.h>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,10 +16,19 @@
 #include <chrono>
 #include <cmath>
 
+#include "ui/kit/appearance.h"
+
 namespace glimra {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The script that gives the page the look it is drawn in. The web engine keeps a light or dark
+// preference of its own, which does not follow the desktop's, so the page is told.
+QString lookScript(Appearance look) {
+  return QStringLiteral("document.documentElement.dataset.look = '%1'")
+      .arg(look == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
 
 QUrl withoutFragment(const QUrl& url) {
   return url.adjusted(QUrl::RemoveFragment);
@@ -181,7 +191,10 @@ BrandedWebView::BrandedWebView(PopupBody body, qreal maxHeight, QWidget* parent,
   setPage(page);
   setContextMenuPolicy(Qt::NoContextMenu);
   connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-    if (ok) render();
+    if (!ok) return;
+    pageLoaded_ = true;
+    showLook();
+    render();
   });
   if (!pageUrl_.isEmpty()) page->load(pageUrl_);
 }
@@ -195,6 +208,16 @@ void BrandedWebView::openExternalFromPage(const QString& url) {
   if (withoutFragment(page()->url()) != withoutFragment(pageUrl_)) return;
   const QUrl parsed(url, QUrl::StrictMode);
   if (isOpenableLink(parsed)) emit openUrl(parsed);
+}
+
+void BrandedWebView::changeEvent(QEvent* event) {
+  QWebEngineView::changeEvent(event);
+  // A page still loading takes the look once it has loaded.
+  if (event->type() == QEvent::PaletteChange && pageLoaded_) showLook();
+}
+
+void BrandedWebView::showLook() {
+  page()->runJavaScript(lookScript(appearanceOf(*this)));
 }
 
 void BrandedWebView::render() {

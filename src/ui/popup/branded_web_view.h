@@ -66,7 +66,11 @@ class BrandedWebView : public QWebEngineView {
   void measured();
   void openUrl(const QUrl& url);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void showLook();
   void render();
   void measureHeight();
 
@@ -75,6 +79,7 @@ class BrandedWebView : public QWebEngineView {
   Clock& clock_;
   QUrl pageUrl_;
   bool measuredOnce_ = false;
+  bool pageLoaded_ = false;
   std::optional<Clock::TimerId> remeasure_;
 };
 

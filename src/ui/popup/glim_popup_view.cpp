@@ -140,7 +140,11 @@ void GlimPopupView::showPlainBody() {
   plainBody_->setFrameShape(QFrame::NoFrame);
   plainBody_->viewport()->setAutoFillBackground(false);
   plainBody_->setAttribute(Qt::WA_TranslucentBackground);
-  plainBody_->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+  // Clear through its palette, not a style sheet: a widget under a style sheet keeps the
+  // colours it was first drawn with when the desktop's look changes, dark text on dark.
+  QPalette clear = plainBody_->palette();
+  clear.setBrush(QPalette::Base, Qt::transparent);
+  plainBody_->setPalette(clear);
   if (text_.kind == PopupBody::Kind::markdown) {
     // Markup in the text stays text, as on the page.
     plainBody_->document()->setMarkdown(

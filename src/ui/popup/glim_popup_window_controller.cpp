@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +22,19 @@ std::vector<std::unique_ptr<GlimPopupWindowController>>& openList() {
   static std::vector<std::unique_ptr<GlimPopupWindowController>> controllers;
   return controllers;
 }
+
+// The popup's panel, in the popup's background colour of the look it is drawn in now. A
+// palette set on it would keep that colour through a change of the desktop's look, and the
+// popup, which reads its look from the palette, would stay in the old one.
+class PopupPanel : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), popupBackgroundColor().resolved(appearanceOf(*this)));
+  }
+};
 
 QWidget* frontWindow() {
   if (QWidget* active = QApplication::activeWindow()) return active;
@@ -71,8 +85,8 @@ GlimPopupWindowController::~GlimPopupWindowController() {
 void GlimPopupWindowController::show() {
   if (QWidget* parent = frontWindow()) parentFrame_ = parent->frameGeometry();
 
-  auto* panel = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  auto* panel = new PopupPanel(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   panel->setWindowTitle(config_.windowTitle);
   panel->setAttribute(Qt::WA_ShowWithoutActivating);
   panel->setWindowOpacity(0);
@@ -82,9 +96,6 @@ void GlimPopupWindowController::show() {
   layout->addWidget(view_);
   // The panel takes the view's size and follows it as the body is measured.
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  QPalette background = panel->palette();
-  background.setColor(QPalette::Window, popupBackgroundColor().resolved(appearanceOf(background)));
-  panel->setPalette(background);
   window_ = panel;
 
   connect(view_, &GlimPopupView::dismissRequested, panel, &QDialog::close);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 
 #include "support/event_wait.h"
 #include "support/virtual_clock.h"
+#include "ui/kit/appearance.h"
 #include "ui/kit/glim_button.h"
 #include "ui/popup/branded_web_view.h"
 #include "ui/popup/glim_popup_view.h"
@@ -129,6 +131,25 @@ TEST(Popup, KeepsToItsPageAndSendsSecureLinksOut) {
   EXPECT_EQ(view.page()->url(), view.pageUrl());
 }
 
+// The page's text takes the look of the window it sits in, whatever the web engine itself
+// prefers, and changes with it while the page is open.
+TEST(Popup, ThePageTakesTheLookOfItsWindow) {
+  testing::VirtualClock clock;
+  QWidget window;
+  window.setPalette(paletteFor(Appearance::dark));
+  auto* view = new BrandedWebView(PopupBody::plain("text"), 460, &window, clock);
+  QSignalSpy measured(view, &BrandedWebView::measured);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return measured.count() > 0; }, testing::kEventWaitCapMs));
+  const QString textColor = QStringLiteral("getComputedStyle(document.body).color");
+  EXPECT_EQ(evaluate(*view, textColor).toString(), "rgb(216, 213, 222)");
+
+  window.setPalette(paletteFor(Appearance::light));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return evaluate(*view, textColor).toString() == "rgb(58, 47, 70)"; },
+                      testing::kEventWaitCapMs));
+}
+
 PopupConfig announcement() {
   return {"Glimra",
           QString("info.circle.fill"),
@@ -182,6 +203,22 @@ TEST(Popup, RevealsOnceMeasuredAndDismissesOnceHoweverClosed) {
     QTest::qWait(10);
     EXPECT_FALSE(window);
   }
+}
+
+// A popup open while the desktop turns dark turns dark with it.
+TEST(Popup, FollowsTheApplicationsLookWhileOpen) {
+  const QPalette kept = QApplication::palette();
+  QApplication::setPalette(paletteFor(Appearance::light));
+  testing::VirtualClock clock;
+  auto* controller = GlimPopupWindowController::open(
+      announcement(), [] {}, clock, [](const QUrl&) {});
+  EXPECT_EQ(appearanceOf(*controller->view()), Appearance::light);
+  QApplication::setPalette(paletteFor(Appearance::dark));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(appearanceOf(*controller->view()), Appearance::dark);
+  EXPECT_EQ(controller->window()->grab().toImage().pixelColor(2, 2), popupBackgroundColor().dark);
+  controller->window()->close();
+  QApplication::setPalette(kept);
 }
 
 TEST(Popup, FallsBackToRevealingAfterAWhile) {
@@ -284,6 +321,31 @@ TEST(Popup, WithoutTheWebEngineTheTextShowsPlainly) {
           "T", {}, Color::cmyCyan(), {}, PopupBody::plain("a\n<b>b</b>"), "Close", {}, 560, 460},
       nullptr, clock, false);
   EXPECT_EQ(text.plainBody()->toPlainText(), "a\n<b>b</b>");
+}
+
+// The plain text of a popup without the web engine follows a change of the desktop's look
+// too: dark text stayed on the dark popup.
+TEST(Popup, ThePlainTextFollowsTheApplicationsLook) {
+  const QPalette kept = QApplication::palette();
+  QApplication::setPalette(paletteFor(Appearance::light));
+  testing::VirtualClock clock;
+  GlimPopupView view(
+      PopupConfig{
+          "T", {}, Color::cmyCyan(), {}, PopupBody::plain("Notices"), "Close", {}, 560, 460},
+      nullptr, clock, false);
+  view.show();
+  QApplication::setPalette(paletteFor(Appearance::dark));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.plainBody()->palette().color(QPalette::Text), QColor(Qt::white));
+  const QImage shot = view.plainBody()->viewport()->grab().toImage();
+  int lightest = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      lightest = std::max(lightest, shot.pixelColor(x, y).lightness());
+    }
+  }
+  EXPECT_GT(lightest, 200) << "the text is drawn light on the dark popup";
+  QApplication::setPalette(kept);
 }
 
 TEST(Popup, MissingBundleDocumentShowsNothing) {
