@@ -136,8 +136,8 @@ void LibraryGroupList::relayout() {
   layout_ = LibraryGroupsLayout(commands_.state().library(), collapsed_, width());
   const int height = static_cast<int>(std::ceil(layout_.height()));
   if (minimumHeight() != height) setMinimumHeight(height);
-  // A Tab stop only while there is a card to hold the focus.
-  if (!hasFocus()) setFocusPolicy(layout_.firstCard() ? Qt::StrongFocus : Qt::NoFocus);
+  // A Tab stop only while there is a header or a card to hold the focus.
+  if (!hasFocus()) setFocusPolicy(layout_.groups().empty() ? Qt::NoFocus : Qt::StrongFocus);
   updateGeometry();
   update();
   placeRemovalBadges();
@@ -245,13 +245,16 @@ void LibraryGroupList::paintEvent(QPaintEvent* event) {
   });
 
   if (showsFocusRing(*this)) {
-    if (const auto card = focusedCard()) {
-      // The list holds the focus; its ring goes round the card that takes the keys.
-      QPainterPath outline;
+    // The list holds the focus; its ring goes round the header or card that takes the keys.
+    QPainterPath outline;
+    if (const auto header = focusedHeader()) {
+      outline.addRoundedRect(layout.groups()[*header].header, LibraryGroupView::kCornerRadius,
+                             LibraryGroupView::kCornerRadius);
+    } else if (const auto card = focusedCard()) {
       outline.addRoundedRect(layout.groups()[card->group].thumbRect(card->sticker),
                              StickerThumb::kCornerRadius, StickerThumb::kCornerRadius);
-      paintFocusRing(painter, *this, outline);
     }
+    if (!outline.isEmpty()) paintFocusRing(painter, *this, outline);
   }
 
   // The dragged header is drawn last, above everything it passes over.
@@ -316,10 +319,12 @@ void LibraryGroupList::mousePressEvent(QMouseEvent* event) {
       return;
     case LibraryGroupsLayout::Hit::Kind::header:
       press_ = Press{event->position().toPoint(), hit, library[hit.group].id};
+      focusedGroup_ = press_->id;
       return;
     case LibraryGroupsLayout::Hit::Kind::thumb:
       press_ = Press{event->position().toPoint(), hit, library[hit.group].stickers[hit.sticker].id};
       focusedSticker_ = press_->id;
+      focusedGroup_.reset();
       return;
   }
 }
@@ -437,52 +442,141 @@ std::optional<LibraryGroupsLayout::Card> LibraryGroupList::cardForKey(
 
 void LibraryGroupList::focusCard(LibraryGroupsLayout::Card card) {
   focusedSticker_ = commands_.state().library()[card.group].stickers[card.sticker].id;
+  focusedGroup_.reset();
   update();
-  // The sidebar scrolls the card into sight, with room for its ring.
+  bringIntoSight(groupsLayout().groups()[card.group].thumbRect(card.sticker));
+}
+
+std::optional<std::size_t> LibraryGroupList::focusedHeader() {
+  const LibraryGroupsLayout& layout = groupsLayout();
+  if (focusedGroup_) {
+    if (const auto index = commands_.state().library().groupIndex(*focusedGroup_)) return index;
+  }
+  if (!layout.firstCard() && !layout.groups().empty()) return 0;
+  return std::nullopt;
+}
+
+void LibraryGroupList::focusHeader(std::size_t group) {
+  const LibraryGroupsLayout::Group& slot = groupsLayout().groups()[group];
+  focusedGroup_ = slot.id;
+  update();
+  bringIntoSight(slot.header);
+}
+
+void LibraryGroupList::bringIntoSight(const QRectF& rect) {
+  // The sidebar scrolls it into sight, with room for its ring.
   QScrollArea* area = pane();
   if (area == nullptr) return;
-  const QRectF rect = groupsLayout().groups()[card.group].thumbRect(card.sticker);
   const QPointF centre = rect.center();
   area->ensureVisible(static_cast<int>(centre.x()), static_cast<int>(centre.y()),
                       static_cast<int>(rect.width() / 2) + 4,
                       static_cast<int>(rect.height() / 2) + 4);
 }
 
-void LibraryGroupList::keyPressEvent(QKeyEvent* event) {
-  const auto card = focusedCard();
-  if (!card || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-    QWidget::keyPressEvent(event);
-    return;
+bool LibraryGroupList::headerKey(std::size_t group, int key) {
+  const LibraryGroupsLayout& layout = groupsLayout();
+  const LibraryGroupsLayout::Group slot = layout.groups()[group];
+  const std::size_t groups = layout.groups().size();
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      setExpanded(slot.id, !slot.expanded);
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      setExpanded(slot.id, key == Qt::Key_Right);
+      return true;
+    case Qt::Key_Down:
+      if (slot.expanded && slot.count > 0) {
+        focusCard({group, 0});
+      } else if (group + 1 < groups) {
+        focusHeader(group + 1);
+      }
+      return true;
+    case Qt::Key_Up:
+      if (group == 0) return true;
+      if (const LibraryGroupsLayout::Group& above = layout.groups()[group - 1];
+          above.expanded && above.count > 0) {
+        focusCard({group - 1, above.count - 1});
+      } else {
+        focusHeader(group - 1);
+      }
+      return true;
+    default:
+      break;
   }
-  const Uuid id = commands_.state().library()[card->group].stickers[card->sticker].id;
-  if (movesFocus(event->key())) {
-    // The keys moved the focus: it shows, as after Tab.
-    window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    focusCard(cardForKey(*card, event->key()).value_or(*card));
-    return;
+  if (!movesFocus(key)) return false;
+  // Home, End and the page keys go on from the group's first card, or the first shown.
+  const auto from = slot.expanded && slot.count > 0
+                        ? std::optional(LibraryGroupsLayout::Card{group, 0})
+                        : layout.firstCard();
+  if (!from) return true;
+  if (const auto to = cardForKey(*from, key)) focusCard(*to);
+  return true;
+}
+
+bool LibraryGroupList::cardKey(LibraryGroupsLayout::Card card, int key) {
+  if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    // Between a group's rows and the next group's the keys stop at the next group's header.
+    const bool up = key == Qt::Key_Up;
+    const auto next = groupsLayout().cardNextTo(
+        card, up ? LibraryGroupsLayout::Step::up : LibraryGroupsLayout::Step::down);
+    if (!next || next->group != card.group) {
+      if (up) {
+        focusHeader(card.group);
+      } else if (card.group + 1 < groupsLayout().groups().size()) {
+        focusHeader(card.group + 1);
+      }
+      return true;
+    }
   }
-  switch (event->key()) {
+  if (movesFocus(key)) {
+    focusCard(cardForKey(card, key).value_or(card));
+    return true;
+  }
+  const Uuid id = commands_.state().library()[card.group].stickers[card.sticker].id;
+  switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       commands_.placeSticker(id);
-      return;
+      return true;
     case Qt::Key_Space:
       commands_.selectSticker(id);
-      return;
+      return true;
     default:
-      QWidget::keyPressEvent(event);
+      return false;
   }
+}
+
+void LibraryGroupList::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // The keys move the focus: it shows, as after Tab.
+    if (movesFocus(key)) window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (const auto header = focusedHeader()) {
+      if (headerKey(*header, key)) return;
+    } else if (const auto card = focusedCard()) {
+      if (cardKey(*card, key)) return;
+    }
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void LibraryGroupList::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  // A click focuses the card it lands on; from the keyboard the focused card comes into sight.
+  // A click focuses what it lands on; from the keyboard the focused header or card comes into
+  // sight.
   const Qt::FocusReason reason = event->reason();
   if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
       reason != Qt::ShortcutFocusReason) {
     return;
   }
-  if (const auto card = focusedCard()) focusCard(*card);
+  if (const auto header = focusedHeader()) {
+    focusHeader(*header);
+  } else if (const auto card = focusedCard()) {
+    focusCard(*card);
+  }
 }
 
 void LibraryGroupList::focusOutEvent(QFocusEvent* event) {
@@ -544,12 +638,16 @@ void LibraryGroupList::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> menu;
   QPoint at = event->globalPos();
   if (event->reason() == QContextMenuEvent::Keyboard) {
-    // The menu key opens the menu of the card the keys are on, below it.
-    const auto card = focusedCard();
-    if (!card) return;
-    menu = stickerMenu(card->group, card->sticker);
-    const QRectF thumb = groupsLayout().groups()[card->group].thumbRect(card->sticker);
-    at = mapToGlobal(thumb.bottomLeft().toPoint() + QPoint(12, 0));
+    // The menu key opens the menu of the header or card the keys are on, below it.
+    QRectF under;
+    if (const auto header = focusedHeader()) {
+      menu = groupMenu(*header);
+      under = groupsLayout().groups()[*header].header;
+    } else if (const auto card = focusedCard()) {
+      menu = stickerMenu(card->group, card->sticker);
+      under = groupsLayout().groups()[card->group].thumbRect(card->sticker);
+    }
+    at = mapToGlobal(under.bottomLeft().toPoint() + QPoint(12, 0));
   } else {
     const auto hit = groupsLayout().hitTest(event->pos());
     if (hit.kind == LibraryGroupsLayout::Hit::Kind::header) menu = groupMenu(hit.group);

@@ -63,6 +63,11 @@ class LibraryGroupList : public QWidget {
   // about the pane's height; Return places the sticker (as a double click does) and Space
   // selects it (as a click does).
   std::optional<Uuid> focusedSticker() const { return focusedSticker_; }
+  // The group whose header holds the keyboard focus instead of a card: Up from a group's top
+  // row and Down from the row above reach it (a collapsed group shows only its header);
+  // Space and Return fold or unfold it, Left folds and Right unfolds it, and the menu key
+  // opens its menu.
+  std::optional<Uuid> focusedGroup() const { return focusedGroup_; }
 
   // Every thumbnail asked for has arrived (or failed).
   bool areThumbnailsSettled() const { return thumbnails_.isSettled(); }
@@ -104,6 +109,15 @@ class LibraryGroupList : public QWidget {
   // sticker's card if it shows, else the first card.
   std::optional<LibraryGroupsLayout::Card> focusedCard();
   void focusCard(LibraryGroupsLayout::Card card);
+  // The header that holds the focus, by group index; nothing while a card holds it. With no
+  // card shown, the first header.
+  std::optional<std::size_t> focusedHeader();
+  void focusHeader(std::size_t group);
+  // Take a key the focused header or card answers; false for one they leave.
+  bool headerKey(std::size_t group, int key);
+  bool cardKey(LibraryGroupsLayout::Card card, int key);
+  // Brings `rect` of the list into the pane's sight, with room for its ring.
+  void bringIntoSight(const QRectF& rect);
   // Where a key that moves the focus takes it from `from`; nothing past either end.
   std::optional<LibraryGroupsLayout::Card> cardForKey(LibraryGroupsLayout::Card from, int key);
   // The scrolled pane the list lies in, if any.
@@ -122,6 +136,7 @@ class LibraryGroupList : public QWidget {
   std::optional<Press> press_;
   std::optional<Uuid> hoveredSticker_;
   std::optional<Uuid> focusedSticker_;
+  std::optional<Uuid> focusedGroup_;
   std::optional<Uuid> dropTargetGroup_;
   bool fileDragOverList_ = false;
   DragRunner dragRunner_;

@@ -16,6 +16,7 @@
 #include "library/library_manager_fixture.h"
 #include "platform/undo_manager.h"
 #include "support/event_wait.h"
+#include "support/focus_ring_probe.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/themed_label.h"
@@ -214,9 +215,9 @@ TEST_F(SidebarFixture, ClickSelectsAndDoubleClicksPlaceCopiesDownTheDiagonal) {
   EXPECT_EQ(state->placements().size(), 4u) << "a locked layout places nothing";
 }
 
-// The cards are one Tab stop: the arrows move the focus from card to card, across groups and
-// into sight, Return places the focused sticker as a double click does, Space selects it, and
-// the menu key opens its menu.
+// The cards are one Tab stop: the arrows move the focus from card to card, across groups by
+// way of their headers and into sight, Return places the focused sticker as a double click
+// does, Space selects it, and the menu key opens its menu.
 TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItReturnPlacesAndTheMenuKeyOpensItsMenu) {
   addGroup("Dots", {Qt::red, Qt::blue, Qt::green, Qt::yellow, Qt::cyan});
   addGroup("More", {Qt::magenta, Qt::gray});
@@ -234,19 +235,30 @@ TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItReturnPlacesAndTheMenu
     Qt::Key key;
     std::size_t group, index;
   };
-  const Step steps[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Down, 0, 3}, {Qt::Key_Down, 0, 4},
-                        {Qt::Key_Down, 1, 0},  {Qt::Key_Up, 0, 4},   {Qt::Key_Left, 0, 3},
-                        {Qt::Key_Up, 0, 1},    {Qt::Key_Up, 0, 1}};
+  // Between two groups' rows the keys stop at the second group's header.
+  constexpr std::size_t header = SIZE_MAX;
+  const Step steps[] = {{Qt::Key_Right, 0, 1},     {Qt::Key_Down, 0, 3},    {Qt::Key_Down, 0, 4},
+                        {Qt::Key_Down, 1, header}, {Qt::Key_Down, 1, 0},    {Qt::Key_Up, 1, header},
+                        {Qt::Key_Up, 0, 4},        {Qt::Key_Left, 0, 3},    {Qt::Key_Up, 0, 1},
+                        {Qt::Key_Up, 0, header},   {Qt::Key_Up, 0, header}, {Qt::Key_Down, 0, 0},
+                        {Qt::Key_Right, 0, 1}};
   QScrollBar* scroll = sidebar->scrollArea()->verticalScrollBar();
   for (const Step& step : steps) {
     QTest::keyClick(&list(), step.key);
-    ASSERT_EQ(list().focusedSticker(), sticker(step.group, step.index).id)
-        << step.key << " to " << step.group << "/" << step.index;
-    const QRect card = list().groupsLayout().groups().at(step.group).thumbRect(step.index).toRect();
+    const LibraryGroupsLayout::Group& slot = list().groupsLayout().groups().at(step.group);
+    if (step.index == header) {
+      ASSERT_EQ(list().focusedGroup(), group(step.group).id) << step.key << " to " << step.group;
+    } else {
+      ASSERT_FALSE(list().focusedGroup());
+      ASSERT_EQ(list().focusedSticker(), sticker(step.group, step.index).id)
+          << step.key << " to " << step.group << "/" << step.index;
+    }
+    const QRect focused =
+        (step.index == header ? slot.header : slot.thumbRect(step.index)).toRect();
     EXPECT_TRUE(
         QRect(0, scroll->value(), list().width(), sidebar->scrollArea()->viewport()->height())
-            .contains(card))
-        << "the focused card is in sight";
+            .contains(focused))
+        << "the focused header or card is in sight";
   }
   EXPECT_TRUE(state->placements().empty());
   QTest::keyClick(&list(), Qt::Key_Down);
@@ -273,6 +285,60 @@ TEST_F(SidebarFixture, TheCardsTakeTheFocusTheArrowsMoveItReturnPlacesAndTheMenu
   EXPECT_TRUE(shown.contains("Remove from Library")) << shown.join(", ").toStdString();
   const QRectF card = list().groupsLayout().groups().at(0).thumbRect(3);
   EXPECT_GE(shownAt.y(), list().mapToGlobal(card.bottomLeft().toPoint()).y() - 1);
+}
+
+// A group's header takes the keys too: Space and Return fold and unfold it, Left folds and
+// Right unfolds it, a folded group's header leads straight to the next, the menu key opens the
+// group's menu, and with every group folded the list is still a Tab stop, with its ring on the
+// first header.
+TEST_F(SidebarFixture, TheKeysFoldAndUnfoldAGroupFromItsHeader) {
+  addGroup("Dots", {Qt::red, Qt::blue, Qt::green});
+  addGroup("More", {Qt::magenta, Qt::gray});
+  addGroup("Last", {Qt::cyan});
+  sidebar->resize(360, 420);
+  settle();
+  QApplication::setActiveWindow(sidebar.get());
+  list().setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&list(), Qt::Key_Up);
+  ASSERT_EQ(list().focusedGroup(), group(0).id);
+  const auto expanded = [&](std::size_t index) {
+    return !list().collapsed().contains(group(index).id);
+  };
+  QTest::keyClick(&list(), Qt::Key_Space);
+  EXPECT_FALSE(expanded(0));
+  QTest::keyClick(&list(), Qt::Key_Return);
+  EXPECT_TRUE(expanded(0));
+  QTest::keyClick(&list(), Qt::Key_Left);
+  EXPECT_FALSE(expanded(0));
+  QTest::keyClick(&list(), Qt::Key_Down);
+  EXPECT_EQ(list().focusedGroup(), group(1).id) << "past the folded group's cards";
+  QTest::keyClick(&list(), Qt::Key_Left);
+  QTest::keyClick(&list(), Qt::Key_Down);
+  EXPECT_EQ(list().focusedGroup(), group(2).id);
+  QTest::keyClick(&list(), Qt::Key_Up);
+  QTest::keyClick(&list(), Qt::Key_Right);
+  EXPECT_TRUE(expanded(1));
+  QTest::keyClick(&list(), Qt::Key_Down);
+  EXPECT_EQ(list().focusedSticker(), sticker(1, 0).id);
+  EXPECT_FALSE(list().focusedGroup());
+
+  QTest::keyClick(&list(), Qt::Key_Up);
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    shown = titles(*menu);
+    menu->close();
+  });
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list().mapToGlobal(QPoint()));
+  QApplication::sendEvent(&list(), &menuKey);
+  EXPECT_TRUE(shown.contains("Remove Group")) << shown.join(", ").toStdString();
+
+  for (std::size_t index = 0; index < 3; ++index) list().setExpanded(group(index).id, false);
+  settle();
+  list().clearFocus();
+  EXPECT_TRUE(list().focusPolicy() & Qt::TabFocus) << "the headers still take the keys";
+  EXPECT_TRUE(widgetsWithoutFocusRing(*sidebar).isEmpty());
 }
 
 // Home and End take the keys to the first and last card, Page Up and Down a pane's height
