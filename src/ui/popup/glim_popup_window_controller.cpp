@@ -46,6 +46,17 @@ QWidget* frontWindow() {
   return nullptr;
 }
 
+// The window the popup belongs to, and keeps in front of, but no further: the front window,
+// or the one beneath a dialog in front. An alert goes once it is answered and would take the
+// popup with it; and a popup kept over every window would hide an alert that opens after it.
+QWidget* ownerWindow() {
+  QWidget* owner = frontWindow();
+  while (owner != nullptr && qobject_cast<QDialog*>(owner) != nullptr) {
+    owner = owner->parentWidget() != nullptr ? owner->parentWidget()->window() : nullptr;
+  }
+  return owner;
+}
+
 }  // namespace
 
 GlimPopupWindowController* GlimPopupWindowController::open(PopupConfig config,
@@ -85,8 +96,8 @@ GlimPopupWindowController::~GlimPopupWindowController() {
 void GlimPopupWindowController::show() {
   if (QWidget* parent = frontWindow()) parentFrame_ = parent->frameGeometry();
 
-  auto* panel = new PopupPanel(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  auto* panel = new PopupPanel(ownerWindow(), Qt::Dialog | Qt::CustomizeWindowHint |
+                                                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   panel->setWindowTitle(config_.windowTitle);
   panel->setAttribute(Qt::WA_ShowWithoutActivating);
   panel->setWindowOpacity(0);
@@ -127,6 +138,13 @@ void GlimPopupWindowController::reveal() {
   window_->move(topLeft);
   window_->setWindowOpacity(1);
   window_->raise();
+  // An alert the user must answer first stays in front: under it the popup would be seen but
+  // could not be used.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window_) {
+    modal->raise();
+    modal->activateWindow();
+    return;
+  }
   window_->activateWindow();
 }
 

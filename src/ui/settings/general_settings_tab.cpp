@@ -27,7 +27,7 @@ namespace {
 class CustomMediaRow : public QWidget {
  public:
   CustomMediaRow(const CustomMediaType& media, std::function<void()> onDelete, QWidget* parent)
-      : QWidget(parent) {
+      : QWidget(parent), tagColor_(media.supportsCut ? Color::cmyMagenta() : Color::primary(0.55)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     name_ = makeLabel(QString::fromStdString(media.name), systemFont(12, QFont::Medium),
@@ -37,13 +37,9 @@ class CustomMediaRow : public QWidget {
     size_ = makeLabel(customMediaSizeText(media), monoFont(11, QFont::Normal), Color::primary(0.55),
                       false, this);
     row->addWidget(size_);
-    const Color tagColor = media.supportsCut ? Color::cmyMagenta() : Color::primary(0.55);
     tag_ = makeLabel(media.supportsCut ? QStringLiteral("Cut") : QStringLiteral("Print only"),
-                     monoFont(10, QFont::Normal), tagColor, false, this);
+                     monoFont(10, QFont::Normal), tagColor_, false, this);
     tag_->setContentsMargins(6, 2, 6, 2);
-    tag_->setStyleSheet(
-        QStringLiteral("border: 0.5px solid %1; border-radius: 8px;")
-            .arg(tagColor.withOpacity(0.5).resolved(appearanceOf(*this)).name(QColor::HexArgb)));
     row->addWidget(tag_);
     auto* trash = new QToolButton(this);
     trash->setAutoRaise(true);
@@ -65,9 +61,17 @@ class CustomMediaRow : public QWidget {
     QColor fill = palette().color(QPalette::Base);
     fill.setAlphaF(0.5f);
     painter.fillPath(shape, fill);
+    // The tag's capsule, drawn here in the look of the moment: a style sheet on the tag would
+    // keep the outline, and the whole palette of the tag, of the look the row was made in.
+    const QRectF tag = QRectF(tag_->geometry()).adjusted(0.25, 0.25, -0.25, -0.25);
+    QPainterPath capsule;
+    capsule.addRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+    painter.strokePath(capsule,
+                       QPen(tagColor_.withOpacity(0.5).resolved(appearanceOf(*this)), 0.5));
   }
 
  private:
+  Color tagColor_;
   QLabel* name_;
   QLabel* size_;
   QLabel* tag_;

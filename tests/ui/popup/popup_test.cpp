@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,6 +220,44 @@ TEST(Popup, FollowsTheApplicationsLookWhileOpen) {
   EXPECT_EQ(controller->window()->grab().toImage().pixelColor(2, 2), popupBackgroundColor().dark);
   controller->window()->close();
   QApplication::setPalette(kept);
+}
+
+// The popup keeps in front of the window it opens over, not of every window: an alert that
+// opens with it (the update check's, at the same moment after the start) comes in front and
+// keeps the keys, and one already up stays in front of a popup that shows after it. Over the
+// alert, the popup is seen but cannot be used: its Dismiss waits for the alert's answer.
+TEST(Popup, AnAlertOpenedWithThePopupComesInFrontOfIt) {
+  testing::VirtualClock clock;
+  QWidget window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* first = GlimPopupWindowController::open(
+      announcement(), [] {}, clock, [](const QUrl&) {});
+  first->reveal();
+  EXPECT_FALSE(first->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(first->window()->parentWidget(), &window);
+
+  QPointer<QDialog> second;
+  {
+    QMessageBox alert(QMessageBox::Information, QString(), "A new version of Glimra is available",
+                      QMessageBox::Ok, &window);
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.show();
+    alert.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&alert));
+    auto* controller = GlimPopupWindowController::open(
+        announcement(), [] {}, clock, [](const QUrl&) {});
+    second = controller->window();
+    controller->reveal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &alert);
+    // It belongs to the window, not to the alert, which takes what it owns when it goes.
+    EXPECT_EQ(second->parentWidget(), &window);
+  }
+  ASSERT_TRUE(second);
+  first->window()->close();
+  second->close();
 }
 
 TEST(Popup, FallsBackToRevealingAfterAWhile) {

@@ -6,6 +6,8 @@
 
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
+#include "support/look_switch.h"
+#include "ui/kit/appearance.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/settings/add_custom_media_type_sheet.h"
 #include "ui/settings/general_settings.h"
@@ -113,6 +115,27 @@ TEST_F(GeneralSettingsTabTest, CustomMediaRoundTripThroughTheStoredList) {
   settle();
   EXPECT_EQ(defaults.text(kCustomMediaTypesKey), "[]");
   EXPECT_TRUE(tab.customMediaRowTexts().isEmpty());
+}
+
+// A tab made in the light look and turned dark draws as one made dark: a custom media type's
+// tag kept the light look's outline (dark grey for "Print only") and text.
+TEST_F(GeneralSettingsTabTest, CustomMediaTagsFollowASwitchOfTheLook) {
+  const ScopedApplicationLook look(Appearance::light);
+  CustomMediaType cut{.name = "Gloss", .widthInches = 4, .heightInches = 7, .supportsCut = true};
+  CustomMediaType printOnly{.name = "Matte", .widthInches = 4, .heightInches = 6};
+  addCustomMediaType(defaults, cut);
+  addCustomMediaType(defaults, printOnly);
+  const auto drawn = [](GeneralSettingsTab& tab) {
+    tab.resize(760, 900);
+    tab.show();
+    settle();
+    return tab.grab().toImage();
+  };
+  GeneralSettingsTab switched(defaults);
+  drawn(switched);
+  ScopedApplicationLook::switchTo(Appearance::dark);
+  GeneralSettingsTab madeDark(defaults);
+  EXPECT_EQ(pictureDifference(drawn(switched), drawn(madeDark)), "");
 }
 
 TEST_F(GeneralSettingsTabTest, ResetWritesTheTabsDefaultsButKeepsCustomMedia) {
