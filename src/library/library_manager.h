@@ -167,10 +167,11 @@ class LibraryManager : public QObject {
   // first sticker that cannot be materialised (FileError).
   void importPackageStickers(const GlimLibraryPackage& package, const std::string& groupName,
                              AppState& state);
-  // A one-sticker package dropped on the sheet: the library sticker with the package's id
-  // when there is one, else the package's sticker, added to "Imported Files" with its image
-  // copied into the library's own assets. Throws when the package cannot be read.
-  Sticker adoptDroppedPackage(const QString& path, AppState& state);
+  // A one-sticker package dropped on the sheet, read on the worker: the library sticker with
+  // the package's id when there is one, else the package's sticker, added to "Imported Files"
+  // with its image copied into the library's own assets. Nothing when the package cannot be
+  // read; throws when its image cannot be copied.
+  QCoro::Task<std::optional<Sticker>> adoptDroppedPackage(QString path, AppState& state);
 
   // --- Imports -------------------------------------------------------------------------------
   void addFolder();
@@ -277,6 +278,18 @@ class LibraryManager : public QObject {
   void lowerScanCount();
   void setIsScanning(bool value);
   void showError(const QString& message);
+  // A sticker package's sticker, or nothing, after a line in the log, when it cannot be read;
+  // `changing` when another program kept writing it all the while it was read again.
+  struct PackagedSticker {
+    std::optional<Sticker> sticker;
+    bool changing = false;
+  };
+  // Reads the package again while it changes (a download, a sync tool writing it), waiting a
+  // little before each try: only on a worker.
+  static PackagedSticker readStickerPackage(const QString& path);
+  // Tells the user that the packages at `paths` kept changing as they were read, so nothing of
+  // them was added.
+  void tellChangedWhileRead(const QStringList& paths);
   // saveExternalLibrary's write, with `state_` and the file there; the reason it failed. A
   // file another program put there since it was read or written here is moved aside first.
   std::optional<QString> writeExternalLibrary();

@@ -44,16 +44,6 @@ bool isSameSticker(const Sticker& candidate, const Sticker& known) {
   return candidate.id == known.id || sameSourceFile(candidate, known);
 }
 
-// A sticker package's sticker; nothing, after a line in the log, when it cannot be read.
-std::optional<Sticker> packagedSticker(const QString& path) {
-  try {
-    return GlimPackage::read(path).sticker.materializeSticker();
-  } catch (const std::exception& error) {
-    logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 // --- The import task -------------------------------------------------------------------------
@@ -197,19 +187,30 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   const auto skip = [](const QString& path, const std::exception& error) {
     logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
   };
-  for (const QString& path : stickerPackages) {
-    try {
-      addStickers({GlimPackage::read(path).sticker.materializeSticker()},
-                  std::string(kImportedFilesGroupName), targetGroupID, state);
-    } catch (const std::exception& error) {
-      skip(path, error);
+  const QPointer<LibraryManager> self(this);
+  const QPointer<AppState> guard(&state);
+  // Told once the import is over: an alert before then would hold the rest of it up.
+  QStringList changing;
+  if (!stickerPackages.isEmpty()) {
+    // Read on the worker, where a package still being written is waited for.
+    const std::vector<PackagedSticker> packages = co_await loader_.run([stickerPackages] {
+      std::vector<PackagedSticker> read;
+      for (const QString& path : stickerPackages) read.push_back(readStickerPackage(path));
+      return read;
+    });
+    if (!self || !guard) co_return;
+    for (qsizetype index = 0; index < stickerPackages.size(); ++index) {
+      const PackagedSticker& package = packages[static_cast<std::size_t>(index)];
+      if (package.changing) changing << stickerPackages[index];
+      if (package.sticker) {
+        addStickers({*package.sticker}, std::string(kImportedFilesGroupName), targetGroupID,
+                    *guard);
+      }
     }
   }
   if (!libraryPackages.isEmpty()) {
     // A library file is read on the worker: it may take seconds, and more while a sync tool
     // rewrites it.
-    const QPointer<LibraryManager> self(this);
-    const QPointer<AppState> guard(&state);
     const ScanCount reading(this);
     for (const QString& path : libraryPackages) {
       std::optional<GlimLibraryPackage> package;
@@ -231,6 +232,7 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   for (const QString& image : images)
     files.push_back(ImportedFile{image, std::string(kImportedFilesGroupName)});
   co_await importInFileOrder(std::move(files), targetGroupID, state);
+  if (self) tellChangedWhileRead(changing);
 }
 
 QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> files,
@@ -243,11 +245,15 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   // Held from the first sticker that waits for its outline to the end of the import.
   std::optional<ScanCount> tracing;
 
-  // Image files go to the lanes; sticker packages are read when their turn comes.
+  // Image files go to the lanes; sticker packages are read on the loading worker meanwhile.
   QStringList images;
   std::vector<std::size_t> fileOfImage;
+  std::vector<std::size_t> packages;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (suffixOf(files[i].path) == QLatin1String("glim")) continue;
+    if (suffixOf(files[i].path) == QLatin1String("glim")) {
+      packages.push_back(i);
+      continue;
+    }
     images.push_back(files[i].path);
     fileOfImage.push_back(i);
   }
@@ -258,9 +264,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
     std::optional<CutPath> traced;
   };
   std::vector<FileState> steps(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (suffixOf(files[i].path) == QLatin1String("glim")) steps[i].step = Step::stored;
-  }
+  // Told once the import is over: an alert before then would hold the rest of it up.
+  QStringList changing;
 
   const auto applyTrace = [&](FileState& file) {
     if (self) applyTracedPath(*file.traced, QString::fromStdString(*file.sticker->fileURL));
@@ -270,9 +275,9 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   const auto join = [&](std::size_t index) {
     FileState& file = steps[index];
     file.step = Step::finished;
-    if (suffixOf(files[index].path) == QLatin1String("glim"))
-      file.sticker = packagedSticker(files[index].path);
     const bool image = suffixOf(files[index].path) != QLatin1String("glim");
+    // A package left unread once the import was cancelled did not fail.
+    if (!image && !file.sticker && share.cancelled()) return;
     if (!file.sticker) {
       if (image)
         logLine(std::string("[Library] Could not import ") + files[index].path.toStdString());
@@ -299,7 +304,20 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
     while (nextToJoin < steps.size() && steps[nextToJoin].step == Step::stored) join(nextToJoin++);
   };
 
-  joinWhatIsReady();
+  // Each package joins in its turn once it is read; one the import no longer wants is not read.
+  const auto readPackages = [&]() -> QCoro::Task<void> {
+    for (const std::size_t index : packages) {
+      if (self && guard && !share.cancelled()) {
+        const PackagedSticker package =
+            co_await loader_.run([path = files[index].path] { return readStickerPackage(path); });
+        if (package.changing) changing << files[index].path;
+        steps[index].sticker = package.sticker;
+      }
+      steps[index].step = Step::stored;
+      joinWhatIsReady();
+    }
+  };
+  QCoro::Task<void> packagesRead = readPackages();
   ImportLanes lanes(images, newLayersPerfCut(),
                     ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
                                             FileState& file = steps[fileOfImage[image]];
@@ -314,6 +332,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                                           },
                                           [&] { return !self || !guard || share.cancelled(); }});
   co_await lanes.run();
+  co_await std::move(packagesRead);
+  if (self) tellChangedWhileRead(changing);
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,

@@ -332,17 +332,19 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
       const bool isLibrary = suffix == QLatin1String("glimlib");
       if (!isLibrary && suffix != QLatin1String("glim")) continue;
       OpenedPackage opened{path, {}};
-      try {
-        if (isLibrary) {
-          opened.groups = materializePackage(LibraryFileReader::read(path).package,
-                                             baseName(path).toStdString());
-        } else {
-          // A package still being written (by a download, a sync tool) is read again.
-          const GlimPackage package =
-              LibraryFileReader::whileSteady([&path] { return GlimPackage::read(path); });
-          opened.groups.push_back(
-              {std::string(kImportedFilesGroupName), {package.sticker.materializeSticker()}});
+      if (!isLibrary) {
+        const PackagedSticker package = readStickerPackage(path);
+        if (!package.sticker && !package.changing) continue;
+        opened.changing = package.changing;
+        if (package.sticker) {
+          opened.groups.push_back({std::string(kImportedFilesGroupName), {*package.sticker}});
         }
+        stickers.push_back(std::move(opened));
+        continue;
+      }
+      try {
+        opened.groups =
+            materializePackage(LibraryFileReader::read(path).package, baseName(path).toStdString());
       } catch (const FileChanged& error) {
         logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
         opened.changing = true;
@@ -350,7 +352,7 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
         logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
         continue;
       }
-      (isLibrary ? libraries : stickers).push_back(std::move(opened));
+      libraries.push_back(std::move(opened));
     }
     stickers.insert(stickers.end(), std::make_move_iterator(libraries.begin()),
                     std::make_move_iterator(libraries.end()));
@@ -361,9 +363,8 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
   QStringList heldAlready;
   bool read = false;
   for (const OpenedPackage& package : packages) {
-    const QString name = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(package.path).fileName());
     if (package.changing) {
-      changing << name;
+      changing << package.path;
       continue;
     }
     read = true;
@@ -373,15 +374,13 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
       offered += group.stickers.size();
       addStickers(group.stickers, group.groupName, std::nullopt, state);
     }
-    if (offered > 0 && stickerCount(state.library()) == before) heldAlready << name;
+    if (offered > 0 && stickerCount(state.library()) == before) {
+      heldAlready << QStringLiteral("\u201C%1\u201D").arg(QFileInfo(package.path).fileName());
+    }
   }
   if (read) setIsDirty(true);
   // The user opened these files: one that adds nothing says why.
-  for (const QString& name : changing) {
-    showError(QStringLiteral("%1 changed while it was being opened and was not added to the "
-                             "library. Open it again once it is complete.")
-                  .arg(name));
-  }
+  tellChangedWhileRead(changing);
   for (const QString& name : heldAlready) {
     showError(
         QStringLiteral("Nothing was added from %1: the library already holds every sticker in it.")
@@ -389,31 +388,72 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
   }
 }
 
-Sticker LibraryManager::adoptDroppedPackage(const QString& path, AppState& state) {
-  Sticker sticker = GlimPackage::read(path).sticker.materializeSticker();
-  const StickerLibrary& library = state.library();
+LibraryManager::PackagedSticker LibraryManager::readStickerPackage(const QString& path) {
+  try {
+    return {LibraryFileReader::whileSteady([&path] {
+              return GlimPackage::read(path);
+            }).sticker.materializeSticker()};
+  } catch (const FileChanged& error) {
+    logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+    return {std::nullopt, true};
+  } catch (const std::exception& error) {
+    logLine(std::string("[Library] Skipped ") + path.toStdString() + ": " + error.what());
+    return {};
+  }
+}
+
+void LibraryManager::tellChangedWhileRead(const QStringList& paths) {
+  for (const QString& path : paths) {
+    showError(QStringLiteral("\u201C%1\u201D changed while it was being opened and was not "
+                             "added to the library. Open it again once it is complete.")
+                  .arg(QFileInfo(path).fileName()));
+  }
+}
+
+QCoro::Task<std::optional<Sticker>> LibraryManager::adoptDroppedPackage(QString path,
+                                                                        AppState& state) {
+  const QPointer<LibraryManager> self(this);
+  const QPointer<AppState> guard(&state);
+  // Read, and its images copied, on the worker, where a package still being written is waited
+  // for. The copies are made before the library is looked at, so that the same package dropped
+  // twice at once joins it once.
+  const PackagedSticker read = co_await loader_.run([path] {
+    PackagedSticker package = readStickerPackage(path);
+    // The packages folder is emptied at every start: the library keeps its own copies.
+    const auto adopt = [](std::optional<std::string>& file) {
+      if (!file) return;
+      const QString source = QString::fromStdString(*file);
+      QString suffix = QFileInfo(source).suffix().toLower();
+      if (suffix.isEmpty()) suffix = QStringLiteral("png");
+      const QString copy = libraryAssetsDirectory() + QLatin1Char('/') +
+                           QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') +
+                           suffix;
+      if (!QFile::copy(source, copy)) {
+        throw FileError("Could not copy " + source.toStdString() + " into the library");
+      }
+      file = copy.toStdString();
+    };
+    if (package.sticker) {
+      adopt(package.sticker->fileURL);
+      adopt(package.sticker->thumbnailURL);
+    }
+    return package;
+  });
+  if (!self || !guard) co_return std::nullopt;
+  if (read.changing) tellChangedWhileRead({path});
+  if (!read.sticker) co_return std::nullopt;
+  const Sticker& sticker = *read.sticker;
+  const StickerLibrary& library = guard->library();
   if (const auto known =
           library.findSticker([&sticker](const Sticker& s) { return s.id == sticker.id; })) {
-    return library.stickerAt(*known);
-  }
-  // The packages folder is emptied at every start: the library keeps its own copies.
-  const auto adopt = [](std::optional<std::string>& file) {
-    if (!file) return;
-    const QString source = QString::fromStdString(*file);
-    QString suffix = QFileInfo(source).suffix().toLower();
-    if (suffix.isEmpty()) suffix = QStringLiteral("png");
-    const QString copy = libraryAssetsDirectory() + QLatin1Char('/') +
-                         QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') + suffix;
-    if (!QFile::copy(source, copy)) {
-      throw FileError("Could not copy " + source.toStdString() + " into the library");
+    for (const auto& copy : {sticker.fileURL, sticker.thumbnailURL}) {
+      if (copy) QFile::remove(QString::fromStdString(*copy));
     }
-    file = copy.toStdString();
-  };
-  adopt(sticker.fileURL);
-  adopt(sticker.thumbnailURL);
+    co_return library.stickerAt(*known);
+  }
   const std::optional<std::size_t> group =
       library.groupIndexNamed(std::string(kImportedFilesGroupName));
-  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+  guard->updateLibrary([&](std::vector<StickerGroup>& groups) {
     if (group) {
       groups[*group].stickers.push_back(sticker);
     } else {
@@ -424,7 +464,7 @@ Sticker LibraryManager::adoptDroppedPackage(const QString& path, AppState& state
     }
   });
   setIsDirty(true);
-  return sticker;
+  co_return sticker;
 }
 
 }  // namespace glimra

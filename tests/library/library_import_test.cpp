@@ -1,8 +1,11 @@
+#include <QBuffer>
 #include <QImageReader>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <cstdio>
 
 #include "library_manager_fixture.h"
+#include "model/glim_package.h"
 #include "support/event_wait.h"
 
 namespace glimra::testing {
@@ -235,6 +238,105 @@ TEST_F(ImportFixture, SameFileTwiceHasOneHashWhateverItsName) {
   finish(manager->importFiles({input("x.png"), input("y.png")}, std::nullopt, *state));
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"x", "y"}))
       << "two names of one file are both kept";
+}
+
+// Puts `from` at `path` in one step, as a program finishing a download renames it into place.
+void putInPlace(const QString& from, const QString& path) {
+  ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()),
+            0);
+}
+
+// A sticker package that another program is still writing when an import reaches it (a
+// download, a sync tool) is read again on the worker, the window going on meanwhile, and its
+// sticker joins once the file is whole; one that keeps changing adds nothing, and the user is
+// told, as when it is opened.
+TEST_F(ImportFixture, APackageStillBeingWrittenJoinsOnceWholeOrIsNamed) {
+  GlimPackage package;
+  package.schemaVersion = 2;
+  package.sticker.id = Uuid::random();
+  package.sticker.name = "Packed";
+  package.sticker.imageFileExtension = "png";
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  discOnTransparent(30, 20).save(&png, "PNG");
+  package.sticker.imageData = png.data();
+  package.write(input("whole.glim"));
+  // Never the size it says it is, at every read: a file still being written.
+  const auto putGrowing = [this](const QString& path) {
+    const QString link = input("growing.glim");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), link));
+    putInPlace(link, path);
+  };
+  const auto putWhole = [this](const QString& path) {
+    ASSERT_TRUE(QFile::copy(input("whole.glim"), path + ".part"));
+    putInPlace(path + ".part", path);
+  };
+
+  struct Road {
+    const char* name;
+    QString path;
+    std::string group;
+    std::function<QCoro::Task<void>(ImportFixture&, const QString& path)> import;
+  };
+  const Road roads[] = {
+      {"Add Files and drops on the library", input("Files/packed.glim"), "Imported Files",
+       [](ImportFixture& f, const QString& path) {
+         return f.manager->importDroppedFiles({path}, std::nullopt);
+       }},
+      {"Add Folder", input("Folder/packed.glim"), "Folder",
+       [](ImportFixture& f, const QString& path) {
+         return f.manager->importFolder(QFileInfo(path).absolutePath(), *f.state);
+       }},
+      {"a drop on the sheet", input("Sheet/packed.glim"), "Imported Files",
+       [](ImportFixture& f, QString path) -> QCoro::Task<void> {
+         co_await f.manager->adoptDroppedPackage(path, *f.state);
+       }},
+  };
+  for (const Road& road : roads) {
+    for (const bool finished : {true, false}) {
+      SCOPED_TRACE(std::string(road.name) + (finished ? ", finished" : ", never finished"));
+      manager->clearLibraryAndStorage();
+      dialogs.alerts.clear();
+      dialogs.alertAnswers.clear();
+      if (!finished) dialogs.alertAnswers.push_back({});
+      QDir().mkpath(QFileInfo(road.path).absolutePath());
+      // The folder's scan finds the package whole (it takes no links); the writer starts
+      // over as the import begins.
+      QMetaObject::Connection scanned;
+      if (road.group == "Folder") {
+        putWhole(road.path);
+        scanned = QObject::connect(&manager->importProgress(), &ImportProgress::changed, [&] {
+          QObject::disconnect(scanned);
+          putGrowing(road.path);
+        });
+      } else {
+        putGrowing(road.path);
+      }
+      QCoro::Task<void> import = road.import(*this, road.path);
+      QObject::disconnect(scanned);
+      EXPECT_FALSE(import.isReady()) << "the package is read on the worker";
+      if (finished) putWhole(road.path);
+      finish(std::move(import));
+
+      if (finished) {
+        std::vector<std::pair<std::string, Uuid>> held;
+        for (const StickerGroup& group : state->library()) {
+          for (const Sticker& sticker : group.stickers) held.emplace_back(group.name, sticker.id);
+        }
+        EXPECT_EQ(held,
+                  (std::vector<std::pair<std::string, Uuid>>{{road.group, package.sticker.id}}));
+        EXPECT_TRUE(dialogs.alerts.empty());
+      } else {
+        EXPECT_TRUE(state->library().empty());
+        std::vector<QString> told;
+        for (const Alert& alert : dialogs.alerts) told.push_back(alert.message);
+        EXPECT_EQ(told, std::vector<QString>{
+                            "\u201Cpacked.glim\u201D changed while it was being opened and was not "
+                            "added to the library. Open it again once it is complete."});
+      }
+      QFile::remove(road.path);
+    }
+  }
 }
 
 }  // namespace

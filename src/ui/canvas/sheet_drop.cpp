@@ -126,8 +126,6 @@ void SheetDrop::handleNext() {
   ++running_;
   if (next.item.kind == SheetDropItem::Kind::stickerID) {
     placeSticker(next.item.text, next.location, next.sheetSize);
-  } else if (isPackage(next.item.text)) {
-    placePackage(next.item.text, next.location);
   } else {
     placeFile(next.item.text, next.location);
   }
@@ -165,29 +163,29 @@ void SheetDrop::placeSticker(const QString& text, Point location, Size sheetSize
   finishOne();
 }
 
-void SheetDrop::placePackage(const QString& path, Point location) {
-  try {
-    const Sticker sticker = libraryManager_.adoptDroppedPackage(path, state_);
-    placeAsOwnStep(sticker.id, location,
-                   sticker.initialPlacementSize(currentSheetSize(state_), false, kDropDPI));
-  } catch (const std::exception&) {
-    logDrop("Failed to read .glim package at " + path.toStdString());
-  }
-  finishOne();
-}
-
 void SheetDrop::placeFile(const QString& path, Point location) {
-  [](QPointer<SheetDrop> self, QPointer<LibraryManager> library, QString path,
-     Point location) -> QCoro::Task<void> {
-    const std::optional<Sticker> sticker = co_await library->importDroppedImage(path, self->state_);
+  // Read, stored and traced on the workers, so that a large photo or a package still being
+  // written never holds up the window; the placement follows once the sticker is there.
+  [](QPointer<SheetDrop> self, QString path, Point location) -> QCoro::Task<void> {
+    const bool package = isPackage(path);
+    LibraryManager& library = self->libraryManager_;
+    std::optional<Sticker> sticker;
+    try {
+      sticker = co_await (package ? library.adoptDroppedPackage(path, self->state_)
+                                  : library.importDroppedImage(path, self->state_));
+    } catch (const std::exception&) {
+      // A package whose image could not be copied into the library is left as one not read.
+    }
     if (!self) co_return;
     if (sticker) {
       self->placeAsOwnStep(
           sticker->id, location,
           sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI));
+    } else if (package) {
+      logDrop("Failed to read .glim package at " + path.toStdString());
     }
     self->finishOne();
-  }(this, &libraryManager_, path, location);
+  }(this, path, location);
 }
 
 }  // namespace glimra

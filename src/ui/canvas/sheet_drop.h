@@ -76,8 +76,8 @@ class SheetDrop : public QObject {
   // Adds the placement as an undo step of its own.
   void placeAsOwnStep(const Uuid& stickerID, Point location, Size size);
   void placeSticker(const QString& text, Point location, Size sheetSize);
+  // An image file or a sticker package.
   void placeFile(const QString& path, Point location);
-  void placePackage(const QString& path, Point location);
   void finishOne();
 
   AppState& state_;

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 #include "canvas_state_fixture.h"
 #include "library/library_manager.h"
@@ -53,6 +56,17 @@ struct SheetDropFixture : testing::CanvasStateFixture {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+  }
+
+  // A one-sticker package of a magenta image at `name`.
+  GlimPackage writePackage(const QString& name) {
+    GlimPackage package;
+    package.sticker.id = Uuid::random();
+    package.sticker.name = "Packed";
+    package.sticker.imageFileExtension = "png";
+    package.sticker.imageData = pngBytes(Qt::magenta);
+    package.write(folder.filePath(name));
+    return package;
   }
 
   std::size_t placedCount(const Uuid& stickerID) const {
@@ -117,13 +131,8 @@ TEST_F(SheetDropFixture, ImageFilesLandOneStepEach) {
 }
 
 TEST_F(SheetDropFixture, APackageJoinsTheLibraryOnceWithItsOwnCopyOfTheImage) {
-  GlimPackage package;
-  package.sticker.id = Uuid::random();
-  package.sticker.name = "Packed";
-  package.sticker.imageFileExtension = "png";
-  package.sticker.imageData = pngBytes(Qt::magenta);
+  const GlimPackage package = writePackage("packed.glim");
   const QString path = folder.filePath("packed.glim");
-  package.write(path);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(path)});
 
@@ -144,6 +153,45 @@ TEST_F(SheetDropFixture, APackageJoinsTheLibraryOnceWithItsOwnCopyOfTheImage) {
   EXPECT_TRUE(dropAt(data, {200, 200}));
   EXPECT_EQ(state.library(), library) << "the second drop reuses the sticker";
   EXPECT_EQ(placedCount(package.sticker.id), 2u);
+}
+
+// A package that another program is still writing when it is dropped is read again on the
+// worker while the window goes on, and placed once it is whole; one that keeps changing places
+// nothing, and the user is told.
+TEST_F(SheetDropFixture, APackageStillBeingWrittenIsPlacedOnceWholeOrNamed) {
+  const GlimPackage package = writePackage("whole.glim");
+  const QString path = folder.filePath("packed.glim");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  for (const bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "finished" : "never finished");
+    // Never the size it says it is, at every read: a file still being written.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), path));
+    const std::size_t placed = placedCount(package.sticker.id);
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(drop.perform(data, {100, 100}));
+    // Queued after the drop's item, so it runs once the item is taken up.
+    bool turned = false;
+    QTimer::singleShot(0, &drop, [&turned] { turned = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&turned] { return turned; }, testing::kEventWaitCapMs));
+    EXPECT_TRUE(drop.isBusy()) << "the package is read on the worker";
+    // Renamed into place in one step, as a download is once complete.
+    if (finished) {
+      ASSERT_TRUE(QFile::copy(folder.filePath("whole.glim"), path + ".part"));
+      ASSERT_EQ(std::rename(QFile::encodeName(path + ".part").constData(),
+                            QFile::encodeName(path).constData()),
+                0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !drop.isBusy(); }, testing::kEventWaitCapMs));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    const bool told = log.find(
+                          "\u201Cpacked.glim\u201D changed while it was being opened and "
+                          "was not added to the library. Open it again once it is "
+                          "complete.") != std::string::npos;
+    EXPECT_EQ(told, !finished) << log;
+    EXPECT_EQ(placedCount(package.sticker.id) - placed, finished ? 1u : 0u) << log;
+  }
 }
 
 TEST_F(SheetDropFixture, BadDropsAreLoggedOrRefusedAndChangeNothing) {
