@@ -272,9 +272,8 @@ void CanvasZoomBar::fitInto(int available, int sliderWidth) {
     }
     layout()->setSpacing(density.spacing);
     slider_->setVisible(density.sliderWidth.has_value());
-    if (density.sliderWidth) {
-      GlimControlWidth::fixed(*density.sliderWidth).apply(*slider_->nativeSlider());
-    }
+    if (density.sliderWidth)
+      slider_->setControlWidth(GlimControlWidth::fixed(*density.sliderWidth));
     zoomValue_->setFixedWidth(density.zoomValueWidth);
     layout()->invalidate();
     layout()->activate();
