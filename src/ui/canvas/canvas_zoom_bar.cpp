@@ -209,6 +209,9 @@ CanvasZoomBar::CanvasZoomBar(QWidget* parent) : QWidget(parent) {
         slider_->setAccessibleName(item.help);
         // Tab reaches it, a click or drag leaves the keys with the canvas.
         slider_->nativeSlider()->setFocusPolicy(Qt::TabFocus);
+        // An arrow zooms as the zoom buttons do, not by a hundredth of the range, which lands
+        // on uneven percentages.
+        slider_->nativeSlider()->setKeyStep(SliderKeyStep::times(kZoomStep));
         connect(slider_, &GlimSlider::valueEdited, this, &CanvasZoomBar::zoomEdited);
         layout->addWidget(slider_, 0, Qt::AlignVCenter);
         break;
