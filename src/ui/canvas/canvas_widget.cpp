@@ -449,7 +449,11 @@ void CanvasWidget::showCanvasMenu(const QPoint& globalPosition) {
 
 void CanvasWidget::syncDevicePicker() {
   if (!pickerPresence_->shouldShowDevicePicker()) {
-    if (devicePicker_) devicePicker_->deleteLater();
+    if (devicePicker_) {
+      // Hidden now, it hands back the keys it holds before it goes.
+      devicePicker_->hide();
+      devicePicker_->deleteLater();
+    }
     devicePicker_ = nullptr;
     return;
   }

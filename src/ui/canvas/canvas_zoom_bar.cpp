@@ -209,6 +209,9 @@ CanvasZoomBar::CanvasZoomBar(QWidget* parent) : QWidget(parent) {
         slider_->setAccessibleName(item.help);
         // Tab reaches it, a click or drag leaves the keys with the canvas.
         slider_->nativeSlider()->setFocusPolicy(Qt::TabFocus);
+        // An arrow zooms as the zoom buttons do, not by a hundredth of the range, which lands
+        // on uneven percentages.
+        slider_->nativeSlider()->setKeyStep(SliderKeyStep::times(kZoomStep));
         connect(slider_, &GlimSlider::valueEdited, this, &CanvasZoomBar::zoomEdited);
         layout->addWidget(slider_, 0, Qt::AlignVCenter);
         break;
@@ -272,9 +275,8 @@ void CanvasZoomBar::fitInto(int available, int sliderWidth) {
     }
     layout()->setSpacing(density.spacing);
     slider_->setVisible(density.sliderWidth.has_value());
-    if (density.sliderWidth) {
-      GlimControlWidth::fixed(*density.sliderWidth).apply(*slider_->nativeSlider());
-    }
+    if (density.sliderWidth)
+      slider_->setControlWidth(GlimControlWidth::fixed(*density.sliderWidth));
     zoomValue_->setFixedWidth(density.zoomValueWidth);
     layout()->invalidate();
     layout()->activate();

@@ -201,11 +201,24 @@ void DevicePickerView::showEvent(QShowEvent* event) {
   // when the user asked for it (Ctrl+P, a Connect button). A picker that appears by itself
   // (the printer went) leaves alone a field the user is typing in, or any other control
   // outside the canvas that holds the keys.
-  const QWidget* focused = QApplication::focusWidget();
+  QWidget* focused = QApplication::focusWidget();
   const QWidget* canvas = parentWidget();
   const bool asked = state_.showDevicePicker();
+  keysBefore_ = focused;
   if (!asked && focused && canvas && focused != canvas && !canvas->isAncestorOf(focused)) return;
   firstKey()->setFocus(Qt::OtherFocusReason);
+}
+
+void DevicePickerView::handKeysBack() {
+  // As a sheet does: to the control the keys came from (the print button, a field typed in
+  // before Ctrl+P), or to the canvas when they came from nowhere, as at the start.
+  QWidget* before = keysBefore_;
+  keysBefore_ = nullptr;
+  const bool canTake = before && before->window() == window() && !isAncestorOf(before) &&
+                       before->isVisible() && before->isEnabled() &&
+                       before->focusPolicy() != Qt::NoFocus;
+  QWidget* target = canTake ? before : parentWidget();
+  if (target) target->setFocus(Qt::OtherFocusReason);
 }
 
 DevicePickerKeyButton* DevicePickerView::firstKey() const {
@@ -215,6 +228,8 @@ DevicePickerKeyButton* DevicePickerView::firstKey() const {
 void DevicePickerView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;
+  // Closed itself, not hidden with the window, with the keys on one of its buttons.
+  if (isHidden() && isAncestorOf(QApplication::focusWidget())) handKeysBack();
   if (window() != this) window()->removeEventFilter(this);
   stopFrames();
   flow_->stop();

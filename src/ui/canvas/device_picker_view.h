@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
@@ -112,6 +113,8 @@ class DevicePickerView : public QWidget {
   // The keyboard's buttons over the painted ones, as the card now lies.
   void placeKeys();
   DevicePickerKeyButton* firstKey() const;
+  // Gives the keys back to where they were when the picker took them, as it closes.
+  void handKeysBack();
   // Everything the picker shows apart from what moves, and what that depends on.
   struct Still {
     QSize size;
@@ -166,6 +169,7 @@ class DevicePickerView : public QWidget {
   DevicePickerKeyButton* closeKey_;
   DevicePickerKeyButton* continueKey_;
   std::vector<DevicePickerKeyButton*> addKeys_;  // one per row shown so far
+  QPointer<QWidget> keysBefore_;                 // what held the keys when the picker took them
 };
 
 }  // namespace glimra

@@ -8,8 +8,6 @@
 namespace glimra {
 namespace {
 
-constexpr double kZoomStep = 1.25;
-
 using Kind = ZoomBarItem::Kind;
 using Action = ZoomBarItem::Action;
 

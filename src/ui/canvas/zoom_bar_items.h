@@ -50,6 +50,8 @@ struct ZoomBarItem {
 // Always the same fifteen items in the same order; what changes is their state.
 std::vector<ZoomBarItem> zoomBarItems(const ZoomBarInputs& inputs);
 
+// The factor of one zoom-bar step.
+inline constexpr double kZoomStep = 1.25;
 // One zoom-bar step out or in: by 1.25, kept within 0.1...4.0.
 double zoomedOut(double zoom);
 double zoomedIn(double zoom);

@@ -15,7 +15,8 @@ constexpr qreal kRingRadius = 13;
 
 }  // namespace
 
-CopiesKeyStop::CopiesKeyStop(QWidget* parent) : QWidget(parent) {
+CopiesKeyStop::CopiesKeyStop(std::function<QColor()> ringColour, QWidget* parent)
+    : QWidget(parent), ringColour_(std::move(ringColour)) {
   // A click on the stepper leaves the keys where they were.
   setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,7 +52,7 @@ void CopiesKeyStop::keyPressEvent(QKeyEvent* event) {
 
 void CopiesKeyStop::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintFocusRing(painter, *this, kRingRadius);
+  paintFocusRing(painter, *this, kRingRadius, ringColour_());
 }
 
 }  // namespace glimra

@@ -46,7 +46,7 @@ PrintAndCutButton::PrintAndCutButton(AppState& state, std::function<void()> acti
       state_(state),
       action_(std::move(action)),
       field_(new QLineEdit(this)),
-      copiesStop_(new CopiesKeyStop(this)) {
+      copiesStop_(new CopiesKeyStop([this] { return ink(); }, this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(kHeight);
   setCursor(Qt::PointingHandCursor);
@@ -251,6 +251,13 @@ void PrintAndCutButton::keyPressEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) handleTap();
 }
 
+QColor PrintAndCutButton::ink() const {
+  const Appearance appearance = appearanceOf(*this);
+  if (hovered_) return Color::inkFixed().resolved(appearance);
+  return appearance == Appearance::dark ? QColor(Qt::white)
+                                        : Color::themeInk().resolved(appearance);
+}
+
 void PrintAndCutButton::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   copiesStop_->setGeometry(stepperArea());
@@ -272,8 +279,7 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
   const Appearance appearance = appearanceOf(*this);
   const bool dark = appearance == Appearance::dark;
   const QColor tint = (hovered_ ? Color::cmyCyan() : Color::cmyMagenta()).resolved(appearance);
-  const QColor ink = hovered_ ? Color::inkFixed().resolved(appearance)
-                              : (dark ? QColor(Qt::white) : Color::themeInk().resolved(appearance));
+  const QColor ink = this->ink();
 
   QPainterPath capsule;
   capsule.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
@@ -332,7 +338,7 @@ void PrintAndCutButton::paintEvent(QPaintEvent*) {
   QPainterPath printRing;
   printRing.addRoundedRect(QRectF(printArea()).adjusted(1, 1, -1, -1), kCornerRadius - 1,
                            kCornerRadius - 1);
-  paintFocusRing(painter, *this, printRing);
+  paintFocusRing(painter, *this, printRing, ink);
 }
 
 }  // namespace glimra

@@ -73,6 +73,9 @@ class PrintAndCutButton : public QWidget {
   // Hides the field; the keys it held go back to the copies' stop.
   void endEditingCopies();
   QRect stepperArea() const;
+  // The colour of the symbols and text on the fill, which the focus rings take too: the
+  // highlight is too close to the magenta fill and to the cyan one under the pointer to show.
+  QColor ink() const;
   bool atLimit(int step) const;
   void applyStep(int step);
   void scheduleRepeat(int step, Clock::Duration delay);

@@ -35,8 +35,14 @@ bool showsFocusRing(const QWidget& widget) {
 }
 
 void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline) {
+  paintFocusRing(painter, widget, outline,
+                 widget.palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline,
+                    const QColor& colour) {
   if (!showsFocusRing(widget)) return;
-  drawRing(painter, outline, widget.palette().color(QPalette::Active, QPalette::Highlight));
+  drawRing(painter, outline, colour);
 }
 
 void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius) {
@@ -44,8 +50,7 @@ void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius) {
 }
 
 void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius, const QColor& colour) {
-  if (!showsFocusRing(widget)) return;
-  drawRing(painter, roundedRing(widget, radius), colour);
+  paintFocusRing(painter, widget, roundedRing(widget, radius), colour);
 }
 
 }  // namespace glimra

@@ -19,8 +19,10 @@ bool showsFocusRing(const QWidget& widget);
 void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline);
 // The ring along the widget's own rectangle with corners of `radius`.
 void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius);
-// The same ring in `colour`: for a control that tints its own palette's highlight, whose ring
-// in that tint would be lost against the control itself.
+// The same rings in `colour`: for a control that tints its own palette's highlight, or is
+// filled with a colour near it, on which a ring in the highlight would be lost.
+void paintFocusRing(QPainter& painter, const QWidget& widget, const QPainterPath& outline,
+                    const QColor& colour);
 void paintFocusRing(QPainter& painter, const QWidget& widget, qreal radius, const QColor& colour);
 
 }  // namespace glimra

@@ -25,21 +25,32 @@ GlimLabeledControl::GlimLabeledControl(const std::optional<QString>& label,
   frameLayout->setContentsMargins(0, 0, 0, 0);
   control->setParent(frame_);
   frameLayout->addWidget(control);
-  width.apply(*frame_);
-  layout->addWidget(frame_, width.isFixed ? 0 : 1);
+  layout->addWidget(frame_);
 
   if (trailingText) {
     trailing_ =
         new ThemedLabel(*trailingText, monoFont(10, QFont::Medium), Color::themeTextMuted(), this);
     layout->addWidget(trailing_);
   }
-  if (width.isFixed) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  } else {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A frame with an upper bound leaves room; the content stays at the leading edge.
-    if (width.max) layout->addStretch(1);
-  }
+  rest_ = new QSpacerItem(0, 0);
+  layout->addSpacerItem(rest_);
+  setControlWidth(width);
+}
+
+void GlimLabeledControl::setControlWidth(GlimControlWidth width) {
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  width.apply(*frame_);
+  row->setStretchFactor(frame_, width.isFixed ? 0 : 1);
+  // A frame with an upper bound leaves room; the content stays at the leading edge.
+  const bool leavesRoom = !width.isFixed && width.max;
+  rest_->changeSize(0, 0, leavesRoom ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+                    QSizePolicy::Minimum);
+  row->setStretch(row->indexOf(rest_), leavesRoom ? 1 : 0);
+  setSizePolicy(width.isFixed ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The layouts around the row learn its new size now, not after the next turn: a caller that
+  // fits a bar around it lays the bar out at once.
+  row->invalidate();
+  updateGeometry();
 }
 
 void GlimLabeledControl::setTrailingText(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSpacerItem>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -27,11 +28,14 @@ class GlimLabeledControl : public QWidget {
   QWidget* frame() const { return frame_; }
 
   void setTrailingText(const QString& text);
+  // Lays the control out by `width` from now on, as if the row had been built with it.
+  void setControlWidth(GlimControlWidth width);
 
  private:
   ThemedLabel* label_ = nullptr;
   ThemedLabel* trailing_ = nullptr;
   QWidget* frame_;
+  QSpacerItem* rest_;
 };
 
 }  // namespace glimra

@@ -178,4 +178,10 @@ void GlimSlider::setTrailingText(const QString& text) {
   row_->setTrailingText(text);
 }
 
+void GlimSlider::setControlWidth(GlimControlWidth width) {
+  row_->setControlWidth(width);
+  setSizePolicy(row_->sizePolicy());
+  updateGeometry();
+}
+
 }  // namespace glimra

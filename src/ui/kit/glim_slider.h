@@ -70,6 +70,8 @@ class GlimSlider : public QWidget {
   double value() const;
   void setValue(double value);
   void setTrailingText(const QString& text);
+  // Lays the slider out by `width` from now on: the whole row follows, not only the slider.
+  void setControlWidth(GlimControlWidth width);
 
   // Exactly one of the two is present.
   GlimSliderTrack* track() const { return track_; }

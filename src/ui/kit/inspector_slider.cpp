@@ -23,7 +23,7 @@ InspectorSlider::InspectorSlider(double value, ValueRange range, const QString& 
       field_(new QLineEdit(this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   slider_->setDoubleValue(value);
-  slider_->setKeyStep(formattedStep(format, range));
+  slider_->setKeyStep(SliderKeyStep::by(formattedStep(format, range)));
   valueBox_->setFixedWidth(30);
   valueBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   valueBox_->installEventFilter(this);

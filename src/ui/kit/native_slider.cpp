@@ -16,7 +16,7 @@ namespace {
 bool movesSlider(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
   return modifiers == Qt::NoModifier &&
-         keyedSliderValue(event.key(), 0, ValueRange{0, 1}, 1).has_value();
+         keyedSliderValue(event.key(), 0, ValueRange{0, 1}, SliderKeyStep::by(1)).has_value();
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ NativeSlider::NativeSlider(ValueRange range, const Color& tint, QWidget* parent)
     : QSlider(Qt::Horizontal, parent),
       range_(range),
       tint_(tint),
-      keyStep_((range.upper - range.lower) / 100) {
+      keyStep_(SliderKeyStep::by((range.upper - range.lower) / 100)) {
   setRange(0, steps);
   setFixedHeight(24);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

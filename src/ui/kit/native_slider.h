@@ -23,7 +23,7 @@ class NativeSlider : public QSlider {
   double doubleValue() const { return value_; }
   void setDoubleValue(double value);
   // The move of one arrow key or wheel notch; Page Up and Down move ten.
-  void setKeyStep(double step) { keyStep_ = step; }
+  void setKeyStep(SliderKeyStep step) { keyStep_ = step; }
   bool isEditing() const { return edit_ != Edit::none; }
 
  signals:
@@ -54,7 +54,7 @@ class NativeSlider : public QSlider {
   ValueRange range_;
   Color tint_;
   double value_ = 0;
-  double keyStep_;
+  SliderKeyStep keyStep_;
   int wheelRemainder_ = 0;
   Edit edit_ = Edit::none;
   bool settingFromModel_ = false;

@@ -66,13 +66,22 @@ double formattedStep(const QString& format, ValueRange range) {
   return std::pow(10.0, -std::min(match.captured(1).toInt(), 12));
 }
 
-std::optional<double> keyedSliderValue(int key, double value, ValueRange range, double step) {
-  // A step lands on a multiple of the step, so the shown value moves by one from a value
-  // between multiples too.
-  const auto stepped = [&](double steps) {
-    if (!(step > 0)) return range.clamp(value);
-    return range.clamp(std::round((value + steps * step) / step) * step);
-  };
+double SliderKeyStep::moved(double value, int steps, ValueRange range) const {
+  if (!scales) {
+    // A step lands on a multiple of the step, so the shown value moves by one from a value
+    // between multiples too.
+    if (!(size > 0)) return range.clamp(value);
+    return range.clamp(std::round((value + steps * size) / size) * size);
+  }
+  if (!(size > 1)) return range.clamp(value);
+  // One factor at a time: ten steps land where ten single steps do.
+  for (int i = 0; i < std::abs(steps); ++i) value = steps > 0 ? value * size : value / size;
+  return range.clamp(value);
+}
+
+std::optional<double> keyedSliderValue(int key, double value, ValueRange range,
+                                       SliderKeyStep step) {
+  const auto stepped = [&](int steps) { return step.moved(value, steps, range); };
   switch (key) {
     case Qt::Key_Right:
     case Qt::Key_Up:

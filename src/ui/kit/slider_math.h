@@ -48,9 +48,24 @@ QString formatSliderValue(const QString& format, double value);
 // "%.0f"; a format without a fixed precision gives a hundredth of the range.
 double formattedStep(const QString& format, ValueRange range);
 
-// Where a key moves a slider's value, as the platform's slider keys do: an arrow one `step`
-// (to the next multiple of it), Page Up and Page Down ten, Home and End the range's ends;
-// always within the range. Nothing for any other key.
-std::optional<double> keyedSliderValue(int key, double value, ValueRange range, double step);
+// How far one arrow key moves a slider: by an amount, to the next multiple of it, or by a
+// factor, up by multiplying and down by dividing, as a zoom steps.
+struct SliderKeyStep {
+  double size = 0;
+  bool scales = false;
+
+  static SliderKeyStep by(double amount) { return {amount, false}; }
+  static SliderKeyStep times(double factor) { return {factor, true}; }
+
+  bool operator==(const SliderKeyStep&) const = default;
+
+  // `value` moved `steps` arrow keys up (down when negative), within `range`.
+  double moved(double value, int steps, ValueRange range) const;
+};
+
+// Where a key moves a slider's value, as the platform's slider keys do: an arrow one `step`,
+// Page Up and Page Down ten, Home and End the range's ends; always within the range. Nothing
+// for any other key.
+std::optional<double> keyedSliderValue(int key, double value, ValueRange range, SliderKeyStep step);
 
 }  // namespace glimra

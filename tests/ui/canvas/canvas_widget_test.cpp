@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 #include "canvas_widget_fixture.h"
 #include "platform/undo_manager.h"
@@ -22,6 +23,7 @@
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/selection_frame.h"
 #include "ui/kit/glim_slider.h"
+#include "ui/kit/native_slider.h"
 
 namespace glimra {
 namespace {
@@ -343,18 +345,20 @@ TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
 }
 
 // From the narrowest canvas the window allows up, the bar stays whole inside the canvas with
-// every button shown; only where there is room does it keep captions and its slider.
+// every button shown; only where there is room does it keep captions and its slider, which
+// narrows before it goes, the bar with it.
 TEST_F(CanvasFixture, TheZoomBarStaysWholeInsideTheCanvasAtEveryWidth) {
   CanvasZoomBar* bar = canvas->zoomBar();
   struct Case {
     int width;
     bool labels;
     bool keepsLabels;
-    bool keepsSlider;
+    std::optional<int> sliderWidth;
   };
-  for (const Case c : {Case{390, true, false, false}, Case{390, false, false, false},
-                       Case{460, false, false, false}, Case{800, false, false, true},
-                       Case{1000, true, true, true}, Case{1400, false, false, true}}) {
+  for (const Case c : {Case{390, true, false, std::nullopt}, Case{390, false, false, std::nullopt},
+                       Case{460, false, false, std::nullopt}, Case{500, false, false, 64},
+                       Case{620, false, false, 64}, Case{800, false, false, 160},
+                       Case{1000, true, true, 160}, Case{1400, false, false, 160}}) {
     SCOPED_TRACE(::testing::Message() << c.width << (c.labels ? " with labels" : " icons"));
     canvas->setShowsToolbarLabels(c.labels);
     window.resize(c.width, 600);
@@ -370,7 +374,12 @@ TEST_F(CanvasFixture, TheZoomBarStaysWholeInsideTheCanvasAtEveryWidth) {
       EXPECT_TRUE(bar->rect().contains(button->geometry()));
       EXPECT_EQ(button->showsLabels(), c.keepsLabels);
     }
-    EXPECT_EQ(bar->slider()->isVisible(), c.keepsSlider);
+    ASSERT_EQ(bar->slider()->isVisible(), c.sliderWidth.has_value());
+    if (c.sliderWidth) {
+      // The slider's row is as wide as the slider: no gap around a narrowed one.
+      EXPECT_EQ(bar->slider()->nativeSlider()->width(), *c.sliderWidth);
+      EXPECT_EQ(bar->slider()->width(), *c.sliderWidth);
+    }
     EXPECT_EQ(bar->geometry().bottom() + 1, canvas->height() - 10);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <vector>
 
 #include "canvas_widget_fixture.h"
@@ -160,6 +161,39 @@ TEST_F(ZoomBarKeys, TheSliderKeysChangeTheZoom) {
   EXPECT_EQ(state.canvasView().zoom(), 0.1);
   QApplication::processEvents();
   EXPECT_EQ(bar().zoomText(), zoomValueText(0.1));
+}
+
+// An arrow on the slider zooms in or out one step of the zoom buttons, to even percentages
+// and up to the limits; the wheel over the slider with the keys does the same.
+TEST_F(ZoomBarKeys, TheSliderArrowsStepAsTheZoomButtonsDo) {
+  NativeSlider* slider = bar().slider()->nativeSlider();
+  ASSERT_NO_FATAL_FAILURE(tabTo(slider));
+  struct Case {
+    double from;
+    Qt::Key key;
+    double expected;
+    const char* shown;
+  };
+  for (const Case c :
+       {Case{1.0, Qt::Key_Right, 1.25, "125%"}, Case{1.25, Qt::Key_Up, 1.5625, "156%"},
+        Case{1.0, Qt::Key_Left, 0.8, "80%"}, Case{0.8, Qt::Key_Down, 0.64, "64%"},
+        Case{3.5, Qt::Key_Right, 4.0, "400%"}, Case{0.11, Qt::Key_Left, 0.1, "10%"}}) {
+    SCOPED_TRACE(::testing::Message() << QTest::toString(c.key) << " from " << c.from);
+    state.canvasView().setZoom(c.from);
+    QApplication::processEvents();
+    QTest::keyClick(slider, c.key);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(state.canvasView().zoom(), c.expected);
+    EXPECT_EQ(bar().zoomText().toStdString(), c.shown);
+  }
+
+  state.canvasView().setZoom(1.0);
+  QApplication::processEvents();
+  QWheelEvent notch(QPointF(slider->rect().center()), slider->mapToGlobal(slider->rect().center()),
+                    QPoint(), QPoint(0, QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(slider, &notch);
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), zoomedIn(1.0));
 }
 
 // A click on a button or the slider does its work and leaves the keys with the canvas, from

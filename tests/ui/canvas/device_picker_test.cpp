@@ -236,6 +236,7 @@ TEST_F(DevicePickerFixture, TheShownViewAnimatesEveryFrameAndEscapeDismissesIt) 
   EXPECT_FALSE(state.isScanningPrinters()) << "hiding it cut its scan short";
 }
 
+// It gives the keys back as it closes, to what held them or else to the canvas it covers.
 TEST_F(DevicePickerFixture, ItTakesTheKeysFromTheCanvasButNotFromAFieldBeingTypedIn) {
   QWidget window;
   QWidget canvas(&window);
@@ -267,6 +268,13 @@ TEST_F(DevicePickerFixture, ItTakesTheKeysFromTheCanvasButNotFromAFieldBeingType
   view->show();
   EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()))
       << "asked for from a field (Ctrl+P), it takes the keys";
+  view->hide();
+  EXPECT_TRUE(field.hasFocus()) << "closed, it gives them back";
+
+  view->show();
+  field.setEnabled(false);
+  view->hide();
+  EXPECT_TRUE(canvas.hasFocus()) << "what had them can take them no more: the canvas";
 }
 
 // Tab goes down the card, from the close button through each Add on offer to Continue, and on

@@ -8,10 +8,12 @@
 #include "inspector_fixture.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
+#include "support/colour_contrast.h"
 #include "support/focus_ring_probe.h"
 #include "ui/inspector/inspector_print_header.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/print_and_cut_button.h"
+#include "ui/kit/appearance.h"
 
 namespace glimra::testing {
 namespace {
@@ -73,6 +75,43 @@ TEST_F(PrintAndCutKeysTest, TabReachesThePrintPartThenTheCopiesEachWithItsRingIn
   ASSERT_NE(at, walk.stops.end()) << "the print part is a Tab stop";
   ASSERT_NE(at + 1, walk.stops.end());
   EXPECT_EQ(*(at + 1), button->copiesKeyStop()) << "the copies come right after it";
+}
+
+// The ring of the print part and of the copies stands out from the button under it, at the
+// 3:1 that a control's outline needs, in both looks, with the pointer over the button (its
+// cyan fill) and away (its magenta one).
+TEST_F(PrintAndCutKeysTest, TheRingsStandOutOnTheButtonInBothLooksAndUnderThePointer) {
+  for (const Appearance look : {Appearance::light, Appearance::dark}) {
+    view->setPalette(paletteFor(look));
+    for (const bool hovered : {false, true}) {
+      for (QWidget* stop : {static_cast<QWidget*>(button), button->copiesKeyStop()}) {
+        SCOPED_TRACE(::testing::Message() << (look == Appearance::dark ? "dark" : "light")
+                                          << (hovered ? ", hovered, " : ", ")
+                                          << (stop == button ? "print part" : "copies"));
+        ASSERT_NO_FATAL_FAILURE(tabTo(stop));
+        if (hovered) {
+          QTest::mouseMove(button, button->printArea().center());
+        } else {
+          QTest::mouseMove(view.get(), QPoint(1, view->height() - 2));
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(button->underMouse(), hovered);
+        const QImage with = button->grab().toImage();
+        stop->clearFocus();
+        QApplication::processEvents();
+        const QImage without = button->grab().toImage();
+        const Difference ring = differenceOf(with, without);
+        ASSERT_GT(ring.pixels, 40) << "a ring shows";
+        int clear = 0;
+        for (int y = ring.box.top(); y <= ring.box.bottom(); ++y) {
+          for (int x = ring.box.left(); x <= ring.box.right(); ++x) {
+            if (contrast(with.pixelColor(x, y), without.pixelColor(x, y)) >= 3) ++clear;
+          }
+        }
+        EXPECT_GT(clear, ring.pixels * 3 / 4) << clear << " of " << ring.pixels << " pixels";
+      }
+    }
+  }
 }
 
 TEST_F(PrintAndCutKeysTest, ReturnAndSpaceOnThePrintPartOpenThePickerWithoutAPrinter) {

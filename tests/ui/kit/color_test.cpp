@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/colour_contrast.h"
+
 namespace glimra {
 namespace {
 
@@ -68,20 +70,6 @@ TEST(Color, ReadsTheAppearanceFromThePalette) {
   EXPECT_EQ(appearanceOf(QPalette(Qt::gray, Qt::gray)), Appearance::light);
 }
 
-// The contrast of two colours as the web's accessibility rules measure it: 1 for none, 21
-// for black on white.
-double contrast(const QColor& a, const QColor& b) {
-  const auto luminance = [](const QColor& c) {
-    const auto linear = [](double v) {
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-  };
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Every role of every group is ours, so nothing falls back to colours Qt derives from the
 // button colour; disabled text is fainter than enabled text and still legible.
 TEST(Color, BothPalettesAreWholeAndDisabledTextFades) {
@@ -107,7 +95,8 @@ TEST(Color, BothPalettesAreWholeAndDisabledTextFades) {
     for (const Pair pair : pairs) {
       SCOPED_TRACE(pair.text);
       const auto ratio = [&](QPalette::ColorGroup group) {
-        return contrast(palette.color(group, pair.text), palette.color(group, pair.background));
+        return testing::contrast(palette.color(group, pair.text),
+                                 palette.color(group, pair.background));
       };
       EXPECT_GT(ratio(QPalette::Active), 7);
       EXPECT_EQ(ratio(QPalette::Inactive), ratio(QPalette::Active));

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "support/event_wait.h"
 #include "ui/kit/glim_button.h"
@@ -96,6 +97,34 @@ TEST(LabeledControl, LaysOutOnlyWhatIsGiven) {
       fixed->label()->sizeHint().width() + 8 + 60 + 8 + fixed->trailingText()->sizeHint().width();
   EXPECT_EQ(fixed->sizeHint().width(), expected);
   EXPECT_EQ(fixed->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+// A row given a new width lays its control out as a row built with that width does: the frame,
+// not only the control in it, and with a bounded frame the room left after it.
+TEST(LabeledControl, TakesANewWidthAsIfBuiltWithIt) {
+  QWidget container;
+  auto* layout = new QVBoxLayout(&container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* row = new GlimLabeledControl(QString("Size"), std::nullopt, GlimControlWidth::fixed(160),
+                                     new QWidget, &container);
+  layout->addWidget(row);
+  container.resize(400, 40);
+  container.show();
+  const int label = row->label()->sizeHint().width() + 8;
+
+  row->setControlWidth(GlimControlWidth::fixed(64));
+  QApplication::processEvents();
+  EXPECT_EQ(row->sizeHint().width(), label + 64);
+  EXPECT_EQ(row->frame()->width(), 64);
+
+  row->setControlWidth(GlimControlWidth::flexible(std::nullopt, 120));
+  QApplication::processEvents();
+  EXPECT_EQ(row->width(), 400);
+  EXPECT_EQ(row->frame()->geometry(), QRect(label, 0, 120, row->frame()->height()));
+
+  row->setControlWidth(GlimControlWidth::flexible());
+  QApplication::processEvents();
+  EXPECT_EQ(row->frame()->width(), 400 - label);
 }
 
 TEST(CaptionLabels, ShowTextInCapitals) {

@@ -59,9 +59,34 @@ TEST(SliderMath, KeysStepByTheShownDigitWithinTheRange) {
       {Qt::Key_Right, 42, 10}, {Qt::Key_A, 3, std::nullopt},
   };
   for (const Case& c : cases) {
-    const auto value = keyedSliderValue(c.key, c.value, range, 0.1);
+    const auto value = keyedSliderValue(c.key, c.value, range, SliderKeyStep::by(0.1));
     ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.key << " from " << c.value;
     if (value) EXPECT_NEAR(*value, *c.expected, 1e-9) << c.key << " from " << c.value;
+  }
+}
+
+// A step by a factor multiplies up and divides down, a page ten times, within the range.
+TEST(SliderMath, KeysStepByAFactor) {
+  const ValueRange range{0.1, 4};
+  const SliderKeyStep step = SliderKeyStep::times(1.25);
+  struct Case {
+    int key;
+    double value;
+    double expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Right, 1, 1.25},
+      {Qt::Key_Down, 1, 0.8},
+      {Qt::Key_Right, 3.5, 4},
+      {Qt::Key_Left, 0.11, 0.1},
+      {Qt::Key_PageUp, 0.1, 0.1 * std::pow(1.25, 10)},
+      {Qt::Key_PageDown, 1, 0.107374182},
+      {Qt::Key_Home, 1, 0.1},
+      {Qt::Key_End, 1, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(keyedSliderValue(c.key, c.value, range, step).value_or(-1), c.expected, 1e-9)
+        << c.key << " from " << c.value;
   }
 }
 

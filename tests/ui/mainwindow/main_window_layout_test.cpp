@@ -213,6 +213,52 @@ TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   }
 }
 
+// Closed with Escape, the printer picker hands the keys back to the control that opened it from
+// the keyboard, as a sheet does; one that came up by itself at the start hands them to the canvas
+// it covered.
+TEST_F(MainWindowFixture, ThePrinterPickerGivesTheKeysBackToWhatOpenedIt) {
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = "Owl";
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    StickerGroup group{Uuid::random(), "Local"};
+    group.stickers.push_back(sticker);
+    groups.push_back(group);
+  });
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = sticker.id;
+  state.updatePlacements([&](std::vector<Placement>& list) { list.push_back(placement); });
+  ASSERT_NO_FATAL_FAILURE(open());
+  QApplication::setActiveWindow(window.get());
+  QCoreApplication::processEvents();
+  CanvasWidget* canvas = window->canvas();
+  const auto escapeThePicker = [&] {
+    // The picker shown: one closed before may not be gone yet.
+    QPointer<DevicePickerView> shown;
+    for (DevicePickerView* picker : canvas->findChildren<DevicePickerView*>()) {
+      if (picker->isVisible()) shown = picker;
+    }
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isAncestorOf(QApplication::focusWidget())) << "the picker has the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, testing::kEventWaitCapMs));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(escapeThePicker());
+  EXPECT_EQ(QApplication::focusWidget(), canvas) << "from the start";
+
+  PrintAndCutButton* print = window->inspector()->printHeader()->printButton();
+  ASSERT_TRUE(print->canPrint());
+  print->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(print, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(state.showDevicePicker());
+  ASSERT_NO_FATAL_FAILURE(escapeThePicker());
+  EXPECT_EQ(QApplication::focusWidget(), print) << "from the print button";
+}
+
 TEST_F(MainWindowFixture, SidebarGripStoresLimitedWidths) {
   open(1800);
   drag(window->libraryGrip(), 500);
