@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QWheelEvent>
 #include <vector>
@@ -100,7 +101,7 @@ TEST_F(ZoomBarKeys, HiddenAndDisabledButtonsAreNoStops) {
 
 TEST_F(ZoomBarKeys, ReturnEnterAndSpacePressTheButtonWithTheKeys) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-    SCOPED_TRACE(QTest::toString(key));
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
     ZoomBarButton* zoomIn = bar().button(Action::zoomIn);
     ASSERT_NO_FATAL_FAILURE(tabTo(zoomIn));
     const double zoom = state.canvasView().zoom();
@@ -178,7 +179,8 @@ TEST_F(ZoomBarKeys, TheSliderArrowsStepAsTheZoomButtonsDo) {
        {Case{1.0, Qt::Key_Right, 1.25, "125%"}, Case{1.25, Qt::Key_Up, 1.5625, "156%"},
         Case{1.0, Qt::Key_Left, 0.8, "80%"}, Case{0.8, Qt::Key_Down, 0.64, "64%"},
         Case{3.5, Qt::Key_Right, 4.0, "400%"}, Case{0.11, Qt::Key_Left, 0.1, "10%"}}) {
-    SCOPED_TRACE(::testing::Message() << QTest::toString(c.key) << " from " << c.from);
+    SCOPED_TRACE(::testing::Message()
+                 << QKeySequence(c.key).toString().toStdString() << " from " << c.from);
     state.canvasView().setZoom(c.from);
     QApplication::processEvents();
     QTest::keyClick(slider, c.key);
