@@ -99,6 +99,7 @@ struct KeepJob {
   // file of its own behind.
   LayoutRecovery::Kept run(const std::function<bool()>& cancelled) const {
     LayoutRecovery::Kept result = kept;
+    if (cancelled()) return result;
     SessionDocument document;
     try {
       document = snapshot.document();
@@ -171,8 +172,16 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   // Not after the saves asked before: one held up by a slow disk would hold the keep up past
   // the time the desktop leaves, and the keep is what stands in for it.
   return state.layoutWriter().runApart([job = std::move(job)](QPromise<Kept>& promise) {
-    promise.addResult(job.run([&promise] { return promise.isCanceled(); }));
+    const Kept kept = job.run([&promise] { return promise.isCanceled(); });
+    // Given up between its last look and now: nobody takes up the file.
+    if (!promise.addResult(kept) && kept.path) QFile::remove(*kept.path);
   });
+}
+
+bool LayoutRecovery::giveUp(QFuture<Kept>& keeping) {
+  keeping.cancel();
+  keeping.waitForFinished();
+  return keeping.resultCount() > 0;
 }
 
 void LayoutRecovery::note(AppState& state, const Kept& kept) {
