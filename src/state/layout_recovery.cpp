@@ -112,7 +112,9 @@ struct KeepJob {
       if (cancelled()) return false;
       try {
         QDir().mkpath(QFileInfo(path).absolutePath());  // a failure shows as the write's
-        writeDocumentFile(document, path);
+        // Given up, it stops between pieces: the copy no longer wanted is neither written on
+        // nor synced to the disk while the ending waits for it.
+        writeDocumentFile(document, path, cancelled);
       } catch (const std::exception& error) {
         failures.append(QString::fromUtf8(error.what()));
         return false;
