@@ -258,11 +258,15 @@ void AppDelegate::endWithoutQuestions() {
   while (keeping && appState && !keeping->isFinished() &&
          !appState->layoutWriter().waitForWrites(std::chrono::milliseconds(10))) {
   }
-  if (keeping && appState && !keeping->isFinished()) {
+  // The save ended first. The keep is given up before the save is taken up, which removes the
+  // file the layout was kept in before: a keep still writing would put it back after that.
+  if (keeping && appState && !keeping->isFinished() && !LayoutRecovery::giveUp(*keeping)) {
+    keeping.reset();
     appState->finishSaves();
-    if (!appState->documentModified()) {
-      keeping->cancel();
-      keeping.reset();
+    if (appState->documentModified()) {
+      // The save failed, or the layout changed after it began.
+      keeping = LayoutRecovery::startKeeping(*appState);
+    } else {
       logLine("[App] The layout was saved before it was kept");
     }
   }

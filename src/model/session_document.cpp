@@ -27,8 +27,9 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
   return document;
 }
 
-std::optional<FileFingerprint> SessionDocument::write(const QString& path) const {
-  return writeJsonFile(path, toJson());
+std::optional<FileFingerprint> SessionDocument::write(const QString& path,
+                                                      const std::function<bool()>& givenUp) const {
+  return writeJsonFile(path, toJson(), givenUp);
 }
 
 SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead) {

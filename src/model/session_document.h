@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,8 +42,9 @@ struct SessionDocument {
                                const QByteArray& previewPNGData, ImageHashes* hashes = nullptr);
 
   // Pretty-printed with sorted keys, written atomically; the file as written (nothing when it
-  // is gone at once). Throws FileError.
-  std::optional<FileFingerprint> write(const QString& path) const;
+  // is gone at once). Throws FileError, also when given up (see writeJsonFile).
+  std::optional<FileFingerprint> write(const QString& path,
+                                       const std::function<bool()>& givenUp = {}) const;
   // Throws FileError or json::DecodeError naming what is wrong. Gives the file as it was read
   // in `asRead` when asked.
   static SessionDocument read(const QString& path, FileFingerprint* asRead = nullptr);

@@ -184,7 +184,12 @@ class StagedFile {
       (void)::fchmod(descriptor, existing.st_mode & 07777);
     }
     DescriptorSink sink(descriptor);
-    writeContent(sink);
+    try {
+      writeContent(sink);
+    } catch (...) {
+      ::close(descriptor);
+      throw;
+    }
     const auto failure = sink.finish();
     const bool closed = ::close(descriptor) == 0;
     if (failure) throw FileError(describe(path_, "save", *failure));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/file_fingerprint.h"
@@ -14,8 +15,10 @@ namespace glimra {
 inline constexpr qint64 kMaxJsonFileBytes = qint64{512} << 20;
 
 // The file as written, its digest worked out from the bytes as they are written; nothing when
-// it is gone at once. Throws FileError.
-std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value);
+// it is gone at once. Throws FileError, also when `givenUp`, asked before each piece, says the
+// file is no longer wanted: a large file then stops at once and leaves nothing of itself.
+std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
+                                             const std::function<bool()>& givenUp = {});
 
 // Throws FileError (unreadable, too large) or json::DecodeError (not JSON).
 json::Value readJsonFile(const QString& path, qint64 maxBytes = kMaxJsonFileBytes);

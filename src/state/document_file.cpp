@@ -14,8 +14,9 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview) {
 }
 
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
-                                                 const QString& path) {
-  std::optional<FileFingerprint> written = document.write(path);
+                                                 const QString& path,
+                                                 const std::function<bool()>& givenUp) {
+  std::optional<FileFingerprint> written = document.write(path, givenUp);
   if (!QFileInfo(path).isFile())
     throw FileError("No file was written at " + path.toStdString() + ".");
   return written;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "model/session_document.h"
@@ -15,9 +16,10 @@ namespace glimra {
 QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 
 // Writes the layout or template and checks that the file is there; throws a FileError with the
-// user's text otherwise. The file as written.
+// user's text otherwise, and when given up (see writeJsonFile). The file as written.
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
-                                                 const QString& path);
+                                                 const QString& path,
+                                                 const std::function<bool()>& givenUp = {});
 
 // The sheet settings with the background image embedded when they name a usable image (read
 // from disk now).

@@ -99,6 +99,7 @@ struct KeepJob {
   // file of its own behind.
   LayoutRecovery::Kept run(const std::function<bool()>& cancelled) const {
     LayoutRecovery::Kept result = kept;
+    if (cancelled()) return result;
     SessionDocument document;
     try {
       document = snapshot.document();
@@ -111,7 +112,9 @@ struct KeepJob {
       if (cancelled()) return false;
       try {
         QDir().mkpath(QFileInfo(path).absolutePath());  // a failure shows as the write's
-        writeDocumentFile(document, path);
+        // Given up, it stops between pieces: the copy no longer wanted is neither written on
+        // nor synced to the disk while the ending waits for it.
+        writeDocumentFile(document, path, cancelled);
       } catch (const std::exception& error) {
         failures.append(QString::fromUtf8(error.what()));
         return false;
@@ -171,8 +174,16 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   // Not after the saves asked before: one held up by a slow disk would hold the keep up past
   // the time the desktop leaves, and the keep is what stands in for it.
   return state.layoutWriter().runApart([job = std::move(job)](QPromise<Kept>& promise) {
-    promise.addResult(job.run([&promise] { return promise.isCanceled(); }));
+    const Kept kept = job.run([&promise] { return promise.isCanceled(); });
+    // Given up between its last look and now: nobody takes up the file.
+    if (!promise.addResult(kept) && kept.path) QFile::remove(*kept.path);
   });
+}
+
+bool LayoutRecovery::giveUp(QFuture<Kept>& keeping) {
+  keeping.cancel();
+  keeping.waitForFinished();
+  return keeping.resultCount() > 0;
 }
 
 void LayoutRecovery::note(AppState& state, const Kept& kept) {

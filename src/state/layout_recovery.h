@@ -37,6 +37,10 @@ class LayoutRecovery {
   // under way rather than after it: over the file it was kept in before, else to a new file in the
   // first folder that takes it of `folder()`, the layout's own folder and `stateFolder()`.
   static QFuture<Kept> startKeeping(AppState& state);
+  // Stops `keeping` and waits for it to end, which it does at its next step; whether it had
+  // kept the layout by then, its result in the future. A keep stopped after it wrote its file
+  // removes it.
+  static bool giveUp(QFuture<Kept>& keeping);
   // Notes for the next start where the layout is, or that it could not be kept, and its own
   // file as the writes so far last read or wrote it, to tell another program's version put
   // there meanwhile from the layout's own.

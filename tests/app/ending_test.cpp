@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <optional>
 
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
@@ -15,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/termination_signals.h"
 #include "state/ending_notes.h"
+#include "state/held_layout_writer.h"
 #include "state/kept_aside_at_end.h"
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
@@ -335,6 +337,41 @@ TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
   EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
   EXPECT_TRUE(QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty())
       << "the kept copy outlived the save";
+}
+
+// A save that ends before the keep leaves nothing kept, however late the keep then ends: here
+// it writes its file the moment the save has left the layout saved, before being given up.
+TEST_F(Ending, AKeepThatEndsJustAfterTheSaveLeavesNothing) {
+  start();
+  placeOneSticker();
+  ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
+  state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+  std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->layoutWriter());
+  defaults.setBool("autoSave", true);
+  state->autosaveIfNeeded();
+  // The save goes on once the keep has copied the layout, which is the ending's first step.
+  const auto preview = state->sheetPreviewRenderer;
+  state->sheetPreviewRenderer = [&slowDisk, preview](const AppState& drawn, int side) {
+    slowDisk->release();
+    return preview(drawn, side);
+  };
+  // The keep's thread is held until the save has ended and left the layout saved.
+  HeldLayoutWriter keepHeld(state->layoutWriter(), HeldLayoutWriter::Line::apart);
+  QObject::connect(state.get(), &AppState::documentModifiedChanged, state.get(), [&] {
+    if (state->documentModified()) return;
+    keepHeld.release();
+    // Anything the keep wrote is in place once a job asked after it has run.
+    const QFuture<void> after = state->layoutWriter().runApart([] {});
+    while (!after.isFinished()) QThread::msleep(1);
+  });
+
+  endBySignal();
+  EXPECT_EQ(state->placements().size(), 2u);
+  EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements.size(), 2u);
+  EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
+  EXPECT_TRUE(QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty())
+      << "the kept copy outlived the save";
+  QDir(LayoutRecovery::folder()).removeRecursively();
 }
 
 // The note naming the kept file stays until the layout is open again: a process ended while

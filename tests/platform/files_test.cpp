@@ -205,6 +205,21 @@ TEST(FileIO, AJsonFileOfLongStringsReadsAsItsText) {
   EXPECT_EQ(readJsonFile(path), json::parse(text));
 }
 
+// A write given up stops at its next piece and leaves nothing, not even its temporary file,
+// while the file it would have replaced stays as it was.
+TEST(FileIO, AJsonWriteGivenUpStopsAtOnceAndLeavesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("layout.json");
+  writeFileAtomically(path, "before");
+  json::Ordered value = json::Ordered::array();
+  for (int i = 0; i < 10000; ++i) value.push_back(std::string(100, 'x'));
+  int asked = 0;
+  EXPECT_THROW(writeJsonFile(path, std::move(value), [&asked] { return ++asked > 3; }), FileError);
+  EXPECT_EQ(asked, 4) << "written on after it was given up";
+  EXPECT_EQ(readFile(path), "before");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"layout.json"});
+}
+
 TEST(FileIO, WritingOnceReusesTheSameBytesAndNeverOverwrites) {
   QTemporaryDir dir;
   const QString first = writeFileOnce(dir.path(), "id", "png", "one");

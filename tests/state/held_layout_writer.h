@@ -10,10 +10,14 @@ namespace glimra::testing {
 
 // Keeps the layout writer's thread busy until released, so that a write asked meanwhile is
 // still under way while the test acts: a layout of photos whose write takes seconds, at will.
+// Or the thread of its jobs apart, for a layout kept beside the writes.
 class HeldLayoutWriter {
  public:
-  explicit HeldLayoutWriter(LayoutWriter& writer)
-      : held_(writer.run([this](ImageHashes&) { waitForRelease(); })) {}
+  enum class Line { writes, apart };
+
+  explicit HeldLayoutWriter(LayoutWriter& writer, Line line = Line::writes)
+      : held_(line == Line::writes ? writer.run([this](ImageHashes&) { waitForRelease(); })
+                                   : writer.runApart([this] { waitForRelease(); })) {}
   ~HeldLayoutWriter() {
     release();
     held_.waitForFinished();
