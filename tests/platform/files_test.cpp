@@ -22,6 +22,16 @@
 namespace glimra {
 namespace {
 
+// Why `read` refused its file, or "read" when it read it.
+std::string refusalOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const FileError& error) {
+    return error.what();
+  }
+  return "read";
+}
+
 TEST(FileIO, AtomicWriteCreatesFoldersAndReplacesWhole) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/a/b/file.json";
@@ -63,14 +73,10 @@ TEST(FileIO, ReadsOnlyRegularFilesAndNeverPastTheCap) {
     bool rescued = false;
     const std::string message = testing::callGuardingFifo(
         fifo,
-        [&path]() -> std::string {
-          try {
-            readFile(path);
-          } catch (const FileError& error) {
-            EXPECT_THROW(readJsonFile(path), FileError);
-            return error.what();
-          }
-          return "read";
+        [&path] {
+          const std::string refused = refusalOf([&path] { readFile(path); });
+          if (refused != "read") EXPECT_THROW(readJsonFile(path), FileError);
+          return refused;
         },
         rescued);
     EXPECT_FALSE(rescued) << "the FIFO was opened";
@@ -81,17 +87,9 @@ TEST(FileIO, ReadsOnlyRegularFilesAndNeverPastTheCap) {
   EXPECT_EQ(readJsonFile(link), json::Value::object());
 
   // A file of /proc reports no size at all; reading still stops at the cap, and says which file.
-  const auto refusal = [](const std::function<void()>& read) -> std::string {
-    try {
-      read();
-    } catch (const FileError& error) {
-      return error.what();
-    }
-    return "read";
-  };
   const std::string tooLarge = "Could not open \u201Cstatus\u201D: the file is too large";
-  EXPECT_EQ(refusal([] { readFile("/proc/self/status", 16); }), tooLarge);
-  EXPECT_EQ(refusal([] { readJsonFile("/proc/self/status", 16); }), tooLarge);
+  EXPECT_EQ(refusalOf([] { readFile("/proc/self/status", 16); }), tooLarge);
+  EXPECT_EQ(refusalOf([] { readJsonFile("/proc/self/status", 16); }), tooLarge);
   EXPECT_FALSE(readFile("/proc/self/status").isEmpty());
 }
 
@@ -105,16 +103,7 @@ TEST(FileFingerprint, AFileThatIsNotRegularIsRefusedUnopened) {
     SCOPED_TRACE(path.toStdString());
     bool rescued = false;
     const std::string message = testing::callGuardingFifo(
-        fifo,
-        [&path]() -> std::string {
-          try {
-            FileFingerprint::of(path);
-          } catch (const FileError& error) {
-            return error.what();
-          }
-          return "read";
-        },
-        rescued);
+        fifo, [&path] { return refusalOf([&path] { FileFingerprint::of(path); }); }, rescued);
     EXPECT_FALSE(rescued) << "the FIFO was opened";
     EXPECT_NE(message.find("it is not a regular file"), std::string::npos) << message;
   }
