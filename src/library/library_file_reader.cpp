@@ -325,9 +325,10 @@ LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
     throw refusal.toldOf(path);
   }
   if (result.strayBytes.count > 0) {
-    logLine("[Library] " + QFileInfo(path).fileName().toStdString() + " has " +
-            std::to_string(result.strayBytes.count) +
-            " bytes after the end of the library, left out: " + printable(result.strayBytes.first));
+    logLine("[Library] " + QFileInfo(path).fileName().toStdString() +
+            " holds bytes after the end of the library, left out: " +
+            std::to_string(result.strayBytes.count) + ", starting " +
+            printable(result.strayBytes.first));
   }
   source->texts = std::move(skimmed.texts);
   source->digest = skimmed.digest;

@@ -444,10 +444,11 @@ void LibraryManager::reportStrayBytes(const LibraryFileReader::StrayBytes& stray
                      std::all_of(stray.first.begin(), stray.first.end(),
                                  [](char c) { return c >= ' ' && c <= '~'; });
   if (shown) bytes += QStringLiteral(" (\u201C%1\u201D)").arg(QString::fromStdString(stray.first));
-  showError(QStringLiteral("\u201C%1\u201D has %2 after the end of the library, put there by "
-                           "another program. The library was read in full; the %3 left out "
-                           "when the library is next saved.")
+  showError(QStringLiteral("\u201C%1\u201D ends with %2 that %3 not part of the library. The "
+                           "library was read in full; the %4 left out when the library is next "
+                           "saved.")
                 .arg(QFileInfo(path).fileName(), bytes,
+                     one ? QStringLiteral("is") : QStringLiteral("are"),
                      one ? QStringLiteral("byte is") : QStringLiteral("bytes are")));
 }
 

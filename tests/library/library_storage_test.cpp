@@ -874,9 +874,9 @@ TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutT
   EXPECT_EQ(summary(), before);
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(dialogs.alerts[0].message,
-            "\u201Cautolibrary.glimlib\u201D has 1 byte (\u201Cx\u201D) after the end of the "
-            "library, put there by another program. The library was read in full; the byte is "
-            "left out when the library is next saved.");
+            "\u201Cautolibrary.glimlib\u201D ends with 1 byte (\u201Cx\u201D) that is not part "
+            "of the library. The library was read in full; the byte is left out when the "
+            "library is next saved.");
   EXPECT_TRUE(QDir(LibraryManager::applicationFolder())
                   .entryList({"autolibrary *.glimlib"}, QDir::Files)
                   .isEmpty());
@@ -916,9 +916,8 @@ TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) 
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
   ASSERT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(dialogs.alerts[1].message,
-            "\u201CMine.glimlib\u201D has 3 bytes after the end of the library, put there by "
-            "another program. The library was read in full; the bytes are left out when the "
-            "library is next saved.");
+            "\u201CMine.glimlib\u201D ends with 3 bytes that are not part of the library. The "
+            "library was read in full; the bytes are left out when the library is next saved.");
 }
 
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {
@@ -932,7 +931,9 @@ TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFil
   EXPECT_FALSE(defaults.bytes(LibraryManager::externalBookmarkKey));
   EXPECT_FALSE(manager->externalLibraryURL());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
-  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_TRUE(dialogs.alerts[0].message.contains(QFileInfo(input("gone.glimlib")).absolutePath()))
+      << "where the file was looked for";
 }
 
 TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
