@@ -5,11 +5,11 @@
 
 namespace glimra {
 
-// Why the JSON text of a library file does not parse as a whole, told from its shape alone:
-// a file that holds no JSON object, one that breaks off before its object ends, or one whose
-// object ends whole with only stray bytes after it (another program appended them), which
-// is then the library with something stuck to its end. Only the text of a file that failed
-// to parse is looked at, so reading a sound file costs nothing more.
+// Why the JSON text of a library file does not parse as a whole: it holds no JSON object,
+// breaks off before its object ends, is broken inside it, or holds the object whole with only
+// stray bytes after it (appended by another program), which is then the library with
+// something stuck to its end. Only the text of a file that failed to parse is looked at, so
+// reading a sound file costs nothing more.
 struct LibraryTextFault {
   enum class Kind {
     notAnObject,  // the text does not start as a JSON object: no library at all
