@@ -67,6 +67,9 @@ class LibraryAutoSaver : public QObject {
   // A save a few seconds from now when there are unsaved changes: for when `mayWrite`, false
   // when a save fell due, allows writing again.
   void saveChangesSoon();
+  // The watched file holds more than the library (bytes another program appended): it is
+  // saved again, as after a change.
+  void saveAgain() { noteChange(); }
   // Blocks until a running write has ended.
   void waitForWrite() { worker_.waitForDone(); }
   // Waits for a running write, then writes these groups to `path` on this thread; the

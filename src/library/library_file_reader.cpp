@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/library_text_fault.h"
 #include "library/skimmed_library_file.h"
 #include "platform/base64.h"
 #include "platform/bulk_work_pool.h"
@@ -77,12 +78,73 @@ void restoreImages(LibraryFileReader& result) {
   for (GlimLibraryGroup& group : result.package.groups) dropFailed(group.stickers);
 }
 
-// What the user is told of a file that is not JSON, or JSON of another shape: the parser's
-// own words mean nothing to them and go to the log.
-json::DecodeError notALibrary(const QString& path, const json::DecodeError& error) {
-  const std::string name = QFileInfo(path).fileName().toStdString();
-  logLine("[Library] " + name + " does not read as a library: " + error.what());
-  return json::DecodeError({}, "\u201C" + name + "\u201D is not a Glimra library.");
+// The newest format of library file this version reads and writes.
+constexpr std::int64_t kNewestSchemaVersion = 1;
+
+// Why a file is refused, in the user's words after its name, and the parser's own words,
+// which mean nothing to the user and go to the log.
+struct Refusal {
+  const char* why;
+  std::string detail;
+
+  json::DecodeError toldOf(const QString& path) const {
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    logLine("[Library] " + name + " does not read as a library: " + detail);
+    return json::DecodeError({}, "\u201C" + name + "\u201D " + why);
+  }
+};
+
+constexpr const char* kNotALibrary = "is not a Glimra library.";
+constexpr const char* kCutShort = "is damaged: it breaks off before the end of the library.";
+constexpr const char* kGarbled = "is damaged: part of the library in it is garbled.";
+constexpr const char* kNewer =
+    "was saved by a newer version of Glimra and cannot be read by this one.";
+
+// The JSON of a library file's text. A whole library followed only by stray bytes is read
+// without them, which `stray` notes. Throws Refusal.
+json::Value parseLibrary(std::string_view text, LibraryFileReader::StrayBytes& stray) {
+  try {
+    return json::parse(text);
+  } catch (const json::DecodeError& error) {
+    const LibraryTextFault fault = LibraryTextFault::of(text);
+    switch (fault.kind) {
+      case LibraryTextFault::Kind::notAnObject:
+        throw Refusal{kNotALibrary, error.what()};
+      case LibraryTextFault::Kind::cutShort:
+        throw Refusal{kCutShort, error.what()};
+      case LibraryTextFault::Kind::garbled:
+        throw Refusal{kGarbled, error.what()};
+      case LibraryTextFault::Kind::strayBytes:
+        break;
+    }
+    json::Value root;
+    try {
+      root = json::parse(text.substr(0, fault.end));
+    } catch (const json::DecodeError& inside) {
+      throw Refusal{kGarbled, inside.what()};
+    }
+    constexpr std::size_t kFirstStrayBytes = 16;
+    stray.count = static_cast<qint64>(text.size() - fault.end);
+    stray.first = std::string(text.substr(fault.end, kFirstStrayBytes));
+    return root;
+  }
+}
+
+// The bytes as the log shows them: those that are not printable as \xNN.
+std::string printable(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    if (c >= ' ' && c <= '~') {
+      shown += c;
+    } else {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0xF];
+    }
+  }
+  return shown;
 }
 
 // The parts of a library file: the list of stickers in no group, then the groups.
@@ -102,6 +164,14 @@ struct LibraryParts {
       throw json::DecodeError("groups", "expected an array");
   }
 };
+
+// Whether `root` says it was written in a format newer than this version knows.
+bool isNewerThanKnown(const json::Value& root) {
+  if (!root.is_object()) return false;
+  const auto version = root.find("schemaVersion");
+  return version != root.end() && version->is_number() &&
+         version->get<double>() > kNewestSchemaVersion;
+}
 
 }  // namespace
 
@@ -241,18 +311,28 @@ LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
   }
   json::Value root;
   std::optional<LibraryParts> parts;
+  LibraryFileReader result;
   try {
-    root = json::parse(skimmed.json);
-    parts.emplace(root);
-  } catch (const json::DecodeError& error) {
+    root = parseLibrary(skimmed.json, result.strayBytes);
+    try {
+      parts.emplace(root);
+    } catch (const json::DecodeError& error) {
+      throw Refusal{isNewerThanKnown(root) ? kNewer : kNotALibrary, error.what()};
+    }
+  } catch (const Refusal& refusal) {
     // Opened while another program was writing it, the file was not whole yet.
     if (FileStamp::of(*source->file) != source->stamp) throw FileChanged::whileRead(path);
-    throw notALibrary(path, error);
+    throw refusal.toldOf(path);
+  }
+  if (result.strayBytes.count > 0) {
+    logLine("[Library] " + QFileInfo(path).fileName().toStdString() +
+            " holds bytes after the end of the library, left out: " +
+            std::to_string(result.strayBytes.count) + ", starting " +
+            printable(result.strayBytes.first));
   }
   source->texts = std::move(skimmed.texts);
   source->digest = skimmed.digest;
 
-  LibraryFileReader result;
   auto deferred = std::make_shared<DeferredImages>();
   deferred->source_ = std::move(source);
   result.deferred = std::move(deferred);

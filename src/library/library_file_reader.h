@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -22,7 +23,9 @@ namespace glimra {
 // Reads a library package file so that one damaged sticker costs only that sticker: a
 // sticker entry that does not decode is left out (and counted), a group whose name or list
 // does not decode is left out whole. Throws FileError when the file cannot be read and
-// json::DecodeError when it is not a library package at all.
+// json::DecodeError, saying why in the user's words, when it holds no library it can read: not
+// a library at all, damaged, or saved by a newer version. A whole library followed by stray
+// bytes is read, and the bytes noted.
 // Library files are read whatever the size of their images (a thousand photos make a
 // gigabyte); only the text around the images is parsed as JSON.
 struct LibraryFileReader {
@@ -56,8 +59,17 @@ struct LibraryFileReader {
   // decoded later, on any thread, from the file as it was read.
   class DeferredImages;
 
+  // Bytes after the end of the library that are no part of it, as another program leaves
+  // when it appends to the file: the library is read without them.
+  struct StrayBytes {
+    qint64 count = 0;
+    // The first few of them.
+    std::string first;
+  };
+
   GlimLibraryPackage package;
   std::size_t skippedStickers = 0;
+  StrayBytes strayBytes;
   // Set by readWithoutImages: where the large images' texts are.
   std::shared_ptr<const DeferredImages> deferred;
 

@@ -83,6 +83,7 @@ LibraryIndex LibraryIndex::readOnce(const QString& path, const std::optional<std
                                                    materialize);
   index.skippedStickers = file.skippedStickers + LibraryManager::stickersToLoad(file.package) -
                           stickerCount(index.groups);
+  index.strayBytes = file.strayBytes;
   index.shared_ = std::make_shared<Shared>();
   index.shared_->path = path;
   index.shared_->copies = std::vector<CopyState>(sources.size());

@@ -55,6 +55,8 @@ class LibraryIndex {
   std::vector<StickerGroup> groups;
   // The stickers of the file that could not be read and are not in `groups`.
   std::size_t skippedStickers = 0;
+  // What followed the library in the file and was left out.
+  LibraryFileReader::StrayBytes strayBytes;
 
   // The file's image texts by the scratch copy each is written to: a save copies the text
   // of an image still as it was read rather than encode the copy again.

@@ -216,10 +216,10 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
     std::optional<QString> failure;
     if (path) {
       try {
-        const std::optional<FileFingerprint> asRead =
+        const LaunchRead read =
             co_await loadLaunchIndex(*path, QFileInfo(*path).completeBaseName().toStdString());
         if (!self || !state_) co_return;
-        setExternalLibraryURL(*path, asRead);
+        setExternalLibraryURL(*path, read.asRead);
         setIsDirty(false);
         startAutoSaveTimer();
         writeLaunchImages();
@@ -232,19 +232,26 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
     state_->defaults().remove(externalBookmarkKey);
     // The bookmark is gone after this, so the user hears of it once. The file itself is the
     // user's own and is left where it is; nothing writes to it any more.
-    showError(
-        QStringLiteral("The sticker library \u201C%1\u201D could not be opened, so the library "
-                       "kept by Glimra is used instead. %2")
-            .arg(path ? QFileInfo(*path).fileName() : QStringLiteral("?"),
-                 failure.value_or(QString())));
+    if (path) {
+      const QFileInfo file(*path);
+      const QString kept =
+          file.exists() ? QStringLiteral(" The file was left as it is.") : QString();
+      showError(QStringLiteral("The sticker library \u201C%1\u201D in \u201C%2\u201D could not be "
+                               "opened, so the library kept by Glimra is used instead. %3%4")
+                    .arg(file.fileName(), file.absolutePath(), failure.value_or(QString()), kept));
+    } else {
+      showError(
+          QStringLiteral("The sticker library Glimra used last could not be found, so the "
+                         "library kept by Glimra is used instead."));
+    }
   }
 
   const QString autoPath = autoLibraryURL();
-  std::optional<FileFingerprint> asRead;
+  LaunchRead read;
   if (QFileInfo::exists(autoPath)) {
     std::optional<QString> failure;
     try {
-      asRead = co_await loadLaunchIndex(autoPath, std::nullopt);
+      read = co_await loadLaunchIndex(autoPath, std::nullopt);
     } catch (const std::exception& error) {
       failure = QString::fromStdString(error.what());
     }
@@ -252,7 +259,9 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
     if (failure) setAsideUnreadableLibrary(autoPath, *failure);
   }
   setIsDirty(false);
-  startAutoSaveTimer(asRead);
+  startAutoSaveTimer(read.asRead);
+  // Saved soon, so the user hears of the stray bytes this once.
+  if (read.leftStrayBytes) autoSaver_.saveAgain();
   writeLaunchImages();
 }
 
@@ -268,20 +277,24 @@ struct LibraryManager::LaunchImages {
   std::set<Uuid> placed;
 };
 
-QCoro::Task<std::optional<FileFingerprint>> LibraryManager::loadLaunchIndex(
+QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
     QString path, std::optional<std::string> name) {
   const QPointer<LibraryManager> self(this);
   LibraryIndex index =
       co_await loader_.run([path, name] { return LibraryIndex::read(path, name); });
-  if (!self || !state_) co_return std::nullopt;
-  const FileFingerprint asRead = index.fileFingerprint();
+  if (!self || !state_) co_return LaunchRead{};
+  const LaunchRead read{index.fileFingerprint(), index.strayBytes.count > 0};
   autoSaver_.useImageTexts(index.imageTexts());
   std::vector<StickerGroup> groups = std::move(index.groups);
+  // Told once the library shows, so the launch goes on meanwhile.
   if (index.skippedStickers > 0) {
-    // Told once the library shows, so the launch goes on meanwhile.
     QTimer::singleShot(0, this, [this, path, skipped = index.skippedStickers] {
       reportSkippedStickers(skipped, path);
     });
+  }
+  if (read.leftStrayBytes) {
+    QTimer::singleShot(0, this,
+                       [this, path, stray = index.strayBytes] { reportStrayBytes(stray, path); });
   }
   // Set before the groups show, so nothing saves a sticker whose file is still to come.
   if (index.imageCount() > 0) {
@@ -298,7 +311,7 @@ QCoro::Task<std::optional<FileFingerprint>> LibraryManager::loadLaunchIndex(
     });
   }
   putLaunchGroups(std::move(groups));
-  co_return asRead;
+  co_return read;
 }
 
 QCoro::Task<void> LibraryManager::writeLaunchImages() {
@@ -422,6 +435,23 @@ void LibraryManager::reportSkippedStickers(std::size_t count, const QString& pat
                count == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
+void LibraryManager::reportStrayBytes(const LibraryFileReader::StrayBytes& stray,
+                                      const QString& path) {
+  const bool one = stray.count == 1;
+  QString bytes = one ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(stray.count);
+  // A few letters, as an "echo" leaves, are worth showing; anything else means nothing.
+  const bool shown = static_cast<std::size_t>(stray.count) == stray.first.size() &&
+                     std::all_of(stray.first.begin(), stray.first.end(),
+                                 [](char c) { return c >= ' ' && c <= '~'; });
+  if (shown) bytes += QStringLiteral(" (\u201C%1\u201D)").arg(QString::fromStdString(stray.first));
+  showError(QStringLiteral("\u201C%1\u201D ends with %2 that %3 not part of the library. The "
+                           "library was read in full; the %4 left out when the library is next "
+                           "saved.")
+                .arg(QFileInfo(path).fileName(), bytes,
+                     one ? QStringLiteral("is") : QStringLiteral("are"),
+                     one ? QStringLiteral("byte is") : QStringLiteral("bytes are")));
+}
+
 void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QString& reason) {
   const std::optional<QString> aside = setFileAside(path);
   if (!aside) {
@@ -432,10 +462,10 @@ void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QStrin
                   .arg(path, reason));
     return;
   }
-  showError(QStringLiteral(
-                "The sticker library could not be read. It was kept as \u201C%1\u201D and a new "
-                "library was started. %2")
-                .arg(*aside, reason));
+  const QFileInfo kept(*aside);
+  showError(QStringLiteral("The sticker library could not be read. %1 The file was kept as "
+                           "\u201C%2\u201D in \u201C%3\u201D, and a new library was started.")
+                .arg(reason, kept.fileName(), kept.absolutePath()));
 }
 
 std::vector<StickerGroup> LibraryManager::materializeGroups(

@@ -302,12 +302,20 @@ class LibraryManager : public QObject {
   // Stickers of a library file that could not be read: the user hears how many, as a save
   // writes the library without them.
   void reportSkippedStickers(std::size_t count, const QString& path);
+  // Bytes after the end of a library file that were left out of the library: the user hears
+  // how many, and that a save writes the library without them.
+  void reportStrayBytes(const LibraryFileReader::StrayBytes& stray, const QString& path);
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
-  // A library file's index, read on the loading worker, and its groups put in the library;
-  // the file as it was read. Throws what LibraryIndex::read throws.
-  QCoro::Task<std::optional<FileFingerprint>> loadLaunchIndex(QString path,
-                                                              std::optional<std::string> name);
+  // A library file read at launch: the file as it was read, and whether bytes after the
+  // library were left out, which only a save removes from the file.
+  struct LaunchRead {
+    std::optional<FileFingerprint> asRead;
+    bool leftStrayBytes = false;
+  };
+  // A library file's index, read on the loading worker, and its groups put in the library.
+  // Throws what LibraryIndex::read throws.
+  QCoro::Task<LaunchRead> loadLaunchIndex(QString path, std::optional<std::string> name);
   void putLaunchGroups(std::vector<StickerGroup> groups);
   QCoro::Task<void> writeLaunchImages();
   // The copies that could not be written (on a full disk) are tried again every little while

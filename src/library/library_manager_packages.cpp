@@ -269,10 +269,11 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   const auto ended = qScopeGuard([progress] { progress->end(); });
   std::vector<NamedStickers> groups;
   std::size_t skipped = 0;
+  LibraryFileReader::StrayBytes stray;
   std::optional<FileFingerprint> asRead;
   std::optional<QString> failure;
   try {
-    std::tie(groups, skipped, asRead) = co_await loader_.run([path, progress] {
+    std::tie(groups, skipped, stray, asRead) = co_await loader_.run([path, progress] {
       return LibraryFileReader::whileSteady([&path, &progress] {
         const LibraryFileReader file = LibraryFileReader::readWithoutImages(path);
         progress->begin(stickersToLoad(file.package));
@@ -280,7 +281,8 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
         auto groups = materializePackage(
             file.package, baseName(path).toStdString(), [&progress] { progress->stickerDone(); },
             file.deferred.get(), &skipped);
-        return std::tuple(std::move(groups), skipped, std::optional(file.deferred->fingerprint()));
+        return std::tuple(std::move(groups), skipped, file.strayBytes,
+                          std::optional(file.deferred->fingerprint()));
       });
     });
   } catch (const LoadCancelled&) {
@@ -304,6 +306,7 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(false);
   if (skipped > 0) reportSkippedStickers(skipped, path);
+  if (stray.count > 0) reportStrayBytes(stray, path);
 }
 
 void LibraryManager::importPackageStickers(const GlimLibraryPackage& package,

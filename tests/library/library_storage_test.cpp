@@ -189,7 +189,12 @@ TEST_F(StorageFixture, UnreadableLibraryFileIsSetAsideNotOverwritten) {
       QDir(LibraryManager::applicationFolder()).entryList({"autolibrary *.glimlib"}, QDir::Files);
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(fileBytes(LibraryManager::applicationFolder() + "/" + kept[0]), damaged);
-  EXPECT_TRUE(dialogs.alerts[0].message.contains(kept[0]));
+  EXPECT_EQ(
+      dialogs.alerts[0].message,
+      QStringLiteral("The sticker library could not be read. \u201Cautolibrary.glimlib\u201D is "
+                     "damaged: it breaks off before the end of the library. The file was "
+                     "kept as \u201C%1\u201D in \u201C%2\u201D, and a new library was started.")
+          .arg(kept[0], LibraryManager::applicationFolder()));
 
   importTwoGroups();
   advanceAndSave(std::chrono::seconds(3));
@@ -796,6 +801,125 @@ TEST_F(StorageFixture, AFileThatIsNotALibraryIsNamedAsSuch) {
   }
 }
 
+// A whole library followed by bytes another program appended is the user's library with
+// something stuck to its end: it reads whole, and the reader says how many bytes were left.
+TEST_F(StorageFixture, ALibraryFollowedByStrayBytesReadsWhole) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+  const json::Ordered whole =
+      LibraryFileReader::read(LibraryManager::autoLibraryURL()).package.toJson();
+  for (const QByteArray& stray :
+       {QByteArray("x"), QByteArray("\0\0\0\0", 4), QByteArray("echo hello\n"), QByteArray("]}")}) {
+    SCOPED_TRACE(stray.toStdString());
+    writeBytes(input("Mine.glimlib"), saved + stray);
+    const LibraryFileReader file = LibraryFileReader::read(input("Mine.glimlib"));
+    EXPECT_EQ(file.package.toJson(), whole);
+    EXPECT_EQ(file.strayBytes.count, stray.size());
+    EXPECT_EQ(file.strayBytes.first, stray.toStdString());
+  }
+}
+
+// What is refused says what is wrong in words the user knows: a library cut short or broken
+// inside is damaged (never read in part, even where a library seems to end early), one of a
+// later format comes from a newer version.
+TEST_F(StorageFixture, ARefusedLibraryFileSaysWhatIsWrong) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+  QByteArray closedEarly = saved;
+  closedEarly.replace(",\n  \"schemaVersion\"", "}\n  \"schemaVersion\"");
+  QByteArray garbled = saved;
+  garbled.replace("\"name\": \"Pets\"", "\"name\": \"Pe\"ts\"");
+  const std::string cutShort =
+      "\u201Cbad.glimlib\u201D is damaged: it breaks off before the end of the library.";
+  const std::string broken =
+      "\u201Cbad.glimlib\u201D is damaged: part of the library in it is garbled.";
+  struct Case {
+    const char* name;
+    QByteArray text;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{"last byte cut", saved.chopped(1), cutShort},
+        Case{"cut in half", saved.left(saved.size() / 2), cutShort},
+        Case{"closed early, the rest after it", closedEarly, broken},
+        Case{"a quote inside a name", garbled, broken},
+        Case{"newer", "{\"schemaVersion\": 2, \"groups\": {\"Pets\": []}}",
+             "\u201Cbad.glimlib\u201D was saved by a newer version of Glimra and cannot be read "
+             "by this one."}}) {
+    SCOPED_TRACE(c.name);
+    writeBytes(input("bad.glimlib"), c.text);
+    try {
+      LibraryFileReader::read(input("bad.glimlib"));
+      ADD_FAILURE() << "read";
+    } catch (const json::DecodeError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+// The launch reads the library, tells of the stray bytes once and saves the library without
+// them; nothing is set aside.
+TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutThem) {
+  importTwoGroups();
+  const auto before = summary();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+  writeBytes(LibraryManager::autoLibraryURL(), saved + "x");
+
+  restart();
+  dialogs.alertAnswers.push_back({});
+  loadWithImages();
+  EXPECT_EQ(summary(), before);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "\u201Cautolibrary.glimlib\u201D ends with 1 byte (\u201Cx\u201D) that is not part "
+            "of the library. The library was read in full; the byte is left out when the "
+            "library is next saved.");
+  EXPECT_TRUE(QDir(LibraryManager::applicationFolder())
+                  .entryList({"autolibrary *.glimlib"}, QDir::Files)
+                  .isEmpty());
+  advanceAndSave(LibraryAutoSaver::kQuietDelay);
+  EXPECT_FALSE(fileBytes(LibraryManager::autoLibraryURL()).endsWith("x"));
+
+  restart();
+  finish(manager->loadOnLaunch());
+  EXPECT_EQ(summary(), before);
+  EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
+}
+
+// Load Library... takes the library with stray bytes after it as the library in use; one cut
+// short is still refused, as damaged, and leaves the library alone.
+TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+  const auto before = state->library();
+  writeBytes(input("Cut.glimlib"), saved.chopped(1));
+  dialogs.openAnswers.push_back({input("Cut.glimlib")});
+  dialogs.alertAnswers.push_back({});
+  finish(manager->loadLibrary());
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "\u201CCut.glimlib\u201D is damaged: it breaks off before the end of the library.");
+  EXPECT_EQ(state->library(), before);
+  EXPECT_FALSE(manager->externalLibraryURL());
+
+  writeBytes(input("Mine.glimlib"), saved + QByteArray("\0\0\0", 3));
+  manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+  dialogs.openAnswers.push_back({input("Mine.glimlib")});
+  dialogs.alertAnswers.push_back({});
+  finish(manager->loadLibrary());
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
+  EXPECT_NO_THROW(stickerNamed("cat"));
+  EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(dialogs.alerts[1].message,
+            "\u201CMine.glimlib\u201D ends with 3 bytes that are not part of the library. The "
+            "library was read in full; the bytes are left out when the library is next saved.");
+}
+
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {
   importTwoGroups();
   manager->saveAutoLibrary(*state);
@@ -807,7 +931,9 @@ TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFil
   EXPECT_FALSE(defaults.bytes(LibraryManager::externalBookmarkKey));
   EXPECT_FALSE(manager->externalLibraryURL());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
-  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_TRUE(dialogs.alerts[0].message.contains(QFileInfo(input("gone.glimlib")).absolutePath()))
+      << "where the file was looked for";
 }
 
 TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
