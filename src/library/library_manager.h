@@ -290,6 +290,10 @@ class LibraryManager : public QObject {
   // Tells the user that the packages at `paths` kept changing as they were read, so nothing of
   // them was added.
   void tellChangedWhileRead(const QStringList& paths);
+  // Load Library… replaces the library in use, its stickers and their placements gone for
+  // good: a library that holds stickers is replaced by the file at `path` only once the user
+  // says so.
+  bool mayReplaceLibrary(const QString& path);
   // saveExternalLibrary's write, with `state_` and the file there; the reason it failed. A
   // file another program put there since it was read or written here is moved aside first.
   std::optional<QString> writeExternalLibrary();

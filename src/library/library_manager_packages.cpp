@@ -22,6 +22,7 @@
 #include "render/sticker_preview.h"
 #include "state/app_state.h"
 #include "state/document_assets.h"
+#include "state/library_rules.h"
 
 namespace glimra {
 namespace {
@@ -295,6 +296,8 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
     showError(*failure);
     co_return;
   }
+  // Asked once the file is known to load, and before anything is touched.
+  if (!mayReplaceLibrary(path) || !self || !state_) co_return;
   AppState& state = *state_;
   clearLibrary(state);
   std::vector<GroupToAdd> loaded;
@@ -307,6 +310,23 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   setIsDirty(false);
   if (skipped > 0) reportSkippedStickers(skipped, path);
   if (stray.count > 0) reportStrayBytes(stray, path);
+}
+
+bool LibraryManager::mayReplaceLibrary(const QString& path) {
+  if (!state_ || state_->dialogs() == nullptr) return false;
+  const AppState& state = *state_;
+  std::set<Uuid> ids;
+  state.library().forEachSticker([&ids](const Sticker& sticker) { ids.insert(sticker.id); });
+  if (ids.empty()) return true;
+  const ReplacedLibrary replaced{
+      .stickers = stickerCount(state.library()),
+      .groups = state.library().size(),
+      .placementsOnSheet = placementCount(state.placements(), ids),
+      .file = externalLibraryURL_,
+      .unsavedChanges = isDirty_,
+  };
+  const Alert alert = loadLibraryAlert(QFileInfo(path).fileName(), replaced);
+  return state_->dialogs()->runAlert(alert).button == 0;
 }
 
 void LibraryManager::importPackageStickers(const GlimLibraryPackage& package,

@@ -1,13 +1,25 @@
 #include "state/library_rules.h"
 
+#include <QFileInfo>
+
 #include "state/app_state.h"
 
 namespace glimra {
 
 namespace {
 
+QString quoted(const QString& name) {
+  return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
 QString quoted(const std::string& name) {
-  return QStringLiteral("\u201C") + QString::fromStdString(name) + QStringLiteral("\u201D");
+  return quoted(QString::fromStdString(name));
+}
+
+// "1 sticker", "3 stickers".
+QString counted(std::size_t count, const QString& noun) {
+  return QStringLiteral("%1 %2%3").arg(count).arg(noun,
+                                                  count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString placementsSentence(std::size_t count) {
@@ -77,6 +89,29 @@ Alert removeStickerAlert(const std::string& stickerName, std::size_t placementsO
       QStringLiteral("Remove %1 from the library?").arg(quoted(stickerName)),
       placementsSentence(placementsOnSheet) + QStringLiteral(" This cannot be undone."),
       QStringLiteral("Remove"));
+}
+
+Alert loadLibraryAlert(const QString& fileName, const ReplacedLibrary& replaced) {
+  QString text = QStringLiteral("The library in use, %1 in %2, is removed")
+                     .arg(counted(replaced.stickers, QStringLiteral("sticker")),
+                          counted(replaced.groups, QStringLiteral("group")));
+  if (replaced.placementsOnSheet > 0) {
+    text += QStringLiteral(" and %1 taken off the sheet")
+                .arg(replaced.placementsOnSheet == 1
+                         ? QStringLiteral("its placement is")
+                         : QStringLiteral("its %1 placements are").arg(replaced.placementsOnSheet));
+  }
+  text += QStringLiteral(". This cannot be undone.");
+  if (!replaced.file) {
+    text += QStringLiteral(
+        " Glimra keeps no other copy of these stickers: to keep them, cancel "
+        "and save them first with Save Library\u2026");
+  } else if (replaced.unsavedChanges) {
+    text += QStringLiteral(" The changes not yet saved to %1 are lost.")
+                .arg(quoted(QFileInfo(*replaced.file).fileName()));
+  }
+  return confirmation(QStringLiteral("Replace the library with %1?").arg(quoted(fileName)), text,
+                      QStringLiteral("Load Library"));
 }
 
 }  // namespace glimra

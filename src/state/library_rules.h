@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,5 +33,19 @@ void placeNextCopy(AppState& state, const Uuid& stickerID, UndoManager* undoMana
 Alert clearLibraryAlert(std::size_t stickerCount);
 Alert removeGroupAlert(const std::string& groupName, std::size_t placementsOnSheet);
 Alert removeStickerAlert(const std::string& stickerName, std::size_t placementsOnSheet);
+
+// What Load Library… throws away: the library in use and its stickers' placements on the sheet.
+struct ReplacedLibrary {
+  std::size_t stickers = 0;
+  std::size_t groups = 0;
+  std::size_t placementsOnSheet = 0;
+  // The library file in use; nothing for the library kept by Glimra.
+  std::optional<QString> file;
+  // Changes made since that file was last written.
+  bool unsavedChanges = false;
+};
+// Load Library… asks before it replaces a library that holds stickers, naming the file
+// `fileName` it loads and what is lost. The first button loads.
+Alert loadLibraryAlert(const QString& fileName, const ReplacedLibrary& replaced);
 
 }  // namespace glimra

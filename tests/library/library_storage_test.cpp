@@ -756,6 +756,7 @@ TEST_F(StorageFixture, AnExternalLibraryAnotherProgramPutInPlaceIsKeptNotWritten
       }
       if (road == Road::loaded) {
         dialogs.openAnswers.push_back({mine});
+        dialogs.alertAnswers.push_back({});  // the library in use is replaced
         finish(manager->loadLibrary());
       } else if (road == Road::atLaunch) {
         defaults.setBytes(LibraryManager::externalBookmarkKey, mine.toUtf8());
@@ -909,13 +910,14 @@ TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) 
   writeBytes(input("Mine.glimlib"), saved + QByteArray("\0\0\0", 3));
   manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
   dialogs.openAnswers.push_back({input("Mine.glimlib")});
+  dialogs.alertAnswers.push_back({});  // the library in use is replaced
   dialogs.alertAnswers.push_back({});
   finish(manager->loadLibrary());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Pets", "Shapes"}));
   EXPECT_NO_THROW(stickerNamed("cat"));
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
-  ASSERT_EQ(dialogs.alerts.size(), 2u);
-  EXPECT_EQ(dialogs.alerts[1].message,
+  ASSERT_EQ(dialogs.alerts.size(), 3u);
+  EXPECT_EQ(dialogs.alerts[2].message,
             "\u201CMine.glimlib\u201D ends with 3 bytes that are not part of the library. The "
             "library was read in full; the bytes are left out when the library is next saved.");
 }
@@ -999,6 +1001,92 @@ TEST_F(StorageFixture, FailedLoadLeavesTheLibraryAndTheAutomaticFileAlone) {
   EXPECT_FALSE(manager->externalLibraryURL());
 }
 
+// Load Library... replaces the library in use and takes its stickers off the sheet for good, so
+// it asks first, once the file is read, saying what goes; Cancel leaves the library, the sheet
+// and the automatic library file as they were.
+TEST_F(StorageFixture, LoadLibraryAsksBeforeReplacingTheLibraryAndItsPlacements) {
+  importTwoGroups();
+  const QString shapes = input("Shapes.glimlib");
+  LibraryFileWriter().write({state->library().at(1)}, shapes);
+  for (const char* name : {"cat", "cat", "square"}) {
+    state->addSticker(stickerNamed(name).id, {200, 200}, {50, 50}, nullptr);
+  }
+  manager->saveAutoLibrary(*state);
+  const QByteArray autoFile = fileBytes(LibraryManager::autoLibraryURL());
+  const StickerLibrary library = state->library();
+  const std::vector<Placement> placements = state->placements();
+
+  dialogs.openAnswers.push_back({shapes});
+  dialogs.alertAnswers.push_back({.button = 1});
+  finish(manager->loadLibrary());
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  const Alert& asked = dialogs.alerts[0];
+  EXPECT_EQ(asked.message, "Replace the library with \u201CShapes.glimlib\u201D?");
+  EXPECT_EQ(asked.informativeText,
+            "The library in use, 3 stickers in 2 groups, is removed and its 3 placements are "
+            "taken off the sheet. This cannot be undone. Glimra keeps no other copy of these "
+            "stickers: to keep them, cancel and save them first with Save Library\u2026");
+  EXPECT_EQ(asked.buttons, (QStringList{"Load Library", "Cancel"}));
+  EXPECT_EQ(state->library(), library);
+  EXPECT_EQ(state->placements(), placements);
+  EXPECT_EQ(fileBytes(LibraryManager::autoLibraryURL()), autoFile);
+  EXPECT_FALSE(manager->externalLibraryURL());
+
+  dialogs.openAnswers.push_back({shapes});
+  dialogs.alertAnswers.push_back({.button = 0});
+  finish(manager->loadLibrary());
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"Shapes"}));
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_EQ(manager->externalLibraryURL(), shapes);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(LibraryManager::autoLibraryURL()); },
+                              kEventWaitCapMs));
+}
+
+// Replacing a library file in use loses only what was not saved to it; replacing an empty
+// library loses nothing and asks nothing.
+TEST_F(StorageFixture, LoadLibraryTellsWhatOfTheLibraryFileInUseIsLost) {
+  importTwoGroups();
+  const QString shapes = input("Shapes.glimlib");
+  LibraryFileWriter().write({state->library().at(1)}, shapes);
+  dialogs.openAnswers.push_back({shapes});
+  dialogs.alertAnswers.push_back({});
+  finish(manager->loadLibrary());
+  ASSERT_EQ(manager->externalLibraryURL(), shapes);
+  const std::string loaded = stickerNames(0).at(0);
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::optional<QString> asked;  // the alert's text; nothing when none is asked
+  };
+  const Case cases[] = {
+      {"saved", [] {},
+       "The library in use, 1 sticker in 1 group, is removed. This cannot be undone."},
+      {"changed", [&] { manager->renameSticker(stickerNamed(loaded).id, "Box", nullptr); },
+       "The library in use, 1 sticker in 1 group, is removed. This cannot be undone. The changes "
+       "not yet saved to \u201CShapes.glimlib\u201D are lost."},
+      {"empty", [&] { manager->clearLibraryAndStorage(); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const StickerLibrary library = state->library();
+    dialogs.alerts.clear();
+    dialogs.openAnswers.push_back({shapes});
+    if (c.asked) dialogs.alertAnswers.push_back({.button = 1});
+    finish(manager->loadLibrary());
+    if (c.asked) {
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_EQ(dialogs.alerts[0].informativeText, *c.asked);
+      EXPECT_EQ(state->library(), library);
+    } else {
+      EXPECT_TRUE(dialogs.alerts.empty());
+      EXPECT_EQ(groupNames(), (std::vector<std::string>{"Shapes"}));
+    }
+  }
+}
+
 // Load Library... decodes a library's images a few dozen stickers at a time: every sticker of
 // a library of many comes in its place with its own image, and one whose image text is
 // damaged is left out and counted, wherever it lies.
@@ -1034,6 +1122,7 @@ TEST_F(StorageFixture, LoadLibraryOfManyStickersKeepsEveryImageInItsPlace) {
   writeJsonFile(input("Many.glimlib"), file);
 
   dialogs.openAnswers.push_back({input("Many.glimlib")});
+  dialogs.alertAnswers.push_back({});  // the library in use is replaced
   dialogs.alertAnswers.push_back({});
   finish(manager->loadLibrary());
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Big"}));
@@ -1042,8 +1131,8 @@ TEST_F(StorageFixture, LoadLibraryOfManyStickersKeepsEveryImageInItsPlace) {
   for (const Sticker& sticker : state->library()[0].stickers)
     loaded.push_back(fileBytes(QString::fromStdString(*sticker.fileURL)));
   EXPECT_TRUE(loaded == images) << "each sticker has its own image";
-  ASSERT_EQ(dialogs.alerts.size(), 1u);
-  EXPECT_EQ(dialogs.alerts[0].message,
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_EQ(dialogs.alerts[1].message,
             "1 sticker of \u201CMany.glimlib\u201D could not be read and was left out of the "
             "library.");
 }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 namespace glimra {
 
@@ -26,6 +28,38 @@ QMessageBox::Icon iconFor(Alert::Style style) {
       return QMessageBox::Critical;
   }
   return QMessageBox::Warning;
+}
+
+// A word wider than this may break between any two of its characters.
+constexpr int kWidestUnbrokenWord = 300;
+
+// An alert's labels wrap only where the text has a space, so a long file name without one ran
+// past the alert's edge and was cut off. Each word wider than kWidestUnbrokenWord gets a
+// zero-width space between its characters: the label may wrap it there, and the spaces show
+// nothing. Text a label would take for markup is left alone.
+QString breakableLongWords(const QString& text, const QFontMetrics& metrics) {
+  if (Qt::mightBeRichText(text)) return text;
+  QString result;
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    const QString word = text.mid(start, end - start);
+    if (metrics.horizontalAdvance(word) <= kWidestUnbrokenWord) {
+      result += word;
+    } else {
+      QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+      qsizetype from = 0;
+      for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+        if (from > 0) result += QChar(0x200B);
+        result += word.mid(from, to - from);
+        from = to;
+      }
+    }
+    while (end < text.size() && text.at(end).isSpace()) result += text.at(end++);
+    start = end;
+  }
+  return result;
 }
 
 QString nameFilter(const QStringList& suffixes) {
@@ -71,8 +105,9 @@ void closeCompletions(QFileDialog& dialog) {
 QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
 
 AlertAnswer QtDialogs::runAlert(const Alert& alert) {
-  QMessageBox box(iconFor(alert.style), QString(), alert.message, QMessageBox::NoButton, parent_);
-  box.setInformativeText(alert.informativeText);
+  QMessageBox box(iconFor(alert.style), QString(), QString(), QMessageBox::NoButton, parent_);
+  box.setText(breakableLongWords(alert.message, box.fontMetrics()));
+  box.setInformativeText(breakableLongWords(alert.informativeText, box.fontMetrics()));
   std::vector<QAbstractButton*> buttons;
   for (const auto& title : alert.buttons)
     buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +53,40 @@ TEST(QtDialogsAlert, EscapeAnswersWithTheLastButton) {
     const AlertAnswer answer = dialogs.runAlert(alert);
     EXPECT_TRUE(escapeEndedIt);
     EXPECT_EQ(answer.button, c.buttons.size() - 1);
+  }
+}
+
+// A name with no space in it, as long as a file name may be, wraps inside the alert's width
+// wherever it names it, rather than run past the alert's edge and be cut off.
+TEST(QtDialogsAlert, ALongFileNameWrapsInsideTheAlert) {
+  const QString name = QString(120, QChar(0xE9)) + QStringLiteral(".glimra");
+  Alert named;
+  named.message = QStringLiteral("Save changes to \u201C%1\u201D?").arg(name);
+  Alert explained;
+  explained.message = QStringLiteral("The layout could not be saved.");
+  explained.informativeText = QStringLiteral("\u201C%1\u201D is read-only.").arg(name);
+  QtDialogs dialogs;
+  for (const Alert& alert : {named, explained}) {
+    SCOPED_TRACE(alert.message.left(20).toStdString());
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      QCoreApplication::processEvents();
+      EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+      QStringList shown;
+      for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        // Narrower than its longest unbroken piece, a label cuts that piece off.
+        EXPECT_LE(label->minimumSizeHint().width(), label->width())
+            << label->objectName().toStdString();
+        EXPECT_LE(label->geometry().right(), box->contentsRect().right());
+        shown << label->text().remove(QChar(0x200B));
+      }
+      EXPECT_TRUE(shown.contains(alert.message));
+      if (!alert.informativeText.isEmpty()) EXPECT_TRUE(shown.contains(alert.informativeText));
+      box->buttons().front()->click();
+    });
+    dialogs.runAlert(alert);
   }
 }
 
