@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "model/file_kind.h"
@@ -13,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/future_outcome.h"
+#include "platform/json.h"
 #include "platform/line_logger.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -31,6 +33,19 @@ constexpr int kPreviewMaxDimension = 512;
 QString couldNotOpen(const QString& absolutePath) {
   return QStringLiteral("The document “%1” could not be opened.")
       .arg(QFileInfo(absolutePath).fileName());
+}
+
+// Tells why a document did not open. A file that is not JSON, or JSON of another shape, is
+// named for what it is: the parser's own words mean nothing to the user and go to the log.
+void showOpenError(Dialogs* dialogs, const QString& absolutePath, const std::exception& error) {
+  if (dynamic_cast<const json::DecodeError*>(&error) == nullptr) {
+    showDocumentError(dialogs, couldNotOpen(absolutePath), error);
+    return;
+  }
+  logLine("[Document] " + absolutePath.toStdString() +
+          " does not read as a layout: " + error.what());
+  showDocumentError(dialogs, couldNotOpen(absolutePath),
+                    std::runtime_error("The file is not a Glimra layout, or it is damaged."));
 }
 
 QString layoutExtension() {
@@ -127,7 +142,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   try {
     opened = readForOpening(absolute, libraryFiles(library_));
   } catch (const std::exception& error) {
-    showDocumentError(dialogs_, couldNotOpen(absolute), error);
+    showOpenError(dialogs_, absolute, error);
     return false;
   }
   adoptOpenedDocument(std::move(opened), absolute, undoManager);
@@ -155,7 +170,7 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
     try {
       std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-      showDocumentError(dialogs_, couldNotOpen(absolute), error);
+      showOpenError(dialogs_, absolute, error);
     }
     co_return false;
   }

@@ -231,15 +231,31 @@ TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
   UndoManager undo;
   undo.registerUndo([] {});
 
-  QFile junk(path("junk.glimra"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("{\"schemaVersion\": 4}");
-  junk.close();
-  for (const QString& file : {path("junk.glimra"), path("missing.glimra"), folder.path()}) {
+  const auto writeFile = [this](const char* name, const QByteArray& bytes) {
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  writeFile("junk.glimra", "{\"schemaVersion\": 4}");
+  writeFile("text.glimra", "a shopping list");
+  // The parser's words mean nothing to the user: a file that does not read as a layout is
+  // called what it is.
+  const QString notALayout = "The file is not a Glimra layout, or it is damaged.";
+  const std::pair<QString, QString> cases[] = {
+      {path("junk.glimra"), notALayout},
+      {path("text.glimra"), notALayout},
+      {path("missing.glimra"), {}},
+      {folder.path(), {}},
+  };
+  for (const auto& [file, told] : cases) {
+    dialogs.alerts.clear();
     dialogs.alertAnswers.push_back({});
     EXPECT_FALSE(state->openDocument(file, &undo)) << file.toStdString();
+    ASSERT_EQ(dialogs.alerts.size(), 1u) << file.toStdString();
+    if (!told.isEmpty())
+      EXPECT_EQ(dialogs.alerts[0].informativeText.toStdString(), told.toStdString());
+    EXPECT_FALSE(dialogs.alerts[0].informativeText.contains("JSON")) << file.toStdString();
   }
-  EXPECT_EQ(dialogs.alerts.size(), 3u);
   EXPECT_EQ(state->captureSnapshot(), snapshotBefore);
   EXPECT_EQ(state->library(), libraryBefore);
   EXPECT_TRUE(undo.canUndo());
