@@ -82,20 +82,31 @@ inline Difference differenceOf(const QImage& a, const QImage& b) {
 struct TabWalk {
   QList<QPointer<QWidget>> stops;
   QStringList unseen;
+  // Whether the walk came back to where it began.
+  bool closed = false;
 };
 
-// Walks the Tab chain from `start`, which has the focus, as a user pressing Tab does. A stop
-// is seen when it looks clearly different while it holds the focus than after Tab has left it
-// (its ring), and when that ring lies wholly in sight while it holds the focus (a pane scrolls
-// the control it hands the keys to into view). The walk ends where it began, or after `limit`
-// stops.
-inline TabWalk walkTabStops(QWidget& start, int limit = 100) {
+// Tab walks forwards, Shift+Tab backwards.
+enum class TabDirection { forward, backward };
+
+// Walks the Tab chain from `start`, which has the focus, as a user pressing Tab (or Shift+Tab)
+// does. A stop is seen when it looks clearly different while it holds the focus than after Tab
+// has left it (its ring), and when that ring lies wholly in sight while it holds the focus (a
+// pane scrolls the control it hands the keys to into view). The walk ends where it began, or
+// after `limit` stops.
+inline TabWalk walkTabStops(QWidget& start, int limit = 100,
+                            TabDirection direction = TabDirection::forward) {
   TabWalk walk;
   QPointer<QWidget> stop = &start;
   QImage stopWith;
   QRect stopSight;
   for (int i = 0; i < limit && stop != nullptr; ++i) {
-    QTest::keyClick(stop, Qt::Key_Tab);
+    // As the keyboard sends them: Shift+Tab comes as Backtab with Shift held.
+    if (direction == TabDirection::forward) {
+      QTest::keyClick(stop, Qt::Key_Tab);
+    } else {
+      QTest::keyClick(stop, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
     QApplication::processEvents();
     QWidget* next = QApplication::focusWidget();
     if (stop != &start) {
@@ -108,6 +119,7 @@ inline TabWalk walkTabStops(QWidget& start, int limit = 100) {
       }
     }
     if (next == &start) {
+      walk.closed = true;
       // Back where it began, now from the keyboard: the start shows its ring too.
       const QImage with = focusShownBy(start).grab().toImage();
       const QRect sight = partInSight(focusShownBy(start));

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window_view.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QShortcut>
@@ -14,6 +15,7 @@
 #include "ui/inspector/inspector_view.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/reading_order.h"
 #include "ui/mainwindow/glass_pane.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/pane_layout.h"
@@ -188,6 +190,16 @@ QMenu* MainWindowView::createPopupMenu() {
   add(tr("Icon Only"), Qt::ToolButtonIconOnly);
   add(tr("Text Only"), Qt::ToolButtonTextOnly);
   return menu;
+}
+
+bool MainWindowView::focusNextPrevChild(bool next) {
+  // Tab follows the window as it is read, not the order its parts were made in: panels and
+  // sections are made anew as the selection changes, which would put them after the toolbar.
+  const QWidget* from = QApplication::focusWidget();
+  QWidget* to = from != nullptr ? nextTabStop(*this, *from, next) : nullptr;
+  if (to == nullptr) return QMainWindow::focusNextPrevChild(next);
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void MainWindowView::showEvent(QShowEvent* event) {

@@ -76,6 +76,7 @@ class MainWindowView : public QMainWindow {
 
  protected:
   QMenu* createPopupMenu() override;
+  bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <set>
 
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
@@ -16,8 +20,11 @@
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/device_picker_view.h"
+#include "ui/inspector/compact_numeric_field.h"
 #include "ui/inspector/cut_pressure_controls.h"
+#include "ui/inspector/inspector_layout_store.h"
 #include "ui/inspector/inspector_print_header.h"
+#include "ui/inspector/inspector_section.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/placement_items_view.h"
 #include "ui/inspector/placement_layer_list_view.h"
@@ -25,8 +32,10 @@
 #include "ui/inspector/sheet_settings_panel.h"
 #include "ui/inspector/sheet_slider_row.h"
 #include "ui/inspector/single_placement_panel.h"
+#include "ui/inspector/transform_controls.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
+#include "ui/kit/glim_button.h"
 #include "ui/kit/inspector_slider.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/glass_pane.h"
@@ -89,6 +98,23 @@ class MainWindowFixture : public ::testing::Test {
     window->resize(width, 900);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  // A sticker of the library, and a placement of it on the sheet.
+  Placement placeASticker() {
+    Sticker sticker;
+    sticker.id = Uuid::random();
+    sticker.name = "Owl";
+    state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+      StickerGroup group{Uuid::random(), "Local"};
+      group.stickers.push_back(sticker);
+      groups.push_back(group);
+    });
+    Placement placement;
+    placement.id = Uuid::random();
+    placement.stickerID = sticker.id;
+    state.updatePlacements([&](std::vector<Placement>& list) { list.push_back(placement); });
+    return placement;
   }
 
   // A press on the grip, a move by `dx` in steps, and the release.
@@ -213,22 +239,174 @@ TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   }
 }
 
+// Where `widget` lies in the window with every pane scrolled to its top: a stop keeps its place
+// however far the walk has scrolled the pane around it.
+QRect placeUnscrolled(const QWidget& widget) {
+  QPoint at = widget.mapTo(widget.window(), QPoint());
+  for (const QWidget* inner = &widget; inner->parentWidget() != nullptr;
+       inner = inner->parentWidget()) {
+    const auto* area = qobject_cast<const QScrollArea*>(inner->parentWidget()->parentWidget());
+    if (area != nullptr && area->widget() == inner) at -= inner->pos();
+  }
+  return {at, widget.size()};
+}
+
+// The part of the window a stop lies in, numbered as they are read: the toolbar above all, then
+// from the left the library, the canvas with its zoom bar and the inspector.
+int partOf(const MainWindowView& window, const QWidget* stop) {
+  const std::array<const QWidget*, 4> parts{window.toolbar(), window.libraryPane(), window.canvas(),
+                                            window.inspectorPane()};
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    if (parts[part] == stop || parts[part]->isAncestorOf(stop)) return int(part);
+  }
+  return int(parts.size());
+}
+
+// Each stop of a walk that comes before the stop Tab reached it from, as the window is read:
+// in a part further on the left, above that stop's row, or on that row to its left.
+QStringList stopsOutOfReadingOrder(const MainWindowView& window,
+                                   const std::vector<QWidget*>& stops) {
+  QStringList faults;
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    const QWidget* from = stops[i - 1];
+    const QWidget* to = stops[i];
+    const QRect row = placeUnscrolled(*from);
+    const QPoint middle = placeUnscrolled(*to).center();
+    const int fromPart = partOf(window, from);
+    const int toPart = partOf(window, to);
+    const bool earlier =
+        toPart < fromPart ||
+        (toPart == fromPart &&
+         (middle.y() < row.top() || (middle.y() <= row.bottom() && middle.x() < row.left())));
+    if (earlier) {
+      faults.append(testing::focusStopName(*to) + " after " + testing::focusStopName(*from));
+    }
+  }
+  return faults;
+}
+
+// Every control of the window a user can Tab to: shown, enabled, taking the focus from Tab and
+// handing it to no other widget.
+std::set<QWidget*> tabTakers(QWidget& window) {
+  std::set<QWidget*> takers;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr &&
+        widget->isVisible() && widget->isEnabled() && widget->window() == &window) {
+      takers.insert(widget);
+    }
+  }
+  return takers;
+}
+
+// Tab walks the window as it is read: the toolbar from the left, then the library, the canvas
+// with its zoom bar and the inspector from its top, each section's controls as they are laid
+// out, every control once; Shift+Tab walks the same round backwards. The order holds as the
+// inspector changes under it: another panel for a selected sticker, the aspect lock made anew
+// as it flips, a section moved or folded, the narrow window's denser rows.
+TEST_F(MainWindowFixture, TabWalksTheWindowInTheOrderItIsRead) {
+  const Placement placement = placeASticker();
+  ASSERT_NO_FATAL_FAILURE(open());
+  const QPointer<DevicePickerView> picker = window->canvas()->findChild<DevicePickerView*>();
+  ASSERT_NE(picker, nullptr);
+  QTest::keyClick(picker, Qt::Key_Escape);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !picker || !picker->isVisible(); }, testing::kEventWaitCapMs));
+
+  std::vector<QWidget*> round;
+  const auto walkRound = [&] {
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window->inspector()->isStale(); }, testing::kEventWaitCapMs));
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(window.get());
+    QWidget* first = window->toolbarControls()->buttons().front();
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+    const testing::TabWalk forward = testing::walkTabStops(*first, 200);
+    EXPECT_TRUE(forward.closed);
+    EXPECT_TRUE(forward.unseen.isEmpty()) << forward.unseen.join(", ").toStdString();
+    round = {first};
+    for (const QPointer<QWidget>& stop : forward.stops) round.push_back(stop);
+    EXPECT_EQ(std::set<QWidget*>(round.begin(), round.end()).size(), round.size())
+        << "a control is reached twice";
+    QStringList missed;
+    for (QWidget* taker : tabTakers(*window)) {
+      if (std::find(round.begin(), round.end(), taker) == round.end()) {
+        missed.append(testing::focusStopName(*taker));
+      }
+    }
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(", ").toStdString();
+    EXPECT_TRUE(stopsOutOfReadingOrder(*window, round).isEmpty())
+        << stopsOutOfReadingOrder(*window, round).join(", ").toStdString();
+
+    // The forward walk took the keys from the start to see its ring.
+    first->setFocus(Qt::TabFocusReason);
+    const testing::TabWalk backward =
+        testing::walkTabStops(*first, 200, testing::TabDirection::backward);
+    EXPECT_TRUE(backward.unseen.isEmpty()) << backward.unseen.join(", ").toStdString();
+    std::vector<QWidget*> back{first};
+    std::copy(backward.stops.rbegin(), backward.stops.rend(), std::back_inserter(back));
+    const auto names = [](const std::vector<QWidget*>& stops) {
+      QStringList named;
+      for (const QWidget* stop : stops) named.append(stop ? testing::focusStopName(*stop) : "gone");
+      return named.join(", ").toStdString();
+    };
+    EXPECT_TRUE(back == round) << "Shift+Tab walks " << names(back) << "\nTab walks "
+                               << names(round);
+  };
+  const auto lockIsWithinTransform = [&] {
+    const SinglePlacementPanel* panel = window->inspector()->placementPanel();
+    ASSERT_NE(panel, nullptr);
+    // Where the walk reached the control, or the field inside it.
+    const auto at = [&](const QWidget* control) {
+      return std::find_if(round.begin(), round.end(),
+                          [control](const QWidget* stop) {
+                            return stop == control || control->isAncestorOf(stop);
+                          }) -
+             round.begin();
+    };
+    const auto lock = at(panel->transformControls()->lockButton());
+    EXPECT_GT(lock, at(panel->transformControls()->field(TransformField::rotation)));
+    EXPECT_LT(lock, at(panel->section(InspectorSectionID::image)->header()));
+  };
+
+  {
+    SCOPED_TRACE("nothing selected");
+    ASSERT_NO_FATAL_FAILURE(walkRound());
+  }
+  state.setSelection({placement.id});
+  {
+    SCOPED_TRACE("a sticker selected");
+    ASSERT_NO_FATAL_FAILURE(walkRound());
+    lockIsWithinTransform();
+  }
+  state.setLockAspectRatio(!state.lockAspectRatio());
+  {
+    SCOPED_TRACE("the lock flipped");
+    ASSERT_NO_FATAL_FAILURE(walkRound());
+    lockIsWithinTransform();
+  }
+  SinglePlacementPanel* panel = window->inspector()->placementPanel();
+  window->inspector()->layoutStore().move(InspectorSectionID::transform, 0,
+                                          InspectorSectionContext::singlePlacement);
+  panel->section(InspectorSectionID::cutPath)->toggleExpanded();
+  {
+    SCOPED_TRACE("Transform moved to the top, Cut Path folded");
+    ASSERT_NO_FATAL_FAILURE(walkRound());
+    lockIsWithinTransform();
+  }
+  window->resize(980, 528);
+  {
+    SCOPED_TRACE("the smallest window");
+    ASSERT_NO_FATAL_FAILURE(walkRound());
+    lockIsWithinTransform();
+  }
+}
+
 // Closed with Escape, the printer picker hands the keys back to the control that opened it from
 // the keyboard, as a sheet does; one that came up by itself at the start hands them to the canvas
 // it covered.
 TEST_F(MainWindowFixture, ThePrinterPickerGivesTheKeysBackToWhatOpenedIt) {
-  Sticker sticker;
-  sticker.id = Uuid::random();
-  sticker.name = "Owl";
-  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
-    StickerGroup group{Uuid::random(), "Local"};
-    group.stickers.push_back(sticker);
-    groups.push_back(group);
-  });
-  Placement placement;
-  placement.id = Uuid::random();
-  placement.stickerID = sticker.id;
-  state.updatePlacements([&](std::vector<Placement>& list) { list.push_back(placement); });
+  placeASticker();
   ASSERT_NO_FATAL_FAILURE(open());
   QApplication::setActiveWindow(window.get());
   QCoreApplication::processEvents();
