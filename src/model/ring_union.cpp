@@ -37,15 +37,21 @@ bool comesNear(const Ring& ring, const IndexedRing& other) {
   });
 }
 
-// Whether two rings are one cut: they cross, one lies inside the other, or they come nearer
-// each other than the knife keeps cuts apart. Two rings that do not meet come nearest each
-// other at a point of one of them.
-bool joined(const IndexedRing& a, const IndexedRing& b) {
-  if (!a.bounds.grownBy(kKnifeSeparation).meets(b.bounds)) return false;
+// How two rings stand to each other: apart, overlapping (crossing, or one inside the other),
+// or apart but nearer each other than the knife keeps cuts apart. Either of the last two makes
+// them one cut.
+enum class Closeness { apart, overlapping, near };
+
+// Two rings that do not meet come nearest each other at a point of one of them.
+Closeness closeness(const IndexedRing& a, const IndexedRing& b) {
+  if (!a.bounds.grownBy(kKnifeSeparation).meets(b.bounds)) return Closeness::apart;
   const Ring& ra = a.grid.ring();
   const Ring& rb = b.grid.ring();
-  return b.grid.containsEvenOdd(ra.front()) || a.grid.containsEvenOdd(rb.front()) ||
-         b.grid.meetsRing(ra) || comesNear(ra, b) || comesNear(rb, a);
+  if (b.grid.containsEvenOdd(ra.front()) || a.grid.containsEvenOdd(rb.front()) ||
+      b.grid.meetsRing(ra)) {
+    return Closeness::overlapping;
+  }
+  return comesNear(ra, b) || comesNear(rb, a) ? Closeness::near : Closeness::apart;
 }
 
 constexpr double kReachSquared = kKnifeSeparation * kKnifeSeparation;
@@ -130,20 +136,21 @@ void addStretch(const IndexedRing& indexed, std::size_t k, std::pair<double, dou
   for (const double along : {t.first, t.second}) out.push_back(a + (b - a) * along + inside);
 }
 
-// How far from parallel, as the sine of the angle between them, two edges nearer each other
-// than the knife keeps cuts apart may run and still leave a sliver between them: where they
-// part at a wider angle, the gap is narrower than that for less than its own width, a notch
-// the knife cuts as it is.
+// How far from parallel, as the sine of the angle between them, two edges of overlapping
+// rings that come nearer each other than the knife keeps cuts apart may run and still leave a
+// sliver between them: where they part at a wider angle, the gap is narrower than that for
+// less than its own width, a notch the knife cuts as it is.
 constexpr double kSliverSine = 0.7;
 
 // What lies between two joined rings where they come nearer each other than the knife keeps
-// cuts apart: for every two edges that do and run along each other, the hull of their near
-// stretches, which covers each short way across from one to the other, taken a hair inside
-// either ring. Cut round together
-// with the rings, it leaves no sliver between them for the knife to cut free. Every point of
-// it lies that near both rings, outside them or inside one: no nearer any ink than the rings
-// themselves, and never inside a ring that is not joined to them.
-void addGapBetween(const IndexedRing& first, const IndexedRing& second, std::vector<Ring>& out) {
+// cuts apart: for every two edges that do (and, where the rings overlap and so are one
+// outline already, run along each other), the hull of their near stretches, which covers
+// each short way across from one to the other, taken a hair inside either ring. Cut round
+// together with the rings, it leaves no sliver between them for the knife to cut free. Every
+// point of it lies that near both rings, outside them or inside one: no nearer any ink than
+// the rings themselves, and never inside a ring that is not joined to them.
+void addGapBetween(const IndexedRing& first, const IndexedRing& second, Closeness closeness,
+                   std::vector<Ring>& out) {
   const Ring& ring = first.grid.ring();
   const std::size_t n = ring.size();
   const Rect reach = second.bounds.grownBy(kKnifeSeparation);
@@ -157,8 +164,9 @@ void addGapBetween(const IndexedRing& first, const IndexedRing& second, std::vec
     second.grid.forEachEdgeNear(edgeBox.grownBy(kKnifeSeparation), [&](std::size_t k) {
       const Point c = other[k];
       const Point d = other[ringNext(k, m)];
-      if (std::abs(cross(b - a, d - c)) > kSliverSine * distance(a, b) * distance(c, d) ||
-          !edgesNear(a, b, c, d)) {
+      const bool wide =
+          std::abs(cross(b - a, d - c)) > kSliverSine * distance(a, b) * distance(c, d);
+      if ((wide && closeness == Closeness::overlapping) || !edgesNear(a, b, c, d)) {
         return;
       }
       const auto onFirst = stretchNear(a, b, c, d);
@@ -206,15 +214,21 @@ std::vector<UnitedRing> unitingOverlaps(std::vector<Ring> rings, const std::vect
   std::iota(parent.begin(), parent.end(), std::size_t{0});
   // Every pair that is one cut, not only those that first join their groups: each leaves a
   // gap of its own to fill.
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  struct Pair {
+    std::size_t first;
+    std::size_t second;
+    Closeness closeness;
+  };
+  std::vector<Pair> pairs;
   std::vector<std::unique_ptr<IndexedRing>> indexed;
   if (count > 1) {
     indexed.reserve(count);
     for (const Ring& ring : rings) indexed.push_back(std::make_unique<IndexedRing>(ring));
     for (std::size_t i = 0; i < count; ++i) {
       for (std::size_t j = i + 1; j < count; ++j) {
-        if (!joined(*indexed[i], *indexed[j])) continue;
-        pairs.emplace_back(i, j);
+        const Closeness between = closeness(*indexed[i], *indexed[j]);
+        if (between == Closeness::apart) continue;
+        pairs.push_back({i, j, between});
         parent[root(parent, j)] = root(parent, i);
       }
     }
@@ -236,8 +250,9 @@ std::vector<UnitedRing> unitingOverlaps(std::vector<Ring> rings, const std::vect
     }
     std::vector<Ring> group;
     for (const std::size_t j : members) group.push_back(std::move(rings[j]));
-    for (const auto& [a, b] : pairs) {
-      if (root(parent, a) == groupRoot) addGapBetween(*indexed[a], *indexed[b], group);
+    for (const Pair& pair : pairs) {
+      if (root(parent, pair.first) != groupRoot) continue;
+      addGapBetween(*indexed[pair.first], *indexed[pair.second], pair.closeness, group);
     }
     for (Ring& outline : PolygonClipping::unitedOutlines(group)) {
       if (isStraySpeck(outline, members, pieces)) continue;

@@ -158,9 +158,10 @@ TEST(CutPathClearance, OverlappingPiecesBecomeOneCutAndPiecesApartKeepTheirOwn) 
 }
 
 TEST(CutPathClearance, PiecesWhoseCutsComeNearerThanTheKnifeKeepsApartAreCutAsOne) {
-  // A square and, beside it, a round piece or another square, placed so that their 1 mm
-  // cuts pass each other `apart` millimetres away: where a knife cannot keep two cuts apart
-  // it would cut free the sliver between them, so they are one cut round both.
+  // A square and, beside it, a round piece, another square or one turned on its corner,
+  // placed so that their 1 mm cuts pass each other `apart` millimetres away: where a knife
+  // cannot keep two cuts apart it would cut free the sliver between them, so they are one cut
+  // round both.
   const Size size{40, 20};
   const Ring square = rectangle(2, 5, 10, 10);
   struct Case {
@@ -174,6 +175,10 @@ TEST(CutPathClearance, PiecesWhoseCutsComeNearerThanTheKnifeKeepsApartAreCutAsOn
     cases.push_back({"square", rectangle(left, 5, 10, 10), apart});
     // The disc's cut bulges towards the square's straight one at mid-height.
     cases.push_back({"disc", testing::circlePoints({left + 5, 10}, 5, 720), apart});
+    // A square turned on its corner points at the square's edge: its cut's corner lies the
+    // margin's diagonal beyond it.
+    const double tip = 13 + apart + std::numbers::sqrt2;
+    cases.push_back({"corner", {{tip, 10}, {tip + 5, 5}, {tip + 10, 10}, {tip + 5, 15}}, apart});
   }
   for (const Case& c : cases) {
     const std::string where = c.name + " " + std::to_string(c.apart) + " mm apart";
