@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -69,33 +70,62 @@ bool edgesNear(Point a, Point b, Point c, Point d) {
 
 // The stretch of the edge from a to b that lies nearer the edge from c to d than the knife
 // keeps cuts apart, as the edge's parameters (0 at a, 1 at b) where it begins and ends;
-// nothing when no point does. The distance from a point moving along one edge to another
-// edge falls and then rises, so the stretch is one piece, found by narrowing in on it.
+// nothing when no point does. The points that near the edge from c to d make a convex shape,
+// the discs round its ends and the band along it, so the stretch is one piece: from the
+// first parameter that enters any of the three to the last.
 std::optional<std::pair<double, double>> stretchNear(Point a, Point b, Point c, Point d) {
-  constexpr int kSteps = 32;
-  const auto apart = [&](double t) { return pointSegmentDistanceSquared(a + (b - a) * t, c, d); };
-  double low = 0;
-  double high = 1;
-  for (int step = 0; step < kSteps; ++step) {
-    const double third = (high - low) / 3;
-    if (apart(low + third) < apart(high - third)) {
-      high -= third;
-    } else {
-      low += third;
-    }
-  }
-  const double nearest = (low + high) / 2;
-  if (!(apart(nearest) < kReachSquared)) return std::nullopt;
-  // Where the distance reaches the knife's on either side of the nearest point.
-  const auto edgeOfStretch = [&](double inside, double outside) {
-    if (apart(outside) < kReachSquared) return outside;
-    for (int step = 0; step < kSteps; ++step) {
-      const double middle = (inside + outside) / 2;
-      (apart(middle) < kReachSquared ? inside : outside) = middle;
-    }
-    return inside;
+  const Point along = b - a;
+  double first = 1;
+  double last = 0;
+  const auto include = [&](double from, double to) {
+    from = std::max(from, 0.0);
+    to = std::min(to, 1.0);
+    if (from > to) return;
+    first = std::min(first, from);
+    last = std::max(last, to);
   };
-  return std::pair{edgeOfStretch(nearest, 0.0), edgeOfStretch(nearest, 1.0)};
+  // The discs: |a + t (b - a) - centre| < reach, a quadratic in t.
+  const double aa = dot(along, along);
+  for (const Point centre : {c, d}) {
+    const Point offset = a - centre;
+    const double bb = dot(along, offset);
+    const double cc = dot(offset, offset) - kReachSquared;
+    if (!(aa > 0)) {
+      if (cc < 0) include(0, 1);
+      continue;
+    }
+    const double discriminant = bb * bb - aa * cc;
+    if (discriminant < 0) continue;
+    const double root = std::sqrt(discriminant);
+    include((-bb - root) / aa, (-bb + root) / aa);
+  }
+  // The band: along the edge from c to d between its ends, and less than the reach across it.
+  const double length = distance(c, d);
+  if (length > 0) {
+    const Point unit = (d - c) * (1 / length);
+    const Point normal{-unit.y, unit.x};
+    double from = -std::numeric_limits<double>::infinity();
+    double to = std::numeric_limits<double>::infinity();
+    bool never = false;
+    // Narrows [from, to] to where low < (a + t (b - a) - c) . axis < high.
+    const auto within = [&](Point axis, double low, double high) {
+      const double start = dot(a - c, axis);
+      const double rate = dot(along, axis);
+      if (rate == 0) {
+        never = never || !(start > low && start < high);
+        return;
+      }
+      const double t0 = (low - start) / rate;
+      const double t1 = (high - start) / rate;
+      from = std::max(from, std::min(t0, t1));
+      to = std::min(to, std::max(t0, t1));
+    };
+    within(unit, 0, length);
+    within(normal, -kKnifeSeparation, kKnifeSeparation);
+    if (!never && from < to) include(from, to);
+  }
+  if (first > last) return std::nullopt;
+  return std::pair{first, last};
 }
 
 // The convex hull of the points, none of them repeated.
