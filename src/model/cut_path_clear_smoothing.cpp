@@ -4,6 +4,7 @@
 
 #include "model/cut_path.h"
 #include "model/polygon_offset.h"
+#include "model/ring_union.h"
 #include "model/segment_grid.h"
 
 namespace glimra {
@@ -106,35 +107,65 @@ std::vector<bool> stragglingCurves(const Subpath& subpath, const std::vector<Pie
   return straggles;
 }
 
-// The curved segments of each subpath whose curve touches or crosses another subpath's
-// outline. The offset's rings lie apart, so where two meet at least one of them is a curve.
-std::vector<std::vector<bool>> curvesMeetingOtherRings(const std::vector<Subpath>& subpaths,
-                                                       Size size) {
-  std::vector<std::vector<bool>> meets;
+// The curved segments of each subpath whose curve touches, crosses or comes nearer another
+// subpath's outline than the knife keeps cuts apart. The offset's rings lie that far apart,
+// so where two come nearer at least one of them is a curve.
+std::vector<std::vector<bool>> curvesNearOtherRings(const std::vector<Subpath>& subpaths,
+                                                    Size size) {
+  std::vector<std::vector<bool>> near;
   std::vector<TracedSubpath> rings;
   std::vector<Rect> bounds;
   for (const Subpath& subpath : subpaths) {
-    meets.emplace_back(subpath.segmentCount(), false);
+    near.emplace_back(subpath.segmentCount(), false);
     rings.push_back(traced(subpath, size));
     bounds.push_back(Rect::enclosing(rings.back().points));
   }
   const auto mark = [&](std::size_t ring, std::size_t edge) {
     const std::size_t segment = rings[ring].segmentOf[edge];
-    if (!subpaths[ring].segment(segment).isStraight) meets[ring][segment] = true;
+    if (!subpaths[ring].segment(segment).isStraight) near[ring][segment] = true;
+  };
+  constexpr double kSeparationSquared = kKnifeSeparation * kKnifeSeparation;
+  // Each point of `ring` nearer an edge of `other` than the knife keeps cuts apart marks the
+  // edges on either side of it and that edge. Two outlines that do not meet come nearest
+  // each other at a point of one of them.
+  const auto markNear = [&](std::size_t ring, std::size_t other, const SegmentGrid& grid) {
+    const std::vector<Point>& points = rings[ring].points;
+    const std::vector<Point>& edges = rings[other].points;
+    const Rect reach = bounds[other].grownBy(kKnifeSeparation);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const Point p = points[k];
+      if (!reach.contains(p)) continue;
+      grid.forEachEdgeNear(Rect{p.x, p.y, 0, 0}.grownBy(kKnifeSeparation), [&](std::size_t e) {
+        if (!(pointSegmentDistanceSquared(p, edges[e], edges[ringNext(e, edges.size())]) <
+              kSeparationSquared)) {
+          return;
+        }
+        mark(ring, k);
+        mark(ring, ringPrevious(k, points.size()));
+        mark(other, e);
+      });
+    }
+  };
+  std::vector<std::optional<SegmentGrid>> grids(rings.size());
+  const auto gridOf = [&](std::size_t ring) -> const SegmentGrid& {
+    if (!grids[ring]) grids[ring].emplace(rings[ring].points);
+    return *grids[ring];
   };
   for (std::size_t j = 1; j < rings.size(); ++j) {
     if (rings[j].points.size() < 3) continue;
-    std::optional<SegmentGrid> grid;  // made only for a ring some other ring comes near
     for (std::size_t i = 0; i < j; ++i) {
-      if (rings[i].points.size() < 3 || !bounds[i].meets(bounds[j])) continue;
-      if (!grid) grid.emplace(rings[j].points);
-      for (const auto& [edgeOfI, edgeOfJ] : grid->edgesMeetingRing(rings[i].points)) {
+      if (rings[i].points.size() < 3 || !bounds[i].grownBy(kKnifeSeparation).meets(bounds[j])) {
+        continue;
+      }
+      for (const auto& [edgeOfI, edgeOfJ] : gridOf(j).edgesMeetingRing(rings[i].points)) {
         mark(i, edgeOfI);
         mark(j, edgeOfJ);
       }
+      markNear(i, j, gridOf(j));
+      markNear(j, i, gridOf(i));
     }
   }
-  return meets;
+  return near;
 }
 
 // Straightens the curves marked; whether there were any.
@@ -159,7 +190,8 @@ CutPath CutPath::smoothedKeepingClearOf(const CutPath& artwork, double distance,
   const double clearance = distance - PolygonOffset::kClearanceTolerance;
   std::vector<bool> unsettled(result.subpaths.size(), true);
   // Each pass straightens at least one curve back to the offset's straight edge, whose rings
-  // keep clear and neither cross themselves nor each other, so the passes end.
+  // keep clear, neither cross themselves nor each other and keep as far apart as the knife
+  // needs, so the passes end.
   while (std::find(unsettled.begin(), unsettled.end(), true) != unsettled.end()) {
     for (std::size_t s = 0; s < result.subpaths.size(); ++s) {
       if (!unsettled[s]) continue;
@@ -171,9 +203,9 @@ CutPath CutPath::smoothedKeepingClearOf(const CutPath& artwork, double distance,
       }
     }
     if (result.subpaths.size() < 2) break;
-    const std::vector<std::vector<bool>> meeting = curvesMeetingOtherRings(result.subpaths, size);
+    const std::vector<std::vector<bool>> near = curvesNearOtherRings(result.subpaths, size);
     for (std::size_t s = 0; s < result.subpaths.size(); ++s) {
-      unsettled[s] = straighten(result.subpaths[s], meeting[s]);
+      unsettled[s] = straighten(result.subpaths[s], near[s]);
     }
   }
   return result;

@@ -12,6 +12,7 @@
 #include "model/polygon_offset.h"
 #include "model/ring_union.h"
 #include "model/sticker_cut_layer.h"
+#include "model/svg_path_data.h"
 #include "support/cut_clearance.h"
 #include "support/geometry_test_support.h"
 
@@ -156,6 +157,139 @@ TEST(CutPathClearance, OverlappingPiecesBecomeOneCutAndPiecesApartKeepTheirOwn) 
             PolygonOffset::signedArea(artwork.subpaths[0].flattened(1e-4)) > 0);
 }
 
+TEST(CutPathClearance, PiecesWhoseCutsComeNearerThanTheKnifeKeepsApartAreCutAsOne) {
+  // A square and, beside it, a round piece, another square or one turned on its corner,
+  // placed so that their 1 mm cuts pass each other `apart` millimetres away: where a knife
+  // cannot keep two cuts apart it would cut free the sliver between them, so they are one cut
+  // round both.
+  const Size size{40, 20};
+  const Ring square = rectangle(2, 5, 10, 10);
+  struct Case {
+    std::string name;
+    Ring beside;  // its cut `apart` from the square's at x = 13 + apart
+    double apart;
+  };
+  std::vector<Case> cases;
+  for (const double apart : {0.01, 0.06, 0.15, 0.3}) {
+    const double left = 13 + apart + 1;  // the piece's left edge, a margin inside its cut
+    cases.push_back({"square", rectangle(left, 5, 10, 10), apart});
+    // The disc's cut bulges towards the square's straight one at mid-height.
+    cases.push_back({"disc", testing::circlePoints({left + 5, 10}, 5, 720), apart});
+    // A square turned on its corner points at the square's edge: its cut's corner lies the
+    // margin's diagonal beyond it.
+    const double tip = 13 + apart + std::numbers::sqrt2;
+    cases.push_back({"corner", {{tip, 10}, {tip + 5, 5}, {tip + 10, 10}, {tip + 5, 15}}, apart});
+  }
+  for (const Case& c : cases) {
+    const std::string where = c.name + " " + std::to_string(c.apart) + " mm apart";
+    const CutPath artwork = pathInBox({square, c.beside}, size);
+    const auto cut = artwork.offset(1, size);
+    ASSERT_TRUE(cut) << where;
+    const testing::CutClearance clearance = testing::measureCutClearance(artwork, *cut, size);
+    EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+        << where << ": " << clearance.describe();
+    EXPECT_GE(clearance.nearest, 1 - kAllowedShortfall) << where;
+    if (c.apart >= kKnifeSeparation) {
+      EXPECT_EQ(cut->subpaths.size(), 2u) << where;
+      continue;
+    }
+    ASSERT_EQ(cut->subpaths.size(), 1u) << where;
+    // The gap between the two cuts lies inside the one.
+    const std::vector<Point> ring = testing::detail::ringsInMillimetres(*cut, size).front();
+    EXPECT_TRUE(testing::detail::inside({13 + c.apart / 2, 10}, ring)) << where;
+  }
+}
+
+// The word "Robea" in a bold sans face, 160 points high on a 1400 x 320 image, as the import
+// traces it, in the image's pixels.
+constexpr std::string_view kTracedWord =
+    "M 39.50,94.50 L 38.50,239.50 L 75.50,239.50 L 76.50,184.50 L 94.50,185.50"
+    " C 99.33,186.83 103.59,189.56 105.50,192.50 L 129.50,239.50 L 169.50,239.50"
+    " L 143.50,187.50 C 139.46,181.35 124.46,178.72 125.50,172.50"
+    " C 126.67,165.50 147.33,155.83 150.50,145.50 C 153.67,135.17 147.67,118.00 144.50,110.50"
+    " C 142.75,106.35 136.83,103.00 131.50,100.50 C 126.42,98.12 123.64,96.23 112.50,95.50"
+    " L 39.50,94.50 Z M 327.50,88.50 L 327.50,238.50 L 362.50,239.50 L 363.50,225.50"
+    " L 380.50,239.50 C 382.75,240.92 386.17,242.00 390.50,242.50"
+    " C 394.83,243.00 401.81,243.50 406.50,242.50 C 412.00,241.33 420.10,238.61 423.50,235.50"
+    " C 429.33,230.17 439.65,220.63 441.50,210.50 C 444.00,196.83 441.50,166.00 438.50,153.50"
+    " C 436.74,146.18 428.83,139.67 423.50,135.50 C 419.57,132.43 412.00,129.67 406.50,128.50"
+    " C 401.81,127.50 394.83,128.00 390.50,128.50 C 386.17,129.00 382.75,130.08 380.50,131.50"
+    " L 363.50,145.50 L 362.50,88.50 L 327.50,88.50 Z M 231.50,128.50"
+    " C 223.67,129.83 213.77,132.89 207.50,136.50 C 200.83,140.33 193.61,145.34 191.50,151.50"
+    " C 187.67,162.67 182.17,189.83 184.50,203.50 C 186.57,215.64 198.67,227.17 205.50,233.50"
+    " C 209.36,237.08 217.33,240.00 225.50,241.50 C 233.67,243.00 245.67,243.67 254.50,242.50"
+    " C 263.33,241.33 272.46,238.13 278.50,234.50 C 285.17,230.50 292.15,225.04 294.50,218.50"
+    " C 298.33,207.83 304.17,184.17 301.50,170.50 C 298.83,156.83 286.33,143.50 278.50,136.50"
+    " C 274.29,132.74 262.33,129.83 254.50,128.50 C 247.12,127.24 238.88,127.24 231.50,128.50"
+    " Z M 511.50,128.50 C 503.83,129.83 493.46,132.87 487.50,136.50"
+    " C 480.67,140.67 472.89,146.55 470.50,153.50 C 466.67,164.67 461.33,189.83 464.50,203.50"
+    " C 467.51,216.48 481.33,229.00 489.50,235.50 C 493.80,238.92 505.33,241.33 513.50,242.50"
+    " C 521.67,243.67 530.10,243.74 538.50,242.50 C 548.67,241.00 569.74,238.26 574.50,233.50"
+    " L 574.50,206.50 L 545.50,218.50 L 519.50,219.50 L 503.50,210.50 L 498.50,195.50"
+    " L 579.50,194.50 L 578.50,169.50 C 574.83,160.00 565.00,144.33 557.50,137.50"
+    " C 553.01,133.41 541.17,130.00 533.50,128.50 C 526.81,127.19 518.50,127.28 511.50,128.50"
+    " Z M 667.50,128.50 C 658.50,127.33 646.33,127.67 636.50,128.50"
+    " C 626.67,129.33 611.37,130.32 608.50,133.50 L 608.50,159.50 L 633.50,151.50"
+    " L 658.50,151.50 L 674.50,165.50 L 673.50,170.50 L 627.50,172.50"
+    " C 615.83,175.33 606.80,181.16 603.50,187.50 C 599.17,195.83 600.33,214.67 601.50,222.50"
+    " C 602.22,227.37 606.00,231.17 610.50,234.50 C 615.00,237.83 622.50,241.17 628.50,242.50"
+    " C 633.66,243.65 641.83,243.00 646.50,242.50 C 651.17,242.00 654.36,240.93 656.50,239.50"
+    " L 673.50,224.50 L 674.50,239.50 L 709.50,239.50 L 705.50,153.50"
+    " C 704.16,146.18 696.83,139.67 690.50,135.50"
+    " C 685.47,132.19 676.50,129.67 667.50,128.50 Z";
+
+CutPath tracedWord() {
+  CutPath path;
+  const auto unit = [](Point p) { return Point{p.x / 1400, p.y / 320}; };
+  for (Subpath subpath : parseSVGPathData(kTracedWord)) {
+    for (CutNode& node : subpath.nodes) {
+      node.point = unit(node.point);
+      if (node.inHandle) node.inHandle = unit(*node.inHandle);
+      if (node.outHandle) node.outHandle = unit(*node.outHandle);
+    }
+    path.subpaths.push_back(std::move(subpath));
+  }
+  return path;
+}
+
+TEST(CutPathClearance, AWordsLettersAreNeverCutNearerEachOtherThanTheKnifeKeepsApart) {
+  // At a 1 mm margin the cuts of the R and the o, and of other letters at other sizes, pass
+  // each other a few hundredths of a millimetre apart. First the size a placement of the
+  // image starts at on the sheet (384 x 88 points), then others around it.
+  const CutPath artwork = tracedWord();
+  ASSERT_EQ(artwork.subpaths.size(), 5u);
+  std::vector<Size> sizes{{101.6, 88 * 25.4 / 96}};
+  for (const double width : {100.0, 105.0, 120.0, 140.0})
+    sizes.push_back({width, width * 320 / 1400});
+  for (const Size size : sizes) {
+    for (const double margin : {1.0, 1.5}) {
+      for (const double radius : {0.0, 3.0}) {
+        for (const auto finish :
+             {StickerCutLayer::MarginFinish::asOffset, StickerCutLayer::MarginFinish::smoothed}) {
+          StickerCutLayer layer;
+          layer.kind = StickerCutLayer::Kind::imageTrace;
+          layer.path = artwork;
+          layer.cutMarginMM = margin;
+          layer.cornerRadiusMM = radius;
+          const CutPath cut = layer.resolvedPath(size, finish);
+          const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
+          const std::string where =
+              std::to_string(size.width) + " mm wide, margin " + std::to_string(margin) +
+              ", radius " + std::to_string(radius) +
+              (finish == StickerCutLayer::MarginFinish::smoothed ? ", smoothed" : "");
+          EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork ||
+                       clearance.artworkOutside)
+              << where << ": " << clearance.describe();
+          EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
+          // Curves are held apart as closely as they are followed.
+          EXPECT_GE(clearance.ringsApart, kKnifeSeparation - 0.005)
+              << where << ": " << clearance.describe();
+        }
+      }
+    }
+  }
+}
+
 TEST(CutPathClearance, SoundOutlinesKeepTheJoinedRingTheyHad) {
   // The joined and thinned ring of a plain outline is already sound: nothing replaces it.
   const Ring circle = testing::circlePoints({30, 30}, 25, 600);
@@ -297,10 +431,12 @@ TEST(CutPathClearance, SmoothingAGrownCutLeavesStraightWhatWouldCrossIt) {
   EXPECT_GE(curved, 3u);
 }
 
-TEST(CutPathClearance, SmoothingGrownCutsLeavesStraightWhereTwoWouldCross) {
-  // Two 20 mm squares a hair more than twice the margin apart: their rounded cuts face each
-  // other along straight edges 0.005 or 0.01 mm apart, which smooth curves bulge across.
-  for (const double gap : {3.005, 3.01}) {
+TEST(CutPathClearance, SmoothingGrownCutsLeavesStraightWhereTwoWouldComeNearer) {
+  // Two 20 mm squares a hair more than twice the margin and the knife's separation apart:
+  // their rounded cuts face each other along straight edges 0.005 or 0.01 mm further apart
+  // than the knife keeps cuts, which smooth curves bulge across.
+  for (const double hair : {0.005, 0.01}) {
+    const double gap = 3 + kKnifeSeparation + hair;
     const Size size{50 + gap, 30};
     StickerCutLayer layer;
     layer.kind = StickerCutLayer::Kind::imageTrace;
@@ -308,11 +444,13 @@ TEST(CutPathClearance, SmoothingGrownCutsLeavesStraightWhereTwoWouldCross) {
     layer.cutMarginMM = 1.5;
     layer.cornerRadiusMM = 3;
     const CutPath baked = layer.resolvedPath(size, StickerCutLayer::MarginFinish::smoothed);
-    ASSERT_EQ(baked.subpaths.size(), 2u) << gap;
+    ASSERT_EQ(baked.subpaths.size(), 2u) << hair;
     const testing::CutClearance clearance = testing::measureCutClearance(layer.path, baked, size);
     EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
-        << gap << ": " << clearance.describe();
-    EXPECT_GE(clearance.nearest, 1.5 - kAllowedShortfall) << gap;
+        << hair << ": " << clearance.describe();
+    EXPECT_GE(clearance.nearest, 1.5 - kAllowedShortfall) << hair;
+    EXPECT_GE(clearance.ringsApart, kKnifeSeparation - 0.005)
+        << hair << ": " << clearance.describe();
   }
 }
 

@@ -17,12 +17,15 @@ struct CutClearance {
   bool entersArtwork = false;   // a point of the cut inside a piece of the artwork
   bool artworkOutside = false;  // a piece not enclosed by any ring of the cut
   double nearest = std::numeric_limits<double>::infinity();  // cut to artwork
+  // The nearest two rings of the cut come to each other: nearer than a knife keeps its cuts
+  // apart, they run into each other and cut free what lies between them.
+  double ringsApart = std::numeric_limits<double>::infinity();
 
   std::string describe() const {
     return std::string(crossesItself ? "crosses itself; " : "") +
            (entersArtwork ? "enters the artwork; " : "") +
            (artworkOutside ? "leaves a piece outside; " : "") + "nearest " +
-           std::to_string(nearest) + " mm";
+           std::to_string(nearest) + " mm, rings " + std::to_string(ringsApart) + " mm apart";
   }
 };
 
@@ -87,6 +90,22 @@ inline bool crossEachOther(const Ring& first, const Ring& second) {
   return false;
 }
 
+// The nearest two rings come to each other where that is within `limit`; beyond it, more than
+// `limit` or the infinity.
+inline double ringDistance(const Ring& first, const Ring& second, double limit) {
+  const Rect b = Rect::enclosing(second).grownBy(limit);
+  if (!Rect::enclosing(first).meets(b)) return std::numeric_limits<double>::infinity();
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const Point p = first[i], q = first[(i + 1) % first.size()];
+    if (boxesApart(p, q, {b.minX(), b.minY()}, {b.maxX(), b.maxY()})) continue;
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      nearest = std::min(nearest, segmentSegment(p, q, second[j], second[(j + 1) % second.size()]));
+    }
+  }
+  return nearest;
+}
+
 inline bool crossesItself(const Ring& ring) {
   const std::size_t n = ring.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -109,8 +128,11 @@ inline CutClearance measureCutClearance(const CutPath& artwork, const CutPath& c
   for (std::size_t r = 0; r < rings.size(); ++r) {
     const Ring& ring = rings[r];
     result.crossesItself = result.crossesItself || detail::crossesItself(ring);
-    for (std::size_t other = r + 1; other < rings.size() && !result.crossesItself; ++other) {
-      result.crossesItself = detail::crossEachOther(ring, rings[other]);
+    for (std::size_t other = r + 1; other < rings.size(); ++other) {
+      result.crossesItself = result.crossesItself || detail::crossEachOther(ring, rings[other]);
+      // Only rings nearer each other than a millimetre are measured.
+      result.ringsApart =
+          std::min(result.ringsApart, detail::ringDistance(ring, rings[other], 1.0));
     }
     for (const Ring& piece : pieces) {
       for (const Point& p : ring) {
