@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -36,6 +37,31 @@ FileError notRegularFile(const QString& path) {
 
 FileError tooLarge(const QString& path) {
   return FileError(describe(path, "open", QStringLiteral("the file is too large")));
+}
+
+// The temporary files of writes (see stagedFileName).
+constexpr QLatin1StringView kStagedPrefix(".glimra-");
+constexpr QLatin1StringView kStagedSuffix(".part");
+
+// The same for a name in every run: 32 bits of FNV-1a over its bytes, in base 36.
+QString nameTag(const QString& fileName) {
+  std::uint32_t hash = 2166136261u;
+  for (const char byte : QFile::encodeName(fileName)) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+  }
+  return QString::number(hash, 36);
+}
+
+// The temporary files in `folder` whose names begin ".glimra-<infix>", newest first.
+QStringList stagedFilesMatching(const QString& folder, const QString& infix) {
+  const QDir dir(folder);
+  QStringList found;
+  for (const QString& name :
+       dir.entryList({QString(kStagedPrefix) + infix + QLatin1Char('*') + kStagedSuffix},
+                     QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
+    found.append(dir.filePath(name));
+  }
+  return found;
 }
 
 bool isRegular(const struct stat& info) {
@@ -164,12 +190,9 @@ class StagedFile {
     const mode_t createMode = replaces ? 0600 : 0666;
     // A short name of its own rather than one made from the target's: a target whose name
     // takes all a file system allows leaves no room to add to it.
-    const QString folder = QFileInfo(target_).absolutePath();
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0; ++attempt) {
-      const QString name =
-          folder + QStringLiteral("/.glimra-%1.part")
-                       .arg(QString::number(QRandomGenerator::global()->generate(), 36));
+      const QString name = stagedFileName(target_);
       descriptor = ::open(QFile::encodeName(name).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
       if (descriptor >= 0) staged_ = name;
@@ -233,6 +256,22 @@ void writeFileSetAtomically(const std::vector<FileContent>& files) {
   }
   // Renames within a folder need no room on the disk: once all is written, they hold.
   for (const auto& file : staged) file->place();
+}
+
+QString stagedFileName(const QString& path) {
+  const QFileInfo target(linkedFile(path));
+  return target.absolutePath() + QLatin1Char('/') + kStagedPrefix + nameTag(target.fileName()) +
+         QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 36) +
+         kStagedSuffix;
+}
+
+QStringList stagedFilesOf(const QString& path) {
+  const QFileInfo target(linkedFile(path));
+  return stagedFilesMatching(target.absolutePath(), nameTag(target.fileName()) + QLatin1Char('-'));
+}
+
+QStringList stagedFilesIn(const QString& folder) {
+  return stagedFilesMatching(folder, {});
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
