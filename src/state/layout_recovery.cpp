@@ -165,7 +165,7 @@ QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous
 
 // What the user is told of the layout reopened from its kept file `path`; `earlier` when the
 // last keep was lost and the file holds the one before.
-QString reopenedText(const QString& path, bool earlier) {
+QString reopenedText(const AppState& state, const QString& path, bool earlier) {
   const auto name = [](const QString& file) {
     return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(file));
   };
@@ -173,6 +173,17 @@ QString reopenedText(const QString& path, bool earlier) {
                                      "Its latest changes could not be kept: Glimra was stopped "
                                      "before they were all written. ")
                                : QString();
+  // The automatic save writes the layout to its own file a few seconds from now, and its kept
+  // file goes then: the alert, read meanwhile, names the file that stays.
+  if (state.documentURL() && state.defaults().boolean("autoSave").value_or(false)) {
+    const QString own = name(QFileInfo(*state.documentURL()).fileName());
+    return lost +
+           (earlier ? QStringLiteral("The layout as it was kept before is open again and is saved "
+                                     "automatically to %1.")
+                    : QStringLiteral("Its unsaved changes are open again and are saved "
+                                     "automatically to %1."))
+               .arg(own);
+  }
   return lost +
          (earlier ? QStringLiteral("The layout as it was kept before, as %1, is open as an unsaved "
                                    "document.")
@@ -371,7 +382,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
   state.setDocumentModified(true);
   state.keptLayoutFile = path;
   if (state.dialogs() == nullptr) co_return false;
-  alert.informativeText = reopenedText(path, cutShort.halfRemoved);
+  alert.informativeText = reopenedText(state, path, cutShort.halfRemoved);
   state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
   co_return true;
 }

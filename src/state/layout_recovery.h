@@ -52,10 +52,11 @@ class LayoutRecovery {
   static void forget(AppState& state);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
-  // it had none) and marked modified, and an alert that says where its kept file is; or the
-  // alert that it could not be kept. A keep the process was killed in the middle of counts as kept
-  // when its file is whole, and the file is removed when it is not. Files left under a temporary
-  // name in the folders of kept layouts go. The note goes once the layout is open again. Files the
+  // it had none) and marked modified, and an alert that says where its kept file is (or, when
+  // it is saved automatically, the file it is saved to); or the alert that it could not be
+  // kept. A keep the process was killed in the middle of counts as kept when its file is whole,
+  // and the file is removed when it is not. Files left under a temporary name in the folders
+  // of kept layouts go. The note goes once the layout is open again. Files the
   // saves at the end moved out of another program's way (noteKeptAsideAtEnd) are told in that
   // alert, or in one of their own.
   static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);

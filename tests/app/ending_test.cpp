@@ -465,6 +465,33 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
   }
 }
 
+// With Automatic Save on, the reopened layout is written to its own file a few seconds after
+// the start, and its kept file goes: the alert, which is still up then, names the file the
+// changes are saved to rather than one about to go.
+TEST_F(Ending, AReopenedLayoutSavedAutomaticallyIsToldWhereItIsSaved) {
+  using namespace std::chrono_literals;
+  start();
+  const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+  const std::vector<Placement> placements = changedSinceSaved(file);
+  endBySignal();
+  defaults.setBool("autoSave", true);
+
+  reopenAtNextStart();
+  ASSERT_TRUE(state->keptLayoutFile);
+  const QString kept = *state->keptLayoutFile;
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].informativeText,
+            "Its unsaved changes are open again and are saved automatically to "
+            "\u201CTrip.glimra\u201D.");
+  clock.advance(3s);
+  state->finishSaves();
+  EXPECT_EQ(SessionDocument::read(file).placements, placements);
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_FALSE(QFileInfo::exists(kept));
+  defaults.setBool("autoSave", false);
+  QDir(LayoutRecovery::folder()).removeRecursively();
+}
+
 // The note naming the kept file stays until the layout is open again: a process ended while
 // the file is read leaves it named for the start after.
 TEST_F(Ending, TheKeptFileStaysNamedUntilTheLayoutIsOpenAgain) {
