@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -50,6 +51,17 @@ QString nameTag(const QString& fileName) {
     hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
   }
   return QString::number(hash, 36);
+}
+
+// When this process began, near enough: it is read as the program loads.
+const struct timespec kProcessBegan = [] {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+bool before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // The temporary files in `folder` whose names begin ".glimra-<infix>", newest first.
@@ -228,11 +240,31 @@ class StagedFile {
     staged_.clear();
   }
 
+  // A write of the target that an earlier run left under a temporary name, cut off with that
+  // run (the process killed during a save): it can never be placed, and this write supersedes
+  // it. One last written by this run may still be under way, and stays.
+  void removeLeftByEarlierRuns() const {
+    for (const QString& left : stagedFilesOf(target_)) {
+      const QByteArray file = QFile::encodeName(left);
+      struct stat info {};
+      if (::lstat(file.constData(), &info) == 0 && isRegular(info) &&
+          before(info.st_mtim, kProcessBegan)) {
+        ::unlink(file.constData());
+      }
+    }
+  }
+
  private:
   QString path_;
   QString target_;
   QString staged_;
 };
+
+void makeFolderOf(const QString& path) {
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    throw FileError(describe(path, "save", QStringLiteral("the folder cannot be created")));
+  }
+}
 
 }  // namespace
 
@@ -275,18 +307,22 @@ QStringList stagedFilesIn(const QString& folder) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-  writeFileAtomically(path, [&bytes](QIODevice& file) { file.write(bytes); });
+  makeFolderOf(path);
+  StagedFile file(path);
+  file.write([&bytes](QIODevice& device) { device.write(bytes); });
+  file.place();
 }
 
 void writeFileAtomically(const QString& path,
                          const std::function<void(QIODevice& file)>& writeContent) {
-  const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath())) {
-    throw FileError(describe(path, "save", QStringLiteral("the folder cannot be created")));
-  }
+  makeFolderOf(path);
   StagedFile file(path);
   file.write(writeContent);
   file.place();
+  // Only here: a file written in pieces is the large one a kill cuts off while it is written,
+  // and the look through its folder would cost each of the thousands of small files a library
+  // writes one by one.
+  file.removeLeftByEarlierRuns();
 }
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {

@@ -35,6 +35,8 @@ class FileChanged : public FileError {
 // owner may not write is not written over: FileError says it is read-only.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same for content produced in pieces (large documents are never held whole in memory).
+// What an earlier run's write of the same file left under a temporary name, cut off with that
+// run (killed during a save), goes once the file is written.
 void writeFileAtomically(const QString& path,
                          const std::function<void(QIODevice& file)>& writeContent);
 
