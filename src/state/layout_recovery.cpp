@@ -134,7 +134,8 @@ QCoro::Task<bool> holdsWholeLayout(QString path) {
 
 // Where a keep that the process was killed in the middle of got to, from its note: the file it
 // placed; else the one it was still writing, put in place when whole and removed when not. The
-// last place it tried counts, as it tried the next only when one failed.
+// last place it tried counts, as it tried the next only when one failed. Nothing it wrote is
+// left under a temporary name.
 struct CutShortKeep {
   std::optional<QString> path;
   bool halfRemoved = false;  // what it wrote last was removed: `path` holds an earlier keep
@@ -142,7 +143,7 @@ struct CutShortKeep {
 
 QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous) {
   CutShortKeep found;
-  for (qsizetype i = targets.size() - 1; i >= 0 && !found.path; --i) {
+  for (qsizetype i = targets.size() - 1; i >= 0; --i) {
     const QString& target = targets[i];
     for (const QString& staged : stagedFilesOf(target)) {
       if (!found.path && co_await holdsWholeLayout(staged) &&
@@ -189,6 +190,14 @@ QString reopenedText(const AppState& state, const QString& path, bool earlier) {
                                    "document.")
                   : QStringLiteral("The layout was kept as %1 and is open as an unsaved document."))
              .arg(name(path));
+}
+
+// Nothing but keeps writes in the folders of kept layouts, and none is under way as the
+// application starts: what one left there under a temporary name was cut off.
+void removeStagedFilesOfKeeps() {
+  for (const QString& keptIn : {LayoutRecovery::folder(), LayoutRecovery::stateFolder()}) {
+    for (const QString& staged : stagedFilesIn(keptIn)) QFile::remove(staged);
+  }
 }
 
 // The stages of a keep: copied on the main thread, written beside the layout writer's saves.
@@ -314,11 +323,6 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
   const QString keptAside = takeKeptAsideAtEnd(state.defaults());
   const QPointer<AppState> guard(&state);
   const bool told = co_await reopenLayout(state, undoManager, keptAside);
-  // Nothing else writes in the folders of kept layouts: what a write left there under a
-  // temporary name was cut off, and its layout is open again by now or was never kept.
-  for (const QString& keptIn : {folder(), stateFolder()}) {
-    for (const QString& staged : stagedFilesIn(keptIn)) QFile::remove(staged);
-  }
   if (told || keptAside.isEmpty() || !guard || state.dialogs() == nullptr) co_return;
   Alert alert;
   alert.style = Alert::Style::warning;
@@ -330,7 +334,10 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
 QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* undoManager,
                                                QString alsoTell) {
   const std::optional<json::Value> note = state.defaults().object(kRecoveredLayoutKey);
-  if (!note) co_return false;
+  if (!note) {
+    removeStagedFilesOfKeeps();
+    co_return false;
+  }
   const auto text = [&note](const char* key) {
     const auto found = note->find(key);
     return found != note->end() && found->is_string()
@@ -353,6 +360,8 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
     if (cutShort.path) path = *cutShort.path;
     failure = QStringLiteral("Glimra was stopped before they were all written.");
   }
+  // Once what they hold was looked at.
+  removeStagedFilesOfKeeps();
   Alert alert;
   alert.style = Alert::Style::informational;
   alert.message = QStringLiteral("Glimra was ended before \u201C%1\u201D was saved.").arg(title);
