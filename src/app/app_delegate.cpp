@@ -267,6 +267,8 @@ void AppDelegate::endWithoutQuestions() {
       // The save failed, or the layout changed after it began.
       keeping = LayoutRecovery::startKeeping(*appState);
     } else {
+      // What the keep noted of where it was writing no longer stands.
+      LayoutRecovery::forget(*appState);
       logLine("[App] The layout was saved before it was kept");
     }
   }

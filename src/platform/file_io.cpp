@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -36,6 +38,42 @@ FileError notRegularFile(const QString& path) {
 
 FileError tooLarge(const QString& path) {
   return FileError(describe(path, "open", QStringLiteral("the file is too large")));
+}
+
+// The temporary files of writes (see stagedFileName).
+constexpr QLatin1StringView kStagedPrefix(".glimra-");
+constexpr QLatin1StringView kStagedSuffix(".part");
+
+// The same for a name in every run: 32 bits of FNV-1a over its bytes, in base 36.
+QString nameTag(const QString& fileName) {
+  std::uint32_t hash = 2166136261u;
+  for (const char byte : QFile::encodeName(fileName)) {
+    hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+  }
+  return QString::number(hash, 36);
+}
+
+// When this process began, near enough: it is read as the program loads.
+const struct timespec kProcessBegan = [] {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+bool before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// The temporary files in `folder` whose names begin ".glimra-<infix>", newest first.
+QStringList stagedFilesMatching(const QString& folder, const QString& infix) {
+  const QDir dir(folder);
+  QStringList found;
+  for (const QString& name :
+       dir.entryList({QString(kStagedPrefix) + infix + QLatin1Char('*') + kStagedSuffix},
+                     QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
+    found.append(dir.filePath(name));
+  }
+  return found;
 }
 
 bool isRegular(const struct stat& info) {
@@ -164,12 +202,9 @@ class StagedFile {
     const mode_t createMode = replaces ? 0600 : 0666;
     // A short name of its own rather than one made from the target's: a target whose name
     // takes all a file system allows leaves no room to add to it.
-    const QString folder = QFileInfo(target_).absolutePath();
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0; ++attempt) {
-      const QString name =
-          folder + QStringLiteral("/.glimra-%1.part")
-                       .arg(QString::number(QRandomGenerator::global()->generate(), 36));
+      const QString name = stagedFileName(target_);
       descriptor = ::open(QFile::encodeName(name).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, createMode);
       if (descriptor >= 0) staged_ = name;
@@ -205,11 +240,31 @@ class StagedFile {
     staged_.clear();
   }
 
+  // A write of the target that an earlier run left under a temporary name, cut off with that
+  // run (the process killed during a save): it can never be placed, and this write supersedes
+  // it. One last written by this run may still be under way, and stays.
+  void removeLeftByEarlierRuns() const {
+    for (const QString& left : stagedFilesOf(target_)) {
+      const QByteArray file = QFile::encodeName(left);
+      struct stat info {};
+      if (::lstat(file.constData(), &info) == 0 && isRegular(info) &&
+          before(info.st_mtim, kProcessBegan)) {
+        ::unlink(file.constData());
+      }
+    }
+  }
+
  private:
   QString path_;
   QString target_;
   QString staged_;
 };
+
+void makeFolderOf(const QString& path) {
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    throw FileError(describe(path, "save", QStringLiteral("the folder cannot be created")));
+  }
+}
 
 }  // namespace
 
@@ -235,19 +290,39 @@ void writeFileSetAtomically(const std::vector<FileContent>& files) {
   for (const auto& file : staged) file->place();
 }
 
+QString stagedFileName(const QString& path) {
+  const QFileInfo target(linkedFile(path));
+  return target.absolutePath() + QLatin1Char('/') + kStagedPrefix + nameTag(target.fileName()) +
+         QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 36) +
+         kStagedSuffix;
+}
+
+QStringList stagedFilesOf(const QString& path) {
+  const QFileInfo target(linkedFile(path));
+  return stagedFilesMatching(target.absolutePath(), nameTag(target.fileName()) + QLatin1Char('-'));
+}
+
+QStringList stagedFilesIn(const QString& folder) {
+  return stagedFilesMatching(folder, {});
+}
+
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-  writeFileAtomically(path, [&bytes](QIODevice& file) { file.write(bytes); });
+  makeFolderOf(path);
+  StagedFile file(path);
+  file.write([&bytes](QIODevice& device) { device.write(bytes); });
+  file.place();
 }
 
 void writeFileAtomically(const QString& path,
                          const std::function<void(QIODevice& file)>& writeContent) {
-  const QFileInfo info(path);
-  if (!QDir().mkpath(info.absolutePath())) {
-    throw FileError(describe(path, "save", QStringLiteral("the folder cannot be created")));
-  }
+  makeFolderOf(path);
   StagedFile file(path);
   file.write(writeContent);
   file.place();
+  // Only here: a file written in pieces is the large one a kill cuts off while it is written,
+  // and the look through its folder would cost each of the thousands of small files a library
+  // writes one by one.
+  file.removeLeftByEarlierRuns();
 }
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {

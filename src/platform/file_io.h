@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ class FileChanged : public FileError {
 // owner may not write is not written over: FileError says it is read-only.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same for content produced in pieces (large documents are never held whole in memory).
+// What an earlier run's write of the same file left under a temporary name, cut off with that
+// run (killed during a save), goes once the file is written.
 void writeFileAtomically(const QString& path,
                          const std::function<void(QIODevice& file)>& writeContent);
 
@@ -47,6 +50,17 @@ struct FileContent {
   QByteArray bytes;
 };
 void writeFileSetAtomically(const std::vector<FileContent>& files);
+
+// A new name for the temporary file a write of `path` goes to first, beside the file it leads
+// to: ".glimra-<tag>-<random>.part", the tag made from that file's name, so that what a write
+// cut off leaves can be matched to the file it was meant to be.
+QString stagedFileName(const QString& path);
+// The temporary files that writes of `path` left beside it under their own names, cut off
+// before they were renamed into place (the process killed meanwhile): whole or not, newest
+// first. A write under way has one too.
+QStringList stagedFilesOf(const QString& path);
+// Every such temporary file in `folder`, whatever file it was written for.
+QStringList stagedFilesIn(const QString& folder);
 
 // The file a symbolic link at `path` leads to (through links to links), as an absolute path;
 // `path` itself when it is a loop of links. What a save through a link writes.

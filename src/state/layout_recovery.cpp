@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPromise>
 #include <QStringList>
+#include <QThreadPool>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -17,7 +19,9 @@
 #include "platform/app_paths.h"
 #include "platform/dated_file_name.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/user_defaults.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/document_file.h"
 #include "state/kept_aside_at_end.h"
@@ -31,6 +35,11 @@ constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
 // In that note, the layout's own file as the run last read or saved it: {"size", "modified",
 // "digest"}. Notes written before it was kept have none.
 constexpr const char* kDocumentAsKnownKey = "documentAsKnown";
+// A keep under way: where it is being written, in the order tried, and the file the layout was
+// kept in before, which it writes over first. Noted before it writes anything; its outcome then
+// replaces the note.
+constexpr const char* kWritingKey = "writing";
+constexpr const char* kPreviousKey = "previous";
 
 // A name a file can have whatever the document's title holds.
 QString fileNameFrom(QString title) {
@@ -87,13 +96,118 @@ QByteArray plainPreview() {
   return bytes;
 }
 
+// What every note says of the layout: its title and its own file.
+json::Value noteOf(AppState& state, const LayoutRecovery::Kept& kept) {
+  json::Value note = json::Value::object();
+  note["title"] = kept.title.toStdString();
+  if (kept.documentURL) note["documentURL"] = kept.documentURL->toStdString();
+  if (kept.documentURL) {
+    // As the writes so far left it: a save that ends after the keep notes it again.
+    if (const auto known = state.layoutWriter().knownAt(*kept.documentURL)) {
+      note[kDocumentAsKnownKey] = fingerprintValue(*known);
+    }
+  }
+  return note;
+}
+
+// Where a keep is about to write: `targets`, tried in turn, the first of them `previous` when
+// the layout was kept before.
+void noteKeeping(AppState& state, const LayoutRecovery::Kept& kept,
+                 const std::optional<QString>& previous, const QStringList& targets) {
+  json::Value note = noteOf(state, kept);
+  json::Value writing = json::Value::array();
+  for (const QString& target : targets) writing.push_back(target.toStdString());
+  note[kWritingKey] = std::move(writing);
+  if (previous) note[kPreviousKey] = previous->toStdString();
+  state.defaults().setValue(kRecoveredLayoutKey, std::move(note));
+}
+
+// Whether `path` holds a whole layout: a file the process was killed while writing does not.
+QCoro::Task<bool> holdsWholeLayout(QString path) {
+  try {
+    co_await runOn(*QThreadPool::globalInstance(), [path] { SessionDocument::read(path); });
+  } catch (...) {
+    co_return false;
+  }
+  co_return true;
+}
+
+// Where a keep that the process was killed in the middle of got to, from its note: the file it
+// placed; else the one it was still writing, put in place when whole and removed when not. The
+// last place it tried counts, as it tried the next only when one failed. Nothing it wrote is
+// left under a temporary name.
+struct CutShortKeep {
+  std::optional<QString> path;
+  bool halfRemoved = false;  // what it wrote last was removed: `path` holds an earlier keep
+};
+
+QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous) {
+  CutShortKeep found;
+  for (qsizetype i = targets.size() - 1; i >= 0; --i) {
+    const QString& target = targets[i];
+    for (const QString& staged : stagedFilesOf(target)) {
+      if (!found.path && co_await holdsWholeLayout(staged) &&
+          std::rename(QFile::encodeName(staged).constData(),
+                      QFile::encodeName(target).constData()) == 0) {
+        found.path = target;
+        continue;
+      }
+      QFile::remove(staged);
+      if (!found.path) found.halfRemoved = true;
+    }
+    // Placed before the process was killed; `previous` is there whether or not it was written
+    // over.
+    if (!found.path && QFileInfo::exists(target)) found.path = target;
+  }
+  // One kept file per layout, as the keep would have left it.
+  if (found.path && !previous.isEmpty() && *found.path != previous) QFile::remove(previous);
+  co_return found;
+}
+
+// What the user is told of the layout reopened from its kept file `path`; `earlier` when the
+// last keep was lost and the file holds the one before.
+QString reopenedText(const AppState& state, const QString& path, bool earlier) {
+  const auto name = [](const QString& file) {
+    return QStringLiteral("\u201C%1\u201D").arg(QDir::toNativeSeparators(file));
+  };
+  const QString lost = earlier ? QStringLiteral(
+                                     "Its latest changes could not be kept: Glimra was stopped "
+                                     "before they were all written. ")
+                               : QString();
+  // The automatic save writes the layout to its own file a few seconds from now, and its kept
+  // file goes then: the alert, read meanwhile, names the file that stays.
+  if (state.documentURL() && state.defaults().boolean("autoSave").value_or(false)) {
+    const QString own = name(QFileInfo(*state.documentURL()).fileName());
+    return lost +
+           (earlier ? QStringLiteral("The layout as it was kept before is open again and is saved "
+                                     "automatically to %1.")
+                    : QStringLiteral("Its unsaved changes are open again and are saved "
+                                     "automatically to %1."))
+               .arg(own);
+  }
+  return lost +
+         (earlier ? QStringLiteral("The layout as it was kept before, as %1, is open as an unsaved "
+                                   "document.")
+                  : QStringLiteral("The layout was kept as %1 and is open as an unsaved document."))
+             .arg(name(path));
+}
+
+// Nothing but keeps writes in the folders of kept layouts, and none is under way as the
+// application starts: what one left there under a temporary name was cut off.
+void removeStagedFilesOfKeeps() {
+  for (const QString& keptIn : {LayoutRecovery::folder(), LayoutRecovery::stateFolder()}) {
+    for (const QString& staged : stagedFilesIn(keptIn)) QFile::remove(staged);
+  }
+}
+
 // The stages of a keep: copied on the main thread, written beside the layout writer's saves.
 struct KeepJob {
   LayoutSaveSnapshot snapshot;
   LayoutRecovery::Kept kept;
-  QString stamp;
   std::optional<QString> previous;  // the file the layout was kept in before
-  QStringList folders;
+  // Where it is written, the first that takes it: over `previous`, else a new file in each
+  // folder that may take it.
+  QStringList targets;
 
   // Given up (`cancelled`, a save having ended first), it writes nothing more and leaves no
   // file of its own behind.
@@ -123,19 +237,10 @@ struct KeepJob {
       QFile::remove(path);
       return false;
     };
-    if (previous && tryWrite(*previous)) {
-      result.path = previous;
-      return result;
-    }
-    for (const QString& folder : folders) {
-      QString path;
-      for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
-        path = folder + QLatin1Char('/') + LayoutRecovery::fileName(kept.title, stamp, attempt);
-        if (!QFileInfo::exists(path)) break;
-      }
+    for (const QString& path : targets) {
       if (!tryWrite(path)) continue;
       // One kept file per layout.
-      if (previous) QFile::remove(*previous);
+      if (previous && path != *previous) QFile::remove(*previous);
       result.path = path;
       return result;
     }
@@ -166,11 +271,23 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   job.snapshot.drawPreview = [] { return std::optional(plainPreview()); };
   job.kept.title = state.documentTitle();
   job.kept.documentURL = state.documentURL();
-  job.stamp = fileNameStamp(QDateTime::currentDateTime());
   job.previous = state.keptLayoutFile;
-  job.folders.append(folder());
-  if (state.documentURL()) job.folders.append(QFileInfo(*state.documentURL()).absolutePath());
-  job.folders.append(stateFolder());
+  if (job.previous) job.targets.append(*job.previous);
+  QStringList folders = {folder()};
+  if (state.documentURL()) folders.append(QFileInfo(*state.documentURL()).absolutePath());
+  folders.append(stateFolder());
+  const QString stamp = fileNameStamp(QDateTime::currentDateTime());
+  for (const QString& into : folders) {
+    QString path;
+    for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
+      path = into + QLatin1Char('/') + fileName(job.kept.title, stamp, attempt);
+      if (!QFileInfo::exists(path)) break;
+    }
+    job.targets.append(path);
+  }
+  // Noted before anything is written: the desktop may kill the process at any step of the
+  // keep, and the next start then looks where it was being written.
+  noteKeeping(state, job.kept, job.previous, job.targets);
   // Not after the saves asked before: one held up by a slow disk would hold the keep up past
   // the time the desktop leaves, and the keep is what stands in for it.
   return state.layoutWriter().runApart([job = std::move(job)](QPromise<Kept>& promise) {
@@ -187,15 +304,7 @@ bool LayoutRecovery::giveUp(QFuture<Kept>& keeping) {
 }
 
 void LayoutRecovery::note(AppState& state, const Kept& kept) {
-  json::Value note = json::Value::object();
-  note["title"] = kept.title.toStdString();
-  if (kept.documentURL) note["documentURL"] = kept.documentURL->toStdString();
-  if (kept.documentURL) {
-    // As the writes so far left it: a save that ends after the keep notes it again.
-    if (const auto known = state.layoutWriter().knownAt(*kept.documentURL)) {
-      note[kDocumentAsKnownKey] = fingerprintValue(*known);
-    }
-  }
+  json::Value note = noteOf(state, kept);
   if (kept.path) {
     note["path"] = kept.path->toStdString();
     // Kept again: the open document's kept file is this one now.
@@ -225,23 +334,41 @@ QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManag
 QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* undoManager,
                                                QString alsoTell) {
   const std::optional<json::Value> note = state.defaults().object(kRecoveredLayoutKey);
-  if (!note) co_return false;
+  if (!note) {
+    removeStagedFilesOfKeeps();
+    co_return false;
+  }
   const auto text = [&note](const char* key) {
     const auto found = note->find(key);
     return found != note->end() && found->is_string()
                ? QString::fromStdString(found->get<std::string>())
                : QString();
   };
-  const QString path = text("path");
+  QString path = text("path");
+  QString failure = text("failure");
   const QString title = text("title");
   const QString documentURL = text("documentURL");
+  const QPointer<AppState> guard(&state);
+  CutShortKeep cutShort;
+  if (path.isEmpty() && !note->contains("failure") && note->contains(kWritingKey)) {
+    QStringList targets;
+    for (const json::Value& target : note->value(kWritingKey, json::Value::array())) {
+      if (target.is_string()) targets.append(QString::fromStdString(target.get<std::string>()));
+    }
+    cutShort = co_await findCutShortKeep(targets, text(kPreviousKey));
+    if (!guard) co_return false;
+    if (cutShort.path) path = *cutShort.path;
+    failure = QStringLiteral("Glimra was stopped before they were all written.");
+  }
+  // Once what they hold was looked at.
+  removeStagedFilesOfKeeps();
   Alert alert;
   alert.style = Alert::Style::informational;
   alert.message = QStringLiteral("Glimra was ended before \u201C%1\u201D was saved.").arg(title);
   if (path.isEmpty()) {
     state.defaults().remove(kRecoveredLayoutKey);
     alert.informativeText =
-        QStringLiteral("Its unsaved changes could not be kept:\n%1").arg(text("failure"));
+        QStringLiteral("Its unsaved changes could not be kept:\n%1").arg(failure);
     if (state.dialogs() == nullptr) co_return false;
     state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
     co_return true;
@@ -250,7 +377,6 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
     state.defaults().remove(kRecoveredLayoutKey);
     co_return false;
   }
-  const QPointer<AppState> guard(&state);
   const bool opened = co_await state.openDocumentInBackground(path, undoManager, false);
   if (!guard) co_return false;
   // Only now: a process ended while the file was read names it again at the next start.
@@ -265,9 +391,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
   state.setDocumentModified(true);
   state.keptLayoutFile = path;
   if (state.dialogs() == nullptr) co_return false;
-  alert.informativeText =
-      QStringLiteral("The layout was kept as \u201C%1\u201D and is open as an unsaved document.")
-          .arg(QDir::toNativeSeparators(path));
+  alert.informativeText = reopenedText(state, path, cutShort.halfRemoved);
   state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
   co_return true;
 }

@@ -36,6 +36,8 @@ class LayoutRecovery {
   // Copies the open layout now and writes it on the state's layout writer, beside any save
   // under way rather than after it: over the file it was kept in before, else to a new file in the
   // first folder that takes it of `folder()`, the layout's own folder and `stateFolder()`.
+  // Where it writes is noted first, so that a process killed at any step of the keep leaves
+  // the next start what it needs to find the layout; `note` or `forget` replaces that note.
   static QFuture<Kept> startKeeping(AppState& state);
   // Stops `keeping` and waits for it to end, which it does at its next step; whether it had
   // kept the layout by then, its result in the future. A keep stopped after it wrote its file
@@ -45,13 +47,16 @@ class LayoutRecovery {
   // file as the writes so far last read or wrote it, to tell another program's version put
   // there meanwhile from the layout's own.
   static void note(AppState& state, const Kept& kept);
-  // A save that ended after the keep left nothing unsaved: the note goes, as the kept file
-  // went with the save.
+  // A save that ended before or after the keep left nothing unsaved: the note goes, as the
+  // kept file went with the save.
   static void forget(AppState& state);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
-  // it had none) and marked modified, and an alert that says where its kept file is; or the
-  // alert that it could not be kept. The note goes once the layout is open again. Files the
+  // it had none) and marked modified, and an alert that says where its kept file is (or, when
+  // it is saved automatically, the file it is saved to); or the alert that it could not be
+  // kept. A keep the process was killed in the middle of counts as kept when its file is whole,
+  // and the file is removed when it is not. Files left under a temporary name in the folders
+  // of kept layouts go. The note goes once the layout is open again. Files the
   // saves at the end moved out of another program's way (noteKeptAsideAtEnd) are told in that
   // alert, or in one of their own.
   static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "model/session_document.h"
+#include "platform/file_io.h"
 #include "platform/user_defaults.h"
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
@@ -213,6 +214,43 @@ TEST_F(EndedApplication, ALayoutTheDataFolderCannotTakeIsKeptElsewhereOrSaidLost
       QFile::remove(path);
     }
     QFile::remove(keptFolder());
+  }
+}
+
+// A desktop whose patience runs out kills the application with SIGKILL after its SIGTERM,
+// cutting the keep short: here once it has noted where it writes, and once it is writing. The
+// next start finds the layout all the same (kept again at the next SIGTERM, with the change
+// the run before kept) and leaves nothing under a temporary name among the kept layouts.
+TEST_F(EndedApplication, AKillThatCutsTheKeepShortLeavesTheLayoutFound) {
+  constexpr int photos = 11;
+  for (const bool writing : {false, true}) {
+    SCOPED_TRACE(writing ? "killed while writing" : "killed once the keep is noted");
+    leaveKeptLayout(photos, 1200, false);
+    start();
+    ASSERT_TRUE(waitForReopen());
+    const qint64 id = process.processId();
+    ASSERT_GT(id, 0);
+    ::kill(static_cast<pid_t>(id), SIGTERM);
+    const bool cutAtStep = waitFor([&] {
+      return writing ? !stagedFilesIn(keptFolder()).isEmpty()
+                     : note().has_value() && note()->contains("writing");
+    });
+    ::kill(static_cast<pid_t>(id), SIGKILL);
+    process.waitForFinished();
+    ASSERT_TRUE(cutAtStep) << "the keep was not seen at that step";
+
+    start();
+    ASSERT_TRUE(waitForReopen());
+    EXPECT_TRUE(stagedFilesIn(keptFolder()).isEmpty()) << "a temporary file stays";
+    EXPECT_TRUE(terminateAndWait());
+    const std::optional<json::Value> noted = note();
+    ASSERT_TRUE(noted) << "the layout was not found again";
+    const QString path = QString::fromStdString(noted->value("path", ""));
+    ASSERT_FALSE(path.isEmpty()) << noted->dump();
+    EXPECT_EQ(placementsIn(path), photos + 1u);
+    EXPECT_EQ(QDir(keptFolder()).entryList(QDir::Files).size(), 1);
+    ASSERT_TRUE(QDir(keptFolder()).removeRecursively());
+    UserDefaults(defaultsPath()).remove("recoveredLayout");
   }
 }
 

@@ -64,6 +64,15 @@ struct Ending : DelegateFixture {
 
   std::optional<json::Value> recoveryNote() const { return defaults.object("recoveredLayout"); }
 
+  // A layout of one sticker saved to `file`, with a second placed since: changed since it was
+  // saved. Its placements.
+  std::vector<Placement> changedSinceSaved(const QString& file) {
+    placeOneSticker();
+    EXPECT_TRUE(state->writeDocument(file));
+    state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+    return state->placements();
+  }
+
   // An image of noise, `side` pixels square: bytes that take room in any file holding it.
   static QImage noise(int side) {
     QImage image(side, side, QImage::Format_RGB32);
@@ -204,11 +213,8 @@ TEST_F(Ending, AnotherProgramsVersionPutInPlaceWhileEndedIsKeptAtTheNextSave) {
   for (const bool olderNote : {false, true}) {
     SCOPED_TRACE(olderNote ? "a note without the file as known" : "the file as known noted");
     start();
-    placeOneSticker();
     const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
-    ASSERT_TRUE(state->writeDocument(file));
-    state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
-    const std::vector<Placement> placements = state->placements();
+    const std::vector<Placement> placements = changedSinceSaved(file);
     endBySignal();
     if (olderNote) {
       json::Value note = *recoveryNote();
@@ -371,6 +377,118 @@ TEST_F(Ending, AKeepThatEndsJustAfterTheSaveLeavesNothing) {
   EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
   EXPECT_TRUE(QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty())
       << "the kept copy outlived the save";
+  QDir(LayoutRecovery::folder()).removeRecursively();
+}
+
+// The desktop may kill the process at any step of the keep (SIGKILL after its patience ran
+// out): the next start finds the layout wherever the keep was cut, offers a whole kept file as
+// it offers one noted kept, removes a half one and says the changes could not be kept, and
+// leaves nothing under a temporary name in the folder of kept layouts.
+TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
+  enum class Cut { beforeWriting, whileWriting, writtenWhole, placed };
+  struct Case {
+    const char* name;
+    Cut cut;
+    bool keptBefore;  // the layout was kept by the run before, and reopened from there
+    bool offered;
+  };
+  for (const Case& c : {Case{"before writing", Cut::beforeWriting, false, false},
+                        Case{"half written", Cut::whileWriting, false, false},
+                        Case{"written, not yet in place", Cut::writtenWhole, false, true},
+                        Case{"in place, not yet noted", Cut::placed, false, true},
+                        Case{"kept before, half written", Cut::whileWriting, true, true},
+                        Case{"kept before, written whole", Cut::writtenWhole, true, true}}) {
+    SCOPED_TRACE(c.name);
+    start();
+    placeOneSticker();
+    ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
+    std::optional<QByteArray> keptEarlier;
+    if (c.keptBefore) {
+      state->addSticker(stickerNamed("cat").id, Point{60, 80}, Size{20, 15}, &undo);
+      endBySignal();
+      reopenAtNextStart();
+      ASSERT_TRUE(state->keptLayoutFile);
+      keptEarlier = readFile(*state->keptLayoutFile);
+    }
+    const std::vector<Placement> before = state->placements();
+    state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+    const std::vector<Placement> placements = state->placements();
+
+    // The keep as far as it got: its outcome is never noted.
+    QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(*state);
+    keeping.waitForFinished();
+    ASSERT_TRUE(keeping.result().path);
+    const QString kept = *keeping.result().path;
+    const QString staged = stagedFileName(kept);
+    switch (c.cut) {
+      case Cut::beforeWriting:
+        ASSERT_TRUE(QFile::remove(kept));
+        break;
+      case Cut::whileWriting:
+      case Cut::writtenWhole: {
+        ASSERT_TRUE(QFile::rename(kept, staged));
+        if (keptEarlier) writeFileAtomically(kept, *keptEarlier);
+        if (c.cut == Cut::whileWriting) {
+          QFile file(staged);
+          ASSERT_TRUE(file.resize(file.size() / 2));
+        }
+        break;
+      }
+      case Cut::placed:
+        break;
+    }
+    // Left by some other cut write: nothing else writes there.
+    writeFileAtomically(stagedFileName(LayoutRecovery::folder() + "/Other.glimra"), "{");
+
+    reopenAtNextStart();
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    const QString told = dialogs.alerts[0].informativeText;
+    EXPECT_EQ(dialogs.alerts[0].message,
+              QStringLiteral("Glimra was ended before \u201CTrip\u201D was saved."));
+    EXPECT_FALSE(recoveryNote());
+    EXPECT_TRUE(stagedFilesIn(LayoutRecovery::folder()).isEmpty()) << "a temporary file stays";
+    if (!c.offered) {
+      EXPECT_TRUE(told.startsWith("Its unsaved changes could not be kept")) << told.toStdString();
+      EXPECT_TRUE(state->placements().empty());
+      EXPECT_FALSE(QFileInfo::exists(kept));
+    } else {
+      EXPECT_EQ(state->placements(), c.cut == Cut::whileWriting ? before : placements);
+      EXPECT_TRUE(state->documentModified());
+      EXPECT_EQ(state->keptLayoutFile, kept);
+      EXPECT_TRUE(told.contains(kept)) << told.toStdString();
+      EXPECT_EQ(told.startsWith("Its latest changes could not be kept"), c.cut == Cut::whileWriting)
+          << told.toStdString();
+      EXPECT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files).size(), 1);
+    }
+    QDir(LayoutRecovery::folder()).removeRecursively();
+    QFile::remove(input("Trip.glimra"));
+  }
+}
+
+// With Automatic Save on, the reopened layout is written to its own file a few seconds after
+// the start, and its kept file goes: the alert, which is still up then, names the file the
+// changes are saved to rather than one about to go.
+TEST_F(Ending, AReopenedLayoutSavedAutomaticallyIsToldWhereItIsSaved) {
+  using namespace std::chrono_literals;
+  start();
+  const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+  const std::vector<Placement> placements = changedSinceSaved(file);
+  endBySignal();
+  defaults.setBool("autoSave", true);
+
+  reopenAtNextStart();
+  ASSERT_TRUE(state->keptLayoutFile);
+  const QString kept = *state->keptLayoutFile;
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].informativeText,
+            "Its unsaved changes are open again and are saved automatically to "
+            "\u201CTrip.glimra\u201D.");
+  clock.advance(3s);
+  state->finishSaves();
+  EXPECT_EQ(SessionDocument::read(file).placements, placements);
+  EXPECT_FALSE(state->documentModified());
+  EXPECT_FALSE(QFileInfo::exists(kept));
+  defaults.setBool("autoSave", false);
   QDir(LayoutRecovery::folder()).removeRecursively();
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +153,32 @@ TEST(FileReplace, AReadOnlyFileIsNotWrittenOver) {
       ASSERT_TRUE(QFile::remove(file));
     }
   }
+}
+
+// A save cut off by a kill leaves its temporary file beside the file it was writing, where
+// nothing can place it: the next run's write of that file removes it. What another file's write
+// left stays, and so does one this run wrote, which may still be under way.
+TEST(FileReplace, AWriteRemovesWhatAnEarlierRunsCutOffWriteOfTheSameFileLeft) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Trip.glimra");
+  const QString earlier = stagedFileName(file);
+  const QString another = stagedFileName(dir.filePath("Other.glimra"));
+  const QString thisRun = stagedFileName(file);
+  for (const QString& left : {earlier, another, thisRun}) {
+    QFile half(left);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("{\"placements\": [");
+    half.flush();
+    if (left != thisRun) {
+      ASSERT_TRUE(half.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
+    }
+  }
+  writeFileAtomically(file, [](QIODevice& device) { device.write("new"); });
+  EXPECT_EQ(readFile(file), "new");
+  EXPECT_FALSE(QFileInfo::exists(earlier));
+  EXPECT_TRUE(QFileInfo::exists(another));
+  EXPECT_TRUE(QFileInfo::exists(thisRun));
 }
 
 }  // namespace
