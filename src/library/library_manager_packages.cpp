@@ -259,7 +259,7 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   if (chosen.isEmpty() || chosen.front().isEmpty() || !state_) co_return;
   const QString path = chosen.front();
   const QPointer<LibraryManager> self(this);
-  const ScanCount loading(this);
+  std::optional<ScanCount> loading(std::in_place, this);
 
   // Everything is read and materialised, on the worker, before the library is touched: a
   // file that turns out to be unusable halfway must not leave a partial library for the
@@ -296,7 +296,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
     showError(*failure);
     co_return;
   }
-  // Asked once the file is known to load, and before anything is touched.
+  // Asked once the file is known to load, and before anything is touched. The reading is
+  // over by then: nothing shows as still loading, with a Cancel of its own, beside the question.
+  loading.reset();
+  progress->end();
   if (!mayReplaceLibrary(path) || !self || !state_) co_return;
   AppState& state = *state_;
   clearLibrary(state);

@@ -1018,7 +1018,14 @@ TEST_F(StorageFixture, LoadLibraryAsksBeforeReplacingTheLibraryAndItsPlacements)
 
   dialogs.openAnswers.push_back({shapes});
   dialogs.alertAnswers.push_back({.button = 1});
+  // The file is read by the time the question is up: nothing shows as still loading beside it.
+  bool busyDuringQuestion = true;
+  dialogs.duringAlert = [&] {
+    busyDuringQuestion = manager->importProgress().isRunning() || manager->isScanning();
+  };
   finish(manager->loadLibrary());
+  dialogs.duringAlert = nullptr;
+  EXPECT_FALSE(busyDuringQuestion);
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   const Alert& asked = dialogs.alerts[0];
   EXPECT_EQ(asked.message, "Replace the library with \u201CShapes.glimlib\u201D?");
