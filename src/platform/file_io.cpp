@@ -200,8 +200,8 @@ class StagedFile {
     }
     // Readable by the owner alone until it has the replaced file's permissions.
     const mode_t createMode = replaces ? 0600 : 0666;
-    // A short name of its own rather than one made from the target's: a target whose name
-    // takes all a file system allows leaves no room to add to it.
+    // A short name of its own, tagged with a hash of the target's name rather than the name
+    // itself: a target whose name takes all a file system allows leaves no room to add to it.
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0; ++attempt) {
       const QString name = stagedFileName(target_);
