@@ -233,8 +233,9 @@ void CanvasWidget::panArmingChanged() {
 
 void CanvasWidget::selectionAssigned() {
   scheduleRefresh();
-  // A list choosing the selection with its arrow keys keeps them.
-  if (tools_.select().selectionAssigned() && !SelectingWithKeys::isUnderWay()) {
+  // A list choosing the selection with its arrow keys keeps them, and so does whatever has them
+  // while the printer picker covers the canvas.
+  if (tools_.select().selectionAssigned() && !SelectingWithKeys::isUnderWay() && !devicePicker_) {
     setFocus(Qt::OtherFocusReason);
   }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -205,8 +206,38 @@ void DevicePickerView::showEvent(QShowEvent* event) {
   const QWidget* canvas = parentWidget();
   const bool asked = state_.showDevicePicker();
   keysBefore_ = focused;
-  if (!asked && focused && canvas && focused != canvas && !canvas->isAncestorOf(focused)) return;
-  firstKey()->setFocus(Qt::OtherFocusReason);
+  const bool keepsThem =
+      !asked && focused && canvas && focused != canvas && !canvas->isAncestorOf(focused);
+  if (!keepsThem) firstKey()->setFocus(Qt::OtherFocusReason);
+  // Taken after the keys: a part that rests with the keys would pass them on by itself.
+  restBeneath();
+}
+
+void DevicePickerView::restBeneath() {
+  QWidget* canvas = parentWidget();
+  if (!canvas || canvasFocusPolicy_) return;
+  // Neither Tab nor the program hands the keys to what the user cannot see: the canvas stops
+  // taking them, and its parts under the card (the zoom bar) rest. What was made after the
+  // picker lies over it and stays as it is.
+  canvasFocusPolicy_ = canvas->focusPolicy();
+  canvas->setFocusPolicy(Qt::NoFocus);
+  for (QObject* child : canvas->children()) {
+    if (child == this) break;
+    auto* part = qobject_cast<QWidget*>(child);
+    // A part its owner turned off stays off when the picker goes.
+    if (!part || part->isWindow() || !part->isEnabledTo(canvas)) continue;
+    part->setEnabled(false);
+    resting_.emplace_back(part);
+  }
+}
+
+void DevicePickerView::wakeBeneath() {
+  QWidget* canvas = parentWidget();
+  if (!canvas || !canvasFocusPolicy_) return;
+  canvas->setFocusPolicy(*std::exchange(canvasFocusPolicy_, std::nullopt));
+  for (const QPointer<QWidget>& part : std::exchange(resting_, {})) {
+    if (part) part->setEnabled(true);
+  }
 }
 
 void DevicePickerView::handKeysBack() {
@@ -228,7 +259,9 @@ DevicePickerKeyButton* DevicePickerView::firstKey() const {
 void DevicePickerView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;
-  // Closed itself, not hidden with the window, with the keys on one of its buttons.
+  // Closed itself, not hidden with the window: what it covered takes the keys again, and gets
+  // them back when they were on one of its buttons.
+  if (isHidden()) wakeBeneath();
   if (isHidden() && isAncestorOf(QApplication::focusWidget())) handKeysBack();
   if (window() != this) window()->removeEventFilter(this);
   stopFrames();

@@ -59,7 +59,8 @@ DevicePickerPulse devicePickerPulse(double seconds);
 // Continue. Rows react to the pointer only; Add trusts a printer. Shown, it runs one initial
 // scan and then closes itself once a printer is listed, unless only trusted printers may be
 // used (`DevicePickerFlow`). Escape, anywhere in the window, is a way out like the close
-// button. The close button, each Add and Continue are Tab stops (`DevicePickerKeyButton`).
+// button. The close button, each Add and Continue are Tab stops (`DevicePickerKeyButton`);
+// what it covers (the canvas and the parts on it) takes no keys until it closes.
 //
 // It stays up for as long as no printer is there, so a frame redraws only the spinner and
 // the pulsing icon, each an opaque patch over a picture of what lies beneath it: the canvas
@@ -115,6 +116,9 @@ class DevicePickerView : public QWidget {
   DevicePickerKeyButton* firstKey() const;
   // Gives the keys back to where they were when the picker took them, as it closes.
   void handKeysBack();
+  // What the picker covers takes no keys while it shows, and takes them again as it closes.
+  void restBeneath();
+  void wakeBeneath();
   // Everything the picker shows apart from what moves, and what that depends on.
   struct Still {
     QSize size;
@@ -170,6 +174,8 @@ class DevicePickerView : public QWidget {
   DevicePickerKeyButton* continueKey_;
   std::vector<DevicePickerKeyButton*> addKeys_;  // one per row shown so far
   QPointer<QWidget> keysBefore_;                 // what held the keys when the picker took them
+  std::optional<Qt::FocusPolicy> canvasFocusPolicy_;  // the canvas's own, while it rests
+  std::vector<QPointer<QWidget>> resting_;            // the canvas's parts the picker rests
 };
 
 }  // namespace glimra

@@ -8,6 +8,7 @@
 #include <QCompleter>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +95,17 @@ void clearChoice(QFileDialog& dialog) {
   for (QLineEdit* name : dialog.findChildren<QLineEdit*>()) name->clear();
 }
 
+// Where the user left `dialog`: the folder of the file chosen, however it was chosen (a full path
+// typed in the name box leaves the dialog showing the folder it opened in), else the folder it
+// shows.
+QString folderLeftIn(const QFileDialog& dialog, int answer) {
+  const bool choseFile = answer == QDialog::Accepted &&
+                         dialog.fileMode() != QFileDialog::Directory &&
+                         !dialog.selectedFiles().isEmpty();
+  if (choseFile) return QFileInfo(dialog.selectedFiles().front()).absolutePath();
+  return dialog.directory().absolutePath();
+}
+
 // A dialog that is only hidden leaves the completions of its name box up, from which Return
 // chose the file: they are a window of their own, not a child of the dialog.
 void closeCompletions(QFileDialog& dialog) {
@@ -144,7 +156,7 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
     if (!folder.isEmpty()) dialog->setDirectory(folder);
   }
   const int answer = dialog->exec();
-  lastFolder_ = dialog->directory().absolutePath();
+  lastFolder_ = folderLeftIn(*dialog, answer);
   closeCompletions(*dialog);
   if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   if (panel.chooseFolders) return {dialog->selectedFiles().front()};
@@ -174,7 +186,7 @@ std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
   dialog.selectFile(panel.suggestedName);
   if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());
   const int answer = dialog.exec();
-  lastFolder_ = dialog.directory().absolutePath();
+  lastFolder_ = folderLeftIn(dialog, answer);
   if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
 }

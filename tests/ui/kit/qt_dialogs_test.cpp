@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace glimra {
 namespace {
@@ -90,6 +92,27 @@ TEST(QtDialogsAlert, ALongFileNameWrapsInsideTheAlert) {
   }
 }
 
+// Load Library…'s panel.
+OpenPanel loadLibraryPanel() {
+  OpenPanel panel;
+  panel.title = QStringLiteral("Load Sticker Library");
+  panel.allowedSuffixes = {QStringLiteral("glimlib")};
+  return panel;
+}
+
+// Answers the file dialog the next modal call shows, once it is up, as `answer` says.
+void answerFileDialog(std::function<void(QFileDialog&)> answer) {
+  QTimer::singleShot(0, [answer = std::move(answer)] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog";
+      if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+      return;
+    }
+    answer(*dialog);
+  });
+}
+
 // An open panel of the window is hidden, not destroyed, when the user has chosen: a file dialog
 // destroyed saves and syncs its settings file on the main thread as the chosen work begins.
 // The same panel shown again is that dialog, and gives what is chosen in it then.
@@ -103,27 +126,20 @@ TEST(QtDialogsOpenPanel, AWindowsPanelIsKeptForItsNextUse) {
   }
   QWidget window;
   QtDialogs dialogs(&window);
-  OpenPanel panel;
-  panel.title = QStringLiteral("Load Sticker Library");
-  panel.allowedSuffixes = {QStringLiteral("glimlib")};
+  OpenPanel panel = loadLibraryPanel();
   panel.directory = folder.path();
   std::vector<QPointer<QFileDialog>> shown;
   for (const QString& path : files) {
     SCOPED_TRACE(path.toStdString());
-    QTimer::singleShot(0, [&shown, path] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      shown.emplace_back(dialog);
-      if (dialog == nullptr) {
-        QApplication::activeModalWidget()->close();
-        return;
-      }
+    answerFileDialog([&shown, path](QFileDialog& dialog) {
+      shown.emplace_back(&dialog);
       // Typed into its name box, as the user does.
-      auto* name = dialog->findChild<QLineEdit*>();
+      auto* name = dialog.findChild<QLineEdit*>();
       if (name != nullptr) name->setText(path);
-      static_cast<QDialog*>(dialog)->accept();  // as its Open button does
-      if (dialog->isVisible()) {
+      static_cast<QDialog&>(dialog).accept();  // as its Open button does
+      if (dialog.isVisible()) {
         ADD_FAILURE() << "not accepted";
-        dialog->reject();
+        dialog.reject();
       }
     });
     EXPECT_EQ(dialogs.chooseFilesToOpen(panel).join(", ").toStdString(), path.toStdString());
@@ -145,24 +161,17 @@ TEST(QtDialogsOpenPanel, APanelOpensInTheFolderLastUsed) {
   const QString libraries = QDir(root.filePath("libraries")).canonicalPath();
   QWidget window;
   QtDialogs dialogs(&window);
-  OpenPanel load;
-  load.title = QStringLiteral("Load Sticker Library");
-  load.allowedSuffixes = {QStringLiteral("glimlib")};
+  OpenPanel load = loadLibraryPanel();
   OpenPanel open;
   open.title = QStringLiteral("Open Layout");
   open.allowedSuffixes = {QStringLiteral("glimra")};
   // Shows the panel, notes the folder it opened in, goes to `folder` and cancels.
   const auto use = [&](const OpenPanel& panel, const QString& folder) {
     QString openedIn;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr) {
-        QApplication::activeModalWidget()->close();
-        return;
-      }
-      openedIn = QDir(dialog->directory()).canonicalPath();
-      dialog->setDirectory(folder);
-      dialog->reject();
+    answerFileDialog([&](QFileDialog& dialog) {
+      openedIn = QDir(dialog.directory()).canonicalPath();
+      dialog.setDirectory(folder);
+      dialog.reject();
     });
     EXPECT_TRUE(dialogs.chooseFilesToOpen(panel).isEmpty());
     QCoreApplication::processEvents();
@@ -173,6 +182,72 @@ TEST(QtDialogsOpenPanel, APanelOpensInTheFolderLastUsed) {
   EXPECT_EQ(use(load, libraries), libraries) << "not where it was itself left";
   load.directory = trips;
   EXPECT_EQ(use(load, trips), trips) << "a panel's own folder comes first";
+}
+
+// Types `path` in the dialog's name box and presses Return there, as the user does.
+void typeWithReturn(QFileDialog& dialog, const QString& path) {
+  auto* name = dialog.findChild<QLineEdit*>();
+  ASSERT_NE(name, nullptr);
+  name->setText(path);
+  QTest::keyClick(name, Qt::Key_Return);
+  if (dialog.isVisible()) {
+    ADD_FAILURE() << "Return did not choose " << path.toStdString();
+    dialog.reject();
+  }
+}
+
+// A file chosen by its full path, typed in the name box and taken with Return, leaves the user in
+// its folder, as walking there in the panel does: the next panel opens there. So does a file
+// saved under a typed path.
+TEST(QtDialogsOpenPanel, APanelOpensWhereTheFileChosenByItsTypedPathLies) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* folder : {"trips", "backups", "elsewhere"}) QDir(root.path()).mkpath(folder);
+  const QString trips = QDir(root.filePath("trips")).canonicalPath();
+  const QString backups = QDir(root.filePath("backups")).canonicalPath();
+  const QString library = trips + QStringLiteral("/x.glimlib");
+  {
+    QFile file(library);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QWidget window;
+  QtDialogs dialogs(&window);
+  OpenPanel load = loadLibraryPanel();
+  // Shows the open panel, notes the folder it opened in, and types `path` with Return (or
+  // cancels without one).
+  const auto open = [&](const QString& path) {
+    QString openedIn;
+    answerFileDialog([&](QFileDialog& dialog) {
+      openedIn = QDir(dialog.directory()).canonicalPath();
+      if (path.isEmpty()) {
+        dialog.reject();
+        return;
+      }
+      typeWithReturn(dialog, path);
+    });
+    const QStringList chosen = dialogs.chooseFilesToOpen(load);
+    QCoreApplication::processEvents();
+    return std::pair(openedIn, chosen);
+  };
+
+  load.directory = root.filePath("elsewhere");
+  EXPECT_EQ(open(library).second.join(", ").toStdString(), library.toStdString());
+  load.directory.clear();
+  EXPECT_EQ(open({}).first.toStdString(), trips.toStdString())
+      << "the folder of the library loaded";
+
+  answerFileDialog([&](QFileDialog& dialog) {
+    typeWithReturn(dialog, backups + QStringLiteral("/mine.glimlib"));
+  });
+  SavePanel save;
+  save.title = QStringLiteral("Save Sticker Library");
+  save.allowedSuffixes = {QStringLiteral("glimlib")};
+  save.directory = trips;
+  EXPECT_EQ(dialogs.chooseSaveLocation(save).value_or(QString()).toStdString(),
+            (backups + QStringLiteral("/mine.glimlib")).toStdString());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(open({}).first.toStdString(), backups.toStdString())
+      << "the folder of the library saved";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/focus_ring_probe.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/canvas_zoom_bar.h"
+#include "ui/canvas/device_picker_key_button.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/inspector/compact_numeric_field.h"
 #include "ui/inspector/cut_pressure_controls.h"
@@ -166,11 +167,11 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
   EXPECT_TRUE(inWindow(window->inspectorPane()));
 }
 
-// A click on the canvas, then Tab and Tab again until the walk is back on the canvas: each stop
-// shows its focus ring, in sight, while it holds the keys, in both looks, at the smallest
-// window and a large one, with the inspector scrolled to its foot, with the printer picker
-// over the canvas and without it. The walk reaches the knife pressures, the library's cards, the
-// toolbar's buttons, the zoom bar's and the print button with its copies.
+// A click on the canvas (or the picker's close button over it), then Tab and Tab again until the
+// walk is back where it began: each stop shows its focus ring, in sight, while it holds the keys,
+// in both looks, at the smallest window and a large one, with the inspector scrolled to its foot,
+// with the printer picker over the canvas and without it. The walk reaches the knife pressures, the
+// library's cards, the toolbar's buttons, the zoom bar's and the print button with its copies.
 TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   state.updateLibrary([](std::vector<StickerGroup>& groups) {
     StickerGroup group{Uuid::random(), "Local"};
@@ -208,10 +209,19 @@ TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
             window->inspector()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(pane, nullptr);
         pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
-        QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, QPoint(8, 8));
+        // The canvas under the picker takes no keys: the walk starts from the picker's close
+        // button there.
+        QWidget* start = window->canvas();
+        if (picker) {
+          start = window->canvas()->findChild<DevicePickerKeyButton*>();
+          ASSERT_NE(start, nullptr);
+          start->setFocus(Qt::TabFocusReason);
+        } else {
+          QTest::mouseClick(window->canvas(), Qt::LeftButton, {}, QPoint(8, 8));
+        }
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window->canvas()->hasFocus());
-        const testing::TabWalk walk = testing::walkTabStops(*window->canvas());
+        ASSERT_TRUE(start->hasFocus());
+        const testing::TabWalk walk = testing::walkTabStops(*start);
         EXPECT_TRUE(walk.unseen.isEmpty()) << walk.unseen.join(", ").toStdString();
         const auto reached = [&walk](const QWidget* inside) {
           return std::any_of(walk.stops.begin(), walk.stops.end(), [inside](const auto& stop) {
@@ -402,6 +412,64 @@ TEST_F(MainWindowFixture, TabWalksTheWindowInTheOrderItIsRead) {
   }
 }
 
+// While the printer picker covers the canvas, Tab passes by all it covers: from Continue the keys
+// go on to the inspector, Shift+Tab from the close button goes back to the library, and neither
+// the canvas nor its zoom bar (wholly behind the card in the smallest window) takes them, nor
+// does the canvas take them as a sticker is selected from elsewhere. Closed, the picker gives
+// them their stops back.
+TEST_F(MainWindowFixture, TabPassesByAllThePrinterPickerCovers) {
+  const Placement placement = placeASticker();
+  ASSERT_NO_FATAL_FAILURE(open());
+  window->resize(980, 528);
+  window->setPalette(paletteFor(Appearance::dark));
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !window->inspector()->isStale(); }, testing::kEventWaitCapMs));
+  QCoreApplication::processEvents();
+  CanvasWidget* canvas = window->canvas();
+  const QPointer<DevicePickerView> picker = canvas->findChild<DevicePickerView*>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->isVisible());
+  QWidget* close = canvas->findChild<DevicePickerKeyButton*>();
+  ASSERT_NE(close, nullptr);
+  close->setFocus(Qt::TabFocusReason);
+
+  const testing::TabWalk walk = testing::walkTabStops(*close, 200);
+  EXPECT_TRUE(walk.closed);
+  EXPECT_TRUE(walk.unseen.isEmpty()) << walk.unseen.join(", ").toStdString();
+  QStringList covered;
+  for (const QPointer<QWidget>& stop : walk.stops) {
+    if (stop && (stop == canvas || canvas->isAncestorOf(stop)) && !picker->isAncestorOf(stop)) {
+      covered.append(testing::focusStopName(*stop));
+    }
+  }
+  EXPECT_TRUE(covered.isEmpty()) << covered.join(", ").toStdString();
+  ASSERT_GE(walk.stops.size(), 2);
+  EXPECT_TRUE(picker->isAncestorOf(walk.stops[0])) << "Continue";
+  EXPECT_EQ(partOf(*window, walk.stops[1]), 3)
+      << testing::focusStopName(*walk.stops[1]).toStdString();
+
+  close->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(close, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(partOf(*window, QApplication::focusWidget()), 1)
+      << testing::focusStopName(*QApplication::focusWidget()).toStdString();
+
+  QWidget* held = QApplication::focusWidget();
+  state.setSelection({placement.id});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), held) << "the selection leaves the keys where they are";
+
+  close->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(close, Qt::Key_Escape);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !picker || !picker->isVisible(); }, testing::kEventWaitCapMs));
+  ASSERT_EQ(QApplication::focusWidget(), canvas);
+  QTest::keyClick(canvas, Qt::Key_Tab);
+  EXPECT_TRUE(canvas->zoomBar()->isAncestorOf(QApplication::focusWidget()))
+      << "the zoom bar's stops are back";
+}
+
 // Closed with Escape, the printer picker hands the keys back to the control that opened it from
 // the keyboard, as a sheet does; one that came up by itself at the start hands them to the canvas
 // it covered.
@@ -526,6 +594,8 @@ TEST_F(MainWindowFixture, TheStickerListKeepsTheKeysItSelectsWith) {
   state.setPlacements(placements);
   state.setSelection({placements[1].id});
   open();
+  // The printer picker dismissed, as a user does: the canvas under it takes no keys.
+  if (auto* picker = window->canvas()->findChild<DevicePickerView*>()) picker->flow().dismiss();
   QApplication::setActiveWindow(window.get());
   QApplication::processEvents();
   ASSERT_NE(window->inspector()->placementPanel(), nullptr);
