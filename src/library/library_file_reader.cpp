@@ -130,6 +130,21 @@ json::Value parseLibrary(std::string_view text, LibraryFileReader::StrayBytes& s
   }
 }
 
+// How many bytes of the file the last `count` bytes of its skimmed text come from: image
+// texts cut out of them count in full.
+qint64 fileBytesOfEnd(const SkimmedLibraryFile& skimmed, qint64 count) {
+  const auto from = static_cast<qint64>(skimmed.json.size()) - count;
+  qint64 cutOut = 0;
+  for (std::size_t number = 0; number < skimmed.texts.size(); ++number) {
+    const SkimmedLibraryFile::Span& text = skimmed.texts[number];
+    const qint64 shorter =
+        text.length - static_cast<qint64>(SkimmedLibraryFile::standIn(number).size());
+    if (text.offset - cutOut >= from) count += shorter;
+    cutOut += shorter;
+  }
+  return count;
+}
+
 // The bytes as the log shows them: those that are not printable as \xNN.
 std::string printable(std::string_view bytes) {
   std::string shown;
@@ -325,6 +340,7 @@ LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
     throw refusal.toldOf(path);
   }
   if (result.strayBytes.count > 0) {
+    result.strayBytes.count = fileBytesOfEnd(skimmed, result.strayBytes.count);
     logLine("[Library] " + QFileInfo(path).fileName().toStdString() +
             " holds bytes after the end of the library, left out: " +
             std::to_string(result.strayBytes.count) + ", starting " +

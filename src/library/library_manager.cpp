@@ -156,6 +156,7 @@ void LibraryManager::setExternalLibraryURL(std::optional<QString> value,
                                            std::optional<FileFingerprint> asKnown) {
   externalLibraryURL_ = std::move(value);
   externalAsKnown_ = asKnown;
+  externalStrayBytesDue_ = false;
   emit externalLibraryURLChanged();
 }
 
@@ -222,6 +223,7 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
         setExternalLibraryURL(*path, read.asRead);
         setIsDirty(false);
         startAutoSaveTimer();
+        if (read.leftStrayBytes) saveWithoutStrayBytes();
         writeLaunchImages();
         co_return;
       } catch (const std::exception& error) {
@@ -260,8 +262,7 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
   }
   setIsDirty(false);
   startAutoSaveTimer(read.asRead);
-  // Saved soon, so the user hears of the stray bytes this once.
-  if (read.leftStrayBytes) autoSaver_.saveAgain();
+  if (read.leftStrayBytes) saveWithoutStrayBytes();
   writeLaunchImages();
 }
 
@@ -416,6 +417,7 @@ void LibraryManager::launchImagesDone() {
   launchImages_.reset();
   // A save held back while the copies were coming is due now.
   autoSaver_.saveChangesSoon();
+  if (std::exchange(externalStrayBytesDue_, false)) saveWithoutStrayBytes();
 }
 
 void LibraryManager::putLaunchGroups(std::vector<StickerGroup> groups) {
@@ -450,6 +452,18 @@ void LibraryManager::reportStrayBytes(const LibraryFileReader::StrayBytes& stray
                 .arg(QFileInfo(path).fileName(), bytes,
                      one ? QStringLiteral("is") : QStringLiteral("are"),
                      one ? QStringLiteral("byte is") : QStringLiteral("bytes are")));
+}
+
+void LibraryManager::saveWithoutStrayBytes() {
+  if (!externalLibraryURL_) {
+    autoSaver_.saveAgain();
+    return;
+  }
+  if (launchImages_) {
+    externalStrayBytesDue_ = true;
+  } else if (!isDirty_) {
+    saveExternalLibrary();
+  }
 }
 
 void LibraryManager::setAsideUnreadableLibrary(const QString& path, const QString& reason) {

@@ -309,6 +309,12 @@ class LibraryManager : public QObject {
   // Bytes after the end of a library file that were left out of the library: the user hears
   // how many, and that a save writes the library without them.
   void reportStrayBytes(const LibraryFileReader::StrayBytes& stray, const QString& path);
+  // The library file in use holds bytes after the library, left out when it was read: it is
+  // saved without them once, the user's own file as the automatic one, so the user hears of
+  // them this once. Both wait for the launch copies; the user's own file is left for the
+  // user to save when it holds unsaved changes of theirs by then (that save leaves the bytes
+  // out).
+  void saveWithoutStrayBytes();
   // A library file that could not be read is kept aside instead of being overwritten.
   void setAsideUnreadableLibrary(const QString& path, const QString& reason);
   // A library file read at launch: the file as it was read, and whether bytes after the
@@ -338,7 +344,7 @@ class LibraryManager : public QObject {
   // The launch copies still being written, for a worker to write those it needs; null when
   // they are all written.
   std::shared_ptr<const LibraryIndex> launchIndex() const;
-  // The launch copies are all written: lets autosaves through again and asks for one.
+  // The launch copies are all written: lets saves through again and asks for those due.
   void launchImagesDone();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
@@ -372,6 +378,9 @@ class LibraryManager : public QObject {
   std::optional<QString> externalLibraryURL_;
   // The external library file as last read or written here.
   std::optional<FileFingerprint> externalAsKnown_;
+  // The external library file is to be saved without its stray bytes once the launch copies
+  // are all written.
+  bool externalStrayBytesDue_ = false;
   // While saveWithoutQuestions runs: nobody is there to see an alert.
   bool endingWithoutQuestions_ = false;
   QPointer<AppState> state_;

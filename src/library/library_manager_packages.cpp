@@ -312,7 +312,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(false);
   if (skipped > 0) reportSkippedStickers(skipped, path);
-  if (stray.count > 0) reportStrayBytes(stray, path);
+  if (stray.count > 0) {
+    reportStrayBytes(stray, path);
+    saveWithoutStrayBytes();
+  }
 }
 
 bool LibraryManager::mayReplaceLibrary(const QString& path) {

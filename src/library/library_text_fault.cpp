@@ -78,6 +78,25 @@ std::size_t endOfObject(std::string_view text, std::size_t at) {
   return text.size();
 }
 
+// Whether `rest`, the text after a whole object, goes on with more of the object's members:
+// a comma, or a key and its colon (its opening quote perhaps lost). The object's brace then
+// closed early where the file is damaged, and the rest of the library follows it.
+bool continuesTheObject(std::string_view rest) {
+  std::size_t at = 0;
+  while (at < rest.size() && isSpace(rest[at])) ++at;
+  if (at == rest.size()) return false;
+  if (rest[at] == ',') return true;
+  if (rest[at] == '"') ++at;
+  for (; at < rest.size() && rest[at] != '"'; ++at) {
+    if (std::string_view("{}[],:").find(rest[at]) != std::string_view::npos) return false;
+    if (rest[at] == '\\') ++at;
+  }
+  if (at >= rest.size()) return false;
+  ++at;
+  while (at < rest.size() && isSpace(rest[at])) ++at;
+  return at < rest.size() && rest[at] == ':';
+}
+
 }  // namespace
 
 LibraryTextFault LibraryTextFault::of(std::string_view text) {
@@ -96,10 +115,9 @@ LibraryTextFault LibraryTextFault::of(std::string_view text) {
     return {parse.errorAt && *parse.errorAt >= text.size() ? Kind::cutShort : Kind::garbled};
   }
   const std::size_t end = endOfObject(text, start);
-  // A quote after the end could begin more of the library's own text: the object closed
-  // early where the file is damaged, and reading it would lose the rest.
-  const bool moreText = text.find('"', end) != std::string_view::npos;
-  return {moreText ? Kind::garbled : Kind::strayBytes, end};
+  // Reading only the object would then lose the rest of the library. Anything else after a
+  // whole object (a stray quote, random bytes, another object) is no part of it.
+  return {continuesTheObject(text.substr(end)) ? Kind::garbled : Kind::strayBytes, end};
 }
 
 }  // namespace glimra

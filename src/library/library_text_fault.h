@@ -14,8 +14,8 @@ struct LibraryTextFault {
   enum class Kind {
     notAnObject,  // the text does not start as a JSON object: no library at all
     cutShort,     // the object never closes: the file ends part way through it
-    garbled,      // the text is broken inside the object, or more of its text follows it
-    strayBytes,   // the object is whole and what follows holds no text of a library
+    garbled,      // the text is broken inside the object, or more of its members follow it
+    strayBytes,   // the object is whole and what follows does not go on with its members
   };
 
   Kind kind = Kind::notAnObject;

@@ -802,22 +802,34 @@ TEST_F(StorageFixture, AFileThatIsNotALibraryIsNamedAsSuch) {
   }
 }
 
+// Bytes that a careless program could leave after a library, quotes and braces among them.
+QByteArray randomBytes() {
+  QRandomGenerator random(14);
+  QByteArray bytes(300, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random.bounded(256));
+  return bytes;
+}
+
 // A whole library followed by bytes another program appended is the user's library with
-// something stuck to its end: it reads whole, and the reader says how many bytes were left.
+// something stuck to its end, whatever they are: it reads whole, and the reader says how many
+// bytes of the file were left (an image in them counts in full).
 TEST_F(StorageFixture, ALibraryFollowedByStrayBytesReadsWhole) {
-  importTwoGroups();
+  saveTwoLargeImages();
   manager->saveAutoLibrary(*state);
   const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
   const json::Ordered whole =
       LibraryFileReader::read(LibraryManager::autoLibraryURL()).package.toJson();
+  ASSERT_TRUE(randomBytes().contains('"') && randomBytes().contains('}'));
   for (const QByteArray& stray :
-       {QByteArray("x"), QByteArray("\0\0\0\0", 4), QByteArray("echo hello\n"), QByteArray("]}")}) {
-    SCOPED_TRACE(stray.toStdString());
+       {QByteArray("x"), QByteArray("\0\0\0\0", 4), QByteArray("echo hello\n"), QByteArray("]}"),
+        QByteArray("\""), QByteArray("\"name\"\n"), randomBytes(), QByteArray("{\"a\": 1}"),
+        saved}) {
+    SCOPED_TRACE(stray.left(16).toStdString());
     writeBytes(input("Mine.glimlib"), saved + stray);
     const LibraryFileReader file = LibraryFileReader::read(input("Mine.glimlib"));
     EXPECT_EQ(file.package.toJson(), whole);
     EXPECT_EQ(file.strayBytes.count, stray.size());
-    EXPECT_EQ(file.strayBytes.first, stray.toStdString());
+    EXPECT_EQ(file.strayBytes.first, stray.left(16).toStdString());
   }
 }
 
@@ -830,6 +842,10 @@ TEST_F(StorageFixture, ARefusedLibraryFileSaysWhatIsWrong) {
   const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
   QByteArray closedEarly = saved;
   closedEarly.replace(",\n  \"schemaVersion\"", "}\n  \"schemaVersion\"");
+  QByteArray closedBeforeAComma = saved;
+  closedBeforeAComma.replace(",\n  \"schemaVersion\"", "},\n  \"schemaVersion\"");
+  QByteArray closedInPlaceOfAQuote = saved;
+  closedInPlaceOfAQuote.replace(",\n  \"schemaVersion\"", ",\n  }schemaVersion\"");
   QByteArray garbled = saved;
   garbled.replace("\"name\": \"Pets\"", "\"name\": \"Pe\"ts\"");
   const std::string cutShort =
@@ -845,6 +861,8 @@ TEST_F(StorageFixture, ARefusedLibraryFileSaysWhatIsWrong) {
        {Case{"last byte cut", saved.chopped(1), cutShort},
         Case{"cut in half", saved.left(saved.size() / 2), cutShort},
         Case{"closed early, the rest after it", closedEarly, broken},
+        Case{"closed early before a comma", closedBeforeAComma, broken},
+        Case{"closed early in place of a key's quote", closedInPlaceOfAQuote, broken},
         Case{"a quote inside a name", garbled, broken},
         Case{"newer", "{\"schemaVersion\": 2, \"groups\": {\"Pets\": []}}",
              "\u201Cbad.glimlib\u201D was saved by a newer version of Glimra and cannot be read "
@@ -860,34 +878,66 @@ TEST_F(StorageFixture, ARefusedLibraryFileSaysWhatIsWrong) {
   }
 }
 
-// The launch reads the library, tells of the stray bytes once and saves the library without
-// them; nothing is set aside.
+// Whatever follows a whole library, the launch reads it, tells of the bytes once and saves the
+// library without them, the automatic library as the user's own: nothing is set aside, and
+// the next start has nothing to tell.
 TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutThem) {
   importTwoGroups();
   const auto before = summary();
   manager->saveAutoLibrary(*state);
   const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
-  writeBytes(LibraryManager::autoLibraryURL(), saved + "x");
+  const QString mine = input("Mine.glimlib");
+  struct Case {
+    const char* name;
+    QByteArray stray;
+    QString told;  // after the file's name
+  };
+  const QString oneByte = QStringLiteral(
+      " ends with 1 byte (\u201C%1\u201D) that is not part of the library. The library was "
+      "read in full; the byte is left out when the library is next saved.");
+  const QString bytes = QStringLiteral(
+      " ends with %1 bytes that are not part of the library. The library was read in full; the "
+      "bytes are left out when the library is next saved.");
+  const QByteArray secondObject = "{\"schemaVersion\": 1, \"groups\": []}\n";
+  for (const bool own : {false, true}) {
+    for (const Case& c :
+         {Case{"one byte", "x", oneByte.arg("x")}, Case{"a quote", "\"", oneByte.arg("\"")},
+          Case{"random bytes", randomBytes(), bytes.arg(randomBytes().size())},
+          Case{"a second object", secondObject, bytes.arg(secondObject.size())}}) {
+      SCOPED_TRACE(std::string(own ? "the user's own library, " : "the automatic library, ") +
+                   c.name);
+      const QString path = own ? mine : LibraryManager::autoLibraryURL();
+      writeBytes(path, saved + c.stray);
+      if (own) {
+        defaults.setBytes(LibraryManager::externalBookmarkKey, mine.toUtf8());
+      } else {
+        defaults.remove(LibraryManager::externalBookmarkKey);
+      }
+      restart();
+      dialogs.alerts.clear();
+      dialogs.alertAnswers.push_back({});
+      loadWithImages();
+      EXPECT_EQ(summary(), before);
+      EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_EQ(dialogs.alerts[0].message,
+                "\u201C" + QFileInfo(path).fileName() + "\u201D" + c.told);
+      advanceAndSave(LibraryAutoSaver::kQuietDelay);
+      EXPECT_EQ(LibraryFileReader::read(path).strayBytes.count, 0) << "saved without them";
+      EXPECT_FALSE(manager->isDirty());
+      for (const QString& folder : {LibraryManager::applicationFolder(), input("")}) {
+        EXPECT_EQ(QDir(folder).entryList({"* *.glimlib"}, QDir::Files), QStringList{})
+            << "nothing set aside";
+      }
 
-  restart();
-  dialogs.alertAnswers.push_back({});
-  loadWithImages();
-  EXPECT_EQ(summary(), before);
-  ASSERT_EQ(dialogs.alerts.size(), 1u);
-  EXPECT_EQ(dialogs.alerts[0].message,
-            "\u201Cautolibrary.glimlib\u201D ends with 1 byte (\u201Cx\u201D) that is not part "
-            "of the library. The library was read in full; the byte is left out when the "
-            "library is next saved.");
-  EXPECT_TRUE(QDir(LibraryManager::applicationFolder())
-                  .entryList({"autolibrary *.glimlib"}, QDir::Files)
-                  .isEmpty());
-  advanceAndSave(LibraryAutoSaver::kQuietDelay);
-  EXPECT_FALSE(fileBytes(LibraryManager::autoLibraryURL()).endsWith("x"));
-
-  restart();
-  finish(manager->loadOnLaunch());
-  EXPECT_EQ(summary(), before);
-  EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
+      restart();
+      loadWithImages();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(manager->externalLibraryURL(), own ? std::optional(mine) : std::nullopt);
+      EXPECT_EQ(summary(), before);
+      EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
+    }
+  }
 }
 
 // Load Library... takes the library with stray bytes after it as the library in use; one cut
@@ -920,6 +970,9 @@ TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) 
   EXPECT_EQ(dialogs.alerts[2].message,
             "\u201CMine.glimlib\u201D ends with 3 bytes that are not part of the library. The "
             "library was read in full; the bytes are left out when the library is next saved.");
+  EXPECT_EQ(LibraryFileReader::read(input("Mine.glimlib")).strayBytes.count, 0)
+      << "saved without them, so the next start does not tell again";
+  EXPECT_FALSE(manager->isDirty());
 }
 
 TEST_F(StorageFixture, ExternalLibraryThatCannotBeReadFallsBackToTheAutomaticFile) {
