@@ -62,6 +62,13 @@ QStringList stagedFilesOf(const QString& path);
 // Every such temporary file in `folder`, whatever file it was written for.
 QStringList stagedFilesIn(const QString& folder);
 
+// Renames `from` to `to` unless something has that name already (a file, a folder, a link,
+// one that leads nowhere too): false then, and both stay as they are. The name is looked at and
+// taken in one step, so that a file another program puts at `to` meanwhile is never replaced;
+// where the file system cannot do that, by giving the file `to` as a second name, which is
+// refused when taken, and removing `from`. Throws FileError when the rename fails otherwise.
+bool renameWithoutReplacing(const QString& from, const QString& to);
+
 // The file a symbolic link at `path` leads to (through links to links), as an absolute path;
 // `path` itself when it is a loop of links. What a save through a link writes.
 QString linkedFile(const QString& path);
