@@ -331,18 +331,22 @@ QStringList stagedFilesIn(const QString& folder) {
   return stagedFilesMatching(folder, {});
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         const std::function<void()>& beforePlace) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write([&bytes](QIODevice& device) { device.write(bytes); });
+  if (beforePlace) beforePlace();
   file.place();
 }
 
 void writeFileAtomically(const QString& path,
-                         const std::function<void(QIODevice& file)>& writeContent) {
+                         const std::function<void(QIODevice& file)>& writeContent,
+                         const std::function<void()>& beforePlace) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write(writeContent);
+  if (beforePlace) beforePlace();
   file.place();
   // Only here: a file written in pieces is the large one a kill cuts off while it is written,
   // and the look through its folder would cost each of the thousands of small files a library
