@@ -238,7 +238,9 @@ bool AppDelegate::confirmLibrarySaved() {
 }
 
 void AppDelegate::endWithoutQuestions() {
-  // Nobody answers a question now: the desktop that asked kills the process shortly.
+  // Nobody answers a question now: the desktop that asked kills the process shortly. What a
+  // save keeps aside from now on is told at the next start.
+  if (appState) appState->keptAsideTeller().noteForTheNextStart();
   std::optional<QFuture<LayoutRecovery::Kept>> keeping;
   // Kept even while a save is under way, beside it: a save a slow disk holds up past the
   // desktop's patience would otherwise leave nothing at all.

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/file_io.h"
-#include "platform/file_set_aside.h"
 #include "platform/line_logger.h"
 #include "state/app_state.h"
 
@@ -35,7 +34,7 @@ void LibraryAutoSaver::watch(AppState& state, QString path, std::optional<FileFi
   failing_ = false;
   subscription_ = connect(&state, &AppState::libraryChanged, this, [this] { noteChange(); });
   // Taken by the writes, which run after it on the same worker.
-  worker_.run([this, asRead] { known_ = asRead; });
+  worker_.run([this, path = path_, asRead] { file_.know(path, asRead); });
 }
 
 bool LibraryAutoSaver::hasUnsavedChanges() const {
@@ -143,12 +142,14 @@ void LibraryAutoSaver::removeAfterWrites(const QString& path) {
   const bool watched = state_ && path == path_;
   worker_.run([this, path, watched] {
     try {
-      if (watched) keepFileChangedElsewhere(path);
+      if (watched) {
+        if (const auto aside = file_.setAsideChangedElsewhere(path)) tellKeptAside(*aside, false);
+      }
       QFile::remove(path);
     } catch (const FileError& error) {
       logLine(std::string("[Library] The library file was left where it is: ") + error.what());
     }
-    known_.reset();
+    file_.know(path, std::nullopt);
     // The texts the writer would copy are in that file: let its space go with it.
     writer_ = LibraryFileWriter();
   });
@@ -164,35 +165,38 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
   // The pieces of a save are large enough that the allocator keeps them once freed: a
   // library's worth of them would stay resident until the process ends.
   const auto trim = qScopeGuard([] { ::malloc_trim(0); });
-  if (watched) keepFileChangedElsewhere(path);
-  if (hooks_.write) {
-    hooks_.write(groups, path);
-  } else if (groups.empty()) {
-    write(groups, path);
-  } else {
-    writer_.write(groups, path);
+  std::optional<QString> aside;
+  // Just before the written file is placed (or the file removed): a large library's write
+  // takes seconds, and another program may put its version there meanwhile.
+  std::function<void()> look;
+  if (watched) look = [&] { aside = file_.setAsideChangedElsewhere(path); };
+  try {
+    if (hooks_.write) {
+      hooks_.write(groups, path, look);
+    } else if (groups.empty()) {
+      if (look) look();
+      write(groups, path);
+    } else {
+      writer_.write(groups, path, look);
+    }
+  } catch (...) {
+    if (aside) tellKeptAside(*aside, false);
+    throw;
   }
+  if (aside) tellKeptAside(*aside, true);
   if (!watched) return;
   if (!hooks_.write && !groups.empty()) {
-    known_ = writer_.lastWritten();
-    return;
-  }
-  try {
-    known_ = FileFingerprint::of(path);
-  } catch (const FileError&) {
-    known_.reset();
+    file_.know(path, writer_.lastWritten());
+  } else {
+    file_.knowAsItIs(path);
   }
 }
 
-void LibraryAutoSaver::keepFileChangedElsewhere(const QString& path) {
-  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known_);
-  if (!aside) return;
-  logLine("[Library] A library file changed by another program was kept as " +
-          aside->toStdString());
+void LibraryAutoSaver::tellKeptAside(const QString& keptAs, bool saved) {
   QMetaObject::invokeMethod(
       this,
-      [this, kept = *aside] {
-        if (hooks_.keptAside) hooks_.keptAside(kept);
+      [this, keptAs, saved] {
+        if (hooks_.keptAside) hooks_.keptAside(keptAs, saved);
       },
       Qt::QueuedConnection);
 }

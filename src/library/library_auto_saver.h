@@ -14,6 +14,7 @@
 #include "model/sticker_group.h"
 #include "platform/clock.h"
 #include "platform/file_fingerprint.h"
+#include "platform/owned_file.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -45,11 +46,15 @@ class LibraryAutoSaver : public QObject {
     // The first failure after a success (or since watching began), with the reason.
     std::function<void(const QString&)> failed;
     // A file another program put at the watched path since Glimra last read or wrote it was
-    // moved aside before a write or removal of the path: where it is now (main thread).
-    std::function<void(const QString&)> keptAside;
-    // The writing, on the worker; the saver's own streaming writer (as LibraryAutoSaver::write)
-    // when empty.
-    std::function<void(const std::vector<StickerGroup>&, const QString&)> write;
+    // moved aside just before a write or removal of the path: where it is now, and whether
+    // the library was then `saved` in its place (main thread).
+    std::function<void(const QString& keptAs, bool saved)> keptAside;
+    // The writing, on the worker, with the look to run just before the file is placed (as
+    // writeFileAtomically's `beforePlace`); the saver's own streaming writer (as
+    // LibraryAutoSaver::write) when empty.
+    std::function<void(const std::vector<StickerGroup>&, const QString&,
+                       const std::function<void()>& beforePlace)>
+        write;
   };
 
   LibraryAutoSaver(Hooks hooks, QObject* parent = nullptr);
@@ -88,6 +93,9 @@ class LibraryAutoSaver : public QObject {
   // none. Throws FileError.
   static void write(const std::vector<StickerGroup>& groups, const QString& path);
 
+  // The watched file as the writes know it.
+  OwnedFile& ownedFile() { return file_; }
+
  signals:
   // A write ended (on the main thread); for views and tests that wait for it.
   void saveFinished(bool succeeded);
@@ -102,12 +110,11 @@ class LibraryAutoSaver : public QObject {
   QCoro::Task<void> save();
   void stopTimer();
   // The writing of a save, on the thread that runs it; gives the memory it used back to the
-  // system whatever the outcome. A write of the `watched` path first keeps a file changed
-  // elsewhere.
+  // system whatever the outcome. A write of the `watched` path keeps a file changed elsewhere,
+  // looking just before it places its own.
   void writeGroups(const std::vector<StickerGroup>& groups, const QString& path, bool watched);
-  // Moves a file another program put at `path` out of the way, so that writing or removing the
-  // library loses nothing. Throws FileError when it cannot be moved.
-  void keepFileChangedElsewhere(const QString& path);
+  // Hands where a file changed elsewhere was kept to the main thread, to be told.
+  void tellKeptAside(const QString& keptAs, bool saved);
 
   Hooks hooks_;
   QPointer<AppState> state_;
@@ -123,9 +130,8 @@ class LibraryAutoSaver : public QObject {
   QMetaObject::Connection subscription_;
   // Used by one write at a time: on the worker, or by writeNow once the worker is idle.
   LibraryFileWriter writer_;
-  // The watched file as last read or written here; nothing when there was none. Used as the
-  // writer is.
-  std::optional<FileFingerprint> known_;
+  // The watched file as last read or written here.
+  OwnedFile file_;
   WorkerPool worker_{QStringLiteral("Library saving")};
 };
 

@@ -182,15 +182,19 @@ class LibraryFileWriter::Session {
   QIODevice& device_;
 };
 
-void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QString& path) {
+void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QString& path,
+                              const std::function<void()>& beforePlace) {
   std::optional<Session> session;
-  writeFileAtomically(path, [&](QIODevice& device) {
-    try {
-      session.emplace(known_, device).writeLibrary(groups);
-    } catch (const DeviceRefused&) {
-      // The device has the reason, which the atomic write reports.
-    }
-  });
+  writeFileAtomically(
+      path,
+      [&](QIODevice& device) {
+        try {
+          session.emplace(known_, device).writeLibrary(groups);
+        } catch (const DeviceRefused&) {
+          // The device has the reason, which the atomic write reports.
+        }
+      },
+      beforePlace);
   lastWritten_ = FileFingerprint::written(path, session->digest);
   // The texts are taken from the new file from now on, so the old one can go.
   known_.clear();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ struct KnownImageTexts {
 class LibraryFileWriter {
  public:
   // Writes `groups` to `path` through a temporary file, so that the file there stays whole
-  // when writing fails. Throws FileError.
-  void write(const std::vector<StickerGroup>& groups, const QString& path);
+  // when writing fails. Throws FileError. `beforePlace` as for writeFileAtomically.
+  void write(const std::vector<StickerGroup>& groups, const QString& path,
+             const std::function<void()>& beforePlace = {});
 
   // Texts of another file that hold these image files' bytes, for the next write to copy.
   void know(const KnownImageTexts& texts);

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -25,7 +24,6 @@
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/document_assets.h"
-#include "state/kept_aside_at_end.h"
 #include "state/placement_index.h"
 
 namespace glimra {
@@ -97,8 +95,8 @@ LibraryManager::LibraryManager(QObject* parent)
                                          "keep trying. %1")
                               .arg(reason));
               },
-          .keptAside =
-              [this](const QString& keptAs) { tellKeptAside(autoLibraryURL(), keptAs, true); },
+          .keptAside = [this](const QString& keptAs,
+                              bool saved) { tellKeptAside(autoLibraryURL(), keptAs, saved); },
       }) {
   segmenterIdle_.setSingleShot(true);
   segmenterIdle_.setInterval(kSegmenterIdle);
@@ -155,7 +153,7 @@ void LibraryManager::setIsDirty(bool value) {
 void LibraryManager::setExternalLibraryURL(std::optional<QString> value,
                                            std::optional<FileFingerprint> asKnown) {
   externalLibraryURL_ = std::move(value);
-  externalAsKnown_ = asKnown;
+  externalFile_.know(externalLibraryURL_.value_or(QString()), asKnown);
   externalStrayBytesDue_ = false;
   emit externalLibraryURLChanged();
 }
@@ -561,14 +559,11 @@ std::optional<QString> LibraryManager::writeExternalLibrary() {
   std::optional<QString> kept;
   try {
     finishLaunchImages();
-    kept = setAsideIfChangedElsewhere(path, externalAsKnown_);
-    if (kept) {
-      logLine("[Library] A library file changed by another program was kept as " +
-              kept->toStdString());
-    }
     LibraryFileWriter writer;
-    writer.write(groupsForSaving(*state_), path);
-    externalAsKnown_ = writer.lastWritten();
+    // Just before the written file is placed: a large library's write takes seconds.
+    writer.write(groupsForSaving(*state_), path,
+                 [&] { kept = externalFile_.setAsideChangedElsewhere(path); });
+    externalFile_.know(path, writer.lastWritten());
   } catch (const std::exception& error) {
     if (kept) tellKeptAside(path, *kept, false);
     return QString::fromStdString(error.what());
@@ -579,20 +574,10 @@ std::optional<QString> LibraryManager::writeExternalLibrary() {
 }
 
 void LibraryManager::tellKeptAside(const QString& file, const QString& keptAs, bool saved) {
-  if (endingWithoutQuestions_ && state_) {
-    noteKeptAsideAtEnd(state_->defaults(), file, keptAs);
-    return;
-  }
-  const QString kept = QStringLiteral(
-                           "The sticker library file was changed by another program. That file was "
-                           "kept as \u201C%1\u201D")
-                           .arg(keptAs);
-  showError(saved ? kept + QStringLiteral(" and the library Glimra shows was saved in its place.")
-                  : kept + QLatin1Char('.'));
+  if (state_) state_->keptAsideTeller().tell(file, keptAs, saved);
 }
 
 std::optional<QString> LibraryManager::saveWithoutQuestions() {
-  const QScopedValueRollback ending(endingWithoutQuestions_, true);
   const std::optional<QString> failure =
       state_ && externalLibraryURL_ && isDirty_ ? writeExternalLibrary() : saveUnsavedLibrary();
   // The automatic saves tell of a file they kept aside through the event loop, which runs no

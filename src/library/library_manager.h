@@ -33,6 +33,7 @@
 #include "model/sticker_group.h"
 #include "platform/cancel_token.h"
 #include "platform/clock.h"
+#include "platform/owned_file.h"
 #include "platform/uuid.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
@@ -91,6 +92,8 @@ class LibraryManager : public QObject {
   // the library is next saved to it was put there by another program, and is moved aside.
   void setExternalLibraryURL(std::optional<QString> value,
                              std::optional<FileFingerprint> asKnown = std::nullopt);
+  // The external library's file as this run knows it.
+  OwnedFile& externalLibraryFile() { return externalFile_; }
   int activeScanCount() const { return activeScanCount_; }
   // The files of the imports in flight, and the way to cancel them.
   ImportProgress& importProgress() { return importProgress_; }
@@ -135,12 +138,15 @@ class LibraryManager : public QObject {
   // Writes the library to the external library file; an alert and false on failure.
   bool saveExternalLibrary();
   // The save when the process is told to end and nobody can be asked: the changes to the
-  // external library file are written to it, else the save at quit. Gives why it failed.
+  // external library file are written to it, else the save at quit. Gives why it failed. What
+  // it keeps aside is told as the state's teller says, which the ending set to note it for the
+  // next start.
   std::optional<QString> saveWithoutQuestions();
   // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver);
   // `asRead` is the automatic file as the launch read it, nothing when it read none there.
   void startAutoSaveTimer(std::optional<FileFingerprint> asRead = std::nullopt);
   const LibraryAutoSaver& autoSaver() const { return autoSaver_; }
+  LibraryAutoSaver& autoSaver() { return autoSaver_; }
   void saveExternalBookmark(const QString& path);
   void clearLibrary(AppState& state);
   static std::vector<StickerGroup> groupsForSaving(const AppState& state);
@@ -295,11 +301,11 @@ class LibraryManager : public QObject {
   // says so.
   bool mayReplaceLibrary(const QString& path);
   // saveExternalLibrary's write, with `state_` and the file there; the reason it failed. A
-  // file another program put there since it was read or written here is moved aside first.
+  // file another program put there since it was read or written here, also while the library
+  // was being written, is moved aside and the user told.
   std::optional<QString> writeExternalLibrary();
   // Tells the user that the library `file`, changed by another program, was kept as
-  // `keptAs`, and whether the library was then `saved` in its place; notes it for the next
-  // start while the process ends without questions.
+  // `keptAs`, and whether the library was then `saved` in its place.
   void tellKeptAside(const QString& file, const QString& keptAs, bool saved);
   // The write of saveAutoLibrary and saveUnsavedLibrary; the reason it failed, or nothing.
   std::optional<QString> writeAutoLibrary(AppState& state);
@@ -377,12 +383,10 @@ class LibraryManager : public QObject {
   bool isDirty_ = false;
   std::optional<QString> externalLibraryURL_;
   // The external library file as last read or written here.
-  std::optional<FileFingerprint> externalAsKnown_;
+  OwnedFile externalFile_;
   // The external library file is to be saved without its stray bytes once the launch copies
   // are all written.
   bool externalStrayBytesDue_ = false;
-  // While saveWithoutQuestions runs: nobody is there to see an alert.
-  bool endingWithoutQuestions_ = false;
   QPointer<AppState> state_;
   int activeScanCount_ = 0;
   bool launchLoadExpected_ = false;

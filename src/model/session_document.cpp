@@ -27,9 +27,10 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
   return document;
 }
 
-std::optional<FileFingerprint> SessionDocument::write(const QString& path,
-                                                      const std::function<bool()>& givenUp) const {
-  return writeJsonFile(path, toJson(), givenUp);
+std::optional<FileFingerprint> SessionDocument::write(
+    const QString& path, const std::function<bool()>& givenUp,
+    const std::function<void()>& beforePlace) const {
+  return writeJsonFile(path, toJson(), givenUp, beforePlace);
 }
 
 SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead) {

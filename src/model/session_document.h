@@ -42,9 +42,11 @@ struct SessionDocument {
                                const QByteArray& previewPNGData, ImageHashes* hashes = nullptr);
 
   // Pretty-printed with sorted keys, written atomically; the file as written (nothing when it
-  // is gone at once). Throws FileError, also when given up (see writeJsonFile).
+  // is gone at once). Throws FileError, also when given up (see writeJsonFile). `beforePlace`
+  // as for writeFileAtomically.
   std::optional<FileFingerprint> write(const QString& path,
-                                       const std::function<bool()>& givenUp = {}) const;
+                                       const std::function<bool()>& givenUp = {},
+                                       const std::function<void()>& beforePlace = {}) const;
   // Throws FileError or json::DecodeError naming what is wrong. Gives the file as it was read
   // in `asRead` when asked.
   static SessionDocument read(const QString& path, FileFingerprint* asRead = nullptr);

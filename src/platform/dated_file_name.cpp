@@ -1,5 +1,7 @@
 #include "platform/dated_file_name.h"
 
+#include "platform/file_io.h"
+
 namespace glimra {
 namespace {
 
@@ -35,6 +37,16 @@ QString datedFileName(const QString& stem, const QString& stamp, int attempt,
       QLatin1Char(' ') + stamp + QStringLiteral(" %1").arg(kMaxDatedNameAttempts) + ending(suffix);
   const qsizetype room = kMaxFileNameBytes - longestTail.toUtf8().size();
   return withinBytes(stem, room).trimmed() + QLatin1Char(' ') + stamp + number + ending(suffix);
+}
+
+std::optional<QString> renameToDatedName(const QString& from, const QString& folder,
+                                         const QString& stem, const QString& stamp,
+                                         const QString& suffix) {
+  for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
+    const QString to = folder + QLatin1Char('/') + datedFileName(stem, stamp, attempt, suffix);
+    if (renameWithoutReplacing(from, to)) return to;
+  }
+  return std::nullopt;
 }
 
 }  // namespace glimra

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace glimra {
 
@@ -19,5 +20,13 @@ QString fileNameStamp(const QDateTime& time);
 // No dot when `suffix` is empty.
 QString datedFileName(const QString& stem, const QString& stamp, int attempt,
                       const QString& suffix);
+
+// Renames `from` to the first of those names in `folder` that nothing has, with a rename that
+// never replaces: a name taken after a caller chose it (another program's file, a file set
+// aside in the same second) is passed over for the next number. The path it now has; nothing
+// when every number is taken. Throws FileError when the rename fails otherwise.
+std::optional<QString> renameToDatedName(const QString& from, const QString& folder,
+                                         const QString& stem, const QString& stamp,
+                                         const QString& suffix);
 
 }  // namespace glimra

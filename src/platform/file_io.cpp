@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -276,6 +277,30 @@ QString linkedFile(const QString& path) {
   return info.isSymLink() ? path : info.absoluteFilePath();
 }
 
+bool renameWithoutReplacing(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  const auto failed = [&from] { return FileError(describe(from, "move", qt_error_string(errno))); };
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+      0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // A file system that cannot refuse in the rename itself says EINVAL; a system without the
+  // call, ENOSYS.
+  if (errno != EINVAL && errno != ENOSYS) throw failed();
+  if (::link(source.constData(), target.constData()) != 0) {
+    if (errno == EEXIST) return false;
+    throw failed();
+  }
+  if (::unlink(source.constData()) != 0) {
+    const FileError error = failed();
+    ::unlink(target.constData());
+    throw error;
+  }
+  return true;
+}
+
 FileChanged FileChanged::whileRead(const QString& path) {
   return FileChanged(describe(path, "read", QStringLiteral("it changed while it was read")));
 }
@@ -306,18 +331,22 @@ QStringList stagedFilesIn(const QString& folder) {
   return stagedFilesMatching(folder, {});
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         const std::function<void()>& beforePlace) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write([&bytes](QIODevice& device) { device.write(bytes); });
+  if (beforePlace) beforePlace();
   file.place();
 }
 
 void writeFileAtomically(const QString& path,
-                         const std::function<void(QIODevice& file)>& writeContent) {
+                         const std::function<void(QIODevice& file)>& writeContent,
+                         const std::function<void()>& beforePlace) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write(writeContent);
+  if (beforePlace) beforePlace();
   file.place();
   // Only here: a file written in pieces is the large one a kill cuts off while it is written,
   // and the look through its folder would cost each of the thousands of small files a library

@@ -32,13 +32,18 @@ class FileChanged : public FileError {
 // crash or a full disk never leaves a half-written file behind. Creates missing folders.
 // A file written over keeps its permissions and, where the process may give it, its group;
 // through a symbolic link the file it leads to is written over and the link stays. A file its
-// owner may not write is not written over: FileError says it is read-only.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
+// owner may not write is not written over: FileError says it is read-only. `beforePlace`, when
+// given, runs once the temporary file is whole on the disk, just before the rename: the last
+// moment to look at what the rename will replace (see OwnedFile). When it throws, the target
+// stays as it is and the temporary file goes.
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         const std::function<void()>& beforePlace = {});
 // The same for content produced in pieces (large documents are never held whole in memory).
 // What an earlier run's write of the same file left under a temporary name, cut off with that
 // run (killed during a save), goes once the file is written.
 void writeFileAtomically(const QString& path,
-                         const std::function<void(QIODevice& file)>& writeContent);
+                         const std::function<void(QIODevice& file)>& writeContent,
+                         const std::function<void()>& beforePlace = {});
 
 // Writes every file of a set or none: each is written beside its target under a temporary
 // name first, and only when all are whole on the disk are they renamed into place, replacing
@@ -61,6 +66,13 @@ QString stagedFileName(const QString& path);
 QStringList stagedFilesOf(const QString& path);
 // Every such temporary file in `folder`, whatever file it was written for.
 QStringList stagedFilesIn(const QString& folder);
+
+// Renames `from` to `to` unless something has that name already (a file, a folder, a link,
+// one that leads nowhere too): false then, and both stay as they are. The name is looked at and
+// taken in one step, so that a file another program puts at `to` meanwhile is never replaced;
+// where the file system cannot do that, by giving the file `to` as a second name, which is
+// refused when taken, and removing `from`. Throws FileError when the rename fails otherwise.
+bool renameWithoutReplacing(const QString& from, const QString& to);
 
 // The file a symbolic link at `path` leads to (through links to links), as an absolute path;
 // `path` itself when it is a loop of links. What a save through a link writes.

@@ -1,7 +1,6 @@
 #include "platform/file_set_aside.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/dated_file_name.h"
@@ -34,17 +33,13 @@ bool mayReplace(const QString& path, std::optional<FileFingerprint>& known) {
 }  // namespace
 
 std::optional<QString> setFileAside(const QString& path) {
-  const QString file = linkedFile(path);
-  const QFileInfo info(file);
-  const QString stamp = fileNameStamp(QDateTime::currentDateTime());
-  for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
-    const QString aside = info.absolutePath() + QLatin1Char('/') +
-                          datedFileName(info.completeBaseName(), stamp, attempt, info.suffix());
-    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
-    if (!QFile::rename(file, aside)) return std::nullopt;
-    return aside;
+  const QFileInfo file(linkedFile(path));
+  try {
+    return renameToDatedName(file.absoluteFilePath(), file.absolutePath(), file.completeBaseName(),
+                             fileNameStamp(QDateTime::currentDateTime()), file.suffix());
+  } catch (const FileError&) {
+    return std::nullopt;
   }
-  return std::nullopt;
 }
 
 std::optional<QString> setAsideIfChangedElsewhere(const QString& path,

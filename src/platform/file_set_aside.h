@@ -8,9 +8,10 @@
 namespace glimra {
 
 // Moves the file at `path` out of the way, to a name of its own beside it: its name with the
-// date and time, and a number when that is taken too, so that what it holds is kept for the
-// user. A link at `path` is left as it is and the file it leads to moved, beside that file.
-// The path it now has; nothing when it could not be moved.
+// date and time, and a number when that is taken too (see renameToDatedName: a name taken
+// meanwhile is never replaced), so that what it holds is kept for the user. A link at `path` is
+// left as it is and the file it leads to moved, beside that file. The path it now has; nothing when
+// it could not be moved.
 std::optional<QString> setFileAside(const QString& path);
 
 // Before Glimra writes over or removes its own file at `path`, which it last read or wrote as

@@ -29,6 +29,7 @@
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
 #include "state/edit_session.h"
+#include "state/kept_aside_teller.h"
 #include "state/layout_save_snapshot.h"
 #include "state/layout_writer.h"
 #include "state/print_queue.h"
@@ -174,7 +175,13 @@ class AppState : public QObject {
   // The modal dialogs, or null before the application has installed them: a command that
   // needs to ask the user then takes the answer that changes nothing.
   Dialogs* dialogs() const { return dialogs_; }
-  void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+  void setDialogs(Dialogs* dialogs) {
+    dialogs_ = dialogs;
+    keptAsideTeller_.setDialogs(dialogs);
+  }
+  // Tells of another program's version of a file Glimra writes, which a save kept aside: the
+  // layout's, the library's.
+  KeptAsideTeller& keptAsideTeller() { return keptAsideTeller_; }
 
   // --- Placement commands --------------------------------------------------------------------
   // The edge both alignment commands line boxes up on; the centres are the boxes' centres.
@@ -542,6 +549,7 @@ class AppState : public QObject {
   UserDefaults* defaults_;
   KnownPrinterStore* knownPrinters_;
   Dialogs* dialogs_;
+  KeptAsideTeller keptAsideTeller_{*defaults_, dialogs_};
 
   StickerLibrary library_{};
   std::vector<Placement> placements_{};

@@ -22,7 +22,6 @@
 #include "state/document_assets.h"
 #include "state/document_file.h"
 #include "state/document_texts.h"
-#include "state/kept_aside_at_end.h"
 #include "state/recent_documents.h"
 
 namespace glimra {
@@ -60,16 +59,6 @@ QString templateExtension() {
 QString couldNotSave(const QString& absolutePath) {
   return QStringLiteral("The document “%1” could not be saved.")
       .arg(QFileInfo(absolutePath).fileName());
-}
-
-// What the user is told when a save found another program's file at the document's own path
-// and moved it to `keptAs`; `saved`: the save then wrote the layout in its place.
-QString keptAsideMessage(const QString& absolutePath, const QString& keptAs, bool saved) {
-  const QString kept =
-      QStringLiteral("The document “%1” was changed by another program. That file was kept as “%2”")
-          .arg(QFileInfo(absolutePath).fileName(), keptAs);
-  return saved ? kept + QStringLiteral(" and the layout Glimra shows was saved in its place.")
-               : kept + QLatin1Char('.');
 }
 
 QString withExtensionIfNone(const QString& path, const QString& extension) {
@@ -317,15 +306,8 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
   save.finished = true;
   std::erase_if(pendingSaves_, [&save](const auto& pending) { return pending.get() == &save; });
   const LayoutWriter::Outcome outcome = save.written.result();
-  // The writer logged where the file went; told first, as it happened first.
-  if (outcome.keptAside && reported && dialogs_ != nullptr) {
-    Alert alert;
-    alert.style = Alert::Style::warning;
-    alert.message = keptAsideMessage(save.path, *outcome.keptAside, !outcome.failure);
-    dialogs_->runAlert(alert);
-  } else if (outcome.keptAside && !reported) {
-    noteKeptAsideAtEnd(*defaults_, save.path, *outcome.keptAside);
-  }
+  // Told first, as it happened first.
+  if (outcome.keptAside) keptAsideTeller_.tell(save.path, *outcome.keptAside, !outcome.failure);
   if (const std::optional<std::string>& failure = outcome.failure) {
     if (reported && !save.failureTold) {
       showDocumentError(dialogs_, couldNotSave(save.path), FileError(*failure));

@@ -15,8 +15,9 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview) {
 
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
-                                                 const std::function<bool()>& givenUp) {
-  std::optional<FileFingerprint> written = document.write(path, givenUp);
+                                                 const std::function<bool()>& givenUp,
+                                                 const std::function<void()>& beforePlace) {
+  std::optional<FileFingerprint> written = document.write(path, givenUp, beforePlace);
   if (!QFileInfo(path).isFile())
     throw FileError("No file was written at " + path.toStdString() + ".");
   return written;

@@ -17,9 +17,11 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 
 // Writes the layout or template and checks that the file is there; throws a FileError with the
 // user's text otherwise, and when given up (see writeJsonFile). The file as written.
+// `beforePlace` as for writeFileAtomically.
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
-                                                 const std::function<bool()>& givenUp = {});
+                                                 const std::function<bool()>& givenUp = {},
+                                                 const std::function<void()>& beforePlace = {});
 
 // The sheet settings with the background image embedded when they name a usable image (read
 // from disk now).

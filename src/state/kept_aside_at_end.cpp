@@ -1,23 +1,25 @@
 #include "state/kept_aside_at_end.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/user_defaults.h"
+#include "state/kept_aside_teller.h"
 
 namespace glimra {
 namespace {
 
-// [{"file", "keptAs"}], in the order kept.
+// [{"file", "keptAs", "saved"}], in the order kept.
 constexpr std::string_view kKeptAsideAtEndKey = "keptAsideAtEnd";
 
 }  // namespace
 
-void noteKeptAsideAtEnd(UserDefaults& defaults, const QString& file, const QString& keptAs) {
+void noteKeptAsideAtEnd(UserDefaults& defaults, const QString& file, const QString& keptAs,
+                        bool saved) {
   json::Value list = defaults.list(kKeptAsideAtEndKey).value_or(json::Value::array());
   json::Value entry = json::Value::object();
   entry["file"] = file.toStdString();
   entry["keptAs"] = keptAs.toStdString();
+  entry["saved"] = saved;
   list.push_back(std::move(entry));
   defaults.setValue(kKeptAsideAtEndKey, std::move(list));
 }
@@ -37,9 +39,9 @@ QString takeKeptAsideAtEnd(UserDefaults& defaults) {
     const QString file = text("file");
     const QString keptAs = text("keptAs");
     if (file.isEmpty() || keptAs.isEmpty()) continue;
-    lines.append(QStringLiteral("\u201C%1\u201D had been changed by another program as Glimra "
-                                "ended; that file was kept as \u201C%2\u201D.")
-                     .arg(QFileInfo(file).fileName(), keptAs));
+    const auto saved = entry.find("saved");
+    lines.append(keptAsideText(file, keptAs,
+                               saved != entry.end() && saved->is_boolean() && saved->get<bool>()));
   }
   return lines.join(QLatin1Char('\n'));
 }

@@ -16,9 +16,9 @@ SessionDocument LayoutSaveSnapshot::document(ImageHashes* hashes) const {
   return document;
 }
 
-std::optional<FileFingerprint> LayoutSaveSnapshot::write(const QString& path,
-                                                         ImageHashes* hashes) const {
-  return writeDocumentFile(document(hashes), path);
+std::optional<FileFingerprint> LayoutSaveSnapshot::write(
+    const QString& path, ImageHashes* hashes, const std::function<void()>& beforePlace) const {
+  return writeDocumentFile(document(hashes), path, {}, beforePlace);
 }
 
 std::vector<StickerGroup> placedStickersOf(const std::vector<StickerGroup>& groups,

@@ -33,7 +33,9 @@ struct LayoutSaveSnapshot {
   // given. Throws a FileError with the user's text.
   SessionDocument document(ImageHashes* hashes = nullptr) const;
   // The same, written to `path`; the file as written. Throws a FileError with the user's text.
-  std::optional<FileFingerprint> write(const QString& path, ImageHashes* hashes = nullptr) const;
+  // `beforePlace` as for writeFileAtomically.
+  std::optional<FileFingerprint> write(const QString& path, ImageHashes* hashes = nullptr,
+                                       const std::function<void()>& beforePlace = {}) const;
 };
 
 // The groups with only the stickers that a placement shows, in their order.

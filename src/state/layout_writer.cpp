@@ -1,10 +1,7 @@
 #include "state/layout_writer.h"
 
 #include <exception>
-
-#include "platform/file_io.h"
-#include "platform/file_set_aside.h"
-#include "platform/line_logger.h"
+#include <functional>
 
 namespace glimra {
 
@@ -25,9 +22,11 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
   return run(
       [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageHashes& hashes) {
         Outcome outcome;
+        // Just before the written file is renamed into place: a save takes seconds.
+        const auto look = [&] { outcome.keptAside = file_.setAsideChangedElsewhere(path); };
         try {
-          if (ownFile) outcome.keptAside = keepFileChangedElsewhere(path);
-          setKnown(path, snapshot.write(path, &hashes));
+          file_.know(
+              path, snapshot.write(path, &hashes, ownFile ? std::function<void()>(look) : nullptr));
         } catch (const std::exception& error) {
           outcome.failure = error.what();
         }
@@ -36,42 +35,11 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
 }
 
 void LayoutWriter::know(QString path, FileFingerprint asRead) {
-  run([this, path = std::move(path), asRead](ImageHashes&) { setKnown(path, asRead); });
+  run([this, path = std::move(path), asRead](ImageHashes&) { file_.know(path, asRead); });
 }
 
 void LayoutWriter::knowAsItIs(QString path) {
-  run([this, path = std::move(path)](ImageHashes&) {
-    std::optional<FileFingerprint> known;
-    try {
-      known = FileFingerprint::of(path);
-    } catch (const FileError&) {
-      // Unreadable: nothing is known of it.
-    }
-    setKnown(path, known);
-  });
-}
-
-std::optional<FileFingerprint> LayoutWriter::knownAt(const QString& path) const {
-  const std::lock_guard lock(knownMutex_);
-  return knownPath_ == path ? known_ : std::nullopt;
-}
-
-void LayoutWriter::setKnown(QString path, std::optional<FileFingerprint> known) {
-  const std::lock_guard lock(knownMutex_);
-  knownPath_ = std::move(path);
-  known_ = std::move(known);
-}
-
-std::optional<QString> LayoutWriter::keepFileChangedElsewhere(const QString& path) {
-  // Worked on a copy, so that the keep beside the writes is not held up by this file's read.
-  std::optional<FileFingerprint> known = knownAt(path);
-  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known);
-  setKnown(path, std::move(known));
-  if (aside) {
-    logLine("[Document] A layout file changed by another program was kept as " +
-            aside->toStdString());
-  }
-  return aside;
+  run([this, path = std::move(path)](ImageHashes&) { file_.knowAsItIs(path); });
 }
 
 }  // namespace glimra

@@ -5,13 +5,13 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "model/image_hashes.h"
 #include "platform/file_fingerprint.h"
+#include "platform/owned_file.h"
 #include "state/layout_save_snapshot.h"
 
 namespace glimra {
@@ -38,8 +38,9 @@ class LayoutWriter {
   };
 
   // Writes the layout to `path` after every write asked before. A write over the document's
-  // `ownFile` first keeps a file another program put there since it was last read or written
-  // here; a new name, which the user chose in full, is written as it is.
+  // `ownFile` keeps a file another program put there since it was last read or written here,
+  // also one put there while the layout was being written; a new name, which the user chose
+  // in full, is written as it is.
   QFuture<Outcome> write(LayoutSaveSnapshot snapshot, QString path, bool ownFile);
 
   // The document's file at `path` as it was opened, for the writes asked after it.
@@ -49,7 +50,9 @@ class LayoutWriter {
   void knowAsItIs(QString path);
   // The file at `path` as the writes asked so far last read or wrote it; nothing when they
   // know none there. From any thread.
-  std::optional<FileFingerprint> knownAt(const QString& path) const;
+  std::optional<FileFingerprint> knownAt(const QString& path) const { return file_.knownAt(path); }
+  // The document's file as the writes know it.
+  OwnedFile& ownedFile() { return file_; }
 
   // Runs `job` with the kept image hashes in the same line, for layouts written elsewhere.
   template <class Job>
@@ -74,20 +77,13 @@ class LayoutWriter {
   }
 
  private:
-  // Moves a file another program put at `path` out of the way; where it went. Throws
-  // FileError when it cannot be moved.
-  std::optional<QString> keepFileChangedElsewhere(const QString& path);
-  void setKnown(QString path, std::optional<FileFingerprint> known);
-
   QThreadPool pool_;
   QThreadPool apart_;
   // Used only by the writes, which run one at a time.
   ImageHashes hashes_;
-  // The file last read or written here, as it was then; nothing known when there is none.
-  // Written by the writes, read too by the keep that runs beside them.
-  mutable std::mutex knownMutex_;
-  QString knownPath_;
-  std::optional<FileFingerprint> known_;
+  // The file last read or written here, as it was then. Written by the writes, read too by
+  // the keep that runs beside them.
+  OwnedFile file_;
 };
 
 }  // namespace glimra

@@ -30,7 +30,8 @@ struct AutoSaverFixture : LibraryFixture {
       .saved = [this] { ++savedCalls; },
       .failed = [this](const QString& reason) { reported.push_back(reason); },
       .write =
-          [this](const std::vector<StickerGroup>& groups, const QString& path) {
+          [this](const std::vector<StickerGroup>& groups, const QString& path,
+                 const std::function<void()>& beforePlace) {
             if (holdWrites) {
               entered.release();
               release.acquire();
@@ -41,7 +42,7 @@ struct AutoSaverFixture : LibraryFixture {
             }
             std::vector<std::string> names;
             for (const auto& group : groups) names.push_back(group.name);
-            if (writeFiles) writeFileAtomically(path, "library");
+            if (writeFiles) writeFileAtomically(path, "library", beforePlace);
             const std::lock_guard lock(mutex);
             written.push_back(std::move(names));
           },

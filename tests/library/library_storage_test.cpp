@@ -3,7 +3,9 @@
 #include "library/library_index.h"
 #include "library_manager_fixture.h"
 #include "model/sticker_packages_folder.h"
+#include "platform/file_io.h"
 #include "platform/json_file.h"
+#include "platform/owned_file.h"
 #include "support/change_when_read.h"
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
@@ -14,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace glimra::testing {
@@ -728,6 +731,59 @@ TEST_F(StorageFixture, ALibraryFileAnotherProgramPutInPlaceIsKeptNotWrittenOver)
     restart();
     loadWithImages();
     EXPECT_TRUE(std::ranges::count(groupNames(), "Mine") == 1) << "the library was saved";
+  }
+}
+
+// A save of a large library takes seconds, and a sync tool may put its version in place while
+// it writes: the look just before the written file is renamed into place finds that version,
+// keeps it beside and says so, for the automatic library as for the user's own.
+TEST_F(StorageFixture, AVersionPutInPlaceWhileTheLibraryIsWrittenIsKept) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  restart();
+  loadWithImages();
+  const QString mine = input("Mine.glimlib");
+  const QByteArray theirs = "{\"from\": \"another program\"}";
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the user's own library" : "the automatic library");
+    if (own) {
+      dialogs.saveAnswers.push_back(mine);
+      finish(manager->saveLibrary(std::nullopt));
+      ASSERT_EQ(manager->externalLibraryURL(), mine);
+    }
+    const QString file = own ? mine : LibraryManager::autoLibraryURL();
+    OwnedFile& owned = own ? manager->externalLibraryFile() : manager->autoSaver().ownedFile();
+    // The written file is whole beside its target: what another program does now is found by
+    // nothing but a look just before the rename.
+    owned.beforeEachLook([&] {
+      ASSERT_EQ(stagedFilesOf(file).size(), 1);
+      writeBytes(file + ".incoming", theirs);
+      ASSERT_EQ(std::rename(QFile::encodeName(file + ".incoming"), QFile::encodeName(file)), 0);
+    });
+    manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+
+    if (own) {
+      EXPECT_TRUE(manager->saveExternalLibrary());
+    } else {
+      advanceAndSave(LibraryAutoSaver::kQuietDelay);
+      EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+    }
+    owned.beforeEachLook({});
+    const QFileInfo info(file);
+    const QStringList kept = info.dir().entryList({info.completeBaseName() + " *.glimlib"});
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptAs = info.dir().filePath(kept[0]);
+    EXPECT_EQ(fileBytes(keptAs), theirs);
+    EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\"")) << "the library was saved";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+    EXPECT_EQ(dialogs.alerts[0].message,
+              "\u201C" + info.fileName() +
+                  "\u201D was changed by another program. That file was kept as \u201C" + keptAs +
+                  "\u201D and what Glimra shows was saved in its place.");
+    QFile::remove(keptAs);
+    manager->renameSticker(stickerNamed("Tom").id, "cat", nullptr);
   }
 }
 

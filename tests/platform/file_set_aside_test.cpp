@@ -82,5 +82,38 @@ TEST(FileSetAside, ALinkStaysAndTheFileItLeadsToIsKeptBesideItself) {
   EXPECT_EQ(bytesOf(target), "ours");
 }
 
+// A dated name is chosen before the file is renamed to it, seconds before when a large file is
+// written under a temporary name first: whatever takes the name meanwhile (another program's
+// file, a link that leads nowhere, a folder, a file set aside in the same second) stays as it
+// is, and the file takes the next number free.
+TEST(DatedRename, ANameTakenAfterItWasChosenIsPassedOverNotReplaced) {
+  QTemporaryDir folder;
+  const QString stamp = "2026-12-15 16.21.40";
+  const auto dated = [&](int attempt) {
+    return folder.filePath(datedFileName("Trip", stamp, attempt, "glimra"));
+  };
+  const QString staged = folder.filePath(".glimra-trip.part");
+  writeFileAtomically(staged, "ours");
+  const QString chosen = dated(1);
+  ASSERT_FALSE(QFileInfo::exists(chosen));
+
+  writeFileAtomically(chosen, "theirs");
+  ASSERT_TRUE(QFile::link("nowhere", dated(2)));
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QFileInfo(dated(3)).fileName()));
+  EXPECT_FALSE(renameWithoutReplacing(staged, chosen));
+  const std::optional<QString> renamed =
+      renameToDatedName(staged, folder.path(), "Trip", stamp, "glimra");
+
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(*renamed, dated(4));
+  EXPECT_EQ(bytesOf(*renamed), "ours");
+  EXPECT_FALSE(QFileInfo::exists(staged));
+  EXPECT_EQ(bytesOf(chosen), "theirs");
+  EXPECT_EQ(QFileInfo(dated(2)).symLinkTarget(), folder.filePath("nowhere"));
+  EXPECT_TRUE(QFileInfo(dated(3)).isDir());
+  // A file that is not there is an error of its own, not a name taken.
+  EXPECT_THROW(renameToDatedName(staged, folder.path(), "Trip", stamp, "glimra"), FileError);
+}
+
 }  // namespace
 }  // namespace glimra

@@ -12,7 +12,9 @@
 #include "document_fixture.h"
 #include "model/session_document.h"
 #include "platform/file_io.h"
+#include "platform/owned_file.h"
 #include "platform/undo_manager.h"
+#include "state/kept_aside_at_end.h"
 #include "support/event_wait.h"
 
 namespace glimra {
@@ -48,9 +50,8 @@ struct DocumentChangedElsewhere : DocumentFixture {
     state->setSheetSettings(settings);
   }
   static QString keptMessage(const QString& kept) {
-    return "The document \u201Ca.glimra\u201D was changed by another program. That file was kept "
-           "as \u201C" +
-           kept + "\u201D and the layout Glimra shows was saved in its place.";
+    return "\u201Ca.glimra\u201D was changed by another program. That file was kept as \u201C" +
+           kept + "\u201D and what Glimra shows was saved in its place.";
   }
 };
 
@@ -111,6 +112,50 @@ TEST_F(DocumentChangedElsewhere, AnotherProgramsVersionIsKeptNotWrittenOver) {
       EXPECT_FALSE(state->documentModified());
       for (const QString& aside : kept) QFile::remove(aside);
     }
+  }
+}
+
+// A save of photos takes seconds, and another program may put its version in place while it
+// writes (a sync tool finishing its copy): the look just before the written file is renamed
+// into place finds that version, keeps it beside and says so, at once or, when Glimra is
+// ending, at the next start.
+TEST_F(DocumentChangedElsewhere, AVersionPutInPlaceWhileTheSaveWritesIsKept) {
+  const Sticker heart = makeSticker("heart");
+  const QString file = path("a.glimra");
+  const QByteArray theirs = "{\"from\": \"another program\"}";
+  layOut({heart}, {0});
+  ASSERT_TRUE(state->writeDocument(file));
+  OwnedFile& owned = state->layoutWriter().ownedFile();
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "ending" : "told now");
+    // The written file is whole beside its target: what another program does now is found
+    // by nothing but a look just before the rename.
+    owned.beforeEachLook([&] {
+      ASSERT_EQ(keptBeside("a.glimra").size(), 0);
+      ASSERT_EQ(stagedFilesOf(file).size(), 1);
+      putInPlace(file, theirs);
+    });
+    if (ending) state->keptAsideTeller().noteForTheNextStart();
+    addCopies(1);
+    const int copies = state->sheetSettings().sheetCopies;
+    dialogs.alerts.clear();
+    if (!ending) dialogs.alertAnswers.push_back({});
+
+    ASSERT_TRUE(state->save());
+    owned.beforeEachLook({});
+    const QStringList kept = keptBeside("a.glimra");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(bytes(kept.front()), theirs);
+    EXPECT_EQ(SessionDocument::read(file).settings.sheetCopies, copies) << "the layout was saved";
+    EXPECT_FALSE(state->documentModified());
+    if (ending) {
+      EXPECT_TRUE(dialogs.alerts.empty());
+      EXPECT_EQ(takeKeptAsideAtEnd(defaults), keptMessage(kept.front()));
+    } else {
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_EQ(dialogs.alerts.front().message, keptMessage(kept.front()));
+    }
+    QFile::remove(kept.front());
   }
 }
 
