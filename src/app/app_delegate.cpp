@@ -12,6 +12,7 @@
 #include "platform/termination_signals.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
+#include "state/document_texts.h"
 #include "state/ending_notes.h"
 #include "state/layout_recovery.h"
 
@@ -137,52 +138,19 @@ bool AppDelegate::documentNeedsPrompt(const AppState& state) {
   return state.documentURL().has_value() || !state.placements().empty();
 }
 
-AppDelegate::PromptAnswer AppDelegate::askToSave(const QString& name,
-                                                 const QString& informativeText) {
-  Alert alert;
-  alert.style = Alert::Style::warning;
-  alert.message = QStringLiteral("Save changes to \u201c%1\u201d?").arg(name);
-  alert.informativeText = informativeText;
-  alert.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
-  switch (dialogs_.runAlert(alert).button) {
-    case 0:
-      return PromptAnswer::save;
-    case 1:
-      return PromptAnswer::dontSave;
-    default:
-      return PromptAnswer::cancel;
-  }
-}
-
-bool AppDelegate::confirmDocumentClose(AppState& state) {
-  const AppState::SavePromptScope asking(state);
-  switch (askToSave(state.documentTitle(),
-                    QStringLiteral("Your changes will be lost if you don't save them."))) {
-    case PromptAnswer::save:
-      return state.save();
-    case PromptAnswer::dontSave:
-      state.suppressDirty = true;
-      state.setDocumentModified(false);
-      state.suppressDirty = false;
-      return true;
-    case PromptAnswer::cancel:
-      break;
-  }
-  return false;
-}
-
 bool AppDelegate::confirmLibraryClose(LibraryManager& library) {
   const QString name = library.externalLibraryURL()
                            ? QFileInfo(*library.externalLibraryURL()).completeBaseName()
                            : QStringLiteral("Library");
-  switch (askToSave(name,
-                    QStringLiteral("Your library changes will be lost if you don't save them."))) {
-    case PromptAnswer::save:
+  switch (
+      askSaveChanges(&dialogs_, name,
+                     QStringLiteral("Your library changes will be lost if you don't save them."))) {
+    case SaveChangesAnswer::save:
       return library.saveExternalLibrary();
-    case PromptAnswer::dontSave:
+    case SaveChangesAnswer::dontSave:
       library.setIsDirty(false);
       return true;
-    case PromptAnswer::cancel:
+    case SaveChangesAnswer::cancel:
       break;
   }
   return false;
@@ -198,7 +166,7 @@ bool AppDelegate::windowShouldClose() {
 
 bool AppDelegate::terminateReply() {
   if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
-      !confirmDocumentClose(*appState)) {
+      !appState->confirmDiscardOrSave()) {
     return false;
   }
   if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&

@@ -59,7 +59,6 @@ class AppDelegate : public QObject {
   static std::optional<QString> documentURLAmong(const QStringList& urls);
   // A modified untitled document without placements is let go without a question.
   static bool documentNeedsPrompt(const AppState& state);
-  bool confirmDocumentClose(AppState& state);
   bool confirmLibraryClose(LibraryManager& library);
 
   // The main window is about to close: the questions, then the settings windows close and
@@ -91,8 +90,6 @@ class AppDelegate : public QObject {
 
  private:
   void openURLsAfterAnswer();
-  enum class PromptAnswer { save, dontSave, cancel };
-  PromptAnswer askToSave(const QString& name, const QString& informativeText);
   bool confirmLibrarySaved();
   // The library's changes the last run could not save when it was told to end, told once.
   void tellUnsavedLibrary();

@@ -161,6 +161,7 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const Sticker* found = state_->sticker(stickerID);
   if (!found || !found->fileURL || backgroundRemovals_.contains(stickerID)) co_return;
   const Sticker undoValue = *found;
+  const std::uint64_t generation = state_->documentGeneration();
   writeLaunchImagesOf({undoValue});
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);
@@ -205,6 +206,12 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
                         ImageCache::thumbnailOf(cutOut)};
       });
   if (!self || cancel.isCancelled() || !state_) co_return;
+  // A document's own sticker is that document's: once another has replaced it (the same file
+  // opened again included), the cut-out belongs nowhere.
+  if (!state_->sticker(stickerID) || !state_->mayChangeSticker(generation, stickerID)) {
+    QFile::remove(output);
+    co_return;
+  }
   emptyThumbnailCache();
   ImageCache::shared().insert(output, finished.thumbnail);
   state_->updateSticker(

@@ -324,6 +324,13 @@ class AppState : public QObject {
                                              bool remembered = true);
   // A document is being read to replace the open one.
   bool isOpeningDocument() const { return openingDocuments_ > 0; }
+  // Changes each time New or an open (of another file, or of the same one again) replaces the
+  // document: work started for a document (a drop, a trace, a background removal) keeps the
+  // value it began with and lands only while it still stands.
+  std::uint64_t documentGeneration() const { return documentGeneration_; }
+  // Whether work started while `generation` stood may change the sticker: a library sticker
+  // belongs to every document, a document's own asset only to the document it came with.
+  bool mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const;
   // A document is being read to replace the open one, or Save is writing it. The window takes
   // no edits or commands meanwhile: an edit would be lost when the document is swapped, or in
   // no file when the New, Open or Quit that asked for the save goes on; a Save As or Quit
@@ -358,6 +365,10 @@ class AppState : public QObject {
   void confirmUnsavedChanges(UndoManager* undoManager,
                              const std::function<void(UndoManager*)>& then);
   void confirmUnsavedChanges(const std::function<void()>& then);
+  // "Save changes?" for the open document, the one question New, Open, a file handed over,
+  // closing the window and Quit ask: true when the caller may go on. Save goes on only once
+  // the document as it stands is in the file: work that landed while the answer's write ran
+  // (a dropped photo placed, a background removed) is saved too.
   bool confirmDiscardOrSave();
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question
@@ -577,6 +588,7 @@ class AppState : public QObject {
   // Reads documents being opened, one after another.
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;
+  std::uint64_t documentGeneration_ = 0;
   void setOpeningDocuments(int count);
   // Saves whose write the user waits for (Save, Save As, the save of a "Save changes?").
   int savingDocuments_ = 0;

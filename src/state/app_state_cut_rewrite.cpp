@@ -28,13 +28,14 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   if (!found) co_return;
   const StickerCutLayer before = layerAt(library_, *found);
   const Size size{widthMM, heightMM};
+  const std::uint64_t generation = documentGeneration_;
 
   CutPath base = before.effectivePath();
   if (before.mergeSingleOutline && !before.mergedOutlinePath) {
     // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
     // outline would fill every bay, and a bake must keep the shape it shows.
     auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
-    if (!self) co_return;
+    if (!self || !mayChangeSticker(generation, stickerID)) co_return;
     if (traced) base = std::move(*traced);
   }
   CutPath baked = before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);

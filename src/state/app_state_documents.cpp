@@ -187,6 +187,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   SessionDocument& document = opened.document;
   editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
+  ++documentGeneration_;
   suppressDirty = true;
   documentID = document.documentID;
   setPlacements(std::move(document.placements));
@@ -398,24 +399,24 @@ AppState::SavePromptScope::~SavePromptScope() {
 bool AppState::confirmDiscardOrSave() {
   if (!documentModified_) return true;
   const SavePromptScope asking(*this);
-  Alert alert;
-  alert.style = Alert::Style::warning;
-  alert.message = QStringLiteral("Save changes to “%1”?").arg(documentTitleFor(documentURL_));
-  alert.informativeText = QStringLiteral("Your changes will be lost if you don't save them.");
-  alert.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
-  // Without dialogs nobody can be asked: the answer that loses nothing is Cancel.
-  const int answer = dialogs_ != nullptr ? dialogs_->runAlert(alert).button : 2;
-  switch (answer) {
-    case 0:
-      return save();
-    case 1:
+  switch (askSaveChanges(dialogs_, documentTitle(),
+                         QStringLiteral("Your changes will be lost if you don't save them."))) {
+    case SaveChangesAnswer::save:
+      // What lands while the write runs is in no file yet: written too before the caller
+      // replaces the document or ends.
+      while (documentModified_) {
+        if (!save()) return false;
+      }
+      return true;
+    case SaveChangesAnswer::dontSave:
       suppressDirty = true;
       setDocumentModified(false);
       suppressDirty = false;
       return true;
-    default:
-      return false;
+    case SaveChangesAnswer::cancel:
+      break;
   }
+  return false;
 }
 
 // The question lasts until what its answer starts has begun, Open's file picker included: a
@@ -435,6 +436,7 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
   // Tabs lifted by a margin drag belong to the document that goes.
   editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
+  ++documentGeneration_;
   suppressDirty = true;
   documentID = Uuid::random();
   setPlacements({});
@@ -498,6 +500,10 @@ void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* un
   setSelectedCutLayerID(snapshot.selectedCutLayerID);
   editSession_.setSelectedCutPathNodeIndices(snapshot.selectedCutPathNodeIndices);
   suppressDirty = false;
+}
+
+bool AppState::mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const {
+  return generation == documentGeneration_ || !isDocumentAssetSticker(stickerID);
 }
 
 void AppState::clearDirtyIfEmptyUntitled() {

@@ -35,6 +35,7 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
                                          Size reference, Uuid stickerID,
                                          std::optional<Uuid> keptSelectedLayerID,
                                          QPointer<UndoManager> undoManager) {
+  const std::uint64_t generation = state->documentGeneration();
   std::optional<CutPath> merged;
   try {
     merged =
@@ -44,7 +45,7 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
   } catch (const std::exception&) {
     co_return;  // nothing traced: the layer stays as it is
   }
-  if (!state || !merged) co_return;
+  if (!state || !merged || !state->mayChangeSticker(generation, stickerID)) co_return;
   const auto at = cutLayerOfFirstSticker(*state, stickerID, kept.id);
   if (!at) co_return;
   changeLayer(*state, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = true; });

@@ -64,8 +64,9 @@ void clickEdit(AppState& state, const Uuid& stickerID, UndoManager* undoManager,
 
 QCoro::Task<void> runSingleOutlineRefresh(QPointer<AppState> state, Uuid stickerID, Uuid layerID,
                                           CutPath traced, Size size) {
+  const std::uint64_t generation = state->documentGeneration();
   auto outline = co_await state->traceOutlineInBackground({traced}, size, kSingleOutlineFactor);
-  if (!state || !outline) co_return;
+  if (!state || !outline || !state->mayChangeSticker(generation, stickerID)) co_return;
   // Found again by ID: the library may have changed in every way while the trace ran.
   const auto at = cutLayerOfFirstSticker(*state, stickerID, layerID);
   if (!at) co_return;

@@ -16,4 +16,11 @@ QString documentTitleFor(const std::optional<QString>& documentPath);
 // Without dialogs nothing is shown.
 void showDocumentError(Dialogs* dialogs, const QString& what, const std::exception& error);
 
+// The answers to "Save changes to “name”?".
+enum class SaveChangesAnswer { save, dontSave, cancel };
+// Asks it, `informativeText` saying what is lost. Without dialogs nobody can be asked: the
+// answer that loses nothing is Cancel.
+SaveChangesAnswer askSaveChanges(Dialogs* dialogs, const QString& name,
+                                 const QString& informativeText);
+
 }  // namespace glimra

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,13 +20,24 @@
 #include "model/session_document.h"
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
+#include "support/held_workers.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/sheet_drop.h"
 #include "ui/mainwindow/main_window_view.h"
 
 namespace glimra::testing {
 namespace {
 
 constexpr int kSave = 0;
+constexpr int kDontSave = 1;
+
+// The commands that ask "Save changes?" before they replace the document or end.
+struct AskingCommand {
+  const char* name;
+  Qt::Key key;
+};
+const AskingCommand kAskingCommands[] = {
+    {"New", Qt::Key_N}, {"Open...", Qt::Key_O}, {"Quit", Qt::Key_Q}};
 constexpr int kCancel = 2;
 
 // The application's window over a layout saved as "Trip" and changed since: one placement,
@@ -78,6 +94,63 @@ struct SavingWindow : AppFixture {
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(&window, key, modifiers);
   }
+
+  // Photos dragged from the file manager and dropped on the middle of the sheet. Their import
+  // starts on the workers at once.
+  void dropPhotos(const QStringList& names) {
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+      QImage photo(400, 300, QImage::Format_ARGB32);
+      photo.fill(Qt::transparent);
+      QPainter painter(&photo);
+      painter.setBrush(Qt::darkGreen);
+      painter.drawEllipse(50, 50, 300, 200);
+      painter.end();
+      const QString path = folder.filePath(name + ".png");
+      ASSERT_TRUE(photo.save(path));
+      urls.append(QUrl::fromLocalFile(path));
+    }
+    QMimeData dragged;
+    dragged.setUrls(urls);
+    CanvasWidget& canvas = *window.canvas();
+    const QPoint onSheet = canvas.rect().center();
+    QDragEnterEvent enter(onSheet, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &enter);
+    QDragMoveEvent move(onSheet, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &move);
+    QDropEvent drop(onSheet, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &drop);
+    ASSERT_TRUE(drop.isAccepted()) << "the sheet refused the drop";
+    // Handed to the workers, one a turn; while they are held, none can end.
+    for (qsizetype i = 0; i <= names.size(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(canvasDrop().isBusy());
+  }
+
+  // The photos' imports wait on the held workers. The window paints nothing meanwhile: its
+  // painter fills large areas on the same workers.
+  struct ImportsHeld {
+    explicit ImportsHeld(QWidget& window) : window_(window) { window_.setUpdatesEnabled(false); }
+    ~ImportsHeld() { release(); }
+    void release() {
+      workers_.release();
+      window_.setUpdatesEnabled(true);
+    }
+
+   private:
+    QWidget& window_;
+    HeldWorkers workers_;
+  };
+
+  SheetDrop& canvasDrop() { return *window.canvas()->findChild<SheetDrop*>(); }
+
+  // Runs the events until `done`, for at most the cap of a wait for an event.
+  static void runUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < kEventWaitCapMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
 };
 
 // Save As pressed while Ctrl+S writes is not taken: it would name the document "Trip v2" and
@@ -109,12 +182,7 @@ TEST_F(SavingWindow, SaveAsWhileSaveWritesIsNotTaken) {
 // edit would be in no file when the command goes on and replaces the document or ends the
 // application. The window takes none.
 TEST_F(SavingWindow, NoEditWhileTheSaveACommandAskedForWrites) {
-  struct Case {
-    const char* name;
-    Qt::Key key;
-  };
-  for (const Case& c :
-       {Case{"New", Qt::Key_N}, Case{"Open...", Qt::Key_O}, Case{"Quit", Qt::Key_Q}}) {
+  for (const AskingCommand& c : kAskingCommands) {
     SCOPED_TRACE(c.name);
     changeTrip();
     dialogs.alertAnswers = {{kSave}};
@@ -184,6 +252,63 @@ TEST_F(SavingWindow, AFailedWriteGivesTheWindowBack) {
   EXPECT_EQ(QApplication::focusWidget(), window.canvas());
   EXPECT_EQ(state.documentURL(), trip);
   EXPECT_TRUE(state.documentModified());
+}
+
+// Photos dropped on Trip are still being imported when New, Open... or Quit asks "Save
+// changes?" and Save is answered. Those placed while that write runs were in no file when the
+// command went on: the answer is done only once the layout as it stands is saved.
+TEST_F(SavingWindow, PhotosPlacedWhileTheAnswersWriteRunsAreSavedBeforeTheCommandGoesOn) {
+  for (const AskingCommand& c : kAskingCommands) {
+    SCOPED_TRACE(c.name);
+    changeTrip();
+    std::optional<ImportsHeld> importing(std::in_place, window);
+    dropPhotos({"Harbour", "Lighthouse"});
+    dialogs.alertAnswers = {{kSave}};
+    dialogs.openAnswers = {{trip}};  // Trip again, as the file holds it
+    const std::size_t placed = state.placements().size() + 2;
+    duringTheWrite([&] { press(c.key); },
+                   [&] {
+                     importing->release();
+                     runUntil([&] { return !canvasDrop().isBusy(); });
+                     EXPECT_EQ(state.placements().size(), placed) << "both landed on Trip";
+                   });
+    importing.reset();
+    waitForLibrary(*app);
+    EXPECT_EQ(dialogs.alerts.size(), 1u) << "Save was the answer: nothing is asked again";
+    EXPECT_EQ(SessionDocument::read(trip).placements.size(), placed);
+  }
+}
+
+// A photo dropped on Trip whose import ends once New or Open... has replaced it is not placed
+// on the document open by then, be it Trip opened again (the same document identifier); its
+// sticker stays in the library.
+TEST_F(SavingWindow, APhotoDroppedOnOneDocumentIsNotPlacedOnTheNext) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    std::size_t placements;  // those of the document open after the command
+  };
+  for (const Case& c : {Case{"New", Qt::Key_N, 0}, Case{"Open... Trip again", Qt::Key_O, 1}}) {
+    SCOPED_TRACE(c.name);
+    changeTrip();
+    ImportsHeld importing(window);
+    dropPhotos({QStringLiteral("Pier %1").arg(c.placements)});
+    // Nothing is written: the workers the write's drawing would need are held.
+    dialogs.alertAnswers = {{kDontSave}};
+    dialogs.openAnswers = {{trip}};
+    press(c.key);
+    waitForLibrary(*app);
+    ASSERT_EQ(state.placements().size(), c.placements);
+
+    importing.release();
+    runUntil([&] { return !canvasDrop().isBusy(); });
+    EXPECT_EQ(state.placements().size(), c.placements);
+    EXPECT_FALSE(state.documentModified());
+    const std::string pier = QStringLiteral("Pier %1").arg(c.placements).toStdString();
+    EXPECT_TRUE(state.library().anySticker([&](const Sticker& sticker) {
+      return sticker.name == pier;
+    })) << "the photo is in the library";
+  }
 }
 
 }  // namespace

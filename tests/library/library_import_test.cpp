@@ -1,12 +1,11 @@
 #include <QBuffer>
 #include <QImageReader>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <cstdio>
 
 #include "library_manager_fixture.h"
 #include "model/glim_package.h"
 #include "support/event_wait.h"
+#include "support/held_workers.h"
 
 namespace glimra::testing {
 namespace {
@@ -134,30 +133,19 @@ TEST_F(ImportFixture, ImageDroppedOnTheSheetIsStoredOnTheWorkersNotTheMainThread
   writeImage(input("drop.png"), discOnTransparent(100, 100), "png");
   // With every worker held, a drop that hashed, decoded or wrote on the calling thread would
   // have its sticker before the workers are let go.
-  QThreadPool& pool = *QThreadPool::globalInstance();
-  QSemaphore held;
-  // A blocker that starts late, on a busy machine, must still find `held` when it runs.
-  QSemaphore passed;
-  const int workers = pool.maxThreadCount();
-  for (int i = 0; i < workers; ++i) {
-    pool.start([&held, &passed] {
-      held.acquire();
-      passed.release();
-    });
-  }
+  HeldWorkers workers;
   QCoro::Task<std::optional<Sticker>> drop = manager->importDroppedImage(input("drop.png"), *state);
   QCoreApplication::processEvents();
   EXPECT_FALSE(drop.isReady());
   EXPECT_TRUE(state->library().empty());
   EXPECT_TRUE(QDir(LibraryManager::libraryAssetsDirectory()).isEmpty());
 
-  held.release(workers);
+  workers.release();
   const auto placed = finish(std::move(drop));
   ASSERT_TRUE(placed.value && *placed.value);
   ASSERT_EQ((*placed.value)->cutLayers.size(), 1u);
   EXPECT_NE((*placed.value)->cutLayers[0].path, CutPath::unitRectangle());
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"drop"}));
-  passed.acquire(workers);
 }
 
 TEST_F(ImportFixture, LargeFolderAsksFirst) {

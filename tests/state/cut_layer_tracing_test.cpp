@@ -112,6 +112,46 @@ TEST_F(TracingFixture, BakeChangesNothingWhenItsLayerWentOrChangedDuringTheTrace
   EXPECT_FALSE(undo.canUndo());
 }
 
+// A trace started for one document lands on its own stickers only while that document is open:
+// once New has replaced it, the same document shown again (its stickers under the same IDs, as
+// when its file is opened again) is not the one the trace was for. A library sticker belongs to
+// every document, and its trace lands whatever is open.
+TEST_F(TracingFixture, TracesOfADocumentsOwnStickerLandOnlyOnThatDocument) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the document's own sticker" : "a library sticker");
+    setUpSticker({merged});
+    const Sticker sticker = theSticker();
+    const std::vector<Placement> placements = state->placements();
+    const auto showTheDocument = [&] {
+      if (own) state->installDocumentAssetsGroup({sticker});
+      state->setPlacements(placements);
+      state->setDocumentModified(false);
+    };
+    if (own) state->setLibrary({});
+    showTheDocument();
+    ASSERT_EQ(state->isDocumentAssetSticker(stickerID), own);
+    const std::size_t first = tracer.calls.size();
+    state->refreshSingleOutline(stickerID);
+    state->bakeCutPath(stickerID, 30, 30, &undo);
+    ASSERT_EQ(tracer.calls.size(), first + 2);
+
+    state->resetToNewDocument(&undo);
+    showTheDocument();
+    tracer.complete(first + 1, squareAt(0.2, 0.2, 0.6));
+    tracer.complete(first, squareAt(0, 0, 0.5));
+    if (own) {
+      EXPECT_EQ(layer(0), merged) << "neither the outline nor the bake landed";
+      EXPECT_FALSE(state->documentModified());
+      EXPECT_FALSE(undo.canUndo());
+    } else {
+      EXPECT_EQ(layer(0).path, squareAt(0.2, 0.2, 0.6)) << "the bake landed";
+      EXPECT_TRUE(state->documentModified()) << "the sheet shows it";
+      EXPECT_EQ(undo.undoActionName(), "Bake Path");
+    }
+    undo.removeAllActions();
+  }
+}
+
 // Whether (x, y) lies inside the path, by the even-odd rule over its flattened outline.
 bool contains(const CutPath& path, Point p) {
   bool inside = false;

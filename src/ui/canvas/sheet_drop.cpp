@@ -106,7 +106,7 @@ bool SheetDrop::perform(const QMimeData& data, Point location) {
   }
   // Files of other kinds are left out quietly; the drop itself was taken.
   for (const SheetDropItem& item : itemsOf(data)) {
-    queue_.push_back({item, location, currentSheetSize(state_)});
+    queue_.push_back({item, location, currentSheetSize(state_), state_.documentGeneration()});
   }
   scheduleNext();
   return true;
@@ -125,9 +125,9 @@ void SheetDrop::handleNext() {
   queue_.pop_front();
   ++running_;
   if (next.item.kind == SheetDropItem::Kind::stickerID) {
-    placeSticker(next.item.text, next.location, next.sheetSize);
+    placeSticker(next);
   } else {
-    placeFile(next.item.text, next.location);
+    placeFile(next);
   }
   scheduleNext();
 }
@@ -137,13 +137,15 @@ void SheetDrop::finishOne() {
   if (!isBusy()) emit settled();
 }
 
-void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size) {
+void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size,
+                               std::uint64_t generation) {
+  if (state_.documentGeneration() != generation) return;
   // Two imports may finish in one turn of the event loop, whose edits would make one step:
   // a placement waits until the step before it is closed, then makes its own.
   if (undoManager_.groupingLevel() > 0) {
     ++running_;
-    QTimer::singleShot(0, this, [this, stickerID, location, size] {
-      placeAsOwnStep(stickerID, location, size);
+    QTimer::singleShot(0, this, [this, stickerID, location, size, generation] {
+      placeAsOwnStep(stickerID, location, size, generation);
       finishOne();
     });
     return;
@@ -153,20 +155,22 @@ void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size)
   undoManager_.endGrouping();
 }
 
-void SheetDrop::placeSticker(const QString& text, Point location, Size sheetSize) {
-  const std::optional<Uuid> id = Uuid::parse(text.trimmed().toStdString());
+void SheetDrop::placeSticker(const Pending& item) {
+  const std::optional<Uuid> id = Uuid::parse(item.item.text.trimmed().toStdString());
   const Sticker* sticker = id ? state_.sticker(*id) : nullptr;
-  if (sticker) {
-    state_.addSticker(sticker->id, location,
-                      sticker->initialPlacementSize(sheetSize, false, kDropDPI), &undoManager_);
+  if (sticker && state_.documentGeneration() == item.generation) {
+    state_.addSticker(sticker->id, item.location,
+                      sticker->initialPlacementSize(item.sheetSize, false, kDropDPI),
+                      &undoManager_);
   }
   finishOne();
 }
 
-void SheetDrop::placeFile(const QString& path, Point location) {
+void SheetDrop::placeFile(const Pending& item) {
   // Read, stored and traced on the workers, so that a large photo or a package still being
   // written never holds up the window; the placement follows once the sticker is there.
-  [](QPointer<SheetDrop> self, QString path, Point location) -> QCoro::Task<void> {
+  [](QPointer<SheetDrop> self, QString path, Point location,
+     std::uint64_t generation) -> QCoro::Task<void> {
     const bool package = isPackage(path);
     LibraryManager& library = self->libraryManager_;
     std::optional<Sticker> sticker;
@@ -180,12 +184,13 @@ void SheetDrop::placeFile(const QString& path, Point location) {
     if (sticker) {
       self->placeAsOwnStep(
           sticker->id, location,
-          sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI));
+          sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI),
+          generation);
     } else if (package) {
       logDrop("Failed to read .glim package at " + path.toStdString());
     }
     self->finishOne();
-  }(this, path, location);
+  }(this, item.item.text, item.location, item.generation);
 }
 
 }  // namespace glimra

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -66,6 +67,8 @@ class SheetDrop : public QObject {
     SheetDropItem item;
     Point location;
     Size sheetSize;
+    // The document the item was dropped on: placed only on it.
+    std::uint64_t generation = 0;
   };
 
   // Panning and a locked layout refuse every drop.
@@ -73,11 +76,13 @@ class SheetDrop : public QObject {
   static bool carriesAnything(const QMimeData& data);
   void scheduleNext();
   void handleNext();
-  // Adds the placement as an undo step of its own.
-  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size);
-  void placeSticker(const QString& text, Point location, Size sheetSize);
-  // An image file or a sticker package.
-  void placeFile(const QString& path, Point location);
+  // Adds the placement as an undo step of its own, unless another document has replaced the
+  // one of `generation` meanwhile.
+  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size, std::uint64_t generation);
+  void placeSticker(const Pending& item);
+  // An image file or a sticker package: its sticker joins the library whichever document is
+  // open by then.
+  void placeFile(const Pending& item);
   void finishOne();
 
   AppState& state_;

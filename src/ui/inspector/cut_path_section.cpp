@@ -441,12 +441,13 @@ void CutPathSection::startUnion() {
      QPointer<UndoManager> undoManager) -> QCoro::Task<void> {
     const QPointer<AppState> guard(&state);
     const Uuid stickerID = sticker.id;
+    const std::uint64_t generation = state.documentGeneration();
     auto outline = co_await traceUnion(state, std::move(sticker), std::move(placement));
     if (self) {
       self->unionInProgress_ = false;
       self->showUnionButton();
     }
-    if (!guard || !outline) co_return;
+    if (!guard || !outline || !state.mayChangeSticker(generation, stickerID)) co_return;
     // The window's undo manager, unless the window has gone too.
     state.unionCutPaths(stickerID, *outline, undoManager.data());
   }(QPointer<CutPathSection>(this), state_, current->sticker, current->placement,
