@@ -61,6 +61,9 @@ QString stagedFileName(const QString& path);
 QStringList stagedFilesOf(const QString& path);
 // Every such temporary file in `folder`, whatever file it was written for.
 QStringList stagedFilesIn(const QString& folder);
+// Removes those of `staged` that an earlier run left, cut off with it: a write of this run
+// removes its own file when it fails, so one of this run is a write still under way.
+void removeStagedFilesOfEarlierRuns(const QStringList& staged);
 
 // The file a symbolic link at `path` leads to (through links to links), as an absolute path;
 // `path` itself when it is a loop of links. What a save through a link writes.

@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -186,11 +187,11 @@ void AppState::setOpeningDocuments(int count) {
 void AppState::setSavingDocuments(int count) {
   savingDocuments_ = count;
   emit isDocumentBusyChanged();
-  noteAskingToSaveMayHaveEnded();
+  noteAskingOrSavingMayHaveEnded();
 }
 
-void AppState::noteAskingToSaveMayHaveEnded() {
-  if (!isAskingToSave()) emit askingToSaveEnded();
+void AppState::noteAskingOrSavingMayHaveEnded() {
+  if (!isAskingOrSaving()) emit askingOrSavingEnded();
 }
 
 void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
@@ -222,6 +223,8 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
     documentWriter_.know(absolute, opened.asRead);
   }
   setDocumentModified(false);
+  // The document it was kept for is replaced.
+  removeKeptLayoutFile();
   if (document.isTemplate) {
     setLastSaved(std::nullopt);
   } else {
@@ -322,7 +325,12 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
     Alert alert;
     alert.style = Alert::Style::warning;
     alert.message = keptAsideMessage(save.path, *outcome.keptAside, !outcome.failure);
+    // Until it is answered: should the process be told to end meanwhile, nobody reads it, and
+    // the ending notes it for the next start instead (finishSaves).
+    const std::pair<QString, QString> told{save.path, *outcome.keptAside};
+    keptAsideBeingTold_.push_back(told);
     dialogs_->runAlert(alert);
+    std::erase(keptAsideBeingTold_, told);
   } else if (outcome.keptAside && !reported) {
     noteKeptAsideAtEnd(*defaults_, save.path, *outcome.keptAside);
   }
@@ -350,7 +358,10 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
   } else if (documentURL_ != save.path) {
     return true;
   }
-  if (unchanged) setDocumentModified(false);
+  if (unchanged) {
+    setDocumentModified(false);
+    removeKeptLayoutFile();
+  }
   setLastSaved(QDateTime::currentDateTime());
   noteRecentDocument(*defaults_, save.path);
   return true;
@@ -361,6 +372,19 @@ void AppState::finishSaves() {
   for (const std::shared_ptr<PendingSave>& save : std::vector(pendingSaves_)) {
     finishSave(*save, false);
   }
+  for (const auto& [file, keptAs] : std::exchange(keptAsideBeingTold_, {})) {
+    noteKeptAsideAtEnd(*defaults_, file, keptAs);
+  }
+}
+
+std::optional<QString> AppState::saveHoldingDocument() const {
+  for (const std::shared_ptr<PendingSave>& save : pendingSaves_) {
+    if (save->documentID == documentID && save->edits == documentEdits_ &&
+        (save->namesFile || documentURL_ == save->path)) {
+      return save->path;
+    }
+  }
+  return std::nullopt;
 }
 
 LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
@@ -410,7 +434,7 @@ AppState::SavePromptScope::SavePromptScope(AppState& state) : state_(&state) {
 AppState::SavePromptScope::~SavePromptScope() {
   if (!state_) return;
   --state_->savePrompts_;
-  state_->noteAskingToSaveMayHaveEnded();
+  state_->noteAskingOrSavingMayHaveEnded();
 }
 
 bool AppState::confirmDiscardOrSave() {
@@ -427,9 +451,7 @@ bool AppState::confirmDiscardOrSave() {
     case 0:
       return save();
     case 1:
-      suppressDirty = true;
-      setDocumentModified(false);
-      suppressDirty = false;
+      discardChanges();
       return true;
     default:
       return false;
@@ -476,6 +498,7 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
 
   setDocumentURL(std::nullopt);
   setDocumentModified(false);
+  removeKeptLayoutFile();
   pruneDocumentAssets(documentID, libraryFiles(library_));
   suppressDirty = false;
 }
@@ -519,7 +542,22 @@ void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* un
 }
 
 void AppState::clearDirtyIfEmptyUntitled() {
-  if (!documentURL_ && placements_.empty()) setDocumentModified(false);
+  if (documentURL_ || !placements_.empty()) return;
+  setDocumentModified(false);
+  // Nothing of it is left to keep.
+  removeKeptLayoutFile();
+}
+
+void AppState::discardChanges() {
+  suppressDirty = true;
+  setDocumentModified(false);
+  suppressDirty = false;
+  removeKeptLayoutFile();
+}
+
+void AppState::removeKeptLayoutFile() {
+  // Saved, or its changes given up: the copy kept when the process last ended has served.
+  if (keptLayoutFile) QFile::remove(*std::exchange(keptLayoutFile, std::nullopt));
 }
 
 }  // namespace glimra

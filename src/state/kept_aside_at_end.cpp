@@ -4,12 +4,13 @@
 #include <QStringList>
 
 #include "platform/user_defaults.h"
+#include "state/ending_notes.h"
 
 namespace glimra {
 namespace {
 
 // [{"file", "keptAs"}], in the order kept.
-constexpr std::string_view kKeptAsideAtEndKey = "keptAsideAtEnd";
+constexpr const char* kKeptAsideAtEndKey = EndingNotes::kKeptAsideAtEndKey;
 
 }  // namespace
 
