@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFuture>
 #include <QPointer>
 #include <QTimer>
 
@@ -14,6 +13,7 @@
 #include "state/app_state.h"
 #include "state/document_texts.h"
 #include "state/ending_notes.h"
+#include "state/layout_ending.h"
 #include "state/layout_recovery.h"
 
 namespace glimra {
@@ -209,11 +209,9 @@ void AppDelegate::endWithoutQuestions() {
   // Nobody answers a question now: the desktop that asked kills the process shortly. What a
   // save keeps aside from now on is told at the next start.
   if (appState) appState->keptAsideTeller().noteForTheNextStart();
-  std::optional<QFuture<LayoutRecovery::Kept>> keeping;
-  // Kept even while a save is under way, beside it: a save a slow disk holds up past the
-  // desktop's patience would otherwise leave nothing at all.
+  std::optional<LayoutEnding> layout;
   if (appState && appState->documentModified() && documentNeedsPrompt(*appState)) {
-    keeping = LayoutRecovery::startKeeping(*appState);
+    layout.emplace(*appState);
   }
   // Saved while the layout is written on its worker: neither waits for the other, and one
   // that fails costs the other nothing.
@@ -223,47 +221,9 @@ void AppDelegate::endWithoutQuestions() {
       EndingNotes::noteUnsavedLibrary(libraryManager->state()->defaults(), *failure);
     }
   }
-  // Whichever ends first: a save under way that ends leaves nothing to keep, and one a slow
-  // disk holds up does not hold up the keep.
-  while (keeping && appState && !keeping->isFinished() &&
-         !appState->layoutWriter().waitForWrites(std::chrono::milliseconds(10))) {
-  }
-  // The save ended first. The keep is given up before the save is taken up, which removes the
-  // file the layout was kept in before: a keep still writing would put it back after that.
-  if (keeping && appState && !keeping->isFinished() && !LayoutRecovery::giveUp(*keeping)) {
-    keeping.reset();
-    appState->finishSaves();
-    if (appState->documentModified()) {
-      // The save failed, or the layout changed after it began.
-      keeping = LayoutRecovery::startKeeping(*appState);
-    } else {
-      // What the keep noted of where it was writing no longer stands.
-      LayoutRecovery::forget(*appState);
-      logLine("[App] The layout was saved before it was kept");
-    }
-  }
-  std::optional<LayoutRecovery::Kept> kept;
-  if (keeping) {
-    kept = keeping->result();
-    if (appState) LayoutRecovery::note(*appState, *kept);
-    logLine(kept->path
-                ? "[App] The unsaved layout was kept as " + kept->path->toStdString()
-                : "[App] The unsaved layout could not be kept: " + kept->failure.toStdString());
-  }
-  if (appState) {
-    // Noted first, so that the keep stands should the desktop not wait for the save.
-    appState->finishSaves();
-    if (kept && !appState->documentModified()) {
-      LayoutRecovery::forget(*appState);
-      logLine("[App] The layout was saved after all; its kept copy went");
-    } else if (kept) {
-      // A save that ended since wrote the layout's own file: noted as it is now, so that the
-      // next start does not take Glimra's own save for another program's.
-      LayoutRecovery::note(*appState, *kept);
-    }
-    if (!EndingNotes::keep(appState->defaults())) {
-      logLine("[App] What became of the layout and the library could not be noted anywhere");
-    }
+  if (layout) layout->finish();
+  if (appState && !EndingNotes::keep(appState->defaults())) {
+    logLine("[App] What became of the layout and the library could not be noted anywhere");
   }
   quitsWithoutLibrary_ = true;
   // Every event loop ends, that of an open question too, which answers as if cancelled.

@@ -67,10 +67,9 @@ class AppDelegate : public QObject {
   // The questions before quitting; false cancels the quit. The library is saved last, and
   // when that fails the user chooses between trying again, quitting and going on.
   bool terminateReply();
-  // The process is told to end (the desktop logs out): no question is asked. A layout still
-  // unsaved is kept for the next start while the library is saved, beside any save under
-  // way, which is then waited for (its layout saved, the kept copy goes); every event loop
-  // ends.
+  // The process is told to end (the desktop logs out): no question is asked. The layout is
+  // kept for the next start (or left to a save under way that holds it as it stands), the
+  // library saved, what became of both noted, and every event loop ends.
   void endWithoutQuestions();
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.

@@ -13,20 +13,22 @@ namespace glimra {
 QuestionWatch::QuestionWatch(QObject* parent) : QObject(parent) {}
 
 bool QuestionWatch::anyUp(const AppState* state) {
-  return (state != nullptr && state->isAskingToSave()) || QGuiApplication::modalWindow() != nullptr;
+  return (state != nullptr && state->isAskingOrSaving()) ||
+         QGuiApplication::modalWindow() != nullptr;
 }
 
 void QuestionWatch::watch(AppState* state) {
   if (state != state_) {
-    if (state_) disconnect(state_, &AppState::askingToSaveEnded, this, &QuestionWatch::noteClosed);
+    if (state_)
+      disconnect(state_, &AppState::askingOrSavingEnded, this, &QuestionWatch::noteClosed);
     state_ = state;
-    if (state_) connect(state_, &AppState::askingToSaveEnded, this, &QuestionWatch::noteClosed);
+    if (state_) connect(state_, &AppState::askingOrSavingEnded, this, &QuestionWatch::noteClosed);
   }
   if (!std::exchange(watching_, true)) QCoreApplication::instance()->installEventFilter(this);
 }
 
 void QuestionWatch::stop() {
-  if (state_) disconnect(state_, &AppState::askingToSaveEnded, this, &QuestionWatch::noteClosed);
+  if (state_) disconnect(state_, &AppState::askingOrSavingEnded, this, &QuestionWatch::noteClosed);
   state_ = nullptr;
   if (std::exchange(watching_, false)) QCoreApplication::instance()->removeEventFilter(this);
 }

@@ -244,16 +244,7 @@ class StagedFile {
   // A write of the target that an earlier run left under a temporary name, cut off with that
   // run (the process killed during a save): it can never be placed, and this write supersedes
   // it. One last written by this run may still be under way, and stays.
-  void removeLeftByEarlierRuns() const {
-    for (const QString& left : stagedFilesOf(target_)) {
-      const QByteArray file = QFile::encodeName(left);
-      struct stat info {};
-      if (::lstat(file.constData(), &info) == 0 && isRegular(info) &&
-          before(info.st_mtim, kProcessBegan)) {
-        ::unlink(file.constData());
-      }
-    }
-  }
+  void removeLeftByEarlierRuns() const { removeStagedFilesOfEarlierRuns(stagedFilesOf(target_)); }
 
  private:
   QString path_;
@@ -329,6 +320,17 @@ QStringList stagedFilesOf(const QString& path) {
 
 QStringList stagedFilesIn(const QString& folder) {
   return stagedFilesMatching(folder, {});
+}
+
+void removeStagedFilesOfEarlierRuns(const QStringList& staged) {
+  for (const QString& left : staged) {
+    const QByteArray file = QFile::encodeName(left);
+    struct stat info {};
+    if (::lstat(file.constData(), &info) == 0 && isRegular(info) &&
+        before(info.st_mtim, kProcessBegan)) {
+      ::unlink(file.constData());
+    }
+  }
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes,

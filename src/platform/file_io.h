@@ -66,6 +66,9 @@ QString stagedFileName(const QString& path);
 QStringList stagedFilesOf(const QString& path);
 // Every such temporary file in `folder`, whatever file it was written for.
 QStringList stagedFilesIn(const QString& folder);
+// Removes those of `staged` that an earlier run left, cut off with it: a write of this run
+// removes its own file when it fails, so one of this run is a write still under way.
+void removeStagedFilesOfEarlierRuns(const QStringList& staged);
 
 // Renames `from` to `to` unless something has that name already (a file, a folder, a link,
 // one that leads nowhere too): false then, and both stay as they are. The name is looked at and

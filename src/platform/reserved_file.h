@@ -7,7 +7,8 @@ namespace glimra {
 
 // A small file made at its full size while the disk has room, so that a few bytes can still
 // be written into it once the disk is full: written over in place, it needs no new room.
-// What is not written holds spaces, which a JSON text may end with.
+// What is not written holds spaces, which a JSON text may end with. A symbolic link in its place
+// is never followed: reading and writing refuse it, and reserving replaces it with the file.
 class ReservedFile {
  public:
   static constexpr qsizetype kSize = 16 * 1024;

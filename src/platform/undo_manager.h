@@ -36,7 +36,6 @@ class UndoManager : public QObject {
   bool canRedo() const { return !redoStack_.empty(); }
   QString undoActionName() const;
   QString redoActionName() const;
-  bool isUndoing() const { return undoing_; }
   bool isRedoing() const { return redoing_; }
 
   void undo();

@@ -1,6 +1,5 @@
 #include "state/app_state.h"
 
-#include <QFile>
 #include <utility>
 
 #include "platform/user_defaults.h"
@@ -161,8 +160,6 @@ void AppState::setDocumentURL(std::optional<QString> value) {
 
 void AppState::setDocumentModified(bool value) {
   if (value) ++documentEdits_;
-  // Saved, or its changes given up: the copy kept when the process last ended has served.
-  if (!value && keptLayoutFile) QFile::remove(*std::exchange(keptLayoutFile, std::nullopt));
   publishField(this, documentModified_, std::move(value), &AppState::documentModifiedChanged);
 }
 

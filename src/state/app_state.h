@@ -347,11 +347,18 @@ class AppState : public QObject {
   // under a dated name, and the user told where.
   bool writeDocument(const QString& target);
   // Waits for the saves under way and takes their outcomes in, a failure only logged: for
-  // when the process is ending and nobody can be told.
+  // when the process is ending and nobody can be told. What they kept aside is noted for the
+  // next start, and so is what an alert still up tells of.
   void finishSaves();
+  // The file a save under way writes that holds the open document as it stands, if one does:
+  // once it has ended, nothing is left unsaved unless it failed.
+  std::optional<QString> saveHoldingDocument() const;
   // The file the open document was kept in when the process last ended before it was saved;
   // removed once the document is saved or its changes are given up.
   std::optional<QString> keptLayoutFile;
+  // The open document's changes are given up (Don't Save): it counts as unmodified, and the
+  // file it was kept in goes.
+  void discardChanges();
   // Writes the open document's files, one after another.
   LayoutWriter& layoutWriter() { return documentWriter_; }
   // The open document's layout as it stands, copied for writing elsewhere.
@@ -373,8 +380,8 @@ class AppState : public QObject {
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question
   // names the document that is open, and no answer throws away a file the user asked for.
-  bool isAskingToSave() const { return savePrompts_ > 0 || savingDocuments_ > 0; }
-  // Held while such a question is up; askingToSaveEnded tells when the last question and
+  bool isAskingOrSaving() const { return savePrompts_ > 0 || savingDocuments_ > 0; }
+  // Held while such a question is up; askingOrSavingEnded tells when the last question and
   // the last write have gone.
   class SavePromptScope {
    public:
@@ -553,7 +560,7 @@ class AppState : public QObject {
   void lastSavedChanged();
   void selectedCutLayerIDChanged();
   void isDocumentBusyChanged();
-  void askingToSaveEnded();
+  void askingOrSavingEnded();
 
  private:
   Clock* clock_;
@@ -594,7 +601,8 @@ class AppState : public QObject {
   int savingDocuments_ = 0;
   void setSavingDocuments(int count);
   int savePrompts_ = 0;
-  void noteAskingToSaveMayHaveEnded();
+  void noteAskingOrSavingMayHaveEnded();
+  void removeKeptLayoutFile();
   // Writes the saves, one after another.
   LayoutWriter documentWriter_;
   // A save whose file is being written, and what it copied.

@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -175,11 +176,11 @@ void AppState::setOpeningDocuments(int count) {
 void AppState::setSavingDocuments(int count) {
   savingDocuments_ = count;
   emit isDocumentBusyChanged();
-  noteAskingToSaveMayHaveEnded();
+  noteAskingOrSavingMayHaveEnded();
 }
 
-void AppState::noteAskingToSaveMayHaveEnded() {
-  if (!isAskingToSave()) emit askingToSaveEnded();
+void AppState::noteAskingOrSavingMayHaveEnded() {
+  if (!isAskingOrSaving()) emit askingOrSavingEnded();
 }
 
 void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolute,
@@ -212,6 +213,8 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
     documentWriter_.know(absolute, opened.asRead);
   }
   setDocumentModified(false);
+  // The document it was kept for is replaced.
+  removeKeptLayoutFile();
   if (document.isTemplate) {
     setLastSaved(std::nullopt);
   } else {
@@ -333,7 +336,10 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
   } else if (documentURL_ != save.path) {
     return true;
   }
-  if (unchanged) setDocumentModified(false);
+  if (unchanged) {
+    setDocumentModified(false);
+    removeKeptLayoutFile();
+  }
   setLastSaved(QDateTime::currentDateTime());
   noteRecentDocument(*defaults_, save.path);
   return true;
@@ -344,6 +350,16 @@ void AppState::finishSaves() {
   for (const std::shared_ptr<PendingSave>& save : std::vector(pendingSaves_)) {
     finishSave(*save, false);
   }
+}
+
+std::optional<QString> AppState::saveHoldingDocument() const {
+  for (const std::shared_ptr<PendingSave>& save : pendingSaves_) {
+    if (save->documentID == documentID && save->edits == documentEdits_ &&
+        (save->namesFile || documentURL_ == save->path)) {
+      return save->path;
+    }
+  }
+  return std::nullopt;
 }
 
 LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
@@ -393,7 +409,7 @@ AppState::SavePromptScope::SavePromptScope(AppState& state) : state_(&state) {
 AppState::SavePromptScope::~SavePromptScope() {
   if (!state_) return;
   --state_->savePrompts_;
-  state_->noteAskingToSaveMayHaveEnded();
+  state_->noteAskingOrSavingMayHaveEnded();
 }
 
 bool AppState::confirmDiscardOrSave() {
@@ -409,9 +425,7 @@ bool AppState::confirmDiscardOrSave() {
       }
       return true;
     case SaveChangesAnswer::dontSave:
-      suppressDirty = true;
-      setDocumentModified(false);
-      suppressDirty = false;
+      discardChanges();
       return true;
     case SaveChangesAnswer::cancel:
       break;
@@ -460,6 +474,7 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
 
   setDocumentURL(std::nullopt);
   setDocumentModified(false);
+  removeKeptLayoutFile();
   pruneDocumentAssets(documentID, libraryFiles(library_));
   suppressDirty = false;
 }
@@ -507,7 +522,22 @@ bool AppState::mayChangeSticker(std::uint64_t generation, const Uuid& stickerID)
 }
 
 void AppState::clearDirtyIfEmptyUntitled() {
-  if (!documentURL_ && placements_.empty()) setDocumentModified(false);
+  if (documentURL_ || !placements_.empty()) return;
+  setDocumentModified(false);
+  // Nothing of it is left to keep.
+  removeKeptLayoutFile();
+}
+
+void AppState::discardChanges() {
+  suppressDirty = true;
+  setDocumentModified(false);
+  suppressDirty = false;
+  removeKeptLayoutFile();
+}
+
+void AppState::removeKeptLayoutFile() {
+  // Saved, or its changes given up: the copy kept when the process last ended has served.
+  if (keptLayoutFile) QFile::remove(*std::exchange(keptLayoutFile, std::nullopt));
 }
 
 }  // namespace glimra

@@ -10,11 +10,10 @@
 namespace glimra {
 namespace {
 
-constexpr const char* kUnsavedLibraryKey = "unsavedLibrary";
-// Every note an ending leaves; the layout's is written by LayoutRecovery, the files another
-// program changed and a save at the ending kept aside by noteKeptAsideAtEnd.
-constexpr std::array<const char*, 3> kNoteKeys = {"recoveredLayout", kUnsavedLibraryKey,
-                                                  "keptAsideAtEnd"};
+// Every note an ending leaves.
+constexpr std::array<const char*, 3> kNoteKeys = {EndingNotes::kRecoveredLayoutKey,
+                                                  EndingNotes::kUnsavedLibraryKey,
+                                                  EndingNotes::kKeptAsideAtEndKey};
 
 }  // namespace
 

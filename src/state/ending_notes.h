@@ -9,11 +9,19 @@ class UserDefaults;
 
 // What an ending that asks nothing (the desktop logging out) leaves its next start: where the
 // unsaved layout was kept, or that it could not be, that the library's changes could not be
-// saved, and the files another program changed that a save at the ending kept aside. The notes are kept in the user's settings; when those cannot be written (a full
-// home folder), they go to a small file held ready at its size for them, written over in
-// place, and the next start takes them from there.
+// saved, and the files another program changed that a save at the ending kept aside. The notes are
+// kept in the user's settings; when those cannot be written (a full home folder), they go to a
+// small file held ready at its size for them, written over in place, and the next start takes them
+// from there.
 class EndingNotes {
  public:
+  // The keys of the notes in the settings: where the layout was kept (LayoutRecovery), why
+  // the library's changes were not saved, and the files a save at the ending kept aside
+  // (noteKeptAsideAtEnd).
+  static constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
+  static constexpr const char* kUnsavedLibraryKey = "unsavedLibrary";
+  static constexpr const char* kKeptAsideAtEndKey = "keptAsideAtEnd";
+
   // The file held ready for the notes.
   static QString reservedPath();
 

@@ -3,13 +3,14 @@
 #include <QStringList>
 
 #include "platform/user_defaults.h"
+#include "state/ending_notes.h"
 #include "state/kept_aside_teller.h"
 
 namespace glimra {
 namespace {
 
 // [{"file", "keptAs", "saved"}], in the order kept.
-constexpr std::string_view kKeptAsideAtEndKey = "keptAsideAtEnd";
+constexpr const char* kKeptAsideAtEndKey = EndingNotes::kKeptAsideAtEndKey;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "state/kept_aside_teller.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "platform/line_logger.h"
@@ -8,7 +9,14 @@
 
 namespace glimra {
 
-void KeptAsideTeller::tell(const QString& file, const QString& keptAs, bool saved) const {
+void KeptAsideTeller::noteForTheNextStart() {
+  ending_ = true;
+  for (const Told& told : std::exchange(beingTold_, {})) {
+    noteKeptAsideAtEnd(*defaults_, told.file, told.keptAs, told.saved);
+  }
+}
+
+void KeptAsideTeller::tell(const QString& file, const QString& keptAs, bool saved) {
   if (ending_) {
     noteKeptAsideAtEnd(*defaults_, file, keptAs, saved);
     return;
@@ -19,7 +27,12 @@ void KeptAsideTeller::tell(const QString& file, const QString& keptAs, bool save
   Alert alert;
   alert.style = Alert::Style::warning;
   alert.message = text;
+  // Until it is answered: should the process be told to end meanwhile, nobody reads it, and
+  // the ending notes it instead.
+  const Told told{file, keptAs, saved};
+  beingTold_.push_back(told);
   dialogs_->runAlert(alert);
+  std::erase(beingTold_, told);
 }
 
 QString keptAsideText(const QString& file, const QString& keptAs, bool saved) {

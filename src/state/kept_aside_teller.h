@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace glimra {
 
@@ -16,17 +17,27 @@ class KeptAsideTeller {
       : defaults_(&defaults), dialogs_(dialogs) {}
 
   void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
-  // From now on for the next start: the process is ending. For good.
-  void noteForTheNextStart() { ending_ = true; }
+  // From now on for the next start: the process is ending. For good. What an alert still up
+  // tells is noted too, as nobody reads it now.
+  void noteForTheNextStart();
 
   // `file`, changed by another program, was kept as `keptAs`; `saved`: Glimra's version was
   // then written in its place.
-  void tell(const QString& file, const QString& keptAs, bool saved) const;
+  void tell(const QString& file, const QString& keptAs, bool saved);
 
  private:
+  struct Told {
+    QString file;
+    QString keptAs;
+    bool saved = false;
+    friend bool operator==(const Told&, const Told&) = default;
+  };
+
   UserDefaults* defaults_;
   Dialogs* dialogs_;
   bool ending_ = false;
+  // What the alerts up now tell, until they are answered.
+  std::vector<Told> beingTold_;
 };
 
 // What the user is told of it, now or at the next start.

@@ -20,10 +20,12 @@
 #include "platform/dated_file_name.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/file_stamp.h"
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/document_file.h"
+#include "state/ending_notes.h"
 #include "state/kept_aside_at_end.h"
 
 namespace glimra {
@@ -31,7 +33,7 @@ namespace {
 
 // The layout the last run kept, or could not keep: {"title", "documentURL", "path"} or
 // {"title", "documentURL", "failure"}.
-constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
+constexpr const char* kRecoveredLayoutKey = EndingNotes::kRecoveredLayoutKey;
 // In that note, the layout's own file as the run last read or saved it: {"size", "modified",
 // "digest"}. Notes written before it was kept have none.
 constexpr const char* kDocumentAsKnownKey = "documentAsKnown";
@@ -40,6 +42,12 @@ constexpr const char* kDocumentAsKnownKey = "documentAsKnown";
 // replaces the note.
 constexpr const char* kWritingKey = "writing";
 constexpr const char* kPreviousKey = "previous";
+// The file kept before as it was when the keep was noted, {"size", "modified"}: still so at the
+// next start, the keep never wrote over it.
+constexpr const char* kPreviousStampKey = "previousStamp";
+// Nothing kept: a save under way held the layout as it stood, and the ending let it finish.
+// {"path", "asKnown"}: the file it writes, as known before it was written, if it was.
+constexpr const char* kSavingKey = "saving";
 
 // A name a file can have whatever the document's title holds.
 QString fileNameFrom(QString title) {
@@ -47,26 +55,49 @@ QString fileNameFrom(QString title) {
   return title.trimmed().isEmpty() ? QStringLiteral("Untitled") : title.trimmed();
 }
 
-json::Value fingerprintValue(const FileFingerprint& fingerprint) {
+json::Value stampValue(const FileStamp& stamp) {
   json::Value value = json::Value::object();
-  value["size"] = fingerprint.stamp.size;
-  value["modified"] = fingerprint.stamp.modifiedNanoseconds;
+  value["size"] = stamp.size;
+  value["modified"] = stamp.modifiedNanoseconds;
+  return value;
+}
+
+json::Value fingerprintValue(const FileFingerprint& fingerprint) {
+  json::Value value = stampValue(fingerprint.stamp);
   value["digest"] = fingerprint.digest;
   return value;
 }
 
-std::optional<FileFingerprint> fingerprintFrom(const json::Value& note) {
-  const auto found = note.find(kDocumentAsKnownKey);
-  if (found == note.end() || !found->is_object()) return std::nullopt;
-  const json::Value& value = *found;
-  const auto number = [&value](const char* key) {
-    const auto field = value.find(key);
-    return field != value.end() && field->is_number_integer();
-  };
-  if (!number("size") || !number("modified") || !number("digest")) return std::nullopt;
-  return FileFingerprint{
-      FileStamp{value["size"].get<qint64>(), value["modified"].get<std::int64_t>()},
-      value["digest"].get<std::uint64_t>()};
+// The integer fields `keys` of the object at `key` of `note`, when all are there.
+bool hasIntegers(const json::Value& note, const char* key,
+                 std::initializer_list<const char*> keys) {
+  const auto found = note.find(key);
+  if (found == note.end() || !found->is_object()) return false;
+  for (const char* field : keys) {
+    const auto value = found->find(field);
+    if (value == found->end() || !value->is_number_integer()) return false;
+  }
+  return true;
+}
+
+std::optional<FileStamp> stampFrom(const json::Value& note, const char* key) {
+  if (!hasIntegers(note, key, {"size", "modified"})) return std::nullopt;
+  const json::Value& value = note[key];
+  return FileStamp{value["size"].get<qint64>(), value["modified"].get<std::int64_t>()};
+}
+
+std::optional<FileFingerprint> fingerprintFrom(const json::Value& note,
+                                               const char* key = kDocumentAsKnownKey) {
+  if (!hasIntegers(note, key, {"size", "modified", "digest"})) return std::nullopt;
+  return FileFingerprint{*stampFrom(note, key), note[key]["digest"].get<std::uint64_t>()};
+}
+
+// The note set, and on a disk before anything it names is written: in the settings' file, or
+// in the file held ready when that cannot take it (a full home folder, a read-only settings
+// folder). A process killed at any later step leaves the next start what it needs.
+void setNote(AppState& state, json::Value note) {
+  state.defaults().setValue(kRecoveredLayoutKey, std::move(note));
+  EndingNotes::keep(state.defaults());
 }
 
 // Tells the layout writer what the layout's own file was when the run that kept the layout
@@ -118,8 +149,12 @@ void noteKeeping(AppState& state, const LayoutRecovery::Kept& kept,
   json::Value writing = json::Value::array();
   for (const QString& target : targets) writing.push_back(target.toStdString());
   note[kWritingKey] = std::move(writing);
-  if (previous) note[kPreviousKey] = previous->toStdString();
-  state.defaults().setValue(kRecoveredLayoutKey, std::move(note));
+  if (previous) {
+    note[kPreviousKey] = previous->toStdString();
+    if (const std::optional<FileStamp> stamp = FileStamp::at(*previous))
+      note[kPreviousStampKey] = stampValue(*stamp);
+  }
+  setNote(state, std::move(note));
 }
 
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
@@ -138,10 +173,13 @@ QCoro::Task<bool> holdsWholeLayout(QString path) {
 // left under a temporary name.
 struct CutShortKeep {
   std::optional<QString> path;
-  bool halfRemoved = false;  // what it wrote last was removed: `path` holds an earlier keep
+  // `path` holds the keep before: the last one wrote nothing there, or what it wrote was
+  // removed.
+  bool earlier = false;
 };
 
-QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous) {
+QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous,
+                                           std::optional<FileStamp> previousAsNoted) {
   CutShortKeep found;
   for (qsizetype i = targets.size() - 1; i >= 0; --i) {
     const QString& target = targets[i];
@@ -153,11 +191,15 @@ QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous
         continue;
       }
       QFile::remove(staged);
-      if (!found.path) found.halfRemoved = true;
+      if (!found.path) found.earlier = true;
     }
     // Placed before the process was killed; `previous` is there whether or not it was written
-    // over.
-    if (!found.path && QFileInfo::exists(target)) found.path = target;
+    // over, and as it was noted when it was not.
+    if (!found.path && QFileInfo::exists(target)) {
+      found.path = target;
+      if (target == previous && previousAsNoted && FileStamp::at(target) == previousAsNoted)
+        found.earlier = true;
+    }
   }
   // One kept file per layout, as the keep would have left it.
   if (found.path && !previous.isEmpty() && *found.path != previous) QFile::remove(previous);
@@ -192,12 +234,24 @@ QString reopenedText(const AppState& state, const QString& path, bool earlier) {
              .arg(name(path));
 }
 
-// Nothing but keeps writes in the folders of kept layouts, and none is under way as the
-// application starts: what one left there under a temporary name was cut off.
+// No keep is under way as the application starts: what one left in the folders of kept
+// layouts under a temporary name was cut off. A save of this run into one of them (Save As
+// there) has its own, under way, which stays.
 void removeStagedFilesOfKeeps() {
   for (const QString& keptIn : {LayoutRecovery::folder(), LayoutRecovery::stateFolder()}) {
-    for (const QString& staged : stagedFilesIn(keptIn)) QFile::remove(staged);
+    removeStagedFilesOfEarlierRuns(stagedFilesIn(keptIn));
   }
+}
+
+// Whether the save that the ending let finish placed its file before the process was killed:
+// the file is no longer as it was known before that save.
+bool savedAtTheEnd(const json::Value& saving) {
+  const auto path = saving.find("path");
+  if (path == saving.end() || !path->is_string()) return false;
+  const std::optional<FileStamp> now =
+      FileStamp::at(QString::fromStdString(path->get<std::string>()));
+  const std::optional<FileFingerprint> before = fingerprintFrom(saving, "asKnown");
+  return now && (!before || *now != before->stamp);
 }
 
 // The stages of a keep: copied on the main thread, written beside the layout writer's saves.
@@ -297,12 +351,6 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   });
 }
 
-bool LayoutRecovery::giveUp(QFuture<Kept>& keeping) {
-  keeping.cancel();
-  keeping.waitForFinished();
-  return keeping.resultCount() > 0;
-}
-
 void LayoutRecovery::note(AppState& state, const Kept& kept) {
   json::Value note = noteOf(state, kept);
   if (kept.path) {
@@ -317,6 +365,18 @@ void LayoutRecovery::note(AppState& state, const Kept& kept) {
 
 void LayoutRecovery::forget(AppState& state) {
   state.defaults().remove(kRecoveredLayoutKey);
+}
+
+void LayoutRecovery::noteSaving(AppState& state, const QString& path) {
+  json::Value note = noteOf(state, Kept{state.documentTitle(), state.documentURL(), {}, {}});
+  json::Value saving = json::Value::object();
+  saving["path"] = path.toStdString();
+  if (const auto known = state.layoutWriter().knownAt(path))
+    saving["asKnown"] = fingerprintValue(*known);
+  note[kSavingKey] = std::move(saving);
+  // Gone once the layout is saved, and what stands for it should the save be cut off.
+  if (state.keptLayoutFile) note[kPreviousKey] = state.keptLayoutFile->toStdString();
+  setNote(state, std::move(note));
 }
 
 QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManager) {
@@ -348,14 +408,37 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
   QString failure = text("failure");
   const QString title = text("title");
   const QString documentURL = text("documentURL");
+  // A save of the layout's own file cut off with the run leaves its temporary file beside it.
+  if (!documentURL.isEmpty()) removeStagedFilesOfEarlierRuns(stagedFilesOf(documentURL));
   const QPointer<AppState> guard(&state);
   CutShortKeep cutShort;
+  if (path.isEmpty() && failure.isEmpty() && note->contains(kSavingKey)) {
+    const json::Value& saving = (*note)[kSavingKey];
+    if (saving.is_object() && saving.contains("path") && saving["path"].is_string()) {
+      removeStagedFilesOfEarlierRuns(
+          stagedFilesOf(QString::fromStdString(saving["path"].get<std::string>())));
+    }
+    const QString previous = text(kPreviousKey);
+    if (saving.is_object() && savedAtTheEnd(saving)) {
+      // The layout is in its file: the keep before has served, as it would have after the save.
+      if (!previous.isEmpty()) QFile::remove(previous);
+      state.defaults().remove(kRecoveredLayoutKey);
+      removeStagedFilesOfKeeps();
+      co_return false;
+    }
+    failure = QStringLiteral("Glimra was stopped before they were all written.");
+    if (!previous.isEmpty() && QFileInfo::exists(previous)) {
+      path = previous;
+      cutShort.earlier = true;
+    }
+  }
   if (path.isEmpty() && !note->contains("failure") && note->contains(kWritingKey)) {
     QStringList targets;
     for (const json::Value& target : note->value(kWritingKey, json::Value::array())) {
       if (target.is_string()) targets.append(QString::fromStdString(target.get<std::string>()));
     }
-    cutShort = co_await findCutShortKeep(targets, text(kPreviousKey));
+    cutShort =
+        co_await findCutShortKeep(targets, text(kPreviousKey), stampFrom(*note, kPreviousStampKey));
     if (!guard) co_return false;
     if (cutShort.path) path = *cutShort.path;
     failure = QStringLiteral("Glimra was stopped before they were all written.");
@@ -391,7 +474,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
   state.setDocumentModified(true);
   state.keptLayoutFile = path;
   if (state.dialogs() == nullptr) co_return false;
-  alert.informativeText = reopenedText(state, path, cutShort.halfRemoved);
+  alert.informativeText = reopenedText(state, path, cutShort.earlier);
   state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
   co_return true;
 }

@@ -39,10 +39,6 @@ class LayoutRecovery {
   // Where it writes is noted first, so that a process killed at any step of the keep leaves
   // the next start what it needs to find the layout; `note` or `forget` replaces that note.
   static QFuture<Kept> startKeeping(AppState& state);
-  // Stops `keeping` and waits for it to end, which it does at its next step; whether it had
-  // kept the layout by then, its result in the future. A keep stopped after it wrote its file
-  // removes it.
-  static bool giveUp(QFuture<Kept>& keeping);
   // Notes for the next start where the layout is, or that it could not be kept, and its own
   // file as the writes so far last read or wrote it, to tell another program's version put
   // there meanwhile from the layout's own.
@@ -50,6 +46,10 @@ class LayoutRecovery {
   // A save that ended before or after the keep left nothing unsaved: the note goes, as the
   // kept file went with the save.
   static void forget(AppState& state);
+  // Keeps nothing: the save to `path` under way holds the layout as it stands. Noted, on a
+  // disk, with the file as known before that save, so that the next start tells a save cut off
+  // with the process (the file still as it was) from one that ended.
+  static void noteSaving(AppState& state, const QString& path);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
   // it had none) and marked modified, and an alert that says where its kept file is (or, when

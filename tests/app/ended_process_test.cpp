@@ -254,5 +254,39 @@ TEST_F(EndedApplication, AKillThatCutsTheKeepShortLeavesTheLayoutFound) {
   }
 }
 
+// With the settings unwritable (a full home folder), the note that a keep is being written goes
+// to the file held ready before the keep writes anything: killed while the keep writes beside
+// the layout, the next start finds the note and removes the half-written file.
+TEST_F(EndedApplication, AKeepTheSettingsCannotNoteIsStillFoundAfterAKill) {
+  leaveKeptLayout(11, 1200, false);
+  start();
+  ASSERT_TRUE(waitForReopen());
+  // Neither the folder of kept layouts nor the settings' file can be written: both are
+  // replaced by what a write cannot take the place of.
+  ASSERT_TRUE(QDir(keptFolder()).removeRecursively());
+  QFile blocker(keptFolder());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ASSERT_TRUE(QFile::remove(defaultsPath()));
+  ASSERT_TRUE(QDir().mkpath(defaultsPath()));
+
+  const qint64 id = process.processId();
+  ASSERT_GT(id, 0);
+  ::kill(static_cast<pid_t>(id), SIGTERM);
+  const bool writing = waitFor([&] { return !stagedFilesIn(trips()).isEmpty(); });
+  ::kill(static_cast<pid_t>(id), SIGKILL);
+  process.waitForFinished();
+  ASSERT_TRUE(writing) << "the keep was not seen writing beside the layout";
+  const QString reserved = home.filePath("state/Glimra/Ending Notes.json");
+  EXPECT_TRUE(readFile(reserved).contains("\"writing\"")) << "the keep was noted nowhere";
+
+  ASSERT_TRUE(QDir().rmdir(defaultsPath()));
+  ASSERT_TRUE(QFile::remove(keptFolder()));
+  start();
+  ASSERT_TRUE(waitFor([&] { return stagedFilesIn(trips()).isEmpty(); }))
+      << "the half-written keep stays beside the layout";
+  EXPECT_TRUE(terminateAndWait());
+}
+
 }  // namespace
 }  // namespace glimra::testing

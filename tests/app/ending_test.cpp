@@ -18,6 +18,7 @@
 #include "state/ending_notes.h"
 #include "state/held_layout_writer.h"
 #include "state/kept_aside_at_end.h"
+#include "state/layout_ending.h"
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
 #include "support/file_size_limit.h"
@@ -63,6 +64,14 @@ struct Ending : DelegateFixture {
   }
 
   std::optional<json::Value> recoveryNote() const { return defaults.object("recoveredLayout"); }
+
+  // Made to look left by an earlier run: written before this process began.
+  static void setModifiedLongAgo(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+  }
 
   // A layout of one sticker saved to `file`, with a second placed since: changed since it was
   // saved. Its placements.
@@ -313,14 +322,49 @@ TEST_F(Ending, AFileKeptAsideAtASignalIsToldAtTheNextStart) {
   }
 }
 
-// A save the disk holds up when the signal comes does not hold up the keep: the layout is kept
-// and noted first, and when the save does end, the layout is saved and nothing stays kept.
+// A save that kept another program's version aside says so in an alert: should the desktop end
+// Glimra while that alert is still up, nobody has read it, and the next start tells it.
+TEST_F(Ending, AFileKeptAsideWhoseAlertTheEndingCutsShortIsToldAtTheNextStart) {
+  start();
+  placeOneSticker();
+  const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+  ASSERT_TRUE(state->writeDocument(file));
+  writeFileAtomically(file, "{\"from\": \"another program\"}");
+  state->addSticker(stickerNamed("cat").id, Point{90, 50}, Size{20, 15}, &undo);
+  TerminationSignals termination;
+  delegate.endOnRequest(termination);
+  dialogs.alerts.clear();
+  dialogs.alertAnswers = {{}};
+  // The modal loop of a real alert, which no answer ends here.
+  dialogs.duringAlert = [] {
+    std::raise(SIGTERM);
+    QEventLoop box;
+    box.exec();
+  };
+  QTimer::singleShot(0, [this] { state->save(); });
+  EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
+  dialogs.duringAlert = nullptr;
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  ASSERT_TRUE(dialogs.alerts[0].message.contains("was changed by another program"));
+  const QStringList kept = QFileInfo(file).dir().entryList({"Trip *.glimra"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+
+  reopenAtNextStart();
+  ASSERT_EQ(dialogs.alerts.size(), 1u) << "the file kept aside was not told";
+  EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(kept[0]))
+      << dialogs.alerts[0].informativeText.toStdString();
+  QFile::remove(QFileInfo(file).dir().filePath(kept[0]));
+}
+
+// A save the disk holds up when the signal comes, of the layout as it was before its latest
+// change, does not hold up the keep: the layout is kept and noted first, and when the save
+// does end, the change since is still kept.
 TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
   start();
   placeOneSticker();
   ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
   state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
-  const std::vector<Placement> placements = state->placements();
+  const std::vector<Placement> saved = state->placements();
   // The slow disk: the writer's thread is held until the layout is kept elsewhere.
   std::atomic<bool> keptMeanwhile = false;
   state->layoutWriter().run([&keptMeanwhile](ImageHashes&) {
@@ -336,18 +380,24 @@ TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
   });
   defaults.setBool("autoSave", true);
   state->autosaveIfNeeded();
+  defaults.setBool("autoSave", false);
+  state->addSticker(stickerNamed("cat").id, Point{160, 80}, Size{20, 15}, &undo);
+  const std::vector<Placement> placements = state->placements();
 
   endBySignal();
   EXPECT_TRUE(keptMeanwhile) << "the keep waited for the save";
-  EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements, placements);
-  EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
-  EXPECT_TRUE(QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty())
-      << "the kept copy outlived the save";
+  EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements, saved);
+  const std::optional<json::Value> noted = recoveryNote();
+  ASSERT_TRUE(noted) << "the change since the save was not kept";
+  const QString kept = QString::fromStdString(noted->value("path", ""));
+  ASSERT_FALSE(kept.isEmpty()) << noted->dump();
+  EXPECT_EQ(SessionDocument::read(kept).placements, placements);
+  QDir(LayoutRecovery::folder()).removeRecursively();
 }
 
-// A save that ends before the keep leaves nothing kept, however late the keep then ends: here
-// it writes its file the moment the save has left the layout saved, before being given up.
-TEST_F(Ending, AKeepThatEndsJustAfterTheSaveLeavesNothing) {
+// A save under way that holds the layout as it stands is let finish, and nothing is kept: a
+// keep beside it would only slow it down on a starved machine, so that both are cut off.
+TEST_F(Ending, ASaveUnderWayHoldingTheLayoutIsLetFinishAndNothingIsKept) {
   start();
   placeOneSticker();
   ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
@@ -355,35 +405,93 @@ TEST_F(Ending, AKeepThatEndsJustAfterTheSaveLeavesNothing) {
   std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->layoutWriter());
   defaults.setBool("autoSave", true);
   state->autosaveIfNeeded();
-  // The save goes on once the keep has copied the layout, which is the ending's first step.
-  const auto preview = state->sheetPreviewRenderer;
-  state->sheetPreviewRenderer = [&slowDisk, preview](const AppState& drawn, int side) {
+  defaults.setBool("autoSave", false);
+  // The save goes on once the ending has noted what it does, its first step.
+  std::vector<json::Value> notes;
+  const QObject watch;
+  QObject::connect(&defaults, &UserDefaults::changed, &watch, [&](const QString& key) {
+    if (key != "recoveredLayout") return;
+    if (const auto note = recoveryNote()) notes.push_back(*note);
     slowDisk->release();
-    return preview(drawn, side);
-  };
-  // The keep's thread is held until the save has ended and left the layout saved.
-  HeldLayoutWriter keepHeld(state->layoutWriter(), HeldLayoutWriter::Line::apart);
-  QObject::connect(state.get(), &AppState::documentModifiedChanged, state.get(), [&] {
-    if (state->documentModified()) return;
-    keepHeld.release();
-    // Anything the keep wrote is in place once a job asked after it has run.
-    const QFuture<void> after = state->layoutWriter().runApart([] {});
-    while (!after.isFinished()) QThread::msleep(1);
   });
 
   endBySignal();
-  EXPECT_EQ(state->placements().size(), 2u);
+  for (const json::Value& note : notes) EXPECT_FALSE(note.contains("writing")) << note.dump();
+  ASSERT_FALSE(notes.empty()) << "the save the ending waited for was not noted";
   EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements.size(), 2u);
+  EXPECT_FALSE(state->documentModified());
   EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
-  EXPECT_TRUE(QDir(LayoutRecovery::folder()).entryList(QDir::Files).isEmpty())
-      << "the kept copy outlived the save";
+  EXPECT_FALSE(QDir(LayoutRecovery::folder()).exists()) << "a keep was written";
+}
+
+// The desktop may cut the ending off while the save it let finish writes, or just after that
+// save placed the file: the next start says nothing of a layout that is in its file, says the
+// changes could not be kept when the file is as it was, and removes what the cut save left
+// under a temporary name beside it.
+TEST_F(Ending, ASaveTheEndingWasCutOffInIsToldOnlyWhenItDidNotEnd) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "cut just after the save" : "cut while it writes");
+    start();
+    const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+    const std::vector<Placement> placements = changedSinceSaved(file);
+    const QByteArray before = readFile(file);
+    {
+      std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->layoutWriter());
+      defaults.setBool("autoSave", true);
+      state->autosaveIfNeeded();
+      defaults.setBool("autoSave", false);
+      // The ending's first step, and the last the process took.
+      const LayoutEnding ending(*state);
+      // A save cut off leaves the file as it was; the file it was writing is found later.
+      std::optional<FileSizeLimit> cut;
+      if (!saved) cut.emplace(64);
+      slowDisk.reset();
+      state->layoutWriter().waitForWrites();
+    }
+    const QString staged = stagedFileName(file);
+    writeFileAtomically(staged, "{\"half\": ");
+    setModifiedLongAgo(staged);
+
+    reopenAtNextStart();
+    EXPECT_FALSE(QFileInfo::exists(staged)) << "what the cut save wrote stays";
+    EXPECT_FALSE(recoveryNote());
+    if (saved) {
+      EXPECT_TRUE(dialogs.alerts.empty()) << dialogs.alerts[0].informativeText.toStdString();
+      EXPECT_EQ(SessionDocument::read(file).placements, placements);
+    } else {
+      EXPECT_EQ(readFile(file), before);
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_TRUE(
+          dialogs.alerts[0].informativeText.startsWith("Its unsaved changes could not be kept"))
+          << dialogs.alerts[0].informativeText.toStdString();
+    }
+    QFile::remove(file);
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
+}
+
+// The folders of kept layouts are cleared at the start of what a keep cut off with an earlier
+// run left there under a temporary name, but not of the file a Save As of this run into one of
+// them is writing.
+TEST_F(Ending, TheClearingOfKeptLayoutsLeavesASaveUnderWayThere) {
+  start();
+  const QString earlier = stagedFileName(LayoutRecovery::folder() + "/Trip.glimra");
+  writeFileAtomically(earlier, "{");
+  setModifiedLongAgo(earlier);
+  // Written now, as a save under way writes it.
+  const QString underWay = stagedFileName(LayoutRecovery::folder() + "/Mine.glimra");
+  writeFileAtomically(underWay, "{");
+  finish(delegate.reopenRecoveredLayout());
+  EXPECT_FALSE(QFileInfo::exists(earlier));
+  EXPECT_TRUE(QFileInfo::exists(underWay)) << "a save under way lost its file";
   QDir(LayoutRecovery::folder()).removeRecursively();
 }
 
 // The desktop may kill the process at any step of the keep (SIGKILL after its patience ran
 // out): the next start finds the layout wherever the keep was cut, offers a whole kept file as
-// it offers one noted kept, removes a half one and says the changes could not be kept, and
-// leaves nothing under a temporary name in the folder of kept layouts.
+// it offers one noted kept, removes a half one and says the changes could not be kept (those
+// since the keep before, when there is one), and leaves nothing under a temporary name in the
+// folder of kept layouts.
 TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
   enum class Cut { beforeWriting, whileWriting, writtenWhole, placed };
   struct Case {
@@ -391,12 +499,14 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
     Cut cut;
     bool keptBefore;  // the layout was kept by the run before, and reopened from there
     bool offered;
+    bool earlier = false;  // what is offered is the keep before, without the latest change
   };
   for (const Case& c : {Case{"before writing", Cut::beforeWriting, false, false},
                         Case{"half written", Cut::whileWriting, false, false},
                         Case{"written, not yet in place", Cut::writtenWhole, false, true},
                         Case{"in place, not yet noted", Cut::placed, false, true},
-                        Case{"kept before, half written", Cut::whileWriting, true, true},
+                        Case{"kept before, before writing", Cut::beforeWriting, true, true, true},
+                        Case{"kept before, half written", Cut::whileWriting, true, true, true},
                         Case{"kept before, written whole", Cut::writtenWhole, true, true}}) {
     SCOPED_TRACE(c.name);
     start();
@@ -414,15 +524,23 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
     state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
     const std::vector<Placement> placements = state->placements();
 
-    // The keep as far as it got: its outcome is never noted.
+    // The keep as far as it got: its outcome is never noted. Cut before writing, it is held
+    // once noted and given up.
+    std::optional<HeldLayoutWriter> keepHeld;
+    if (c.cut == Cut::beforeWriting)
+      keepHeld.emplace(state->layoutWriter(), HeldLayoutWriter::Line::apart);
     QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(*state);
+    if (c.cut == Cut::beforeWriting) keeping.cancel();
+    keepHeld.reset();
     keeping.waitForFinished();
-    ASSERT_TRUE(keeping.result().path);
-    const QString kept = *keeping.result().path;
+    const QString kept =
+        c.cut == Cut::beforeWriting
+            ? QString::fromStdString(recoveryNote()->at("writing").at(0).get<std::string>())
+            : keeping.result().path.value_or(QString());
+    ASSERT_FALSE(kept.isEmpty());
     const QString staged = stagedFileName(kept);
     switch (c.cut) {
       case Cut::beforeWriting:
-        ASSERT_TRUE(QFile::remove(kept));
         break;
       case Cut::whileWriting:
       case Cut::writtenWhole: {
@@ -437,8 +555,10 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
       case Cut::placed:
         break;
     }
-    // Left by some other cut write: nothing else writes there.
-    writeFileAtomically(stagedFileName(LayoutRecovery::folder() + "/Other.glimra"), "{");
+    // Left by some other write an earlier run cut off.
+    const QString other = stagedFileName(LayoutRecovery::folder() + "/Other.glimra");
+    writeFileAtomically(other, "{");
+    setModifiedLongAgo(other);
 
     reopenAtNextStart();
     ASSERT_EQ(dialogs.alerts.size(), 1u);
@@ -452,11 +572,11 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
       EXPECT_TRUE(state->placements().empty());
       EXPECT_FALSE(QFileInfo::exists(kept));
     } else {
-      EXPECT_EQ(state->placements(), c.cut == Cut::whileWriting ? before : placements);
+      EXPECT_EQ(state->placements(), c.earlier ? before : placements);
       EXPECT_TRUE(state->documentModified());
       EXPECT_EQ(state->keptLayoutFile, kept);
       EXPECT_TRUE(told.contains(kept)) << told.toStdString();
-      EXPECT_EQ(told.startsWith("Its latest changes could not be kept"), c.cut == Cut::whileWriting)
+      EXPECT_EQ(told.startsWith("Its latest changes could not be kept"), c.earlier)
           << told.toStdString();
       EXPECT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files).size(), 1);
     }

@@ -1,0 +1,51 @@
+#include "state/layout_ending.h"
+
+#include "platform/line_logger.h"
+#include "state/app_state.h"
+
+namespace glimra {
+namespace {
+
+void logKept(const LayoutRecovery::Kept& kept) {
+  logLine(kept.path ? "[App] The unsaved layout was kept as " + kept.path->toStdString()
+                    : "[App] The unsaved layout could not be kept: " + kept.failure.toStdString());
+}
+
+}  // namespace
+
+LayoutEnding::LayoutEnding(AppState& state) : state_(&state) {
+  if (const std::optional<QString> saving = state.saveHoldingDocument()) {
+    LayoutRecovery::noteSaving(state, *saving);
+    return;
+  }
+  // Not after the saves under way: one a slow disk holds up past the desktop's patience
+  // would otherwise leave nothing at all.
+  keeping_ = LayoutRecovery::startKeeping(state);
+}
+
+void LayoutEnding::finish() {
+  if (!state_) return;
+  std::optional<LayoutRecovery::Kept> kept;
+  if (keeping_) {
+    kept = keeping_->result();
+    // Noted before the saves are waited for, should the desktop not wait for them.
+    LayoutRecovery::note(*state_, *kept);
+    logKept(*kept);
+  }
+  state_->finishSaves();
+  if (!state_->documentModified()) {
+    LayoutRecovery::forget(*state_);
+    logLine("[App] The layout was saved as Glimra ended");
+    return;
+  }
+  if (!kept) {
+    // The save that held the layout failed.
+    kept = LayoutRecovery::startKeeping(*state_).result();
+    logKept(*kept);
+  }
+  // Noted again after a save that wrote the layout's own file meanwhile, with that file as it is
+  // now, so that the next start does not take Glimra's own save for another program's.
+  LayoutRecovery::note(*state_, *kept);
+}
+
+}  // namespace glimra
