@@ -221,19 +221,17 @@ std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
   return i;
 }
 
-// A region no knife can cut out cleanly, in square millimetres: about a 0.7 mm square.
-constexpr double kSmallestCuttableArea = 0.5;
-
-// Whether a united outline stands for a piece: each piece lies wholly in one region of the
-// union, so its first point tells which. One that holds none and is too small to cut is a
-// speck the union parted off where a ring touched itself.
-bool isStraySpeck(const Ring& outline, const std::vector<std::size_t>& members,
+// Whether a united outline stands for no piece: each piece lies wholly in one region of the
+// union, so its first point tells which. One that holds none is waste the union parted off,
+// where a ring touched itself or ran back along its own edge: cut round, it would only cut
+// a scrap of blank backing free. Without every piece to tell by, every outline stands.
+bool holdsNoPiece(const Ring& outline, const std::vector<std::size_t>& members,
                   const std::vector<Ring>& pieces) {
-  if (std::abs(PolygonOffset::signedArea(outline)) >= kSmallestCuttableArea) return false;
+  const auto known = [&](std::size_t i) { return i < pieces.size() && !pieces[i].empty(); };
+  if (!std::all_of(members.begin(), members.end(), known)) return false;
   const SegmentGrid grid(outline);
-  return std::none_of(members.begin(), members.end(), [&](std::size_t i) {
-    return i < pieces.size() && !pieces[i].empty() && grid.containsEvenOdd(pieces[i].front());
-  });
+  return std::none_of(members.begin(), members.end(),
+                      [&](std::size_t i) { return grid.containsEvenOdd(pieces[i].front()); });
 }
 
 }  // namespace
@@ -285,7 +283,7 @@ std::vector<UnitedRing> unitingOverlaps(std::vector<Ring> rings, const std::vect
       addGapBetween(*indexed[pair.first], *indexed[pair.second], pair.closeness, group);
     }
     for (Ring& outline : PolygonClipping::unitedOutlines(group)) {
-      if (isStraySpeck(outline, members, pieces)) continue;
+      if (holdsNoPiece(outline, members, pieces)) continue;
       result.push_back({PolygonOffset::alignedTo(std::move(outline), group.front()), members});
     }
   }
