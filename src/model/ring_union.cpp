@@ -89,15 +89,15 @@ std::vector<UnitedRing> unitingOverlaps(std::vector<Ring> rings, const std::vect
       group.push_back(std::move(rings[j]));
       groupIndexed.push_back(indexed[j].get());
     }
-    std::vector<Ring> outlines = PolygonClipping::unitedOutlines(group);
-    // Gaps too narrow for the knife are filled, and what they join is united again.
+    // The gaps too narrow for the knife along the union are filled, and what they join
+    // united again, which also parts the outlines where they touch themselves.
+    std::vector<Ring> outlines = PolygonClipping::unitedOutlinesTouching(group);
     std::vector<Ring> fillings = gapFillings(outlines, std::move(groupIndexed));
-    if (!fillings.empty()) {
-      std::move(fillings.begin(), fillings.end(), std::back_inserter(outlines));
-      outlines = PolygonClipping::unitedOutlines(outlines);
-    }
+    std::move(fillings.begin(), fillings.end(), std::back_inserter(outlines));
+    outlines = PolygonClipping::unitedOutlines(outlines);
+    // A lone outline holds every piece.
     for (Ring& outline : outlines) {
-      if (holdsNoPiece(outline, members, pieces)) continue;
+      if (outlines.size() > 1 && holdsNoPiece(outline, members, pieces)) continue;
       result.push_back({PolygonOffset::alignedTo(std::move(outline), group.front()), members});
     }
   }
