@@ -33,6 +33,15 @@ bool oneCut(const IndexedRing& a, const IndexedRing& b) {
   return overlapping(a, b) || comesNear(a.grid.ring(), b) || comesNear(b.grid.ring(), a);
 }
 
+// Whether an outline of a union passes a point of its own twice, where the union leaves two
+// parts of it touching.
+bool touchesItself(const Ring& outline) {
+  Ring points = outline;
+  const auto before = [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  std::sort(points.begin(), points.end(), before);
+  return std::adjacent_find(points.begin(), points.end()) != points.end();
+}
+
 std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
@@ -93,8 +102,10 @@ std::vector<UnitedRing> unitingOverlaps(std::vector<Ring> rings, const std::vect
     // united again, which also parts the outlines where they touch themselves.
     std::vector<Ring> outlines = PolygonClipping::unitedOutlinesTouching(group);
     std::vector<Ring> fillings = gapFillings(outlines, std::move(groupIndexed));
-    std::move(fillings.begin(), fillings.end(), std::back_inserter(outlines));
-    outlines = PolygonClipping::unitedOutlines(outlines);
+    if (!fillings.empty() || std::any_of(outlines.begin(), outlines.end(), touchesItself)) {
+      std::move(fillings.begin(), fillings.end(), std::back_inserter(outlines));
+      outlines = PolygonClipping::unitedOutlines(outlines);
+    }
     // A lone outline holds every piece.
     for (Ring& outline : outlines) {
       if (outlines.size() > 1 && holdsNoPiece(outline, members, pieces)) continue;
