@@ -104,8 +104,8 @@ const CutPath& twoHundredDrawnPieces() {
   return pieces;
 }
 
-// Each way of cutting a sticker of many pieces at a 3 mm margin: `cut` of the pieces at the
-// size.
+// Each way of cutting a sticker of many pieces: `cut` of the pieces at the size, grown by the
+// margin.
 using PiecesCut = std::size_t (*)(const CutPath& pieces, double distance, Size size);
 
 std::size_t knife(const CutPath& pieces, double distance, Size size) {
@@ -113,11 +113,14 @@ std::size_t knife(const CutPath& pieces, double distance, Size size) {
   return cut ? cut->subpaths.size() : 0;
 }
 
-void cutOf(benchmark::State& state, const CutPath& (*pieces)(), Size size, PiecesCut cut) {
-  for (auto _ : state) benchmark::DoNotOptimize(cut(pieces(), 3, size));
+void cutOf(benchmark::State& state, const CutPath& (*pieces)(), Size size, double margin,
+           PiecesCut cut) {
+  for (auto _ : state) benchmark::DoNotOptimize(cut(pieces(), margin, size));
   state.counters["pieces"] = static_cast<double>(pieces().subpaths.size());
 }
-// Every way on both stickers, named as the way of the sticker: knifeOf200Pieces and so on.
+// Every way on both stickers at the default 3 mm margin, named as the way of the sticker
+// (knifeOf200Pieces and so on), and at 1.5 mm, where fewer pieces grow into one another and
+// more come near (knifeOf200PiecesAt1.5mm).
 const bool cutsRegistered = [] {
   struct Way {
     const char* name;
@@ -128,16 +131,24 @@ const bool cutsRegistered = [] {
     const CutPath& (*pieces)();
     Size size;
   };
+  struct Margin {
+    const char* suffix;
+    double millimetres;
+  };
   const Way ways[] = {{"knife", knife},
                       {"clipperPieceByPiece", clipperPieceByPiece},
                       {"clipperInOneCall", clipperInOneCall}};
   const Pieces stickers[] = {{"200Pieces", twoHundredPieces, {70, 70}},
                              {"200DrawnPieces", twoHundredDrawnPieces, {70, 35}}};
-  for (const Pieces& sticker : stickers) {
-    for (const Way& way : ways) {
-      const std::string name = std::string(way.name) + "Of" + sticker.name;
-      benchmark::RegisterBenchmark(name.c_str(), cutOf, sticker.pieces, sticker.size, way.cut)
-          ->Unit(benchmark::kMillisecond);
+  const Margin margins[] = {{"", 3}, {"At1.5mm", 1.5}};
+  for (const Margin& margin : margins) {
+    for (const Pieces& sticker : stickers) {
+      for (const Way& way : ways) {
+        const std::string name = std::string(way.name) + "Of" + sticker.name + margin.suffix;
+        benchmark::RegisterBenchmark(name.c_str(), cutOf, sticker.pieces, sticker.size,
+                                     margin.millimetres, way.cut)
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   return true;

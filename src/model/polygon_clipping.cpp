@@ -185,13 +185,15 @@ std::vector<Ring> roundOffsetOutlines(const Ring& ring, double distance, double 
   return offsetWithJoins(ring, distance, ClipperLib::jtRound, arcTolerance);
 }
 
-std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {
+namespace {
+
+std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings, bool strictlySimple) {
   for (const Ring& ring : rings) {
     if (!allFinite(ring)) return {};
   }
   const IntegerFrame frame(largestCoordinate(rings));
   ClipperLib::Clipper clipper;
-  clipper.StrictlySimple(true);
+  clipper.StrictlySimple(strictlySimple);
   ClipperLib::PolyTree tree;
   try {
     for (const Ring& ring : rings) {
@@ -206,6 +208,16 @@ std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {
     return {};
   }
   return outerRings(tree, frame);
+}
+
+}  // namespace
+
+std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {
+  return unitedOutlines(rings, true);
+}
+
+std::vector<Ring> unitedOutlinesTouching(const std::vector<Ring>& rings) {
+  return unitedOutlines(rings, false);
 }
 
 }  // namespace glimra::PolygonClipping

@@ -30,5 +30,10 @@ std::vector<std::vector<Point>> roundOffsetOutlines(const std::vector<Point>& ri
 // ring's direction).
 std::vector<std::vector<Point>> unitedOutlines(const std::vector<std::vector<Point>>& rings);
 
+// The same outer boundaries, sooner, where one may touch itself or another at a point
+// rather than be parted there: what a further union takes in.
+std::vector<std::vector<Point>> unitedOutlinesTouching(
+    const std::vector<std::vector<Point>>& rings);
+
 }  // namespace PolygonClipping
 }  // namespace glimra

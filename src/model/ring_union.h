@@ -22,9 +22,10 @@ struct UnitedRing {
 // each other than kKnifeSeparation) replaced by the outer boundary of their union, the gaps
 // narrower than that between them filled, so that no cut runs through another's piece and the
 // knife cuts no sliver free between two. Rings that overlap nothing are kept exactly as they
-// are. `pieces[i]` is what ring i was grown around: where a ring touches itself the union can
-// part off a speck beside the outline, and a united ring that holds none of its group's
-// pieces and is too small to cut is left out. The result follows the rings' order by their
+// are. `pieces[i]` is what ring i was grown around: where a ring touches itself or runs back
+// along its own edge the union can part off a region beside the outline, and a united
+// outline that holds none of its group's pieces is left out, whatever its size: cut round, it
+// would only free a scrap of blank backing. The result follows the rings' order by their
 // first member; a united outline runs in the direction of its first ring and starts near it.
 std::vector<UnitedRing> unitingOverlaps(std::vector<std::vector<Point>> rings,
                                         const std::vector<std::vector<Point>>& pieces);

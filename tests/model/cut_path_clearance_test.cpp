@@ -290,6 +290,57 @@ TEST(CutPathClearance, AWordsLettersAreNeverCutNearerEachOtherThanTheKnifeKeepsA
   }
 }
 
+// A capital W of a bold sans face (DejaVu Sans Bold), `height` millimetres tall with its top
+// left corner at (left, top): the tops of its three strokes lie on one line, and the notches
+// between them are sharp enough that a margin of a few millimetres fills them with mitres
+// reaching above that line.
+Ring boldW(double height, double left, double top) {
+  // In font units, y running down from the top of the strokes.
+  const Ring glyph{{61, 0},      {430, 0},    {688, 1085}, {944, 0},     {1315, 0},
+                   {1571, 1085}, {1829, 0},   {2195, 0},   {1843, 1493}, {1399, 1493},
+                   {1128, 358},  {860, 1493}, {416, 1493}};
+  const double scale = height / 1493;
+  Ring ring;
+  for (const Point& p : glyph) ring.push_back({left + (p.x - 61) * scale, top + p.y * scale});
+  return ring;
+}
+
+TEST(CutPathClearance, TwoLettersCutAsOneFreeNoScrapOfBacking) {
+  // Two W's side by side, grown into one another: one cut goes round both, and nothing else
+  // is cut, offset or baked. Where their mitres came near each other the union could part a
+  // mitre off as a triangle of blank backing of its own, its base cut twice.
+  struct Case {
+    double height;
+    double apart;  // between the letters' ink
+    double margin;
+  };
+  const std::vector<Case> cases{{8, 1.4, 2.9}, {10, 1.0, 3.3}, {10, 1.2, 2.9}, {20, 1.2, 3.0}};
+  for (const Case& c : cases) {
+    const double width = boldW(c.height, 0, 0)[7].x;
+    const double edge = 4 * c.margin + 1;  // room for the mitres round the letters
+    const Size size{2 * edge + 2 * width + c.apart, 2 * edge + c.height};
+    const CutPath artwork = pathInBox(
+        {boldW(c.height, edge, edge), boldW(c.height, edge + width + c.apart, edge)}, size);
+    for (const auto finish :
+         {StickerCutLayer::MarginFinish::asOffset, StickerCutLayer::MarginFinish::smoothed}) {
+      const std::string where =
+          std::to_string(c.height) + " mm letters " + std::to_string(c.apart) +
+          " mm apart, margin " + std::to_string(c.margin) +
+          (finish == StickerCutLayer::MarginFinish::smoothed ? ", baked" : "");
+      StickerCutLayer layer;
+      layer.kind = StickerCutLayer::Kind::imageTrace;
+      layer.path = artwork;
+      layer.cutMarginMM = c.margin;
+      const CutPath cut = layer.resolvedPath(size, finish);
+      EXPECT_EQ(cut.subpaths.size(), 1u) << where;
+      const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
+      EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+          << where << ": " << clearance.describe();
+      EXPECT_GE(clearance.nearest, c.margin - kAllowedShortfall) << where;
+    }
+  }
+}
+
 TEST(CutPathClearance, SoundOutlinesKeepTheJoinedRingTheyHad) {
   // The joined and thinned ring of a plain outline is already sound: nothing replaces it.
   const Ring circle = testing::circlePoints({30, 30}, 25, 600);
@@ -390,15 +441,26 @@ TEST(CutPathClearance, TheExactGrowthOfAnOutlineThatCrossesItselfGoesRoundEveryL
 }
 
 TEST(CutPathClearance, AUnionLeavesOutSpecksThatHoldNoPiece) {
-  // Two overlapping rings, the second touching itself at a point so that it closes a 0.2 x
-  // 0.02 mm triangle beside its outline; each grown round a piece inside it.
+  // Two overlapping rings, the second touching itself at a point so that it closes a
+  // triangle beside its outline, 0.2 x 0.02 mm or as large as a mitre of a 3 mm margin;
+  // each ring grown round a piece inside it. Cut round, the triangle would only free a scrap
+  // of blank backing.
   const Ring first = rectangle(0, 0, 10, 10);
-  const Ring second{{8, 0},        {20, 0},     {20, 10}, {14, 10},
-                    {14.2, 10.02}, {14, 10.02}, {14, 10}, {8, 10}};
   const std::vector<Ring> pieces{rectangle(1, 1, 8, 8), rectangle(9, 1, 10, 8)};
-  const std::vector<UnitedRing> united = unitingOverlaps({first, second}, pieces);
-  ASSERT_EQ(united.size(), 1u);
-  EXPECT_EQ(united[0].members, (std::vector<std::size_t>{0, 1}));
+  for (const Point triangle : {Point{0.2, 0.02}, Point{2, 3}}) {
+    const Ring second{{8, 0},
+                      {20, 0},
+                      {20, 10},
+                      {14, 10},
+                      {14 + triangle.x, 10 + triangle.y},
+                      {14, 10 + triangle.y},
+                      {14, 10},
+                      {8, 10}};
+    const std::vector<UnitedRing> united = unitingOverlaps({first, second}, pieces);
+    ASSERT_EQ(united.size(), 1u) << triangle.x;
+    EXPECT_EQ(united[0].members, (std::vector<std::size_t>{0, 1})) << triangle.x;
+  }
+  const Ring second{{8, 0}, {20, 0}, {20, 10}, {8, 10}};
   // A small piece of its own, in its own small ring, is still cut.
   const Ring dot = rectangle(30, 30, 0.3, 0.3);
   const std::vector<UnitedRing> withDot = unitingOverlaps(
