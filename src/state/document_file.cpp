@@ -4,6 +4,7 @@
 
 #include "model/background_image_file.h"
 #include "platform/file_io.h"
+#include "platform/json_file.h"
 
 namespace glimra {
 
@@ -16,7 +17,13 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview) {
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp) {
-  std::optional<FileFingerprint> written = document.write(path, givenUp);
+  return writeDocumentFile(document.toJson(), path, givenUp);
+}
+
+std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
+                                                 const std::function<bool()>& givenUp,
+                                                 const json::KeptTexts& kept) {
+  std::optional<FileFingerprint> written = writeJsonFile(path, std::move(document), givenUp, kept);
   if (!QFileInfo(path).isFile())
     throw FileError("No file was written at " + path.toStdString() + ".");
   return written;

@@ -23,11 +23,11 @@ LayoutWriter::~LayoutWriter() {
 QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, QString path,
                                                    bool ownFile) {
   return run(
-      [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageHashes& hashes) {
+      [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageTexts& texts) {
         Outcome outcome;
         try {
           if (ownFile) outcome.keptAside = keepFileChangedElsewhere(path);
-          setKnown(path, snapshot.write(path, &hashes));
+          setKnown(path, snapshot.write(path, &texts));
         } catch (const std::exception& error) {
           outcome.failure = error.what();
         }
@@ -36,11 +36,11 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
 }
 
 void LayoutWriter::know(QString path, FileFingerprint asRead) {
-  run([this, path = std::move(path), asRead](ImageHashes&) { setKnown(path, asRead); });
+  run([this, path = std::move(path), asRead](ImageTexts&) { setKnown(path, asRead); });
 }
 
 void LayoutWriter::knowAsItIs(QString path) {
-  run([this, path = std::move(path)](ImageHashes&) {
+  run([this, path = std::move(path)](ImageTexts&) {
     std::optional<FileFingerprint> known;
     try {
       known = FileFingerprint::of(path);
