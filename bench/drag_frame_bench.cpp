@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "canvas_mouse.h"
+#include "event_loop_gap.h"
 #include "library/library_manager.h"
 #include "library_of_one.h"
 #include "model/sticker_group.h"
@@ -39,7 +41,8 @@ struct DraggedStickerWindow {
   std::unique_ptr<MainWindowView> window;
   Uuid placementID;
 
-  DraggedStickerWindow(int columns, int rows, double cornerRadiusMM) {
+  // `gridMoving`: in the first seconds on screen, while the dot grid behind the sheet moves.
+  DraggedStickerWindow(int columns, int rows, double cornerRadiusMM, bool gridMoving = false) {
     QImage art(512, 512, QImage::Format_ARGB32);
     art.fill(Qt::transparent);
     {
@@ -78,8 +81,8 @@ struct DraggedStickerWindow {
         std::make_unique<MainWindowView>(state, library, toolbarMode, defaults, nullptr, clock);
     window->resize(1600, 1000);
     window->show();
-    // Past the dot grid's first moving seconds, with every picture drawn.
-    clock.advance(std::chrono::seconds(31));
+    // Past the dot grid's first moving seconds unless asked, with every picture drawn.
+    if (!gridMoving) clock.advance(std::chrono::seconds(31));
     QElapsedTimer waited;
     waited.start();
     while (!window->canvas()->areImagesSettled() && waited.elapsed() < 10000) {
@@ -128,6 +131,45 @@ BENCHMARK(BM_DragFrameOfTracedSticker)
     ->Args({200, 0})
     ->Args({200, 3})
     ->Unit(benchmark::kMillisecond);
+
+// Frames of the same drag (200 pieces, no radius) in the first seconds on screen, while the dot
+// grid behind the sheet moves and asks for a frame of its own every 83 ms: over 100 frames of
+// 16 ms, the longest the event loop stood still and the most processor time the main thread
+// spent between two of its turns.
+void BM_DragFrameWhileTheGridMoves(benchmark::State& run) {
+  DraggedStickerWindow shown(20, 10, 0, true);
+  CanvasWidget& canvas = *shown.window->canvas();
+  const Point grabbed = shown.position();
+  double longestGap = 0;
+  double longestBusy = 0;
+  for (auto _ : run) {
+    if (!canvas.isGridAnimating()) {
+      run.SkipWithError("the grid has stopped");
+      break;
+    }
+    sendCanvasMouse(canvas, QEvent::MouseButtonPress, grabbed);
+    sendCanvasMouse(canvas, QEvent::MouseMove, grabbed + Point{6, 0});
+    QApplication::processEvents();
+    EventLoopGapProbe probe;
+    for (int frame = 0; frame < 100; ++frame) {
+      const double step = frame % 40 * 1.3;
+      sendCanvasMouse(canvas, QEvent::MouseMove, grabbed + Point{6 + step, 0.6 * step});
+      QElapsedTimer frameTime;
+      frameTime.start();
+      runEventLoopUntil([&frameTime] { return frameTime.elapsed() >= 16; });
+    }
+    longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+    longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
+    sendCanvasMouse(canvas, QEvent::MouseButtonRelease, grabbed);
+    QApplication::processEvents();
+  }
+  run.counters["longest_gap_ms"] = longestGap;
+  run.counters["longest_busy_ms"] = longestBusy;
+}
+BENCHMARK(BM_DragFrameWhileTheGridMoves)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace glimra

@@ -1,20 +1,28 @@
 #include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "app/sheet_render_snapshot.h"
 #include "event_loop_gap.h"
+#include "library/image_cache.h"
+#include "library/library_manager.h"
 #include "phone_photo.h"
 #include "photo_library_home.h"
 #include "state/app_state.h"
 #include "state/layout_recovery.h"
-#include "ui/canvas/sheet_preview_png.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/device_picker_view.h"
+#include "ui/mainwindow/main_window_view.h"
+#include "ui/mainwindow/toolbar_display_mode.h"
 
 namespace glimra {
 namespace {
@@ -24,9 +32,7 @@ namespace {
 struct LayoutHome : PhotoLibraryHome {
   LayoutHome(std::vector<StickerGroup> groups, int placementsPerSticker) {
     state.sheetPreviewRenderer = [](const AppState& app, int maxDimension) {
-      return [sheet = SheetRenderSnapshot::of(app), maxDimension] {
-        return renderSheetPreviewPNG(sheet.view(), maxDimension);
-      };
+      return sheetPreviewDrawing(app, maxDimension, ImageCache::shared());
     };
     state.setLibrary(StickerLibrary(std::move(groups)));
     std::vector<Placement> placements;
@@ -71,6 +77,11 @@ void BM_LayoutSaveOfSixtyPhotos(benchmark::State& state) {
     imageBytes += QFileInfo(QString::fromStdString(*sticker.fileURL)).size();
   });
 
+  // The window shows the stickers: their images are decoded already, as it holds them.
+  home.state.library().forEachSticker([](const Sticker& sticker) {
+    QCoro::waitFor(ImageCache::shared().image(QString::fromStdString(*sticker.fileURL)));
+  });
+
   EventLoopGapProbe probe;
   std::vector<double> toFile;
   for (auto _ : state) {
@@ -94,6 +105,45 @@ void BM_LayoutSaveOfSixtyPhotos(benchmark::State& state) {
   state.counters["main_thread_save_ms"] = static_cast<double>(blocking.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_LayoutSaveOfSixtyPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Ctrl+S of the same layout shown in the main window (1600 x 1000, its images drawn): the
+// longest the main thread's event loop stood still, and the most processor time it spent
+// between two turns, from the command to the file in place. The save's start (the window
+// going busy, the layout copied) is one such stretch; the rest of the save goes on beside the
+// window.
+void BM_SaveStartOfSixtyPhotosInTheWindow(benchmark::State& state) {
+  const QTemporaryDir photos;
+  LayoutHome home(sixtyPhotos(photos), 1);
+  LibraryManager library;
+  ToolbarDisplayMode toolbarMode{home.defaults};
+  MainWindowView window(home.state, library, toolbarMode, home.defaults, nullptr, home.clock);
+  window.resize(1600, 1000);
+  window.show();
+  if (auto* picker = window.canvas()->findChild<DevicePickerView*>()) picker->flow().dismiss();
+  // Past the dot grid's first moving seconds, with every picture drawn.
+  home.clock.advance(std::chrono::seconds(31));
+  runEventLoopUntil([&window] { return window.canvas()->areImagesSettled(); });
+  const QString path = home.home.filePath("layout.glimra");
+
+  double longestGap = 0;
+  double longestBusy = 0;
+  for (auto _ : state) {
+    home.state.setDocumentModified(true);
+    runEventLoopUntil([] { return true; });
+    EventLoopGapProbe probe;
+    bool saved = false;
+    QTimer::singleShot(0, &window, [&] { saved = home.state.writeDocument(path); });
+    runEventLoopUntil([&saved] { return saved; });
+    longestGap = std::max(longestGap, probe.longestGapMilliseconds());
+    longestBusy = std::max(longestBusy, probe.longestBusyMilliseconds());
+  }
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["longest_busy_ms"] = longestBusy;
+}
+BENCHMARK(BM_SaveStartOfSixtyPhotosInTheWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 // A layout of 100,000 placements kept as the process is told to end: the time to the kept
 // file, which must stay well within the 8 s the desktop leaves, and the part of it spent on

@@ -11,6 +11,7 @@
 #include "app/app_updater.h"
 #include "app/registered_defaults.h"
 #include "app/sheet_render_snapshot.h"
+#include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/user_defaults.h"
@@ -23,7 +24,6 @@
 #include "state/print_request_builder.h"
 #include "state/sidecar_bridge.h"
 #include "ui/canvas/canvas_widget.h"
-#include "ui/canvas/sheet_preview_png.h"
 #include "ui/kit/qt_dialogs.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/main_window_view.h"
@@ -67,9 +67,7 @@ GlimraApp::GlimraApp(Services services)
       announcements_(std::make_unique<AnnouncementService>(defaults_)),
       updater_(std::make_unique<AppUpdater>(defaults_, *dialogs_)) {
   state_->sheetPreviewRenderer = [](const AppState& state, int maxDimension) {
-    return [sheet = SheetRenderSnapshot::of(state), maxDimension] {
-      return renderSheetPreviewPNG(sheet.view(), maxDimension);
-    };
+    return sheetPreviewDrawing(state, maxDimension, ImageCache::shared());
   };
   state_->templatePlaceholderRenderer = templatePlaceholderPNG;
   // The library loads once the window has appeared; until then it is on its way, not empty.

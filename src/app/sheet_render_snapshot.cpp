@@ -2,9 +2,10 @@
 
 #include <set>
 
+#include "library/image_cache.h"
 #include "model/sheet_background_path.h"
-#include "state/app_state.h"
 #include "state/placed_stickers.h"
+#include "ui/canvas/sheet_preview_png.h"
 
 namespace glimra {
 
@@ -29,7 +30,20 @@ SheetRenderView SheetRenderSnapshot::view() const {
               .showBackground = showBackground,
               .showCutPreview = showCutPreview,
           },
-          defaultBackgroundPath};
+          defaultBackgroundPath, decodedImages.empty() ? nullptr : &decodedImages};
+}
+
+AppState::SheetPreviewDrawing sheetPreviewDrawing(const AppState& state, int maxDimension,
+                                                  ImageCache& images) {
+  SheetRenderSnapshot sheet = SheetRenderSnapshot::of(state);
+  for (const auto& [id, sticker] : sheet.stickers) {
+    if (!sticker.fileURL || sheet.decodedImages.contains(*sticker.fileURL)) continue;
+    if (std::optional<QImage> image = images.cached(QString::fromStdString(*sticker.fileURL)))
+      sheet.decodedImages.emplace(*sticker.fileURL, std::move(*image));
+  }
+  return [sheet = std::move(sheet), maxDimension] {
+    return renderSheetPreviewPNG(sheet.view(), maxDimension);
+  };
 }
 
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,11 +9,12 @@
 #include "model/sheet_settings.h"
 #include "model/sticker.h"
 #include "platform/uuid.h"
+#include "state/app_state.h"
 #include "ui/canvas/sheet_render_view.h"
 
 namespace glimra {
 
-class AppState;
+class ImageCache;
 
 // The document's sheet as the exports draw it, copied out of the application state so that
 // a worker can draw it while the user goes on editing: the placements, the stickers they
@@ -24,6 +26,9 @@ struct SheetRenderSnapshot {
   bool showBackground = true;
   bool showCutPreview = true;
   std::string defaultBackgroundPath;
+  // The stickers' images decoded already, by file, drawn instead of their files (see
+  // SheetRenderView::decodedImages); none for a drawing at full size.
+  std::unordered_map<std::string, QImage> decodedImages;
 
   // The state's document as it stands, without its selection or editing state.
   static SheetRenderSnapshot of(const AppState& state);
@@ -31,5 +36,11 @@ struct SheetRenderSnapshot {
   // The drawing of these values; it must not outlive the snapshot.
   SheetRenderView view() const;
 };
+
+// The drawing of the preview a saved layout holds, at most `maxDimension` pixels on its longer
+// side, from values copied now. The stickers' images are the copies `images` holds for the
+// window, already decoded; only those it lacks are read from their files.
+AppState::SheetPreviewDrawing sheetPreviewDrawing(const AppState& state, int maxDimension,
+                                                  ImageCache& images);
 
 }  // namespace glimra

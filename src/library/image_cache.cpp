@@ -58,6 +58,10 @@ QCoro::Task<std::optional<QImage>> ImageCache::image(QString path) {
   co_return loaded;
 }
 
+std::optional<QImage> ImageCache::cached(const QString& path) {
+  return cache_.object(cacheKey(path));
+}
+
 void ImageCache::insert(const QString& path, QImage thumbnail) {
   if (thumbnail.isNull()) return;
   const qint64 thumbnailCost = cost(thumbnail);

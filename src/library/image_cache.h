@@ -40,6 +40,9 @@ class ImageCache : public QObject {
   // request reads the file again. Two requests for a file still loading both load it.
   QCoro::Task<std::optional<QImage>> image(QString path);
 
+  // The copy kept of the file in its present state; nothing when none is kept. Never loads.
+  std::optional<QImage> cached(const QString& path);
+
   // Keeps `thumbnail` (thumbnailOf the file's decoded image) as the file's copy in its present
   // state: a file just written from an image in memory need not be read back.
   void insert(const QString& path, QImage thumbnail);

@@ -10,7 +10,7 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
                                        const std::vector<Placement>& placements,
                                        const SheetSettings& settings,
                                        const std::vector<StickerGroup>& groups,
-                                       const QByteArray& previewPNGData, ImageHashes* hashes) {
+                                       const QByteArray& previewPNGData, const Embed& embed) {
   std::unordered_set<Uuid> used;
   for (const Placement& placement : placements) used.insert(placement.stickerID);
   SessionDocument document;
@@ -19,8 +19,9 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
   document.settings = settings;
   for (const StickerGroup& group : groups) {
     for (const Sticker& sticker : group.stickers) {
-      if (used.contains(sticker.id))
-        document.stickers.push_back(SessionStickerAsset::fromSticker(sticker, hashes));
+      if (!used.contains(sticker.id)) continue;
+      document.stickers.push_back(embed ? embed(sticker)
+                                        : SessionStickerAsset::fromSticker(sticker));
     }
   }
   document.previewPNGData = previewPNGData;

@@ -17,8 +17,6 @@
 
 namespace glimra {
 
-class ImageHashes;
-
 // A saved layout or template: one self-contained JSON file with the placements, the sheet,
 // every sticker a placement uses (image and thumbnail embedded) and a preview of the sheet.
 struct SessionDocument {
@@ -33,13 +31,16 @@ struct SessionDocument {
   bool isTemplate = false;
   bool layoutLocked = false;
 
+  // How a sticker is embedded.
+  using Embed = std::function<SessionStickerAsset(const Sticker&)>;
+
   // Embeds every sticker of the groups that a placement (visible or not) uses, in group
-  // order; a sticker in two groups is embedded twice. Images without a hash of their own get
-  // theirs from `hashes` when given. Never fails.
+  // order, by `embed`, else with its files read (SessionStickerAsset::fromSticker); a sticker
+  // in two groups is embedded twice. Never fails unless `embed` does.
   static SessionDocument build(const Uuid& documentID, const std::vector<Placement>& placements,
                                const SheetSettings& settings,
                                const std::vector<StickerGroup>& groups,
-                               const QByteArray& previewPNGData, ImageHashes* hashes = nullptr);
+                               const QByteArray& previewPNGData, const Embed& embed = {});
 
   // Pretty-printed with sorted keys, written atomically; the file as written (nothing when it
   // is gone at once). Throws FileError, also when given up (see writeJsonFile). `beforePlace`

@@ -3,11 +3,9 @@
 #include <QFileInfo>
 
 #include "model/background_image_file.h"
-#include "model/image_hashes.h"
 #include "model/sticker_packages_folder.h"
 #include "model/svg_import.h"
 #include "platform/file_io.h"
-#include "platform/file_stamp.h"
 #include "platform/hashing.h"
 #include "platform/sha256.h"
 
@@ -43,18 +41,10 @@ void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers,
   }
 }
 
-SessionStickerAsset SessionStickerAsset::fromSticker(const Sticker& sticker, ImageHashes* hashes) {
+SessionStickerAsset SessionStickerAsset::fromSticker(const Sticker& sticker) {
   SessionStickerAsset asset = withoutFiles(sticker);
-  // Taken before the bytes are read: a file changed in between looks changed next time.
-  const auto stamp =
-      sticker.fileURL ? FileStamp::at(QString::fromStdString(*sticker.fileURL)) : std::nullopt;
   asset.imageData = readWhole(sticker.fileURL);
-  if (!asset.sourceFileHash && asset.imageData) {
-    asset.sourceFileHash =
-        hashes != nullptr && stamp
-            ? hashes->of(QString::fromStdString(*sticker.fileURL), *stamp, *asset.imageData)
-            : sha256Hex(*asset.imageData);
-  }
+  if (!asset.sourceFileHash && asset.imageData) asset.sourceFileHash = sha256Hex(*asset.imageData);
   asset.thumbnailData = readWhole(sticker.thumbnailURL);
   return asset;
 }

@@ -13,8 +13,6 @@
 
 namespace glimra {
 
-class ImageHashes;
-
 // A library sticker with its files replaced by their bytes, so documents and packages can
 // travel without the library they came from.
 struct SessionStickerAsset {
@@ -35,9 +33,8 @@ struct SessionStickerAsset {
   std::optional<bool> isPlaceholder;
 
   // Reads the sticker's image and thumbnail files; a file that cannot be read leaves its
-  // bytes absent. A sticker without the hash of its image gets it from `hashes` when given,
-  // else worked out now. Never fails.
-  static SessionStickerAsset fromSticker(const Sticker& sticker, ImageHashes* hashes = nullptr);
+  // bytes absent. A sticker without the hash of its image gets it worked out now. Never fails.
+  static SessionStickerAsset fromSticker(const Sticker& sticker);
   // The same without reading the files: no image or thumbnail bytes, and a hash only when
   // the sticker carries one.
   static SessionStickerAsset withoutFiles(const Sticker& sticker);
@@ -65,7 +62,8 @@ struct SessionStickerAsset {
 
 // Moves a sticker-level single outline onto the first traced or SVG layer (replacing what
 // that layer had); dropped when there is none. Older documents and packages carry it there.
-void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers, const std::optional<bool>& merge,
+void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers,
+                              const std::optional<bool>& merge,
                               const std::optional<CutPath>& outline);
 
 }  // namespace glimra

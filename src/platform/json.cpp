@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -37,6 +38,8 @@ Value sorted(Ordered& value) {
     }
     case Ordered::value_t::string:
       return std::move(value.get_ref<std::string&>());
+    case Ordered::value_t::binary:
+      return Value::binary(value.get_binary(), value.get_binary().subtype());
     case Ordered::value_t::boolean:
       return value.get<bool>();
     case Ordered::value_t::number_integer:
@@ -50,11 +53,24 @@ Value sorted(Ordered& value) {
   }
 }
 
+// Stand-ins are binary values, which no JSON text parses into: their bytes are the index of the
+// kept text they name, under a subtype of their own.
+constexpr std::uint8_t kStandInSubtype = 0x4B;
+
+std::size_t standInIndex(const Value::binary_t& bytes) {
+  std::uint64_t index = 0;
+  if (bytes.subtype() != kStandInSubtype || bytes.size() != sizeof index)
+    throw std::logic_error("a binary value that stands in for no kept text");
+  std::memcpy(&index, bytes.data(), sizeof index);
+  return static_cast<std::size_t>(index);
+}
+
 // Writes text exactly as the library's dump(2) does, but in pieces and with a fast path for
 // long plain strings (base64 image data), which the library would escape byte by byte.
 class PrettyWriter {
  public:
-  explicit PrettyWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) {}
+  PrettyWriter(const std::function<void(std::string_view)>& sink, const KeptTexts& kept)
+      : sink_(sink), kept_(kept) {}
   ~PrettyWriter() { flush(); }
 
   void write(const Value& value, int level) {
@@ -67,6 +83,9 @@ class PrettyWriter {
         return;
       case Value::value_t::string:
         writeString(value.get_ref<const std::string&>());
+        return;
+      case Value::value_t::binary:
+        writePlainString(kept_.at(standInIndex(value.get_binary())));
         return;
       default:
         buffer_ += value.dump();
@@ -98,15 +117,20 @@ class PrettyWriter {
     buffer_ += close;
   }
 
-  void writeString(const std::string& text) {
+  void writeString(std::string_view text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
       return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
     });
     if (!plain) {
-      buffer_ += Value(text).dump(-1, ' ', false, Value::error_handler_t::replace);
+      buffer_ += Value(std::string(text)).dump(-1, ' ', false, Value::error_handler_t::replace);
       flushIfLarge();
       return;
     }
+    writePlainString(text);
+  }
+
+  // A text known to need no escaping.
+  void writePlainString(std::string_view text) {
     buffer_ += '"';
     if (text.size() > kChunk) {
       flush();
@@ -129,6 +153,7 @@ class PrettyWriter {
 
   static constexpr std::size_t kChunk = 1 << 16;
   const std::function<void(std::string_view)>& sink_;
+  const KeptTexts& kept_;
   std::string buffer_;
 };
 
@@ -178,10 +203,18 @@ std::string writePretty(Ordered value) {
   return text;
 }
 
-void writePretty(Ordered value, const std::function<void(std::string_view)>& sink) {
+Ordered standIn(std::size_t index) {
+  const auto number = static_cast<std::uint64_t>(index);
+  std::vector<std::uint8_t> bytes(sizeof number);
+  std::memcpy(bytes.data(), &number, sizeof number);
+  return Ordered::binary(std::move(bytes), kStandInSubtype);
+}
+
+void writePretty(Ordered value, const std::function<void(std::string_view)>& sink,
+                 const KeptTexts& kept) {
   const Value sortedValue = sorted(value);
   value = nullptr;  // its strings were moved out; let the rest go before writing
-  PrettyWriter(sink).write(sortedValue, 0);
+  PrettyWriter(sink, kept).write(sortedValue, 0);
 }
 
 bool Codec<bool>::decode(const Value& value) {

@@ -121,21 +121,24 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
 
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp,
-                                             const std::function<void()>& beforePlace) {
+                                             const std::function<void()>& beforePlace,
+                                             const json::KeptTexts& kept) {
   FileFingerprint::Digest digest;
   writeFileAtomically(
       path,
-      [&path, &value, &digest, &givenUp](QIODevice& file) {
+      [&path, &value, &digest, &givenUp, &kept](QIODevice& file) {
         // The text writer hands on what it still holds as it ends, unwinding too, so a write
         // given up passes over the pieces after rather than throwing through the writer.
         bool stopped = false;
-        json::writePretty(std::move(value),
-                          [&file, &digest, &givenUp, &stopped](std::string_view piece) {
-                            stopped = stopped || (givenUp && givenUp());
-                            if (stopped) return;
-                            file.write(piece.data(), static_cast<qint64>(piece.size()));
-                            digest.add(piece.data(), piece.size());
-                          });
+        json::writePretty(
+            std::move(value),
+            [&file, &digest, &givenUp, &stopped](std::string_view piece) {
+              stopped = stopped || (givenUp && givenUp());
+              if (stopped) return;
+              file.write(piece.data(), static_cast<qint64>(piece.size()));
+              digest.add(piece.data(), piece.size());
+            },
+            kept);
         if (stopped) throw FileError("The write of " + path.toStdString() + " was given up.");
       },
       beforePlace);

@@ -115,24 +115,35 @@ void UserDefaults::setValue(std::string_view key, json::Value value) {
 }
 
 void UserDefaults::remove(std::string_view key) {
-  if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
-  save();
+  // The file is written only when it changes (or was not written before): each write waits
+  // for the disk.
+  if (const auto it = values_.find(key); it != values_.end()) {
+    values_.erase(it);
+    save();
+  } else if (!saved_) {
+    save();
+  }
   emit changed(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
 }
 
 void UserDefaults::store(std::string_view key, json::Value value) {
-  values_[std::string(key)] = std::move(value);
-  save();
+  json::Value& stored = values_[std::string(key)];
+  if (stored != value || !saved_) {
+    stored = std::move(value);
+    save();
+  }
   emit changed(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
 }
 
-void UserDefaults::save() const {
+void UserDefaults::save() {
   // A setting that cannot be saved must not take the application down; it stays in
-  // memory for this run and the failure is logged.
+  // memory for this run, the failure is logged, and the next assignment tries again.
   try {
     writeFileAtomically(filePath_, QByteArray::fromStdString(values_.dump(
                                        -1, ' ', false, json::Value::error_handler_t::replace)));
+    saved_ = true;
   } catch (const FileError& error) {
+    saved_ = false;
     logLine(std::string("[Glimra] ") + error.what());
   }
 }

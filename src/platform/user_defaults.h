@@ -12,7 +12,8 @@
 namespace glimra {
 
 // The user's settings: typed values in one compact JSON file, written atomically on every
-// change, with defaults registered at launch that stand in for keys never set.
+// change (an assignment of the value already held writes nothing), with defaults registered
+// at launch that stand in for keys never set.
 //
 // Readers look the value up on every call; a value of another kind than the reader asks
 // for (a text where a number is read) reads as absent, so each caller's fallback applies.
@@ -56,11 +57,12 @@ class UserDefaults : public QObject {
 
  private:
   void store(std::string_view key, json::Value value);
-  void save() const;
+  void save();
 
   QString filePath_;
   json::Value values_ = json::Value::object();
   json::Value registered_ = json::Value::object();
+  bool saved_ = true;  // the file holds the values
 };
 
 }  // namespace glimra

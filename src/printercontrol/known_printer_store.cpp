@@ -38,7 +38,9 @@ KnownPrinterStore& KnownPrinterStore::shared() {
 
 KnownPrinterStore::KnownPrinterStore(UserDefaults& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults) {
-  if (!defaults_.object(kModeKey)) defaults_.setBool(kModeKey, true);
+  // On until the user turns it off: registered rather than stored, so that a first start has
+  // nothing of its own to write.
+  defaults_.registerDefaults(json::Value{{std::string(kModeKey), true}});
   // A stored value of another kind reads as absent; the first-start value stands in.
   trustedOnlyMode_ = defaults_.boolean(kModeKey).value_or(true);
   trustedSerials_ = readSerials(defaults_);

@@ -4,6 +4,7 @@
 
 #include "model/background_image_file.h"
 #include "platform/file_io.h"
+#include "platform/json_file.h"
 
 namespace glimra {
 
@@ -17,7 +18,15 @@ std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp,
                                                  const std::function<void()>& beforePlace) {
-  std::optional<FileFingerprint> written = document.write(path, givenUp, beforePlace);
+  return writeDocumentFile(document.toJson(), path, givenUp, beforePlace);
+}
+
+std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
+                                                 const std::function<bool()>& givenUp,
+                                                 const std::function<void()>& beforePlace,
+                                                 const json::KeptTexts& kept) {
+  std::optional<FileFingerprint> written =
+      writeJsonFile(path, std::move(document), givenUp, beforePlace, kept);
   if (!QFileInfo(path).isFile())
     throw FileError("No file was written at " + path.toStdString() + ".");
   return written;

@@ -8,6 +8,7 @@
 #include "model/session_document.h"
 #include "model/sheet_settings.h"
 #include "platform/file_fingerprint.h"
+#include "platform/json.h"
 
 namespace glimra {
 
@@ -22,6 +23,12 @@ std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp = {},
                                                  const std::function<void()>& beforePlace = {});
+// The same for a layout or template already coded, its stand-ins written as the texts of
+// `kept` (see json::standIn).
+std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
+                                                 const std::function<bool()>& givenUp = {},
+                                                 const std::function<void()>& beforePlace = {},
+                                                 const json::KeptTexts& kept = {});
 
 // The sheet settings with the background image embedded when they name a usable image (read
 // from disk now).

@@ -1,24 +1,68 @@
 #include "state/layout_save_snapshot.h"
 
+#include <string>
 #include <unordered_set>
+#include <utility>
 
+#include "model/image_texts.h"
 #include "model/session_document.h"
 #include "state/document_file.h"
 
 namespace glimra {
+namespace {
 
-SessionDocument LayoutSaveSnapshot::document(ImageHashes* hashes) const {
+// Where one sticker's files are among the texts kept for the layout's file.
+struct StickerTexts {
+  std::optional<std::size_t> image;
+  std::optional<std::size_t> thumbnail;
+};
+
+}  // namespace
+
+SessionDocument LayoutSaveSnapshot::document() const {
+  return build({});
+}
+
+SessionDocument LayoutSaveSnapshot::build(const SessionDocument::Embed& embed) const {
   const QByteArray preview = requireSheetPreview(drawPreview ? drawPreview() : std::nullopt);
   SessionDocument document =
       SessionDocument::build(documentID, placements, withEmbeddedBackground(sheetSettings),
-                             placedStickers, preview, hashes);
+                             placedStickers, preview, embed);
   document.layoutLocked = layoutLocked;
   return document;
 }
 
 std::optional<FileFingerprint> LayoutSaveSnapshot::write(
-    const QString& path, ImageHashes* hashes, const std::function<void()>& beforePlace) const {
-  return writeDocumentFile(document(hashes), path, {}, beforePlace);
+    const QString& path, ImageTexts* kept, const std::function<void()>& beforePlace) const {
+  if (kept == nullptr) return writeDocumentFile(document(), path, {}, beforePlace);
+  // The files' texts are written from where they are kept: the document holds none of their
+  // bytes, nor its coded value a copy of their texts.
+  json::KeptTexts texts;
+  std::vector<StickerTexts> stickerTexts;
+  const auto embed = [kept, &texts, &stickerTexts](const Sticker& sticker) {
+    SessionStickerAsset asset = SessionStickerAsset::withoutFiles(sticker);
+    const auto textOf = [kept, &texts](const std::optional<std::string>& file, bool withHash)
+        -> std::pair<std::optional<std::size_t>, const ImageTexts::Text*> {
+      const ImageTexts::Text* text =
+          file ? kept->of(QString::fromStdString(*file), withHash) : nullptr;
+      if (text == nullptr) return {std::nullopt, nullptr};
+      texts.push_back(text->base64);
+      return {texts.size() - 1, text};
+    };
+    const auto [image, imageText] = textOf(sticker.fileURL, !asset.sourceFileHash);
+    if (imageText != nullptr && !asset.sourceFileHash) asset.sourceFileHash = imageText->hash;
+    stickerTexts.push_back({image, textOf(sticker.thumbnailURL, false).first});
+    return asset;
+  };
+  json::Ordered coded = build(embed).toJson();
+  kept->forgetUnused();
+  json::Ordered& stickers = coded["stickers"];
+  for (std::size_t i = 0; i < stickerTexts.size(); ++i) {
+    if (stickerTexts[i].image) stickers[i]["imageData"] = json::standIn(*stickerTexts[i].image);
+    if (stickerTexts[i].thumbnail)
+      stickers[i]["thumbnailData"] = json::standIn(*stickerTexts[i].thumbnail);
+  }
+  return writeDocumentFile(std::move(coded), path, {}, beforePlace, texts);
 }
 
 std::vector<StickerGroup> placedStickersOf(const std::vector<StickerGroup>& groups,

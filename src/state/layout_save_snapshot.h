@@ -15,7 +15,7 @@
 
 namespace glimra {
 
-class ImageHashes;
+class ImageTexts;
 
 // The open document as its layout file holds it, copied on the main thread (values only, no
 // file read) so that the file can be made and written on a worker while editing goes on.
@@ -29,13 +29,16 @@ struct LayoutSaveSnapshot {
   std::function<std::optional<QByteArray>()> drawPreview;
 
   // Reads the stickers' images and the background image and draws the preview: the layout
-  // as its file holds it. Images without a hash of their own take theirs from `hashes` when
-  // given. Throws a FileError with the user's text.
-  SessionDocument document(ImageHashes* hashes = nullptr) const;
-  // The same, written to `path`; the file as written. Throws a FileError with the user's text.
-  // `beforePlace` as for writeFileAtomically.
-  std::optional<FileFingerprint> write(const QString& path, ImageHashes* hashes = nullptr,
+  // as its file holds it. Throws a FileError with the user's text.
+  SessionDocument document() const;
+  // The same, written to `path`; the file as written. The stickers' images and thumbnails come
+  // from `kept` when given, which then keeps those of this layout. Throws a FileError with
+  // the user's text. `beforePlace` as for writeFileAtomically.
+  std::optional<FileFingerprint> write(const QString& path, ImageTexts* kept = nullptr,
                                        const std::function<void()>& beforePlace = {}) const;
+
+ private:
+  SessionDocument build(const SessionDocument::Embed& embed) const;
 };
 
 // The groups with only the stickers that a placement shows, in their order.

@@ -20,13 +20,13 @@ LayoutWriter::~LayoutWriter() {
 QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, QString path,
                                                    bool ownFile) {
   return run(
-      [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageHashes& hashes) {
+      [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageTexts& texts) {
         Outcome outcome;
         // Just before the written file is renamed into place: a save takes seconds.
         const auto look = [&] { outcome.keptAside = file_.setAsideChangedElsewhere(path); };
         try {
-          file_.know(
-              path, snapshot.write(path, &hashes, ownFile ? std::function<void()>(look) : nullptr));
+          file_.know(path,
+                     snapshot.write(path, &texts, ownFile ? std::function<void()>(look) : nullptr));
         } catch (const std::exception& error) {
           outcome.failure = error.what();
         }
@@ -35,11 +35,11 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
 }
 
 void LayoutWriter::know(QString path, FileFingerprint asRead) {
-  run([this, path = std::move(path), asRead](ImageHashes&) { file_.know(path, asRead); });
+  run([this, path = std::move(path), asRead](ImageTexts&) { file_.know(path, asRead); });
 }
 
 void LayoutWriter::knowAsItIs(QString path) {
-  run([this, path = std::move(path)](ImageHashes&) { file_.knowAsItIs(path); });
+  run([this, path = std::move(path)](ImageTexts&) { file_.knowAsItIs(path); });
 }
 
 }  // namespace glimra

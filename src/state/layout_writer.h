@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "model/image_hashes.h"
+#include "model/image_texts.h"
 #include "platform/file_fingerprint.h"
 #include "platform/owned_file.h"
 #include "state/layout_save_snapshot.h"
@@ -18,8 +18,8 @@ namespace glimra {
 
 // Writes the open document's layout files on a thread of their own, one after another in the
 // order asked, so the window goes on answering while a layout of photos is encoded and
-// written: a second save waits for the first. The hashes of the images written are kept
-// from one write to the next.
+// written: a second save waits for the first. The texts of the images written are kept from
+// one write to the next.
 class LayoutWriter {
  public:
   LayoutWriter();
@@ -54,15 +54,15 @@ class LayoutWriter {
   // The document's file as the writes know it.
   OwnedFile& ownedFile() { return file_; }
 
-  // Runs `job` with the kept image hashes in the same line, for layouts written elsewhere.
+  // Runs `job` with the kept image texts in the same line, for layouts written elsewhere.
   template <class Job>
   auto run(Job job) {
     return QtConcurrent::run(&pool_,
-                             [this, job = std::move(job)]() mutable { return job(hashes_); });
+                             [this, job = std::move(job)]() mutable { return job(texts_); });
   }
 
   // Runs `job` on a thread of its own, beside the writes rather than after them: for a copy
-  // that must not wait for a write a slow disk holds up. The kept image hashes are the
+  // that must not wait for a write a slow disk holds up. The kept image texts are the
   // writes' alone.
   template <class Job>
   auto runApart(Job job) {
@@ -80,7 +80,7 @@ class LayoutWriter {
   QThreadPool pool_;
   QThreadPool apart_;
   // Used only by the writes, which run one at a time.
-  ImageHashes hashes_;
+  ImageTexts texts_;
   // The file last read or written here, as it was then. Written by the writes, read too by
   // the keep that runs beside them.
   OwnedFile file_;

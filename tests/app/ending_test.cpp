@@ -367,7 +367,7 @@ TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
   const std::vector<Placement> saved = state->placements();
   // The slow disk: the writer's thread is held until the layout is kept elsewhere.
   std::atomic<bool> keptMeanwhile = false;
-  state->layoutWriter().run([&keptMeanwhile](ImageHashes&) {
+  state->layoutWriter().run([&keptMeanwhile](ImageTexts&) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < kEventWaitCapMs) {

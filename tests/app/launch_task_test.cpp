@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <string>
 
 #include "app_fixture.h"
 #include "library/library_manager.h"
@@ -104,6 +109,58 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
   EXPECT_TRUE(readInTheBackground) << "read on a worker, the window taking no edits meanwhile";
   EXPECT_TRUE(app->mainWindow().centralWidget()->isEnabled());
   EXPECT_TRUE(app->delegate().pendingOpenURLs.isEmpty());
+}
+
+// The times a file is put in place under its name, as an atomic write does, counted by the
+// kernel's notes on its folder.
+class FileReplacements {
+ public:
+  explicit FileReplacements(const QString& path)
+      : name_(QFileInfo(path).fileName().toStdString()),
+        fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(path).absolutePath()),
+                                  IN_MOVED_TO | IN_CLOSE_WRITE),
+              0);
+  }
+  ~FileReplacements() { ::close(fd_); }
+  FileReplacements(const FileReplacements&) = delete;
+  FileReplacements& operator=(const FileReplacements&) = delete;
+
+  // Those since the last call.
+  int count() {
+    int replaced = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t read = 0; (read = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + read;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && name_ == event->name) ++replaced;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return replaced;
+  }
+
+ private:
+  std::string name_;
+  int fd_;
+};
+
+// Each write of the settings file waits for the disk on the main thread: a start writes it
+// once at most, the first (whose settings are all new), and none after it.
+TEST_F(LaunchFixture, AStartWritesTheSettingsFileOnceAtMost) {
+  UserDefaults& defaults = UserDefaults::standard();
+  for (const char* key : {"settingsInitialTab", "trustedOnlyMode"}) defaults.remove(key);
+  defaults.setText("announcementFeedBaseURL", "http://127.0.0.1:9");  // as makeApp sets it
+  FileReplacements written(defaults.filePath());
+  for (const int start : {0, 1}) {
+    auto app = makeApp();
+    app->show();
+    waitForLibrary(*app);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(written.count(), 1 - start) << "start " << start;
+    EXPECT_EQ(defaults.text("settingsInitialTab"), "general");
+    EXPECT_EQ(defaults.boolean("trustedOnlyMode"), true);
+  }
 }
 
 TEST_F(LaunchFixture, SettingsWindowNeverKeepsTheApplicationAlive) {

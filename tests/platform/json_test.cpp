@@ -113,6 +113,19 @@ TEST(Json, PrettyTextMatchesTheLibrarysLayout) {
   EXPECT_EQ(pieces, writePretty(value));
 }
 
+// Texts kept elsewhere are written where their stand-ins are, as the strings themselves would
+// be, whatever their length.
+TEST(Json, StandInsAreWrittenAsTheTextsTheyName) {
+  const std::string longText(200000, 'Q');
+  const KeptTexts kept{"short", longText};
+  const Ordered named = {{"b", standIn(1)}, {"a", Ordered::array({standIn(0), "plain"})}};
+  const Ordered held = {{"b", longText}, {"a", Ordered::array({"short", "plain"})}};
+  std::string pieces;
+  writePretty(
+      named, [&](std::string_view piece) { pieces.append(piece); }, kept);
+  EXPECT_EQ(pieces, writePretty(held));
+}
+
 TEST(Json, RoundTripThroughSelfCodingTypes) {
   const std::vector<Item> items{{3, Shade::dark}, {-4, std::nullopt}};
   const std::string text = writeCompact(encode(items));

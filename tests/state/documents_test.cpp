@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <qcoro/qcorotask.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include "document_fixture.h"
 #include "model/session_document.h"
 #include "platform/file_io.h"
+#include "platform/sha256.h"
 #include "platform/undo_manager.h"
 #include "state/recent_documents.h"
 #include "support/event_wait.h"
@@ -94,6 +97,60 @@ TEST_F(DocumentFixture, SavedLayoutOpensWithEverythingItHad) {
   EXPECT_EQ(readFile(QString::fromStdString(*reopened.thumbnailURL)),
             readFile(QString::fromStdString(*heart.thumbnailURL)));
   EXPECT_EQ(reopened.sourceFileName, "heart.png");
+}
+
+// Images a layout embeds are read and encoded once: a later save embeds each image whose file
+// has not changed since (its size and modification time the same) as it was then, without
+// reading it again. A file written since is read again, and so is one the layout let go of.
+TEST_F(DocumentFixture, ASaveEncodesOnlyImagesChangedSinceTheLastSave) {
+  Sticker heart = makeSticker("heart");
+  heart.sourceFileHash.reset();
+  const QString image = QString::fromStdString(*heart.fileURL);
+  const QByteArray first = readFile(image);
+  layOut({heart}, {0});
+  const QString file = path("Sheet.glimra");
+  const auto embedded = [&file] {
+    const SessionDocument written = SessionDocument::read(file);
+    EXPECT_EQ(written.stickers.size(), 1u);
+    return written.stickers.empty() ? SessionStickerAsset{} : written.stickers.front();
+  };
+  // Other bytes of the same size, under the modification time the file had.
+  const auto rewriteInPlace = [&image](const QByteArray& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(image).constData(), &before), 0);
+    QFile out(image);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(image).constData(), times, 0), 0);
+  };
+  QByteArray second = first;
+  second[second.size() - 1] = static_cast<char>(second.back() ^ 0x55);
+  QByteArray third = first;
+  third[third.size() - 2] = static_cast<char>(third[third.size() - 2] ^ 0x55);
+
+  ASSERT_TRUE(state->writeDocument(file));
+  EXPECT_EQ(embedded().imageData, first);
+  EXPECT_EQ(embedded().sourceFileHash, sha256Hex(first));
+
+  rewriteInPlace(second);
+  ASSERT_TRUE(state->writeDocument(file));
+  EXPECT_EQ(embedded().imageData, first) << "as encoded for the last save";
+  EXPECT_EQ(embedded().sourceFileHash, sha256Hex(first));
+
+  ::utimensat(AT_FDCWD, QFile::encodeName(image).constData(), nullptr, 0);
+  ASSERT_TRUE(state->writeDocument(file));
+  EXPECT_EQ(embedded().imageData, second) << "written since: read again";
+  EXPECT_EQ(embedded().sourceFileHash, sha256Hex(second));
+
+  const std::vector<Placement> placed = state->placements();
+  state->setPlacements({});
+  ASSERT_TRUE(state->writeDocument(file));
+  rewriteInPlace(third);
+  state->setPlacements(placed);
+  ASSERT_TRUE(state->writeDocument(file));
+  EXPECT_EQ(embedded().imageData, third) << "let go of when the layout no longer held it";
 }
 
 TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {

@@ -16,7 +16,7 @@ class HeldLayoutWriter {
   enum class Line { writes, apart };
 
   explicit HeldLayoutWriter(LayoutWriter& writer, Line line = Line::writes)
-      : held_(line == Line::writes ? writer.run([this](ImageHashes&) { waitForRelease(); })
+      : held_(line == Line::writes ? writer.run([this](ImageTexts&) { waitForRelease(); })
                                    : writer.runApart([this] { waitForRelease(); })) {}
   ~HeldLayoutWriter() {
     release();

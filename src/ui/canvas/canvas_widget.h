@@ -132,6 +132,10 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   void trackShift(Qt::KeyboardModifiers modifiers);
   // Ends the gesture of a press whose release will not come.
   void abandonPress();
+  // Whether a tool follows the left button held down.
+  bool isPressHeld() const;
+  // The press is over: what waited for it happens.
+  void pressEnded();
   void zoomMoved();
 
   // What the tools ask of the canvas.
@@ -195,6 +199,7 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
 
   QImage backdrop_;
   bool backdropStale_ = true;
+  bool gridFrameHeld_ = false;  // a frame of the grid waits for the press to end
   // The paper with its background image at the shown zoom, and what it was drawn for.
   QImage paperLayer_;
   std::optional<std::tuple<double, qreal, Appearance, qint64, Size>> paperLayerKey_;

@@ -77,6 +77,15 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CanvasWidget::abandonPress() {
   if (pressTool_) std::exchange(pressTool_, nullptr)->abandonPress();
+  pressEnded();
+}
+
+bool CanvasWidget::isPressHeld() const {
+  return pressTool_ != nullptr && pressTool_->holdsPress();
+}
+
+void CanvasWidget::pressEnded() {
+  if (gridFrameHeld_ && !isPressHeld()) gridFrame();
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -90,11 +99,13 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
   trackShift(event->modifiers());
-  if (!pressTool_ || !pressTool_->holdsPress() || event->button() != Qt::LeftButton) {
+  if (!isPressHeld() || event->button() != Qt::LeftButton) {
     QWidget::mouseReleaseEvent(event);
+    pressEnded();
     return;
   }
   std::exchange(pressTool_, nullptr)->released(pointerOf(*event));
+  pressEnded();
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event) {

@@ -52,8 +52,9 @@ void CanvasWidget::paintBackdrop(QPainter& painter, Appearance appearance) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (backdropStale_ || backdrop_.size() != pixels || backdrop_.devicePixelRatio() != ratio) {
-    // Opaque, so that it is copied rather than blended.
-    backdrop_ = QImage(pixels, QImage::Format_RGB32);
+    // Opaque, so that it is copied rather than blended; drawn again in the memory it has while
+    // its size holds.
+    if (backdrop_.size() != pixels) backdrop_ = QImage(pixels, QImage::Format_RGB32);
     backdrop_.setDevicePixelRatio(ratio);
     backdrop_.fill(palette().color(QPalette::Window));
     QPainter backdrop(&backdrop_);
@@ -148,6 +149,13 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
 }
 
 void CanvasWidget::gridFrame() {
+  // A frame of the grid draws the whole backdrop again, which a frame of a drag must not wait
+  // for: the grid holds still until the press ends.
+  if (isPressHeld()) {
+    gridFrameHeld_ = true;
+    return;
+  }
+  gridFrameHeld_ = false;
   backdropStale_ = true;
   // The grid shows only around the paper; the paper itself need not be drawn again.
   const QRectF paper = toQRect(displayedView().sheetRect());

@@ -1,6 +1,7 @@
 #include "ui/canvas/sheet_render_view.h"
 
 #include <QImage>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,9 @@ void paintCovering(QPainter& painter, const QImage& image, const QRectF& area) {
 constexpr double kMinimumPixelsPerPoint = 300.0 / kSheetPointsPerInch;
 
 // Images are decoded a few at a time in parallel and let go once drawn, so a sheet of many
-// large stickers neither waits on one decode after another nor exhausts memory.
+// large stickers neither waits on one decode after another nor exhausts memory. They are
+// decoded on threads of their own: Qt fills large areas on the threads of its shared pool,
+// and the window's painting would wait behind the decodes for them.
 constexpr std::size_t kParallelDecodes = 8;
 
 struct StickerArt {
@@ -52,7 +55,12 @@ struct StickerArt {
   const Sticker* sticker;
 };
 
-std::optional<QImage> decodeArt(const StickerArt& art, double pixelsPerPoint) {
+std::optional<QImage> decodeArt(const StickerArt& art, double pixelsPerPoint,
+                                const std::unordered_map<std::string, QImage>* decoded) {
+  if (decoded != nullptr) {
+    if (const auto found = decoded->find(*art.sticker->fileURL); found != decoded->end())
+      return found->second;
+  }
   const RasterCoverLayout layout{*art.placement, *art.sticker};
   const auto drawable = PrintJobRenderer::loadImageForDrawing(
       QString::fromStdString(*art.sticker->fileURL), [&layout, pixelsPerPoint](QSizeF stored) {
@@ -100,6 +108,8 @@ void SheetRenderView::paint(QPainter& painter) const {
     return a.sticker == b.sticker && a.placement->size == b.placement->size &&
            a.placement->rasterScale == b.placement->rasterScale;
   };
+  QThreadPool decoding;
+  decoding.setMaxThreadCount(static_cast<int>(kParallelDecodes));
   for (std::size_t first = 0; first < arts.size();) {
     // The next placements in drawing order, up to kParallelDecodes different images.
     std::vector<StickerArt> decodes;
@@ -114,8 +124,9 @@ void SheetRenderView::paint(QPainter& painter) const {
       if (known == decodes.end()) decodes.push_back(arts[end]);
     }
     const auto images = QtConcurrent::blockingMapped<std::vector<std::optional<QImage>>>(
-        decodes,
-        [pixelsPerPoint](const StickerArt& art) { return decodeArt(art, pixelsPerPoint); });
+        &decoding, decodes, [this, pixelsPerPoint](const StickerArt& art) {
+          return decodeArt(art, pixelsPerPoint, decodedImages);
+        });
     for (std::size_t i = first; i < end; ++i) {
       const std::optional<QImage>& image = images[decodeOf[i - first]];
       if (!image) continue;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPainter>
 #include <string>
+#include <unordered_map>
 
 #include "model/sheet_scene.h"
 
@@ -14,10 +16,13 @@ namespace glimra {
 struct SheetRenderView {
   SheetScene scene;                   // kept no longer than the scene may be (see SheetScene)
   std::string defaultBackgroundPath;  // the user's default background image, or empty
+  // Sticker images decoded already, by file, drawn as they are rather than read again; kept
+  // no longer than the view. For drawings small enough for the window's own copies.
+  const std::unordered_map<std::string, QImage>* decodedImages = nullptr;
 
   // Paints the sheet in sheet points (96 per inch) with its top-left corner at the
-  // painter's origin; scale the painter for other resolutions. Images are read from disk
-  // now; whatever does not load is left out and the rest is drawn.
+  // painter's origin; scale the painter for other resolutions. Images not decoded already
+  // are read from disk now; whatever does not load is left out and the rest is drawn.
   void paint(QPainter& painter) const;
 };
 

@@ -22,6 +22,7 @@
 #include "ui/canvas/canvas_press_target.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/selection_frame.h"
+#include "ui/kit/cmy_dot_grid_background.h"
 #include "ui/kit/glim_slider.h"
 #include "ui/kit/native_slider.h"
 
@@ -183,6 +184,48 @@ TEST_F(CanvasFixture, SpaceInTheMiddleOfAPlacementDragPansAndTheDragStillEnds) {
   const QPointF at = onCanvas(dragged);
   drag(at, at + QPointF(0, 30));
   EXPECT_GT(placement(one).position.y, dragged.y);
+}
+
+// Counts the canvas's paints.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Each frame of the moving dot grid draws the whole backdrop again. A drag's frames must not
+// wait for that: the grid holds still while the press lasts and catches up when it ends.
+TEST_F(CanvasFixture, TheMovingGridHoldsStillWhileADragLasts) {
+  const Uuid one = place(sticker, {200, 200}, {80, 80});
+  ASSERT_TRUE(canvas->isGridAnimating());
+  auto* grid = canvas->findChild<DotGridAnimation*>();
+  ASSERT_NE(grid, nullptr);
+  const QPointF from = onCanvas({200, 200});
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, from + QPointF(20, 0), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(canvas->interaction().fields().dragID);
+
+  PaintCount painted;
+  canvas->installEventFilter(&painted);
+  emit grid->frame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.paints, 0) << "the grid's frame waits for the drag";
+  mouse(QEvent::MouseMove, from + QPointF(30, 0), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.paints, 1) << "the drag's frame";
+
+  mouse(QEvent::MouseButtonRelease, from + QPointF(30, 0), Qt::NoButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.paints, 2);
+  EXPECT_GT(placement(one).position.x, 200);
+  // Once the press has ended, the grid moves again.
+  emit grid->frame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.paints, 3);
+  canvas->removeEventFilter(&painted);
 }
 
 TEST_F(CanvasFixture, SpaceStaysWithAFocusedButtonOrTextField) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/file_stamp.h"
+
+namespace glimra {
+
+// The image files a layout embeds, as their base64 text and, once asked for, their SHA-256,
+// kept with each file's stamp from one save to the next: saving a layout again neither reads,
+// hashes nor encodes an image that has not changed since, which was most of the save of a
+// layout of photos. Only the files of the last save are kept.
+//
+// Not for use on two threads at once.
+class ImageTexts {
+ public:
+  struct Text {
+    std::string base64;
+    std::optional<std::string> hash;  // SHA-256, hexadecimal
+  };
+
+  // The file at `path` as it is embedded, with its hash when `withHash`: what is kept for it
+  // when its stamp still matches, else read now and kept. Nothing when it cannot be read.
+  // Asked for again before forgetUnused, it is what it was the first time. The text stays
+  // where it is until the file is asked for after forgetUnused.
+  const Text* of(const QString& path, bool withHash);
+  // Lets go of the files not asked for since the last time: those no layout holds now.
+  void forgetUnused();
+
+ private:
+  struct Kept {
+    FileStamp stamp;
+    Text text;
+    bool used = true;
+  };
+  std::unordered_map<QString, Kept> kept_;
+};
+
+}  // namespace glimra
