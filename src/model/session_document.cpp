@@ -31,7 +31,11 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
 std::optional<FileFingerprint> SessionDocument::write(
     const QString& path, const std::function<bool()>& givenUp,
     const std::function<void()>& beforePlace) const {
-  return writeJsonFile(path, toJson(), givenUp, beforePlace);
+  // The images are encoded as they are written, never held whole as text as well as bytes:
+  // the layout kept as the process is told to end has seconds on a busy machine.
+  json::Kept kept;
+  json::Ordered coded = toJson(&kept);
+  return writeJsonFile(path, std::move(coded), givenUp, beforePlace, kept);
 }
 
 SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead) {
@@ -60,12 +64,14 @@ SessionDocument SessionDocument::fromReader(const json::ObjectReader& object) {
   return document;
 }
 
-json::Ordered SessionDocument::toJson() const {
+json::Ordered SessionDocument::toJson(json::Kept* kept) const {
+  json::Ordered coded = json::Ordered::array();
+  for (const SessionStickerAsset& sticker : stickers) coded.push_back(sticker.toJson(kept));
   return {{"schemaVersion", schemaVersion},
           {"documentID", documentID.text()},
           {"placements", json::encode(placements)},
           {"settings", settings.toJson()},
-          {"stickers", json::encode(stickers)},
+          {"stickers", std::move(coded)},
           {"previewPNGData", json::encode(previewPNGData)},
           {"isTemplate", isTemplate},
           {"layoutLocked", layoutLocked}};

@@ -56,7 +56,8 @@ struct SessionDocument {
   // The same from a value taken apart as it is read, as `read` does: the images' text is freed
   // as their bytes are decoded, so the two are never both whole in memory.
   static SessionDocument fromJson(json::Value&& value);
-  json::Ordered toJson() const;
+  // With `kept`, the images' bytes are named rather than held (see SessionStickerAsset).
+  json::Ordered toJson(json::Kept* kept = nullptr) const;
 
  private:
   static SessionDocument fromReader(const json::ObjectReader& object);

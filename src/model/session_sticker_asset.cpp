@@ -160,7 +160,7 @@ SessionStickerAsset SessionStickerAsset::fromReader(const json::ObjectReader& ob
   return asset;
 }
 
-json::Ordered SessionStickerAsset::toJson() const {
+json::Ordered SessionStickerAsset::toJson(json::Kept* kept) const {
   // Room for every key at once: the object's entries cannot be moved when it grows (their
   // keys are const), so each growth would copy the megabytes of image text put in before.
   json::Ordered out = json::Ordered::object();
@@ -174,8 +174,17 @@ json::Ordered SessionStickerAsset::toJson() const {
   put("sourceFileName", sourceFileName);
   put("sourceFileHash", sourceFileHash);
   put("imageFileExtension", imageFileExtension);
-  put("imageData", imageData);
-  put("thumbnailData", thumbnailData);
+  const auto putBytes = [&out, kept](const char* key, const std::optional<QByteArray>& bytes) {
+    if (!bytes) return;
+    if (kept == nullptr) {
+      out[key] = json::encode(*bytes);
+      return;
+    }
+    kept->bytes.push_back(&*bytes);
+    out[key] = json::bytesStandIn(kept->bytes.size() - 1);
+  };
+  putBytes("imageData", imageData);
+  putBytes("thumbnailData", thumbnailData);
   put("cutLayers", cutLayers);
   put("preferredPlacementWidth", preferredPlacementWidth);
   put("preferredPlacementHeight", preferredPlacementHeight);

@@ -52,7 +52,9 @@ struct SessionStickerAsset {
   // The same from a value taken apart as it is read: each image's text is freed once its bytes
   // are decoded.
   static SessionStickerAsset fromJson(json::Value&& value);
-  json::Ordered toJson() const;
+  // With `kept`, the image and thumbnail bytes are named there rather than held as text (see
+  // json::bytesStandIn): they are encoded as the value is written, and must outlive that.
+  json::Ordered toJson(json::Kept* kept = nullptr) const;
 
   friend bool operator==(const SessionStickerAsset&, const SessionStickerAsset&) = default;
 

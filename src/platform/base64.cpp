@@ -22,11 +22,12 @@ constexpr auto kDecode = decodeTable();
 
 // Written straight into the text rather than through Qt's encoder and a copy: a document
 // writes hundreds of megabytes of it.
-std::string base64Encode(const QByteArray& bytes) {
-  const auto* source = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const std::size_t size = static_cast<std::size_t>(bytes.size());
-  std::string text((size + 2) / 3 * 4, '=');
-  char* target = text.data();
+void appendBase64(std::string& text, std::string_view bytes) {
+  const auto* source = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  const std::size_t start = text.size();
+  text.resize(start + (size + 2) / 3 * 4, '=');
+  char* target = text.data() + start;
   std::size_t i = 0;
   for (; i + 3 <= size; i += 3, target += 4) {
     const unsigned bits = source[i] << 16 | source[i + 1] << 8 | source[i + 2];
@@ -35,12 +36,17 @@ std::string base64Encode(const QByteArray& bytes) {
     target[2] = kAlphabet[bits >> 6 & 63];
     target[3] = kAlphabet[bits & 63];
   }
-  if (i == size) return text;
+  if (i == size) return;
   // One byte left makes "xx==", two make "xxx=".
   const unsigned bits = source[i] << 16 | (i + 1 < size ? source[i + 1] << 8 : 0);
   target[0] = kAlphabet[bits >> 18];
   target[1] = kAlphabet[bits >> 12 & 63];
   if (i + 1 < size) target[2] = kAlphabet[bits >> 6 & 63];
+}
+
+std::string base64Encode(const QByteArray& bytes) {
+  std::string text;
+  appendBase64(text, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   return text;
 }
 

@@ -53,14 +53,21 @@ Value sorted(Ordered& value) {
   }
 }
 
-// Stand-ins are binary values, which no JSON text parses into: their bytes are the index of the
-// kept text they name, under a subtype of their own.
+// Stand-ins are binary values, which no JSON text parses into: their bytes are the index of
+// what they name, under a subtype for each kind.
 constexpr std::uint8_t kStandInSubtype = 0x4B;
+constexpr std::uint8_t kBytesStandInSubtype = 0x42;
+
+Ordered standInOf(std::size_t index, std::uint8_t subtype) {
+  const auto number = static_cast<std::uint64_t>(index);
+  std::vector<std::uint8_t> bytes(sizeof number);
+  std::memcpy(bytes.data(), &number, sizeof number);
+  return Ordered::binary(std::move(bytes), subtype);
+}
 
 std::size_t standInIndex(const Value::binary_t& bytes) {
   std::uint64_t index = 0;
-  if (bytes.subtype() != kStandInSubtype || bytes.size() != sizeof index)
-    throw std::logic_error("a binary value that stands in for no kept text");
+  if (bytes.size() != sizeof index) throw std::logic_error("a binary value that names nothing");
   std::memcpy(&index, bytes.data(), sizeof index);
   return static_cast<std::size_t>(index);
 }
@@ -69,7 +76,7 @@ std::size_t standInIndex(const Value::binary_t& bytes) {
 // long plain strings (base64 image data), which the library would escape byte by byte.
 class PrettyWriter {
  public:
-  PrettyWriter(const std::function<void(std::string_view)>& sink, const KeptTexts& kept)
+  PrettyWriter(const std::function<void(std::string_view)>& sink, const Kept& kept)
       : sink_(sink), kept_(kept) {}
   ~PrettyWriter() { flush(); }
 
@@ -85,7 +92,7 @@ class PrettyWriter {
         writeString(value.get_ref<const std::string&>());
         return;
       case Value::value_t::binary:
-        writePlainString(kept_.at(standInIndex(value.get_binary())));
+        writeStandIn(value.get_binary());
         return;
       default:
         buffer_ += value.dump();
@@ -129,6 +136,33 @@ class PrettyWriter {
     writePlainString(text);
   }
 
+  void writeStandIn(const Value::binary_t& standIn) {
+    const std::size_t index = standInIndex(standIn);
+    switch (standIn.subtype()) {
+      case kStandInSubtype:
+        writePlainString(kept_.texts.at(index));
+        return;
+      case kBytesStandInSubtype:
+        writeBase64(*kept_.bytes.at(index));
+        return;
+      default:
+        throw std::logic_error("a binary value that stands in for nothing kept");
+    }
+  }
+
+  // Encoded a piece at a time into the buffer: never held whole as text.
+  void writeBase64(const QByteArray& bytes) {
+    constexpr std::size_t kPieceBytes = kChunk / 4 * 3;
+    const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    buffer_ += '"';
+    for (std::size_t at = 0; at < all.size(); at += kPieceBytes) {
+      appendBase64(buffer_, all.substr(at, kPieceBytes));
+      flushIfLarge();
+    }
+    buffer_ += '"';
+    flushIfLarge();
+  }
+
   // A text known to need no escaping.
   void writePlainString(std::string_view text) {
     buffer_ += '"';
@@ -153,7 +187,7 @@ class PrettyWriter {
 
   static constexpr std::size_t kChunk = 1 << 16;
   const std::function<void(std::string_view)>& sink_;
-  const KeptTexts& kept_;
+  const Kept& kept_;
   std::string buffer_;
 };
 
@@ -204,14 +238,15 @@ std::string writePretty(Ordered value) {
 }
 
 Ordered standIn(std::size_t index) {
-  const auto number = static_cast<std::uint64_t>(index);
-  std::vector<std::uint8_t> bytes(sizeof number);
-  std::memcpy(bytes.data(), &number, sizeof number);
-  return Ordered::binary(std::move(bytes), kStandInSubtype);
+  return standInOf(index, kStandInSubtype);
+}
+
+Ordered bytesStandIn(std::size_t index) {
+  return standInOf(index, kBytesStandInSubtype);
 }
 
 void writePretty(Ordered value, const std::function<void(std::string_view)>& sink,
-                 const KeptTexts& kept) {
+                 const Kept& kept) {
   const Value sortedValue = sorted(value);
   value = nullptr;  // its strings were moved out; let the rest go before writing
   PrettyWriter(sink, kept).write(sortedValue, 0);

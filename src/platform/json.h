@@ -167,19 +167,25 @@ std::string writeCompact(const Ordered& value);
 // caller that hands it over (large documents) never holds two copies of its strings.
 std::string writePretty(Ordered value);
 
-// Texts kept elsewhere that a value names rather than holds (see `standIn`): a document's
-// embedded images are written from where their texts are kept, never copied into its value.
-// They need no escaping (base64, say) and are written as they are.
-using KeptTexts = std::vector<std::string_view>;
+// What a value names rather than holds (see `standIn`): a document's embedded images are
+// written from where they are kept, never copied into its value as text.
+struct Kept {
+  // Written as they are: they need no escaping (base64, say).
+  std::vector<std::string_view> texts;
+  // Written as their base64 text, encoded piece by piece as it is written.
+  std::vector<const QByteArray*> bytes;
+};
 
-// A value that writePretty writes as the JSON string `kept[index]`.
+// A value that writePretty writes as the JSON string `kept.texts[index]`.
 Ordered standIn(std::size_t index);
+// A value that writePretty writes as the base64 text of `kept.bytes[index]`.
+Ordered bytesStandIn(std::size_t index);
 
 // The same text, handed to `sink` in pieces: files of hundreds of megabytes of embedded
-// images are written without building the whole text first. Stand-ins are written as the
-// texts of `kept` they name.
+// images are written without building the whole text first. Stand-ins are written as what of
+// `kept` they name.
 void writePretty(Ordered value, const std::function<void(std::string_view)>& sink,
-                 const KeptTexts& kept = {});
+                 const Kept& kept = {});
 
 // ---- codecs of the basic types ----
 

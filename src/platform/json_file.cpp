@@ -122,7 +122,7 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp,
                                              const std::function<void()>& beforePlace,
-                                             const json::KeptTexts& kept) {
+                                             const json::Kept& kept) {
   FileFingerprint::Digest digest;
   writeFileAtomically(
       path,

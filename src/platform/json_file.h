@@ -22,7 +22,7 @@ inline constexpr qint64 kMaxJsonFileBytes = qint64{512} << 20;
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp = {},
                                              const std::function<void()>& beforePlace = {},
-                                             const json::KeptTexts& kept = {});
+                                             const json::Kept& kept = {});
 
 // Throws FileError (unreadable, too large) or json::DecodeError (not JSON).
 json::Value readJsonFile(const QString& path, qint64 maxBytes = kMaxJsonFileBytes);

@@ -14,22 +14,31 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview) {
   return *preview;
 }
 
+namespace {
+
+// A file system that takes a write and shows nothing for it (a folder gone meanwhile) must not
+// pass for a saved layout.
+std::optional<FileFingerprint> requireWritten(std::optional<FileFingerprint> written,
+                                              const QString& path) {
+  if (!QFileInfo(path).isFile())
+    throw FileError("No file was written at " + path.toStdString() + ".");
+  return written;
+}
+
+}  // namespace
+
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp,
                                                  const std::function<void()>& beforePlace) {
-  return writeDocumentFile(document.toJson(), path, givenUp, beforePlace);
+  return requireWritten(document.write(path, givenUp, beforePlace), path);
 }
 
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp,
                                                  const std::function<void()>& beforePlace,
-                                                 const json::KeptTexts& kept) {
-  std::optional<FileFingerprint> written =
-      writeJsonFile(path, std::move(document), givenUp, beforePlace, kept);
-  if (!QFileInfo(path).isFile())
-    throw FileError("No file was written at " + path.toStdString() + ".");
-  return written;
+                                                 const json::Kept& kept) {
+  return requireWritten(writeJsonFile(path, std::move(document), givenUp, beforePlace, kept), path);
 }
 
 SheetSettings withEmbeddedBackground(SheetSettings settings) {

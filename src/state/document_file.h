@@ -28,7 +28,7 @@ std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp = {},
                                                  const std::function<void()>& beforePlace = {},
-                                                 const json::KeptTexts& kept = {});
+                                                 const json::Kept& kept = {});
 
 // The sheet settings with the background image embedded when they name a usable image (read
 // from disk now).

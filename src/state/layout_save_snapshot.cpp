@@ -37,7 +37,7 @@ std::optional<FileFingerprint> LayoutSaveSnapshot::write(
   if (kept == nullptr) return writeDocumentFile(document(), path, {}, beforePlace);
   // The files' texts are written from where they are kept: the document holds none of their
   // bytes, nor its coded value a copy of their texts.
-  json::KeptTexts texts;
+  json::Kept texts;
   std::vector<StickerTexts> stickerTexts;
   const auto embed = [kept, &texts, &stickerTexts](const Sticker& sticker) {
     SessionStickerAsset asset = SessionStickerAsset::withoutFiles(sticker);
@@ -46,8 +46,8 @@ std::optional<FileFingerprint> LayoutSaveSnapshot::write(
       const ImageTexts::Text* text =
           file ? kept->of(QString::fromStdString(*file), withHash) : nullptr;
       if (text == nullptr) return {std::nullopt, nullptr};
-      texts.push_back(text->base64);
-      return {texts.size() - 1, text};
+      texts.texts.push_back(text->base64);
+      return {texts.texts.size() - 1, text};
     };
     const auto [image, imageText] = textOf(sticker.fileURL, !asset.sourceFileHash);
     if (imageText != nullptr && !asset.sourceFileHash) asset.sourceFileHash = imageText->hash;

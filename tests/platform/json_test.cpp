@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base64.h"
+
 namespace glimra::json {
 namespace {
 
@@ -113,13 +115,25 @@ TEST(Json, PrettyTextMatchesTheLibrarysLayout) {
   EXPECT_EQ(pieces, writePretty(value));
 }
 
-// Texts kept elsewhere are written where their stand-ins are, as the strings themselves would
-// be, whatever their length.
-TEST(Json, StandInsAreWrittenAsTheTextsTheyName) {
+// Texts and bytes kept elsewhere are written where their stand-ins are, as the strings
+// themselves would be, whatever their length: bytes as their base64, encoded piece by piece.
+TEST(Json, StandInsAreWrittenAsWhatTheyName) {
   const std::string longText(200000, 'Q');
-  const KeptTexts kept{"short", longText};
-  const Ordered named = {{"b", standIn(1)}, {"a", Ordered::array({standIn(0), "plain"})}};
-  const Ordered held = {{"b", longText}, {"a", Ordered::array({"short", "plain"})}};
+  std::vector<QByteArray> bytes;
+  // Around the pieces the bytes are encoded in, and the two endings base64 pads.
+  for (const int size : {0, 1, 2, 49151, 49152, 49153, 200002}) {
+    QByteArray piece(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) piece[i] = static_cast<char>(i * 7 + size);
+    bytes.push_back(piece);
+  }
+  Kept kept{{"short", longText}, {}};
+  Ordered named = {{"b", standIn(1)}, {"a", Ordered::array({standIn(0), "plain"})}};
+  Ordered held = {{"b", longText}, {"a", Ordered::array({"short", "plain"})}};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    kept.bytes.push_back(&bytes[i]);
+    named["c"].push_back(bytesStandIn(i));
+    held["c"].push_back(base64Encode(bytes[i]));
+  }
   std::string pieces;
   writePretty(
       named, [&](std::string_view piece) { pieces.append(piece); }, kept);
