@@ -1,5 +1,14 @@
 #include "platform/dated_file_name.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <functional>
+
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -23,6 +32,18 @@ QString ending(const QString& suffix) {
   return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
+// The first of the dated names in `folder` that `take` takes, in one step that refuses a name
+// something has already: false then, and the next number is tried.
+std::optional<QString> takeDatedName(const QString& folder, const QString& stem,
+                                     const QString& stamp, const QString& suffix,
+                                     const std::function<bool(const QString& to)>& take) {
+  for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
+    const QString to = folder + QLatin1Char('/') + datedFileName(stem, stamp, attempt, suffix);
+    if (take(to)) return to;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString fileNameStamp(const QDateTime& time) {
@@ -42,11 +63,29 @@ QString datedFileName(const QString& stem, const QString& stamp, int attempt,
 std::optional<QString> renameToDatedName(const QString& from, const QString& folder,
                                          const QString& stem, const QString& stamp,
                                          const QString& suffix) {
-  for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
-    const QString to = folder + QLatin1Char('/') + datedFileName(stem, stamp, attempt, suffix);
-    if (renameWithoutReplacing(from, to)) return to;
+  return takeDatedName(folder, stem, stamp, suffix,
+                       [&from](const QString& to) { return renameWithoutReplacing(from, to); });
+}
+
+std::optional<QString> reserveDatedName(const QString& folder, const QString& stem,
+                                        const QString& stamp, const QString& suffix) {
+  if (!QDir().mkpath(folder)) {
+    throw FileError(QStringLiteral("Could not save \u201C%1\u201D: the folder cannot be created")
+                        .arg(datedFileName(stem, stamp, 1, suffix))
+                        .toStdString());
   }
-  return std::nullopt;
+  return takeDatedName(folder, stem, stamp, suffix, [](const QString& to) {
+    const int descriptor = ::open(QFile::encodeName(to).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0 && errno == EEXIST) return false;
+    if (descriptor < 0) {
+      throw FileError(QStringLiteral("Could not save \u201C%1\u201D: %2")
+                          .arg(QFileInfo(to).fileName(), qt_error_string(errno))
+                          .toStdString());
+    }
+    ::close(descriptor);
+    return true;
+  });
 }
 
 }  // namespace glimra

@@ -29,4 +29,12 @@ std::optional<QString> renameToDatedName(const QString& from, const QString& fol
                                          const QString& stem, const QString& stamp,
                                          const QString& suffix);
 
+// Takes the first of those names in `folder` that nothing has for an empty file, made there in
+// one step that never replaces (and the folder with it): the name stays the caller's, who writes
+// its file over that empty one, and nothing that takes a dated name later can have it. The
+// path; nothing when every number is taken. Throws FileError when the folder or the file cannot
+// be made.
+std::optional<QString> reserveDatedName(const QString& folder, const QString& stem,
+                                        const QString& stamp, const QString& suffix);
+
 }  // namespace glimra

@@ -167,6 +167,13 @@ QCoro::Task<bool> holdsWholeLayout(QString path) {
   co_return true;
 }
 
+// An empty file where a keep was to write: the name held for it (see reserveDatedName), never
+// written over. A layout is never empty.
+bool isEmptyFile(const QString& path) {
+  const QFileInfo file(path);
+  return file.isFile() && file.size() == 0;
+}
+
 // Where a keep that the process was killed in the middle of got to, from its note: the file it
 // placed; else the one it was still writing, put in place when whole and removed when not. The
 // last place it tried counts, as it tried the next only when one failed. Nothing it wrote is
@@ -192,6 +199,11 @@ QCoro::Task<CutShortKeep> findCutShortKeep(QStringList targets, QString previous
       }
       QFile::remove(staged);
       if (!found.path) found.earlier = true;
+    }
+    // The empty file that held a new name for the keep, which never wrote over it.
+    if (target != previous && isEmptyFile(target)) {
+      QFile::remove(target);
+      continue;
     }
     // Placed before the process was killed; `previous` is there whether or not it was written
     // over, and as it was noted when it was not.
@@ -260,12 +272,23 @@ struct KeepJob {
   LayoutRecovery::Kept kept;
   std::optional<QString> previous;  // the file the layout was kept in before
   // Where it is written, the first that takes it: over `previous`, else a new file in each
-  // folder that may take it.
+  // folder that may take it, whose name is held for it by an empty file (see reserveDatedName).
   QStringList targets;
+  // Why the folders that held no name for it cannot take it.
+  QStringList unreserved;
 
   // Given up (`cancelled`, a save having ended first), it writes nothing more and leaves no
-  // file of its own behind.
+  // file of its own behind. The names held for it that it did not take are given back.
   LayoutRecovery::Kept run(const std::function<bool()>& cancelled) const {
+    const LayoutRecovery::Kept result = write(cancelled);
+    for (const QString& path : targets) {
+      if (path != result.path && path != previous && isEmptyFile(path)) QFile::remove(path);
+    }
+    return result;
+  }
+
+ private:
+  LayoutRecovery::Kept write(const std::function<bool()>& cancelled) const {
     LayoutRecovery::Kept result = kept;
     if (cancelled()) return result;
     SessionDocument document;
@@ -275,11 +298,10 @@ struct KeepJob {
       result.failure = QString::fromUtf8(error.what());
       return result;
     }
-    QStringList failures;
+    QStringList failures = unreserved;
     const auto tryWrite = [&](const QString& path) {
       if (cancelled()) return false;
       try {
-        QDir().mkpath(QFileInfo(path).absolutePath());  // a failure shows as the write's
         // Given up, it stops between pieces: the copy no longer wanted is neither written on
         // nor synced to the disk while the ending waits for it.
         writeDocumentFile(document, path, cancelled);
@@ -313,10 +335,6 @@ QString LayoutRecovery::stateFolder() {
   return applicationStateDirectory() + QStringLiteral("/Recovered Layouts");
 }
 
-QString LayoutRecovery::fileName(const QString& title, const QString& stamp, int attempt) {
-  return datedFileName(fileNameFrom(title), stamp, attempt, QStringLiteral("glimra"));
-}
-
 QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   KeepJob job;
   job.snapshot = state.layoutSaveSnapshot();
@@ -331,16 +349,27 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   if (state.documentURL()) folders.append(QFileInfo(*state.documentURL()).absolutePath());
   folders.append(stateFolder());
   const QString stamp = fileNameStamp(QDateTime::currentDateTime());
+  const QString stem = fileNameFrom(job.kept.title);
+  // Each new name is taken now, by a file made there in a step that never replaces, rather
+  // than looked at now and renamed over later: a file set aside in the same second (a save under
+  // way moving another program's version out of the layout's way) takes the next number instead of
+  // being written over, and the note names the file the keep writes.
   for (const QString& into : folders) {
-    QString path;
-    for (int attempt = 1; attempt <= kMaxDatedNameAttempts; ++attempt) {
-      path = into + QLatin1Char('/') + fileName(job.kept.title, stamp, attempt);
-      if (!QFileInfo::exists(path)) break;
+    try {
+      if (const std::optional<QString> reserved =
+              reserveDatedName(into, stem, stamp, QStringLiteral("glimra"))) {
+        job.targets.append(*reserved);
+      } else {
+        job.unreserved.append(
+            QStringLiteral("Every name for \u201C%1\u201D in %2 is taken.").arg(stem, into));
+      }
+    } catch (const FileError& error) {
+      job.unreserved.append(QString::fromUtf8(error.what()));
     }
-    job.targets.append(path);
   }
-  // Noted before anything is written: the desktop may kill the process at any step of the
-  // keep, and the next start then looks where it was being written.
+  // Noted before anything of the layout is written: the desktop may kill the process at any
+  // step of the keep, and the next start then looks where it was being written (and removes
+  // the empty files that hold names it did not write).
   noteKeeping(state, job.kept, job.previous, job.targets);
   // Not after the saves asked before: one held up by a slow disk would hold the keep up past
   // the time the desktop leaves, and the keep is what stands in for it.

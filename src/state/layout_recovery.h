@@ -35,7 +35,9 @@ class LayoutRecovery {
 
   // Copies the open layout now and writes it on the state's layout writer, beside any save
   // under way rather than after it: over the file it was kept in before, else to a new file in the
-  // first folder that takes it of `folder()`, the layout's own folder and `stateFolder()`.
+  // first folder that takes it of `folder()`, the layout's own folder and `stateFolder()`,
+  // "<title> <date time>.glimra" with a number when that is taken, a name no other file can
+  // take from it meanwhile.
   // Where it writes is noted first, so that a process killed at any step of the keep leaves
   // the next start what it needs to find the layout; `note` or `forget` replaces that note.
   static QFuture<Kept> startKeeping(AppState& state);
@@ -55,15 +57,11 @@ class LayoutRecovery {
   // it had none) and marked modified, and an alert that says where its kept file is (or, when
   // it is saved automatically, the file it is saved to); or the alert that it could not be
   // kept. A keep the process was killed in the middle of counts as kept when its file is whole,
-  // and the file is removed when it is not. Files left under a temporary name in the folders
-  // of kept layouts go. The note goes once the layout is open again. Files the
-  // saves at the end moved out of another program's way (noteKeptAsideAtEnd) are told in that
-  // alert, or in one of their own.
+  // and the file is removed when it is not, as are the empty files that held names for it. Files
+  // left under a temporary name in the folders of kept layouts go. The note goes once the layout is
+  // open again. Files the saves at the end moved out of another program's way (noteKeptAsideAtEnd)
+  // are told in that alert, or in one of their own.
   static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);
-
-  // A file name of at most kMaxFileNameBytes (datedFileName) for the layout titled `title`,
-  // kept at `stamp`, the `attempt`th with that name (1 the first, up to 999).
-  static QString fileName(const QString& title, const QString& stamp, int attempt);
 
  private:
   // The kept layout reopened, its alert saying `alsoTell` too; whether an alert was shown.

@@ -567,6 +567,10 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
               QStringLiteral("Glimra was ended before \u201CTrip\u201D was saved."));
     EXPECT_FALSE(recoveryNote());
     EXPECT_TRUE(stagedFilesIn(LayoutRecovery::folder()).isEmpty()) << "a temporary file stays";
+    EXPECT_TRUE(QFileInfo(input("Trip.glimra")).dir().entryList({"Trip *"}).isEmpty())
+        << "a name held for the keep stays beside the layout";
+    EXPECT_TRUE(QDir(LayoutRecovery::stateFolder()).entryList(QDir::Files).isEmpty())
+        << "a name held for the keep stays in the state folder";
     if (!c.offered) {
       EXPECT_TRUE(told.startsWith("Its unsaved changes could not be kept")) << told.toStdString();
       EXPECT_TRUE(state->placements().empty());
@@ -583,6 +587,57 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
     QDir(LayoutRecovery::folder()).removeRecursively();
     QFile::remove(input("Trip.glimra"));
   }
+}
+
+// A file that takes a dated name beside the layout while the keep writes there (a save under
+// way setting another program's version of the layout aside in the same second, the data folder
+// not taking the keep) is never written over: it takes the next number, and the keep is where
+// the note written before it said, which the next start opens.
+TEST_F(Ending, AFileTakingTheKeepsNameMeanwhileIsNeverWrittenOver) {
+  start();
+  placeOneSticker();
+  ASSERT_TRUE(state->writeDocument(input("Trips/Trip.glimra")));
+  const QString trips = QFileInfo(*state->documentURL()).absolutePath();
+  state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
+  const std::vector<Placement> placements = state->placements();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(LayoutRecovery::folder()).absolutePath()));
+  QFile blocker(LayoutRecovery::folder());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+
+  // Held once it is noted, before it writes.
+  std::optional<HeldLayoutWriter> keepHeld(std::in_place, state->layoutWriter(),
+                                           HeldLayoutWriter::Line::apart);
+  QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(*state);
+  const json::Value writing = recoveryNote()->at("writing");
+  QString noted;
+  for (const json::Value& target : writing) {
+    const QString path = QString::fromStdString(target.get<std::string>());
+    if (QFileInfo(path).absolutePath() == trips) noted = path;
+  }
+  ASSERT_FALSE(noted.isEmpty()) << recoveryNote()->dump();
+  const QString stamp = QFileInfo(noted).completeBaseName().sliced(QStringLiteral("Trip ").size());
+  const QByteArray another = "{\"from\": \"another program\"}";
+  writeFileAtomically(trips + "/Other.glimra", another);
+  const std::optional<QString> aside =
+      renameToDatedName(trips + "/Other.glimra", trips, "Trip", stamp, "glimra");
+  keepHeld.reset();
+  const LayoutRecovery::Kept kept = keeping.result();
+  LayoutRecovery::note(*state, kept);
+
+  ASSERT_TRUE(aside);
+  EXPECT_TRUE(readFile(*aside) == another) << "the file set aside was written over";
+  ASSERT_TRUE(kept.path) << kept.failure.toStdString();
+  EXPECT_EQ(*kept.path, noted);
+  EXPECT_EQ(recoveryNote()->value("path", ""), noted.toStdString());
+  EXPECT_EQ(SessionDocument::read(*kept.path).placements, placements);
+
+  reopenAtNextStart();
+  EXPECT_EQ(state->placements(), placements);
+  EXPECT_TRUE(dialogs.alerts[0].informativeText.contains(noted));
+  QFile::remove(*aside);
+  QFile::remove(noted);
+  QFile::remove(LayoutRecovery::folder());
 }
 
 // With Automatic Save on, the reopened layout is written to its own file a few seconds after
