@@ -157,7 +157,7 @@ void BM_KeepLayoutOfHundredThousandPlacements(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(home.state);
+    QFuture<LayoutRecovery::Kept> keeping = home.state.documentFiles().recovery().startKeeping();
     mainThread = std::max(mainThread, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const LayoutRecovery::Kept kept = keeping.result();
     if (!kept.path) state.SkipWithError(kept.failure.toStdString().c_str());

@@ -14,7 +14,6 @@
 #include "state/document_texts.h"
 #include "state/ending_notes.h"
 #include "state/layout_ending.h"
-#include "state/layout_recovery.h"
 
 namespace glimra {
 namespace {
@@ -206,28 +205,38 @@ bool AppDelegate::confirmLibrarySaved() {
 }
 
 void AppDelegate::endWithoutQuestions() {
-  // Nobody answers a question now: the desktop that asked kills the process shortly. What a
-  // save keeps aside from now on is told at the next start.
-  if (appState) appState->keptAsideTeller().noteForTheNextStart();
-  std::optional<LayoutEnding> layout;
-  if (appState && appState->documentModified() && documentNeedsPrompt(*appState)) {
-    layout.emplace(*appState);
-  }
+  // Nobody answers a question now: the desktop that asked kills the process shortly.
+  std::optional<LayoutEnding> layout = beginKeepingLayout();
   // Saved while the layout is written on its worker: neither waits for the other, and one
   // that fails costs the other nothing.
-  if (libraryManager && libraryManager->state() != nullptr) {
-    if (const auto failure = libraryManager->saveWithoutQuestions()) {
-      logLine("[App] The library could not be saved: " + failure->toStdString());
-      EndingNotes::noteUnsavedLibrary(libraryManager->state()->defaults(), *failure);
-    }
-  }
+  saveLibraryWithoutQuestions();
   if (layout) layout->finish();
-  if (appState && !EndingNotes::keep(appState->defaults())) {
-    logLine("[App] What became of the layout and the library could not be noted anywhere");
-  }
+  writeEndingNotes();
   quitsWithoutLibrary_ = true;
   // Every event loop ends, that of an open question too, which answers as if cancelled.
   QCoreApplication::exit(0);
+}
+
+std::optional<LayoutEnding> AppDelegate::beginKeepingLayout() {
+  if (!appState) return std::nullopt;
+  // What a save keeps aside from now on is told at the next start.
+  appState->keptAsideTeller().noteForTheNextStart();
+  if (!appState->documentModified() || !documentNeedsPrompt(*appState)) return std::nullopt;
+  return std::optional<LayoutEnding>(std::in_place, *appState);
+}
+
+void AppDelegate::saveLibraryWithoutQuestions() {
+  if (!libraryManager || libraryManager->state() == nullptr) return;
+  if (const auto failure = libraryManager->saveWithoutQuestions()) {
+    logLine("[App] The library could not be saved: " + failure->toStdString());
+    EndingNotes::noteUnsavedLibrary(libraryManager->state()->defaults(), *failure);
+  }
+}
+
+void AppDelegate::writeEndingNotes() {
+  if (appState && !EndingNotes::keep(appState->defaults())) {
+    logLine("[App] What became of the layout and the library could not be noted anywhere");
+  }
 }
 
 void AppDelegate::endOnRequest(TerminationSignals& termination) {
@@ -239,7 +248,7 @@ QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {
   if (!appState) co_return;
   EndingNotes::takeUp(appState->defaults());
   const QPointer<AppDelegate> self(this);
-  co_await LayoutRecovery::reopen(*appState, undoManager());
+  co_await appState->documentFiles().recovery().reopen(undoManager());
   if (self) tellUnsavedLibrary();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/question_watch.h"
+#include "state/layout_ending.h"
 
 namespace glimra {
 
@@ -90,6 +91,13 @@ class AppDelegate : public QObject {
  private:
   void openURLsAfterAnswer();
   bool confirmLibrarySaved();
+  // The steps of an ending without questions. The unsaved layout's keep (or the save under way
+  // that holds it), begun.
+  std::optional<LayoutEnding> beginKeepingLayout();
+  // A failure is noted for the next start.
+  void saveLibraryWithoutQuestions();
+  // What became of the layout and the library, on a disk for the next start.
+  void writeEndingNotes();
   // The library's changes the last run could not save when it was told to end, told once.
   void tellUnsavedLibrary();
   UndoManager* undoManager() const;

@@ -28,6 +28,10 @@ AppState::AppState(Services services, QObject* parent)
   // The packing cap is never negative or not a number, whatever the defaults hold.
   if (!(sheetSettings_.packMaxStickerSizeMM >= 0)) sheetSettings_.packMaxStickerSizeMM = 0;
   startAutosave();
+  connect(&documentFiles_, &DocumentFiles::savingChanged, this, [this] {
+    emit isDocumentBusyChanged();
+    noteAskingOrSavingMayHaveEnded();
+  });
 }
 
 AppState::~AppState() = default;

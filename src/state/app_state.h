@@ -28,10 +28,10 @@
 #include "printer/discovered_device.h"
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
+#include "state/document_files.h"
 #include "state/edit_session.h"
 #include "state/kept_aside_teller.h"
 #include "state/layout_save_snapshot.h"
-#include "state/layout_writer.h"
 #include "state/print_queue.h"
 #include "state/print_queue_model.h"
 
@@ -335,7 +335,7 @@ class AppState : public QObject {
   // no edits or commands meanwhile: an edit would be lost when the document is swapped, or in
   // no file when the New, Open or Quit that asked for the save goes on; a Save As or Quit
   // would start beside the save under way, which then has the last word.
-  bool isDocumentBusy() const { return openingDocuments_ > 0 || savingDocuments_ > 0; }
+  bool isDocumentBusy() const { return openingDocuments_ > 0 || documentFiles_.isSaving(); }
   // To the document's file, or through the save panel for an untitled document.
   bool save();
   bool saveAs();
@@ -353,14 +353,13 @@ class AppState : public QObject {
   // The file a save under way writes that holds the open document as it stands, if one does:
   // once it has ended, nothing is left unsaved unless it failed.
   std::optional<QString> saveHoldingDocument() const;
-  // The file the open document was kept in when the process last ended before it was saved;
-  // removed once the document is saved or its changes are given up.
-  std::optional<QString> keptLayoutFile;
   // The open document's changes are given up (Don't Save): it counts as unmodified, and the
   // file it was kept in goes.
   void discardChanges();
-  // Writes the open document's files, one after another.
-  LayoutWriter& layoutWriter() { return documentWriter_; }
+  // The open document's files: its writer, the saves under way, the file it was kept in when
+  // the process last ended before it was saved (removed once the document is saved or its
+  // changes are given up), and the keep at a signal.
+  DocumentFiles& documentFiles() { return documentFiles_; }
   // The open document's layout as it stands, copied for writing elsewhere.
   LayoutSaveSnapshot layoutSaveSnapshot() const;
   // The sheet settings with the background image embedded when it names a usable image.
@@ -380,7 +379,7 @@ class AppState : public QObject {
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question
   // names the document that is open, and no answer throws away a file the user asked for.
-  bool isAskingOrSaving() const { return savePrompts_ > 0 || savingDocuments_ > 0; }
+  bool isAskingOrSaving() const { return savePrompts_ > 0 || documentFiles_.isSaving(); }
   // Held while such a question is up; askingOrSavingEnded tells when the last question and
   // the last write have gone.
   class SavePromptScope {
@@ -597,17 +596,10 @@ class AppState : public QObject {
   int openingDocuments_ = 0;
   std::uint64_t documentGeneration_ = 0;
   void setOpeningDocuments(int count);
-  // Saves whose write the user waits for (Save, Save As, the save of a "Save changes?").
-  int savingDocuments_ = 0;
-  void setSavingDocuments(int count);
   int savePrompts_ = 0;
   void noteAskingOrSavingMayHaveEnded();
-  void removeKeptLayoutFile();
-  // Writes the saves, one after another.
-  LayoutWriter documentWriter_;
-  // A save whose file is being written, and what it copied.
-  struct PendingSave;
-  std::vector<std::shared_ptr<PendingSave>> pendingSaves_;
+  DocumentFiles documentFiles_{*this};
+  using PendingSave = DocumentFiles::PendingSave;
   // Copies the layout and starts writing it to `path`. `namesFile`: the file becomes the
   // document's (Save, Save As) rather than being its file already (the automatic save).
   std::shared_ptr<PendingSave> startSave(const QString& path, bool namesFile);

@@ -1,6 +1,5 @@
 #include <QDateTime>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -173,12 +172,6 @@ void AppState::setOpeningDocuments(int count) {
   emit isDocumentBusyChanged();
 }
 
-void AppState::setSavingDocuments(int count) {
-  savingDocuments_ = count;
-  emit isDocumentBusyChanged();
-  noteAskingOrSavingMayHaveEnded();
-}
-
 void AppState::noteAskingOrSavingMayHaveEnded() {
   if (!isAskingOrSaving()) emit askingOrSavingEnded();
 }
@@ -210,11 +203,11 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
     setDocumentURL(std::nullopt);
   } else {
     setDocumentURL(absolute);
-    documentWriter_.know(absolute, opened.asRead);
+    documentFiles_.writer().know(absolute, opened.asRead);
   }
   setDocumentModified(false);
   // The document it was kept for is replaced.
-  removeKeptLayoutFile();
+  documentFiles_.removeKeptLayoutFile();
   if (document.isTemplate) {
     setLastSaved(std::nullopt);
   } else {
@@ -245,18 +238,6 @@ bool AppState::saveAs() {
   return writeDocument(withExtensionIfNone(*chosen, layoutExtension()));
 }
 
-struct AppState::PendingSave {
-  QString path;
-  Uuid documentID;
-  std::uint64_t edits = 0;
-  bool namesFile = false;
-  // A failure is logged rather than shown: the user was told already.
-  bool failureTold = false;
-  QFuture<LayoutWriter::Outcome> written;
-  bool finished = false;
-  bool succeeded = false;
-};
-
 namespace {
 
 // Runs the event loop until the write has ended: the window paints and timers, signals and
@@ -282,34 +263,31 @@ bool AppState::writeDocument(const QString& target) {
   // (it would be in no file when the command that asked for the save goes on) and no command,
   // and files handed over wait: what the save ends with (the file name, the modified mark)
   // belongs to this document.
-  setSavingDocuments(savingDocuments_ + 1);
+  documentFiles_.beginSaving();
   const std::shared_ptr<PendingSave> save = startSave(path, true);
   const QPointer<AppState> self(this);
   waitWhileWriting(save->written);
   if (!self) return false;
   // The window back first, so that a failure's alert returns the keyboard to it.
-  setSavingDocuments(savingDocuments_ - 1);
+  documentFiles_.endSaving();
   return finishSave(*save, true);
 }
 
 std::shared_ptr<AppState::PendingSave> AppState::startSave(const QString& path, bool namesFile) {
-  auto save = std::make_shared<PendingSave>();
-  save->path = path;
-  save->documentID = documentID;
-  save->edits = documentEdits_;
-  save->namesFile = namesFile;
+  PendingSave save;
+  save.path = path;
+  save.documentID = documentID;
+  save.edits = documentEdits_;
+  save.namesFile = namesFile;
   // Only the document's own file can hold another program's version of it: a new name was
   // chosen whole in the save panel, which asked before replacing what is there.
-  save->written = documentWriter_.write(layoutSaveSnapshot(), path, documentURL_ == path);
-  pendingSaves_.push_back(save);
-  return save;
+  return documentFiles_.startSave(std::move(save), layoutSaveSnapshot(), documentURL_ == path);
 }
 
 bool AppState::finishSave(PendingSave& save, bool reported) {
-  if (save.finished) return save.succeeded;
-  save.finished = true;
-  std::erase_if(pendingSaves_, [&save](const auto& pending) { return pending.get() == &save; });
-  const LayoutWriter::Outcome outcome = save.written.result();
+  const std::optional<LayoutWriter::Outcome> taken = documentFiles_.takeOutcome(save);
+  if (!taken) return save.succeeded;
+  const LayoutWriter::Outcome& outcome = *taken;
   // Told first, as it happened first.
   if (outcome.keptAside) keptAsideTeller_.tell(save.path, *outcome.keptAside, !outcome.failure);
   if (const std::optional<std::string>& failure = outcome.failure) {
@@ -338,7 +316,7 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
   }
   if (unchanged) {
     setDocumentModified(false);
-    removeKeptLayoutFile();
+    documentFiles_.removeKeptLayoutFile();
   }
   setLastSaved(QDateTime::currentDateTime());
   noteRecentDocument(*defaults_, save.path);
@@ -346,14 +324,13 @@ bool AppState::finishSave(PendingSave& save, bool reported) {
 }
 
 void AppState::finishSaves() {
-  documentWriter_.waitForWrites();
-  for (const std::shared_ptr<PendingSave>& save : std::vector(pendingSaves_)) {
+  for (const std::shared_ptr<PendingSave>& save : documentFiles_.waitForSaves()) {
     finishSave(*save, false);
   }
 }
 
 std::optional<QString> AppState::saveHoldingDocument() const {
-  for (const std::shared_ptr<PendingSave>& save : pendingSaves_) {
+  for (const std::shared_ptr<PendingSave>& save : documentFiles_.pendingSaves()) {
     if (save->documentID == documentID && save->edits == documentEdits_ &&
         (save->namesFile || documentURL_ == save->path)) {
       return save->path;
@@ -474,7 +451,7 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
 
   setDocumentURL(std::nullopt);
   setDocumentModified(false);
-  removeKeptLayoutFile();
+  documentFiles_.removeKeptLayoutFile();
   pruneDocumentAssets(documentID, libraryFiles(library_));
   suppressDirty = false;
 }
@@ -525,19 +502,14 @@ void AppState::clearDirtyIfEmptyUntitled() {
   if (documentURL_ || !placements_.empty()) return;
   setDocumentModified(false);
   // Nothing of it is left to keep.
-  removeKeptLayoutFile();
+  documentFiles_.removeKeptLayoutFile();
 }
 
 void AppState::discardChanges() {
   suppressDirty = true;
   setDocumentModified(false);
   suppressDirty = false;
-  removeKeptLayoutFile();
-}
-
-void AppState::removeKeptLayoutFile() {
-  // Saved, or its changes given up: the copy kept when the process last ended has served.
-  if (keptLayoutFile) QFile::remove(*std::exchange(keptLayoutFile, std::nullopt));
+  documentFiles_.removeKeptLayoutFile();
 }
 
 }  // namespace glimra

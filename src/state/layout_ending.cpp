@@ -14,38 +14,40 @@ void logKept(const LayoutRecovery::Kept& kept) {
 }  // namespace
 
 LayoutEnding::LayoutEnding(AppState& state) : state_(&state) {
+  LayoutRecovery& recovery = state.documentFiles().recovery();
   if (const std::optional<QString> saving = state.saveHoldingDocument()) {
-    LayoutRecovery::noteSaving(state, *saving);
+    recovery.noteSaving(*saving);
     return;
   }
   // Not after the saves under way: one a slow disk holds up past the desktop's patience
   // would otherwise leave nothing at all.
-  keeping_ = LayoutRecovery::startKeeping(state);
+  keeping_ = recovery.startKeeping();
 }
 
 void LayoutEnding::finish() {
   if (!state_) return;
+  LayoutRecovery& recovery = state_->documentFiles().recovery();
   std::optional<LayoutRecovery::Kept> kept;
   if (keeping_) {
     kept = keeping_->result();
     // Noted before the saves are waited for, should the desktop not wait for them.
-    LayoutRecovery::note(*state_, *kept);
+    recovery.note(*kept);
     logKept(*kept);
   }
   state_->finishSaves();
   if (!state_->documentModified()) {
-    LayoutRecovery::forget(*state_);
+    recovery.forget();
     logLine("[App] The layout was saved as Glimra ended");
     return;
   }
   if (!kept) {
     // The save that held the layout failed.
-    kept = LayoutRecovery::startKeeping(*state_).result();
+    kept = recovery.startKeeping().result();
     logKept(*kept);
   }
   // Noted again after a save that wrote the layout's own file meanwhile, with that file as it is
   // now, so that the next start does not take Glimra's own save for another program's.
-  LayoutRecovery::note(*state_, *kept);
+  recovery.note(*kept);
 }
 
 }  // namespace glimra

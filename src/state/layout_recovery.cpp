@@ -25,6 +25,7 @@
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/document_file.h"
+#include "state/document_files.h"
 #include "state/ending_notes.h"
 #include "state/kept_aside_at_end.h"
 
@@ -95,19 +96,19 @@ std::optional<FileFingerprint> fingerprintFrom(const json::Value& note,
 // The note set, and on a disk before anything it names is written: in the settings' file, or
 // in the file held ready when that cannot take it (a full home folder, a read-only settings
 // folder). A process killed at any later step leaves the next start what it needs.
-void setNote(AppState& state, json::Value note) {
-  state.defaults().setValue(kRecoveredLayoutKey, std::move(note));
-  EndingNotes::keep(state.defaults());
+void setNote(UserDefaults& defaults, json::Value note) {
+  defaults.setValue(kRecoveredLayoutKey, std::move(note));
+  EndingNotes::keep(defaults);
 }
 
 // Tells the layout writer what the layout's own file was when the run that kept the layout
 // ended, so that Save keeps a version another program put there since rather than write over
 // it. A note without it (from an earlier version) takes the file as it is now.
-void knowDocumentFile(AppState& state, const json::Value& note, const QString& documentURL) {
+void knowDocumentFile(LayoutWriter& writer, const json::Value& note, const QString& documentURL) {
   if (const std::optional<FileFingerprint> known = fingerprintFrom(note)) {
-    state.layoutWriter().know(documentURL, *known);
+    writer.know(documentURL, *known);
   } else {
-    state.layoutWriter().knowAsItIs(documentURL);
+    writer.knowAsItIs(documentURL);
   }
 }
 
@@ -128,13 +129,13 @@ QByteArray plainPreview() {
 }
 
 // What every note says of the layout: its title and its own file.
-json::Value noteOf(AppState& state, const LayoutRecovery::Kept& kept) {
+json::Value noteOf(const LayoutWriter& writer, const LayoutRecovery::Kept& kept) {
   json::Value note = json::Value::object();
   note["title"] = kept.title.toStdString();
   if (kept.documentURL) note["documentURL"] = kept.documentURL->toStdString();
   if (kept.documentURL) {
     // As the writes so far left it: a save that ends after the keep notes it again.
-    if (const auto known = state.layoutWriter().knownAt(*kept.documentURL)) {
+    if (const auto known = writer.knownAt(*kept.documentURL)) {
       note[kDocumentAsKnownKey] = fingerprintValue(*known);
     }
   }
@@ -143,9 +144,10 @@ json::Value noteOf(AppState& state, const LayoutRecovery::Kept& kept) {
 
 // Where a keep is about to write: `targets`, tried in turn, the first of them `previous` when
 // the layout was kept before.
-void noteKeeping(AppState& state, const LayoutRecovery::Kept& kept,
-                 const std::optional<QString>& previous, const QStringList& targets) {
-  json::Value note = noteOf(state, kept);
+void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
+                 const LayoutRecovery::Kept& kept, const std::optional<QString>& previous,
+                 const QStringList& targets) {
+  json::Value note = noteOf(writer, kept);
   json::Value writing = json::Value::array();
   for (const QString& target : targets) writing.push_back(target.toStdString());
   note[kWritingKey] = std::move(writing);
@@ -154,7 +156,7 @@ void noteKeeping(AppState& state, const LayoutRecovery::Kept& kept,
     if (const std::optional<FileStamp> stamp = FileStamp::at(*previous))
       note[kPreviousStampKey] = stampValue(*stamp);
   }
-  setNote(state, std::move(note));
+  setNote(defaults, std::move(note));
 }
 
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
@@ -335,18 +337,18 @@ QString LayoutRecovery::stateFolder() {
   return applicationStateDirectory() + QStringLiteral("/Recovered Layouts");
 }
 
-QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
+QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping() {
   KeepJob job;
-  job.snapshot = state.layoutSaveSnapshot();
+  job.snapshot = state_.layoutSaveSnapshot();
   // A plain sheet for the preview: the save that follows the next start draws the real one,
   // and drawing a large layout's would take much of the time the desktop leaves.
   job.snapshot.drawPreview = [] { return std::optional(plainPreview()); };
-  job.kept.title = state.documentTitle();
-  job.kept.documentURL = state.documentURL();
-  job.previous = state.keptLayoutFile;
+  job.kept.title = state_.documentTitle();
+  job.kept.documentURL = state_.documentURL();
+  job.previous = files_.keptLayoutFile();
   if (job.previous) job.targets.append(*job.previous);
   QStringList folders = {folder()};
-  if (state.documentURL()) folders.append(QFileInfo(*state.documentURL()).absolutePath());
+  if (state_.documentURL()) folders.append(QFileInfo(*state_.documentURL()).absolutePath());
   folders.append(stateFolder());
   const QString stamp = fileNameStamp(QDateTime::currentDateTime());
   const QString stem = fileNameFrom(job.kept.title);
@@ -370,59 +372,60 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping(AppState& state) {
   // Noted before anything of the layout is written: the desktop may kill the process at any
   // step of the keep, and the next start then looks where it was being written (and removes
   // the empty files that hold names it did not write).
-  noteKeeping(state, job.kept, job.previous, job.targets);
+  noteKeeping(state_.defaults(), files_.writer(), job.kept, job.previous, job.targets);
   // Not after the saves asked before: one held up by a slow disk would hold the keep up past
   // the time the desktop leaves, and the keep is what stands in for it.
-  return state.layoutWriter().runApart([job = std::move(job)](QPromise<Kept>& promise) {
+  return files_.writer().runApart([job = std::move(job)](QPromise<Kept>& promise) {
     const Kept kept = job.run([&promise] { return promise.isCanceled(); });
     // Given up between its last look and now: nobody takes up the file.
     if (!promise.addResult(kept) && kept.path) QFile::remove(*kept.path);
   });
 }
 
-void LayoutRecovery::note(AppState& state, const Kept& kept) {
-  json::Value note = noteOf(state, kept);
+void LayoutRecovery::note(const Kept& kept) {
+  json::Value note = noteOf(files_.writer(), kept);
   if (kept.path) {
     note["path"] = kept.path->toStdString();
     // Kept again: the open document's kept file is this one now.
-    state.keptLayoutFile = kept.path;
+    files_.setKeptLayoutFile(*kept.path);
   } else {
     note["failure"] = kept.failure.toStdString();
   }
-  state.defaults().setValue(kRecoveredLayoutKey, std::move(note));
+  state_.defaults().setValue(kRecoveredLayoutKey, std::move(note));
 }
 
-void LayoutRecovery::forget(AppState& state) {
-  state.defaults().remove(kRecoveredLayoutKey);
+void LayoutRecovery::forget() {
+  state_.defaults().remove(kRecoveredLayoutKey);
 }
 
-void LayoutRecovery::noteSaving(AppState& state, const QString& path) {
-  json::Value note = noteOf(state, Kept{state.documentTitle(), state.documentURL(), {}, {}});
+void LayoutRecovery::noteSaving(const QString& path) {
+  json::Value note =
+      noteOf(files_.writer(), Kept{state_.documentTitle(), state_.documentURL(), {}, {}});
   json::Value saving = json::Value::object();
   saving["path"] = path.toStdString();
-  if (const auto known = state.layoutWriter().knownAt(path))
+  if (const auto known = files_.writer().knownAt(path))
     saving["asKnown"] = fingerprintValue(*known);
   note[kSavingKey] = std::move(saving);
   // Gone once the layout is saved, and what stands for it should the save be cut off.
-  if (state.keptLayoutFile) note[kPreviousKey] = state.keptLayoutFile->toStdString();
-  setNote(state, std::move(note));
+  if (const std::optional<QString>& kept = files_.keptLayoutFile())
+    note[kPreviousKey] = kept->toStdString();
+  setNote(state_.defaults(), std::move(note));
 }
 
-QCoro::Task<void> LayoutRecovery::reopen(AppState& state, UndoManager* undoManager) {
-  const QString keptAside = takeKeptAsideAtEnd(state.defaults());
-  const QPointer<AppState> guard(&state);
-  const bool told = co_await reopenLayout(state, undoManager, keptAside);
-  if (told || keptAside.isEmpty() || !guard || state.dialogs() == nullptr) co_return;
+QCoro::Task<void> LayoutRecovery::reopen(UndoManager* undoManager) {
+  const QString keptAside = takeKeptAsideAtEnd(state_.defaults());
+  const QPointer<AppState> guard(&state_);
+  const bool told = co_await reopenLayout(undoManager, keptAside);
+  if (told || keptAside.isEmpty() || !guard || state_.dialogs() == nullptr) co_return;
   Alert alert;
   alert.style = Alert::Style::warning;
   alert.message = QStringLiteral("A file changed by another program was kept as Glimra ended.");
   alert.informativeText = keptAside;
-  state.dialogs()->runAlert(alert);
+  state_.dialogs()->runAlert(alert);
 }
 
-QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* undoManager,
-                                               QString alsoTell) {
-  const std::optional<json::Value> note = state.defaults().object(kRecoveredLayoutKey);
+QCoro::Task<bool> LayoutRecovery::reopenLayout(UndoManager* undoManager, QString alsoTell) {
+  const std::optional<json::Value> note = state_.defaults().object(kRecoveredLayoutKey);
   if (!note) {
     removeStagedFilesOfKeeps();
     co_return false;
@@ -439,7 +442,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
   const QString documentURL = text("documentURL");
   // A save of the layout's own file cut off with the run leaves its temporary file beside it.
   if (!documentURL.isEmpty()) removeStagedFilesOfEarlierRuns(stagedFilesOf(documentURL));
-  const QPointer<AppState> guard(&state);
+  const QPointer<AppState> guard(&state_);
   CutShortKeep cutShort;
   if (path.isEmpty() && failure.isEmpty() && note->contains(kSavingKey)) {
     const json::Value& saving = (*note)[kSavingKey];
@@ -451,7 +454,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
     if (saving.is_object() && savedAtTheEnd(saving)) {
       // The layout is in its file: the keep before has served, as it would have after the save.
       if (!previous.isEmpty()) QFile::remove(previous);
-      state.defaults().remove(kRecoveredLayoutKey);
+      state_.defaults().remove(kRecoveredLayoutKey);
       removeStagedFilesOfKeeps();
       co_return false;
     }
@@ -478,33 +481,33 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(AppState& state, UndoManager* und
   alert.style = Alert::Style::informational;
   alert.message = QStringLiteral("Glimra was ended before \u201C%1\u201D was saved.").arg(title);
   if (path.isEmpty()) {
-    state.defaults().remove(kRecoveredLayoutKey);
+    state_.defaults().remove(kRecoveredLayoutKey);
     alert.informativeText =
         QStringLiteral("Its unsaved changes could not be kept:\n%1").arg(failure);
-    if (state.dialogs() == nullptr) co_return false;
-    state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
+    if (state_.dialogs() == nullptr) co_return false;
+    state_.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
     co_return true;
   }
   if (!QFileInfo::exists(path)) {
-    state.defaults().remove(kRecoveredLayoutKey);
+    state_.defaults().remove(kRecoveredLayoutKey);
     co_return false;
   }
-  const bool opened = co_await state.openDocumentInBackground(path, undoManager, false);
+  const bool opened = co_await state_.openDocumentInBackground(path, undoManager, false);
   if (!guard) co_return false;
   // Only now: a process ended while the file was read names it again at the next start.
-  state.defaults().remove(kRecoveredLayoutKey);
+  state_.defaults().remove(kRecoveredLayoutKey);
   if (!opened) co_return false;
   // As it was when the process ended: the layout's own file, changed since it was saved, so
   // that Save writes what the user would have saved and the questions before closing ask
   // about it.
-  state.setDocumentURL(documentURL.isEmpty() ? std::nullopt : std::optional(documentURL));
-  if (!documentURL.isEmpty()) knowDocumentFile(state, *note, documentURL);
-  state.setLastSaved(std::nullopt);
-  state.setDocumentModified(true);
-  state.keptLayoutFile = path;
-  if (state.dialogs() == nullptr) co_return false;
-  alert.informativeText = reopenedText(state, path, cutShort.earlier);
-  state.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
+  state_.setDocumentURL(documentURL.isEmpty() ? std::nullopt : std::optional(documentURL));
+  if (!documentURL.isEmpty()) knowDocumentFile(files_.writer(), *note, documentURL);
+  state_.setLastSaved(std::nullopt);
+  state_.setDocumentModified(true);
+  files_.setKeptLayoutFile(path);
+  if (state_.dialogs() == nullptr) co_return false;
+  alert.informativeText = reopenedText(state_, path, cutShort.earlier);
+  state_.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
   co_return true;
 }
 

@@ -9,6 +9,7 @@
 namespace glimra {
 
 class AppState;
+class DocumentFiles;
 class UndoManager;
 
 // A layout that could not be saved the ordinary way because the process was told to end
@@ -18,6 +19,9 @@ class UndoManager;
 //
 // One kept file per layout: a layout kept again replaces its file, which goes once the
 // layout is saved or its changes are given up. Kept files stay out of Open Recent.
+//
+// Held by the open document's files, whose writer writes the keep and which know the file the
+// layout was kept in; the note for the next start goes to the state's settings.
 class LayoutRecovery {
  public:
   // Where a layout was kept, or why it could not be.
@@ -27,6 +31,10 @@ class LayoutRecovery {
     std::optional<QString> path;         // the kept file
     QString failure;                     // why nothing was kept, when no path
   };
+
+  LayoutRecovery(AppState& state, DocumentFiles& files) : state_(state), files_(files) {}
+  LayoutRecovery(const LayoutRecovery&) = delete;
+  LayoutRecovery& operator=(const LayoutRecovery&) = delete;
 
   // The folder the kept layouts are written to when the data folder takes them.
   static QString folder();
@@ -40,18 +48,18 @@ class LayoutRecovery {
   // take from it meanwhile.
   // Where it writes is noted first, so that a process killed at any step of the keep leaves
   // the next start what it needs to find the layout; `note` or `forget` replaces that note.
-  static QFuture<Kept> startKeeping(AppState& state);
+  QFuture<Kept> startKeeping();
   // Notes for the next start where the layout is, or that it could not be kept, and its own
   // file as the writes so far last read or wrote it, to tell another program's version put
   // there meanwhile from the layout's own.
-  static void note(AppState& state, const Kept& kept);
+  void note(const Kept& kept);
   // A save that ended before or after the keep left nothing unsaved: the note goes, as the
   // kept file went with the save.
-  static void forget(AppState& state);
+  void forget();
   // Keeps nothing: the save to `path` under way holds the layout as it stands. Noted, on a
   // disk, with the file as known before that save, so that the next start tells a save cut off
   // with the process (the file still as it was) from one that ended.
-  static void noteSaving(AppState& state, const QString& path);
+  void noteSaving(const QString& path);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
   // it had none) and marked modified, and an alert that says where its kept file is (or, when
@@ -61,12 +69,14 @@ class LayoutRecovery {
   // left under a temporary name in the folders of kept layouts go. The note goes once the layout is
   // open again. Files the saves at the end moved out of another program's way (noteKeptAsideAtEnd)
   // are told in that alert, or in one of their own.
-  static QCoro::Task<void> reopen(AppState& state, UndoManager* undoManager);
+  QCoro::Task<void> reopen(UndoManager* undoManager);
 
  private:
   // The kept layout reopened, its alert saying `alsoTell` too; whether an alert was shown.
-  static QCoro::Task<bool> reopenLayout(AppState& state, UndoManager* undoManager,
-                                        QString alsoTell);
+  QCoro::Task<bool> reopenLayout(UndoManager* undoManager, QString alsoTell);
+
+  AppState& state_;
+  DocumentFiles& files_;
 };
 
 }  // namespace glimra

@@ -367,7 +367,7 @@ TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
   const std::vector<Placement> saved = state->placements();
   // The slow disk: the writer's thread is held until the layout is kept elsewhere.
   std::atomic<bool> keptMeanwhile = false;
-  state->layoutWriter().run([&keptMeanwhile](ImageTexts&) {
+  state->documentFiles().writer().run([&keptMeanwhile](ImageTexts&) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < kEventWaitCapMs) {
@@ -402,7 +402,7 @@ TEST_F(Ending, ASaveUnderWayHoldingTheLayoutIsLetFinishAndNothingIsKept) {
   placeOneSticker();
   ASSERT_TRUE(state->writeDocument(input("Trip.glimra")));
   state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
-  std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->layoutWriter());
+  std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->documentFiles().writer());
   defaults.setBool("autoSave", true);
   state->autosaveIfNeeded();
   defaults.setBool("autoSave", false);
@@ -436,7 +436,7 @@ TEST_F(Ending, ASaveTheEndingWasCutOffInIsToldOnlyWhenItDidNotEnd) {
     const std::vector<Placement> placements = changedSinceSaved(file);
     const QByteArray before = readFile(file);
     {
-      std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->layoutWriter());
+      std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->documentFiles().writer());
       defaults.setBool("autoSave", true);
       state->autosaveIfNeeded();
       defaults.setBool("autoSave", false);
@@ -446,7 +446,7 @@ TEST_F(Ending, ASaveTheEndingWasCutOffInIsToldOnlyWhenItDidNotEnd) {
       std::optional<FileSizeLimit> cut;
       if (!saved) cut.emplace(64);
       slowDisk.reset();
-      state->layoutWriter().waitForWrites();
+      state->documentFiles().writer().waitForWrites();
     }
     const QString staged = stagedFileName(file);
     writeFileAtomically(staged, "{\"half\": ");
@@ -517,8 +517,8 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
       state->addSticker(stickerNamed("cat").id, Point{60, 80}, Size{20, 15}, &undo);
       endBySignal();
       reopenAtNextStart();
-      ASSERT_TRUE(state->keptLayoutFile);
-      keptEarlier = readFile(*state->keptLayoutFile);
+      ASSERT_TRUE(state->documentFiles().keptLayoutFile());
+      keptEarlier = readFile(*state->documentFiles().keptLayoutFile());
     }
     const std::vector<Placement> before = state->placements();
     state->addSticker(stickerNamed("cat").id, Point{120, 80}, Size{20, 15}, &undo);
@@ -528,8 +528,8 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
     // once noted and given up.
     std::optional<HeldLayoutWriter> keepHeld;
     if (c.cut == Cut::beforeWriting)
-      keepHeld.emplace(state->layoutWriter(), HeldLayoutWriter::Line::apart);
-    QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(*state);
+      keepHeld.emplace(state->documentFiles().writer(), HeldLayoutWriter::Line::apart);
+    QFuture<LayoutRecovery::Kept> keeping = state->documentFiles().recovery().startKeeping();
     if (c.cut == Cut::beforeWriting) keeping.cancel();
     keepHeld.reset();
     keeping.waitForFinished();
@@ -578,7 +578,7 @@ TEST_F(Ending, AKeepCutShortByAKillIsFoundAtTheNextStart) {
     } else {
       EXPECT_EQ(state->placements(), c.earlier ? before : placements);
       EXPECT_TRUE(state->documentModified());
-      EXPECT_EQ(state->keptLayoutFile, kept);
+      EXPECT_EQ(state->documentFiles().keptLayoutFile(), kept);
       EXPECT_TRUE(told.contains(kept)) << told.toStdString();
       EXPECT_EQ(told.startsWith("Its latest changes could not be kept"), c.earlier)
           << told.toStdString();
@@ -606,9 +606,9 @@ TEST_F(Ending, AFileTakingTheKeepsNameMeanwhileIsNeverWrittenOver) {
   blocker.close();
 
   // Held once it is noted, before it writes.
-  std::optional<HeldLayoutWriter> keepHeld(std::in_place, state->layoutWriter(),
+  std::optional<HeldLayoutWriter> keepHeld(std::in_place, state->documentFiles().writer(),
                                            HeldLayoutWriter::Line::apart);
-  QFuture<LayoutRecovery::Kept> keeping = LayoutRecovery::startKeeping(*state);
+  QFuture<LayoutRecovery::Kept> keeping = state->documentFiles().recovery().startKeeping();
   const json::Value writing = recoveryNote()->at("writing");
   QString noted;
   for (const json::Value& target : writing) {
@@ -623,7 +623,7 @@ TEST_F(Ending, AFileTakingTheKeepsNameMeanwhileIsNeverWrittenOver) {
       renameToDatedName(trips + "/Other.glimra", trips, "Trip", stamp, "glimra");
   keepHeld.reset();
   const LayoutRecovery::Kept kept = keeping.result();
-  LayoutRecovery::note(*state, kept);
+  state->documentFiles().recovery().note(kept);
 
   ASSERT_TRUE(aside);
   EXPECT_TRUE(readFile(*aside) == another) << "the file set aside was written over";
@@ -652,8 +652,8 @@ TEST_F(Ending, AReopenedLayoutSavedAutomaticallyIsToldWhereItIsSaved) {
   defaults.setBool("autoSave", true);
 
   reopenAtNextStart();
-  ASSERT_TRUE(state->keptLayoutFile);
-  const QString kept = *state->keptLayoutFile;
+  ASSERT_TRUE(state->documentFiles().keptLayoutFile());
+  const QString kept = *state->documentFiles().keptLayoutFile();
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(dialogs.alerts[0].informativeText,
             "Its unsaved changes are open again and are saved automatically to "
@@ -742,8 +742,8 @@ TEST_F(Ending, AnUnsavedLayoutIsKeptWhereverItFitsOrSaidLost) {
           << dialogs.alerts[0].informativeText.toStdString();
       EXPECT_TRUE(state->placements().empty());
     } else {
-      ASSERT_TRUE(state->keptLayoutFile);
-      const QFileInfo kept(*state->keptLayoutFile);
+      ASSERT_TRUE(state->documentFiles().keptLayoutFile());
+      const QFileInfo kept(*state->documentFiles().keptLayoutFile());
       const QString folder = c.where == Where::data  ? LayoutRecovery::folder()
                              : c.where == Where::own ? QFileInfo(input("Trips")).absoluteFilePath()
                                                      : LayoutRecovery::stateFolder();

@@ -72,7 +72,7 @@ struct SavingWindow : AppFixture {
 
   // Runs `act` while the write that `save` starts is held, then lets the write end.
   void duringTheWrite(const std::function<void()>& save, const std::function<void()>& act) {
-    held.emplace(state.layoutWriter());
+    held.emplace(state.documentFiles().writer());
     bool acted = false;
     QTimer::singleShot(0, &window, [&] {
       EXPECT_FALSE(takesInput()) << "the window waits for the write";

@@ -125,7 +125,7 @@ TEST_F(DocumentChangedElsewhere, AVersionPutInPlaceWhileTheSaveWritesIsKept) {
   const QByteArray theirs = "{\"from\": \"another program\"}";
   layOut({heart}, {0});
   ASSERT_TRUE(state->writeDocument(file));
-  OwnedFile& owned = state->layoutWriter().ownedFile();
+  OwnedFile& owned = state->documentFiles().writer().ownedFile();
   for (const bool ending : {false, true}) {
     SCOPED_TRACE(ending ? "ending" : "told now");
     // The written file is whole beside its target: what another program does now is found

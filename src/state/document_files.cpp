@@ -1,0 +1,45 @@
+#include "state/document_files.h"
+
+#include <QFile>
+#include <utility>
+
+namespace glimra {
+
+DocumentFiles::DocumentFiles(AppState& state) : recovery_(state, *this) {}
+
+std::shared_ptr<DocumentFiles::PendingSave> DocumentFiles::startSave(PendingSave save,
+                                                                     LayoutSaveSnapshot snapshot,
+                                                                     bool ownFile) {
+  auto pending = std::make_shared<PendingSave>(std::move(save));
+  pending->written = writer_.write(std::move(snapshot), pending->path, ownFile);
+  pendingSaves_.push_back(pending);
+  return pending;
+}
+
+std::optional<LayoutWriter::Outcome> DocumentFiles::takeOutcome(PendingSave& save) {
+  if (save.finished) return std::nullopt;
+  save.finished = true;
+  std::erase_if(pendingSaves_, [&save](const auto& pending) { return pending.get() == &save; });
+  return save.written.result();
+}
+
+std::vector<std::shared_ptr<DocumentFiles::PendingSave>> DocumentFiles::waitForSaves() {
+  writer_.waitForWrites();
+  return pendingSaves_;
+}
+
+void DocumentFiles::beginSaving() {
+  ++savingDocuments_;
+  emit savingChanged();
+}
+
+void DocumentFiles::endSaving() {
+  --savingDocuments_;
+  emit savingChanged();
+}
+
+void DocumentFiles::removeKeptLayoutFile() {
+  if (keptLayoutFile_) QFile::remove(*std::exchange(keptLayoutFile_, std::nullopt));
+}
+
+}  // namespace glimra

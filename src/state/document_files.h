@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/uuid.h"
+#include "state/layout_recovery.h"
+#include "state/layout_save_snapshot.h"
+#include "state/layout_writer.h"
+
+namespace glimra {
+
+class AppState;
+
+// The open document's files, held in one place: the writer of its layout, the saves under way
+// and the count of those the user waits for, the file the layout was kept in when the process
+// last ended before it was saved, and the keep at a signal (with the kept layout's reopening at
+// the next start). What a save means for the document (its file, its modified mark) is the
+// state's. It lives on the main thread.
+class DocumentFiles : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DocumentFiles(AppState& state);
+
+  // Writes the open document's files, one after another.
+  LayoutWriter& writer() { return writer_; }
+  // The keep at a signal, and the kept layout reopened at the next start.
+  LayoutRecovery& recovery() { return recovery_; }
+
+  // --- Saves under way -----------------------------------------------------------------------
+  // A save whose file is being written, and what it copied.
+  struct PendingSave {
+    QString path;
+    Uuid documentID;
+    std::uint64_t edits = 0;
+    bool namesFile = false;
+    // A failure is logged rather than shown: the user was told already.
+    bool failureTold = false;
+    QFuture<LayoutWriter::Outcome> written;
+    bool finished = false;
+    bool succeeded = false;
+  };
+  // Starts writing `snapshot` to `save.path` after every write asked before (`ownFile` as for
+  // LayoutWriter::write); the save is under way until its outcome is taken.
+  std::shared_ptr<PendingSave> startSave(PendingSave save, LayoutSaveSnapshot snapshot,
+                                         bool ownFile);
+  // The written save's outcome, taken once (waiting for the write): nothing when it was taken
+  // already.
+  std::optional<LayoutWriter::Outcome> takeOutcome(PendingSave& save);
+  // Waits for every write asked so far; the saves whose outcome is still to be taken.
+  std::vector<std::shared_ptr<PendingSave>> waitForSaves();
+  const std::vector<std::shared_ptr<PendingSave>>& pendingSaves() const { return pendingSaves_; }
+
+  // Saves whose write the user waits for (Save, Save As, the save of a "Save changes?"), each
+  // begun and ended once: savingChanged tells of each.
+  bool isSaving() const { return savingDocuments_ > 0; }
+  void beginSaving();
+  void endSaving();
+
+  // --- The kept file -------------------------------------------------------------------------
+  // The file the open document was kept in when the process last ended before it was saved.
+  const std::optional<QString>& keptLayoutFile() const { return keptLayoutFile_; }
+  // The open document is kept in `path` now: kept again, or reopened from it.
+  void setKeptLayoutFile(QString path) { keptLayoutFile_ = std::move(path); }
+  // The document is saved, or its changes given up: the copy kept when the process last ended
+  // has served, and goes.
+  void removeKeptLayoutFile();
+
+ signals:
+  void savingChanged();
+
+ private:
+  LayoutWriter writer_;
+  std::vector<std::shared_ptr<PendingSave>> pendingSaves_;
+  int savingDocuments_ = 0;
+  std::optional<QString> keptLayoutFile_;
+  LayoutRecovery recovery_;
+};
+
+}  // namespace glimra
