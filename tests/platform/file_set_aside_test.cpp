@@ -12,11 +12,6 @@
 namespace glimra {
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A file moved aside keeps its name, cut short on a letter's boundary when the date would take
 // the name past what a file system takes, so that a long name can still be kept; a file with
 // no extension gets none.
@@ -42,7 +37,7 @@ TEST(FileSetAside, KeepsTheNameWithinWhatAFileSystemTakes) {
     writeFileAtomically(file, "theirs");
     const std::optional<QString> aside = setFileAside(file);
     ASSERT_TRUE(aside);
-    EXPECT_EQ(bytesOf(*aside), "theirs");
+    EXPECT_EQ(readFile(*aside), "theirs");
     EXPECT_FALSE(QFileInfo::exists(file));
     const QString name = QFileInfo(*aside).fileName();
     EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
@@ -74,12 +69,12 @@ TEST(FileSetAside, ALinkStaysAndTheFileItLeadsToIsKeptBesideItself) {
   EXPECT_EQ(QFileInfo(*aside).absolutePath(), QFileInfo(target).absolutePath());
   EXPECT_TRUE(QFileInfo(*aside).fileName().startsWith("real "));
   EXPECT_FALSE(QFileInfo(*aside).isSymLink());
-  EXPECT_EQ(bytesOf(*aside), "theirs");
+  EXPECT_EQ(readFile(*aside), "theirs");
   EXPECT_TRUE(QFileInfo(link).isSymLink());
 
   writeFileAtomically(link, "ours");
   EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the write replaced the link";
-  EXPECT_EQ(bytesOf(target), "ours");
+  EXPECT_EQ(readFile(target), "ours");
 }
 
 // A dated name is chosen before the file is renamed to it, seconds before when a large file is
@@ -106,9 +101,9 @@ TEST(DatedRename, ANameTakenAfterItWasChosenIsPassedOverNotReplaced) {
 
   ASSERT_TRUE(renamed);
   EXPECT_EQ(*renamed, dated(4));
-  EXPECT_EQ(bytesOf(*renamed), "ours");
+  EXPECT_EQ(readFile(*renamed), "ours");
   EXPECT_FALSE(QFileInfo::exists(staged));
-  EXPECT_EQ(bytesOf(chosen), "theirs");
+  EXPECT_EQ(readFile(chosen), "theirs");
   EXPECT_EQ(QFileInfo(dated(2)).symLinkTarget(), folder.filePath("nowhere"));
   EXPECT_TRUE(QFileInfo(dated(3)).isDir());
   // A file that is not there is an error of its own, not a name taken.

@@ -4,15 +4,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/file_io.h"
 #include "platform/reserved_file.h"
 
 namespace glimra {
 namespace {
-
-QByteArray bytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A symbolic link put where the reserved file goes is never followed: reading it finds no
 // notes, writing through it is refused, and reserving replaces the link with a file of its
@@ -33,13 +29,13 @@ TEST(ReservedFile, ASymbolicLinkInItsPlaceIsNeverFollowed) {
 
   EXPECT_TRUE(reserved.read().isEmpty()) << "read through the link";
   EXPECT_FALSE(reserved.write("{\"note\": 1}")) << "written through the link";
-  EXPECT_EQ(bytesOf(target), precious);
+  EXPECT_EQ(readFile(target), precious);
 
   ASSERT_TRUE(reserved.reserve());
   EXPECT_FALSE(QFileInfo(reserved.path()).isSymLink());
   EXPECT_TRUE(reserved.write("{\"note\": 1}"));
   EXPECT_EQ(reserved.read(), "{\"note\": 1}");
-  EXPECT_EQ(bytesOf(target), precious);
+  EXPECT_EQ(readFile(target), precious);
 }
 
 }  // namespace
