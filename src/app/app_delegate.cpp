@@ -219,6 +219,7 @@ void AppDelegate::endWithoutQuestions() {
 
 std::optional<LayoutEnding> AppDelegate::beginKeepingLayout() {
   if (!appState) return std::nullopt;
+  appState->documentFiles().beginEnding();
   // What a save keeps aside from now on is told at the next start.
   appState->keptAsideTeller().noteForTheNextStart();
   if (!appState->documentModified() || !documentNeedsPrompt(*appState)) return std::nullopt;

@@ -353,6 +353,11 @@ class AppState : public QObject {
   // The file a save under way writes that holds the open document as it stands, if one does:
   // once it has ended, nothing is left unsaved unless it failed.
   std::optional<QString> saveHoldingDocument() const;
+  // The open document was reopened from the file it was kept in when the process last ended,
+  // which it counts as holding it from now on, as long as neither changes.
+  void reopenedFromKeptFile(const QString& path);
+  // That file, if it still holds the open document as it stands: nothing to keep again.
+  std::optional<QString> keptFileHoldingDocument() const;
   // The open document's changes are given up (Don't Save): it counts as unmodified, and the
   // file it was kept in goes.
   void discardChanges();

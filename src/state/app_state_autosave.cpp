@@ -30,7 +30,7 @@ void AppState::autosaveIfNeeded() {
   if (!defaults_->boolean("autoSave").value_or(false)) return;
   // Untitled documents and template sessions have no file to save to.
   if (!documentURL_) return;
-  if (!documentModified_) return;
+  if (!documentModified_ || documentFiles_.isEnding()) return;
   if (autosaving_) {
     autosaveAgain_ = true;
     return;

@@ -13,6 +13,7 @@
 #include "model/session_document.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/file_stamp.h"
 #include "platform/future_outcome.h"
 #include "platform/json.h"
 #include "platform/line_logger.h"
@@ -257,6 +258,10 @@ void waitWhileWriting(QFuture<LayoutWriter::Outcome> written) {
 }  // namespace
 
 bool AppState::writeDocument(const QString& target) {
+  // Once the ending has begun, it keeps the layout and notes the layout's file as the saves
+  // left it; a save after that (a "Save changes?" answered Save saving again what landed
+  // during its write) would change the file under that note.
+  if (documentFiles_.isEnding()) return false;
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
   // Busy before the layout is copied: a field the window takes the keyboard from hands its
   // value in first, and that value is saved. Until the write ends the window takes no edit
@@ -337,6 +342,24 @@ std::optional<QString> AppState::saveHoldingDocument() const {
     }
   }
   return std::nullopt;
+}
+
+void AppState::reopenedFromKeptFile(const QString& path) {
+  std::optional<DocumentFiles::KeptHolding> holding;
+  if (const std::optional<FileStamp> stamp = FileStamp::at(path)) {
+    holding = DocumentFiles::KeptHolding{documentID, documentEdits_, *stamp};
+  }
+  documentFiles_.setKeptLayoutFile(path, std::move(holding));
+}
+
+std::optional<QString> AppState::keptFileHoldingDocument() const {
+  const std::optional<QString>& path = documentFiles_.keptLayoutFile();
+  const std::optional<DocumentFiles::KeptHolding>& holding = documentFiles_.keptHolding();
+  if (!path || !holding || holding->documentID != documentID || holding->edits != documentEdits_)
+    return std::nullopt;
+  // Written since by something else, it may no longer be the layout at all.
+  if (FileStamp::at(*path) != std::optional(holding->stamp)) return std::nullopt;
+  return path;
 }
 
 LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {

@@ -39,6 +39,7 @@ void DocumentFiles::endSaving() {
 }
 
 void DocumentFiles::removeKeptLayoutFile() {
+  keptHolding_.reset();
   if (keptLayoutFile_) QFile::remove(*std::exchange(keptLayoutFile_, std::nullopt));
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "platform/uuid.h"
 #include "state/layout_recovery.h"
 #include "state/layout_save_snapshot.h"
@@ -63,11 +64,29 @@ class DocumentFiles : public QObject {
   void beginSaving();
   void endSaving();
 
+  // --- The ending ----------------------------------------------------------------------------
+  // The process is ending with nobody there to answer: the saves under way finish, and no
+  // other starts, for what the ending notes for the next start (where the layout was kept,
+  // its own file as the saves left it) must still hold when the process is gone.
+  void beginEnding() { ending_ = true; }
+  bool isEnding() const { return ending_; }
+
   // --- The kept file -------------------------------------------------------------------------
   // The file the open document was kept in when the process last ended before it was saved.
   const std::optional<QString>& keptLayoutFile() const { return keptLayoutFile_; }
-  // The open document is kept in `path` now: kept again, or reopened from it.
-  void setKeptLayoutFile(QString path) { keptLayoutFile_ = std::move(path); }
+  // The document as its kept file held it when it was reopened from that file: which document,
+  // at which edit, and the file as it was then.
+  struct KeptHolding {
+    Uuid documentID;
+    std::uint64_t edits = 0;
+    FileStamp stamp;
+  };
+  // The open document is kept in `path` now: kept again, or reopened from it (`holding`).
+  void setKeptLayoutFile(QString path, std::optional<KeptHolding> holding = std::nullopt) {
+    keptLayoutFile_ = std::move(path);
+    keptHolding_ = std::move(holding);
+  }
+  const std::optional<KeptHolding>& keptHolding() const { return keptHolding_; }
   // The document is saved, or its changes given up: the copy kept when the process last ended
   // has served, and goes.
   void removeKeptLayoutFile();
@@ -79,7 +98,9 @@ class DocumentFiles : public QObject {
   LayoutWriter writer_;
   std::vector<std::shared_ptr<PendingSave>> pendingSaves_;
   int savingDocuments_ = 0;
+  bool ending_ = false;
   std::optional<QString> keptLayoutFile_;
+  std::optional<KeptHolding> keptHolding_;
   LayoutRecovery recovery_;
 };
 

@@ -19,6 +19,12 @@ LayoutEnding::LayoutEnding(AppState& state) : state_(&state) {
     recovery.noteSaving(*saving);
     return;
   }
+  // Reopened from the file it was kept in and not changed since: that file holds it already,
+  // and writing it again could take longer than a busy desktop waits.
+  if (const std::optional<QString> keptIn = state.keptFileHoldingDocument()) {
+    keptAlready_ = recovery.noteKeptIn(*keptIn);
+    return;
+  }
   // Not after the saves under way: one a slow disk holds up past the desktop's patience
   // would otherwise leave nothing at all.
   keeping_ = recovery.startKeeping();
@@ -27,13 +33,13 @@ LayoutEnding::LayoutEnding(AppState& state) : state_(&state) {
 void LayoutEnding::finish() {
   if (!state_) return;
   LayoutRecovery& recovery = state_->documentFiles().recovery();
-  std::optional<LayoutRecovery::Kept> kept;
+  std::optional<LayoutRecovery::Kept> kept = keptAlready_;
   if (keeping_) {
     kept = keeping_->result();
     // Noted before the saves are waited for, should the desktop not wait for them.
     recovery.note(*kept);
-    logKept(*kept);
   }
+  if (kept) logKept(*kept);
   state_->finishSaves();
   if (!state_->documentModified()) {
     recovery.forget();

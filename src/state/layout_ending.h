@@ -17,7 +17,8 @@ class LayoutEnding {
  public:
   // Keeps the layout for the next start, beside any save under way; or, when a save under way
   // holds the layout as it stands, keeps nothing and lets that save finish, which a keep
-  // beside it would only slow. Either is noted on a disk first.
+  // beside it would only slow; or, when the file it was kept in before holds it as it stands,
+  // names that file again. Each is noted on a disk first.
   explicit LayoutEnding(AppState& state);
 
   // Waits for the keep and the saves under way and notes what became of the layout: saved,
@@ -28,6 +29,7 @@ class LayoutEnding {
  private:
   QPointer<AppState> state_;
   std::optional<QFuture<LayoutRecovery::Kept>> keeping_;
+  std::optional<LayoutRecovery::Kept> keptAlready_;
 };
 
 }  // namespace glimra

@@ -412,6 +412,14 @@ void LayoutRecovery::noteSaving(const QString& path) {
   setNote(state_.defaults(), std::move(note));
 }
 
+LayoutRecovery::Kept LayoutRecovery::noteKeptIn(const QString& path) {
+  const Kept kept{state_.documentTitle(), state_.documentURL(), path, {}};
+  json::Value note = noteOf(files_.writer(), kept);
+  note["path"] = path.toStdString();
+  setNote(state_.defaults(), std::move(note));
+  return kept;
+}
+
 QCoro::Task<void> LayoutRecovery::reopen(UndoManager* undoManager) {
   const QString keptAside = takeKeptAsideAtEnd(state_.defaults());
   const QPointer<AppState> guard(&state_);
@@ -504,7 +512,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(UndoManager* undoManager, QString
   if (!documentURL.isEmpty()) knowDocumentFile(files_.writer(), *note, documentURL);
   state_.setLastSaved(std::nullopt);
   state_.setDocumentModified(true);
-  files_.setKeptLayoutFile(path);
+  state_.reopenedFromKeptFile(path);
   if (state_.dialogs() == nullptr) co_return false;
   alert.informativeText = reopenedText(state_, path, cutShort.earlier);
   state_.dialogs()->runAlert(withAlsoTold(alert, alsoTell));

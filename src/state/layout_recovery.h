@@ -60,6 +60,9 @@ class LayoutRecovery {
   // disk, with the file as known before that save, so that the next start tells a save cut off
   // with the process (the file still as it was) from one that ended.
   void noteSaving(const QString& path);
+  // Keeps nothing: the file at `path`, which the layout was kept in before, holds it as it
+  // stands. Noted, on a disk, as a keep there.
+  Kept noteKeptIn(const QString& path);
 
   // The layout the last run kept, if any, opened under its own title and file (untitled when
   // it had none) and marked modified, and an alert that says where its kept file is (or, when

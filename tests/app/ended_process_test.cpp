@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -219,8 +220,9 @@ TEST_F(EndedApplication, ALayoutTheDataFolderCannotTakeIsKeptElsewhereOrSaidLost
 
 // A desktop whose patience runs out kills the application with SIGKILL after its SIGTERM,
 // cutting the keep short: here once it has noted where it writes, and once it is writing. The
-// next start finds the layout all the same (kept again at the next SIGTERM, with the change
-// the run before kept) and leaves nothing under a temporary name among the kept layouts.
+// next start finds the layout all the same (named again at the next SIGTERM in the file that
+// holds it, with the change the run before kept) and leaves nothing under a temporary name
+// among the kept layouts.
 TEST_F(EndedApplication, AKillThatCutsTheKeepShortLeavesTheLayoutFound) {
   constexpr int photos = 11;
   for (const bool writing : {false, true}) {
@@ -228,6 +230,14 @@ TEST_F(EndedApplication, AKillThatCutsTheKeepShortLeavesTheLayoutFound) {
     leaveKeptLayout(photos, 1200, false);
     start();
     ASSERT_TRUE(waitForReopen());
+    // Written since it was reopened, the kept file is not taken to hold the layout any more:
+    // the keep writes the layout again, as after an edit.
+    {
+      QFile keptFile(kept());
+      ASSERT_TRUE(keptFile.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(keptFile.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                       QFileDevice::FileModificationTime));
+    }
     const qint64 id = process.processId();
     ASSERT_GT(id, 0);
     ::kill(static_cast<pid_t>(id), SIGTERM);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <optional>
 
 #include "delegate_fixture.h"
@@ -14,6 +15,7 @@
 #include "model/session_document.h"
 #include "platform/dated_file_name.h"
 #include "platform/file_io.h"
+#include "platform/file_stamp.h"
 #include "platform/termination_signals.h"
 #include "state/ending_notes.h"
 #include "state/held_layout_writer.h"
@@ -127,26 +129,30 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
     const std::vector<Placement> placements = state->placements();
     const QString title = state->documentTitle();
 
-    TerminationSignals termination;
-    delegate.endOnRequest(termination);
-    dialogs.alerts.clear();
-    if (c.promptUp) {
-      // What a box closed without a button answers.
-      dialogs.alertAnswers = {{cancel}};
-      // The modal loop of a real box, which no answer ends here.
-      dialogs.duringAlert = [] {
-        std::raise(SIGTERM);
-        QEventLoop box;
-        box.exec();
-      };
-      QTimer::singleShot(0, &delegate, &AppDelegate::requestQuit);
-    } else {
-      QTimer::singleShot(0, [hangUpToo = c.hangUpToo] {
-        if (hangUpToo) std::raise(SIGHUP);
-        std::raise(SIGTERM);
-      });
+    {
+      // Gone once the application has ended, as the process would be: its deadline, which a
+      // busy machine may reach while this test goes on to the next start, ends nothing after.
+      TerminationSignals termination;
+      delegate.endOnRequest(termination);
+      dialogs.alerts.clear();
+      if (c.promptUp) {
+        // What a box closed without a button answers.
+        dialogs.alertAnswers = {{cancel}};
+        // The modal loop of a real box, which no answer ends here.
+        dialogs.duringAlert = [] {
+          std::raise(SIGTERM);
+          QEventLoop box;
+          box.exec();
+        };
+        QTimer::singleShot(0, &delegate, &AppDelegate::requestQuit);
+      } else {
+        QTimer::singleShot(0, [hangUpToo = c.hangUpToo] {
+          if (hangUpToo) std::raise(SIGHUP);
+          std::raise(SIGTERM);
+        });
+      }
+      EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
     }
-    EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
     dialogs.duringAlert = nullptr;
     EXPECT_EQ(dialogs.alerts.size(), c.promptUp ? 1u : 0u) << "no question after the signal";
     EXPECT_EQ(savedStickerNames(), std::vector<std::string>{"cat"});
@@ -331,18 +337,21 @@ TEST_F(Ending, AFileKeptAsideWhoseAlertTheEndingCutsShortIsToldAtTheNextStart) {
   ASSERT_TRUE(state->writeDocument(file));
   writeFileAtomically(file, "{\"from\": \"another program\"}");
   state->addSticker(stickerNamed("cat").id, Point{90, 50}, Size{20, 15}, &undo);
-  TerminationSignals termination;
-  delegate.endOnRequest(termination);
-  dialogs.alerts.clear();
-  dialogs.alertAnswers = {{}};
-  // The modal loop of a real alert, which no answer ends here.
-  dialogs.duringAlert = [] {
-    std::raise(SIGTERM);
-    QEventLoop box;
-    box.exec();
-  };
-  QTimer::singleShot(0, [this] { state->save(); });
-  EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
+  {
+    // Gone once the application has ended (see ASignalToEndKeepsTheUnsavedLayoutForTheNextStart).
+    TerminationSignals termination;
+    delegate.endOnRequest(termination);
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    // The modal loop of a real alert, which no answer ends here.
+    dialogs.duringAlert = [] {
+      std::raise(SIGTERM);
+      QEventLoop box;
+      box.exec();
+    };
+    QTimer::singleShot(0, [this] { state->save(); });
+    EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
+  }
   dialogs.duringAlert = nullptr;
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   ASSERT_TRUE(dialogs.alerts[0].message.contains("was changed by another program"));
@@ -422,6 +431,55 @@ TEST_F(Ending, ASaveUnderWayHoldingTheLayoutIsLetFinishAndNothingIsKept) {
   EXPECT_FALSE(state->documentModified());
   EXPECT_FALSE(recoveryNote()) << "a saved layout was noted as kept";
   EXPECT_FALSE(QDir(LayoutRecovery::folder()).exists()) << "a keep was written";
+}
+
+// "Save changes?" answered Save writes again while something landed during its write. Should
+// the desktop end Glimra during that write, the ending keeps the layout and notes the layout's
+// file as that write leaves it: no save starts after it to change the file under the note, and
+// the command does not go on to drop the kept file with the document (New) or end a second time.
+TEST_F(Ending, NoSaveStartsOnceTheEndingHasBegun) {
+  struct Case {
+    const char* name;
+    std::function<void(Ending&)> command;
+  };
+  for (const Case& c : {Case{"New", [](Ending& t) { t.state->newDocument(&t.undo); }},
+                        Case{"Quit", [](Ending& t) { t.delegate.requestQuit(); }}}) {
+    SCOPED_TRACE(c.name);
+    start();
+    const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
+    const std::vector<Placement> asked = changedSinceSaved(file);
+    std::optional<HeldLayoutWriter> slowDisk(std::in_place, state->documentFiles().writer());
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{save}};
+    QTimer::singleShot(0, &delegate, [&] {
+      QTimer::singleShot(0, &delegate, [&] {
+        // A photo's import ends while the answer's write runs; then the desktop ends Glimra.
+        state->addSticker(stickerNamed("cat").id, Point{160, 80}, Size{20, 15}, &undo);
+        slowDisk->release();
+        delegate.endWithoutQuestions();
+      });
+      c.command(*this);
+    });
+    EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
+    slowDisk.reset();
+    EXPECT_EQ(SessionDocument::read(file).placements.size(), asked.size())
+        << "saved after the ending";
+
+    reopenAtNextStart();
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_TRUE(dialogs.alerts[0].message.startsWith("Glimra was ended before"))
+        << dialogs.alerts[0].message.toStdString();
+    EXPECT_EQ(state->placements().size(), asked.size() + 1) << "the photo that landed is lost";
+    EXPECT_EQ(state->documentURL(), file);
+    // Its own file is as the ending noted it: saving it is no other program's version.
+    dialogs.alerts.clear();
+    ASSERT_TRUE(state->save());
+    EXPECT_TRUE(dialogs.alerts.empty()) << dialogs.alerts[0].informativeText.toStdString();
+    const QFileInfo info(file);
+    EXPECT_TRUE(info.dir().entryList({info.completeBaseName() + " *"}, QDir::Files).isEmpty());
+    QFile::remove(file);
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
 }
 
 // The desktop may cut the ending off while the save it let finish writes, or just after that
@@ -681,6 +739,51 @@ TEST_F(Ending, TheKeptFileStaysNamedUntilTheLayoutIsOpenAgain) {
   EXPECT_FALSE(recoveryNote());
   EXPECT_EQ(state->placements().size(), 1u);
   QDir(LayoutRecovery::folder()).removeRecursively();
+}
+
+// A layout reopened from the file it was kept in, and not changed since, is in that file
+// already: the next signal names that file again rather than write it a second time, which on
+// a busy machine could take longer than the desktop waits. Changed since, or its file written
+// by something else meanwhile, it is kept afresh.
+TEST_F(Ending, ALayoutReopenedAndUnchangedIsNotWrittenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(Ending&, const QString& kept)> meanwhile;
+    std::size_t placements;  // at the start after
+  };
+  for (const Case& c :
+       {Case{"unchanged", nullptr, 1},
+        Case{"changed",
+             [](Ending&t, const QString&) {
+               t.state->addSticker(t.stickerNamed("cat").id, Point{90, 50}, Size{20, 15}, &t.undo);
+             },
+             2},
+        Case{"its file written meanwhile",
+             [](Ending&, const QString&kept) {
+               writeFileAtomically(kept, "{\"from\": \"another program\"}");
+             },
+             1}}) {
+    SCOPED_TRACE(c.name);
+    start();
+    placeOneSticker();
+    endBySignal();
+    reopenAtNextStart();
+    const std::optional<QString> kept = state->documentFiles().keptLayoutFile();
+    ASSERT_TRUE(kept);
+    if (c.meanwhile) c.meanwhile(*this, *kept);
+    const std::optional<FileStamp> stamp = FileStamp::at(*kept);
+
+    endBySignal();
+    const std::optional<json::Value> noted = recoveryNote();
+    ASSERT_TRUE(noted);
+    EXPECT_EQ(noted->value("path", ""), kept->toStdString());
+    EXPECT_EQ(FileStamp::at(*kept) == stamp, !c.meanwhile) << "written again, or not written";
+    EXPECT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files).size(), 1);
+    reopenAtNextStart();
+    EXPECT_EQ(state->placements().size(), c.placements);
+    EXPECT_TRUE(state->documentModified());
+    QDir(LayoutRecovery::folder()).removeRecursively();
+  }
 }
 
 // The kept file's name stays within what a file system takes whatever the title; when the
