@@ -165,8 +165,10 @@ InspectorSection::InspectorSection(QString title, std::optional<InspectorSection
       header_(new InspectorSectionHeader(title_, sectionID && reorderContext, this)),
       content_(new SectionContentBox(this)),
       contentLayout_(new QVBoxLayout(content_)) {
-  // Never squeezed below what it needs: the pane scrolls instead.
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Never squeezed below what it needs: the pane scrolls instead. What it needs is the height
+  // for the pane's width, which text wrapped on a narrow pane makes taller than its size hint:
+  // a fixed height would cut the lines off.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
   contentLayout_->setContentsMargins(12, 12, 12, 12);
   contentLayout_->setSpacing(9);
   auto* layout = new QVBoxLayout(this);

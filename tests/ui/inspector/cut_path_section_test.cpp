@@ -490,6 +490,25 @@ TEST_F(SectionFixture, TheHintShowsWhileTheEditedLayerHasAnActiveMargin) {
   EXPECT_FALSE(section->pathToolsRow()->isVisible());
 }
 
+// The hint's text wraps over the lines the pane's width leaves it, and its box holds every line:
+// on a pane made narrower than it was first shown, none is cut off at its top or bottom.
+TEST_F(SectionFixture, ThePathEditingHintHoldsAllItsLines) {
+  StickerCutLayer ellipse = makeLayer("Cut 1", CutPath::unitEllipse(), Kind::ellipse);
+  ellipse.cutMarginMM = 1;
+  setUpSticker({ellipse});
+  select();
+  const auto view = showInspector(500);
+  view->resize(300, 500);
+  CutPathSection* section = view->placementPanel()->cutPathSection();
+  section->editPathButton()->click();
+  QApplication::processEvents();
+  ASSERT_TRUE(section->pathEditingHint()->isVisible());
+  const auto* text = section->pathEditingHint()->findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_GE(text->height(), text->heightForWidth(text->width()))
+      << "the text is " << text->width() << " wide";
+}
+
 TEST_F(SectionFixture, WithoutALayerThePickerAddsOneAndAddedLayersAreOneStep) {
   setUpSticker({});
   select();
