@@ -349,8 +349,14 @@ void CutPathSection::setContext(const InspectorContext& context) {
   const bool editing = state_.editSession().pathEditStickerID() == sticker.id;
   editPath_->setEnabled(hasLayer);
   doneEditing_->setEnabled(hasLayer);
-  editPath_->setVisible(!editing);
-  doneEditing_->setVisible(editing);
+  // The two take each other's place, and the keys go with it: hidden with the keys, a button
+  // would hand them on to the next control.
+  GlimButton* const standing = editing ? doneEditing_ : editPath_;
+  GlimButton* const hidden = editing ? editPath_ : doneEditing_;
+  const bool hadKeys = hidden->hasFocus();
+  standing->setVisible(true);
+  if (hadKeys) standing->setFocus(Qt::OtherFocusReason);
+  hidden->setVisible(false);
 
   toolsRow_->setVisible(editing);
   bake_->setEnabled(canBakePath(layer_));

@@ -509,6 +509,28 @@ TEST_F(SectionFixture, ThePathEditingHintHoldsAllItsLines) {
       << "the text is " << text->width() << " wide";
 }
 
+// Edit Path and Done Editing take each other's place: pressed from the keyboard, the keys stay
+// on the button that now stands there rather than going on to the next control.
+TEST_F(SectionFixture, TheKeysStayWhereEditPathAndDoneEditingSwap) {
+  setUpSticker({makeLayer("Cut 1", squareAt(0.1, 0.1, 0.8), StickerCutLayer::Kind::svg)});
+  select();
+  const auto view = showInspector();
+  CutPathSection* section = view->placementPanel()->cutPathSection();
+  for (const bool editing : {true, false}) {
+    SCOPED_TRACE(editing ? "to Done Editing" : "back to Edit Path");
+    GlimButton* pressed = section->editPathButton();
+    pressed->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pressed->hasFocus());
+    QTest::keyClick(pressed, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_EQ(state->editSession().pathEditStickerID().has_value(), editing);
+    GlimButton* shown = section->editPathButton();
+    ASSERT_NE(shown, pressed);
+    EXPECT_TRUE(shown->hasFocus())
+        << "the keys are on " << focusStopName(*QApplication::focusWidget()).toStdString();
+  }
+}
+
 TEST_F(SectionFixture, WithoutALayerThePickerAddsOneAndAddedLayersAreOneStep) {
   setUpSticker({});
   select();
