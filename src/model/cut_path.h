@@ -147,7 +147,8 @@ struct CutPath {
   // rounded point lies inside the artwork; where its growth would come nearer than that, the
   // cut follows the artwork grown round instead, every point of it `distance` away, its arcs
   // followed as closely as a knife follows them. Pieces the rounding keeps clear are cut as
-  // offset() cuts `rounded`.
+  // offset() cuts `rounded`. Where an arc of the rounding runs across another part of the
+  // piece, the rounded outline without the loop that closes is grown round.
   std::optional<CutPath> roundedOffset(const CutPath& rounded, double distance, Size size) const;
 
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.

@@ -152,6 +152,26 @@ std::vector<Point> grownRound(std::vector<Point> moved, const std::vector<Point>
   return std::move(round.front());
 }
 
+// The rounded piece grown. An arc rounding a corner beside a thin part of the piece (a stroke
+// rising from the end of a bar) can run across that part, and the rounded outline then
+// crosses itself round a loop that runs the other way: grown, such a loop turns inside out
+// into a spike reaching up to the mitre limit. The rounding meant to take that corner off,
+// so the loop goes, and the outline left is grown round: where the arc runs into the stroke
+// it makes a cusp that a mitre would spike from too. Whatever ink the loop held is kept clear
+// by the piece grown round. A piece that crosses itself already (a stem traced out and back)
+// has loops of ink of its own, and is grown as it is.
+std::vector<Point> grownRounded(const Outline& rounded, const Outline& piece, bool unchanged,
+                                double distance) {
+  if (unchanged || !PolygonOffset::firstSelfIntersection(rounded.polygon) ||
+      PolygonOffset::firstSelfIntersection(piece.polygon)) {
+    return PolygonOffset::offset(rounded.polygon, distance, artworkOf(rounded));
+  }
+  std::vector<std::vector<Point>> grown = PolygonClipping::roundOffsetOutlines(
+      PolygonOffset::removingSelfIntersections(rounded.polygon), distance, kKnifeArcTolerance);
+  if (grown.empty()) return {};
+  return std::move(grown.front());
+}
+
 bool isOffsetNoOp(double distance, Size size) {
   return !(std::abs(distance) > CutPath::kNegligibleLength) || !(size.width > 0) ||
          !(size.height > 0);
@@ -186,7 +206,7 @@ std::optional<CutPath> CutPath::roundedOffset(const CutPath& rounded, double dis
         piece == roundedPiece ? outline : usableOutline(roundedPiece, size, true);
     if (!outline || !roundedOutline) continue;
     std::vector<Point> moved =
-        PolygonOffset::offset(roundedOutline->polygon, distance, artworkOf(*roundedOutline));
+        grownRounded(*roundedOutline, *outline, piece == roundedPiece, distance);
     // A rounded point lies inside the piece, so its cut may come nearer the piece than the
     // margin: there the cut keeps to the piece grown round, every point of which is the
     // margin away. Elsewhere the rounded cut lies outside that and is left as it is. A convex

@@ -196,37 +196,6 @@ TEST(TracedCutClearance, CornerRadiusLeavesCutsItKeepsClearAsTheyWere) {
             *roundedCircle);
 }
 
-// The farthest any point of the rings `from` lies from the rings `to`, each walked in steps
-// of a hundredth of a millimetre; points inside `to` are left out when `outsideOnly`.
-double farthestFrom(const std::vector<std::vector<Point>>& from,
-                    const std::vector<std::vector<Point>>& to, bool outsideOnly) {
-  double farthest = 0;
-  for (const std::vector<Point>& ring : from) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const Point start = ring[i];
-      const Point end = ring[(i + 1) % ring.size()];
-      const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
-      for (int k = 0; k < steps; ++k) {
-        const Point p = start + (end - start) * (static_cast<double>(k) / steps);
-        if (outsideOnly && std::any_of(to.begin(), to.end(), [&](const std::vector<Point>& other) {
-              return testing::detail::inside(p, other);
-            })) {
-          continue;
-        }
-        double nearest = HUGE_VAL;
-        for (const std::vector<Point>& other : to) {
-          for (std::size_t j = 0; j < other.size() && nearest > farthest; ++j) {
-            nearest = std::min(
-                nearest, testing::detail::pointSegment(p, other[j], other[(j + 1) % other.size()]));
-          }
-        }
-        farthest = std::max(farthest, nearest);
-      }
-    }
-  }
-  return farthest;
-}
-
 // The rounded cut worked out the long way: the rounded pieces grown by the margin, united with
 // every piece grown round with its arcs and its ink followed to within 0.002 mm.
 std::vector<std::vector<Point>> roundedCutTheLongWay(const CutPath& artwork, Size size,
@@ -278,8 +247,8 @@ TEST(TracedCutClearance, ARoundedCutIsTheInkGrownRoundAsFarAsTheKnifeFollowsIt) 
         // knife keeps cuts apart, with the part of the long way in it.
         const std::vector<std::vector<Point>> rings =
             testing::detail::ringsInMillimetres(cut, size);
-        EXPECT_LE(farthestFrom(rings, longWay, false), 0.1) << where;
-        EXPECT_LE(farthestFrom(longWay, rings, true), 0.1) << where;
+        EXPECT_LE(testing::farthestFrom(rings, longWay, false), 0.1) << where;
+        EXPECT_LE(testing::farthestFrom(longWay, rings, true), 0.1) << where;
         const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
         EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork) << where;
         // The lavender's own trace comes nearer its ink than the margin, rounded or not.

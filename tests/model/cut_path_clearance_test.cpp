@@ -341,6 +341,43 @@ TEST(CutPathClearance, TwoLettersCutAsOneFreeNoScrapOfBacking) {
   }
 }
 
+TEST(CutPathClearance, ACornerRoundedAcrossAThinStrokeGrowsNoSpike) {
+  // The end of a comb: a bar 0.6 mm high with two strokes 0.3 mm wide rising from it, 0.55 mm
+  // apart. The bar's outer corner rounded by 2 mm takes its arc across the first stroke
+  // above the bay beside it, so the rounded outline crosses itself, and the loop it closes
+  // there runs the other way round: grown, it would turn inside out into a spike.
+  const Ring comb{{10, 5},    {10.3, 5},     {10.3, 13.4}, {10.85, 13.4}, {10.85, 5},
+                  {11.15, 5}, {11.15, 13.4}, {23, 13.4},   {23, 14},      {10, 14}};
+  const Size size{33, 24};
+  const CutPath artwork = pathInBox({comb}, size);
+  const auto rounded = artwork.roundingCorners(2, size).subpaths.front().flattened(1e-5);
+  ASSERT_TRUE(PolygonOffset::firstSelfIntersection(rounded));
+  for (const double margin : {1.0, 3.0}) {
+    for (const auto finish :
+         {StickerCutLayer::MarginFinish::asOffset, StickerCutLayer::MarginFinish::smoothed}) {
+      const std::string where =
+          "margin " + std::to_string(margin) +
+          (finish == StickerCutLayer::MarginFinish::smoothed ? ", baked" : "");
+      StickerCutLayer layer;
+      layer.kind = StickerCutLayer::Kind::imageTrace;
+      layer.path = artwork;
+      layer.cutMarginMM = margin;
+      layer.cornerRadiusMM = 2;
+      const CutPath cut = layer.resolvedPath(size, finish);
+      const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
+      EXPECT_FALSE(clearance.crossesItself || clearance.entersArtwork || clearance.artworkOutside)
+          << where << ": " << clearance.describe();
+      EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
+      // Every corner of the comb is square, so even unrounded its mitred cut comes no
+      // further out than the diagonal of the margin.
+      EXPECT_LE(
+          testing::farthestFrom(testing::detail::ringsInMillimetres(cut, size), {comb}, false),
+          std::sqrt(2) * margin + kAllowedShortfall)
+          << where;
+    }
+  }
+}
+
 TEST(CutPathClearance, SoundOutlinesKeepTheJoinedRingTheyHad) {
   // The joined and thinned ring of a plain outline is already sound: nothing replaces it.
   const Ring circle = testing::circlePoints({30, 30}, 25, 600);

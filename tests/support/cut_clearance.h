@@ -119,6 +119,37 @@ inline bool crossesItself(const Ring& ring) {
 
 }  // namespace detail
 
+// The farthest any point of the rings `from` lies from the rings `to`, each walked in steps
+// of a hundredth of a millimetre; points inside `to` are left out when `outsideOnly`.
+inline double farthestFrom(const std::vector<std::vector<Point>>& from,
+                           const std::vector<std::vector<Point>>& to, bool outsideOnly) {
+  double farthest = 0;
+  for (const std::vector<Point>& ring : from) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const Point start = ring[i];
+      const Point end = ring[(i + 1) % ring.size()];
+      const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
+      for (int k = 0; k < steps; ++k) {
+        const Point p = start + (end - start) * (static_cast<double>(k) / steps);
+        if (outsideOnly && std::any_of(to.begin(), to.end(), [&](const std::vector<Point>& other) {
+              return detail::inside(p, other);
+            })) {
+          continue;
+        }
+        double nearest = HUGE_VAL;
+        for (const std::vector<Point>& other : to) {
+          for (std::size_t j = 0; j < other.size() && nearest > farthest; ++j) {
+            nearest =
+                std::min(nearest, detail::pointSegment(p, other[j], other[(j + 1) % other.size()]));
+          }
+        }
+        farthest = std::max(farthest, nearest);
+      }
+    }
+  }
+  return farthest;
+}
+
 // The cut and the artwork both as paths in the sticker's unit box at `size` millimetres.
 inline CutClearance measureCutClearance(const CutPath& artwork, const CutPath& cut, Size size) {
   using detail::Ring;
