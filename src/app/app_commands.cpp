@@ -395,10 +395,7 @@ void AppCommands::openRecentDocument(const QString& path) {
   if (state == nullptr) return;
   // The undo manager as it was when the item was chosen.
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
-  QPointer<AppState> target = state;
-  state->confirmUnsavedChanges([target, path, undo] {
-    if (target) target->openDocumentInBackground(path, undo);
-  });
+  state->openDocumentAfterAsking(path, undo);
 }
 
 }  // namespace glimra

@@ -16,17 +16,6 @@
 #include "state/layout_ending.h"
 
 namespace glimra {
-namespace {
-
-// A failed open changes nothing but what the prompt did: "Don't Save" took the document's
-// unsaved mark, which goes back. A document that a later hand-over opened while this one was
-// read, or that "Save" wrote, is left as it is now.
-bool isStillUnsaved(const AppState& state, const AppState::DocumentSnapshot& before) {
-  return state.documentID == before.documentID && state.lastSaved() == before.lastSaved &&
-         state.documentURL() == before.documentURL;
-}
-
-}  // namespace
 
 AppDelegate::AppDelegate(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {
   connect(&questions_, &QuestionWatch::mayBeAnswered, this, &AppDelegate::openURLsAfterAnswer);
@@ -86,7 +75,7 @@ QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
   const QPointer<AppDelegate> self(this);
   const bool opened = co_await openOrQueueURLs(std::move(urls));
   if (!self) co_return;
-  if (!opened && snapshot && appState && isStillUnsaved(*appState, *snapshot)) restore();
+  if (!opened && snapshot && appState) appState->restoreIfStillUnsaved(*snapshot);
   reopenMainWindow();
 }
 

@@ -309,10 +309,12 @@ class AppState : public QObject {
   QMetaObject::Connection autoSaveSubscription;
   Clock::TimerId autoSaveTimer = 0;
 
-  // New, Open and Open Recent: the unsaved-changes prompt first.
+  // New, Open and Open Recent: the unsaved-changes prompt first. When no document replaces
+  // the open one after all (the open panel closed, the file not opened), it stays as it was,
+  // changes given up at the prompt still unsaved.
   void newDocument(UndoManager* undoManager);
   void openDocument(UndoManager* undoManager);
-  void presentOpenPanel(UndoManager* undoManager);
+  void openDocumentAfterAsking(const QString& path, UndoManager* undoManager);
   // Reads a layout or template and makes it the open document; on failure shows the error
   // and changes nothing.
   bool openDocument(const QString& path, UndoManager* undoManager);
@@ -401,6 +403,9 @@ class AppState : public QObject {
   void resetToNewDocument(UndoManager* undoManager);
   DocumentSnapshot captureSnapshot() const;
   void restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager);
+  // Puts `before` back while the open document is still the one it was taken of, not saved
+  // since: for when what was to replace it did not, so that changes given up for it stay.
+  void restoreIfStillUnsaved(const DocumentSnapshot& before);
   void clearDirtyIfEmptyUntitled();
 
   // Templates: the layout with every used sticker replaced by a numbered placeholder, fresh
@@ -628,6 +633,9 @@ class AppState : public QObject {
                                        const std::set<QString>& libraryInUse);
   void adoptOpenedDocument(OpenedDocument opened, const QString& absolute, UndoManager* undoManager,
                            bool remembered = true);
+  // Open's panel after the prompt, and the file chosen in place of the document `before`.
+  void presentOpenPanel(UndoManager* undoManager, const DocumentSnapshot& before);
+  QCoro::Task<void> openInPlaceOf(DocumentSnapshot before, QString path, UndoManager* undoManager);
 };
 
 }  // namespace glimra

@@ -96,17 +96,36 @@ void AppState::newDocument(UndoManager* undoManager) {
 }
 
 void AppState::openDocument(UndoManager* undoManager) {
-  confirmUnsavedChanges(undoManager, [this](UndoManager* manager) { presentOpenPanel(manager); });
+  const DocumentSnapshot before = captureSnapshot();
+  confirmUnsavedChanges(
+      undoManager, [this, &before](UndoManager* manager) { presentOpenPanel(manager, before); });
 }
 
-void AppState::presentOpenPanel(UndoManager* undoManager) {
+void AppState::openDocumentAfterAsking(const QString& path, UndoManager* undoManager) {
+  const DocumentSnapshot before = captureSnapshot();
+  confirmUnsavedChanges(undoManager, [this, &before, &path](UndoManager* manager) {
+    openInPlaceOf(before, path, manager);
+  });
+}
+
+void AppState::presentOpenPanel(UndoManager* undoManager, const DocumentSnapshot& before) {
   if (dialogs_ == nullptr) return;
   OpenPanel panel;
   panel.title = QStringLiteral("Open Layout");
   panel.allowedSuffixes = {layoutExtension(), templateExtension()};
   const QStringList chosen = dialogs_->chooseFilesToOpen(panel);
-  if (chosen.isEmpty()) return;
-  openDocumentInBackground(chosen.front(), undoManager);
+  if (chosen.isEmpty()) {
+    restoreIfStillUnsaved(before);
+    return;
+  }
+  openInPlaceOf(before, chosen.front(), undoManager);
+}
+
+QCoro::Task<void> AppState::openInPlaceOf(DocumentSnapshot before, QString path,
+                                          UndoManager* undoManager) {
+  const QPointer<AppState> self = this;
+  const bool opened = co_await openDocumentInBackground(std::move(path), undoManager);
+  if (self && !opened) restoreIfStillUnsaved(before);
 }
 
 struct AppState::OpenedDocument {
@@ -515,6 +534,16 @@ void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* un
   setSelectedCutLayerID(snapshot.selectedCutLayerID);
   editSession_.setSelectedCutPathNodeIndices(snapshot.selectedCutPathNodeIndices);
   suppressDirty = false;
+}
+
+// A replacement that did not happen changes nothing but what the prompt did: "Don't Save" took
+// the document's unsaved mark, which goes back. A document that another open swapped in
+// meanwhile, or that "Save" wrote, is left as it is now.
+void AppState::restoreIfStillUnsaved(const DocumentSnapshot& before) {
+  if (documentID == before.documentID && lastSaved_ == before.lastSaved &&
+      documentURL_ == before.documentURL) {
+    restoreSnapshot(before, nullptr);
+  }
 }
 
 bool AppState::mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const {

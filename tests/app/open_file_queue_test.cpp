@@ -189,7 +189,9 @@ TEST_F(OpenFileQueue, AHandOverDuringThePromptOpensAfterTheAnswer) {
 }
 
 // A file handed over while Open's file picker is up, after its "Save changes?", opens once
-// the picker is gone: nothing replaces the document beneath the picker.
+// the picker is gone: nothing replaces the document beneath the picker. The picker closed
+// without a choice, the changes given up for it are unsaved again, so the file handed over
+// asks once more.
 TEST_F(OpenFileQueue, AHandOverDuringOpensFilePickerOpensAfterIt) {
   const QString road1 = layout("road1.glimra");
   const QString road2 = layout("road2.glimra");
@@ -197,7 +199,7 @@ TEST_F(OpenFileQueue, AHandOverDuringOpensFilePickerOpensAfterIt) {
   ASSERT_TRUE(state->openDocument(road2, &undo));
   placeOneSticker();
   dialogs.alerts.clear();
-  dialogs.alertAnswers = {{dontSave}};
+  dialogs.alertAnswers = {{dontSave}, {dontSave}};
   dialogs.openAnswers = {{}};  // the picker is closed without a choice
   std::optional<QString> beneathThePicker;
   dialogs.duringOpenPanel = [&] {
@@ -210,7 +212,7 @@ TEST_F(OpenFileQueue, AHandOverDuringOpensFilePickerOpensAfterIt) {
   settle();
 
   EXPECT_EQ(beneathThePicker, road2);
-  EXPECT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(state->documentURL(), road1);
   EXPECT_FALSE(state->documentModified());
 }

@@ -393,6 +393,43 @@ TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
   EXPECT_TRUE(state->documentModified());
 }
 
+// "Don't Save" gives the changes up for the document that is to replace them. When none does
+// (Open's panel closed, the file chosen or remembered not opened), the document stays as it
+// was, still unsaved: a quit then asks again rather than losing the changes without a word.
+TEST_F(DocumentFixture, ChangesGivenUpForADocumentThatDoesNotOpenStayUnsaved) {
+  struct Case {
+    const char* name;
+    bool recent;         // Open Recent rather than Open...
+    QStringList chosen;  // in Open's panel
+  };
+  const Case cases[] = {
+      {"Open..., the panel closed", false, {}},
+      {"Open..., a file that cannot be opened", false, {path("missing.glimra")}},
+      {"Open Recent, a file that cannot be opened", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = makeState();
+    layOut({makeSticker("heart")}, {0});
+    const AppState::DocumentSnapshot before = state->captureSnapshot();
+    ASSERT_TRUE(before.documentModified);
+    UndoManager undo;
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{1, false}, {}};  // Don't Save, then OK to the error
+    if (!c.recent) dialogs.openAnswers = {c.chosen};
+    if (c.recent) {
+      state->openDocumentAfterAsking(path("missing.glimra"), &undo);
+    } else {
+      state->openDocument(&undo);
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !state->isOpeningDocument(); }, testing::kEventWaitCapMs));
+    EXPECT_EQ(dialogs.alerts.size(), c.chosen.isEmpty() && !c.recent ? 1u : 2u);
+    EXPECT_EQ(state->captureSnapshot(), before);
+    EXPECT_TRUE(state->documentModified());
+  }
+}
+
 TEST_F(DocumentFixture, NewDocumentStartsFromTheDefaults) {
   const ScopedDefault media("defaultMediaType", "printOnly");
   layOut({makeSticker("heart")}, {0});
