@@ -414,9 +414,8 @@ void LayoutRecovery::noteSaving(const QString& path) {
 
 LayoutRecovery::Kept LayoutRecovery::noteKeptIn(const QString& path) {
   const Kept kept{state_.documentTitle(), state_.documentURL(), path, {}};
-  json::Value note = noteOf(files_.writer(), kept);
-  note["path"] = path.toStdString();
-  setNote(state_.defaults(), std::move(note));
+  note(kept);
+  EndingNotes::keep(state_.defaults());
   return kept;
 }
 
@@ -503,8 +502,10 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(UndoManager* undoManager, QString
   const bool opened = co_await state_.openDocumentInBackground(path, undoManager, false);
   if (!guard) co_return false;
   // Only now: a process ended while the file was read names it again at the next start.
-  state_.defaults().remove(kRecoveredLayoutKey);
-  if (!opened) co_return false;
+  if (!opened) {
+    state_.defaults().remove(kRecoveredLayoutKey);
+    co_return false;
+  }
   // As it was when the process ended: the layout's own file, changed since it was saved, so
   // that Save writes what the user would have saved and the questions before closing ask
   // about it.
@@ -513,6 +514,8 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(UndoManager* undoManager, QString
   state_.setLastSaved(std::nullopt);
   state_.setDocumentModified(true);
   state_.reopenedFromKeptFile(path);
+  // Gone once the layout stands as reopened, its kept file as it was then.
+  state_.defaults().remove(kRecoveredLayoutKey);
   if (state_.dialogs() == nullptr) co_return false;
   alert.informativeText = reopenedText(state_, path, cutShort.earlier);
   state_.dialogs()->runAlert(withAlsoTold(alert, alsoTell));
