@@ -89,9 +89,10 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
           &MainWindowView::followRests);
   connect(&state, &AppState::isDocumentBusyChanged, this, &MainWindowView::followRests);
   followRests();
-  // Cards and placements whose images were still being written at launch look again.
+  // Cards and placements whose images were still being written at launch look again. The
+  // cards are the list's own: a repaint of the sidebar does not reach into its scroll area.
   connect(&library, &LibraryManager::launchImagesWritten, this, [this] {
-    librarySidebar_->update();
+    librarySidebar_->groupList()->update();
     canvas_->update();
   });
 

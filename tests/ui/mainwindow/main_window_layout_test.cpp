@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 
+#include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
@@ -612,6 +613,42 @@ TEST_F(MainWindowFixture, TheStickerListKeepsTheKeysItSelectsWith) {
   QApplication::processEvents();
   EXPECT_EQ(state.selection(), (std::set<Uuid>{placements[1].id}));
   EXPECT_EQ(QApplication::focusWidget(), window->canvas());
+}
+
+// At launch the library's images are written while the window comes up, so a card may paint
+// before its file exists. Each batch written makes the cards look again: none stays blank
+// until the pointer passes over it.
+TEST_F(MainWindowFixture, CardsPaintedBeforeTheirImageWasWrittenLookAgain) {
+  const QString path = folder.filePath("written-later.png");
+  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+    StickerGroup group{Uuid::random(), "Library"};
+    Sticker sticker;
+    sticker.id = Uuid::random();
+    sticker.name = "Later";
+    sticker.fileURL = path.toStdString();
+    group.stickers.push_back(sticker);
+    groups.push_back(group);
+  });
+  open();
+  LibraryGroupList* list = window->librarySidebar()->groupList();
+  // Paints what was asked for, then waits for the loads that painting started.
+  const auto settle = [list] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QApplication::processEvents();
+    return QTest::qWaitFor([list] { return list->areThumbnailsSettled(); },
+                           testing::kEventWaitCapMs);
+  };
+  // The card paints and finds its image missing; the repaint that asks for is done too.
+  list->repaint();
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(settle());
+
+  QImage image(60, 60, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(path, "png"));
+  emit library.launchImagesWritten();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(ImageCache::shared().cached(path)) << "the card read the file written since";
 }
 
 // Edits made while a document opens would be lost when it is swapped in: the window takes
