@@ -30,6 +30,7 @@ class ScriptedDialogs final : public Dialogs {
   QStringList chooseFilesToOpen(const OpenPanel&) override { return {folder}; }
   std::optional<QString> chooseSaveLocation(const SavePanel&) override { return file; }
   void openUrl(const QUrl&) override {}
+  bool waitFor(DialogWait&) override { return true; }
 };
 
 // Forty round photo stickers, five across and eight down, on the default cutting sheet, in a

@@ -55,28 +55,15 @@ QCoro::Task<void> AppDelegate::openURLs(QStringList urls) {
     questions_.watch(appState);
     co_return;
   }
-  std::optional<AppState::DocumentSnapshot> snapshot;
-  if (appState) snapshot = appState->captureSnapshot();
   if (!mainWindow_) co_return;
   reopenMainWindow();
-  // The document is put back as it was without touching its undo history: nothing the
-  // user could undo has happened to it, as the window takes no edits while a file is read.
-  const auto restore = [this, &snapshot] {
-    if (snapshot && appState) appState->restoreSnapshot(*snapshot, nullptr);
-  };
-  // Only a layout or template replaces the open document; packages join the library.
-  const bool replacesDocument = documentURLAmong(urls).has_value();
-  if (replacesDocument && appState && appState->documentModified() &&
-      documentNeedsPrompt(*appState) && !appState->confirmDiscardOrSave()) {
-    restore();
-    reopenMainWindow();
+  if (!isReadyToOpen()) {
+    // Asked about when they open: the document they meet then may be another (the layout the
+    // last run kept, reopened at start).
+    pendingOpenURLs.append(urls);
     co_return;
   }
-  const QPointer<AppDelegate> self(this);
-  const bool opened = co_await openOrQueueURLs(std::move(urls));
-  if (!self) co_return;
-  if (!opened && snapshot && appState) appState->restoreIfStillUnsaved(*snapshot);
-  reopenMainWindow();
+  co_await openAfterAsking(std::move(urls));
 }
 
 void AppDelegate::openURLsAfterAnswer() {
@@ -86,25 +73,32 @@ void AppDelegate::openURLsAfterAnswer() {
   for (QStringList& urls : std::exchange(waitingForAnswer_, {})) openURLs(std::move(urls));
 }
 
-QCoro::Task<bool> AppDelegate::openOrQueueURLs(QStringList urls) {
-  if (appState && libraryManager && launchLibraryLoaded) {
-    const std::optional<QString> documentURL = documentURLAmong(urls);
-    co_return co_await openDocumentURLs(std::move(urls), documentURL);
-  }
-  pendingOpenURLs.append(urls);
-  co_return true;
+bool AppDelegate::isReadyToOpen() const {
+  return appState && libraryManager && launchLibraryLoaded;
 }
 
 void AppDelegate::flushPendingOpenURLs() {
-  if (!appState || !libraryManager || !launchLibraryLoaded) return;
-  if (pendingOpenURLs.isEmpty()) return;
+  if (!isReadyToOpen() || pendingOpenURLs.isEmpty()) return;
   if (QuestionWatch::anyUp(appState)) {
     questions_.watch(appState);
     return;
   }
-  QStringList urls = std::exchange(pendingOpenURLs, {});
+  openAfterAsking(std::exchange(pendingOpenURLs, {}));
+}
+
+QCoro::Task<void> AppDelegate::openAfterAsking(QStringList urls) {
+  // Only a layout or template replaces the open document; packages join the library. A
+  // Cancel, or a document that does not open, leaves the open one as it stands, its changes
+  // and its kept file with it.
   const std::optional<QString> documentURL = documentURLAmong(urls);
-  openDocumentURLs(std::move(urls), documentURL);
+  if (documentURL && appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
+      !appState->confirmDiscardOrSave()) {
+    reopenMainWindow();
+    co_return;
+  }
+  const QPointer<AppDelegate> self(this);
+  co_await openDocumentURLs(std::move(urls), documentURL);
+  if (self) reopenMainWindow();
 }
 
 QCoro::Task<bool> AppDelegate::openDocumentURLs(QStringList urls,
@@ -161,7 +155,12 @@ bool AppDelegate::terminateReply() {
       !confirmLibraryClose(*libraryManager)) {
     return false;
   }
-  return confirmLibrarySaved();
+  if (!confirmLibrarySaved()) return false;
+  // The quit goes on: a document still unsaved now was answered "Don't Save", and its changes
+  // are given up here rather than at the answer, which a later Cancel would have taken back.
+  if (appState && appState->documentModified() && documentNeedsPrompt(*appState))
+    appState->discardChanges();
+  return true;
 }
 
 bool AppDelegate::confirmLibrarySaved() {

@@ -48,11 +48,12 @@ class AppDelegate : public QObject {
   // Files handed to the application: the first layout or template becomes the document
   // (after the unsaved-changes question, asked only when one is among them), read on a
   // worker while the window shows it is busy; the others go to the library. A document that
-  // cannot be opened leaves the one before it as it was. Files that arrive while a panel or
-  // an alert is up, or a "Save changes?" is being carried out, are handled once none is.
+  // cannot be opened leaves the one before it as it stands. Files that arrive while a panel or
+  // an alert is up, or a "Save changes?" is being carried out, are handled once none is; files
+  // that arrive before the library has loaded wait for it, and are asked about when they open.
   QCoro::Task<void> openURLs(QStringList urls);
-  // False when the document could not be opened.
-  QCoro::Task<bool> openOrQueueURLs(QStringList urls);
+  // The files that waited for the library, opened as a hand-over then would be: a layout the
+  // start reopened unsaved is asked about before one of them replaces it.
   void flushPendingOpenURLs();
   QCoro::Task<bool> openDocumentURLs(QStringList urls, std::optional<QString> documentURL);
 
@@ -90,6 +91,10 @@ class AppDelegate : public QObject {
 
  private:
   void openURLsAfterAnswer();
+  // The state and the library are there and the library has loaded.
+  bool isReadyToOpen() const;
+  // "Save changes?" when a document among `urls` is to replace a modified one; then they open.
+  QCoro::Task<void> openAfterAsking(QStringList urls);
   bool confirmLibrarySaved();
   // The steps of an ending without questions. The unsaved layout's keep (or the save under way
   // that holds it), begun.

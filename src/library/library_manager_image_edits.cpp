@@ -162,6 +162,8 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   if (!found || !found->fileURL || backgroundRemovals_.contains(stickerID)) co_return;
   const Sticker undoValue = *found;
   const std::uint64_t generation = state_->documentGeneration();
+  // The cut-out changes the layout's file: a save "Save changes?" asked for waits for it.
+  const DocumentWork::Hold work = state_->holdDocumentWork();
   writeLaunchImagesOf({undoValue});
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);

@@ -8,6 +8,8 @@
 
 namespace glimra {
 
+class DialogWait;
+
 // A modal alert: a message, a longer explanation, buttons in the order given (the first is
 // the default) and an optional checkbox such as "Do not show this again".
 struct Alert {
@@ -58,6 +60,8 @@ class Dialogs {
   virtual std::optional<QString> chooseSaveLocation(const SavePanel& panel) = 0;
   // Hands a web address to the user's browser.
   virtual void openUrl(const QUrl& url) = 0;
+  // Shows `wait` until it is done (true) or the user cancels it (false). The events go on.
+  virtual bool waitFor(DialogWait& wait) = 0;
 };
 
 }  // namespace glimra

@@ -32,6 +32,7 @@ AppState::AppState(Services services, QObject* parent)
     emit isDocumentBusyChanged();
     noteAskingOrSavingMayHaveEnded();
   });
+  connect(&documentWork_, &DocumentWork::changed, this, &AppState::documentWorkChanged);
 }
 
 AppState::~AppState() = default;

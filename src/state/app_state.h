@@ -29,6 +29,7 @@
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
 #include "state/document_files.h"
+#include "state/document_work.h"
 #include "state/edit_session.h"
 #include "state/kept_aside_teller.h"
 #include "state/layout_save_snapshot.h"
@@ -273,8 +274,7 @@ class AppState : public QObject {
   void undoDeletePlacement(std::size_t index, const Placement& placement, std::set<Uuid> selection);
 
   // --- Documents, templates, assets and autosave ---------------------------------------------
-  // The document and editing state that opening a file replaces, kept by the application so
-  // it can put the open document back when the user cancels or the file cannot be opened.
+  // The document and editing state as a value, to compare one moment's with another's.
   struct DocumentSnapshot {
     Uuid documentID;
     std::vector<Placement> placements;
@@ -330,6 +330,10 @@ class AppState : public QObject {
   // document: work started for a document (a drop, a trace, a background removal) keeps the
   // value it began with and lands only while it still stands.
   std::uint64_t documentGeneration() const { return documentGeneration_; }
+  // Held by work that lands on the open document when it ends (a photo dropped on the sheet
+  // being imported, a background being removed): a save "Save changes?" asked for waits for it.
+  DocumentWork::Hold holdDocumentWork() { return documentWork_.hold(documentGeneration_); }
+  int documentWorkUnderWay() const { return documentWork_.underWay(documentGeneration_); }
   // Whether work started while `generation` stood may change the sticker: a library sticker
   // belongs to every document, a document's own asset only to the document it came with.
   bool mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const;
@@ -360,8 +364,8 @@ class AppState : public QObject {
   void reopenedFromKeptFile(const QString& path);
   // That file, if it still holds the open document as it stands: nothing to keep again.
   std::optional<QString> keptFileHoldingDocument() const;
-  // The open document's changes are given up (Don't Save): it counts as unmodified, and the
-  // file it was kept in goes.
+  // The open document's changes are given up as the application quits after "Don't Save": it
+  // counts as unmodified, and the file it was kept in goes.
   void discardChanges();
   // The open document's files: its writer, the saves under way, the file it was kept in when
   // the process last ended before it was saved (removed once the document is saved or its
@@ -381,7 +385,11 @@ class AppState : public QObject {
   // "Save changes?" for the open document, the one question New, Open, a file handed over,
   // closing the window and Quit ask: true when the caller may go on. Save goes on only once
   // the document as it stands is in the file: work that landed while the answer's write ran
-  // (a dropped photo placed, a background removed) is saved too.
+  // (a dropped photo placed, a background removed) is saved too; the work under way on the
+  // document is waited for first, with what it is shown and a Cancel, so that one write holds
+  // it. Don't Save goes on with the
+  // changes still there: they are given up by what then takes the document's place, and stay
+  // when nothing does.
   bool confirmDiscardOrSave();
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question
@@ -402,10 +410,6 @@ class AppState : public QObject {
 
   void resetToNewDocument(UndoManager* undoManager);
   DocumentSnapshot captureSnapshot() const;
-  void restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager);
-  // Puts `before` back while the open document is still the one it was taken of, not saved
-  // since: for when what was to replace it did not, so that changes given up for it stay.
-  void restoreIfStillUnsaved(const DocumentSnapshot& before);
   void clearDirtyIfEmptyUntitled();
 
   // Templates: the layout with every used sticker replaced by a numbered placeholder, fresh
@@ -569,6 +573,7 @@ class AppState : public QObject {
   void lastSavedChanged();
   void selectedCutLayerIDChanged();
   void isDocumentBusyChanged();
+  void documentWorkChanged();
   void askingOrSavingEnded();
 
  private:
@@ -605,6 +610,7 @@ class AppState : public QObject {
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;
   std::uint64_t documentGeneration_ = 0;
+  DocumentWork documentWork_;
   void setOpeningDocuments(int count);
   int savePrompts_ = 0;
   void noteAskingOrSavingMayHaveEnded();
@@ -633,9 +639,11 @@ class AppState : public QObject {
                                        const std::set<QString>& libraryInUse);
   void adoptOpenedDocument(OpenedDocument opened, const QString& absolute, UndoManager* undoManager,
                            bool remembered = true);
-  // Open's panel after the prompt, and the file chosen in place of the document `before`.
-  void presentOpenPanel(UndoManager* undoManager, const DocumentSnapshot& before);
-  QCoro::Task<void> openInPlaceOf(DocumentSnapshot before, QString path, UndoManager* undoManager);
+  // Waits for the work under way on the open document, showing it: false when the user
+  // cancels.
+  bool waitForDocumentWork();
+  // Open's panel after the prompt; the file chosen opens in place of the document.
+  void presentOpenPanel(UndoManager* undoManager);
 };
 
 }  // namespace glimra

@@ -31,6 +31,9 @@ void AppState::autosaveIfNeeded() {
   // Untitled documents and template sessions have no file to save to.
   if (!documentURL_) return;
   if (!documentModified_ || documentFiles_.isEnding()) return;
+  // Not while "Save changes?" or what its answer started is under way: changes the user chose
+  // not to save are not written while Open's panel waits for the file to replace them.
+  if (savePrompts_ > 0) return;
   if (autosaving_) {
     autosaveAgain_ = true;
     return;

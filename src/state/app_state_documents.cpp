@@ -11,6 +11,7 @@
 
 #include "model/file_kind.h"
 #include "model/session_document.h"
+#include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
@@ -96,36 +97,25 @@ void AppState::newDocument(UndoManager* undoManager) {
 }
 
 void AppState::openDocument(UndoManager* undoManager) {
-  const DocumentSnapshot before = captureSnapshot();
-  confirmUnsavedChanges(
-      undoManager, [this, &before](UndoManager* manager) { presentOpenPanel(manager, before); });
+  confirmUnsavedChanges(undoManager, [this](UndoManager* manager) { presentOpenPanel(manager); });
 }
 
 void AppState::openDocumentAfterAsking(const QString& path, UndoManager* undoManager) {
-  const DocumentSnapshot before = captureSnapshot();
-  confirmUnsavedChanges(undoManager, [this, &before, &path](UndoManager* manager) {
-    openInPlaceOf(before, path, manager);
+  confirmUnsavedChanges(undoManager, [this, &path](UndoManager* manager) {
+    openDocumentInBackground(path, manager);
   });
 }
 
-void AppState::presentOpenPanel(UndoManager* undoManager, const DocumentSnapshot& before) {
+// A panel closed or a file not opened leaves the document as it stands: its changes are given
+// up only when an opened document takes its place.
+void AppState::presentOpenPanel(UndoManager* undoManager) {
   if (dialogs_ == nullptr) return;
   OpenPanel panel;
   panel.title = QStringLiteral("Open Layout");
   panel.allowedSuffixes = {layoutExtension(), templateExtension()};
   const QStringList chosen = dialogs_->chooseFilesToOpen(panel);
-  if (chosen.isEmpty()) {
-    restoreIfStillUnsaved(before);
-    return;
-  }
-  openInPlaceOf(before, chosen.front(), undoManager);
-}
-
-QCoro::Task<void> AppState::openInPlaceOf(DocumentSnapshot before, QString path,
-                                          UndoManager* undoManager) {
-  const QPointer<AppState> self = this;
-  const bool opened = co_await openDocumentInBackground(std::move(path), undoManager);
-  if (self && !opened) restoreIfStillUnsaved(before);
+  if (chosen.isEmpty()) return;
+  openDocumentInBackground(chosen.front(), undoManager);
 }
 
 struct AppState::OpenedDocument {
@@ -437,6 +427,7 @@ bool AppState::confirmDiscardOrSave() {
   switch (askSaveChanges(dialogs_, documentTitle(),
                          QStringLiteral("Your changes will be lost if you don't save them."))) {
     case SaveChangesAnswer::save:
+      if (!waitForDocumentWork()) return false;
       // What lands while the write runs is in no file yet: written too before the caller
       // replaces the document or ends.
       while (documentModified_) {
@@ -444,12 +435,50 @@ bool AppState::confirmDiscardOrSave() {
       }
       return true;
     case SaveChangesAnswer::dontSave:
-      discardChanges();
+      // Given up only when another document takes this one's place (New, an opened file, the
+      // quit): a panel closed or a file that does not open then leaves it as it stands.
       return true;
     case SaveChangesAnswer::cancel:
       break;
   }
   return false;
+}
+
+namespace {
+
+// The work on the open document that a save "Save changes?" asked for waits for.
+class DocumentWorkWait final : public DialogWait {
+ public:
+  explicit DocumentWorkWait(AppState& state) : state_(state) {
+    connect(&state, &AppState::documentWorkChanged, this, &DialogWait::changed);
+  }
+
+  QString message() const override {
+    return QStringLiteral("\u201C%1\u201D is saved once the changes under way are done.")
+        .arg(state_.documentTitle());
+  }
+  QString informativeText() const override {
+    const int count = state_.documentWorkUnderWay();
+    const QString changes =
+        count == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(count);
+    return QStringLiteral(
+               "%1 still on the way, such as photos being added to the sheet. Cancel goes back "
+               "to the layout without saving.")
+        .arg(changes);
+  }
+  bool isDone() const override { return state_.documentWorkUnderWay() == 0; }
+
+ private:
+  AppState& state_;
+};
+
+}  // namespace
+
+bool AppState::waitForDocumentWork() {
+  if (documentWorkUnderWay() == 0) return true;
+  if (dialogs_ == nullptr) return false;
+  DocumentWorkWait wait(*this);
+  return dialogs_->waitFor(wait);
 }
 
 // The question lasts until what its answer starts has begun, Open's file picker included: a
@@ -513,37 +542,6 @@ AppState::DocumentSnapshot AppState::captureSnapshot() const {
                           editSession_.pathEditPlacementID(),
                           selectedCutLayerID_,
                           editSession_.selectedCutPathNodeIndices()};
-}
-
-void AppState::restoreSnapshot(const DocumentSnapshot& snapshot, UndoManager* undoManager) {
-  editSession_.restorePeelTabsAfterMarginDrag();
-  if (undoManager != nullptr) undoManager->removeAllActions();
-  suppressDirty = true;
-  documentID = snapshot.documentID;
-  setPlacements(snapshot.placements);
-  setSelection(snapshot.selection);
-  setSelectedLibraryStickerID(snapshot.selectedLibraryStickerID);
-  setSheetSettings(snapshot.sheetSettings);
-  setDocumentURL(snapshot.documentURL);
-  setDocumentModified(snapshot.documentModified);
-  setLayoutLocked(snapshot.layoutLocked);
-  setIsTemplateSession(snapshot.isTemplateSession);
-  setLastSaved(snapshot.lastSaved);
-  editSession_.setPathEditStickerID(snapshot.pathEditStickerID);
-  editSession_.setPathEditPlacementID(snapshot.pathEditPlacementID);
-  setSelectedCutLayerID(snapshot.selectedCutLayerID);
-  editSession_.setSelectedCutPathNodeIndices(snapshot.selectedCutPathNodeIndices);
-  suppressDirty = false;
-}
-
-// A replacement that did not happen changes nothing but what the prompt did: "Don't Save" took
-// the document's unsaved mark, which goes back. A document that another open swapped in
-// meanwhile, or that "Save" wrote, is left as it is now.
-void AppState::restoreIfStillUnsaved(const DocumentSnapshot& before) {
-  if (documentID == before.documentID && lastSaved_ == before.lastSaved &&
-      documentURL_ == before.documentURL) {
-    restoreSnapshot(before, nullptr);
-  }
 }
 
 bool AppState::mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const {

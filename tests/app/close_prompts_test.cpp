@@ -46,6 +46,9 @@ TEST_F(ClosePrompts, QuestionsBeforeTheWindowClosesOrTheApplicationQuits) {
       if (c.goesOn) {
         EXPECT_FALSE(state->documentModified()) << "no question is asked a second time";
         EXPECT_FALSE(manager->isDirty());
+      } else {
+        EXPECT_EQ(state->documentModified(), c.placed)
+            << "a quit cancelled gives up no change, whatever the document's answer was";
       }
     }
   }

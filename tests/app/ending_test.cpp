@@ -212,8 +212,16 @@ TEST_F(Ending, ALayoutIsKeptInOneFileThatGoesOnceSavedOrGivenUp) {
       EXPECT_TRUE(dialogs.savePanels.empty()) << "Save asked where to write";
       EXPECT_EQ(SessionDocument::read(input("Trip.glimra")).placements, placements);
     } else {
+      // Not at the answer: Open's panel closed, nothing took the layout's place.
       dialogs.alertAnswers = {{dontSave}};
-      ASSERT_TRUE(state->confirmDiscardOrSave());
+      dialogs.openAnswers = {{}};
+      state->openDocument(&undo);
+      EXPECT_TRUE(QFileInfo::exists(kept)) << "gone before anything replaced the layout";
+      EXPECT_TRUE(state->documentModified());
+      // Given up as New takes its place.
+      dialogs.alertAnswers = {{dontSave}};
+      state->newDocument(&undo);
+      ASSERT_TRUE(state->placements().empty());
     }
     EXPECT_FALSE(QFileInfo::exists(kept));
     QDir(LayoutRecovery::folder()).removeRecursively();

@@ -3,16 +3,19 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <string>
 
 #include "app_fixture.h"
 #include "library/library_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "state/layout_recovery.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
@@ -160,6 +163,78 @@ TEST_F(LaunchFixture, AStartWritesTheSettingsFileOnceAtMost) {
     EXPECT_EQ(written.count(), 1 - start) << "start " << start;
     EXPECT_EQ(defaults.text("settingsInitialTab"), "general");
     EXPECT_EQ(defaults.boolean("trustedOnlyMode"), true);
+  }
+}
+
+// The desktop ended the last run with a layout changed, which this start reopens from the file
+// it was kept in. A layout handed to the start (opened from the file manager, named on the
+// command line) meets it as a file handed to a running Glimra meets the open document: "Save
+// changes?" first. Cancel leaves the reopened layout as it stands, its kept file with it; Don't
+// Save gives it up for the file.
+TEST_F(LaunchFixture, ALayoutHandedToTheStartAsksBeforeReplacingTheLayoutTheLastRunKept) {
+  constexpr int kDontSave = 1;
+  constexpr int kCancel = 2;
+  struct Case {
+    const char* name;
+    bool titled;  // the kept layout has a file of its own
+    int answer;
+  };
+  for (const Case& c :
+       {Case{"Road, Cancel", true, kCancel}, Case{"Road, Don't Save", true, kDontSave},
+        Case{"untitled, Cancel", false, kCancel}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString handed = folder.filePath("U.glimra");
+    const QString road = folder.filePath("Road.glimra");
+    std::vector<Placement> kept;
+    {
+      const auto app = makeApp();
+      showWithOnePlacement(*app);
+      AppState& state = app->state();
+      ASSERT_TRUE(state.writeDocument(handed));
+      if (c.titled) {
+        ASSERT_TRUE(state.writeDocument(road));
+        SheetSettings settings = state.sheetSettings();
+        settings.sheetCopies += 1;
+        state.setSheetSettings(settings);
+      } else {
+        const std::vector<Placement> placements = state.placements();
+        state.resetToNewDocument(nullptr);
+        state.setPlacements(placements);
+      }
+      ASSERT_TRUE(state.documentModified());
+      kept = state.placements();
+      // Ended as the desktop ends it, from the running event loop, which the ending ends.
+      QTimer::singleShot(0, &app->delegate(), &AppDelegate::endWithoutQuestions);
+      QTimer cap;
+      cap.setSingleShot(true);
+      QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+      cap.start(kEventWaitCap);
+      ASSERT_EQ(QCoreApplication::exec(), 0) << "the application did not end";
+    }
+    ASSERT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files).size(), 1);
+
+    const auto app = makeApp();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{0}, {c.answer}};  // the reopened layout told, then the question
+    app->openFiles({handed});
+    waitForLibrary(*app);
+    const AppState& state = app->state();
+    const QString title = c.titled ? QStringLiteral("Road") : QStringLiteral("Untitled");
+    ASSERT_EQ(dialogs.alerts.size(), 2u) << "no question before the kept layout was replaced";
+    EXPECT_EQ(dialogs.alerts[0].message,
+              QStringLiteral("Glimra was ended before \u201C%1\u201D was saved.").arg(title));
+    EXPECT_EQ(dialogs.alerts[1].message,
+              QStringLiteral("Save changes to \u201C%1\u201D?").arg(title));
+    const bool replaced = c.answer == kDontSave;
+    EXPECT_EQ(state.documentURL(), replaced   ? std::optional(handed)
+                                   : c.titled ? std::optional(road)
+                                              : std::nullopt);
+    EXPECT_EQ(state.documentModified(), !replaced);
+    if (!replaced) EXPECT_EQ(state.placements(), kept);
+    EXPECT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files).size(), replaced ? 0 : 1)
+        << "the kept file goes only with the layout it keeps";
+    QDir(LayoutRecovery::folder()).removeRecursively();
   }
 }
 

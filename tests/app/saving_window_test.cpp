@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
@@ -255,9 +256,10 @@ TEST_F(SavingWindow, AFailedWriteGivesTheWindowBack) {
 }
 
 // Photos dropped on Trip are still being imported when New, Open... or Quit asks "Save
-// changes?" and Save is answered. Those placed while that write runs were in no file when the
-// command went on: the answer is done only once the layout as it stands is saved.
-TEST_F(SavingWindow, PhotosPlacedWhileTheAnswersWriteRunsAreSavedBeforeTheCommandGoesOn) {
+// changes?" and Save is answered. The save waits for them, saying what it waits for, and writes
+// Trip once with both before the command goes on, rather than writing the whole layout again
+// for each photo that lands meanwhile.
+TEST_F(SavingWindow, PhotosOnTheirWayWhenSaveIsAnsweredAreWaitedForAndSavedInOneWrite) {
   for (const AskingCommand& c : kAskingCommands) {
     SCOPED_TRACE(c.name);
     changeTrip();
@@ -265,18 +267,45 @@ TEST_F(SavingWindow, PhotosPlacedWhileTheAnswersWriteRunsAreSavedBeforeTheComman
     dropPhotos({"Harbour", "Lighthouse"});
     dialogs.alertAnswers = {{kSave}};
     dialogs.openAnswers = {{trip}};  // Trip again, as the file holds it
+    dialogs.waits.clear();
+    dialogs.duringWait = [&] { importing->release(); };
     const std::size_t placed = state.placements().size() + 2;
-    duringTheWrite([&] { press(c.key); },
-                   [&] {
-                     importing->release();
-                     runUntil([&] { return !canvasDrop().isBusy(); });
-                     EXPECT_EQ(state.placements().size(), placed) << "both landed on Trip";
-                   });
+    int writes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&state, &AppState::lastSavedChanged, [&] { ++writes; });
+    press(c.key);
+    QObject::disconnect(counting);
+    dialogs.duringWait = nullptr;
     importing.reset();
     waitForLibrary(*app);
     EXPECT_EQ(dialogs.alerts.size(), 1u) << "Save was the answer: nothing is asked again";
+    ASSERT_EQ(dialogs.waits.size(), 1u);
+    EXPECT_EQ(dialogs.waits[0].first,
+              QString::fromUtf8("\u201CTrip\u201D is saved once the changes under way are done."));
+    EXPECT_TRUE(dialogs.waits[0].second.startsWith("2 changes still on the way"));
+    EXPECT_EQ(writes, 1) << "written once, with both photos";
     EXPECT_EQ(SessionDocument::read(trip).placements.size(), placed);
   }
+}
+
+// The same wait cancelled (Escape): Trip is given back unsaved, nothing written, the window
+// taking input, and the photos land on it as they come.
+TEST_F(SavingWindow, TheSaveWaitCancelledGivesTripBackUnsaved) {
+  std::optional<ImportsHeld> importing(std::in_place, window);
+  dropPhotos({"Harbour", "Lighthouse"});
+  const std::size_t placed = state.placements().size() + 2;
+  const QDateTime modified = QFileInfo(trip).lastModified();
+  dialogs.alertAnswers = {{kSave}};
+  dialogs.waitCancels = {true};
+  press(Qt::Key_N);
+  EXPECT_EQ(dialogs.waits.size(), 1u);
+  EXPECT_EQ(QFileInfo(trip).lastModified(), modified) << "written";
+  EXPECT_EQ(state.documentURL(), trip);
+  EXPECT_TRUE(state.documentModified());
+  EXPECT_TRUE(takesInput()) << "the window given back";
+  importing->release();
+  runUntil([&] { return !canvasDrop().isBusy(); });
+  EXPECT_EQ(state.placements().size(), placed) << "both landed on Trip";
 }
 
 // A photo dropped on Trip whose import ends once New or Open... has replaced it is not placed
@@ -308,6 +337,65 @@ TEST_F(SavingWindow, APhotoDroppedOnOneDocumentIsNotPlacedOnTheNext) {
     EXPECT_TRUE(state.library().anySticker([&](const Sticker& sticker) {
       return sticker.name == pier;
     })) << "the photo is in the library";
+  }
+}
+
+// Changes are given up only when another document takes Trip's place. When nothing does (Open's
+// panel closed, the file chosen not opened, a layout handed over answered Cancel), Trip stays
+// as it stands: a photo whose import ended while the question, the panel or the read was up is
+// on the sheet, and the undo history that places it still matches it.
+TEST_F(SavingWindow, APhotoThatLandsWhileNothingReplacesTripStaysOnIt) {
+  const QString broken = folder.filePath("Broken.glimra");
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+  }
+  enum class Lands { atTheQuestion, inThePanel };
+  struct Case {
+    const char* name;
+    int answer;
+    Lands lands;
+    std::function<void(SavingWindow&)> command;
+  };
+  const std::vector<Case> cases{
+      {"Open..., the panel closed", kDontSave, Lands::inThePanel,
+       [](SavingWindow& f) {
+         f.dialogs.openAnswers = {{}};
+         f.press(Qt::Key_O);
+       }},
+      {"Open..., a file that cannot be read", kDontSave, Lands::atTheQuestion,
+       [&broken](SavingWindow& f) {
+         f.dialogs.openAnswers = {{broken}};
+         f.press(Qt::Key_O);
+       }},
+      {"a layout handed over, Cancel", kCancel, Lands::atTheQuestion,
+       [&broken](SavingWindow& f) { f.app->openFiles({broken}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changeTrip();
+    std::optional<ImportsHeld> importing(std::in_place, window);
+    dropPhotos({QStringLiteral("Harbour")});
+    const std::size_t placed = state.placements().size() + 1;
+    bool landed = false;
+    const auto land = [&] {
+      if (std::exchange(landed, true)) return;
+      importing->release();
+      runUntil([&] { return !canvasDrop().isBusy(); });
+    };
+    (c.lands == Lands::inThePanel ? dialogs.duringOpenPanel : dialogs.duringAlert) = land;
+    dialogs.alertAnswers = {{c.answer}, {0}};  // the question, then the error when one comes
+    c.command(*this);
+    runUntil([&] { return !state.isOpeningDocument() && !canvasDrop().isBusy(); });
+    dialogs.duringAlert = nullptr;
+    dialogs.duringOpenPanel = nullptr;
+    importing.reset();
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(state.documentURL(), trip);
+    EXPECT_EQ(state.placements().size(), placed) << "the photo that landed is gone";
+    EXPECT_TRUE(state.documentModified());
+    EXPECT_EQ(window.undoManager().undoActionName(), QStringLiteral("Place Sticker"));
   }
 }
 

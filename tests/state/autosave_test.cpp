@@ -8,6 +8,7 @@
 
 #include "document_fixture.h"
 #include "model/session_document.h"
+#include "platform/undo_manager.h"
 
 namespace glimra {
 namespace {
@@ -66,6 +67,24 @@ TEST_F(AutosaveTest, SavesThreeSecondsAfterTheLastEdit) {
   EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
   clock.advance(10s);
   EXPECT_EQ(previewRenders, 1);
+}
+
+// Changes the user chose not to save are not written while Open's panel is up: the automatic
+// save due then waits, and the layout chosen replaces them. The panel closed, they stay unsaved.
+TEST_F(AutosaveTest, ChangesAnsweredDontSaveAreNotWrittenWhileThePanelIsUp) {
+  defaults.setBool("autoSave", true);
+  const int saved = savedCopies();
+  edit();
+  dialogs.alertAnswers.push_back({1, false});  // Don't Save
+  dialogs.openAnswers = {{}};
+  dialogs.duringOpenPanel = [this] { clock.advance(3s); };
+  UndoManager undo;
+  state->openDocument(&undo);
+  dialogs.duringOpenPanel = nullptr;
+  EXPECT_FALSE(state->isAutosaving());
+  EXPECT_EQ(previewRenders, 0);
+  EXPECT_EQ(savedCopies(), saved);
+  EXPECT_TRUE(state->documentModified());
 }
 
 TEST_F(AutosaveTest, WritesTheSameFileAsSave) {

@@ -140,11 +140,6 @@ TEST_F(MarginDragFixture, SuspendLiftsOnlyTheStickersEnabledTabsAndRestorePutsTh
 
 TEST_F(MarginDragFixture, ReplacingTheDocumentEndsASuspension) {
   state->editSession().suspendPeelTabsForMarginDrag(stickerID);
-  const auto snapshot = state->captureSnapshot();
-  state->restoreSnapshot(snapshot, &undo);
-  EXPECT_TRUE(state->editSession().marginDragDisabledPeelTabs().empty());
-
-  state->editSession().suspendPeelTabsForMarginDrag(stickerID);
   state->resetToNewDocument(&undo);
   EXPECT_TRUE(state->editSession().marginDragDisabledPeelTabs().empty());
   EXPECT_TRUE(state->placements().empty());

@@ -358,7 +358,8 @@ TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
   const Case cases[] = {
       {"save, panel cancelled", 0, std::nullopt, false, true},
       {"save to a file", 0, QString("saved"), true, false},
-      {"don't save", 1, std::nullopt, true, false},
+      // Given up by what then replaces the document; nothing did here.
+      {"don't save", 1, std::nullopt, true, true},
       {"cancel", 2, std::nullopt, false, true},
   };
   for (const Case& c : cases) {
@@ -466,26 +467,6 @@ TEST_F(DocumentFixture, NewDocumentStartsFromTheDefaults) {
   const ScopedDefault wrong("defaultMediaType", "PrintOnly");
   state->resetToNewDocument(nullptr);
   EXPECT_EQ(state->sheetSettings().mediaType, MediaType::printAndCut);
-}
-
-TEST_F(DocumentFixture, SnapshotRestoresTheDocumentWithoutMarkingIt) {
-  layOut({makeSticker("heart")}, {0});
-  state->setSelection({state->placements().front().id});
-  state->setDocumentURL(path("a.glimra"));
-  state->setLayoutLocked(true);
-  state->editSession().setSelectedCutPathNodeIndices({NodeID{0, 2}});
-  state->setDocumentModified(false);
-  const auto snapshot = state->captureSnapshot();
-
-  state->resetToNewDocument(nullptr);
-  state->setDocumentModified(true);
-  ASSERT_NE(state->captureSnapshot(), snapshot);
-  UndoManager undo;
-  undo.registerUndo([] {});
-  state->restoreSnapshot(snapshot, &undo);
-  EXPECT_EQ(state->captureSnapshot(), snapshot);
-  EXPECT_FALSE(state->documentModified());
-  EXPECT_FALSE(undo.canUndo());
 }
 
 TEST_F(DocumentFixture, EmptyUntitledDocumentIsNotModified) {

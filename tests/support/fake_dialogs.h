@@ -4,7 +4,12 @@
 #include <functional>
 #include <stdexcept>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
+#include "support/event_wait.h"
 
 namespace glimra::testing {
 
@@ -20,10 +25,15 @@ class FakeDialogs final : public Dialogs {
   std::vector<OpenPanel> openPanels;
   std::vector<SavePanel> savePanels;
   std::vector<QUrl> openedUrls;
+  // The waits shown, by their message and what they said was under way when they came up.
+  std::vector<std::pair<QString, QString>> waits;
+  // Whether the user cancels each wait (Escape); a wait not scripted runs until it is done.
+  std::deque<bool> waitCancels;
   // Run while an alert or a panel is up, as other events do in a real one's modal loop.
   std::function<void()> duringAlert;
   std::function<void()> duringOpenPanel;
   std::function<void()> duringSavePanel;
+  std::function<void()> duringWait;
 
   AlertAnswer runAlert(const Alert& alert) override {
     alerts.push_back(alert);
@@ -42,6 +52,20 @@ class FakeDialogs final : public Dialogs {
     return next(saveAnswers, "save panel");
   }
   void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
+  bool waitFor(DialogWait& wait) override {
+    if (wait.isDone()) return true;
+    waits.emplace_back(wait.message(), wait.informativeText());
+    if (const auto hook = duringWait) hook();
+    const bool cancels = !waitCancels.empty() && waitCancels.front();
+    if (!waitCancels.empty()) waitCancels.pop_front();
+    if (cancels) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!wait.isDone() && waited.elapsed() < kEventWaitCapMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return wait.isDone();
+  }
 
  private:
   template <class T>

@@ -106,7 +106,8 @@ bool SheetDrop::perform(const QMimeData& data, Point location) {
   }
   // Files of other kinds are left out quietly; the drop itself was taken.
   for (const SheetDropItem& item : itemsOf(data)) {
-    queue_.push_back({item, location, currentSheetSize(state_), state_.documentGeneration()});
+    queue_.push_back({item, location, currentSheetSize(state_), state_.documentGeneration(),
+                      std::make_shared<const DocumentWork::Hold>(state_.holdDocumentWork())});
   }
   scheduleNext();
   return true;
@@ -138,14 +139,14 @@ void SheetDrop::finishOne() {
 }
 
 void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size,
-                               std::uint64_t generation) {
+                               std::uint64_t generation, WorkHold work) {
   if (state_.documentGeneration() != generation) return;
   // Two imports may finish in one turn of the event loop, whose edits would make one step:
   // a placement waits until the step before it is closed, then makes its own.
   if (undoManager_.groupingLevel() > 0) {
     ++running_;
-    QTimer::singleShot(0, this, [this, stickerID, location, size, generation] {
-      placeAsOwnStep(stickerID, location, size, generation);
+    QTimer::singleShot(0, this, [this, stickerID, location, size, generation, work] {
+      placeAsOwnStep(stickerID, location, size, generation, work);
       finishOne();
     });
     return;
@@ -169,8 +170,8 @@ void SheetDrop::placeSticker(const Pending& item) {
 void SheetDrop::placeFile(const Pending& item) {
   // Read, stored and traced on the workers, so that a large photo or a package still being
   // written never holds up the window; the placement follows once the sticker is there.
-  [](QPointer<SheetDrop> self, QString path, Point location,
-     std::uint64_t generation) -> QCoro::Task<void> {
+  [](QPointer<SheetDrop> self, QString path, Point location, std::uint64_t generation,
+     WorkHold work) -> QCoro::Task<void> {
     const bool package = isPackage(path);
     LibraryManager& library = self->libraryManager_;
     std::optional<Sticker> sticker;
@@ -185,12 +186,12 @@ void SheetDrop::placeFile(const Pending& item) {
       self->placeAsOwnStep(
           sticker->id, location,
           sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI),
-          generation);
+          generation, std::move(work));
     } else if (package) {
       logDrop("Failed to read .glim package at " + path.toStdString());
     }
     self->finishOne();
-  }(this, item.item.text, item.location, item.generation);
+  }(this, item.item.text, item.location, item.generation, item.work);
 }
 
 }  // namespace glimra

@@ -5,11 +5,13 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/geometry_types.h"
 #include "platform/uuid.h"
+#include "state/document_work.h"
 #include "ui/kit/window_context.h"
 
 class QMimeData;
@@ -69,7 +71,10 @@ class SheetDrop : public QObject {
     Size sheetSize;
     // The document the item was dropped on: placed only on it.
     std::uint64_t generation = 0;
+    // Held until the item is placed or given up: a save asked for meanwhile waits for it.
+    std::shared_ptr<const DocumentWork::Hold> work;
   };
+  using WorkHold = std::shared_ptr<const DocumentWork::Hold>;
 
   // Panning and a locked layout refuse every drop.
   bool isRefused() const;
@@ -78,7 +83,8 @@ class SheetDrop : public QObject {
   void handleNext();
   // Adds the placement as an undo step of its own, unless another document has replaced the
   // one of `generation` meanwhile.
-  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size, std::uint64_t generation);
+  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size, std::uint64_t generation,
+                      WorkHold work);
   void placeSticker(const Pending& item);
   // An image file or a sticker package: its sticker joins the library whichever document is
   // open by then.

@@ -15,6 +15,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
+#include "platform/dialog_wait.h"
+
 namespace glimra {
 
 namespace {
@@ -193,6 +195,22 @@ std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
 
 void QtDialogs::openUrl(const QUrl& url) {
   QDesktopServices::openUrl(url);
+}
+
+bool QtDialogs::waitFor(DialogWait& wait) {
+  if (wait.isDone()) return true;
+  QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::NoButton, parent_);
+  QAbstractButton* const cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box.setEscapeButton(cancel);
+  const auto follow = [&box, &wait] {
+    box.setText(breakableLongWords(wait.message(), box.fontMetrics()));
+    box.setInformativeText(breakableLongWords(wait.informativeText(), box.fontMetrics()));
+    if (wait.isDone()) box.done(QDialog::Accepted);
+  };
+  follow();
+  QObject::connect(&wait, &DialogWait::changed, &box, follow);
+  box.exec();
+  return box.clickedButton() != cancel && wait.isDone();
 }
 
 }  // namespace glimra

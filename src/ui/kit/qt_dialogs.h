@@ -21,6 +21,7 @@ class QtDialogs final : public Dialogs {
   QStringList chooseFilesToOpen(const OpenPanel& panel) override;
   std::optional<QString> chooseSaveLocation(const SavePanel& panel) override;
   void openUrl(const QUrl& url) override;
+  bool waitFor(DialogWait& wait) override;
 
   void setParent(QWidget* parent) { parent_ = parent; }
 

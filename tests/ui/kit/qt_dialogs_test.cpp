@@ -1,5 +1,7 @@
 #include "ui/kit/qt_dialogs.h"
 
+#include "platform/dialog_wait.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,6 +57,42 @@ TEST(QtDialogsAlert, EscapeAnswersWithTheLastButton) {
     const AlertAnswer answer = dialogs.runAlert(alert);
     EXPECT_TRUE(escapeEndedIt);
     EXPECT_EQ(answer.button, c.buttons.size() - 1);
+  }
+}
+
+// A wait shows what is under way as it changes and ends by itself once it is done; Escape gives
+// the window back without waiting.
+TEST(QtDialogsWait, EndsWhenDoneOrOnEscape) {
+  struct CountDown final : DialogWait {
+    int left = 2;
+    QString message() const override { return QStringLiteral("Waiting"); }
+    QString informativeText() const override { return QStringLiteral("%1 left").arg(left); }
+    bool isDone() const override { return left == 0; }
+    void step() {
+      --left;
+      emit changed();
+    }
+  };
+  QtDialogs dialogs;
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "done");
+    CountDown wait;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      shown.append(box->informativeText());
+      if (escape) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      wait.step();
+      shown.append(box->informativeText());
+      wait.step();
+    });
+    EXPECT_EQ(dialogs.waitFor(wait), !escape);
+    EXPECT_EQ(shown, escape ? QStringList{"2 left"} : (QStringList{"2 left", "1 left"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 }
 
