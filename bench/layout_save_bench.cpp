@@ -167,7 +167,12 @@ void BM_NetworkReadAfterLayoutSave(benchmark::State& state) {
     if (!home.state.writeDocument(path)) state.SkipWithError("the layout was not saved");
     const double beforeRead = residentMiB();
     saveGrowth = std::max(saveGrowth, beforeRead - beforeSave);
-    segmenter.prepare();
+    try {
+      segmenter.prepare();
+    } catch (const SubjectSegmenter::Unavailable& error) {
+      state.SkipWithError(error.what());
+      break;
+    }
     readGrowth = std::max(readGrowth, residentMiB() - beforeRead);
     segmenter.release();
   }
