@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <qcoro/qcorotask.h>
 
 #include <QElapsedTimer>
@@ -13,10 +14,12 @@
 
 #include "app/sheet_render_snapshot.h"
 #include "event_loop_gap.h"
+#include "geometry/subject_segmenter.h"
 #include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "phone_photo.h"
 #include "photo_library_home.h"
+#include "process_memory.h"
 #include "state/app_state.h"
 #include "state/layout_recovery.h"
 #include "ui/canvas/canvas_widget.h"
@@ -144,6 +147,44 @@ BENCHMARK(BM_SaveStartOfSixtyPhotosInTheWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4);
+
+// The first photo selected after a save of a layout of 60 photos reads the subject segmenter's
+// network (freed when no Remove Background followed for a while): the process's resident memory
+// after the read beside before it, with the network's file size. The save freed blocks of
+// megabytes (each photo's bytes and text), after which the allocator keeps what the read frees
+// unless it is given back.
+void BM_NetworkReadAfterLayoutSave(benchmark::State& state) {
+  const QTemporaryDir photos;
+  LayoutHome home(sixtyPhotos(photos), 1);
+  const QString path = home.home.filePath("layout.glimra");
+  SubjectSegmenter segmenter;
+  double saveGrowth = 0;
+  double readGrowth = 0;
+  for (auto _ : state) {
+    ::malloc_trim(0);
+    const double beforeSave = residentMiB();
+    home.state.setDocumentModified(true);
+    if (!home.state.writeDocument(path)) state.SkipWithError("the layout was not saved");
+    const double beforeRead = residentMiB();
+    saveGrowth = std::max(saveGrowth, beforeRead - beforeSave);
+    try {
+      segmenter.prepare();
+    } catch (const SubjectSegmenter::Unavailable& error) {
+      state.SkipWithError(error.what());
+      break;
+    }
+    readGrowth = std::max(readGrowth, residentMiB() - beforeRead);
+    segmenter.release();
+  }
+  state.counters["save_growth_mb"] = saveGrowth;
+  state.counters["read_growth_mb"] = readGrowth;
+  state.counters["network_mb"] =
+      static_cast<double>(QFileInfo(SubjectSegmenter::installedNetwork()).size()) / (1 << 20);
+}
+BENCHMARK(BM_NetworkReadAfterLayoutSave)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // A layout of 100,000 placements kept as the process is told to end: the time to the kept
 // file, which must stay well within the 8 s the desktop leaves, and the part of it spent on

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <opencv2/dnn.hpp>
@@ -42,6 +43,12 @@ struct SubjectSegmenter::Network {
 // Refused unless the network takes a photo of the side it is given and answers with one map:
 // the answer of a network of another shape would be read out of bounds.
 std::unique_ptr<SubjectSegmenter::Network> SubjectSegmenter::readNetwork(const QString& file) {
+  // The read makes its own copies of the weights on the way, hundreds of megabytes freed as it
+  // ends. Once the process has freed blocks of megabytes (a save of a layout of photos frees
+  // each photo's bytes and text), the allocator keeps freed blocks of that size for reuse rather
+  // than giving them back, and the process would stay larger than the network by more than the
+  // network all session: what the read freed goes back to the system.
+  const auto giveBack = qScopeGuard([] { malloc_trim(0); });
   if (file.isEmpty())
     throw SubjectSegmenter::Unavailable("The subject segmenter is not installed.");
   if (!QFileInfo::exists(file)) {

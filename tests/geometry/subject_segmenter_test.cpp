@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+#include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <fstream>
 #include <opencv2/core.hpp>
 
 #include "geometry/background_remover.h"
@@ -34,6 +40,37 @@ TEST(SubjectSegmenterTest, ReadsItsNetworkAgainAfterFreeingIt) {
   segmenter.release();
   const cv::Mat again = segmenter.subjectShare(photo);
   EXPECT_EQ(cv::norm(first, again, cv::NORM_INF), 0);
+}
+
+// This process's resident memory, in bytes.
+std::int64_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t pages = 0;
+  std::int64_t resident = 0;
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The network is read again at the first photo selected after it was freed. By then the process
+// has freed blocks of megabytes (a save of a layout of photos frees each photo's bytes and text),
+// and the allocator keeps freed blocks of that size for reuse from then on: the read's own
+// copies of the weights, freed as it ends, must not stay with the process beside the network.
+TEST(SubjectSegmenterTest, ReadingTheNetworkKeepsNoMoreThanTheNetwork) {
+  const QString file = SubjectSegmenter::installedNetwork();
+  ASSERT_FALSE(file.isEmpty()) << "tools/setup fetches the network";
+  {
+    QByteArray photoText(30 << 20, 'A');
+    ASSERT_EQ(photoText.back(), 'A');
+  }
+  malloc_trim(0);
+  SubjectSegmenter segmenter;
+  const std::int64_t before = residentBytes();
+  segmenter.prepare();
+  const std::int64_t grown = residentBytes() - before;
+  // Its weights as the file holds them, with room for the layers' own buffers.
+  const std::int64_t network = QFileInfo(file).size();
+  EXPECT_LT(grown, network * 3 / 2 + (std::int64_t{64} << 20))
+      << "grew by " << (grown >> 20) << " MB for a network of " << (network >> 20) << " MB";
 }
 
 // Networks of one node each, written with python3-onnx: the photo's shape goes in, and the
