@@ -166,18 +166,17 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
   // library's worth of them would stay resident until the process ends.
   const auto trim = qScopeGuard([] { ::malloc_trim(0); });
   std::optional<QString> aside;
-  // Just before the written file is placed (or the file removed): a large library's write
-  // takes seconds, and another program may put its version there meanwhile.
-  std::function<void()> look;
-  if (watched) look = [&] { aside = file_.setAsideChangedElsewhere(path); };
+  // A large library's write takes seconds, and another program may put its version there
+  // meanwhile.
+  const PlaceFile place = watched ? file_.placing(path, aside) : PlaceFile();
   try {
     if (hooks_.write) {
-      hooks_.write(groups, path, look);
+      hooks_.write(groups, path, place);
     } else if (groups.empty()) {
-      if (look) look();
+      if (watched) aside = file_.setAsideChangedElsewhere(path);
       write(groups, path);
     } else {
-      writer_.write(groups, path, look);
+      writer_.write(groups, path, place);
     }
   } catch (...) {
     if (aside) tellKeptAside(*aside, false);
@@ -185,10 +184,10 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
   }
   if (aside) tellKeptAside(*aside, true);
   if (!watched) return;
-  if (!hooks_.write && !groups.empty()) {
-    file_.know(path, writer_.lastWritten());
-  } else {
+  if (hooks_.write) {
     file_.knowAsItIs(path);
+  } else {
+    file_.know(path, groups.empty() ? std::nullopt : writer_.lastWritten());
   }
 }
 

@@ -1,12 +1,36 @@
 #include "platform/owned_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
 #include <utility>
 
-#include "platform/file_io.h"
 #include "platform/file_set_aside.h"
 #include "platform/line_logger.h"
 
 namespace glimra {
+namespace {
+
+// How often a name found free and then taken before the rename is tried again.
+constexpr int kMaxPlacingAttempts = 100;
+
+FileError notSaved(const QString& target, int error) {
+  return FileError("Could not save \u201C" + target.toStdString() +
+                   "\u201D: " + qt_error_string(error).toStdString());
+}
+
+// Puts what the swap took away back at `target`, the written file back at `staged`.
+void swapBack(const QString& staged, const QString& target) {
+  try {
+    exchangeFiles(staged, target);
+  } catch (const FileError&) {
+    // Left where it is, under the written file's name, which the write then leaves alone.
+  }
+}
+
+}  // namespace
 
 void OwnedFile::know(QString path, std::optional<FileFingerprint> known) {
   const std::lock_guard lock(mutex_);
@@ -29,13 +53,80 @@ std::optional<FileFingerprint> OwnedFile::knownAt(const QString& path) const {
   return path_ == path ? known_ : std::nullopt;
 }
 
-std::optional<QString> OwnedFile::setAsideChangedElsewhere(const QString& path) {
-  std::function<void()> step;
-  {
-    const std::lock_guard lock(mutex_);
-    step = beforeLook_;
+PlaceFile OwnedFile::placing(QString path, std::optional<QString>& keptAside) {
+  return [this, path = std::move(path), &keptAside](const QString& staged, const QString& target) {
+    place(path, staged, target, keptAside);
+  };
+}
+
+void OwnedFile::place(const QString& path, const QString& staged, const QString& target,
+                      std::optional<QString>& keptAside) {
+  const Moments steps = moments();
+  if (steps.beforePlace) steps.beforePlace();
+  const std::optional<FileFingerprint> known = knownAt(path);
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == kMaxPlacingAttempts) throw notSaved(target, EEXIST);
+    const Exchange exchanged = exchangeFiles(staged, target);
+    if (exchanged == Exchange::done) {
+      keptAside = keepIfChangedElsewhere(staged, target, known, steps);
+      break;
+    }
+    if (exchanged == Exchange::unsupported) {
+      // A look, then the rename: the best such a file system allows.
+      std::optional<FileFingerprint> asLooked = known;
+      keptAside = setAsideIfChangedElsewhere(path, asLooked);
+      renameReplacing(staged, target);
+      break;
+    }
+    // Nothing there: the name is taken only while nothing else has it, and what took it
+    // meanwhile is swapped out and judged on the next round.
+    if (renameWithoutReplacing(staged, target)) break;
   }
-  if (step) step();
+  if (keptAside) {
+    logLine("[Files] " + path.toStdString() + " had been changed by another program; that file " +
+            "was kept as " + keptAside->toStdString());
+  }
+  if (steps.afterPlace) steps.afterPlace();
+}
+
+std::optional<QString> OwnedFile::keepIfChangedElsewhere(
+    const QString& staged, const QString& target, const std::optional<FileFingerprint>& known,
+    const Moments& steps) {
+  const QByteArray name = QFile::encodeName(staged);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) {
+    // A folder is no file to write over, as a rename would say.
+    swapBack(staged, target);
+    throw notSaved(target, EISDIR);
+  }
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && known && FileStamp::of(info) == known->stamp) {
+    ::unlink(name.constData());
+    return std::nullopt;
+  }
+  // Out of the written file's name first: a temporary name is removed by a later run as a write
+  // cut off, and reading a large file for its digest takes a while.
+  const std::optional<QString> aside = setFileAsideAs(staged, target);
+  if (!aside) {
+    swapBack(staged, target);
+    throw notMovedAside(target);
+  }
+  if (!regular || !known) return aside;
+  // Touched, or written again as it was (a sync tool's round trip): the file as known still.
+  try {
+    const std::optional<FileFingerprint> now = FileFingerprint::of(*aside, steps.whileDigestRead);
+    if (now && now->digest == known->digest) {
+      QFile::remove(*aside);
+      return std::nullopt;
+    }
+  } catch (const FileError&) {
+    // Unreadable: kept, as anything not known to be the known file.
+  }
+  return aside;
+}
+
+std::optional<QString> OwnedFile::setAsideChangedElsewhere(const QString& path) {
   // Worked on a copy: what is known may be asked meanwhile without waiting for this file's
   // read.
   std::optional<FileFingerprint> known = knownAt(path);
@@ -48,9 +139,14 @@ std::optional<QString> OwnedFile::setAsideChangedElsewhere(const QString& path) 
   return aside;
 }
 
-void OwnedFile::beforeEachLook(std::function<void()> step) {
+void OwnedFile::atMoments(Moments moments) {
   const std::lock_guard lock(mutex_);
-  beforeLook_ = std::move(step);
+  moments_ = std::move(moments);
+}
+
+OwnedFile::Moments OwnedFile::moments() const {
+  const std::lock_guard lock(mutex_);
+  return moments_;
 }
 
 }  // namespace glimra
