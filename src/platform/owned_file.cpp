@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <utility>
 
@@ -16,8 +17,9 @@ namespace {
 // How often a name found free and then taken before the rename is tried again.
 constexpr int kMaxPlacingAttempts = 100;
 
+// As a failed rename says it.
 FileError notSaved(const QString& target, int error) {
-  return FileError("Could not save \u201C" + target.toStdString() +
+  return FileError("Could not save \u201C" + QFileInfo(target).fileName().toStdString() +
                    "\u201D: " + qt_error_string(error).toStdString());
 }
 

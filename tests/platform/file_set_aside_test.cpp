@@ -125,7 +125,12 @@ TEST(OwnedFile, AFolderAtTheNameIsSwappedBackAndTheSaveRefused) {
   writeFileAtomically(folder.filePath("a.glimra/inside"), "theirs");
 
   std::optional<QString> keptAside;
-  EXPECT_THROW(writeFileAtomically(file, "ours again", owned.placing(file, keptAside)), FileError);
+  try {
+    writeFileAtomically(file, "ours again", owned.placing(file, keptAside));
+    ADD_FAILURE() << "saved";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Could not save \u201Ca.glimra\u201D: Is a directory");
+  }
   EXPECT_FALSE(keptAside);
   EXPECT_TRUE(QFileInfo(file).isDir());
   EXPECT_EQ(readFile(folder.filePath("a.glimra/inside")), "theirs");
