@@ -142,10 +142,11 @@ void LibraryAutoSaver::removeAfterWrites(const QString& path) {
   const bool watched = state_ && path == path_;
   worker_.run([this, path, watched] {
     try {
-      if (watched) {
-        if (const auto aside = file_.setAsideChangedElsewhere(path)) tellKeptAside(*aside, false);
+      if (!watched) {
+        QFile::remove(path);
+      } else if (const auto aside = file_.remove(path)) {
+        tellKeptAside(*aside, false);
       }
-      QFile::remove(path);
     } catch (const FileError& error) {
       logLine(std::string("[Library] The library file was left where it is: ") + error.what());
     }
@@ -172,8 +173,9 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
   try {
     if (hooks_.write) {
       hooks_.write(groups, path, place);
+    } else if (groups.empty() && watched) {
+      aside = file_.remove(path);
     } else if (groups.empty()) {
-      if (watched) aside = file_.setAsideChangedElsewhere(path);
       write(groups, path);
     } else {
       writer_.write(groups, path, place);

@@ -32,6 +32,20 @@ void swapBack(const QString& staged, const QString& target) {
   }
 }
 
+// Puts what a removal took away back at `target`, unless something took the name meanwhile.
+void putBackUnlessTaken(const QString& taken, const QString& target) {
+  try {
+    renameWithoutReplacing(taken, target);
+  } catch (const FileError&) {
+    // Left under the name it was taken to.
+  }
+}
+
+void logKeptAside(const QString& path, const QString& keptAs) {
+  logLine("[Files] " + path.toStdString() +
+          " had been changed by another program; that file was kept as " + keptAs.toStdString());
+}
+
 }  // namespace
 
 void OwnedFile::know(QString path, std::optional<FileFingerprint> known) {
@@ -70,7 +84,8 @@ void OwnedFile::place(const QString& path, const QString& staged, const QString&
     if (attempt == kMaxPlacingAttempts) throw notSaved(target, EEXIST);
     const Exchange exchanged = exchangeFiles(staged, target);
     if (exchanged == Exchange::done) {
-      keptAside = keepIfChangedElsewhere(staged, target, known, steps);
+      keptAside =
+          keepIfChangedElsewhere(staged, target, known, steps, [&] { swapBack(staged, target); });
       break;
     }
     if (exchanged == Exchange::unsupported) {
@@ -84,22 +99,19 @@ void OwnedFile::place(const QString& path, const QString& staged, const QString&
     // meanwhile is swapped out and judged on the next round.
     if (renameWithoutReplacing(staged, target)) break;
   }
-  if (keptAside) {
-    logLine("[Files] " + path.toStdString() + " had been changed by another program; that file " +
-            "was kept as " + keptAside->toStdString());
-  }
+  if (keptAside) logKeptAside(path, *keptAside);
   if (steps.afterPlace) steps.afterPlace();
 }
 
 std::optional<QString> OwnedFile::keepIfChangedElsewhere(
     const QString& staged, const QString& target, const std::optional<FileFingerprint>& known,
-    const Moments& steps) {
+    const Moments& steps, const std::function<void()>& putBack) {
   const QByteArray name = QFile::encodeName(staged);
   struct stat info {};
   if (::lstat(name.constData(), &info) != 0) return std::nullopt;
   if (S_ISDIR(info.st_mode)) {
     // A folder is no file to write over, as a rename would say.
-    swapBack(staged, target);
+    putBack();
     throw notSaved(target, EISDIR);
   }
   const bool regular = S_ISREG(info.st_mode);
@@ -111,7 +123,7 @@ std::optional<QString> OwnedFile::keepIfChangedElsewhere(
   // cut off, and reading a large file for its digest takes a while.
   const std::optional<QString> aside = setFileAsideAs(staged, target);
   if (!aside) {
-    swapBack(staged, target);
+    putBack();
     throw notMovedAside(target);
   }
   if (!regular || !known) return aside;
@@ -128,16 +140,23 @@ std::optional<QString> OwnedFile::keepIfChangedElsewhere(
   return aside;
 }
 
-std::optional<QString> OwnedFile::setAsideChangedElsewhere(const QString& path) {
-  // Worked on a copy: what is known may be asked meanwhile without waiting for this file's
-  // read.
-  std::optional<FileFingerprint> known = knownAt(path);
-  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known);
-  know(path, std::move(known));
-  if (aside) {
-    logLine("[Files] " + path.toStdString() +
-            " had been changed by another program; that file was kept as " + aside->toStdString());
+std::optional<QString> OwnedFile::remove(const QString& path) {
+  const Moments steps = moments();
+  if (steps.beforePlace) steps.beforePlace();
+  const std::optional<FileFingerprint> known = knownAt(path);
+  const QString target = linkedFile(path);
+  // Taken to a name of its own first: a file renamed there after a look would go unseen.
+  const QString taken = stagedFileName(target);
+  try {
+    if (!renameWithoutReplacing(target, taken)) return std::nullopt;
+  } catch (const FileError&) {
+    if (!QFileInfo::exists(target)) return std::nullopt;
+    throw;
   }
+  std::optional<QString> aside = keepIfChangedElsewhere(taken, target, known, steps,
+                                                        [&] { putBackUnlessTaken(taken, target); });
+  know(path, std::nullopt);
+  if (aside) logKeptAside(path, *aside);
   return aside;
 }
 

@@ -34,10 +34,11 @@ class OwnedFile {
   // fails, leaving that version where it is, when it cannot be kept.
   PlaceFile placing(QString path, std::optional<QString>& keptAside);
 
-  // The look just before `path` is removed: a file another program put there since it was
-  // known is moved aside (see setAsideIfChangedElsewhere). Where it went; nothing when none had
-  // to be. Throws FileError when it could not be moved: the removal must not go on.
-  std::optional<QString> setAsideChangedElsewhere(const QString& path);
+  // Removes the file at `path` (the file a link there leads to) the same way: it is taken from
+  // its name in one step and judged, the file as known removed and anything else kept under a
+  // dated name. Where it was kept; nothing when it was not. Throws FileError, leaving it where
+  // it was, when it could not be kept.
+  std::optional<QString> remove(const QString& path);
 
   // Moments of a write on the writing thread where a test holds it, or puts another program's
   // version in place.
@@ -56,10 +57,12 @@ class OwnedFile {
   // to `keptAside` as soon as it is.
   void place(const QString& path, const QString& staged, const QString& target,
              std::optional<QString>& keptAside);
-  // Judges what the swap left at `staged` in place of the written file.
+  // Judges what a swap or a removal took from `target` to `staged`; `putBack` returns it when it
+  // cannot be kept.
   std::optional<QString> keepIfChangedElsewhere(const QString& staged, const QString& target,
                                                 const std::optional<FileFingerprint>& known,
-                                                const Moments& moments);
+                                                const Moments& moments,
+                                                const std::function<void()>& putBack);
   Moments moments() const;
 
   mutable std::mutex mutex_;

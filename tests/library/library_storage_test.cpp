@@ -853,6 +853,26 @@ TEST_F(StorageFixture, AVersionRenamedInAtAnyMomentOfALibrarySaveIsKept) {
   }
 }
 
+// A library left with nothing to keep removes its file, and a version another program renames
+// there just before is not removed with it: it is kept beside, and said.
+TEST_F(StorageFixture, AVersionRenamedInJustBeforeAnEmptyLibraryIsRemovedIsKept) {
+  startFromTheSavedLibrary();
+  const QString file = LibraryManager::autoLibraryURL();
+  manager->autoSaver().ownedFile().atMoments({.beforePlace = [&] { renameTheirsTo(file); }});
+  dialogs.alertAnswers = {{}};
+  state->setLibrary({});
+  advanceAndSave(LibraryAutoSaver::kQuietDelay);
+  manager->autoSaver().ownedFile().atMoments({});
+
+  EXPECT_FALSE(QFileInfo::exists(file));
+  const QFileInfo info(file);
+  const QStringList kept = info.dir().entryList({info.completeBaseName() + " *.glimlib"});
+  ASSERT_EQ(kept.size(), 1) << "theirs removed";
+  EXPECT_EQ(fileBytes(info.dir().filePath(kept[0])), theirs);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+  EXPECT_TRUE(dialogs.alerts[0].message.contains(kept[0]));
+}
+
 // The user's own library file, however Glimra came to hold it, may be replaced by another
 // program's version meanwhile (a sync tool finishing its copy): the next save to it keeps that
 // version beside and says where. The same bytes written again are simply saved over.
