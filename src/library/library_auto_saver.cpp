@@ -142,10 +142,11 @@ void LibraryAutoSaver::removeAfterWrites(const QString& path) {
   const bool watched = state_ && path == path_;
   worker_.run([this, path, watched] {
     try {
-      if (watched) {
-        if (const auto aside = file_.setAsideChangedElsewhere(path)) tellKeptAside(*aside, false);
+      if (!watched) {
+        QFile::remove(path);
+      } else if (const auto aside = file_.remove(path)) {
+        tellKeptAside(*aside, false);
       }
-      QFile::remove(path);
     } catch (const FileError& error) {
       logLine(std::string("[Library] The library file was left where it is: ") + error.what());
     }
@@ -166,18 +167,18 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
   // library's worth of them would stay resident until the process ends.
   const auto trim = qScopeGuard([] { ::malloc_trim(0); });
   std::optional<QString> aside;
-  // Just before the written file is placed (or the file removed): a large library's write
-  // takes seconds, and another program may put its version there meanwhile.
-  std::function<void()> look;
-  if (watched) look = [&] { aside = file_.setAsideChangedElsewhere(path); };
+  // A large library's write takes seconds, and another program may put its version there
+  // meanwhile.
+  const PlaceFile place = watched ? file_.placing(path, aside) : PlaceFile();
   try {
     if (hooks_.write) {
-      hooks_.write(groups, path, look);
+      hooks_.write(groups, path, place);
+    } else if (groups.empty() && watched) {
+      aside = file_.remove(path);
     } else if (groups.empty()) {
-      if (look) look();
       write(groups, path);
     } else {
-      writer_.write(groups, path, look);
+      writer_.write(groups, path, place);
     }
   } catch (...) {
     if (aside) tellKeptAside(*aside, false);
@@ -185,10 +186,10 @@ void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, cons
   }
   if (aside) tellKeptAside(*aside, true);
   if (!watched) return;
-  if (!hooks_.write && !groups.empty()) {
-    file_.know(path, writer_.lastWritten());
-  } else {
+  if (hooks_.write) {
     file_.knowAsItIs(path);
+  } else {
+    file_.know(path, groups.empty() ? std::nullopt : writer_.lastWritten());
   }
 }
 

@@ -49,11 +49,9 @@ class LibraryAutoSaver : public QObject {
     // moved aside just before a write or removal of the path: where it is now, and whether
     // the library was then `saved` in its place (main thread).
     std::function<void(const QString& keptAs, bool saved)> keptAside;
-    // The writing, on the worker, with the look to run just before the file is placed (as
-    // writeFileAtomically's `beforePlace`); the saver's own streaming writer (as
-    // LibraryAutoSaver::write) when empty.
-    std::function<void(const std::vector<StickerGroup>&, const QString&,
-                       const std::function<void()>& beforePlace)>
+    // The writing, on the worker, with how the file is to be placed (as writeFileAtomically's
+    // `place`); the saver's own streaming writer (as LibraryAutoSaver::write) when empty.
+    std::function<void(const std::vector<StickerGroup>&, const QString&, const PlaceFile& place)>
         write;
   };
 

@@ -290,12 +290,12 @@ FileFingerprint LibraryFileReader::DeferredImages::fingerprint() const {
 }
 
 std::shared_ptr<const LibraryFileReader::DeferredImages> LibraryFileReader::DeferredImages::open(
-    const QString& path, qint64 size, std::vector<SkimmedLibraryFile::Span> spans) {
+    const QString& path, const FileStamp& written, std::vector<SkimmedLibraryFile::Span> spans) {
   auto source = std::make_shared<Source>();
   source->path = path;
   source->file = openRegularFile(path, kMaxLibraryFileBytes);
   source->stamp = FileStamp::of(*source->file);
-  if (source->stamp.size != size) {
+  if (source->stamp != written) {
     throw FileError("\u201C" + QFileInfo(path).fileName().toStdString() +
                     "\u201D changed as soon as it was written");
   }

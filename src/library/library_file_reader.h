@@ -104,9 +104,9 @@ class LibraryFileReader::DeferredImages {
   FileFingerprint fingerprint() const;
 
   // The texts at `spans` of the file at `path` as it is now, for a file just written whose
-  // texts the writer knows. Throws FileError when it cannot be opened or is not `size` bytes
-  // long (something else was put in its place).
-  static std::shared_ptr<const DeferredImages> open(const QString& path, qint64 size,
+  // texts the writer knows. Throws FileError when it cannot be opened or is not the file
+  // `written` stamps (something else was put in its place).
+  static std::shared_ptr<const DeferredImages> open(const QString& path, const FileStamp& written,
                                                     std::vector<SkimmedLibraryFile::Span> spans);
 
  private:

@@ -183,9 +183,9 @@ class LibraryFileWriter::Session {
 };
 
 void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QString& path,
-                              const std::function<void()>& beforePlace) {
+                              const PlaceFile& place) {
   std::optional<Session> session;
-  writeFileAtomically(
+  const FileStamp written = writeFileAtomically(
       path,
       [&](QIODevice& device) {
         try {
@@ -194,13 +194,13 @@ void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QSt
           // The device has the reason, which the atomic write reports.
         }
       },
-      beforePlace);
-  lastWritten_ = FileFingerprint::written(path, session->digest);
+      place);
+  lastWritten_ = FileFingerprint{written, session->digest.value()};
   // The texts are taken from the new file from now on, so the old one can go.
   known_.clear();
   try {
     const auto file =
-        LibraryFileReader::DeferredImages::open(path, session->size, std::move(session->spans));
+        LibraryFileReader::DeferredImages::open(path, written, std::move(session->spans));
     for (auto& [image, text] : session->texts) {
       text.file = file;
       known_.insert_or_assign(image, std::move(text));

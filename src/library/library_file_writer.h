@@ -12,6 +12,7 @@
 #include "library/library_file_reader.h"
 #include "model/sticker_group.h"
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 #include "platform/file_stamp.h"
 
 namespace glimra {
@@ -33,9 +34,9 @@ struct KnownImageTexts {
 class LibraryFileWriter {
  public:
   // Writes `groups` to `path` through a temporary file, so that the file there stays whole
-  // when writing fails. Throws FileError. `beforePlace` as for writeFileAtomically.
+  // when writing fails. Throws FileError. `place` as for writeFileAtomically.
   void write(const std::vector<StickerGroup>& groups, const QString& path,
-             const std::function<void()>& beforePlace = {});
+             const PlaceFile& place = {});
 
   // Texts of another file that hold these image files' bytes, for the next write to copy.
   void know(const KnownImageTexts& texts);

@@ -279,9 +279,17 @@ struct LibraryManager::LaunchImages {
 QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
     QString path, std::optional<std::string> name) {
   const QPointer<LibraryManager> self(this);
-  LibraryIndex index =
-      co_await loader_.run([path, name] { return LibraryIndex::read(path, name); });
+  // A file with more after the library (a second library appended, say) is rewritten without
+  // it by the first save: it is kept whole under a dated name first.
+  std::pair<LibraryIndex, std::optional<QString>> loaded = co_await loader_.run([path, name] {
+    LibraryIndex index = LibraryIndex::read(path, name);
+    std::optional<QString> kept;
+    if (index.strayBytes.count > 0) kept = keepCopyAside(path);
+    return std::pair(std::move(index), kept);
+  });
   if (!self || !state_) co_return LaunchRead{};
+  LibraryIndex index = std::move(loaded.first);
+  const std::optional<QString> keptWhole = loaded.second;
   const LaunchRead read{index.fileFingerprint(), index.strayBytes.count > 0};
   autoSaver_.useImageTexts(index.imageTexts());
   std::vector<StickerGroup> groups = std::move(index.groups);
@@ -292,8 +300,9 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
     });
   }
   if (read.leftStrayBytes) {
-    QTimer::singleShot(0, this,
-                       [this, path, stray = index.strayBytes] { reportStrayBytes(stray, path); });
+    QTimer::singleShot(0, this, [this, path, stray = index.strayBytes, keptWhole] {
+      reportStrayBytes(stray, path, keptWhole);
+    });
   }
   // Set before the groups show, so nothing saves a sticker whose file is still to come.
   if (index.imageCount() > 0) {
@@ -436,7 +445,8 @@ void LibraryManager::reportSkippedStickers(std::size_t count, const QString& pat
 }
 
 void LibraryManager::reportStrayBytes(const LibraryFileReader::StrayBytes& stray,
-                                      const QString& path) {
+                                      const QString& path,
+                                      const std::optional<QString>& keptWhole) {
   const bool one = stray.count == 1;
   QString bytes = one ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(stray.count);
   // A few letters, as an "echo" leaves, are worth showing; anything else means nothing.
@@ -444,12 +454,18 @@ void LibraryManager::reportStrayBytes(const LibraryFileReader::StrayBytes& stray
                      std::all_of(stray.first.begin(), stray.first.end(),
                                  [](char c) { return c >= ' ' && c <= '~'; });
   if (shown) bytes += QStringLiteral(" (\u201C%1\u201D)").arg(QString::fromStdString(stray.first));
+  QString kept;
+  if (keptWhole) {
+    const QFileInfo file(*keptWhole);
+    kept = QStringLiteral(" The whole file was kept as \u201C%1\u201D in \u201C%2\u201D.")
+               .arg(file.fileName(), file.absolutePath());
+  }
   showError(QStringLiteral("\u201C%1\u201D ends with %2 that %3 not part of the library. The "
                            "library was read in full; the %4 left out when the library is next "
-                           "saved.")
+                           "saved.%5")
                 .arg(QFileInfo(path).fileName(), bytes,
                      one ? QStringLiteral("is") : QStringLiteral("are"),
-                     one ? QStringLiteral("byte is") : QStringLiteral("bytes are")));
+                     one ? QStringLiteral("byte is") : QStringLiteral("bytes are"), kept));
 }
 
 void LibraryManager::saveWithoutStrayBytes() {
@@ -560,9 +576,9 @@ std::optional<QString> LibraryManager::writeExternalLibrary() {
   try {
     finishLaunchImages();
     LibraryFileWriter writer;
-    // Just before the written file is placed: a large library's write takes seconds.
-    writer.write(groupsForSaving(*state_), path,
-                 [&] { kept = externalFile_.setAsideChangedElsewhere(path); });
+    // A large library's write takes seconds, and another program may put its version there
+    // meanwhile.
+    writer.write(groupsForSaving(*state_), path, externalFile_.placing(path, kept));
     externalFile_.know(path, writer.lastWritten());
   } catch (const std::exception& error) {
     if (kept) tellKeptAside(path, *kept, false);

@@ -314,7 +314,9 @@ class LibraryManager : public QObject {
   void reportSkippedStickers(std::size_t count, const QString& path);
   // Bytes after the end of a library file that were left out of the library: the user hears
   // how many, and that a save writes the library without them.
-  void reportStrayBytes(const LibraryFileReader::StrayBytes& stray, const QString& path);
+  // `keptWhole` is where the file was kept as it is, before any save leaves them out.
+  void reportStrayBytes(const LibraryFileReader::StrayBytes& stray, const QString& path,
+                        const std::optional<QString>& keptWhole);
   // The library file in use holds bytes after the library, left out when it was read: it is
   // saved without them once, the user's own file as the automatic one, so the user hears of
   // them this once. Both wait for the launch copies; the user's own file is left for the

@@ -18,6 +18,7 @@
 #include "platform/cancel_token.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
+#include "platform/file_set_aside.h"
 #include "platform/line_logger.h"
 #include "render/sticker_preview.h"
 #include "state/app_state.h"
@@ -301,6 +302,12 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   loading.reset();
   progress->end();
   if (!mayReplaceLibrary(path) || !self || !state_) co_return;
+  // The save that leaves out what follows the library would lose it: kept whole first.
+  std::optional<QString> keptWhole;
+  if (stray.count > 0) {
+    keptWhole = co_await loader_.run([path] { return keepCopyAside(path); });
+    if (!self || !state_) co_return;
+  }
   AppState& state = *state_;
   clearLibrary(state);
   std::vector<GroupToAdd> loaded;
@@ -313,7 +320,7 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   setIsDirty(false);
   if (skipped > 0) reportSkippedStickers(skipped, path);
   if (stray.count > 0) {
-    reportStrayBytes(stray, path);
+    reportStrayBytes(stray, path, keptWhole);
     saveWithoutStrayBytes();
   }
 }

@@ -28,14 +28,14 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
   return document;
 }
 
-std::optional<FileFingerprint> SessionDocument::write(
-    const QString& path, const std::function<bool()>& givenUp,
-    const std::function<void()>& beforePlace) const {
+std::optional<FileFingerprint> SessionDocument::write(const QString& path,
+                                                      const std::function<bool()>& givenUp,
+                                                      const PlaceFile& place) const {
   // The images are encoded as they are written, never held whole as text as well as bytes:
   // the layout kept as the process is told to end has seconds on a busy machine.
   json::Kept kept;
   json::Ordered coded = toJson(&kept);
-  return writeJsonFile(path, std::move(coded), givenUp, beforePlace, kept);
+  return writeJsonFile(path, std::move(coded), givenUp, place, kept);
 }
 
 SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead) {

@@ -12,6 +12,7 @@
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 #include "platform/json.h"
 #include "platform/uuid.h"
 
@@ -43,11 +44,11 @@ struct SessionDocument {
                                const QByteArray& previewPNGData, const Embed& embed = {});
 
   // Pretty-printed with sorted keys, written atomically; the file as written (nothing when it
-  // is gone at once). Throws FileError, also when given up (see writeJsonFile). `beforePlace`
+  // is gone at once). Throws FileError, also when given up (see writeJsonFile). `place`
   // as for writeFileAtomically.
   std::optional<FileFingerprint> write(const QString& path,
                                        const std::function<bool()>& givenUp = {},
-                                       const std::function<void()>& beforePlace = {}) const;
+                                       const PlaceFile& place = {}) const;
   // Throws FileError or json::DecodeError naming what is wrong. Gives the file as it was read
   // in `asRead` when asked.
   static SessionDocument read(const QString& path, FileFingerprint* asRead = nullptr);

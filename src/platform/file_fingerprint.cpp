@@ -35,13 +35,8 @@ std::uint64_t FileFingerprint::Digest::value() const {
   return XXH3_64bits_digest(&state_->xxh);
 }
 
-std::optional<FileFingerprint> FileFingerprint::written(const QString& path, const Digest& digest) {
-  const std::optional<FileStamp> stamp = FileStamp::at(path);
-  if (!stamp) return std::nullopt;
-  return FileFingerprint{*stamp, digest.value()};
-}
-
-std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
+std::optional<FileFingerprint> FileFingerprint::of(const QString& path,
+                                                   const std::function<void()>& opened) {
   if (!QFileInfo::exists(path)) return std::nullopt;
   // As the readers open it: a FIFO put at the path would otherwise hold the thread that asks
   // (the one that writes the layouts) until some program writes to it.
@@ -51,6 +46,7 @@ std::optional<FileFingerprint> FileFingerprint::of(const QString& path) {
                      "\u201D could not be read: " + file->errorString().toStdString());
   };
   const FileStamp stamp = FileStamp::of(*file);
+  if (opened) opened();
   Digest digest;
   std::vector<char> piece(kPieceBytes);
   for (qint64 read = 0; (read = file->read(piece.data(), kPieceBytes)) != 0;) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,13 +20,10 @@ struct FileFingerprint {
   std::uint64_t digest = 0;
 
   // The fingerprint of the file at `path`; nothing when there is none. Reads the whole file.
-  // Throws FileError when it cannot be read.
-  static std::optional<FileFingerprint> of(const QString& path);
-
-  class Digest;
-  // The file at `path` as just written, `digest` having taken in every byte written; nothing
-  // when no file is there.
-  static std::optional<FileFingerprint> written(const QString& path, const Digest& digest);
+  // Throws FileError when it cannot be read. `opened`, when given, runs once the file is open
+  // and before its bytes are read: where a test renames another file to `path` meanwhile.
+  static std::optional<FileFingerprint> of(const QString& path,
+                                           const std::function<void()>& opened = {});
 
   // A running digest of bytes written in pieces, as `of` would work it out from the file.
   class Digest {

@@ -189,7 +189,15 @@ class StagedFile {
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
   ~StagedFile() {
-    if (!staged_.isEmpty()) ::unlink(QFile::encodeName(staged_).constData());
+    if (staged_.isEmpty()) return;
+    // Only while the name still holds the file written here: a placing that failed half way may
+    // have left another program's file under it.
+    const QByteArray name = QFile::encodeName(staged_);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0 && info.st_dev == written_.st_dev &&
+        info.st_ino == written_.st_ino) {
+      ::unlink(name.constData());
+    }
   }
 
   void write(const std::function<void(QIODevice& file)>& writeContent) {
@@ -212,6 +220,8 @@ class StagedFile {
       if (descriptor < 0 && (errno != EEXIST || attempt >= 100))
         throw FileError(describe(path_, "save", qt_error_string(errno)));
     }
+    // Which file the temporary name holds, for the removal when the write does not end in place.
+    ::fstat(descriptor, &written_);
     if (replaces) {
       // The group first: a change of group clears the set-group-ID bit the mode then restores.
       // Either may be refused (a group the user is not in, a file system without them); the
@@ -227,18 +237,23 @@ class StagedFile {
       throw;
     }
     const auto failure = sink.finish();
+    // The stamp of the file as written, from the file itself: the rename leaves it as it is.
+    const bool stamped = ::fstat(descriptor, &written_) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (failure) throw FileError(describe(path_, "save", *failure));
-    if (!closed) throw FileError(describe(path_, "save", qt_error_string(errno)));
+    if (!closed || !stamped) throw FileError(describe(path_, "save", qt_error_string(errno)));
   }
 
-  // Renames the written file over the target.
-  void place() {
-    if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(target_).constData()) !=
-        0) {
+  // Renames the written file over the target, or has `place` put it there.
+  FileStamp place(const PlaceFile& placer = {}) {
+    if (placer) {
+      placer(staged_, target_);
+    } else if (::rename(QFile::encodeName(staged_).constData(),
+                        QFile::encodeName(target_).constData()) != 0) {
       throw FileError(describe(path_, "save", qt_error_string(errno)));
     }
     staged_.clear();
+    return FileStamp::of(written_);
   }
 
   // A write of the target that an earlier run left under a temporary name, cut off with that
@@ -250,6 +265,7 @@ class StagedFile {
   QString path_;
   QString target_;
   QString staged_;
+  struct stat written_ {};
 };
 
 void makeFolderOf(const QString& path) {
@@ -290,6 +306,24 @@ bool renameWithoutReplacing(const QString& from, const QString& to) {
     throw error;
   }
   return true;
+}
+
+Exchange exchangeFiles(const QString& from, const QString& to) {
+  if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                  QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0) {
+    return Exchange::done;
+  }
+  const int error = errno;
+  if (error == ENOENT && QFileInfo::exists(from)) return Exchange::nothingAtTo;
+  // As for renameWithoutReplacing.
+  if (error == EINVAL || error == ENOSYS) return Exchange::unsupported;
+  throw FileError(describe(to, "save", qt_error_string(error)));
+}
+
+void renameReplacing(const QString& from, const QString& to) {
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    throw FileError(describe(to, "save", qt_error_string(errno)));
+  }
 }
 
 FileChanged FileChanged::whileRead(const QString& path) {
@@ -333,27 +367,26 @@ void removeStagedFilesOfEarlierRuns(const QStringList& staged) {
   }
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         const std::function<void()>& beforePlace) {
+FileStamp writeFileAtomically(const QString& path, const QByteArray& bytes,
+                              const PlaceFile& place) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write([&bytes](QIODevice& device) { device.write(bytes); });
-  if (beforePlace) beforePlace();
-  file.place();
+  return file.place(place);
 }
 
-void writeFileAtomically(const QString& path,
-                         const std::function<void(QIODevice& file)>& writeContent,
-                         const std::function<void()>& beforePlace) {
+FileStamp writeFileAtomically(const QString& path,
+                              const std::function<void(QIODevice& file)>& writeContent,
+                              const PlaceFile& place) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write(writeContent);
-  if (beforePlace) beforePlace();
-  file.place();
+  const FileStamp written = file.place(place);
   // Only here: a file written in pieces is the large one a kill cuts off while it is written,
   // and the look through its folder would cost each of the thousands of small files a library
   // writes one by one.
   file.removeLeftByEarlierRuns();
+  return written;
 }
 
 std::unique_ptr<QFile> openRegularFile(const QString& path, qint64 maxBytes) {

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/file_stamp.h"
+
 namespace glimra {
 
 // A file could not be read or written; the message is fit to show to the user.
@@ -28,22 +30,29 @@ class FileChanged : public FileError {
   static FileChanged whileRead(const QString& path);
 };
 
+// Puts a written file, whole on the disk under its temporary name `staged` beside `target` (the
+// file a link at the path written leads to), at `target` in place of whatever is there: what a
+// write of a file with an owner does rather than a plain rename (see OwnedFile). When it throws,
+// `staged` holds the written file still, or nothing.
+using PlaceFile = std::function<void(const QString& staged, const QString& target)>;
+
 // Writes through a temporary file in the same folder and renames it over the target, so a
 // crash or a full disk never leaves a half-written file behind. Creates missing folders.
 // A file written over keeps its permissions and, where the process may give it, its group;
 // through a symbolic link the file it leads to is written over and the link stays. A file its
-// owner may not write is not written over: FileError says it is read-only. `beforePlace`, when
-// given, runs once the temporary file is whole on the disk, just before the rename: the last
-// moment to look at what the rename will replace (see OwnedFile). When it throws, the target
-// stays as it is and the temporary file goes.
-void writeFileAtomically(const QString& path, const QByteArray& bytes,
-                         const std::function<void()>& beforePlace = {});
+// owner may not write is not written over: FileError says it is read-only. `place`, when
+// given, puts the temporary file in place once it is whole on the disk, in place of the rename.
+// When it throws, the target stays as it is and the temporary file goes. Gives the stamp of
+// the file written, taken from the file itself before it had its name: a look at the path after
+// the rename may find another program's file put there meanwhile.
+FileStamp writeFileAtomically(const QString& path, const QByteArray& bytes,
+                              const PlaceFile& place = {});
 // The same for content produced in pieces (large documents are never held whole in memory).
 // What an earlier run's write of the same file left under a temporary name, cut off with that
 // run (killed during a save), goes once the file is written.
-void writeFileAtomically(const QString& path,
-                         const std::function<void(QIODevice& file)>& writeContent,
-                         const std::function<void()>& beforePlace = {});
+FileStamp writeFileAtomically(const QString& path,
+                              const std::function<void(QIODevice& file)>& writeContent,
+                              const PlaceFile& place = {});
 
 // Writes every file of a set or none: each is written beside its target under a temporary
 // name first, and only when all are whole on the disk are they renamed into place, replacing
@@ -76,6 +85,20 @@ void removeStagedFilesOfEarlierRuns(const QStringList& staged);
 // where the file system cannot do that, by giving the file `to` as a second name, which is
 // refused when taken, and removing `from`. Throws FileError when the rename fails otherwise.
 bool renameWithoutReplacing(const QString& from, const QString& to);
+
+// How exchangeFiles went.
+enum class Exchange {
+  done,         // each has the other's name now
+  nothingAtTo,  // nothing had the name `to`: nothing was renamed
+  unsupported,  // the file system (or the system) cannot swap two names in one step
+};
+// Swaps the names of `from` and `to` in one step, so that nothing another program renames to
+// `to` meanwhile is lost between a look and a rename: whatever had the name `to` has the name
+// `from` afterwards, to be judged. Throws FileError when the swap fails otherwise.
+Exchange exchangeFiles(const QString& from, const QString& to);
+
+// Renames `from` over `to`, replacing what has that name. Throws FileError naming `to`.
+void renameReplacing(const QString& from, const QString& to);
 
 // The file a symbolic link at `path` leads to (through links to links), as an absolute path;
 // `path` itself when it is a loop of links. What a save through a link writes.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 
 namespace glimra {
 
@@ -13,6 +14,15 @@ namespace glimra {
 // left as it is and the file it leads to moved, beside that file. The path it now has; nothing when
 // it could not be moved.
 std::optional<QString> setFileAside(const QString& path);
+// The same for the file at `from`, kept under a dated name made from `namedAfter` and beside it:
+// another program's file that a write swapped out of its owner's name.
+std::optional<QString> setFileAsideAs(const QString& from, const QString& namedAfter);
+
+// Gives the file at `path` a dated name beside it too, as setFileAside would, and leaves it where
+// it is: for a file about to be rewritten without something the user may want back (a second
+// library appended to the first). A second name for the same file where the file system has
+// them, else a copy. The dated path; nothing when neither could be made.
+std::optional<QString> keepCopyAside(const QString& path);
 
 // Before Glimra writes over or removes its own file at `path`, which it last read or wrote as
 // `known` (nothing when it never did): moves a file another program put there since out of the
@@ -23,5 +33,8 @@ std::optional<QString> setFileAside(const QString& path);
 // be moved.
 std::optional<QString> setAsideIfChangedElsewhere(const QString& path,
                                                   std::optional<FileFingerprint>& known);
+
+// Why a file another program put at `path` was not written over: it could not be moved aside.
+FileError notMovedAside(const QString& path);
 
 }  // namespace glimra

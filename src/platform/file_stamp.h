@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+struct stat;
+
 namespace glimra {
 
 // What tells a file rewritten in place from the file as it was seen: its size and the time
@@ -16,6 +18,8 @@ struct FileStamp {
 
   // The stamp of an open file; a size of -1 when it cannot be read.
   static FileStamp of(const QFile& file);
+  // The stamp of a file as the system describes it.
+  static FileStamp of(const struct stat& info);
   // The stamp of the file at `path` (after following links); nothing when there is none.
   static std::optional<FileStamp> at(const QString& path);
 

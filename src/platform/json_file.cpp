@@ -121,10 +121,9 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
 
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp,
-                                             const std::function<void()>& beforePlace,
-                                             const json::Kept& kept) {
+                                             const PlaceFile& place, const json::Kept& kept) {
   FileFingerprint::Digest digest;
-  writeFileAtomically(
+  const FileStamp written = writeFileAtomically(
       path,
       [&path, &value, &digest, &givenUp, &kept](QIODevice& file) {
         // The text writer hands on what it still holds as it ends, unwinding too, so a write
@@ -141,8 +140,8 @@ std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered 
             kept);
         if (stopped) throw FileError("The write of " + path.toStdString() + " was given up.");
       },
-      beforePlace);
-  return FileFingerprint::written(path, digest);
+      place);
+  return FileFingerprint{written, digest.value()};
 }
 
 json::Value readJsonFile(const QString& path, qint64 maxBytes) {

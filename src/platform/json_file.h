@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 #include "platform/json.h"
 
 namespace glimra {
@@ -17,11 +18,11 @@ inline constexpr qint64 kMaxJsonFileBytes = qint64{512} << 20;
 // The file as written, its digest worked out from the bytes as they are written; nothing when
 // it is gone at once. Throws FileError, also when `givenUp`, asked before each piece, says the
 // file is no longer wanted: a large file then stops at once and leaves nothing of itself.
-// `beforePlace` as for writeFileAtomically. The value's stand-ins are written as the texts of
+// `place` as for writeFileAtomically. The value's stand-ins are written as the texts of
 // `kept` (see json::standIn).
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp = {},
-                                             const std::function<void()>& beforePlace = {},
+                                             const PlaceFile& place = {},
                                              const json::Kept& kept = {});
 
 // Throws FileError (unreadable, too large) or json::DecodeError (not JSON).

@@ -1,12 +1,52 @@
 #include "platform/owned_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <utility>
 
-#include "platform/file_io.h"
 #include "platform/file_set_aside.h"
 #include "platform/line_logger.h"
 
 namespace glimra {
+namespace {
+
+// How often a name found free and then taken before the rename is tried again.
+constexpr int kMaxPlacingAttempts = 100;
+
+// As a failed rename says it.
+FileError notSaved(const QString& target, int error) {
+  return FileError("Could not save \u201C" + QFileInfo(target).fileName().toStdString() +
+                   "\u201D: " + qt_error_string(error).toStdString());
+}
+
+// Puts what the swap took away back at `target`, the written file back at `staged`.
+void swapBack(const QString& staged, const QString& target) {
+  try {
+    exchangeFiles(staged, target);
+  } catch (const FileError&) {
+    // Left where it is, under the written file's name, which the write then leaves alone.
+  }
+}
+
+// Puts what a removal took away back at `target`, unless something took the name meanwhile.
+void putBackUnlessTaken(const QString& taken, const QString& target) {
+  try {
+    renameWithoutReplacing(taken, target);
+  } catch (const FileError&) {
+    // Left under the name it was taken to.
+  }
+}
+
+void logKeptAside(const QString& path, const QString& keptAs) {
+  logLine("[Files] " + path.toStdString() +
+          " had been changed by another program; that file was kept as " + keptAs.toStdString());
+}
+
+}  // namespace
 
 void OwnedFile::know(QString path, std::optional<FileFingerprint> known) {
   const std::lock_guard lock(mutex_);
@@ -29,28 +69,105 @@ std::optional<FileFingerprint> OwnedFile::knownAt(const QString& path) const {
   return path_ == path ? known_ : std::nullopt;
 }
 
-std::optional<QString> OwnedFile::setAsideChangedElsewhere(const QString& path) {
-  std::function<void()> step;
-  {
-    const std::lock_guard lock(mutex_);
-    step = beforeLook_;
+PlaceFile OwnedFile::placing(QString path, std::optional<QString>& keptAside) {
+  return [this, path = std::move(path), &keptAside](const QString& staged, const QString& target) {
+    place(path, staged, target, keptAside);
+  };
+}
+
+void OwnedFile::place(const QString& path, const QString& staged, const QString& target,
+                      std::optional<QString>& keptAside) {
+  const Moments steps = moments();
+  if (steps.beforePlace) steps.beforePlace();
+  const std::optional<FileFingerprint> known = knownAt(path);
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == kMaxPlacingAttempts) throw notSaved(target, EEXIST);
+    const Exchange exchanged = exchangeFiles(staged, target);
+    if (exchanged == Exchange::done) {
+      keptAside =
+          keepIfChangedElsewhere(staged, target, known, steps, [&] { swapBack(staged, target); });
+      break;
+    }
+    if (exchanged == Exchange::unsupported) {
+      // A look, then the rename: the best such a file system allows.
+      std::optional<FileFingerprint> asLooked = known;
+      keptAside = setAsideIfChangedElsewhere(path, asLooked);
+      renameReplacing(staged, target);
+      break;
+    }
+    // Nothing there: the name is taken only while nothing else has it, and what took it
+    // meanwhile is swapped out and judged on the next round.
+    if (renameWithoutReplacing(staged, target)) break;
   }
-  if (step) step();
-  // Worked on a copy: what is known may be asked meanwhile without waiting for this file's
-  // read.
-  std::optional<FileFingerprint> known = knownAt(path);
-  const std::optional<QString> aside = setAsideIfChangedElsewhere(path, known);
-  know(path, std::move(known));
-  if (aside) {
-    logLine("[Files] " + path.toStdString() +
-            " had been changed by another program; that file was kept as " + aside->toStdString());
+  if (keptAside) logKeptAside(path, *keptAside);
+  if (steps.afterPlace) steps.afterPlace();
+}
+
+std::optional<QString> OwnedFile::keepIfChangedElsewhere(
+    const QString& staged, const QString& target, const std::optional<FileFingerprint>& known,
+    const Moments& steps, const std::function<void()>& putBack) {
+  const QByteArray name = QFile::encodeName(staged);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) {
+    // A folder is no file to write over, as a rename would say.
+    putBack();
+    throw notSaved(target, EISDIR);
+  }
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && known && FileStamp::of(info) == known->stamp) {
+    ::unlink(name.constData());
+    return std::nullopt;
+  }
+  // Out of the written file's name first: a temporary name is removed by a later run as a write
+  // cut off, and reading a large file for its digest takes a while.
+  const std::optional<QString> aside = setFileAsideAs(staged, target);
+  if (!aside) {
+    putBack();
+    throw notMovedAside(target);
+  }
+  if (!regular || !known) return aside;
+  // Touched, or written again as it was (a sync tool's round trip): the file as known still.
+  try {
+    const std::optional<FileFingerprint> now = FileFingerprint::of(*aside, steps.whileDigestRead);
+    if (now && now->digest == known->digest) {
+      QFile::remove(*aside);
+      return std::nullopt;
+    }
+  } catch (const FileError&) {
+    // Unreadable: kept, as anything not known to be the known file.
   }
   return aside;
 }
 
-void OwnedFile::beforeEachLook(std::function<void()> step) {
+std::optional<QString> OwnedFile::remove(const QString& path) {
+  const Moments steps = moments();
+  if (steps.beforePlace) steps.beforePlace();
+  const std::optional<FileFingerprint> known = knownAt(path);
+  const QString target = linkedFile(path);
+  // Taken to a name of its own first: a file renamed there after a look would go unseen.
+  const QString taken = stagedFileName(target);
+  try {
+    if (!renameWithoutReplacing(target, taken)) return std::nullopt;
+  } catch (const FileError&) {
+    if (!QFileInfo::exists(target)) return std::nullopt;
+    throw;
+  }
+  std::optional<QString> aside = keepIfChangedElsewhere(taken, target, known, steps,
+                                                        [&] { putBackUnlessTaken(taken, target); });
+  know(path, std::nullopt);
+  if (aside) logKeptAside(path, *aside);
+  return aside;
+}
+
+void OwnedFile::atMoments(Moments moments) {
   const std::lock_guard lock(mutex_);
-  beforeLook_ = std::move(step);
+  moments_ = std::move(moments);
+}
+
+OwnedFile::Moments OwnedFile::moments() const {
+  const std::lock_guard lock(mutex_);
+  return moments_;
 }
 
 }  // namespace glimra

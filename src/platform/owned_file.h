@@ -6,16 +6,18 @@
 #include <optional>
 
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 
 namespace glimra {
 
 // One of the files Glimra writes for the user (the open layout, the automatic library, a
 // library loaded from a file) as this run last read or wrote it. Another program may put its
 // own version there at any time, also while a save of seconds is being written (a sync tool
-// bringing one made elsewhere, a backup restored): each write looks again just before its
-// staged file is renamed into place (writeFileAtomically's `beforePlace`) and moves such a
-// version aside under a dated name, taken with a rename that never replaces, rather than
-// write over it.
+// bringing one made elsewhere, a backup restored), and a look at the path followed by a rename
+// always leaves a gap for it. So a write puts its file in place by swapping names with what is
+// there, in one step, and then judges what it swapped out: the file as known goes, anything
+// else is kept under a dated name taken with a rename that never replaces. Where the file
+// system cannot swap names, it looks just before a plain rename.
 //
 // The writes run on a worker while other threads ask what is known: any thread may use it.
 class OwnedFile {
@@ -27,20 +29,46 @@ class OwnedFile {
   // What is known of the file at `path`; nothing when another file is the one known.
   std::optional<FileFingerprint> knownAt(const QString& path) const;
 
-  // The look just before `path` is written over or removed: a file another program put there
-  // since it was known is moved aside (see setAsideIfChangedElsewhere). Where it went; nothing
-  // when none had to be. Throws FileError when it could not be moved: the write must not go on.
-  std::optional<QString> setAsideChangedElsewhere(const QString& path);
+  // How a write of `path` puts its file there (writeFileAtomically's `place`): where another
+  // program's version was kept goes to `keptAside`, which must outlive the write. The write
+  // fails, leaving that version where it is, when it cannot be kept.
+  PlaceFile placing(QString path, std::optional<QString>& keptAside);
 
-  // Runs `step` on the writing thread just before each look: where a test holds a write whose
-  // staged file is whole, or puts another program's version in place at that moment.
-  void beforeEachLook(std::function<void()> step);
+  // Removes the file at `path` (the file a link there leads to) the same way: it is taken from
+  // its name in one step and judged, the file as known removed and anything else kept under a
+  // dated name. Where it was kept; nothing when it was not. Throws FileError, leaving it where
+  // it was, when it could not be kept.
+  std::optional<QString> remove(const QString& path);
+
+  // Moments of a write on the writing thread where a test holds it, or puts another program's
+  // version in place.
+  struct Moments {
+    // The written file is whole beside its target and about to be put in place.
+    std::function<void()> beforePlace;
+    // A file swapped out of the path is open to be read for its digest.
+    std::function<void()> whileDigestRead;
+    // The written file has just been put in place.
+    std::function<void()> afterPlace;
+  };
+  void atMoments(Moments moments);
 
  private:
+  // Puts `staged` at `target`, the file `path` leads to; where another version was kept goes
+  // to `keptAside` as soon as it is.
+  void place(const QString& path, const QString& staged, const QString& target,
+             std::optional<QString>& keptAside);
+  // Judges what a swap or a removal took from `target` to `staged`; `putBack` returns it when it
+  // cannot be kept.
+  std::optional<QString> keepIfChangedElsewhere(const QString& staged, const QString& target,
+                                                const std::optional<FileFingerprint>& known,
+                                                const Moments& moments,
+                                                const std::function<void()>& putBack);
+  Moments moments() const;
+
   mutable std::mutex mutex_;
   QString path_;
   std::optional<FileFingerprint> known_;
-  std::function<void()> beforeLook_;
+  Moments moments_;
 };
 
 }  // namespace glimra

@@ -30,15 +30,14 @@ std::optional<FileFingerprint> requireWritten(std::optional<FileFingerprint> wri
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp,
-                                                 const std::function<void()>& beforePlace) {
-  return requireWritten(document.write(path, givenUp, beforePlace), path);
+                                                 const PlaceFile& place) {
+  return requireWritten(document.write(path, givenUp, place), path);
 }
 
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp,
-                                                 const std::function<void()>& beforePlace,
-                                                 const json::Kept& kept) {
-  return requireWritten(writeJsonFile(path, std::move(document), givenUp, beforePlace, kept), path);
+                                                 const PlaceFile& place, const json::Kept& kept) {
+  return requireWritten(writeJsonFile(path, std::move(document), givenUp, place, kept), path);
 }
 
 SheetSettings withEmbeddedBackground(SheetSettings settings) {

@@ -8,6 +8,7 @@
 #include "model/session_document.h"
 #include "model/sheet_settings.h"
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 #include "platform/json.h"
 
 namespace glimra {
@@ -18,16 +19,16 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 
 // Writes the layout or template and checks that the file is there; throws a FileError with the
 // user's text otherwise, and when given up (see writeJsonFile). The file as written.
-// `beforePlace` as for writeFileAtomically.
+// `place` as for writeFileAtomically.
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp = {},
-                                                 const std::function<void()>& beforePlace = {});
+                                                 const PlaceFile& place = {});
 // The same for a layout or template already coded, its stand-ins written as the texts of
 // `kept` (see json::standIn).
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp = {},
-                                                 const std::function<void()>& beforePlace = {},
+                                                 const PlaceFile& place = {},
                                                  const json::Kept& kept = {});
 
 // The sheet settings with the background image embedded when they name a usable image (read

@@ -32,9 +32,9 @@ SessionDocument LayoutSaveSnapshot::build(const SessionDocument::Embed& embed) c
   return document;
 }
 
-std::optional<FileFingerprint> LayoutSaveSnapshot::write(
-    const QString& path, ImageTexts* kept, const std::function<void()>& beforePlace) const {
-  if (kept == nullptr) return writeDocumentFile(document(), path, {}, beforePlace);
+std::optional<FileFingerprint> LayoutSaveSnapshot::write(const QString& path, ImageTexts* kept,
+                                                         const PlaceFile& place) const {
+  if (kept == nullptr) return writeDocumentFile(document(), path, {}, place);
   // The files' texts are written from where they are kept: the document holds none of their
   // bytes, nor its coded value a copy of their texts.
   json::Kept texts;
@@ -62,7 +62,7 @@ std::optional<FileFingerprint> LayoutSaveSnapshot::write(
     if (stickerTexts[i].thumbnail)
       stickers[i]["thumbnailData"] = json::standIn(*stickerTexts[i].thumbnail);
   }
-  return writeDocumentFile(std::move(coded), path, {}, beforePlace, texts);
+  return writeDocumentFile(std::move(coded), path, {}, place, texts);
 }
 
 std::vector<StickerGroup> placedStickersOf(const std::vector<StickerGroup>& groups,

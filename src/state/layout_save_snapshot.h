@@ -11,6 +11,7 @@
 #include "model/sheet_settings.h"
 #include "model/sticker_group.h"
 #include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
 #include "platform/uuid.h"
 
 namespace glimra {
@@ -33,9 +34,9 @@ struct LayoutSaveSnapshot {
   SessionDocument document() const;
   // The same, written to `path`; the file as written. The stickers' images and thumbnails come
   // from `kept` when given, which then keeps those of this layout. Throws a FileError with
-  // the user's text. `beforePlace` as for writeFileAtomically.
+  // the user's text. `place` as for writeFileAtomically.
   std::optional<FileFingerprint> write(const QString& path, ImageTexts* kept = nullptr,
-                                       const std::function<void()>& beforePlace = {}) const;
+                                       const PlaceFile& place = {}) const;
 
  private:
   SessionDocument build(const SessionDocument::Embed& embed) const;

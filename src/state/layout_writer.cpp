@@ -1,7 +1,6 @@
 #include "state/layout_writer.h"
 
 #include <exception>
-#include <functional>
 
 namespace glimra {
 
@@ -22,11 +21,11 @@ QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, 
   return run(
       [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageTexts& texts) {
         Outcome outcome;
-        // Just before the written file is renamed into place: a save takes seconds.
-        const auto look = [&] { outcome.keptAside = file_.setAsideChangedElsewhere(path); };
+        // A save takes seconds, and another program may put its version there meanwhile.
         try {
-          file_.know(path,
-                     snapshot.write(path, &texts, ownFile ? std::function<void()>(look) : nullptr));
+          file_.know(
+              path, snapshot.write(path, &texts,
+                                   ownFile ? file_.placing(path, outcome.keptAside) : PlaceFile()));
         } catch (const std::exception& error) {
           outcome.failure = error.what();
         }

@@ -31,7 +31,7 @@ struct AutoSaverFixture : LibraryFixture {
       .failed = [this](const QString& reason) { reported.push_back(reason); },
       .write =
           [this](const std::vector<StickerGroup>& groups, const QString& path,
-                 const std::function<void()>& beforePlace) {
+                 const PlaceFile& place) {
             if (holdWrites) {
               entered.release();
               release.acquire();
@@ -42,7 +42,7 @@ struct AutoSaverFixture : LibraryFixture {
             }
             std::vector<std::string> names;
             for (const auto& group : groups) names.push_back(group.name);
-            if (writeFiles) writeFileAtomically(path, "library", beforePlace);
+            if (writeFiles) writeFileAtomically(path, "library", place);
             const std::lock_guard lock(mutex);
             written.push_back(std::move(names));
           },

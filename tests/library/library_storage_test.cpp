@@ -39,6 +39,39 @@ struct StorageFixture : LibraryFixture {
     QByteArray image;
     friend bool operator==(const Summary&, const Summary&) = default;
   };
+  // The library of two groups saved, and loaded at a new launch.
+  void startFromTheSavedLibrary() {
+    importTwoGroups();
+    manager->saveAutoLibrary(*state);
+    restart();
+    loadWithImages();
+  }
+  // The library file in use from now on: the automatic one, or, for `own`, the user's own that
+  // the library is first saved to.
+  QString libraryFileInUse(bool own) {
+    if (!own) return LibraryManager::autoLibraryURL();
+    const QString mine = input("Mine.glimlib");
+    dialogs.saveAnswers.push_back(mine);
+    finish(manager->saveLibrary(std::nullopt));
+    EXPECT_EQ(manager->externalLibraryURL(), mine);
+    return mine;
+  }
+  // The library's changes saved to that file: by the user, or by the automatic save.
+  void saveLibraryInUse(bool own) {
+    if (own) {
+      EXPECT_TRUE(manager->saveExternalLibrary());
+    } else {
+      advanceAndSave(LibraryAutoSaver::kQuietDelay);
+      EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+    }
+  }
+  // What another program puts in place, as a sync tool does: written beside, then renamed.
+  const QByteArray theirs = "{\"from\": \"another program\"}";
+  void renameTheirsTo(const QString& file) {
+    writeBytes(file + ".incoming", theirs);
+    ASSERT_EQ(std::rename(QFile::encodeName(file + ".incoming"), QFile::encodeName(file)), 0);
+  }
+
   // Moves time on and lets an automatic save that falls due write its file.
   void advanceAndSave(Clock::Duration by) {
     clock.advance(by);
@@ -738,39 +771,23 @@ TEST_F(StorageFixture, ALibraryFileAnotherProgramPutInPlaceIsKeptNotWrittenOver)
 // it writes: the look just before the written file is renamed into place finds that version,
 // keeps it beside and says so, for the automatic library as for the user's own.
 TEST_F(StorageFixture, AVersionPutInPlaceWhileTheLibraryIsWrittenIsKept) {
-  importTwoGroups();
-  manager->saveAutoLibrary(*state);
-  restart();
-  loadWithImages();
-  const QString mine = input("Mine.glimlib");
-  const QByteArray theirs = "{\"from\": \"another program\"}";
+  startFromTheSavedLibrary();
   for (const bool own : {false, true}) {
     SCOPED_TRACE(own ? "the user's own library" : "the automatic library");
-    if (own) {
-      dialogs.saveAnswers.push_back(mine);
-      finish(manager->saveLibrary(std::nullopt));
-      ASSERT_EQ(manager->externalLibraryURL(), mine);
-    }
-    const QString file = own ? mine : LibraryManager::autoLibraryURL();
+    const QString file = libraryFileInUse(own);
     OwnedFile& owned = own ? manager->externalLibraryFile() : manager->autoSaver().ownedFile();
     // The written file is whole beside its target: what another program does now is found by
     // nothing but a look just before the rename.
-    owned.beforeEachLook([&] {
+    owned.atMoments({.beforePlace = [&] {
       ASSERT_EQ(stagedFilesOf(file).size(), 1);
-      writeBytes(file + ".incoming", theirs);
-      ASSERT_EQ(std::rename(QFile::encodeName(file + ".incoming"), QFile::encodeName(file)), 0);
-    });
+      renameTheirsTo(file);
+    }});
     manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{}};
 
-    if (own) {
-      EXPECT_TRUE(manager->saveExternalLibrary());
-    } else {
-      advanceAndSave(LibraryAutoSaver::kQuietDelay);
-      EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
-    }
-    owned.beforeEachLook({});
+    saveLibraryInUse(own);
+    owned.atMoments({});
     const QFileInfo info(file);
     const QStringList kept = info.dir().entryList({info.completeBaseName() + " *.glimlib"});
     ASSERT_EQ(kept.size(), 1);
@@ -785,6 +802,75 @@ TEST_F(StorageFixture, AVersionPutInPlaceWhileTheLibraryIsWrittenIsKept) {
     QFile::remove(keptAs);
     manager->renameSticker(stickerNamed("Tom").id, "cat", nullptr);
   }
+}
+
+// However the moments of a save fall, a version another program renames into place is never
+// written over: while the file that was there (touched by a sync tool, so read whole for its
+// digest) is read, just before the written file is put in place, and just after, before Glimra
+// notes what it wrote. Once the next save has been made it is kept beside, and said, for the
+// automatic library as for the user's own.
+TEST_F(StorageFixture, AVersionRenamedInAtAnyMomentOfALibrarySaveIsKept) {
+  startFromTheSavedLibrary();
+  for (const bool own : {false, true}) {
+    const QString file = libraryFileInUse(own);
+    OwnedFile& owned = own ? manager->externalLibraryFile() : manager->autoSaver().ownedFile();
+    const auto putTheirs = [&] { renameTheirsTo(file); };
+    const auto save = [&](const std::string& from, const QString& to) {
+      manager->renameSticker(stickerNamed(from).id, to, nullptr);
+      saveLibraryInUse(own);
+    };
+    const std::pair<const char*, OwnedFile::Moments> moments[] = {
+        {"while the file touched is read for its digest", {.whileDigestRead = putTheirs}},
+        {"between the look and the placing", {.beforePlace = putTheirs}},
+        {"right after the placing", {.afterPlace = putTheirs}},
+    };
+    for (const auto& [name, moment] : moments) {
+      SCOPED_TRACE(std::string(own ? "the user's own library, " : "the automatic library, ") +
+                   name);
+      // Touched (a time of its own, whatever the clock's grain): the same bytes under a new stamp.
+      const struct timespec touched[2] = {{0, UTIME_OMIT}, {1'600'000'000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file), touched, 0), 0);
+      dialogs.alerts.clear();
+      dialogs.alertAnswers = {{}, {}};
+      owned.atMoments(moment);
+      save("cat", "Tom");
+      owned.atMoments({});
+      save("Tom", "cat");
+
+      const QFileInfo info(file);
+      const QStringList kept = info.dir().entryList({info.completeBaseName() + " *.glimlib"});
+      EXPECT_TRUE(fileBytes(file).contains("\"name\": \"cat\"")) << "the library was saved";
+      EXPECT_EQ(kept.size(), 1) << "theirs written over";
+      if (kept.size() == 1) {
+        const QString keptAs = info.dir().filePath(kept[0]);
+        EXPECT_EQ(fileBytes(keptAs), theirs);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+        EXPECT_EQ(dialogs.alerts.size(), 1u);
+        EXPECT_TRUE(!dialogs.alerts.empty() && dialogs.alerts[0].message.contains(keptAs));
+      }
+      for (const QString& aside : kept) QFile::remove(info.dir().filePath(aside));
+    }
+  }
+}
+
+// A library left with nothing to keep removes its file, and a version another program renames
+// there just before is not removed with it: it is kept beside, and said.
+TEST_F(StorageFixture, AVersionRenamedInJustBeforeAnEmptyLibraryIsRemovedIsKept) {
+  startFromTheSavedLibrary();
+  const QString file = LibraryManager::autoLibraryURL();
+  manager->autoSaver().ownedFile().atMoments({.beforePlace = [&] { renameTheirsTo(file); }});
+  dialogs.alertAnswers = {{}};
+  state->setLibrary({});
+  advanceAndSave(LibraryAutoSaver::kQuietDelay);
+  manager->autoSaver().ownedFile().atMoments({});
+
+  EXPECT_FALSE(QFileInfo::exists(file));
+  const QFileInfo info(file);
+  const QStringList kept = info.dir().entryList({info.completeBaseName() + " *.glimlib"});
+  ASSERT_EQ(kept.size(), 1) << "theirs removed";
+  EXPECT_EQ(fileBytes(info.dir().filePath(kept[0])), theirs);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+  EXPECT_TRUE(dialogs.alerts[0].message.contains(kept[0]));
 }
 
 // The user's own library file, however Glimra came to hold it, may be replaced by another
@@ -934,8 +1020,9 @@ TEST_F(StorageFixture, ARefusedLibraryFileSaysWhatIsWrong) {
   }
 }
 
-// Whatever follows a whole library, the launch reads it, tells of the bytes once and saves the
-// library without them, the automatic library as the user's own: nothing is set aside, and
+// Whatever follows a whole library (a second library appended by a sync tool's merge, say), the
+// launch reads it, keeps the file whole under a dated name beside it, tells of the bytes and of
+// that file once, and saves the library without them, the automatic library as the user's own;
 // the next start has nothing to tell.
 TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutThem) {
   importTwoGroups();
@@ -959,7 +1046,8 @@ TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutT
     for (const Case& c :
          {Case{"one byte", "x", oneByte.arg("x")}, Case{"a quote", "\"", oneByte.arg("\"")},
           Case{"random bytes", randomBytes(), bytes.arg(randomBytes().size())},
-          Case{"a second object", secondObject, bytes.arg(secondObject.size())}}) {
+          Case{"a second object", secondObject, bytes.arg(secondObject.size())},
+          Case{"a second library", saved, bytes.arg(saved.size())}}) {
       SCOPED_TRACE(std::string(own ? "the user's own library, " : "the automatic library, ") +
                    c.name);
       const QString path = own ? mine : LibraryManager::autoLibraryURL();
@@ -975,16 +1063,23 @@ TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutT
       loadWithImages();
       EXPECT_EQ(summary(), before);
       EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+      const QFileInfo info(path);
+      const QStringList kept =
+          info.dir().entryList({info.completeBaseName() + " *.glimlib"}, QDir::Files);
+      ASSERT_EQ(kept.size(), 1);
+      const QString keptAs = info.dir().filePath(kept[0]);
+      EXPECT_EQ(fileBytes(keptAs), saved + c.stray) << "kept whole";
       ASSERT_EQ(dialogs.alerts.size(), 1u);
-      EXPECT_EQ(dialogs.alerts[0].message,
-                "\u201C" + QFileInfo(path).fileName() + "\u201D" + c.told);
+      EXPECT_EQ(dialogs.alerts[0].message, "\u201C" + info.fileName() + "\u201D" + c.told +
+                                               " The whole file was kept as \u201C" + kept[0] +
+                                               "\u201D in \u201C" + info.absolutePath() +
+                                               "\u201D.");
       advanceAndSave(LibraryAutoSaver::kQuietDelay);
       EXPECT_EQ(LibraryFileReader::read(path).strayBytes.count, 0) << "saved without them";
       EXPECT_FALSE(manager->isDirty());
-      for (const QString& folder : {LibraryManager::applicationFolder(), input("")}) {
-        EXPECT_EQ(QDir(folder).entryList({"* *.glimlib"}, QDir::Files), QStringList{})
-            << "nothing set aside";
-      }
+      EXPECT_EQ(fileBytes(keptAs), saved + c.stray) << "still whole after the save";
+      EXPECT_EQ(info.dir().entryList({info.completeBaseName() + " *.glimlib"}, QDir::Files), kept)
+          << "nothing else set aside";
 
       restart();
       loadWithImages();
@@ -992,6 +1087,7 @@ TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutT
       EXPECT_EQ(manager->externalLibraryURL(), own ? std::optional(mine) : std::nullopt);
       EXPECT_EQ(summary(), before);
       EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
+      QFile::remove(keptAs);
     }
   }
 }
@@ -1023,9 +1119,15 @@ TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) 
   EXPECT_NO_THROW(stickerNamed("cat"));
   EXPECT_EQ(manager->externalLibraryURL(), input("Mine.glimlib"));
   ASSERT_EQ(dialogs.alerts.size(), 3u);
+  const QStringList kept = QDir(input("")).entryList({"Mine *.glimlib"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(fileBytes(input(kept[0])), saved + QByteArray("\0\0\0", 3)) << "kept whole";
   EXPECT_EQ(dialogs.alerts[2].message,
             "\u201CMine.glimlib\u201D ends with 3 bytes that are not part of the library. The "
-            "library was read in full; the bytes are left out when the library is next saved.");
+            "library was read in full; the bytes are left out when the library is next saved. "
+            "The whole file was kept as \u201C" +
+                kept[0] + "\u201D in \u201C" + QFileInfo(input("Mine.glimlib")).absolutePath() +
+                "\u201D.");
   EXPECT_EQ(LibraryFileReader::read(input("Mine.glimlib")).strayBytes.count, 0)
       << "saved without them, so the next start does not tell again";
   EXPECT_FALSE(manager->isDirty());

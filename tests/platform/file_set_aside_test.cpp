@@ -8,6 +8,7 @@
 #include "platform/dated_file_name.h"
 #include "platform/file_io.h"
 #include "platform/file_set_aside.h"
+#include "platform/owned_file.h"
 
 namespace glimra {
 namespace {
@@ -108,6 +109,33 @@ TEST(DatedRename, ANameTakenAfterItWasChosenIsPassedOverNotReplaced) {
   EXPECT_TRUE(QFileInfo(dated(3)).isDir());
   // A file that is not there is an error of its own, not a name taken.
   EXPECT_THROW(renameToDatedName(staged, folder.path(), "Trip", stamp, "glimra"), FileError);
+}
+
+// A save puts its file in place by swapping names with what is there: a folder that took the
+// file's name is swapped back and the save refused, as a rename would be, with the folder and
+// what it holds where they were and nothing of the save left behind.
+TEST(OwnedFile, AFolderAtTheNameIsSwappedBackAndTheSaveRefused) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath("a.glimra");
+  OwnedFile owned;
+  writeFileAtomically(file, "ours");
+  owned.knowAsItIs(file);
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("a.glimra"));
+  writeFileAtomically(folder.filePath("a.glimra/inside"), "theirs");
+
+  std::optional<QString> keptAside;
+  try {
+    writeFileAtomically(file, "ours again", owned.placing(file, keptAside));
+    ADD_FAILURE() << "saved";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Could not save \u201Ca.glimra\u201D: Is a directory");
+  }
+  EXPECT_FALSE(keptAside);
+  EXPECT_TRUE(QFileInfo(file).isDir());
+  EXPECT_EQ(readFile(folder.filePath("a.glimra/inside")), "theirs");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"a.glimra"});
 }
 
 }  // namespace

@@ -49,6 +49,14 @@ struct DocumentChangedElsewhere : DocumentFixture {
     settings.sheetCopies += copies;
     state->setSheetSettings(settings);
   }
+  // A layout of one sticker saved at `file`; its file as the writes know it.
+  OwnedFile& saveLayoutOfOne(const QString& file) {
+    layOut({makeSticker("heart")}, {0});
+    EXPECT_TRUE(state->writeDocument(file));
+    return state->documentFiles().writer().ownedFile();
+  }
+  // What another program puts in place.
+  const QByteArray theirs = "{\"from\": \"another program\"}";
   static QString keptMessage(const QString& kept) {
     return "\u201Ca.glimra\u201D was changed by another program. That file was kept as \u201C" +
            kept + "\u201D and what Glimra shows was saved in its place.";
@@ -120,21 +128,17 @@ TEST_F(DocumentChangedElsewhere, AnotherProgramsVersionIsKeptNotWrittenOver) {
 // into place finds that version, keeps it beside and says so, at once or, when Glimra is
 // ending, at the next start.
 TEST_F(DocumentChangedElsewhere, AVersionPutInPlaceWhileTheSaveWritesIsKept) {
-  const Sticker heart = makeSticker("heart");
   const QString file = path("a.glimra");
-  const QByteArray theirs = "{\"from\": \"another program\"}";
-  layOut({heart}, {0});
-  ASSERT_TRUE(state->writeDocument(file));
-  OwnedFile& owned = state->documentFiles().writer().ownedFile();
+  OwnedFile& owned = saveLayoutOfOne(file);
   for (const bool ending : {false, true}) {
     SCOPED_TRACE(ending ? "ending" : "told now");
     // The written file is whole beside its target: what another program does now is found
     // by nothing but a look just before the rename.
-    owned.beforeEachLook([&] {
+    owned.atMoments({.beforePlace = [&] {
       ASSERT_EQ(keptBeside("a.glimra").size(), 0);
       ASSERT_EQ(stagedFilesOf(file).size(), 1);
       putInPlace(file, theirs);
-    });
+    }});
     if (ending) state->keptAsideTeller().noteForTheNextStart();
     addCopies(1);
     const int copies = state->sheetSettings().sheetCopies;
@@ -142,7 +146,7 @@ TEST_F(DocumentChangedElsewhere, AVersionPutInPlaceWhileTheSaveWritesIsKept) {
     if (!ending) dialogs.alertAnswers.push_back({});
 
     ASSERT_TRUE(state->save());
-    owned.beforeEachLook({});
+    owned.atMoments({});
     const QStringList kept = keptBeside("a.glimra");
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(bytes(kept.front()), theirs);
@@ -156,6 +160,46 @@ TEST_F(DocumentChangedElsewhere, AVersionPutInPlaceWhileTheSaveWritesIsKept) {
       EXPECT_EQ(dialogs.alerts.front().message, keptMessage(kept.front()));
     }
     QFile::remove(kept.front());
+  }
+}
+
+// However the moments of a save fall, a version another program renames into place is never
+// written over: while the file that was there (touched by a sync tool, so read whole for its
+// digest) is read, just before the written file is put in place, and just after, before Glimra
+// notes what it wrote. It ends up kept beside, and said, once the next save has been made.
+TEST_F(DocumentChangedElsewhere, AVersionRenamedInAtAnyMomentOfTheSaveIsKept) {
+  const QString file = path("a.glimra");
+  OwnedFile& owned = saveLayoutOfOne(file);
+  const auto putTheirs = [&] { putInPlace(file, theirs); };
+  const std::pair<const char*, OwnedFile::Moments> moments[] = {
+      {"while the file touched is read for its digest", {.whileDigestRead = putTheirs}},
+      {"between the look and the placing", {.beforePlace = putTheirs}},
+      {"right after the placing", {.afterPlace = putTheirs}},
+  };
+  for (const auto& [name, moment] : moments) {
+    SCOPED_TRACE(name);
+    // Touched (a time of its own, whatever the clock's grain): the same bytes under a new stamp.
+    const struct timespec touched[2] = {{0, UTIME_OMIT}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file), touched, 0), 0);
+    owned.atMoments(moment);
+    addCopies(1);
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}, {}};
+    ASSERT_TRUE(state->save());
+    owned.atMoments({});
+    addCopies(1);
+    ASSERT_TRUE(state->save());
+
+    const QStringList kept = keptBeside("a.glimra");
+    EXPECT_EQ(SessionDocument::read(file).settings.sheetCopies, state->sheetSettings().sheetCopies);
+    EXPECT_EQ(kept.size(), 1) << "theirs written over";
+    if (kept.size() == 1) {
+      EXPECT_EQ(bytes(kept.front()), theirs);
+      EXPECT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_TRUE(dialogs.alerts.size() == 1 &&
+                  dialogs.alerts.front().message == keptMessage(kept.front()));
+    }
+    for (const QString& aside : kept) QFile::remove(aside);
   }
 }
 
