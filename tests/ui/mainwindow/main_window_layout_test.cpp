@@ -27,6 +27,7 @@
 #include "ui/canvas/device_picker_key_button.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/inspector/compact_numeric_field.h"
+#include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/cut_pressure_controls.h"
 #include "ui/inspector/inspector_layout_store.h"
 #include "ui/inspector/inspector_print_header.h"
@@ -42,6 +43,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/glim_button.h"
+#include "ui/kit/glim_picker.h"
 #include "ui/kit/inspector_slider.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/glass_pane.h"
@@ -177,6 +179,28 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
 // in both looks, at the smallest window and a large one, with the inspector scrolled to its foot,
 // with the printer picker over the canvas and without it. The walk reaches the knife pressures, the
 // library's cards, the toolbar's buttons, the zoom bar's and the print button with its copies.
+// In the smallest window each path type's label fits its segment whole in the face in use:
+// "Img Trace" takes more of the row than "SVG" rather than being cut to "Img Tr…" beside room
+// to spare.
+TEST_F(MainWindowFixture, ThePathTypeLabelsFitTheSmallestWindow) {
+  open();
+  window->resize(MainWindowView::smallestSize());
+  const Placement placement = placeASticker();
+  state.setSelection({placement.id});
+  QApplication::processEvents();
+  QApplication::processEvents();
+  auto* section = window->findChild<CutPathSection*>();
+  ASSERT_NE(section, nullptr);
+  GlimSegmentRow* pathType = section->pathTypePicker()->segments();
+  ASSERT_TRUE(pathType->isVisible());
+  const QStringList labels{"Img Trace", "SVG", "Rect", "Ellipse"};
+  for (int i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(labels[i].toStdString());
+    EXPECT_EQ(pathType->segmentLabel(i).text.toStdString(), labels[i].toStdString());
+    EXPECT_EQ(pathType->segmentLabel(i).scale, 1);
+  }
+}
+
 TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   state.updateLibrary([](std::vector<StickerGroup>& groups) {
     StickerGroup group{Uuid::random(), "Local"};
