@@ -150,9 +150,8 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
     dialog = own.get();
   } else {
     clearChoice(*dialog);
-    // Otherwise it opens in the folder last used by any panel, as a new one does, not where
-    // it was itself left.
-    const QString& folder = panel.directory.isEmpty() ? lastFolder_ : panel.directory;
+    // Where a new one opens, not where it was itself left.
+    const QString& folder = startFolder(panel.directory);
     if (!folder.isEmpty()) dialog->setDirectory(folder);
   }
   const int answer = dialog->exec();
@@ -161,6 +160,10 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
   if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   if (panel.chooseFolders) return {dialog->selectedFiles().front()};
   return dialog->selectedFiles();
+}
+
+const QString& QtDialogs::startFolder(const QString& own) const {
+  return own.isEmpty() ? lastFolder_ : own;
 }
 
 QFileDialog* QtDialogs::keptOpenDialog(const OpenPanel& panel) {
@@ -181,7 +184,8 @@ QFileDialog* QtDialogs::keptOpenDialog(const OpenPanel& panel) {
 }
 
 std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
-  QFileDialog dialog(parent_, panel.title, panel.directory, nameFilter(panel.allowedSuffixes));
+  QFileDialog dialog(parent_, panel.title, startFolder(panel.directory),
+                     nameFilter(panel.allowedSuffixes));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(panel.suggestedName);
   if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());

@@ -250,5 +250,50 @@ TEST(QtDialogsOpenPanel, APanelOpensWhereTheFileChosenByItsTypedPathLies) {
       << "the folder of the library saved";
 }
 
+// A save panel without a folder of its own, as the exports' are, opens where the user last left
+// a panel: the second export goes where the first went, not to the home folder.
+TEST(QtDialogsSavePanel, AnExportOpensWhereTheLastExportWent) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* folder : {"exports", "walked"}) QDir(root.path()).mkpath(folder);
+  const QString exports = QDir(root.filePath("exports")).canonicalPath();
+  const QString walked = QDir(root.filePath("walked")).canonicalPath();
+  QWidget window;
+  QtDialogs dialogs(&window);
+  SavePanel png;
+  png.title = QStringLiteral("Export as PNG");
+  png.suggestedName = QStringLiteral("Untitled - Sheet");
+  png.allowedSuffixes = {QStringLiteral("png")};
+  SavePanel pdf = png;
+  pdf.title = QStringLiteral("Export as PDF");
+  pdf.allowedSuffixes = {QStringLiteral("pdf")};
+  // Shows the panel, notes the folder it opened in and answers it as `answer` does.
+  const auto use = [&](const SavePanel& panel, std::function<void(QFileDialog&)> answer) {
+    QString openedIn;
+    answerFileDialog([&](QFileDialog& dialog) {
+      openedIn = QDir(dialog.directory()).canonicalPath();
+      answer(dialog);
+    });
+    dialogs.chooseSaveLocation(panel);
+    QCoreApplication::processEvents();
+    return openedIn;
+  };
+
+  use(png, [&](QFileDialog& dialog) { typeWithReturn(dialog, exports + "/Trip - Sheet.png"); });
+  EXPECT_EQ(use(pdf, [&](QFileDialog& dialog) { dialog.reject(); }).toStdString(),
+            exports.toStdString());
+  // Walked to in the panel and cancelled there: the user left it there too.
+  use(png, [&](QFileDialog& dialog) {
+    dialog.setDirectory(walked);
+    dialog.reject();
+  });
+  EXPECT_EQ(use(png, [&](QFileDialog& dialog) { dialog.reject(); }).toStdString(),
+            walked.toStdString());
+  pdf.directory = exports;
+  EXPECT_EQ(use(pdf, [&](QFileDialog& dialog) { dialog.reject(); }).toStdString(),
+            exports.toStdString())
+      << "a panel's own folder comes first";
+}
+
 }  // namespace
 }  // namespace glimra
