@@ -15,6 +15,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
+#include "ui/kit/menu_text.h"
+
 namespace glimra {
 
 namespace {
@@ -121,7 +123,9 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
   box.setText(breakableLongWords(alert.message, box.fontMetrics()));
   box.setInformativeText(breakableLongWords(alert.informativeText, box.fontMetrics()));
   std::vector<QAbstractButton*> buttons;
-  for (const auto& title : alert.buttons)
+  // Return and Escape reach the first and the last button; an Alt key reaches each, the one
+  // between them too ("Don't Save").
+  for (const QString& title : withAltKeys(alert.buttons))
     buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
   if (!buttons.empty()) {
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));

@@ -16,6 +16,9 @@
 #include <functional>
 #include <utility>
 
+#include "support/event_wait.h"
+#include "ui/kit/menu_text.h"
+
 namespace glimra {
 namespace {
 
@@ -55,6 +58,45 @@ TEST(QtDialogsAlert, EscapeAnswersWithTheLastButton) {
     const AlertAnswer answer = dialogs.runAlert(alert);
     EXPECT_TRUE(escapeEndedIt);
     EXPECT_EQ(answer.button, c.buttons.size() - 1);
+  }
+}
+
+// Return and Escape answer with the first and the last button; every button, the ones between
+// them too, has an Alt key of its own, each title still shown as written.
+TEST(QtDialogsAlert, EveryButtonHasAnAltKey) {
+  const struct {
+    QStringList buttons;
+    QStringList shown;  // as the buttons carry them
+    Qt::Key key;
+    int answer;
+  } cases[] = {
+      {{"Save", "Don't Save", "Cancel"}, {"&Save", "&Don't Save", "&Cancel"}, Qt::Key_D, 1},
+      {{"Try Again", "Quit Anyway", "Cancel"},
+       {"&Try Again", "&Quit Anyway", "&Cancel"},
+       Qt::Key_Q,
+       1},
+      {{"Save", "Save All", "Keep & Quit"}, {"&Save", "Save &All", "&Keep && Quit"}, Qt::Key_A, 1},
+  };
+  QtDialogs dialogs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buttons.join(", ").toStdString());
+    EXPECT_EQ(withAltKeys(c.buttons), c.shown);
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      // A button's Alt key reaches it in the active window, as the keys go.
+      QApplication::setActiveWindow(box);
+      QTest::keyClick(box, c.key, Qt::AltModifier);
+      // The button shows itself pressed for a moment first.
+      if (!QTest::qWaitFor([box] { return !box->isVisible(); }, testing::kEventWaitCapMs)) {
+        ADD_FAILURE() << "Alt did not answer";
+        box->buttons().front()->click();
+      }
+    });
+    Alert alert;
+    alert.message = QStringLiteral("Save changes?");
+    alert.buttons = c.buttons;
+    EXPECT_EQ(dialogs.runAlert(alert).button, c.answer);
   }
 }
 
