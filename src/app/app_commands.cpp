@@ -180,18 +180,16 @@ void AppCommands::refresh() {
   watchUndoManager(undo);
   CommandContext context = CommandContext::of(state);
   // A text field being typed in answers Undo and Redo with its own typing, so the items then
-  // name no step of the document.
-  // A field with none of its own hands them to the document.
+  // name no step of the document. A field with none of its own hands them to the document.
   const auto field = textFieldUndo(QApplication::focusWidget());
-  const bool fieldUndoes = field && field->canUndo;
-  const bool fieldRedoes = field && field->canRedo;
-  context.canUndo = fieldUndoes || (undo != nullptr && undo->canUndo());
-  context.canRedo = fieldRedoes || (undo != nullptr && undo->canRedo());
+  const bool fieldOwns = field && field->ownsUndo();
+  context.canUndo = fieldOwns ? field->canUndo : undo != nullptr && undo->canUndo();
+  context.canRedo = fieldOwns ? field->canRedo : undo != nullptr && undo->canRedo();
   for (const auto& [command, action] : actions_) {
     action->setEnabled(commandEnabled(command, context));
   }
-  const QString undoName = !fieldUndoes && undo != nullptr ? undo->undoActionName() : QString();
-  const QString redoName = !fieldRedoes && undo != nullptr ? undo->redoActionName() : QString();
+  const QString undoName = !fieldOwns && undo != nullptr ? undo->undoActionName() : QString();
+  const QString redoName = !fieldOwns && undo != nullptr ? undo->redoActionName() : QString();
   action(AppCommand::undo)
       ->setText(literalMenuText(undoItemTitle(QStringLiteral("Undo"), undoName)));
   action(AppCommand::redo)
@@ -204,16 +202,19 @@ void AppCommands::refresh() {
 }
 
 bool AppCommands::eventFilter(QObject* watched, QEvent* event) {
-  // A text field takes the Undo and Redo keys for itself even with nothing of its own to undo
+  // A text field takes the Undo and Redo keys for itself even with no typing of its own to undo
   // or redo; the keys then reach the items, which undo and redo the document.
   if (event->type() != QEvent::ShortcutOverride) return false;
   const std::optional<TextFieldUndo> field = textFieldUndo(qobject_cast<QWidget*>(watched));
   if (!field) return false;
   const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-  const bool handedOver =
-      (!field->canUndo && action(AppCommand::undo)->shortcuts().contains(pressed)) ||
-      (!field->canRedo && action(AppCommand::redo)->shortcuts().contains(pressed));
-  if (!handedOver) return false;
+  const bool undoKey = action(AppCommand::undo)->shortcuts().contains(pressed) ||
+                       action(AppCommand::redo)->shortcuts().contains(pressed);
+  if (!undoKey) return false;
+  // The field's history changes without a signal (a value entered clears it): the items are
+  // brought up to date before the key reaches them.
+  refresh();
+  if (field->ownsUndo()) return false;
   event->ignore();
   return true;
 }

@@ -113,6 +113,18 @@ std::string LibraryIndex::Shortfall::describe() const {
          (ended ? "" : ".");
 }
 
+std::string LibraryIndex::Shortfall::launchAlert() const {
+  // Images the file no longer holds as it was read cannot be taken from it by any try: the
+  // next one reads it as it is now, and a sticker that version lacks keeps no image.
+  if (changed > 0) {
+    return describe() +
+           " Glimra reads the file again as it is now; a sticker it no longer holds keeps no "
+           "image. To keep those images, quit Glimra, put back a copy of the library as it was, "
+           "and open Glimra again.";
+  }
+  return describe() + " The library is not saved until they are; Glimra keeps trying.";
+}
+
 FileError LibraryIndex::Shortfall::refusal(const std::string& what) const {
   return FileError(what + " was not saved: " + describe());
 }

@@ -46,6 +46,8 @@ class LibraryIndex {
     // The error of a save refused because some stickers' images are not in place: saved,
     // those stickers would lose their images for good. `what` names what was not saved.
     FileError refusal(const std::string& what) const;
+    // What the launch tells when its copies fell short, the copies being tried again later.
+    std::string launchAlert() const;
   };
 
   // Throws what LibraryFileReader::read throws, and reads the file again as it does while

@@ -353,8 +353,7 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
     // are missing would be written without their images, over the only file that has them.
     // The retry is due before the alert goes up, as the alert waits for the user.
     retryLaunchImagesLater(images);
-    showError(QStringLiteral("%1 The library is not saved until they are; Glimra keeps trying.")
-                  .arg(QString::fromStdString(missing.describe())));
+    showError(QString::fromStdString(missing.launchAlert()));
     co_return;
   }
   launchImagesDone();

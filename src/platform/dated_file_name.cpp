@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -53,11 +54,18 @@ QString fileNameStamp(const QDateTime& time) {
 QString datedFileName(const QString& stem, const QString& stamp, int attempt,
                       const QString& suffix) {
   const QString number = attempt > 1 ? QStringLiteral(" %1").arg(attempt) : QString();
-  // Room for the longest tail, so that every attempt shares the start.
-  const QString longestTail =
-      QLatin1Char(' ') + stamp + QStringLiteral(" %1").arg(kMaxDatedNameAttempts) + ending(suffix);
-  const qsizetype room = kMaxFileNameBytes - longestTail.toUtf8().size();
-  return withinBytes(stem, room).trimmed() + QLatin1Char(' ') + stamp + number + ending(suffix);
+  // Room left beside the longest date and number, so that every attempt shares the start.
+  const QString longestDate =
+      QLatin1Char(' ') + stamp + QStringLiteral(" %1").arg(kMaxDatedNameAttempts);
+  const qsizetype room = kMaxFileNameBytes - longestDate.toUtf8().size();
+  // An extension that would fill the room on its own (a name another program gave) gives way
+  // down to what leaves the stem half the room; a usual one is kept whole and the stem cut.
+  const qsizetype stemBytes = stem.toUtf8().size();
+  const QString keptSuffix =
+      suffix.isEmpty() ? QString() : withinBytes(suffix, room - 1 - std::min(stemBytes, room / 2));
+  const qsizetype stemRoom = room - ending(keptSuffix).toUtf8().size();
+  return withinBytes(stem, stemRoom).trimmed() + QLatin1Char(' ') + stamp + number +
+         ending(keptSuffix);
 }
 
 std::optional<QString> renameToDatedName(const QString& from, const QString& folder,

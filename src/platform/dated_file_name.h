@@ -16,8 +16,8 @@ QString fileNameStamp(const QDateTime& time);
 
 // "<stem> <stamp>.<suffix>", or "<stem> <stamp> <attempt>.<suffix>" for the `attempt`th file of
 // that name and time (1 the first, up to kMaxDatedNameAttempts), in at most kMaxFileNameBytes
-// of UTF-8: a long stem is cut short, never within a character, by as much for every attempt.
-// No dot when `suffix` is empty.
+// of UTF-8: a long stem is cut short, never within a character, by as much for every attempt,
+// and so is a suffix too long to leave the stem half the room. No dot when `suffix` is empty.
 QString datedFileName(const QString& stem, const QString& stamp, int attempt,
                       const QString& suffix);
 

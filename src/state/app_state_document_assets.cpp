@@ -70,6 +70,9 @@ void AppState::installDocumentAssetsGroup(const std::vector<Sticker>& stickers) 
     }
   }
   updateLibrary([&joining](std::vector<StickerGroup>& library) {
+    // A layout whose stickers all are the library's own needs no group: an empty one would
+    // only show as a "Document Assets" with nothing in it.
+    if (joining.empty()) return;
     auto& group = documentAssetsGroup(library).stickers;
     group.insert(group.end(), joining.begin(), joining.end());
   });

@@ -220,7 +220,8 @@ TEST(AppCommandRules, UndoAndRedoFollowTheUndoManagerAndNameItsStep) {
 }
 
 // The Edit menu's first items undo and redo the window's steps and say which; the keys reach
-// them from whatever has the focus, except that a text field being edited keeps its own undo.
+// them from whatever has the focus, except that a text field being edited keeps its own undo:
+// while it has typing to undo or redo, the pair shows that history alone.
 TEST_F(MenuFixture, UndoAndRedoItemsActOnTheWindowsStepsAndTextFieldsKeepTheirOwn) {
   QAction* undoItem = commands.action(AppCommand::undo);
   QAction* redoItem = commands.action(AppCommand::redo);
@@ -277,6 +278,15 @@ TEST_F(MenuFixture, UndoAndRedoItemsActOnTheWindowsStepsAndTextFieldsKeepTheirOw
   undoItem->trigger();
   EXPECT_EQ(field.text(), "");
   EXPECT_EQ(placement(p1).position, (Point{5, 5}));
+  // Its typing undone, the field has a redo and no undo: the pair shows its history alone, not
+  // the sheet's step beside the field's redo, and Ctrl+Z does not reach past it to the sheet.
+  emit edit->aboutToShow();
+  EXPECT_EQ(undoItem->text(), "Undo");
+  EXPECT_FALSE(undoItem->isEnabled());
+  EXPECT_EQ(redoItem->text(), "Redo");
+  EXPECT_TRUE(redoItem->isEnabled());
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(placement(p1).position, (Point{5, 5})) << "the sheet's step is not the field's";
 
   // A value entered leaves the field nothing of its own to undo: the keys and the items then
   // undo and redo the sheet's step, with the field still in focus.

@@ -253,7 +253,7 @@ TEST_F(ReopenFixture, OpeningALayoutNeverUndoesTheUsersLibraryEdits) {
 }
 
 // A layout whose stickers are as the library has them uses the library's entries: nothing is
-// copied, and the stickers are shown once.
+// copied, the stickers are shown once, and no empty "Document Assets" group stands before them.
 TEST_F(ReopenFixture, ALayoutOfUnchangedStickersUsesTheLibrarysEntries) {
   importTwoImages();
   const std::vector<StickerGroup> library = state->library().groups();
@@ -261,11 +261,7 @@ TEST_F(ReopenFixture, ALayoutOfUnchangedStickersUsesTheLibrarysEntries) {
   state->resetToNewDocument(&undo);
   ASSERT_TRUE(state->openDocument(party, &undo));
   EXPECT_EQ(state->placements().front().stickerID, stickerNamed("cat").id);
-  ASSERT_EQ(groupNames().front(), "Document Assets");
-  EXPECT_TRUE(state->library().front().stickers.empty());
-  EXPECT_EQ(std::vector<StickerGroup>(state->library().groups().begin() + 1,
-                                      state->library().groups().end()),
-            library);
+  EXPECT_EQ(state->library().groups(), library);
 }
 
 }  // namespace

@@ -538,6 +538,11 @@ TEST_F(StorageFixture, ALibraryFileChangedInPlaceDuringTheLaunchLosesNoImage) {
       EXPECT_EQ(missing.count, c.gone) << "still to write";
       EXPECT_TRUE(missing.reason.find("changed while it was read") != std::string::npos)
           << missing.reason;
+      // No try takes them from a file that no longer holds them: the alert says what the
+      // user can do rather than that Glimra keeps trying.
+      const std::string alert = missing.launchAlert();
+      EXPECT_EQ(alert.find("keeps trying"), std::string::npos) << alert;
+      EXPECT_NE(alert.find("put back a copy of the library as it was"), std::string::npos);
     }
     // Put back as it was (a sync tool's second thought), the file gives them.
     writeBytes(path, whole);
@@ -688,7 +693,7 @@ TEST_F(StorageFixture, ALibraryFileTouchedOrRewrittenAsItIsReadLoadsWhole) {
             kEventWaitCapMs));
         // An image read while the file was cut short for its rewrite is read again.
         if (!dialogs.alerts.empty()) {
-          EXPECT_TRUE(dialogs.alerts[0].message.contains("Glimra keeps trying"));
+          EXPECT_TRUE(dialogs.alerts[0].message.contains("Glimra reads the file again"));
           dialogs.alerts.clear();
           clock.advance(LibraryAutoSaver::kRetryDelay);
           waitForLaunchImages();

@@ -14,8 +14,8 @@ namespace glimra {
 namespace {
 
 // A file moved aside keeps its name, cut short on a letter's boundary when the date would take
-// the name past what a file system takes, so that a long name can still be kept; a file with
-// no extension gets none.
+// the name past what a file system takes, so that a long name can still be kept: the stem, or
+// an extension too long to leave room for the date; a file with no extension gets none.
 TEST(FileSetAside, KeepsTheNameWithinWhatAFileSystemTakes) {
   const QString cjk80 = QString(80, QChar(0x6F22));                            // 240 bytes
   const QString emoji60 = QString::fromUtf8("\xF0\x9F\x8C\xB8").repeated(60);  // 240 bytes
@@ -29,6 +29,9 @@ TEST(FileSetAside, KeepsTheNameWithinWhatAFileSystemTakes) {
       {"80 CJK letters", cjk80, "glimra"},
       {"letters of four bytes", emoji60, "glimra"},
       {"no extension", cjk80, ""},
+      {"an extension of 240 letters", "x", QString(240, QChar('a'))},
+      {"an extension of four-byte letters", "x", "ab" + emoji60},  // 242 bytes
+      {"a long stem and a long extension", cjk80.left(40), QString(130, QChar('a'))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,7 +47,8 @@ TEST(FileSetAside, KeepsTheNameWithinWhatAFileSystemTakes) {
     EXPECT_LE(name.toUtf8().size(), kMaxFileNameBytes);
     EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "a letter cut in two";
     EXPECT_TRUE(name.startsWith(c.stem.left(10)));
-    EXPECT_EQ(QFileInfo(*aside).suffix() == c.suffix, !c.suffix.isEmpty());
+    const QString suffix = QFileInfo(*aside).suffix();
+    EXPECT_EQ(!suffix.isEmpty() && c.suffix.startsWith(suffix), !c.suffix.isEmpty());
     // The same name again in the same second: a number of its own, as long at most.
     writeFileAtomically(file, "theirs again");
     const std::optional<QString> again = setFileAside(file);

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ui/kit/fitted_text.h"
 #include "ui/kit/focus_ring.h"
@@ -27,6 +29,33 @@ QFont segmentFont() {
 }
 
 }  // namespace
+
+std::vector<qreal> segmentWidths(const std::vector<qreal>& needs, qreal available) {
+  std::vector<qreal> widths(needs.size(), 0);
+  if (needs.empty() || available <= 0) return widths;
+  qreal total = 0;
+  for (const qreal need : needs) total += need;
+  if (total >= available) {
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+      widths[i] = total > 0 ? available * needs[i] / total : available / needs.size();
+    }
+    return widths;
+  }
+  // The level every narrower segment is raised to: from the widest need down, a segment that
+  // needs more than an equal share of what the others leave keeps its need.
+  std::vector<qreal> sorted = needs;
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  qreal left = available;
+  std::size_t sharing = sorted.size();
+  for (const qreal need : sorted) {
+    if (need * static_cast<qreal>(sharing) <= left) break;
+    left -= need;
+    --sharing;
+  }
+  const qreal level = left / static_cast<qreal>(sharing);
+  for (std::size_t i = 0; i < needs.size(); ++i) widths[i] = std::max(needs[i], level);
+  return widths;
+}
 
 GlimSegmentRow::GlimSegmentRow(QVariant selection, std::vector<QVariant> options,
                                const GlimControlStyle& style, SelectedTint selectedTint,
@@ -62,9 +91,25 @@ Color GlimSegmentRow::accent(int index) const {
 QRectF GlimSegmentRow::segmentRect(int index) const {
   const int count = static_cast<int>(options_.size());
   const QRectF inner = QRectF(rect()).adjusted(rowPadding, rowPadding, -rowPadding, -rowPadding);
-  const qreal width = count > 0 ? (inner.width() - segmentSpacing * (count - 1)) / count : 0;
-  return {inner.left() + index * (width + segmentSpacing), inner.top(), std::max<qreal>(width, 0),
-          inner.height()};
+  if (index < 0 || index >= count) return {};
+  // A longer label takes more of a narrow row than a short one, so that each fits in the face in
+  // use rather than every segment cutting the longest ("Img Tr…") beside room to spare.
+  const QFontMetricsF metrics(segmentFont());
+  std::vector<qreal> needs;
+  for (const QVariant& option : options_) {
+    needs.push_back(std::ceil(metrics.horizontalAdvance(content_(option, false))) +
+                    segmentPadding.left() + segmentPadding.right());
+  }
+  const std::vector<qreal> widths =
+      segmentWidths(needs, inner.width() - segmentSpacing * (count - 1));
+  qreal left = inner.left();
+  for (int i = 0; i < index; ++i) left += widths[static_cast<std::size_t>(i)] + segmentSpacing;
+  return {left, inner.top(), widths[static_cast<std::size_t>(index)], inner.height()};
+}
+
+FittedText GlimSegmentRow::segmentLabel(int index) const {
+  const QString title = content_(options_[static_cast<std::size_t>(index)], isSelected(index));
+  return FittedText::fit(segmentFont(), title, (segmentRect(index) - segmentPadding).width(), 0.75);
 }
 
 int GlimSegmentRow::segmentAt(QPointF point) const {
@@ -125,9 +170,7 @@ void GlimSegmentRow::paintEvent(QPaintEvent*) {
     }
     const Color text = selected ? GlimControlStyle::onAccentText() : style_.foreground;
     painter.setPen(text.resolved(appearance));
-    const QRectF label = area - segmentPadding;
-    const QString title = content_(options_[static_cast<std::size_t>(i)], selected);
-    FittedText::fit(font, title, label.width(), 0.75).draw(painter, font, label, Qt::AlignCenter);
+    segmentLabel(i).draw(painter, font, area - segmentPadding, Qt::AlignCenter);
   }
   if (keySegment_ < static_cast<int>(options_.size())) {
     // Around the segment the keys are on, inside the row's own rectangle.

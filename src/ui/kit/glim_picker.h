@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/kit/fitted_text.h"
 #include "ui/kit/glim_control_style.h"
 #include "ui/kit/glim_control_width.h"
 
@@ -13,7 +14,12 @@ namespace glimra {
 
 class GlimLabeledControl;
 
-// The segment row inside GlimPicker: one equal-width segment per option, a click selects. From
+// How segments needing `needs` share `available`: equally while that gives each its need; else
+// the wider ones keep what they need and the rest share what is left equally; and when all
+// their needs do not fit, each gets a share in proportion to its need.
+std::vector<qreal> segmentWidths(const std::vector<qreal>& needs, qreal available);
+
+// The segment row inside GlimPicker: one segment per option, a click selects. From
 // the keyboard the arrow keys move the focus ring from segment to segment and Space or Return
 // selects the one it is on, so that stepping through the options edits nothing on the way.
 class GlimSegmentRow : public QWidget {
@@ -35,6 +41,8 @@ class GlimSegmentRow : public QWidget {
   bool isSelected(int index) const;
   Color accent(int index) const;
   QRectF segmentRect(int index) const;
+  // The label of a segment as it fits there.
+  FittedText segmentLabel(int index) const;
   int segmentAt(QPointF point) const;
   // The segment the keys act on while the row has the focus.
   int keySegment() const { return keySegment_; }

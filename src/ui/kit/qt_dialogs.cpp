@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include "platform/dialog_wait.h"
+#include "ui/kit/menu_text.h"
 
 namespace glimra {
 
@@ -123,7 +124,9 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
   box.setText(breakableLongWords(alert.message, box.fontMetrics()));
   box.setInformativeText(breakableLongWords(alert.informativeText, box.fontMetrics()));
   std::vector<QAbstractButton*> buttons;
-  for (const auto& title : alert.buttons)
+  // Return and Escape reach the first and the last button; an Alt key reaches each, the one
+  // between them too ("Don't Save").
+  for (const QString& title : withAltKeys(alert.buttons))
     buttons.push_back(box.addButton(title, QMessageBox::AcceptRole));
   if (!buttons.empty()) {
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
@@ -152,9 +155,8 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
     dialog = own.get();
   } else {
     clearChoice(*dialog);
-    // Otherwise it opens in the folder last used by any panel, as a new one does, not where
-    // it was itself left.
-    const QString& folder = panel.directory.isEmpty() ? lastFolder_ : panel.directory;
+    // Where a new one opens, not where it was itself left.
+    const QString& folder = startFolder(panel.directory);
     if (!folder.isEmpty()) dialog->setDirectory(folder);
   }
   const int answer = dialog->exec();
@@ -163,6 +165,10 @@ QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
   if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   if (panel.chooseFolders) return {dialog->selectedFiles().front()};
   return dialog->selectedFiles();
+}
+
+const QString& QtDialogs::startFolder(const QString& own) const {
+  return own.isEmpty() ? lastFolder_ : own;
 }
 
 QFileDialog* QtDialogs::keptOpenDialog(const OpenPanel& panel) {
@@ -183,7 +189,8 @@ QFileDialog* QtDialogs::keptOpenDialog(const OpenPanel& panel) {
 }
 
 std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
-  QFileDialog dialog(parent_, panel.title, panel.directory, nameFilter(panel.allowedSuffixes));
+  QFileDialog dialog(parent_, panel.title, startFolder(panel.directory),
+                     nameFilter(panel.allowedSuffixes));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(panel.suggestedName);
   if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());

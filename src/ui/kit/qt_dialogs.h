@@ -26,6 +26,9 @@ class QtDialogs final : public Dialogs {
   void setParent(QWidget* parent) { parent_ = parent; }
 
  private:
+  // Where a panel opens: in its own folder when it has one, else where the user last left any
+  // panel (an export goes where the last one went); empty before the first.
+  const QString& startFolder(const QString& own) const;
   // The dialog that shows `panel`, set up for it; nothing without a window to belong to.
   QFileDialog* keptOpenDialog(const OpenPanel& panel);
 
@@ -35,7 +38,7 @@ class QtDialogs final : public Dialogs {
   // the disk, and stops its folder-reading thread and its folder watches, which held the main
   // thread 40-80 ms just as the work the user chose began.
   std::map<QString, QPointer<QFileDialog>> openDialogs_;
-  // Where the user last left a file panel, for the next kept one without a folder of its own.
+  // Where the user last left a file panel, for the next one without a folder of its own.
   QString lastFolder_;
 };
 

@@ -39,7 +39,7 @@ bool performInTextField(QWidget* focus, TextFieldCommand command) {
   if (focus == nullptr) return false;
   if (command != TextFieldCommand::paste) {
     const std::optional<TextFieldUndo> own = textFieldUndo(focus);
-    if (!own || !(command == TextFieldCommand::undo ? own->canUndo : own->canRedo)) return false;
+    if (!own || !own->ownsUndo()) return false;
   }
   if (QLineEdit* line = lineEditOf(focus)) {
     perform(*line, command);

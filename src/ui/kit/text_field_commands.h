@@ -12,8 +12,8 @@ enum class TextFieldCommand { undo, redo, paste };
 
 // Runs `command` in the text field `focus` is (a line edit, also the one inside a spin box or
 // an editable combo box, or a text editor); false when `focus` is no text field, and for an
-// undo or redo the field has none of its own to do, which is then the window's to do: a value
-// typed and entered leaves the field with no typing to undo, and the user undoes the change.
+// undo or redo when the field has no typing to undo or redo at all, which is then the window's
+// to do: a value typed and entered leaves the field with none, and the user undoes the change.
 bool performInTextField(QWidget* focus, TextFieldCommand command);
 
 // What the text field `focus` is can undo and redo of its own typing; nothing when `focus` is
@@ -21,6 +21,11 @@ bool performInTextField(QWidget* focus, TextFieldCommand command);
 struct TextFieldUndo {
   bool canUndo = false;
   bool canRedo = false;
+
+  // While the field has typing to undo or redo, Undo and Redo both answer with its history, the
+  // window's steps with neither: an item of each beside the other would undo one history and
+  // redo another.
+  bool ownsUndo() const { return canUndo || canRedo; }
 };
 std::optional<TextFieldUndo> textFieldUndo(QWidget* focus);
 

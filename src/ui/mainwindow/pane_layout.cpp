@@ -37,7 +37,7 @@ PaneGeometry layoutPanes(QSize size, double libraryWidth, double inspectorWidth)
   geometry.canvas = QRect(libraryPx, 0, canvasPx, height);
   geometry.inspector = QRect(libraryPx + canvasPx, 0, inspectorPx, height);
   constexpr int half = panes::gripWidth / 2;
-  geometry.libraryGrip = QRect(libraryPx - half, 0, panes::gripWidth, height);
+  geometry.libraryGrip = QRect(libraryPx - 1, 0, half + 1, height);
   geometry.inspectorGrip = QRect(geometry.inspector.left() - half, 0, panes::gripWidth, height);
   return geometry;
 }

@@ -18,7 +18,9 @@ inline constexpr double inspectorStartWidth = 350;
 inline constexpr double canvasMinWidth = 390;
 inline constexpr int windowMinWidth = 980;
 inline constexpr int windowMinHeight = 528;
-// The grip's strip, centred on the boundary between two panes.
+// The inspector grip's strip, centred on the boundary between the canvas and the inspector. The
+// sidebar's grip takes only the canvas's half of it and one point of the sidebar: the sidebar's
+// scroll bar stands at its edge, under what would be the other half.
 inline constexpr int gripWidth = 24;
 // A press must move this far before it becomes a drag of the grip.
 inline constexpr double gripDragThreshold = 10;

@@ -28,7 +28,9 @@ void ResizeGrip::paintEvent(QPaintEvent*) {
   const double scale = isDragging_ ? 1.08 : (underMouse() ? 1.02 : 1.0);
   const QRectF strip = QRectF(rect()).adjusted(0, 12, 0, -12);
   const double height = strip.height() * scale;
-  const QRectF capsule(width() / 2.0 - 1, strip.center().y() - height / 2, 2, height);
+  // On the boundary: a trailing grip starts a point inside its pane, a leading one is centred.
+  const double boundary = edge_ == GripEdge::trailing ? 1 : width() / 2.0;
+  const QRectF capsule(boundary - 1, strip.center().y() - height / 2, 2, height);
   QColor magenta = Color::cmyMagenta().resolved(Appearance::light);
   QLinearGradient gradient(capsule.topLeft(), capsule.bottomLeft());
   const auto at = [&magenta](double alpha) {

@@ -232,6 +232,27 @@ TEST(Picker, SelectsByEqualityAndReportsClicks) {
   }
 }
 
+// Segments share the row equally while each label fits its share; a longer one then keeps what
+// it needs and the others share the rest; with too little room for all, each shrinks alike.
+TEST(Picker, SegmentsShareTheRowByWhatTheirLabelsNeed) {
+  const struct {
+    std::vector<qreal> needs;
+    qreal available;
+    std::vector<qreal> widths;
+  } cases[] = {
+      {{40, 30, 30, 35}, 200, {50, 50, 50, 50}},
+      {{80, 30, 30, 40}, 200, {80, 40, 40, 40}},
+      {{80, 60, 30, 30}, 200, {80, 60, 30, 30}},
+      {{80, 60, 30, 30}, 100, {40, 30, 15, 15}},
+      {{}, 100, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<qreal> widths = segmentWidths(c.needs, c.available);
+    ASSERT_EQ(widths.size(), c.widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], c.widths[i], 1e-9);
+  }
+}
+
 // From the keyboard the arrows only move the ring: nothing is edited until Space or Return.
 TEST(Picker, ArrowsMoveTheKeysAndSpaceOrReturnSelects) {
   auto picker = makePicker("b", {"a", "b", "c"});

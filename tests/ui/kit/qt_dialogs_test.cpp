@@ -18,6 +18,9 @@
 #include <functional>
 #include <utility>
 
+#include "support/event_wait.h"
+#include "ui/kit/menu_text.h"
+
 namespace glimra {
 namespace {
 
@@ -93,6 +96,45 @@ TEST(QtDialogsWait, EndsWhenDoneOrOnEscape) {
     EXPECT_EQ(dialogs.waitFor(wait), !escape);
     EXPECT_EQ(shown, escape ? QStringList{"2 left"} : (QStringList{"2 left", "1 left"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
+
+// Return and Escape answer with the first and the last button; every button, the ones between
+// them too, has an Alt key of its own, each title still shown as written.
+TEST(QtDialogsAlert, EveryButtonHasAnAltKey) {
+  const struct {
+    QStringList buttons;
+    QStringList shown;  // as the buttons carry them
+    Qt::Key key;
+    int answer;
+  } cases[] = {
+      {{"Save", "Don't Save", "Cancel"}, {"&Save", "&Don't Save", "&Cancel"}, Qt::Key_D, 1},
+      {{"Try Again", "Quit Anyway", "Cancel"},
+       {"&Try Again", "&Quit Anyway", "&Cancel"},
+       Qt::Key_Q,
+       1},
+      {{"Save", "Save All", "Keep & Quit"}, {"&Save", "Save &All", "&Keep && Quit"}, Qt::Key_A, 1},
+  };
+  QtDialogs dialogs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buttons.join(", ").toStdString());
+    EXPECT_EQ(withAltKeys(c.buttons), c.shown);
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      // A button's Alt key reaches it in the active window, as the keys go.
+      QApplication::setActiveWindow(box);
+      QTest::keyClick(box, c.key, Qt::AltModifier);
+      // The button shows itself pressed for a moment first.
+      if (!QTest::qWaitFor([box] { return !box->isVisible(); }, testing::kEventWaitCapMs)) {
+        ADD_FAILURE() << "Alt did not answer";
+        box->buttons().front()->click();
+      }
+    });
+    Alert alert;
+    alert.message = QStringLiteral("Save changes?");
+    alert.buttons = c.buttons;
+    EXPECT_EQ(dialogs.runAlert(alert).button, c.answer);
   }
 }
 
@@ -286,6 +328,51 @@ TEST(QtDialogsOpenPanel, APanelOpensWhereTheFileChosenByItsTypedPathLies) {
   QCoreApplication::processEvents();
   EXPECT_EQ(open({}).first.toStdString(), backups.toStdString())
       << "the folder of the library saved";
+}
+
+// A save panel without a folder of its own, as the exports' are, opens where the user last left
+// a panel: the second export goes where the first went, not to the home folder.
+TEST(QtDialogsSavePanel, AnExportOpensWhereTheLastExportWent) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* folder : {"exports", "walked"}) QDir(root.path()).mkpath(folder);
+  const QString exports = QDir(root.filePath("exports")).canonicalPath();
+  const QString walked = QDir(root.filePath("walked")).canonicalPath();
+  QWidget window;
+  QtDialogs dialogs(&window);
+  SavePanel png;
+  png.title = QStringLiteral("Export as PNG");
+  png.suggestedName = QStringLiteral("Untitled - Sheet");
+  png.allowedSuffixes = {QStringLiteral("png")};
+  SavePanel pdf = png;
+  pdf.title = QStringLiteral("Export as PDF");
+  pdf.allowedSuffixes = {QStringLiteral("pdf")};
+  // Shows the panel, notes the folder it opened in and answers it as `answer` does.
+  const auto use = [&](const SavePanel& panel, std::function<void(QFileDialog&)> answer) {
+    QString openedIn;
+    answerFileDialog([&](QFileDialog& dialog) {
+      openedIn = QDir(dialog.directory()).canonicalPath();
+      answer(dialog);
+    });
+    dialogs.chooseSaveLocation(panel);
+    QCoreApplication::processEvents();
+    return openedIn;
+  };
+
+  use(png, [&](QFileDialog& dialog) { typeWithReturn(dialog, exports + "/Trip - Sheet.png"); });
+  EXPECT_EQ(use(pdf, [&](QFileDialog& dialog) { dialog.reject(); }).toStdString(),
+            exports.toStdString());
+  // Walked to in the panel and cancelled there: the user left it there too.
+  use(png, [&](QFileDialog& dialog) {
+    dialog.setDirectory(walked);
+    dialog.reject();
+  });
+  EXPECT_EQ(use(png, [&](QFileDialog& dialog) { dialog.reject(); }).toStdString(),
+            walked.toStdString());
+  pdf.directory = exports;
+  EXPECT_EQ(use(pdf, [&](QFileDialog& dialog) { dialog.reject(); }).toStdString(),
+            exports.toStdString())
+      << "a panel's own folder comes first";
 }
 
 }  // namespace

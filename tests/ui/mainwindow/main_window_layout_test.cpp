@@ -4,9 +4,13 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -23,6 +27,7 @@
 #include "ui/canvas/device_picker_key_button.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/inspector/compact_numeric_field.h"
+#include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/cut_pressure_controls.h"
 #include "ui/inspector/inspector_layout_store.h"
 #include "ui/inspector/inspector_print_header.h"
@@ -38,6 +43,7 @@
 #include "ui/kit/appearance.h"
 #include "ui/kit/color.h"
 #include "ui/kit/glim_button.h"
+#include "ui/kit/glim_picker.h"
 #include "ui/kit/inspector_slider.h"
 #include "ui/kit/screen_fit.h"
 #include "ui/mainwindow/glass_pane.h"
@@ -76,7 +82,7 @@ TEST(PaneLayout, CanvasTakesTheRestButNeverLessThanItsMinimum) {
   EXPECT_EQ(wide.library, QRect(0, 0, 320, 900));
   EXPECT_EQ(wide.canvas, QRect(320, 0, 730, 900));
   EXPECT_EQ(wide.inspector, QRect(1050, 0, 350, 900));
-  EXPECT_EQ(wide.libraryGrip, QRect(308, 0, 24, 900)) << "centred on the boundary";
+  EXPECT_EQ(wide.libraryGrip, QRect(319, 0, 13, 900)) << "beside the sidebar's scroll bar";
   EXPECT_EQ(wide.inspectorGrip, QRect(1038, 0, 24, 900));
 
   // At the window's smallest, the inspector gives way first, then the sidebar.
@@ -173,6 +179,28 @@ TEST_F(MainWindowFixture, OnA980By528ScreenTheWindowAndItsPanesFitTheAvailableAr
 // in both looks, at the smallest window and a large one, with the inspector scrolled to its foot,
 // with the printer picker over the canvas and without it. The walk reaches the knife pressures, the
 // library's cards, the toolbar's buttons, the zoom bar's and the print button with its copies.
+// In the smallest window each path type's label fits its segment whole in the face in use:
+// "Img Trace" takes more of the row than "SVG" rather than being cut to "Img Tr…" beside room
+// to spare.
+TEST_F(MainWindowFixture, ThePathTypeLabelsFitTheSmallestWindow) {
+  open();
+  window->resize(MainWindowView::smallestSize());
+  const Placement placement = placeASticker();
+  state.setSelection({placement.id});
+  QApplication::processEvents();
+  QApplication::processEvents();
+  auto* section = window->findChild<CutPathSection*>();
+  ASSERT_NE(section, nullptr);
+  GlimSegmentRow* pathType = section->pathTypePicker()->segments();
+  ASSERT_TRUE(pathType->isVisible());
+  const QStringList labels{"Img Trace", "SVG", "Rect", "Ellipse"};
+  for (int i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(labels[i].toStdString());
+    EXPECT_EQ(pathType->segmentLabel(i).text.toStdString(), labels[i].toStdString());
+    EXPECT_EQ(pathType->segmentLabel(i).scale, 1);
+  }
+}
+
 TEST_F(MainWindowFixture, EveryTabStopFromTheCanvasShowsItsFocusRingInSight) {
   state.updateLibrary([](std::vector<StickerGroup>& groups) {
     StickerGroup group{Uuid::random(), "Local"};
@@ -613,6 +641,98 @@ TEST_F(MainWindowFixture, TheStickerListKeepsTheKeysItSelectsWith) {
   QApplication::processEvents();
   EXPECT_EQ(state.selection(), (std::set<Uuid>{placements[1].id}));
   EXPECT_EQ(QApplication::focusWidget(), window->canvas());
+}
+
+// With more cards than fit, the sidebar's scroll bar and its list move together, whatever
+// moves them: the arrows, a page click, the thumb dragged, the wheel and the keys. The presses go
+// to the window where the pointer is, as the pointer's do, so that nothing laid over the bar
+// (the sidebar's resize grip) takes them.
+TEST_F(MainWindowFixture, TheSidebarsScrollBarAndItsCardsMoveTogether) {
+  state.updateLibrary([](std::vector<StickerGroup>& groups) {
+    StickerGroup group{Uuid::random(), "Library"};
+    for (int i = 0; i < 19; ++i) {
+      group.stickers.push_back(Sticker{.id = Uuid::random(), .name = "Card " + std::to_string(i)});
+    }
+    groups.push_back(group);
+  });
+  open();
+  window->resize(MainWindowView::smallestSize());
+  QApplication::processEvents();
+  QApplication::setActiveWindow(window.get());
+  LibrarySidebarView* sidebar = window->librarySidebar();
+  LibraryGroupList* list = sidebar->groupList();
+  QScrollBar* bar = sidebar->scrollArea()->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_GT(bar->maximum(), 0);
+  QWindow* handle = window->windowHandle();
+  const auto inWindow = [&](QWidget* widget, QPoint at) { return widget->mapTo(window.get(), at); };
+  const auto part = [bar](QStyle::SubControl control) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+  };
+  // The list lies where the bar says, and the bar has moved since `before`.
+  const auto movedTogether = [&](int before) {
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), before);
+    EXPECT_EQ(list->y(), -bar->value()) << "the cards follow the bar";
+    return bar->value();
+  };
+
+  int value = 0;
+  {
+    SCOPED_TRACE("the down arrow, six times");
+    for (int click = 0; click < 6; ++click) {
+      QTest::mouseClick(handle, Qt::LeftButton, {},
+                        inWindow(bar, part(QStyle::SC_ScrollBarAddLine).center()));
+    }
+    value = movedTogether(value);
+  }
+  {
+    SCOPED_TRACE("a page click");
+    QTest::mouseClick(handle, Qt::LeftButton, {},
+                      inWindow(bar, part(QStyle::SC_ScrollBarAddPage).center()));
+    value = movedTogether(value);
+  }
+  {
+    SCOPED_TRACE("the thumb dragged");
+    bar->setValue(0);
+    const QPoint thumb = inWindow(bar, part(QStyle::SC_ScrollBarSlider).center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(handle, thumb + QPoint(0, 20));
+    QTest::mouseMove(handle, thumb + QPoint(0, 40));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, thumb + QPoint(0, 40));
+    value = movedTogether(0);
+  }
+  {
+    SCOPED_TRACE("the wheel over the cards");
+    // The cards leave the wheel to the pane around them, to which the application passes it on.
+    QWidget* viewport = sidebar->scrollArea()->viewport();
+    const auto wheelAt = [&](QWidget* widget) {
+      const QPoint at = widget->mapFrom(viewport, QPoint(60, 60));
+      QWheelEvent wheel(at, widget->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(widget, &wheel);
+      return wheel.isAccepted();
+    };
+    EXPECT_FALSE(wheelAt(list));
+    wheelAt(viewport);
+    value = movedTogether(value);
+  }
+  {
+    SCOPED_TRACE("the keys");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_End);
+    movedTogether(value);
+  }
 }
 
 // At launch the library's images are written while the window comes up, so a card may paint
