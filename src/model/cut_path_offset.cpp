@@ -236,13 +236,19 @@ CutPath CutPath::roundedAlongInk(const CutPath& rounded, Size size) const {
     const Subpath& piece = subpaths[s];
     const Subpath& roundedPiece = rounded.subpaths[s];
     if (!piece.isClosed || piece == roundedPiece) continue;
-    const std::vector<Point> ink = flattenedInMillimetres(piece, tolerance, size);
-    std::vector<Point> cut = flattenedInMillimetres(roundedPiece, tolerance, size);
-    if (ink.size() < 3 || cut.size() < 3 || PolygonOffset::firstSelfIntersection(ink)) continue;
+    const std::optional<Outline> outline = usableOutline(piece, size, false);
+    const std::optional<Outline> roundedOutline = usableOutline(roundedPiece, size, false);
+    if (!outline || !roundedOutline || PolygonOffset::firstSelfIntersection(outline->polygon))
+      continue;
     // A convex corner's arc runs inside the ink from one of the corner's edges to the other,
     // a bay's outside it; one that crosses the outline runs across another part of the piece.
-    if (!PolygonOffset::crossesRing(cut, ink) && !PolygonOffset::firstSelfIntersection(cut))
+    // That is told on the outlines as the offset flattens them, and only a piece it finds is
+    // followed as closely as a knife follows it.
+    if (!PolygonOffset::crossesRing(roundedOutline->polygon, outline->polygon) &&
+        !PolygonOffset::firstSelfIntersection(roundedOutline->polygon))
       continue;
+    const std::vector<Point> ink = flattenedInMillimetres(piece, tolerance, size);
+    std::vector<Point> cut = flattenedInMillimetres(roundedPiece, tolerance, size);
     // As at a margin, the crossed loop goes; the piece itself, grown by nothing, takes back
     // the ink the arc ran across, so the cut goes round it rather than through it.
     std::vector<std::vector<Point>> united = PolygonClipping::unitedOutlines(
