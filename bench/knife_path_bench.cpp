@@ -246,16 +246,14 @@ const CutPath& fiftyCorneredPieces() {
   return pieces;
 }
 
-// One 70 x 35 mm placement of those pieces at a 1.5 mm margin resolved afresh, with the corner
-// radius in tenths of a millimetre: a rounded cut should cost about what the plain one does,
-// and have not many more nodes.
-void resolveCorneredPieces(benchmark::State& state) {
+// One 70 x 35 mm placement of those pieces resolved afresh, round after round.
+void resolveCorneredPiecesAt(benchmark::State& state, double margin, double radius) {
   StickerCutLayer layer;
   layer.id = Uuid::random();
   layer.name = "Cut 1";
   layer.kind = StickerCutLayer::Kind::imageTrace;
-  layer.cutMarginMM = 1.5;
-  layer.cornerRadiusMM = static_cast<double>(state.range(0)) / 10;
+  layer.cutMarginMM = margin;
+  layer.cornerRadiusMM = radius;
   layer.path = fiftyCorneredPieces();
   Sticker sticker;
   sticker.id = Uuid::random();
@@ -267,8 +265,8 @@ void resolveCorneredPieces(benchmark::State& state) {
   std::size_t nodes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    // Nothing of an earlier round is found in the store.
-    sticker.cutLayers[0].cutMarginMM += 0.001;
+    // Nothing of an earlier round is found in the store, which holds sizes exactly.
+    placement.size.width += 1e-6;
     state.ResumeTiming();
     const std::vector<ResolvedPlacementCut> cuts =
         PlacementCutResolver::resolvedCuts(placement, sticker);
@@ -277,7 +275,20 @@ void resolveCorneredPieces(benchmark::State& state) {
   state.counters["pieces"] = static_cast<double>(fiftyCorneredPieces().subpaths.size());
   state.counters["cutNodes"] = static_cast<double>(nodes);
 }
+
+// At a 1.5 mm margin, with the corner radius in tenths of a millimetre: a rounded cut should
+// cost about what the plain one does, and have not many more nodes.
+void resolveCorneredPieces(benchmark::State& state) {
+  resolveCorneredPiecesAt(state, 1.5, static_cast<double>(state.range(0)) / 10);
+}
 BENCHMARK(resolveCorneredPieces)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The same at no margin, as an imported drawing is cut: rounding, and looking whether an arc
+// runs across the ink, should cost little beside the plain outline.
+void resolveCorneredPiecesAtNoMargin(benchmark::State& state) {
+  resolveCorneredPiecesAt(state, 0, static_cast<double>(state.range(0)) / 10);
+}
+BENCHMARK(resolveCorneredPiecesAtNoMargin)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -151,6 +151,15 @@ struct CutPath {
   // piece, the rounded outline without the loop that closes is grown round.
   std::optional<CutPath> roundedOffset(const CutPath& rounded, double distance, Size size) const;
 
+  // For a path that is the artwork's own outline and `rounded`, the same path with its
+  // corners rounded: `rounded` as the cut at no margin. Where an arc of the rounding runs
+  // across another part of a piece (a stroke rising beside the corner), the rounded outline
+  // crosses the piece's outline, or itself, and would cut through that part: that piece is
+  // cut round its rounded outline without the crossed loops united with the piece itself, a
+  // polyline following curves as closely as a knife does. Other pieces, and a piece that
+  // crosses itself on its own, are cut as rounded.
+  CutPath roundedAlongInk(const CutPath& rounded, Size size) const;
+
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.
   CutPath smoothed() const;
 

@@ -227,4 +227,37 @@ std::optional<CutPath> CutPath::roundedOffset(const CutPath& rounded, double dis
   return assembled(std::move(grown), distance, size);
 }
 
+CutPath CutPath::roundedAlongInk(const CutPath& rounded, Size size) const {
+  if (!(size.width > 0) || !(size.height > 0)) return rounded;
+  const double tolerance =
+      std::min(kOutlineFlatteningTolerance, kKnifeInkTolerance / std::max(size.width, size.height));
+  CutPath result = rounded;
+  for (std::size_t s = 0; s < subpaths.size() && s < rounded.subpaths.size(); ++s) {
+    const Subpath& piece = subpaths[s];
+    const Subpath& roundedPiece = rounded.subpaths[s];
+    if (!piece.isClosed || piece == roundedPiece) continue;
+    const std::optional<Outline> outline = usableOutline(piece, size, false);
+    const std::optional<Outline> roundedOutline = usableOutline(roundedPiece, size, false);
+    if (!outline || !roundedOutline || PolygonOffset::firstSelfIntersection(outline->polygon))
+      continue;
+    // A convex corner's arc runs inside the ink from one of the corner's edges to the other,
+    // a bay's outside it; one that crosses the outline runs across another part of the piece.
+    // That is told on the outlines as the offset flattens them, and only a piece it finds is
+    // followed as closely as a knife follows it.
+    if (!PolygonOffset::crossesRing(roundedOutline->polygon, outline->polygon) &&
+        !PolygonOffset::firstSelfIntersection(roundedOutline->polygon))
+      continue;
+    const std::vector<Point> ink = flattenedInMillimetres(piece, tolerance, size);
+    std::vector<Point> cut = flattenedInMillimetres(roundedPiece, tolerance, size);
+    // As at a margin, the crossed loop goes; the piece itself, grown by nothing, takes back
+    // the ink the arc ran across, so the cut goes round it rather than through it.
+    std::vector<std::vector<Point>> united = PolygonClipping::unitedOutlines(
+        {PolygonOffset::removingSelfIntersections(std::move(cut)), ink});
+    if (united.empty() || united.front().size() < 3) continue;
+    for (Point& p : united.front()) p = {p.x / size.width, p.y / size.height};
+    result.subpaths[s] = Subpath::fromPoints(united.front(), true);
+  }
+  return result;
+}
+
 }  // namespace glimra

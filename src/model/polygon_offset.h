@@ -62,6 +62,10 @@ std::vector<Point> deduplicated(const std::vector<Point>& points);
 // the second.
 std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& points);
 
+// Whether an edge of `ring` crosses an edge of `other`, as firstSelfIntersection() counts a
+// crossing: edges that touch at an end or run along one line do not cross.
+bool crossesRing(const std::vector<Point>& ring, const std::vector<Point>& other);
+
 // Splits the ring at each crossing and keeps the larger loop, until no crossing remains.
 // A caller done with the ring hands it over, and its room is free again before the
 // splitting begins.

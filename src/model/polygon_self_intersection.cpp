@@ -25,12 +25,9 @@ bool mayLieInsideUnit(double numerator, double denominator) {
 // Where edge a (points[a] to points[a + 1]) strictly crosses edge b, if it does. Both
 // edges' ends are excluded with a small margin, so touching edges never count. Whether two
 // edges cross does not depend on which is named first; the point is computed on the first.
-std::optional<Point> crossing(const std::vector<Point>& points, std::size_t a, std::size_t b) {
-  const std::size_t n = points.size();
-  const Point p = points[a];
-  const Point r = points[ringNext(a, n)] - p;
-  const Point q = points[b];
-  const Point s = points[ringNext(b, n)] - q;
+std::optional<Point> crossing(Point p, Point pEnd, Point q, Point qEnd) {
+  const Point r = pEnd - p;
+  const Point s = qEnd - q;
   const double c = cross(r, s);
   if (std::abs(c) < 1e-9) return std::nullopt;
   const double tTimesC = cross(q - p, s);
@@ -42,6 +39,11 @@ std::optional<Point> crossing(const std::vector<Point>& points, std::size_t a, s
   const double u = uTimesC / c;
   if (!(t > 1e-6 && t < 0.999999 && u > 1e-6 && u < 0.999999)) return std::nullopt;
   return p + r * t;
+}
+
+std::optional<Point> crossing(const std::vector<Point>& points, std::size_t a, std::size_t b) {
+  const std::size_t n = points.size();
+  return crossing(points[a], points[ringNext(a, n)], points[b], points[ringNext(b, n)]);
 }
 
 Rect edgeBounds(Point a, Point b) {
@@ -454,6 +456,24 @@ std::optional<SelfIntersection> firstSelfIntersection(const std::vector<Point>& 
     }
   }
   return std::nullopt;
+}
+
+bool crossesRing(const std::vector<Point>& ring, const std::vector<Point>& other) {
+  const std::size_t n = ring.size();
+  const std::size_t m = other.size();
+  if (n < 2 || m < 2 || !allFinite(ring) || !allFinite(other)) return false;
+  if (!Rect::enclosing(ring).meets(Rect::enclosing(other))) return false;
+  const SegmentGrid grid(other);
+  for (std::size_t a = 0; a < n; ++a) {
+    const Point p = ring[a];
+    const Point pEnd = ring[ringNext(a, n)];
+    bool crosses = false;
+    grid.forEachEdgeNear(edgeBounds(p, pEnd), [&](std::size_t b) {
+      crosses = crosses || crossing(p, pEnd, other[b], other[ringNext(b, m)]).has_value();
+    });
+    if (crosses) return true;
+  }
+  return false;
 }
 
 std::vector<Point> removingSelfIntersections(std::vector<Point> points) {

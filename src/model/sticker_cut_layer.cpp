@@ -38,9 +38,12 @@ CutPath StickerCutLayer::resolvedPath(Size sizeMM, MarginFinish finish) const {
 CutPath StickerCutLayer::resolvedPath(const CutPath& base, Size sizeMM, MarginFinish finish) const {
   const bool rounds = std::abs(cornerRadiusMM) > CutPath::kNegligibleLength;
   CutPath rounded = rounds ? base.roundingCorners(cornerRadiusMM, sizeMM) : base;
-  if (!(std::abs(cutMarginMM) > CutPath::kNegligibleLength)) return rounded;
   // A traced or drawn outline is the edge of the ink itself: rounding takes its points
-  // inwards, and the cut must still keep the margin off the ink.
+  // inwards, and the cut must still keep the margin off the ink, and at no margin must not
+  // run across a stroke beside a rounded corner.
+  if (!(std::abs(cutMarginMM) > CutPath::kNegligibleLength)) {
+    return rounds && outlinesArtwork() ? base.roundedAlongInk(rounded, sizeMM) : rounded;
+  }
   const bool keepsOffInk = rounds && cutMarginMM > 0 && outlinesArtwork();
   auto grown = keepsOffInk ? base.roundedOffset(rounded, cutMarginMM, sizeMM)
                            : rounded.offset(cutMarginMM, sizeMM);

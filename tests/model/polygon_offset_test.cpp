@@ -140,6 +140,28 @@ TEST(PolygonOffset, FigureEightKeepsTheLargerLobe) {
   EXPECT_EQ(kept[1], (Point{2, 2}));
 }
 
+TEST(PolygonOffset, RingsCrossOnlyWhereAnEdgePassesThroughAnother) {
+  const Ring square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct Case {
+    const char* name;
+    Ring other;
+    bool crosses;
+  };
+  const std::vector<Case> cases{
+      {"through a side", {{5, 5}, {15, 5}, {15, 6}, {5, 6}}, true},
+      // The square with its corner rounded: the arc leaves the two sides where it meets them.
+      {"corner cut off inside", {{0, 3}, {0.9, 0.9}, {3, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
+      {"along a side", {{2, 0}, {8, 0}, {8, -4}, {2, -4}}, false},
+      {"touching at a corner", {{10, 10}, {12, 10}, {12, 12}}, false},
+      {"inside", {{2, 2}, {8, 2}, {8, 8}}, false},
+      {"far away", {{20, 20}, {30, 20}, {30, 30}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PolygonOffset::crossesRing(c.other, square), c.crosses) << c.name;
+    EXPECT_EQ(PolygonOffset::crossesRing(square, c.other), c.crosses) << c.name;
+  }
+}
+
 // The plain quadratic search the grid must agree with, pair for pair.
 std::optional<PolygonOffset::SelfIntersection> bruteForceFirstCrossing(const Ring& p) {
   const std::size_t n = p.size();

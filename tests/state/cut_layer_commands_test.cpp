@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 
 #include "state/cut_layer_fixture.h"
+#include "support/cut_clearance.h"
+#include "support/thin_strokes.h"
 
 namespace glimra::testing {
 namespace {
@@ -215,6 +217,31 @@ TEST_F(CommandsFixture, TheGhostAndTheBakeGrowTheOutlineByTheMargin) {
   state->bakeCutPath(stickerID, kSide, kSide, &undo);
   EXPECT_EQ(layer(0).cutMarginMM, 0) << "the margin is now part of the path";
   EXPECT_NEAR(anchorWidthMM(layer(0).path, kSide), grown, 0.01);
+}
+
+using ThinStrokeBake = CutLayerFixture;
+
+TEST_F(ThinStrokeBake, ABakedRadiusAtNoMarginNeverCutsAcrossAStroke) {
+  for (const ThinStrokeShape& shape : thinStrokeShapes()) {
+    const CutPath artwork = shape.path();
+    const Size size = shape.size();
+    for (int radius = 1; radius <= 8; ++radius) {
+      const std::string where = shape.name + ", radius " + std::to_string(radius);
+      StickerCutLayer traced = makeLayer("Cut 1", artwork);
+      traced.cutMarginMM = 0;
+      traced.cornerRadiusMM = radius;
+      setUpSticker({traced});
+      state->selectCutLayer(traced.id, stickerID);
+      state->bakeCutPath(stickerID, size.width, size.height, &undo);
+
+      // The stored path alone is the cut now.
+      EXPECT_EQ(layer(0).cornerRadiusMM, 0) << where;
+      const CutPath& baked = layer(0).path;
+      EXPECT_FALSE(measureCutClearance(artwork, baked, size).crossesItself) << where;
+      EXPECT_FALSE(crossesArtwork(artwork, baked, size)) << where;
+      EXPECT_EQ(baked.subpaths.size(), 1u) << where;
+    }
+  }
 }
 
 TEST_F(CommandsFixture, MarginAndRadiusAreNormalised) {

@@ -150,6 +150,32 @@ inline double farthestFrom(const std::vector<std::vector<Point>>& from,
   return farthest;
 }
 
+// Whether a ring of the cut runs across an edge of the artwork from one side to the other,
+// through the ink or into it, at `size` millimetres. A corner rounded into the ink does not:
+// its arc leaves the corner's edges where it touches them. Ends nearer the other edge's line
+// than a hundred-thousandth of a millimetre count as touching it.
+inline bool crossesArtwork(const CutPath& artwork, const CutPath& cut, Size size) {
+  using detail::Ring;
+  const auto clearOf = [](Point a, Point b, Point p) {
+    return std::abs(cross(b - a, p - a)) > 1e-5 * distance(a, b);
+  };
+  const std::vector<Ring> pieces = detail::ringsInMillimetres(artwork, size);
+  for (const Ring& ring : detail::ringsInMillimetres(cut, size)) {
+    for (const Ring& piece : pieces) {
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const Point a = ring[i], b = ring[(i + 1) % ring.size()];
+        for (std::size_t j = 0; j < piece.size(); ++j) {
+          const Point c = piece[j], d = piece[(j + 1) % piece.size()];
+          if (detail::boxesApart(a, b, c, d) || !detail::properlyCross(a, b, c, d)) continue;
+          if (clearOf(a, b, c) && clearOf(a, b, d) && clearOf(c, d, a) && clearOf(c, d, b))
+            return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 // The cut and the artwork both as paths in the sticker's unit box at `size` millimetres.
 inline CutClearance measureCutClearance(const CutPath& artwork, const CutPath& cut, Size size) {
   using detail::Ring;
