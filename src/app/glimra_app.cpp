@@ -187,7 +187,7 @@ QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
   // The last run's files are set aside before the window can take a drop or open a file, so
   // the removal never reaches a file this run has just written there.
   setAsideStickerPackagesDirectory();
-  co_await runInBackground(backgroundPool(), [] { removeSetAsideStickerPackages(); });
+  co_await runOn(waitedWorkPool(), [] { removeSetAsideStickerPackages(); });
   if (!self) co_return;
   co_await library_->loadOnLaunch();
   if (!self) co_return;

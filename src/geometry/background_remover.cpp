@@ -297,7 +297,7 @@ QCoro::Task<QImage> BackgroundRemover::removeBackground(
     // The subject of a JPEG is found on a small decode while the full decode runs beside it.
     // On a pool of its own: a wait on the one this runs on could wait for good.
     QFuture<std::optional<QImage>> full =
-        QtConcurrent::run(&readPool(), [source] { return loadWholeImage(source); });
+        QtConcurrent::run(&waitedWorkPool(), [source] { return loadWholeImage(source); });
     try {
       std::optional<cv::Mat> subject;
       std::exception_ptr failure;

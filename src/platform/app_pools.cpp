@@ -29,7 +29,7 @@ QThreadPool& importPool() {
 
 QThreadPool& backgroundPool() {
   static QThreadPool pool;
-  [[maybe_unused]] static const bool made = madeAs(pool, "Background work", 2);
+  [[maybe_unused]] static const bool made = madeAs(pool, "Background work", 1);
   return pool;
 }
 
@@ -39,10 +39,10 @@ QThreadPool& subjectPool() {
   return pool;
 }
 
-QThreadPool& readPool() {
+QThreadPool& waitedWorkPool() {
   static QThreadPool pool;
   [[maybe_unused]] static const bool made =
-      madeAs(pool, "Reads", std::max(2, QThread::idealThreadCount() / 2));
+      madeAs(pool, "Waited work", std::max(2, QThread::idealThreadCount() / 2));
   return pool;
 }
 

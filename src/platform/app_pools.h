@@ -19,15 +19,16 @@ QThreadPool& bulkWorkPool();
 // background weight, so that the window's threads take a core first.
 QThreadPool& importPool();
 
-// Work nobody waits for, at background weight: the last run's set-aside packages removed, the
-// subject network read ahead of a Remove Background.
+// Work nobody waits for, at background weight: the subject network read ahead of a Remove
+// Background.
 QThreadPool& backgroundPool();
 
 // Remove Background, one photo at a time: its subject found and its cut-out written.
 QThreadPool& subjectPool();
 
-// Reads someone waits for, which wait for nothing themselves: a kept layout read at start, the
-// full decode of a photo beside Remove Background's search for its subject.
-QThreadPool& readPool();
+// Short work someone waits for, which waits for nothing itself: the last run's set-aside
+// packages removed before the library loads, a kept layout read at start, the full decode of a
+// photo beside Remove Background's search for its subject.
+QThreadPool& waitedWorkPool();
 
 }  // namespace glimra

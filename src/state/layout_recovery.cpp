@@ -162,7 +162,7 @@ void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
 QCoro::Task<bool> holdsWholeLayout(QString path) {
   try {
-    co_await runOn(readPool(), [path] { SessionDocument::read(path); });
+    co_await runOn(waitedWorkPool(), [path] { SessionDocument::read(path); });
   } catch (...) {
     co_return false;
   }
