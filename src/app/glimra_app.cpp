@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "app/announcement_service.h"
 #include "app/app_commands.h"
@@ -14,6 +13,7 @@
 #include "library/image_cache.h"
 #include "library/library_manager.h"
 #include "model/sticker_packages_folder.h"
+#include "platform/app_pools.h"
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
 #include "printercontrol/ble_printer_source.h"
@@ -190,7 +190,7 @@ QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
   // The last run's files are set aside before the window can take a drop or open a file, so
   // the removal never reaches a file this run has just written there.
   setAsideStickerPackagesDirectory();
-  co_await runOn(*QThreadPool::globalInstance(), [] { removeSetAsideStickerPackages(); });
+  co_await runOn(waitedWorkPool(), [] { removeSetAsideStickerPackages(); });
   if (!self) co_return;
   co_await library_->loadOnLaunch();
   if (!self) co_return;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -60,6 +61,20 @@ class FirstPaintExit : public QObject {
   bool done_ = false;
 };
 
+// Qt's own file panel, where no portal serves, keeps its state (the last folder, the history,
+// the column widths) in Qt's user settings and writes them as it opens and closes, synced to
+// the disk on the main thread: seconds without a frame on a slow disk. Glimra's own settings are
+// kept apart, so Qt's go to the session's runtime folder, a memory file system where a sync costs
+// nothing; the panel's state then lasts the session. Without one (no desktop session), they stay
+// where Qt keeps them.
+void keepQtSettingsOffTheDisk() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !QDir(runtime).exists()) return;
+  const QString folder = runtime + QStringLiteral("/glimra-qt-settings");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +85,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Glimra"));
   QApplication::setApplicationDisplayName(QStringLiteral("Glimra"));
   QApplication::setDesktopFileName(QStringLiteral("glimra"));
+  keepQtSettingsOffTheDisk();
 
   const QStringList files = fileArguments(QApplication::arguments());
   glimra::SingleInstance instance(

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFuture>
-#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "geometry/photo_subject.h"
 #include "geometry/subject_seed.h"
 #include "model/jpeg_stream.h"
+#include "platform/app_pools.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -293,10 +293,11 @@ QImage BackgroundRemover::maskedImage(const QImage& image, const SubjectSegmente
 QCoro::Task<QImage> BackgroundRemover::removeBackground(
     QString source, QString output, std::shared_ptr<const SubjectSegmenter> segmenter,
     CancelToken cancel) {
-  co_return co_await runOn(*QThreadPool::globalInstance(), [source, output, segmenter, cancel] {
+  co_return co_await runOn(subjectPool(), [source, output, segmenter, cancel] {
     // The subject of a JPEG is found on a small decode while the full decode runs beside it.
-    QFuture<std::optional<QImage>> full = QtConcurrent::run(
-        QThreadPool::globalInstance(), [source] { return loadWholeImage(source); });
+    // On a pool of its own: a wait on the one this runs on could wait for good.
+    QFuture<std::optional<QImage>> full =
+        QtConcurrent::run(&waitedWorkPool(), [source] { return loadWholeImage(source); });
     try {
       std::optional<cv::Mat> subject;
       std::exception_ptr failure;

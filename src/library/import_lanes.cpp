@@ -1,11 +1,11 @@
 #include "library/import_lanes.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 #include <algorithm>
 #include <vector>
 
 #include "library/library_manager.h"
+#include "platform/app_pools.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -21,8 +21,7 @@ bool ImportLanes::needsTrace(const Sticker& sticker) {
 }
 
 QCoro::Task<void> ImportLanes::run() {
-  const auto count = std::min<qsizetype>(
-      std::max(1, QThreadPool::globalInstance()->maxThreadCount()), files_.size());
+  const auto count = std::min<qsizetype>(std::max(1, importPool().maxThreadCount()), files_.size());
   // Tasks start at once, so the lanes run side by side while they are awaited in turn.
   std::vector<QCoro::Task<void>> lanes;
   for (qsizetype i = 0; i < count; ++i) lanes.push_back(lane());
@@ -33,15 +32,15 @@ QCoro::Task<void> ImportLanes::lane() {
   while (next_ < files_.size() && !handlers_.stop()) {
     const qsizetype index = next_++;
     auto sticker =
-        co_await runOn(*QThreadPool::globalInstance(), [file = files_[index], perfCut = perfCut_] {
+        co_await runInBackground(importPool(), [file = files_[index], perfCut = perfCut_] {
           return LibraryManager::makeSticker(file, perfCut);
         });
     const bool trace = sticker && needsTrace(*sticker);
     const QString stored = sticker ? QString::fromStdString(*sticker->fileURL) : QString();
     handlers_.stored(index, std::move(sticker));
     if (!trace) continue;
-    CutPath path = co_await runOn(*QThreadPool::globalInstance(),
-                                  [stored] { return LibraryManager::standardImageTrace(stored); });
+    CutPath path = co_await runInBackground(
+        importPool(), [stored] { return LibraryManager::standardImageTrace(stored); });
     handlers_.traced(index, std::move(path));
   }
 }

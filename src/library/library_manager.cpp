@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "library/library_index.h"
 #include "library/scan_count.h"
 #include "platform/app_paths.h"
+#include "platform/app_pools.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/file_set_aside.h"
@@ -135,7 +135,7 @@ void LibraryManager::prepareSubjectNetworkForSelection() {
   [](QPointer<LibraryManager> self,
      std::shared_ptr<SubjectSegmenter> segmenter) -> QCoro::Task<void> {
     try {
-      co_await runOn(*QThreadPool::globalInstance(), [segmenter] { segmenter->prepare(); });
+      co_await runInBackground(backgroundPool(), [segmenter] { segmenter->prepare(); });
     } catch (const SubjectSegmenter::Unavailable&) {
       // Remove Background itself says what is wrong, when the user asks for it.
     }

@@ -28,9 +28,23 @@ json::Value loadValues(const QString& path) {
 }  // namespace
 
 UserDefaults::UserDefaults(QString filePath, QObject* parent)
-    : QObject(parent), filePath_(std::move(filePath)), values_(loadValues(filePath_)) {}
+    : UserDefaults(
+          std::move(filePath),
+          [](const QString& path, const QByteArray& bytes) { writeFileAtomically(path, bytes); },
+          parent) {}
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::UserDefaults(QString filePath, WriteStep write, QObject* parent)
+    : QObject(parent),
+      filePath_(std::move(filePath)),
+      write_(std::move(write)),
+      values_(loadValues(filePath_)) {
+  writer_.setObjectName(QStringLiteral("Settings writer"));
+  writer_.setMaxThreadCount(1);
+}
+
+UserDefaults::~UserDefaults() {
+  waitForWrites();
+}
 
 UserDefaults& UserDefaults::standard() {
   static UserDefaults instance(applicationConfigDirectory() + QStringLiteral("/defaults.json"));
@@ -135,12 +149,46 @@ void UserDefaults::store(std::string_view key, json::Value value) {
   emit changed(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
 }
 
+void UserDefaults::waitForWrites() const {
+  startWrite();
+  writer_.waitForDone();
+}
+
+void UserDefaults::afterWrites(std::function<void()> job) const {
+  startWrite();
+  writer_.start(std::move(job));
+}
+
+void UserDefaults::startWrite() const {
+  writer_.start([this] { writeWaiting(); });
+}
+
 void UserDefaults::save() {
+  QByteArray bytes = QByteArray::fromStdString(
+      values_.dump(-1, ' ', false, json::Value::error_handler_t::replace));
+  {
+    const QMutexLocker lock(&waitingLock_);
+    const bool queued = waiting_.has_value();
+    waiting_ = std::move(bytes);
+    if (queued) return;
+  }
+  // Once the event loop turns: the changes made meanwhile go in the same write.
+  QMetaObject::invokeMethod(
+      this, [this] { startWrite(); }, Qt::QueuedConnection);
+}
+
+void UserDefaults::writeWaiting() const {
+  QByteArray bytes;
+  {
+    const QMutexLocker lock(&waitingLock_);
+    if (!waiting_) return;
+    bytes = std::move(*waiting_);
+    waiting_.reset();
+  }
   // A setting that cannot be saved must not take the application down; it stays in
   // memory for this run, the failure is logged, and the next assignment tries again.
   try {
-    writeFileAtomically(filePath_, QByteArray::fromStdString(values_.dump(
-                                       -1, ' ', false, json::Value::error_handler_t::replace)));
+    write_(filePath_, bytes);
     saved_ = true;
   } catch (const FileError& error) {
     saved_ = false;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +19,12 @@ namespace glimra {
 // change (an assignment of the value already held writes nothing), with defaults registered
 // at launch that stand in for keys never set.
 //
+// The file is written on a thread of its own: a sync of it, seconds on a slow disk, never holds
+// the caller, and the values set are what every reader gets at once. The changes of one turn of
+// the event loop go in one write, and a write still waiting when the next change comes writes
+// the newest values instead. What must follow the file onto the disk, or count on it, waits for
+// its writes (waitForWrites, afterWrites).
+//
 // Readers look the value up on every call; a value of another kind than the reader asks
 // for (a text where a number is read) reads as absent, so each caller's fallback applies.
 // Every assignment announces its key, even of an equal value.
@@ -24,6 +34,11 @@ class UserDefaults : public QObject {
  public:
   // A store kept in `filePath`; a missing or unreadable file starts empty.
   explicit UserDefaults(QString filePath, QObject* parent = nullptr);
+  // The same, with the file written by `write` (which throws FileError when it cannot) rather
+  // than atomically and synced to the disk.
+  using WriteStep = std::function<void(const QString& path, const QByteArray& bytes)>;
+  UserDefaults(QString filePath, WriteStep write, QObject* parent = nullptr);
+  // Waits for the writes asked.
   ~UserDefaults() override;
 
   // The process-wide store in the user's configuration folder ("Glimra/defaults.json").
@@ -52,17 +67,33 @@ class UserDefaults : public QObject {
   void setValue(std::string_view key, json::Value value);
   void remove(std::string_view key);
 
+  // Blocks until the file holds every value set so far, or its write failed: at the ending,
+  // before the process goes, and before anything that looks at the file.
+  void waitForWrites() const;
+  // Runs `job` on the thread that writes the file, after every write asked so far: file work
+  // that must reach the disk after the settings do, and that an ending's waitForWrites waits for.
+  void afterWrites(std::function<void()> job) const;
+
  signals:
   void changed(const QString& key);
 
  private:
   void store(std::string_view key, json::Value value);
   void save();
+  // Has the writer write the newest values waiting, if any.
+  void startWrite() const;
+  // On the writer: writes the newest values waiting, if any.
+  void writeWaiting() const;
 
   QString filePath_;
+  WriteStep write_;
   json::Value values_ = json::Value::object();
   json::Value registered_ = json::Value::object();
-  bool saved_ = true;  // the file holds the values
+  // Whether the last write ended with the file holding the values; set by the writer.
+  mutable std::atomic<bool> saved_ = true;
+  mutable QMutex waitingLock_;
+  mutable std::optional<QByteArray> waiting_;  // the values the next write is to write
+  mutable QThreadPool writer_;                 // last: it goes first, waiting for its writes
 };
 
 }  // namespace glimra

@@ -45,6 +45,16 @@ QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
   }
 }
 
+// runOn at background weight (see lowerThreadToBackgroundWeight): for work nobody waits for, on
+// a pool whose every job is such work, as a thread once lowered stays so.
+template <class Fn>
+QCoro::Task<std::invoke_result_t<Fn>> runInBackground(QThreadPool& pool, Fn fn) {
+  return runOn(pool, [fn = std::move(fn)]() mutable {
+    lowerThreadToBackgroundWeight();
+    return fn();
+  });
+}
+
 // A serialised worker: one thread that runs one job at a time, in order. A coroutine on
 // the main thread does `co_await pool.run(fn)` and resumes on the main thread with fn's
 // result; an exception thrown by fn is thrown again at the co_await.
@@ -65,10 +75,7 @@ class WorkerPool {
   template <class Fn>
   QCoro::Task<std::invoke_result_t<Fn>> run(Fn fn) {
     if (weight_ == Weight::normal) return runOn(pool_, std::move(fn));
-    return runOn(pool_, [fn = std::move(fn)]() mutable {
-      lowerThreadToBackgroundWeight();
-      return fn();
-    });
+    return runInBackground(pool_, std::move(fn));
   }
 
   void waitForDone() { pool_.waitForDone(); }

@@ -22,8 +22,7 @@ QString EndingNotes::reservedPath() {
 }
 
 void EndingNotes::takeUp(UserDefaults& defaults) {
-  const ReservedFile reserved(reservedPath());
-  const QByteArray text = reserved.read();
+  const QByteArray text = ReservedFile(reservedPath()).read();
   if (!text.isEmpty()) {
     json::Value notes;
     try {
@@ -37,12 +36,21 @@ void EndingNotes::takeUp(UserDefaults& defaults) {
       if (notes.is_object() && note != notes.end() && (note->is_object() || note->is_array()))
         defaults.setValue(key, *note);
     }
-    reserved.write({});
   }
-  reserved.reserve();
+  // Blanked once the settings' file has taken its notes, and made ready for this run's ending,
+  // by the settings' writer: the syncs never hold the window (a first start made the file
+  // before the window was drawn), and an ending's keep waits for them.
+  defaults.afterWrites([blank = !text.isEmpty()] {
+    const ReservedFile reserved(reservedPath());
+    if (blank) reserved.write({});
+    reserved.reserve();
+  });
 }
 
 bool EndingNotes::keep(const UserDefaults& defaults) {
+  // What the settings' file holds is known once the writes asked so far have ended; the file
+  // held ready is ready by then too.
+  defaults.waitForWrites();
   const UserDefaults written(defaults.filePath());
   json::Value notes = json::Value::object();
   bool unwritten = false;

@@ -26,10 +26,10 @@ class EndingNotes {
   static QString reservedPath();
 
   // At start: notes the last run could leave only in the file join the settings, and the file
-  // is made ready for this run's ending.
+  // is made ready for this run's ending, by the settings' writer.
   static void takeUp(UserDefaults& defaults);
-  // At the ending, once every note is set: notes the settings' file does not hold go to the
-  // file held ready; false when they could not be kept anywhere.
+  // At the ending, once every note is set: notes the settings' file does not hold once its
+  // writes have ended go to the file held ready; false when they could not be kept anywhere.
   static bool keep(const UserDefaults& defaults);
 
   // The library's changes could not be saved, for `failure`.

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPromise>
 #include <QStringList>
-#include <QThreadPool>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -17,6 +16,7 @@
 
 #include "model/session_document.h"
 #include "platform/app_paths.h"
+#include "platform/app_pools.h"
 #include "platform/dated_file_name.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -162,7 +162,7 @@ void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
 QCoro::Task<bool> holdsWholeLayout(QString path) {
   try {
-    co_await runOn(*QThreadPool::globalInstance(), [path] { SessionDocument::read(path); });
+    co_await runOn(waitedWorkPool(), [path] { SessionDocument::read(path); });
   } catch (...) {
     co_return false;
   }

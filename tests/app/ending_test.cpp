@@ -908,6 +908,7 @@ TEST_F(Ending, AnEndingTheSettingsCannotTakeIsNotedInTheFileHeldReady) {
   QFile blocker(LayoutRecovery::folder());
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
+  defaults.waitForWrites();
   ASSERT_TRUE(QFile::remove(defaults.filePath()));
   ASSERT_TRUE(QDir().mkpath(defaults.filePath()));
   // A file another program changed, which a save at the ending kept aside.
@@ -925,7 +926,8 @@ TEST_F(Ending, AnEndingTheSettingsCannotTakeIsNotedInTheFileHeldReady) {
   EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(input("Trips")).absoluteFilePath());
   EXPECT_EQ(SessionDocument::read(kept).placements.size(), 2u);
   EXPECT_TRUE(takeKeptAsideAtEnd(next).contains("Mine 2026-12-15 17.00.00.glimlib"));
-  // Taken up once.
+  // Taken up once: the next start after that one finds the file blank.
+  next.waitForWrites();
   UserDefaults after(input("after/defaults.json"));
   EndingNotes::takeUp(after);
   EXPECT_FALSE(after.object("recoveredLayout"));

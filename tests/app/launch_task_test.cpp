@@ -177,18 +177,20 @@ class FileReplacements {
   int fd_;
 };
 
-// Each write of the settings file waits for the disk on the main thread: a start writes it
-// once at most, the first (whose settings are all new), and none after it.
+// Each write of the settings file waits for the disk, which a slow one makes seconds: a start
+// writes it once at most, the first (whose settings are all new), and none after it.
 TEST_F(LaunchFixture, AStartWritesTheSettingsFileOnceAtMost) {
   UserDefaults& defaults = UserDefaults::standard();
   for (const char* key : {"settingsInitialTab", "trustedOnlyMode"}) defaults.remove(key);
   defaults.setText("announcementFeedBaseURL", "http://127.0.0.1:9");  // as makeApp sets it
+  defaults.waitForWrites();
   FileReplacements written(defaults.filePath());
   for (const int start : {0, 1}) {
     auto app = makeApp();
     app->show();
     waitForLibrary(*app);
     QCoreApplication::processEvents();
+    defaults.waitForWrites();
     EXPECT_EQ(written.count(), 1 - start) << "start " << start;
     EXPECT_EQ(defaults.text("settingsInitialTab"), "general");
     EXPECT_EQ(defaults.boolean("trustedOnlyMode"), true);

@@ -127,18 +127,13 @@ struct SavingWindow : AppFixture {
     ASSERT_TRUE(canvasDrop().isBusy());
   }
 
-  // The photos' imports wait on the held workers. The window paints nothing meanwhile: its
-  // painter fills large areas on the same workers.
+  // The photos' imports wait on the held workers, the import's own: the window goes on painting
+  // meanwhile, its painter's work going to Qt's shared pool.
   struct ImportsHeld {
-    explicit ImportsHeld(QWidget& window) : window_(window) { window_.setUpdatesEnabled(false); }
-    ~ImportsHeld() { release(); }
-    void release() {
-      workers_.release();
-      window_.setUpdatesEnabled(true);
-    }
+    explicit ImportsHeld(QWidget& /*window*/) {}
+    void release() { workers_.release(); }
 
    private:
-    QWidget& window_;
     HeldWorkers workers_;
   };
 

@@ -1,8 +1,8 @@
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <map>
 
 #include "library_manager_fixture.h"
+#include "platform/app_pools.h"
 
 namespace glimra::testing {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(ImportProgressFixture, StickersJoinOneByOneWhileImportingAndTheirCutLines
 }
 
 TEST_F(ImportProgressFixture, CancelKeepsWhatIsImportedAndStartsNothingMore) {
-  const int files = QThreadPool::globalInstance()->maxThreadCount() + 6;
+  const int files = importPool().maxThreadCount() + 6;
   const QString photos = writePhotos(files);
   QObject::connect(state.get(), &AppState::libraryChanged,
                    [this] { manager->importProgress().cancel(); });

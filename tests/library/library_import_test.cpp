@@ -148,6 +148,25 @@ TEST_F(ImportFixture, ImageDroppedOnTheSheetIsStoredOnTheWorkersNotTheMainThread
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"drop"}));
 }
 
+// Qt's painting hands its parallel work to Qt's shared pool and waits for it: with every
+// thread of that pool busy, as under a long paint, photos dropped on the sheet or the library
+// are still stored and traced, since the import works on threads of its own.
+TEST_F(ImportFixture, ImportGoesOnWhileQtsSharedPoolIsHeld) {
+  writeImage(input("drop.png"), discOnTransparent(100, 100), "png");
+  writeImage(input("a.png"), discOnTransparent(80, 80), "png");
+  writeImage(input("b.png"), discOnTransparent(60, 80), "png");
+  HeldWorkers painting(*QThreadPool::globalInstance());
+
+  const auto dropped = finish(manager->importDroppedImage(input("drop.png"), *state));
+  ASSERT_TRUE(dropped.value && *dropped.value);
+  finish(manager->importFiles({input("a.png"), input("b.png")}, std::nullopt, *state));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"drop", "a", "b"}));
+  state->library().forEachSticker([](const Sticker& sticker) {
+    ASSERT_EQ(sticker.cutLayers.size(), 1u) << sticker.name;
+    EXPECT_NE(sticker.cutLayers[0].path, CutPath::unitRectangle()) << sticker.name << " is traced";
+  });
+}
+
 TEST_F(ImportFixture, LargeFolderAsksFirst) {
   QDir().mkpath(input("many"));
   for (int i = 0; i <= 1000; ++i)

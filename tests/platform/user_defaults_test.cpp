@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "support/fifo_rescue.h"
@@ -68,6 +73,7 @@ TEST_F(UserDefaultsTest, PersistsCompactAndSurvivesACorruptFile) {
   UserDefaults recovered(path());
   EXPECT_EQ(recovered.text("name"), std::nullopt);
   recovered.setBool("fresh", true);
+  recovered.waitForWrites();
   EXPECT_EQ(UserDefaults(path()).boolean("fresh"), true);
 }
 
@@ -88,17 +94,51 @@ TEST_F(UserDefaultsTest, ASettingsFileThatIsNoRegularFileIsIgnored) {
 TEST_F(UserDefaultsTest, AFailedSaveLogsWhyAndKeepsTheSavedSettings) {
   UserDefaults defaults(path());
   defaults.setText("name", "Glimra");
+  defaults.waitForWrites();
   std::string log;
   {
     const testing::FileSizeLimit limit(1024);
     ::testing::internal::CaptureStdout();
     defaults.setText("notes", std::string(4096, 'x'));
+    defaults.waitForWrites();
     log = ::testing::internal::GetCapturedStdout();
   }
   EXPECT_EQ(log, "[Glimra] Could not save \u201Cdefaults.json\u201D: File too large\n");
   EXPECT_EQ(defaults.text("notes"), std::string(4096, 'x')) << "kept in memory for this run";
   EXPECT_EQ(UserDefaults(path()).text("name"), "Glimra");
   EXPECT_EQ(UserDefaults(path()).text("notes"), std::nullopt);
+}
+
+// A sync of the settings' file, seconds on a slow disk, never holds the thread that sets a
+// value: the file is written on a thread of its own, the value is read at once, and the changes
+// made while a write is held up are written together once it ends.
+TEST_F(UserDefaultsTest, WritesOnAThreadOfItsOwnAndCatchesUpWithTheNewest) {
+  QSemaphore begun;
+  QSemaphore held;
+  std::atomic<bool> onCaller = false;
+  std::atomic<int> writes = 0;
+  const QThread* const caller = QThread::currentThread();
+  UserDefaults defaults(path(), [&](const QString& file, const QByteArray& bytes) {
+    if (QThread::currentThread() == caller) onCaller = true;
+    begun.release();
+    held.acquire();
+    ++writes;
+    writeFileAtomically(file, bytes);
+  });
+  defaults.setText("name", "Glimra");
+  QCoreApplication::processEvents();  // the turn ends: its changes are written
+  begun.acquire();                    // the write is under way, and held
+  defaults.setNumber("count", 1);
+  defaults.setNumber("count", 2);
+  EXPECT_EQ(defaults.number("count"), 2.0) << "read at once";
+  EXPECT_EQ(UserDefaults(path()).text("name"), std::nullopt) << "the first write is held";
+
+  held.release(2);
+  defaults.waitForWrites();
+  EXPECT_FALSE(onCaller);
+  EXPECT_EQ(writes, 2) << "the changes made meanwhile are written once";
+  EXPECT_EQ(UserDefaults(path()).number("count"), 2.0);
+  EXPECT_EQ(UserDefaults(path()).text("name"), "Glimra");
 }
 
 TEST_F(UserDefaultsTest, AnnouncesEveryAssignmentOfItsKey) {

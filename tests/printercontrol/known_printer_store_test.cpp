@@ -36,6 +36,7 @@ TEST_F(KnownPrinterStoreTest, StoredModeAndSerialsSurviveARestart) {
     store.trustSerial("AB12");
     store.trustSerial("CD34");
   }
+  defaults.waitForWrites();
   UserDefaults reread(dir.path() + "/defaults.json");
   const KnownPrinterStore again(reread);
   EXPECT_FALSE(again.trustedOnlyMode());

@@ -4,14 +4,15 @@
 #include <QThreadPool>
 #include <utility>
 
+#include "platform/app_pools.h"
+
 namespace glimra::testing {
 
-// Keeps every thread of the shared worker pool busy until released, so that work handed to it
-// meanwhile (an import storing and tracing its photos) waits: large photos still being
-// imported, at will.
+// Keeps every thread of a pool busy until released, so that work handed to it meanwhile waits:
+// by default the import's, whose photos are then still being stored and traced, at will.
 class HeldWorkers {
  public:
-  HeldWorkers() {
+  explicit HeldWorkers(QThreadPool& pool = importPool()) : pool_(pool) {
     for (int i = 0; i < count_; ++i) {
       // A blocker that starts late, on a busy machine, still finds the semaphores.
       pool_.start([this] {
@@ -33,7 +34,7 @@ class HeldWorkers {
   }
 
  private:
-  QThreadPool& pool_ = *QThreadPool::globalInstance();
+  QThreadPool& pool_;
   const int count_ = pool_.maxThreadCount();
   QSemaphore held_;
   QSemaphore passed_;

@@ -1,0 +1,81 @@
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
+
+#include "phone_photo.h"
+
+namespace glimra {
+namespace {
+
+// Every sync made this much slower, as on a slow USB stick or a network home.
+constexpr int kSyncDelayMs = 1000;
+constexpr int kPhotoCount = 9;
+
+// Runs the main thread's gap probe on a slow disk, with fresh data and settings folders in
+// `home`; what it measured, or nothing with the benchmark skipped and told why.
+std::optional<double> longestGapOnASlowDisk(benchmark::State& bench, const QTemporaryDir& home,
+                                            const QStringList& arguments) {
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLIMRA_SLOW_FSYNC));
+  environment.insert(QStringLiteral("GLIMRA_FSYNC_DELAY_MS"), QString::number(kSyncDelayMs));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+    const QString folder = home.filePath(QString::fromLatin1(variable));
+    QDir().mkpath(folder);
+    environment.insert(QString::fromLatin1(variable), folder);
+  }
+  probe.setProcessEnvironment(environment);
+  probe.start(QStringLiteral(GLIMRA_MAIN_THREAD_GAP_PROBE), arguments);
+  if (!probe.waitForFinished(300000) || probe.exitCode() != 0) {
+    bench.SkipWithError(
+        ("the probe failed: " + probe.readAllStandardError().toStdString()).c_str());
+    return std::nullopt;
+  }
+  const QByteArray printed = probe.readAllStandardOutput().trimmed();
+  const QList<QByteArray> words = printed.split(' ');
+  if (words.size() != 2 || words[0] != "longest_gap_ms") {
+    bench.SkipWithError(("the probe printed " + printed.toStdString()).c_str());
+    return std::nullopt;
+  }
+  return words[1].toDouble();
+}
+
+// Photos imported into the library with every sync a second slower: the longest time the main
+// thread took no event meanwhile (goal: a frame's time, whatever the syncs cost). Qt's painting
+// waits on Qt's shared pool, so the probe does too on every turn.
+void BM_ImportGapOnASlowDisk(benchmark::State& bench) {
+  QTemporaryDir photos;
+  for (int i = 0; i < kPhotoCount; ++i) phonePhoto(photos, i, 2016, 1512);
+  double longest = 0;
+  for (auto _ : bench) {
+    const QTemporaryDir home;
+    const auto gap = longestGapOnASlowDisk(bench, home, {QStringLiteral("import"), photos.path()});
+    if (!gap) return;
+    longest = std::max(longest, *gap);
+  }
+  bench.counters["longest_gap_ms"] = longest;
+}
+BENCHMARK(BM_ImportGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// A setting changed five times with every sync a second slower: the longest time the main
+// thread took no event meanwhile.
+void BM_SettingsGapOnASlowDisk(benchmark::State& bench) {
+  double longest = 0;
+  for (auto _ : bench) {
+    const QTemporaryDir home;
+    const auto gap = longestGapOnASlowDisk(bench, home, {QStringLiteral("settings"), "5"});
+    if (!gap) return;
+    longest = std::max(longest, *gap);
+  }
+  bench.counters["longest_gap_ms"] = longest;
+}
+BENCHMARK(BM_SettingsGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace glimra

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QThreadPool>
+
+namespace glimra {
+
+// The application's own threads for work that blocks or runs long. Qt's raster painting hands
+// parallel work (large images scaled or converted) to Qt's shared pool and waits for it on the
+// main thread, so that pool is left to Qt alone: a photo traced or a file synced there held the
+// window as long. Each pool is made, named and sized at its first use; a job on one never
+// waits for a job of the same pool, which would hold it for good once every thread waited.
+
+// The threads for bulk work on many files at once (a library's images decoded, their copies
+// written), at background weight: one for every two cores. Work on every core left Qt's
+// threads, and the main thread's own allocations, waiting their turn behind it.
+QThreadPool& bulkWorkPool();
+
+// The import's lanes, each storing and tracing one photo at a time: one for every core, at
+// background weight, so that the window's threads take a core first.
+QThreadPool& importPool();
+
+// Work nobody waits for, at background weight: the subject network read ahead of a Remove
+// Background.
+QThreadPool& backgroundPool();
+
+// Remove Background, one photo at a time: its subject found and its cut-out written.
+QThreadPool& subjectPool();
+
+// Short work someone waits for, which waits for nothing itself: the last run's set-aside
+// packages removed before the library loads, a kept layout read at start, the full decode of a
+// photo beside Remove Background's search for its subject.
+QThreadPool& waitedWorkPool();
+
+}  // namespace glimra
