@@ -58,7 +58,10 @@ void LibraryFile::removeAfterWrites(const QString& path) {
     }
     if (path == writtenPath_) file_.know(path, std::nullopt);
     // The texts the writer would copy are in that file: let its space go with it.
-    if (path == textsIn_) writer_ = LibraryFileWriter();
+    if (path == textsIn_) {
+      writer_ = LibraryFileWriter();
+      textsIn_.clear();
+    }
   });
 }
 

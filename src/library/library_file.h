@@ -5,6 +5,7 @@
 #include <QPromise>
 #include <QString>
 #include <QThreadPool>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,10 +84,15 @@ class LibraryFile : public QObject {
     const auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
     pool_.start([promise, job = std::move(job)]() mutable {
-      if constexpr (std::is_void_v<Result>) {
-        job();
-      } else {
-        promise->addResult(job());
+      try {
+        if constexpr (std::is_void_v<Result>) {
+          job();
+        } else {
+          promise->addResult(job());
+        }
+      } catch (...) {
+        // Thrown again to whoever takes the result.
+        promise->setException(std::current_exception());
       }
       promise->finish();
     });
