@@ -1210,13 +1210,22 @@ TEST_F(StorageFixture, TheUsersOwnLibraryIsSavedByTheWriterKeptFromTheSaveBefore
   writeBytes(image, other);
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(image), times, 0), 0);
-  manager->renameSticker(stickerNamed("dog").id, "Rex", nullptr);
-  ASSERT_TRUE(manager->saveExternalLibrary());
-
-  const QByteArray saved = fileBytes(mine);
-  EXPECT_TRUE(saved.contains("\"name\": \"Rex\""));
-  EXPECT_TRUE(saved.contains(before.toBase64())) << "the text written before was copied";
-  EXPECT_FALSE(saved.contains(other.toBase64())) << "the image was encoded again";
+  // Saved as the quit question's Save does, then as the ending at a signal does.
+  const Uuid dog = stickerNamed("dog").id;
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "the ending" : "the quit question");
+    const std::string name = ending ? "Max" : "Rex";
+    manager->renameSticker(dog, QString::fromStdString(name), nullptr);
+    if (ending) {
+      EXPECT_FALSE(manager->saveWithoutQuestions());
+    } else {
+      EXPECT_TRUE(manager->saveExternalLibrary());
+    }
+    const QByteArray saved = fileBytes(mine);
+    EXPECT_TRUE(saved.contains(QByteArray::fromStdString("\"name\": \"" + name + "\"")));
+    EXPECT_TRUE(saved.contains(before.toBase64())) << "the text written before was copied";
+    EXPECT_FALSE(saved.contains(other.toBase64())) << "the image was encoded again";
+  }
 }
 
 // The file is written on a worker: a change made meanwhile is not in it, and stays unsaved.
