@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "library/library_manager.h"
@@ -147,15 +148,21 @@ bool AppDelegate::windowShouldClose() {
 }
 
 bool AppDelegate::terminateReply() {
+  // The library is being saved for a quit asked before, the window answering meanwhile: that
+  // quit goes on, and this one asks nothing twice.
+  if (savingLibrary_) return false;
   if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
       !appState->confirmDiscardOrSave()) {
     return false;
   }
-  if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
-      !confirmLibraryClose(*libraryManager)) {
-    return false;
+  {
+    const QScopedValueRollback saving(savingLibrary_, true);
+    if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
+        !confirmLibraryClose(*libraryManager)) {
+      return false;
+    }
+    if (!confirmLibrarySaved()) return false;
   }
-  if (!confirmLibrarySaved()) return false;
   // The quit goes on: a document still unsaved now was answered "Don't Save", and its changes
   // are given up here rather than at the answer, which a later Cancel would have taken back.
   if (appState && appState->documentModified() && documentNeedsPrompt(*appState))
@@ -166,9 +173,11 @@ bool AppDelegate::terminateReply() {
 bool AppDelegate::confirmLibrarySaved() {
   if (quitsWithoutLibrary_ || !libraryManager || libraryManager->state() == nullptr) return true;
   // Saved while the window is still there, so a save that fails (on a full disk) can keep
-  // the application running instead of losing the changes.
+  // the application running instead of losing the changes; written on the library's own
+  // thread while the window paints.
   for (;;) {
-    const std::optional<QString> failure = libraryManager->saveUnsavedLibrary();
+    const std::optional<QString> failure =
+        libraryManager->saveUnsavedLibrary(LibraryManager::Waiting::whileAnswering);
     if (!failure) return true;
     Alert alert;
     alert.style = Alert::Style::warning;

@@ -117,6 +117,8 @@ class AppDelegate : public QObject {
   // The library's changes are given up: the user chose to quit without them, or the process
   // is ending and they were saved or could not be.
   bool quitsWithoutLibrary_ = false;
+  // The quit's questions are saving the library, the event loop running meanwhile.
+  bool savingLibrary_ = false;
 };
 
 }  // namespace glimra

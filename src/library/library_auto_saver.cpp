@@ -1,44 +1,37 @@
 #include "library/library_auto_saver.h"
 
-#include <malloc.h>
-
-#include <QFile>
-#include <QScopeGuard>
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 
-#include "platform/file_io.h"
+#include "platform/future_outcome.h"
 #include "platform/line_logger.h"
 #include "state/app_state.h"
+#include "state/work_wait.h"
 
 namespace glimra {
 
-LibraryAutoSaver::LibraryAutoSaver(Hooks hooks, QObject* parent)
-    : QObject(parent), hooks_(std::move(hooks)) {}
+LibraryAutoSaver::LibraryAutoSaver(LibraryFile& file, Hooks hooks, QObject* parent)
+    : QObject(parent), file_(file), hooks_(std::move(hooks)) {}
 
 LibraryAutoSaver::~LibraryAutoSaver() {
   stopTimer();
   disconnect(subscription_);
 }
 
-void LibraryAutoSaver::watch(AppState& state, QString path, std::optional<FileFingerprint> asRead) {
+void LibraryAutoSaver::watch(AppState& state) {
   disconnect(subscription_);
   stopTimer();
   state_ = &state;
   clock_ = &state.clock();
-  path_ = std::move(path);
   savedChangeCount_ = changeCount_;
   firstUnsavedChange_.reset();
   failing_ = false;
   subscription_ = connect(&state, &AppState::libraryChanged, this, [this] { noteChange(); });
-  // Taken by the writes, which run after it on the same worker.
-  worker_.run([this, path = path_, asRead] { file_.know(path, asRead); });
 }
 
 bool LibraryAutoSaver::hasUnsavedChanges() const {
-  return changeCount_ != savedChangeCount_.load();
+  return changeCount_ != savedChangeCount_;
 }
 
 void LibraryAutoSaver::noteChange() {
@@ -83,20 +76,15 @@ QCoro::Task<void> LibraryAutoSaver::save() {
   saving_ = true;
   const std::uint64_t count = changeCount_;
   firstUnsavedChange_.reset();
-  // A copy of values: the worker never sees the state, which goes on changing meanwhile.
-  std::vector<StickerGroup> groups = hooks_.snapshot();
+  // A copy of values: the writing thread never sees the state, which goes on changing
+  // meanwhile.
+  writing_ = file_.write(hooks_.snapshot(), file_.path(), LibraryFile::IfEmpty::removeFile);
+  writingCount_ = count;
   const QPointer<LibraryAutoSaver> self(this);
-  std::optional<QString> failure;
-  try {
-    co_await worker_.run([this, groups = std::move(groups), path = path_, count] {
-      writeGroups(groups, path, true);
-      savedChangeCount_ = count;
-    });
-  } catch (const std::exception& error) {
-    failure = QString::fromStdString(error.what());
-  }
+  const std::optional<QString> failure = (co_await outcomeOf(writing_)).failure;
   if (!self) co_return;
   saving_ = false;
+  writing_ = {};
   if (failure) {
     logLine("[Library] Could not save the library: " + failure->toStdString());
     // A write of its own (the one a quit makes) has saved what this one could not.
@@ -104,13 +92,15 @@ QCoro::Task<void> LibraryAutoSaver::save() {
       emit saveFinished(false);
       co_return;
     }
-    const bool first = !failing_;
+    // A save someone waits for tells of its failure itself.
+    const bool first = !failing_ && waitedSaves_ == 0;
     failing_ = true;
     schedule(kRetryDelay);
     emit saveFinished(false);
     if (first && hooks_.failed) hooks_.failed(*failure);
     co_return;
   }
+  noteSaved(count);
   failing_ = false;
   emit saveFinished(true);
   if (hasUnsavedChanges()) {
@@ -120,96 +110,37 @@ QCoro::Task<void> LibraryAutoSaver::save() {
   }
 }
 
-void LibraryAutoSaver::writeNow(const std::vector<StickerGroup>& groups, const QString& path) {
+std::optional<QString> LibraryAutoSaver::saveNow(std::vector<StickerGroup> groups,
+                                                 const QString& path, Waiting waiting) {
+  const bool inUse = state_ && path == file_.path();
   const std::uint64_t count = changeCount_;
-  waitForWrite();
-  const bool watched = state_ && path == path_;
-  try {
-    writeGroups(groups, path, watched);
-  } catch (const std::exception&) {
+  // The save under way already writes every change there is.
+  const QFuture<LibraryFile::Written> written =
+      inUse && saving_ && writingCount_ == count
+          ? writing_
+          : file_.write(std::move(groups), path, LibraryFile::IfEmpty::removeFile);
+  const QPointer<LibraryAutoSaver> self(this);
+  if (waiting == Waiting::whileAnswering) {
+    ++waitedSaves_;
+    waitWhileWorking(QFuture<void>(written));
+    if (self) --waitedSaves_;
+  }
+  const std::optional<QString> failure = written.result().failure;
+  if (!self || !inUse) return failure;
+  if (failure) {
     // The caller tells the user, and asks what to do: the saves that fail after it (one under
     // way, one falling due while the question is up) say nothing more.
-    if (watched) failing_ = true;
-    throw;
+    failing_ = true;
+    return failure;
   }
-  if (!watched) return;
-  savedChangeCount_ = count;
+  noteSaved(count);
   failing_ = false;
+  return std::nullopt;
 }
 
-void LibraryAutoSaver::removeAfterWrites(const QString& path) {
-  // Queued behind the writes on their own worker, which runs one job at a time in order.
-  const bool watched = state_ && path == path_;
-  worker_.run([this, path, watched] {
-    try {
-      if (!watched) {
-        QFile::remove(path);
-      } else if (const auto aside = file_.remove(path)) {
-        tellKeptAside(*aside, false);
-      }
-    } catch (const FileError& error) {
-      logLine(std::string("[Library] The library file was left where it is: ") + error.what());
-    }
-    file_.know(path, std::nullopt);
-    // The texts the writer would copy are in that file: let its space go with it.
-    writer_ = LibraryFileWriter();
-  });
-}
-
-void LibraryAutoSaver::useImageTexts(KnownImageTexts texts) {
-  // Handed to the writer between writes, on the worker that runs them.
-  worker_.run([this, texts = std::move(texts)] { writer_.know(texts); });
-}
-
-void LibraryAutoSaver::writeGroups(const std::vector<StickerGroup>& groups, const QString& path,
-                                   bool watched) {
-  // The pieces of a save are large enough that the allocator keeps them once freed: a
-  // library's worth of them would stay resident until the process ends.
-  const auto trim = qScopeGuard([] { ::malloc_trim(0); });
-  std::optional<QString> aside;
-  // A large library's write takes seconds, and another program may put its version there
-  // meanwhile.
-  const PlaceFile place = watched ? file_.placing(path, aside) : PlaceFile();
-  try {
-    if (hooks_.write) {
-      hooks_.write(groups, path, place);
-    } else if (groups.empty() && watched) {
-      aside = file_.remove(path);
-    } else if (groups.empty()) {
-      write(groups, path);
-    } else {
-      writer_.write(groups, path, place);
-    }
-  } catch (...) {
-    if (aside) tellKeptAside(*aside, false);
-    throw;
-  }
-  if (aside) tellKeptAside(*aside, true);
-  if (!watched) return;
-  if (hooks_.write) {
-    file_.knowAsItIs(path);
-  } else {
-    file_.know(path, groups.empty() ? std::nullopt : writer_.lastWritten());
-  }
-}
-
-void LibraryAutoSaver::tellKeptAside(const QString& keptAs, bool saved) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, keptAs, saved] {
-        if (hooks_.keptAside) hooks_.keptAside(keptAs, saved);
-      },
-      Qt::QueuedConnection);
-}
-
-void LibraryAutoSaver::write(const std::vector<StickerGroup>& groups, const QString& path) {
-  if (groups.empty()) {
-    if (QFile::exists(path) && !QFile::remove(path)) {
-      throw FileError("\u201C" + path.toStdString() + "\u201D could not be removed.");
-    }
-    return;
-  }
-  LibraryFileWriter().write(groups, path);
+void LibraryAutoSaver::noteSaved(std::uint64_t count) {
+  // A save someone waited for may end before an automatic one asked earlier is taken up.
+  savedChangeCount_ = std::max(savedChangeCount_, count);
 }
 
 }  // namespace glimra

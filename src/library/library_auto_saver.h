@@ -1,21 +1,20 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "library/library_file_writer.h"
+#include "library/library_file.h"
 #include "model/sticker_group.h"
 #include "platform/clock.h"
-#include "platform/file_fingerprint.h"
-#include "platform/owned_file.h"
-#include "platform/worker_pool.h"
 
 namespace glimra {
 
@@ -23,8 +22,9 @@ class AppState;
 
 // Keeps the automatic library file up to date without holding up the window: a few seconds
 // after the library last changed, the groups to keep are copied on the main thread and
-// written on a worker. Nothing is written while the library is as last saved; a save that
-// falls due while one is writing waits for it; a failed write is reported and tried again.
+// written on the library file's own thread. Nothing is written while the library is as last
+// saved; a save that falls due while one is writing waits for it; a failed write is reported
+// and tried again.
 class LibraryAutoSaver : public QObject {
   Q_OBJECT
 
@@ -45,24 +45,19 @@ class LibraryAutoSaver : public QObject {
     std::function<void()> saved;
     // The first failure after a success (or since watching began), with the reason.
     std::function<void(const QString&)> failed;
-    // A file another program put at the watched path since Glimra last read or wrote it was
-    // moved aside just before a write or removal of the path: where it is now, and whether
-    // the library was then `saved` in its place (main thread).
-    std::function<void(const QString& keptAs, bool saved)> keptAside;
-    // The writing, on the worker, with how the file is to be placed (as writeFileAtomically's
-    // `place`); the saver's own streaming writer (as LibraryAutoSaver::write) when empty.
-    std::function<void(const std::vector<StickerGroup>&, const QString&, const PlaceFile& place)>
-        write;
   };
 
-  LibraryAutoSaver(Hooks hooks, QObject* parent = nullptr);
+  // How a save someone waits for waits: with the event loop running, so the window paints
+  // and answers, or blocking, for when no event loop runs any more (the ending).
+  enum class Waiting { whileAnswering, blocking };
+
+  // Writes through `file`, the library file in use, which must outlive the saver.
+  LibraryAutoSaver(LibraryFile& file, Hooks hooks, QObject* parent = nullptr);
   ~LibraryAutoSaver() override;
 
-  // From now on every change of the state's library is saved to `path`; the library as it
-  // is now counts as saved. `asRead` is the file at `path` the library was read from, if any:
-  // a file there that is neither it nor one written since was put there by another program,
-  // and is moved aside rather than written over. Timers run on the state's clock.
-  void watch(AppState& state, QString path, std::optional<FileFingerprint> asRead = std::nullopt);
+  // From now on every change of the state's library is saved to the library file in use; the
+  // library as it is now counts as saved. Timers run on the state's clock.
+  void watch(AppState& state);
   bool isWatching() const { return state_ != nullptr; }
   bool hasUnsavedChanges() const;
   bool isSaving() const { return saving_; }
@@ -73,26 +68,18 @@ class LibraryAutoSaver : public QObject {
   // The watched file holds more than the library (bytes another program appended): it is
   // saved again, as after a change.
   void saveAgain() { noteChange(); }
-  // Blocks until a running write has ended.
-  void waitForWrite() { worker_.waitForDone(); }
-  // Waits for a running write, then writes these groups to `path` on this thread; the
-  // changes seen so far count as saved when it succeeds. Throws FileError.
-  void writeNow(const std::vector<StickerGroup>& groups, const QString& path);
-
-  // Texts of a library file that hold images of the library, for the saves to copy rather
-  // than encode those images again (the file read at launch).
-  void useImageTexts(KnownImageTexts texts);
-
-  // Removes `path` once every write under way or queued has ended, so that none puts it back:
-  // for when the library has moved to another file (and `mayWrite` says no from now on).
-  void removeAfterWrites(const QString& path);
+  // Writes these groups to `path` after the writes under way, and waits for it as told; the
+  // changes seen so far count as saved when it succeeds and `path` is the file in use. A save
+  // under way that holds every change is waited for rather than written again. The reason it
+  // failed, or nothing.
+  std::optional<QString> saveNow(std::vector<StickerGroup> groups, const QString& path,
+                                 Waiting waiting);
 
   // Writes the groups as a library package to `path`, or removes the file when there are
   // none. Throws FileError.
-  static void write(const std::vector<StickerGroup>& groups, const QString& path);
-
-  // The watched file as the writes know it.
-  OwnedFile& ownedFile() { return file_; }
+  static void write(const std::vector<StickerGroup>& groups, const QString& path) {
+    LibraryFile::writeOnce(groups, path);
+  }
 
  signals:
   // A write ended (on the main thread); for views and tests that wait for it.
@@ -107,30 +94,26 @@ class LibraryAutoSaver : public QObject {
   void fire();
   QCoro::Task<void> save();
   void stopTimer();
-  // The writing of a save, on the thread that runs it; gives the memory it used back to the
-  // system whatever the outcome. A write of the `watched` path keeps a file changed elsewhere,
-  // looking just before it places its own.
-  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path, bool watched);
-  // Hands where a file changed elsewhere was kept to the main thread, to be told.
-  void tellKeptAside(const QString& keptAs, bool saved);
+  // The file holds the changes up to `count`.
+  void noteSaved(std::uint64_t count);
 
+  LibraryFile& file_;
   Hooks hooks_;
   QPointer<AppState> state_;
   Clock* clock_ = nullptr;
-  QString path_;
   std::optional<Clock::TimerId> timer_;
   std::optional<Clock::TimePoint> firstUnsavedChange_;
-  // Changes seen and the change count the file holds; written from the worker as well.
+  // Changes seen and the change count the file holds.
   std::uint64_t changeCount_ = 0;
-  std::atomic<std::uint64_t> savedChangeCount_ = 0;
+  std::uint64_t savedChangeCount_ = 0;
   bool saving_ = false;
   bool failing_ = false;
+  // Saves someone waits for with the event loop running.
+  int waitedSaves_ = 0;
+  // The automatic save under way, and the change count it writes.
+  QFuture<LibraryFile::Written> writing_;
+  std::uint64_t writingCount_ = 0;
   QMetaObject::Connection subscription_;
-  // Used by one write at a time: on the worker, or by writeNow once the worker is idle.
-  LibraryFileWriter writer_;
-  // The watched file as last read or written here.
-  OwnedFile file_;
-  WorkerPool worker_{QStringLiteral("Library saving")};
 };
 
 }  // namespace glimra

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "geometry/subject_segmenter.h"
+#include "library/library_change_watch.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library/scan_count.h"
@@ -19,12 +20,14 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/file_set_aside.h"
+#include "platform/future_outcome.h"
 #include "platform/line_logger.h"
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/document_assets.h"
 #include "state/placement_index.h"
+#include "state/work_wait.h"
 
 namespace glimra {
 namespace {
@@ -76,28 +79,34 @@ bool isPhotoSticker(const Sticker& sticker) {
 LibraryManager::LibraryManager(QObject* parent)
     : QObject(parent),
       subjectSegmenter_(std::make_shared<SubjectSegmenter>()),
-      autoSaver_(LibraryAutoSaver::Hooks{
-          .snapshot =
-              [this] { return state_ ? groupsForSaving(*state_) : std::vector<StickerGroup>{}; },
-          // Not while the launch images are written: a sticker without its file would be
-          // saved without its image.
-          .mayWrite =
-              [this] {
-                return state_ && !externalLibraryURL_ && !autoLibraryLocked_ && !launchImages_;
-              },
-          .saved =
-              [this] {
-                if (!externalLibraryURL_) setIsDirty(false);
-              },
-          .failed =
-              [this](const QString& reason) {
-                showError(QStringLiteral("The sticker library could not be saved. Glimra will "
-                                         "keep trying. %1")
-                              .arg(reason));
-              },
-          .keptAside = [this](const QString& keptAs,
-                              bool saved) { tellKeptAside(autoLibraryURL(), keptAs, saved); },
-      }) {
+      libraryFile_(LibraryFile::Hooks{
+          .keptAside = [this](const QString& path, const QString& keptAs,
+                              bool saved) { tellKeptAside(path, keptAs, saved); },
+      }),
+      autoSaver_(
+          libraryFile_,
+          LibraryAutoSaver::Hooks{
+              .snapshot =
+                  [this] {
+                    return state_ ? groupsForSaving(*state_) : std::vector<StickerGroup>{};
+                  },
+              // Not while the launch images are written: a sticker without its file would be
+              // saved without its image.
+              .mayWrite =
+                  [this] {
+                    return state_ && !externalLibraryURL_ && !autoLibraryLocked_ && !launchImages_;
+                  },
+              .saved =
+                  [this] {
+                    if (!externalLibraryURL_) setIsDirty(false);
+                  },
+              .failed =
+                  [this](const QString& reason) {
+                    showError(QStringLiteral("The sticker library could not be saved. Glimra will "
+                                             "keep trying. %1")
+                                  .arg(reason));
+                  },
+          }) {
   segmenterIdle_.setSingleShot(true);
   segmenterIdle_.setInterval(kSegmenterIdle);
   connect(&segmenterIdle_, &QTimer::timeout, this, &LibraryManager::forgetSubjectNetwork);
@@ -153,7 +162,7 @@ void LibraryManager::setIsDirty(bool value) {
 void LibraryManager::setExternalLibraryURL(std::optional<QString> value,
                                            std::optional<FileFingerprint> asKnown) {
   externalLibraryURL_ = std::move(value);
-  externalFile_.know(externalLibraryURL_.value_or(QString()), asKnown);
+  libraryFile_.use(externalLibraryURL_.value_or(autoLibraryURL()), asKnown);
   externalStrayBytesDue_ = false;
   emit externalLibraryURLChanged();
 }
@@ -291,7 +300,7 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
   LibraryIndex index = std::move(loaded.first);
   const std::optional<QString> keptWhole = loaded.second;
   const LaunchRead read{index.fileFingerprint(), index.strayBytes.count > 0};
-  autoSaver_.useImageTexts(index.imageTexts());
+  libraryFile_.useImageTexts(index.imageTexts(), path);
   std::vector<StickerGroup> groups = std::move(index.groups);
   // Told once the library shows, so the launch goes on meanwhile.
   if (index.skippedStickers > 0) {
@@ -475,7 +484,7 @@ void LibraryManager::saveWithoutStrayBytes() {
   if (launchImages_) {
     externalStrayBytesDue_ = true;
   } else if (!isDirty_) {
-    saveExternalLibrary();
+    rewriteExternalLibrary();
   }
 }
 
@@ -538,54 +547,66 @@ std::vector<StickerGroup> LibraryManager::groupsForSaving(const AppState& state)
 }
 
 void LibraryManager::saveAutoLibrary(AppState& state) {
-  if (const auto failure = writeAutoLibrary(state)) {
+  if (const auto failure = writeAutoLibrary(state, Waiting::blocking)) {
     logLine("[Library] Could not save the library: " + failure->toStdString());
   }
 }
 
-std::optional<QString> LibraryManager::writeAutoLibrary(AppState& state) {
+std::optional<QString> LibraryManager::writeAutoLibrary(AppState& state, Waiting waiting) {
   if (externalLibraryURL_ || autoLibraryLocked_) return std::nullopt;
   try {
     finishLaunchImages();
-    autoSaver_.writeNow(groupsForSaving(state), autoLibraryURL());
   } catch (const std::exception& error) {
     return QString::fromStdString(error.what());
   }
-  return std::nullopt;
+  return autoSaver_.saveNow(groupsForSaving(state), autoLibraryURL(), waiting);
 }
 
-std::optional<QString> LibraryManager::saveUnsavedLibrary() {
-  autoSaver_.waitForWrite();
+std::optional<QString> LibraryManager::saveUnsavedLibrary(Waiting waiting) {
   if (!state_ || !autoSaver_.hasUnsavedChanges()) return std::nullopt;
-  return writeAutoLibrary(*state_);
+  return writeAutoLibrary(*state_, waiting);
 }
 
 bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
-  if (const auto failure = writeExternalLibrary()) {
+  if (const auto failure = writeExternalLibrary(Waiting::whileAnswering)) {
     showError(*failure);
     return false;
   }
   return true;
 }
 
-std::optional<QString> LibraryManager::writeExternalLibrary() {
-  const QString path = *externalLibraryURL_;
-  std::optional<QString> kept;
+std::optional<QString> LibraryManager::writeExternalLibrary(Waiting waiting) {
   try {
     finishLaunchImages();
-    LibraryFileWriter writer;
-    // A large library's write takes seconds, and another program may put its version there
-    // meanwhile.
-    writer.write(groupsForSaving(*state_), path, externalFile_.placing(path, kept));
-    externalFile_.know(path, writer.lastWritten());
   } catch (const std::exception& error) {
-    if (kept) tellKeptAside(path, *kept, false);
     return QString::fromStdString(error.what());
   }
-  if (kept) tellKeptAside(path, *kept, true);
-  setIsDirty(false);
-  return std::nullopt;
+  const LibraryChangeWatch changes(*state_);
+  const QFuture<LibraryFile::Written> written = libraryFile_.write(
+      groupsForSaving(*state_), *externalLibraryURL_, LibraryFile::IfEmpty::writeFile);
+  const QPointer<LibraryManager> self(this);
+  if (waiting == Waiting::whileAnswering) waitWhileWorking(QFuture<void>(written));
+  const std::optional<QString> failure = written.result().failure;
+  if (!self) return failure;
+  // Told first, as it happened first.
+  libraryFile_.tellWhatWasKept();
+  if (!failure) setIsDirty(changes.changed());
+  return failure;
+}
+
+QCoro::Task<void> LibraryManager::rewriteExternalLibrary() {
+  if (!state_ || !externalLibraryURL_) co_return;
+  const QPointer<LibraryManager> self(this);
+  const LibraryChangeWatch changes(*state_);
+  const LibraryFile::Written written = co_await outcomeOf(libraryFile_.write(
+      groupsForSaving(*state_), *externalLibraryURL_, LibraryFile::IfEmpty::writeFile));
+  if (!self) co_return;
+  if (written.failure) {
+    showError(*written.failure);
+    co_return;
+  }
+  setIsDirty(changes.changed());
 }
 
 void LibraryManager::tellKeptAside(const QString& file, const QString& keptAs, bool saved) {
@@ -593,16 +614,20 @@ void LibraryManager::tellKeptAside(const QString& file, const QString& keptAs, b
 }
 
 std::optional<QString> LibraryManager::saveWithoutQuestions() {
-  const std::optional<QString> failure =
-      state_ && externalLibraryURL_ && isDirty_ ? writeExternalLibrary() : saveUnsavedLibrary();
-  // The automatic saves tell of a file they kept aside through the event loop, which runs no
-  // more: now, while it is noted for the next start.
-  QCoreApplication::sendPostedEvents(&autoSaver_, QEvent::MetaCall);
+  const std::optional<QString> failure = state_ && externalLibraryURL_ && isDirty_
+                                             ? writeExternalLibrary(Waiting::blocking)
+                                             : saveUnsavedLibrary(Waiting::blocking);
+  // The saves tell of a file they kept aside through the event loop, which runs no more: now,
+  // while it is noted for the next start.
+  libraryFile_.tellWhatWasKept();
   return failure;
 }
 
 void LibraryManager::startAutoSaveTimer(std::optional<FileFingerprint> asRead) {
-  if (state_) autoSaver_.watch(*state_, autoLibraryURL(), asRead);
+  if (!state_) return;
+  // The user's own file, when the library is in one, is in use already.
+  if (!externalLibraryURL_) libraryFile_.use(autoLibraryURL(), asRead);
+  autoSaver_.watch(*state_);
 }
 
 void LibraryManager::saveExternalBookmark(const QString& path) {

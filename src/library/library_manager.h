@@ -23,6 +23,7 @@
 
 #include "library/import_progress.h"
 #include "library/library_auto_saver.h"
+#include "library/library_file.h"
 #include "library/library_index.h"
 #include "model/cut_path.h"
 #include "model/geometry_types.h"
@@ -33,7 +34,6 @@
 #include "model/sticker_group.h"
 #include "platform/cancel_token.h"
 #include "platform/clock.h"
-#include "platform/owned_file.h"
 #include "platform/uuid.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
@@ -90,10 +90,11 @@ class LibraryManager : public QObject {
   const std::optional<QString>& externalLibraryURL() const { return externalLibraryURL_; }
   // `asKnown`: the file there as just read or written here. A file found there instead when
   // the library is next saved to it was put there by another program, and is moved aside.
+  // The library file in use is the external one from now on, or the automatic one when none.
   void setExternalLibraryURL(std::optional<QString> value,
                              std::optional<FileFingerprint> asKnown = std::nullopt);
-  // The external library's file as this run knows it.
-  OwnedFile& externalLibraryFile() { return externalFile_; }
+  // The library file in use, automatic or external, which every save of the library writes.
+  LibraryFile& libraryFile() { return libraryFile_; }
   int activeScanCount() const { return activeScanCount_; }
   // The files of the imports in flight, and the way to cancel them.
   ImportProgress& importProgress() { return importProgress_; }
@@ -124,18 +125,22 @@ class LibraryManager : public QObject {
   // The window shows before the launch load begins: from now until it ends the library is
   // on its way, so the sidebar shows it loading rather than empty from the first frame.
   void expectLaunchLoad();
+  // How a save someone waits for waits: with the window painting and answering meanwhile, or
+  // blocking, when no event loop runs any more.
+  using Waiting = LibraryAutoSaver::Waiting;
   // Writes the library to the automatic file, or removes that file when there is nothing
-  // to keep; nothing while an external library file is in use. Blocking: after a running
-  // automatic save has ended, the file is written on the calling thread. A failure is only
+  // to keep; nothing while an external library file is in use. Blocking: returns once the
+  // file is written, after the saves under way. A failure is only
   // logged: nothing tries again. Lays down a saved library for tests and benchmarks; the
   // application saves through the automatic saver and saveUnsavedLibrary.
   void saveAutoLibrary(AppState& state);
-  // The save at quit: what changed since the last automatic save, written before returning.
-  // Nothing when the launch load has not finished. Gives why the library could not be saved
-  // (a full disk, launch copies still missing), for the quit to ask what to do; nothing when
-  // it is saved.
-  std::optional<QString> saveUnsavedLibrary();
-  // Writes the library to the external library file; an alert and false on failure.
+  // The save at quit: what changed since the last automatic save, written before returning,
+  // waiting as told. Nothing when the launch load has not finished. Gives why the library
+  // could not be saved (a full disk, launch copies still missing), for the quit to ask what to
+  // do; nothing when it is saved.
+  std::optional<QString> saveUnsavedLibrary(Waiting waiting = Waiting::blocking);
+  // Writes the library to the external library file while the window goes on answering; an
+  // alert and false on failure.
   bool saveExternalLibrary();
   // The save when the process is told to end and nobody can be asked: the changes to the
   // external library file are written to it, else the save at quit. Gives why it failed. What
@@ -300,15 +305,17 @@ class LibraryManager : public QObject {
   // good: a library that holds stickers is replaced by the file at `path` only once the user
   // says so.
   bool mayReplaceLibrary(const QString& path);
-  // saveExternalLibrary's write, with `state_` and the file there; the reason it failed. A
-  // file another program put there since it was read or written here, also while the library
-  // was being written, is moved aside and the user told.
-  std::optional<QString> writeExternalLibrary();
+  // saveExternalLibrary's write, with `state_` and the file there, waiting as told; the reason
+  // it failed. A file another program put there since it was read or written here, also while
+  // the library was being written, is moved aside and the user told.
+  std::optional<QString> writeExternalLibrary(Waiting waiting);
+  // The same with nobody waiting (the rewrite without stray bytes): a failure is shown.
+  QCoro::Task<void> rewriteExternalLibrary();
   // Tells the user that the library `file`, changed by another program, was kept as
   // `keptAs`, and whether the library was then `saved` in its place.
   void tellKeptAside(const QString& file, const QString& keptAs, bool saved);
   // The write of saveAutoLibrary and saveUnsavedLibrary; the reason it failed, or nothing.
-  std::optional<QString> writeAutoLibrary(AppState& state);
+  std::optional<QString> writeAutoLibrary(AppState& state, Waiting waiting);
   // Stickers of a library file that could not be read: the user hears how many, as a save
   // writes the library without them.
   void reportSkippedStickers(std::size_t count, const QString& path);
@@ -384,8 +391,6 @@ class LibraryManager : public QObject {
   bool isScanning_ = false;
   bool isDirty_ = false;
   std::optional<QString> externalLibraryURL_;
-  // The external library file as last read or written here.
-  OwnedFile externalFile_;
   // The external library file is to be saved without its stray bytes once the launch copies
   // are all written.
   bool externalStrayBytesDue_ = false;
@@ -411,6 +416,8 @@ class LibraryManager : public QObject {
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;
+  // Made before the saver, which writes through it, and let go after it.
+  LibraryFile libraryFile_;
   LibraryAutoSaver autoSaver_;
   WorkerPool loader_{QStringLiteral("Library loading"), WorkerPool::Weight::background};
   // The launch load's images still being written.

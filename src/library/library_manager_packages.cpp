@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "library/library_change_watch.h"
 #include "library/library_file_reader.h"
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
@@ -19,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/file_set_aside.h"
+#include "platform/future_outcome.h"
 #include "platform/line_logger.h"
 #include "render/sticker_preview.h"
 #include "state/app_state.h"
@@ -211,15 +213,12 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
   // the library unsaved.
   const std::vector<StickerGroup> groups =
       group ? std::vector<StickerGroup>{*group} : groupsForSaving(*state_);
-  bool changed = false;
-  const QMetaObject::Connection watching =
-      connect(state_, &AppState::libraryChanged, this, [&changed] { changed = true; });
-  const auto stopWatching = qScopeGuard([watching] { disconnect(watching); });
+  const LibraryChangeWatch changes(*state_);
   std::optional<QString> failure;
   std::optional<FileFingerprint> written;
   try {
     // A library of photos takes seconds to encode and write.
-    written = co_await loader_.run([groups, path, images = launchIndex()] {
+    co_await loader_.run([groups, path, images = launchIndex(), apart = group.has_value()] {
       if (images) {
         // Every group's images before any refusal, so that it counts all that are missing.
         std::vector<Sticker> stickers;
@@ -231,10 +230,17 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
           throw missing.refusal("The library");
         }
       }
-      LibraryFileWriter writer;
-      writer.write(groups, path);
-      return writer.lastWritten();
+      // A group is saved apart: the library's writer keeps the texts of the library's file.
+      if (apart) LibraryFileWriter().write(groups, path);
     });
+    if (!group) {
+      // The library goes on in the file written: written by the library file's own writer,
+      // whose texts are then that file's, so that its next save copies them.
+      const LibraryFile::Written outcome =
+          co_await outcomeOf(libraryFile_.write(groups, path, LibraryFile::IfEmpty::writeFile));
+      failure = outcome.failure;
+      written = outcome.file;
+    }
   } catch (const std::exception& error) {
     failure = QString::fromStdString(error.what());
   }
@@ -245,10 +251,11 @@ QCoro::Task<void> LibraryManager::saveLibrary(std::optional<StickerGroup> group)
   }
   if (group) co_return;
   saveExternalBookmark(path);
+  // An automatic save begun before the switch must not put the file back; asked before the
+  // switch, so that it is judged against the automatic file as last written.
+  libraryFile_.removeAfterWrites(autoLibraryURL());
   setExternalLibraryURL(path, written);
-  // An automatic save begun before the switch must not put the file back.
-  autoSaver_.removeAfterWrites(autoLibraryURL());
-  setIsDirty(changed);
+  setIsDirty(changes.changed());
 }
 
 QCoro::Task<void> LibraryManager::loadLibrary() {
@@ -314,9 +321,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   for (const NamedStickers& group : groups) loaded.push_back({group.groupName, group.stickers});
   addGroups(loaded, std::nullopt, state);
   saveExternalBookmark(path);
+  // An automatic save begun before the switch must not put the file back; asked before the
+  // switch, so that it is judged against the automatic file as last written.
+  libraryFile_.removeAfterWrites(autoLibraryURL());
   setExternalLibraryURL(path, asRead);
-  // An automatic save begun before the switch must not put the file back.
-  autoSaver_.removeAfterWrites(autoLibraryURL());
   setIsDirty(false);
   if (skipped > 0) reportSkippedStickers(skipped, path);
   if (stray.count > 0) {

@@ -1,7 +1,5 @@
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <exception>
 #include <map>
@@ -25,6 +23,7 @@
 #include "state/document_file.h"
 #include "state/document_texts.h"
 #include "state/recent_documents.h"
+#include "state/work_wait.h"
 
 namespace glimra {
 namespace {
@@ -248,24 +247,6 @@ bool AppState::saveAs() {
   return writeDocument(withExtensionIfNone(*chosen, layoutExtension()));
 }
 
-namespace {
-
-// Runs the event loop until the write has ended: the window paints and timers, signals and
-// files handed over go on meanwhile.
-void waitWhileWriting(QFuture<LayoutWriter::Outcome> written) {
-  if (written.isFinished()) return;
-  const DelayedBusyCursor busy;
-  QEventLoop loop;
-  QFutureWatcher<LayoutWriter::Outcome> watcher;
-  QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-  watcher.setFuture(written);
-  if (!written.isFinished()) loop.exec();
-  // The loop also ends when the application is told to end.
-  written.waitForFinished();
-}
-
-}  // namespace
-
 bool AppState::writeDocument(const QString& target) {
   // Once the ending has begun, it keeps the layout and notes the layout's file as the saves
   // left it; a save after that (a "Save changes?" answered Save saving again what landed
@@ -280,7 +261,7 @@ bool AppState::writeDocument(const QString& target) {
   documentFiles_.beginSaving();
   const std::shared_ptr<PendingSave> save = startSave(path, true);
   const QPointer<AppState> self(this);
-  waitWhileWriting(save->written);
+  waitWhileWorking(QFuture<void>(save->written));
   if (!self) return false;
   // The window back first, so that a failure's alert returns the keyboard to it.
   documentFiles_.endSaving();

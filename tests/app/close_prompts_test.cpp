@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
 #include "delegate_fixture.h"
+#include "library/library_file_reader.h"
 
 namespace glimra::testing {
 namespace {
@@ -51,6 +56,57 @@ TEST_F(ClosePrompts, QuestionsBeforeTheWindowClosesOrTheApplicationQuits) {
             << "a quit cancelled gives up no change, whatever the document's answer was";
       }
     }
+  }
+}
+
+// The library's save at the quit, the user's own file answered Save or the automatic file's
+// unsaved changes, is written on the library file's own thread behind the writes already
+// asked, while the window's event loop goes on; the quit waits for it and the file is whole.
+TEST_F(ClosePrompts, TheQuitSavesTheLibraryOffTheWindowsThread) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the user's own library" : "the automatic library");
+    restart();
+    launch();
+    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+    QString file = LibraryManager::autoLibraryURL();
+    if (own) {
+      file = input("Mine.glimlib");
+      dialogs.saveAnswers.push_back(file);
+      finish(manager->saveLibrary(std::nullopt));
+      ASSERT_EQ(manager->externalLibraryURL(), file);
+      dialogs.alertAnswers = {{save}};
+    } else {
+      manager->startAutoSaveTimer();
+    }
+    manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+
+    LibraryFile& library = manager->libraryFile();
+    const QThread* writing = nullptr;
+    library.ownedFile().atMoments({.beforePlace = [&] { writing = QThread::currentThread(); }});
+    // The library's thread is held by a write asked before: the quit's save queues behind it.
+    QSemaphore entered;
+    QSemaphore release;
+    library.run([&] {
+      entered.release();
+      release.tryAcquire(1, kEventWaitCapMs);
+    });
+    ASSERT_TRUE(entered.tryAcquire(1, kEventWaitCapMs));
+    bool answeredMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+      answeredMeanwhile = true;
+      EXPECT_FALSE(fileBytes(file).contains("\"name\": \"Tom\""));
+      release.release();
+    });
+
+    EXPECT_TRUE(delegate.terminateReply());
+    library.ownedFile().atMoments({});
+    EXPECT_TRUE(answeredMeanwhile) << "the event loop waited for the library's write";
+    EXPECT_NE(writing, nullptr);
+    EXPECT_NE(writing, QThread::currentThread());
+    EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
+    EXPECT_NO_THROW(LibraryFileReader::read(file));
+    if (own) EXPECT_FALSE(manager->isDirty());
   }
 }
 

@@ -24,11 +24,7 @@ struct AutoSaverFixture : LibraryFixture {
   QSemaphore release;
   std::vector<QString> reported;
   int savedCalls = 0;
-  LibraryAutoSaver saver{LibraryAutoSaver::Hooks{
-      .snapshot = [this] { return state->library().groups(); },
-      .mayWrite = [] { return true; },
-      .saved = [this] { ++savedCalls; },
-      .failed = [this](const QString& reason) { reported.push_back(reason); },
+  LibraryFile file{LibraryFile::Hooks{
       .write =
           [this](const std::vector<StickerGroup>& groups, const QString& path,
                  const PlaceFile& place) {
@@ -47,8 +43,18 @@ struct AutoSaverFixture : LibraryFixture {
             written.push_back(std::move(names));
           },
   }};
+  LibraryAutoSaver saver{
+      file, LibraryAutoSaver::Hooks{
+                .snapshot = [this] { return state->library().groups(); },
+                .mayWrite = [] { return true; },
+                .saved = [this] { ++savedCalls; },
+                .failed = [this](const QString& reason) { reported.push_back(reason); },
+            }};
 
-  AutoSaverFixture() { saver.watch(*state, folder.filePath("library.glimlib")); }
+  AutoSaverFixture() {
+    file.use(folder.filePath("library.glimlib"), std::nullopt);
+    saver.watch(*state);
+  }
 
   void addGroup(const std::string& name) {
     state->updateLibrary([&](std::vector<StickerGroup>& library) {
@@ -141,7 +147,7 @@ TEST_F(AutoSaverFixture, AFailedWriteIsReportedOnceRetriedAndNeverCountedAsSaved
   EXPECT_EQ(savedCalls, 1);
 }
 
-TEST_F(AutoSaverFixture, WriteNowWaitsForTheRunningWriteAndCatchesUp) {
+TEST_F(AutoSaverFixture, ASaveNowIsWrittenAfterTheRunningWriteAndCatchesUp) {
   holdWrites = true;
   addGroup("A");
   clock.advance(seconds(3));
@@ -149,7 +155,8 @@ TEST_F(AutoSaverFixture, WriteNowWaitsForTheRunningWriteAndCatchesUp) {
   addGroup("B");
   holdWrites = false;
   release.release();
-  saver.writeNow(state->library().groups(), folder.filePath("library.glimlib"));
+  EXPECT_FALSE(saver.saveNow(state->library().groups(), folder.filePath("library.glimlib"),
+                             LibraryAutoSaver::Waiting::blocking));
   ASSERT_EQ(writeCount(), 2u);
   EXPECT_EQ(written[1], (std::vector<std::string>{"A", "B"}));
   EXPECT_FALSE(saver.hasUnsavedChanges());
@@ -165,11 +172,11 @@ TEST_F(AutoSaverFixture, AFileRemovedWhileASaveIsUnderWayStaysRemoved) {
   addGroup("A");
   clock.advance(seconds(3));
   ASSERT_TRUE(entered.tryAcquire(1, 10000));
-  saver.removeAfterWrites(path);
+  file.removeAfterWrites(path);
   holdWrites = false;
   release.release();
   settleWrites();
-  saver.waitForWrite();
+  file.waitForWrites();
   EXPECT_EQ(writeCount(), 1u);
   EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -54,6 +54,8 @@ struct StorageFixture : LibraryFixture {
     dialogs.saveAnswers.push_back(mine);
     finish(manager->saveLibrary(std::nullopt));
     EXPECT_EQ(manager->externalLibraryURL(), mine);
+    // The switch from the automatic file is made on the library file's thread.
+    manager->libraryFile().waitForWrites();
     return mine;
   }
   // The library's changes saved to that file: by the user, or by the automatic save.
@@ -80,6 +82,13 @@ struct StorageFixture : LibraryFixture {
     while (manager && manager->autoSaver().isSaving() && timer.elapsed() < kEventWaitCap.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    settleLibraryWrites();
+  }
+  // Lets the writes asked of the library file (a rewrite nobody waits for) end and be taken up.
+  void settleLibraryWrites() {
+    if (!manager) return;
+    manager->libraryFile().waitForWrites();
+    QCoreApplication::processEvents();
   }
 
   // The launch load to its end, the images' scratch copies included.
@@ -780,7 +789,7 @@ TEST_F(StorageFixture, AVersionPutInPlaceWhileTheLibraryIsWrittenIsKept) {
   for (const bool own : {false, true}) {
     SCOPED_TRACE(own ? "the user's own library" : "the automatic library");
     const QString file = libraryFileInUse(own);
-    OwnedFile& owned = own ? manager->externalLibraryFile() : manager->autoSaver().ownedFile();
+    OwnedFile& owned = manager->libraryFile().ownedFile();
     // The written file is whole beside its target: what another program does now is found by
     // nothing but a look just before the rename.
     owned.atMoments({.beforePlace = [&] {
@@ -818,7 +827,7 @@ TEST_F(StorageFixture, AVersionRenamedInAtAnyMomentOfALibrarySaveIsKept) {
   startFromTheSavedLibrary();
   for (const bool own : {false, true}) {
     const QString file = libraryFileInUse(own);
-    OwnedFile& owned = own ? manager->externalLibraryFile() : manager->autoSaver().ownedFile();
+    OwnedFile& owned = manager->libraryFile().ownedFile();
     const auto putTheirs = [&] { renameTheirsTo(file); };
     const auto save = [&](const std::string& from, const QString& to) {
       manager->renameSticker(stickerNamed(from).id, to, nullptr);
@@ -863,11 +872,11 @@ TEST_F(StorageFixture, AVersionRenamedInAtAnyMomentOfALibrarySaveIsKept) {
 TEST_F(StorageFixture, AVersionRenamedInJustBeforeAnEmptyLibraryIsRemovedIsKept) {
   startFromTheSavedLibrary();
   const QString file = LibraryManager::autoLibraryURL();
-  manager->autoSaver().ownedFile().atMoments({.beforePlace = [&] { renameTheirsTo(file); }});
+  manager->libraryFile().ownedFile().atMoments({.beforePlace = [&] { renameTheirsTo(file); }});
   dialogs.alertAnswers = {{}};
   state->setLibrary({});
   advanceAndSave(LibraryAutoSaver::kQuietDelay);
-  manager->autoSaver().ownedFile().atMoments({});
+  manager->libraryFile().ownedFile().atMoments({});
 
   EXPECT_FALSE(QFileInfo::exists(file));
   const QFileInfo info(file);
@@ -1133,6 +1142,7 @@ TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) 
             "The whole file was kept as \u201C" +
                 kept[0] + "\u201D in \u201C" + QFileInfo(input("Mine.glimlib")).absolutePath() +
                 "\u201D.");
+  settleLibraryWrites();
   EXPECT_EQ(LibraryFileReader::read(input("Mine.glimlib")).strayBytes.count, 0)
       << "saved without them, so the next start does not tell again";
   EXPECT_FALSE(manager->isDirty());
@@ -1182,6 +1192,45 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   EXPECT_TRUE(manager->isDirty()) << "changes to the external file are still unsaved";
   EXPECT_TRUE(manager->saveExternalLibrary());
   EXPECT_FALSE(manager->isDirty());
+}
+
+// The library's file, automatic or the user's own, has one writer, kept from one save to the
+// next whatever the file: the texts of the images Save Library… wrote are copied by the next
+// save of the user's file rather than read and encoded again. An image file rewritten in
+// place with its size and time as they were shows which: its new bytes are in no save.
+TEST_F(StorageFixture, TheUsersOwnLibraryIsSavedByTheWriterKeptFromTheSaveBefore) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QString image = QString::fromStdString(*stickerNamed("cat").fileURL);
+  const QByteArray before = fileBytes(image);
+  dialogs.saveAnswers.push_back(input("Mine"));
+  finish(manager->saveLibrary(std::nullopt));
+  const QString mine = input("Mine.glimlib");
+  ASSERT_EQ(manager->externalLibraryURL(), mine);
+
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(image), &info), 0);
+  QByteArray other = before;
+  std::reverse(other.begin(), other.end());
+  writeBytes(image, other);
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(image), times, 0), 0);
+  // Saved as the quit question's Save does, then as the ending at a signal does.
+  const Uuid dog = stickerNamed("dog").id;
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "the ending" : "the quit question");
+    const std::string name = ending ? "Max" : "Rex";
+    manager->renameSticker(dog, QString::fromStdString(name), nullptr);
+    if (ending) {
+      EXPECT_FALSE(manager->saveWithoutQuestions());
+    } else {
+      EXPECT_TRUE(manager->saveExternalLibrary());
+    }
+    const QByteArray saved = fileBytes(mine);
+    EXPECT_TRUE(saved.contains(QByteArray::fromStdString("\"name\": \"" + name + "\"")));
+    EXPECT_TRUE(saved.contains(before.toBase64())) << "the text written before was copied";
+    EXPECT_FALSE(saved.contains(other.toBase64())) << "the image was encoded again";
+  }
 }
 
 // The file is written on a worker: a change made meanwhile is not in it, and stays unsaved.

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QThreadPool>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "library/library_file_writer.h"
+#include "model/sticker_group.h"
+#include "platform/file_fingerprint.h"
+#include "platform/file_io.h"
+#include "platform/owned_file.h"
+
+namespace glimra {
+
+// The library file in use, the automatic one or the user's own: where it is, the version of
+// it this run last read or wrote, and the writer kept from one save to the next, whose image
+// texts let a save copy what it wrote before rather than encode it again. Every write and
+// removal runs on a thread of its own, one after another in the order asked, so the window
+// goes on answering while a library of photos is written; the automatic saves, the saves of
+// the user's own file and Save Library… all go through it.
+class LibraryFile : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Hooks {
+    // A file another program put at `path` since Glimra last read or wrote it was moved to
+    // `keptAs` rather than written over or removed, and the library was then `saved` in its
+    // place or not (main thread, from the event loop).
+    std::function<void(const QString& path, const QString& keptAs, bool saved)> keptAside;
+    // The writing, with how the file is to be placed (as writeFileAtomically's `place`); the
+    // kept writer's when empty.
+    std::function<void(const std::vector<StickerGroup>&, const QString&, const PlaceFile& place)>
+        write;
+  };
+
+  explicit LibraryFile(Hooks hooks = {}, QObject* parent = nullptr);
+  // Waits for the writes under way.
+  ~LibraryFile() override;
+  LibraryFile(const LibraryFile&) = delete;
+  LibraryFile& operator=(const LibraryFile&) = delete;
+
+  // From now on the library is kept in `path`, whose file is `asKnown` as just read or
+  // written there (nothing when there is none), for the writes asked after this.
+  void use(QString path, std::optional<FileFingerprint> asKnown);
+  // The file in use, as last asked (main thread); empty before the first.
+  const QString& path() const { return path_; }
+
+  // What a library with no groups leaves: the automatic library no file, the user's own an
+  // empty library.
+  enum class IfEmpty { removeFile, writeFile };
+  // How a write ended: the reason it failed, or the file it left.
+  struct Written {
+    std::optional<QString> failure;
+    std::optional<FileFingerprint> file;
+  };
+  // Writes `groups` to `path` after every write asked before. A write of the file in use keeps
+  // a file another program put there, also while the library was being written. A caller with
+  // no event loop to run (the ending) takes the result, which blocks until the write has ended.
+  QFuture<Written> write(std::vector<StickerGroup> groups, QString path, IfEmpty ifEmpty);
+
+  // Removes `path` once every write under way or queued has ended, so that none puts it back:
+  // for when the library has moved to another file.
+  void removeAfterWrites(const QString& path);
+
+  // Texts of the library file at `path` that hold images of the library, for the writes to
+  // copy rather than encode those images again (the file read at launch).
+  void useImageTexts(KnownImageTexts texts, QString path);
+
+  // Runs `job` on the writing thread after everything asked before; for tests that hold it
+  // too. A wait for the future blocks until the job has run there: it never takes the job
+  // over to run it on the waiting thread, ahead of the jobs asked before, as a wait for
+  // QtConcurrent's own future does with a job not yet started.
+  template <class Job>
+  QFuture<std::invoke_result_t<Job>> run(Job job) {
+    using Result = std::invoke_result_t<Job>;
+    const auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    pool_.start([promise, job = std::move(job)]() mutable {
+      try {
+        if constexpr (std::is_void_v<Result>) {
+          job();
+        } else {
+          promise->addResult(job());
+        }
+      } catch (...) {
+        // Thrown again to whoever takes the result.
+        promise->setException(std::current_exception());
+      }
+      promise->finish();
+    });
+    return promise->future();
+  }
+  // Blocks until every write asked so far has ended.
+  void waitForWrites() { pool_.waitForDone(); }
+  // Tells now what the writes that ended kept aside, for when the event loop runs no more.
+  void tellWhatWasKept();
+
+  // The file in use as the writes know it.
+  OwnedFile& ownedFile() { return file_; }
+
+  // Writes the groups as a library package to `path`, or removes the file when there are
+  // none, on this thread with a writer of its own: a library laid down for tests and
+  // benchmarks. Throws FileError.
+  static void writeOnce(const std::vector<StickerGroup>& groups, const QString& path);
+
+ private:
+  // The writing of `write`, on the writing thread; gives the memory it used back to the
+  // system whatever the outcome. Throws FileError.
+  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path, IfEmpty ifEmpty);
+  // Hands where a file changed elsewhere was kept to the main thread, to be told.
+  void tellKeptAside(const QString& path, const QString& keptAs, bool saved);
+
+  Hooks hooks_;
+  QString path_;
+  // The file in use, and the file the writer's texts are in, as the writing thread knows them.
+  QString writtenPath_;
+  QString textsIn_;
+  // Used only on the writing thread.
+  LibraryFileWriter writer_;
+  // The file in use as last read or written here.
+  OwnedFile file_;
+  QThreadPool pool_;
+};
+
+}  // namespace glimra
