@@ -43,8 +43,14 @@ class AutoTracer {
 
   // The image in the file for tracing at no more than `maximumImageDimension` pixels. A JPEG
   // is decoded at the smallest of its built-in scales (eighths) whose longer side is still
-  // at least that, a fraction of the cost of a full decode; any other file as loadImage.
+  // at least that, a fraction of the cost of a full decode; a drawing (SVG) is drawn with its
+  // longer side that long; any other file as loadImage.
   static std::optional<QImage> loadImageForTracing(const QString& path, int maximumImageDimension);
+
+  // An SVG drawing drawn with its longer side `longerSide` pixels. Read at its stated size (96
+  // per inch) a stroke of a fraction of a millimetre is a pixel or less, and traces as a line
+  // of no width that the cut then runs along or drops. Nothing for any other file.
+  static std::optional<QImage> drawVectorImage(const QString& path, int longerSide);
 
   // A JPEG decoded at the smallest of its built-in scales whose longer side is still at least
   // `minimumLongerSide`. Nothing for any other file, a JPEG with orientation metadata, or one

@@ -26,7 +26,22 @@ std::optional<QImage> AutoTracer::loadImage(const QString& path) {
 std::optional<QImage> AutoTracer::loadImageForTracing(const QString& path,
                                                       int maximumImageDimension) {
   if (auto shrunk = decodeShrunkJPEG(path, maximumImageDimension)) return shrunk;
+  if (auto drawn = drawVectorImage(path, maximumImageDimension)) return drawn;
   return loadImage(path);
+}
+
+std::optional<QImage> AutoTracer::drawVectorImage(const QString& path, int longerSide) {
+  QImageReader reader(path);
+  const QByteArray format = reader.format();
+  if (format != "svg" && format != "svgz") return std::nullopt;
+  const QSize stated = reader.size();
+  if (!stated.isValid() || stated.isEmpty() || longerSide <= 0) return std::nullopt;
+  const double scale = double(longerSide) / std::max(stated.width(), stated.height());
+  reader.setScaledSize(QSize(std::max(1, qRound(stated.width() * scale)),
+                             std::max(1, qRound(stated.height() * scale))));
+  QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  return image;
 }
 
 std::optional<QSize> AutoTracer::scalableJPEGSize(QImageReader& reader) {

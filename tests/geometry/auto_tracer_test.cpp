@@ -4,6 +4,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
@@ -494,6 +495,36 @@ TEST(AutoTracerLoad, ReadsImageFilesAndRefusesOthers) {
   EXPECT_EQ(qAlpha(loaded->pixel(5, 5)), 128);
   EXPECT_FALSE(AutoTracer::loadImage(junk));
   EXPECT_FALSE(AutoTracer::loadImage(folder.filePath("missing.png")));
+}
+
+// A drawing is traced at the size a photo is, not at its stated 96 per inch: a bar of 13 x 9 mm
+// with two strokes 0.3 mm wide rising from one end would be 49 pixels wide, each stroke a pixel
+// at most, and its trace a line of no width that the knife runs along.
+TEST(AutoTracerLoad, ADrawingIsDrawnAtTheTracingSize) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString svg = folder.filePath("bar.svg");
+  {
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm" viewBox="0 0 13 9">
+<path d="M0 9 L0 0 L0.3 0 L0.3 8.4 L0.85 8.4 L0.85 0 L1.15 0 L1.15 8.4 L13 8.4 L13 9 Z"/></svg>)");
+  }
+  const auto drawn = AutoTracer::loadImageForTracing(svg, AutoTracer::kImportMaximumImageDimension);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(std::max(drawn->width(), drawn->height()), AutoTracer::kImportMaximumImageDimension);
+  // In the proportions it is shown in, those of its stated size in whole pixels.
+  const QSize stated = QImageReader(svg).size();
+  EXPECT_NEAR(double(drawn->width()) / drawn->height(), double(stated.width()) / stated.height(),
+              0.005);
+  // Half-way up, only the two strokes have ink: each some 35 pixels wide.
+  const int row = drawn->height() / 2;
+  int inked = 0;
+  for (int x = 0; x < drawn->width(); ++x) inked += qAlpha(drawn->pixel(x, row)) > 128 ? 1 : 0;
+  const double strokePixels = 0.3 / 13 * drawn->width();
+  EXPECT_NEAR(inked, 2 * strokePixels, 4);
+  EXPECT_FALSE(AutoTracer::drawVectorImage(folder.filePath("missing.svg"), 100));
 }
 
 }  // namespace
