@@ -26,7 +26,6 @@ DevicePickerPresence::DevicePickerPresence(AppState& state, QObject* parent)
 }
 
 bool DevicePickerPresence::shouldShowDevicePicker() const {
-  if (held_) return false;
   return glimra::shouldShowDevicePicker(state_.showDevicePicker(), pickerDismissed_,
                                         isDisconnected(state_));
 }
@@ -34,12 +33,6 @@ bool DevicePickerPresence::shouldShowDevicePicker() const {
 void DevicePickerPresence::dismiss() {
   pickerDismissed_ = true;
   state_.setShowDevicePicker(false);
-  emit changed();
-}
-
-void DevicePickerPresence::setHeld(bool held) {
-  if (held_ == held) return;
-  held_ = held;
   emit changed();
 }
 
