@@ -76,6 +76,9 @@ GlimraApp::GlimraApp(Services services)
   mainWindow_ = std::make_unique<MainWindowView>(*state_, *library_, *toolbarMode_, defaults_,
                                                  nullptr, clock_);
   mainWindow_->resize(1400, 900);
+  // An alert of the launch (a layout recovered, a library that could not be read) asks first;
+  // the picker, which asks for a printer, comes up after it rather than beneath it.
+  mainWindow_->canvas()->holdDevicePicker(true);
   if (qtDialogs_) qtDialogs_->setParent(mainWindow_.get());
   delegate_->setMainWindow(mainWindow_.get(), &mainWindow_->undoManager());
 
@@ -195,6 +198,7 @@ QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
   // alert says whatever replaces it.
   co_await delegate_->reopenRecoveredLayout();
   if (!self) co_return;
+  mainWindow_->canvas()->holdDevicePicker(false);
   delegate_->launchLibraryLoading = false;
   delegate_->launchLibraryLoaded = true;
   delegate_->flushPendingOpenURLs();

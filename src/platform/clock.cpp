@@ -15,6 +15,10 @@ SleepAwaiter Clock::sleep(Duration delay, CancelToken cancel) {
   return SleepAwaiter(*this, delay, std::move(cancel));
 }
 
+SleepAwaiter Clock::sleep(Duration delay, const QObject& owner) {
+  return SleepAwaiter(*this, delay, CancelToken(), &owner);
+}
+
 SystemClock::SystemClock(QObject* parent) : QObject(parent) {}
 
 SystemClock::~SystemClock() = default;
@@ -55,13 +59,16 @@ struct SleepAwaiter::State {
   std::coroutine_handle<> handle;
   Clock::TimerId timer = 0;
   int cancelCallback = 0;
+  QMetaObject::Connection ownerGone;
   bool completed = false;
 };
 
-SleepAwaiter::SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel)
+SleepAwaiter::SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel,
+                           const QObject* owner)
     : clock_(&clock),
       delay_(delay),
       cancel_(std::move(cancel)),
+      owner_(owner),
       state_(std::make_shared<State>()) {}
 
 SleepAwaiter::~SleepAwaiter() {
@@ -69,6 +76,7 @@ SleepAwaiter::~SleepAwaiter() {
   state_->handle = nullptr;
   if (state_->timer != 0) clock_->stop(state_->timer);
   if (state_->cancelCallback != 0) cancel_.removeCallback(state_->cancelCallback);
+  QObject::disconnect(state_->ownerGone);
 }
 
 bool SleepAwaiter::await_ready() const {
@@ -104,6 +112,14 @@ void SleepAwaiter::await_suspend(std::coroutine_handle<> handle) {
       later->timer = 0;
       std::exchange(later->handle, nullptr).resume();
     });
+  });
+  if (!owner_) return;
+  // At once rather than from the clock: nothing may run the clock after the owner has gone.
+  state_->ownerGone = QObject::connect(owner_, &QObject::destroyed, [weak, clock] {
+    const auto state = weak.lock();
+    if (!state || !state->handle) return;
+    if (state->timer != 0) clock->stop(std::exchange(state->timer, 0));
+    std::exchange(state->handle, nullptr).resume();
   });
 }
 

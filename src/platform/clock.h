@@ -36,6 +36,12 @@ class Clock {
   // `co_await clock.sleep(d, token)`: resumes after `d`, or soon after `token` is
   // cancelled; gives true when the whole delay passed.
   SleepAwaiter sleep(Duration delay, CancelToken cancel = CancelToken());
+
+  // As above, but the sleep is `owner`'s own: it ends at once, giving false, when `owner` is
+  // destroyed. A clock may never run again once the object that slept and the event loop have
+  // gone, which would leave the coroutine and every one awaiting it suspended for good. It
+  // resumes as `owner` goes, once QPointers to it read null and its members are gone.
+  SleepAwaiter sleep(Duration delay, const QObject& owner);
 };
 
 // The real clock: Qt timers on the thread that schedules. A timer is one started on the clock
@@ -67,7 +73,8 @@ class SystemClock final : public QObject, public Clock {
 
 class SleepAwaiter {
  public:
-  SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel);
+  SleepAwaiter(Clock& clock, Clock::Duration delay, CancelToken cancel,
+               const QObject* owner = nullptr);
   SleepAwaiter(SleepAwaiter&& other) noexcept = default;
   SleepAwaiter& operator=(SleepAwaiter&&) = delete;
   ~SleepAwaiter();
@@ -82,6 +89,7 @@ class SleepAwaiter {
   Clock* clock_;
   Clock::Duration delay_;
   CancelToken cancel_;
+  const QObject* owner_;
   std::shared_ptr<State> state_;
 };
 

@@ -180,7 +180,7 @@ QCoro::Task<void> PrintController::scanForPrinters() {
   mergeBLEDevices();
   resolveMissingBLESerials();
   refreshDevices();
-  co_await clock_.sleep(kManualScanDuration);
+  co_await clock_.sleep(kManualScanDuration, *this);
   if (!self) co_return;
   preservingDevicesDuringManualScan_ = false;
   setForegroundScanning(false);

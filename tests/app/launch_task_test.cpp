@@ -9,13 +9,17 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "app_fixture.h"
 #include "library/library_manager.h"
+#include "platform/json.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/layout_recovery.h"
+#include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/device_picker_view.h"
 #include "ui/mainwindow/library_sidebar_header.h"
 #include "ui/mainwindow/library_sidebar_view.h"
 #include "ui/mainwindow/main_window_view.h"
@@ -112,6 +116,31 @@ TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
   EXPECT_TRUE(readInTheBackground) << "read on a worker, the window taking no edits meanwhile";
   EXPECT_TRUE(app->mainWindow().centralWidget()->isEnabled());
   EXPECT_TRUE(app->delegate().pendingOpenURLs.isEmpty());
+}
+
+// An alert of the launch asks first: the printer picker, which asks for a printer too, comes up
+// once the alert has been answered, not beneath it.
+TEST_F(LaunchFixture, TheLaunchsAlertComesBeforeThePrinterPicker) {
+  json::Value note = json::Value::object();
+  note["title"] = "Trip";
+  note["failure"] = "The disk was full.";
+  UserDefaults::standard().setValue("recoveredLayout", std::move(note));
+  const auto app = makeApp();
+  const auto pickerShown = [&app] {
+    const auto pickers = app->mainWindow().canvas()->findChildren<DevicePickerView*>();
+    return std::any_of(pickers.begin(), pickers.end(),
+                       [](const DevicePickerView* picker) { return picker->isVisible(); });
+  };
+  std::optional<bool> shownUnderTheAlert;
+  dialogs.alertAnswers = {{}};
+  dialogs.duringAlert = [&] { shownUnderTheAlert = pickerShown(); };
+  app->show();
+  EXPECT_FALSE(pickerShown()) << "up before the alert";
+  waitForLibrary(*app);
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(shownUnderTheAlert, false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(pickerShown()) << "the alert answered, no printer connected";
 }
 
 // The times a file is put in place under its name, as an atomic write does, counted by the

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <QPointer>
 #include <QThread>
+#include <memory>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/future_outcome.h"
@@ -109,6 +112,36 @@ TEST(Clock, CancelWakesASleepEarlyButNotInsideCancel) {
   auto late = [&]() -> QCoro::Task<void> { already = co_await clock.sleep(1s, token); };
   auto lateTask = late();
   EXPECT_EQ(already, false);  // a cancelled token does not sleep at all
+}
+
+// An object's own sleep ends as the object goes, with no clock left to run: the coroutine, and
+// the ones awaiting it, finish rather than staying suspended, and see the object gone.
+TEST(Clock, ASleepOfAnObjectsOwnEndsAsTheObjectGoes) {
+  VirtualClock clock;
+  auto owner = std::make_unique<QObject>();
+  std::optional<bool> whole;
+  bool ownerSeenGone = false;
+  auto sleeper = [&](QPointer<QObject> self) -> QCoro::Task<void> {
+    whole = co_await clock.sleep(10s, *self);
+    ownerSeenGone = self.isNull();
+  };
+  auto outer = [&]() -> QCoro::Task<void> { co_await sleeper(owner.get()); };
+  auto task = outer();
+  clock.advance(1s);
+  EXPECT_FALSE(whole);
+  owner.reset();
+  EXPECT_EQ(whole, false);
+  EXPECT_TRUE(ownerSeenGone);
+  EXPECT_TRUE(task.isReady());
+  EXPECT_EQ(clock.pendingTimers(), 0u);
+
+  // Its owner still there, the sleep runs its course as any other.
+  owner = std::make_unique<QObject>();
+  auto kept = sleeper(owner.get());
+  clock.advance(10s);
+  EXPECT_EQ(whole, true);
+  owner.reset();
+  EXPECT_TRUE(kept.isReady());
 }
 
 TEST(Clock, SystemClockSleepsForReal) {

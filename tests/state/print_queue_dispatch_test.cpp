@@ -355,7 +355,13 @@ TEST_F(PrintQueueDispatch, APrinterScanRunsTwoManualScansAndShowsItsProgress) {
   EXPECT_TRUE(scan->finished);
   EXPECT_FALSE(state.isScanningPrinters());
 
+  // The controller going ends a scan under way at once: nothing may run the clock after it.
+  const auto cutShort = start(state.onScanPrinters());
+  run(3s);
   controller.reset();
+  EXPECT_TRUE(cutShort->finished);
+  EXPECT_FALSE(state.isScanningPrinters());
+
   const auto orphan = start(state.onScanPrinters());
   clock.settle();
   EXPECT_TRUE(orphan->finished);

@@ -448,6 +448,10 @@ void CanvasWidget::showCanvasMenu(const QPoint& globalPosition) {
   }
 }
 
+void CanvasWidget::holdDevicePicker(bool held) {
+  pickerPresence_->setHeld(held);
+}
+
 void CanvasWidget::syncDevicePicker() {
   if (!pickerPresence_->shouldShowDevicePicker()) {
     if (devicePicker_) {

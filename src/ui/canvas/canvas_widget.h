@@ -67,6 +67,8 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   void setShowsToolbarLabels(bool showsLabels);
   // A drag of stickers or files hovers over the sheet.
   void setDragOver(bool stickerDragOver, bool fileDragOver);
+  // While held, the printer picker does not come up: the questions of the launch come first.
+  void holdDevicePicker(bool held);
 
   CanvasInteraction& interaction() { return *interaction_; }
   SheetDrop& sheetDrop() { return *drop_; }

@@ -26,6 +26,7 @@ DevicePickerPresence::DevicePickerPresence(AppState& state, QObject* parent)
 }
 
 bool DevicePickerPresence::shouldShowDevicePicker() const {
+  if (held_) return false;
   return glimra::shouldShowDevicePicker(state_.showDevicePicker(), pickerDismissed_,
                                         isDisconnected(state_));
 }
@@ -33,6 +34,12 @@ bool DevicePickerPresence::shouldShowDevicePicker() const {
 void DevicePickerPresence::dismiss() {
   pickerDismissed_ = true;
   state_.setShowDevicePicker(false);
+  emit changed();
+}
+
+void DevicePickerPresence::setHeld(bool held) {
+  if (held_ == held) return;
+  held_ = held;
   emit changed();
 }
 

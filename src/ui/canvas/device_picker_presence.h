@@ -22,6 +22,8 @@ class DevicePickerPresence : public QObject {
   bool pickerDismissed() const { return pickerDismissed_; }
   // The picker's way out: the close button, Continue, Escape and its own dismissal.
   void dismiss();
+  // Held, it shows in no case; let go, as the rules above say.
+  void setHeld(bool held);
 
  signals:
   // Whether the picker should show may have changed.
@@ -32,6 +34,7 @@ class DevicePickerPresence : public QObject {
 
   AppState& state_;
   bool pickerDismissed_ = false;
+  bool held_ = false;
   bool disconnected_;
 };
 
