@@ -26,6 +26,15 @@
 
 namespace glimra::testing {
 
+AppHarness::OwnDataHome::OwnDataHome() : before_(qgetenv("XDG_DATA_HOME")) {
+  EXPECT_TRUE(folder_.isValid());
+  qputenv("XDG_DATA_HOME", folder_.path().toUtf8());
+}
+
+AppHarness::OwnDataHome::~OwnDataHome() {
+  qputenv("XDG_DATA_HOME", before_);
+}
+
 AppHarness::AppHarness() {
   // The launch's update check and announcement ask a closed local port, never the network.
   UserDefaults::standard().setText("announcementFeedBaseURL", "http://127.0.0.1:9");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -56,6 +58,19 @@ class AppHarness {
   bool screenshot(const QString& path);
 
  private:
+  // A data folder of the harness's own for as long as it lasts, as a new user has: the library
+  // an earlier test's application left there, saved or not as its timing fell, is not this one's.
+  class OwnDataHome {
+   public:
+    OwnDataHome();
+    ~OwnDataHome();
+
+   private:
+    QTemporaryDir folder_;
+    QByteArray before_;
+  };
+
+  OwnDataHome dataHome_;
   VirtualClock clock_;
   FakeDialogs dialogs_;
   FakeUsbSource* usb_ = nullptr;
