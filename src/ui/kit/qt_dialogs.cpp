@@ -1,6 +1,7 @@
 #include "ui/kit/qt_dialogs.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <QAbstractItemView>
@@ -89,6 +90,15 @@ void setUpOpenDialog(QFileDialog& dialog, const OpenPanel& panel) {
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
 }
 
+// A file dialog that saves what `panel` asks for.
+void setUpSaveDialog(QFileDialog& dialog, const SavePanel& panel) {
+  dialog.setWindowTitle(panel.title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QString filter = nameFilter(panel.allowedSuffixes);
+  if (!filter.isEmpty()) dialog.setNameFilter(filter);
+  if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());
+}
+
 // A kept dialog shown again starts as a new one would, with no file chosen: what was chosen
 // last would otherwise still be selected, and be what its Open button gives.
 void clearChoice(QFileDialog& dialog) {
@@ -147,18 +157,17 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
 }
 
 QStringList QtDialogs::chooseFilesToOpen(const OpenPanel& panel) {
+  const QString key = QStringList{QStringLiteral("open"),
+                                  panel.title,
+                                  panel.allowedSuffixes.join(QLatin1Char(' ')),
+                                  QString::number(panel.chooseFolders),
+                                  QString::number(panel.allowsMultiple),
+                                  panel.message,
+                                  panel.prompt}
+                          .join(QLatin1Char('\n'));
   std::unique_ptr<QFileDialog> own;
-  QFileDialog* dialog = keptOpenDialog(panel);
-  if (dialog == nullptr) {
-    own = std::make_unique<QFileDialog>();
-    setUpOpenDialog(*own, panel);
-    dialog = own.get();
-  } else {
-    clearChoice(*dialog);
-    // Where a new one opens, not where it was itself left.
-    const QString& folder = startFolder(panel.directory);
-    if (!folder.isEmpty()) dialog->setDirectory(folder);
-  }
+  QFileDialog* const dialog = shownDialog(
+      key, panel.directory, own, [&panel](QFileDialog& made) { setUpOpenDialog(made, panel); });
   const int answer = dialog->exec();
   lastFolder_ = folderLeftIn(*dialog, answer);
   closeCompletions(*dialog);
@@ -171,33 +180,42 @@ const QString& QtDialogs::startFolder(const QString& own) const {
   return own.isEmpty() ? lastFolder_ : own;
 }
 
-QFileDialog* QtDialogs::keptOpenDialog(const OpenPanel& panel) {
-  if (!parent_) return nullptr;
-  const QString key = QStringList{panel.title,
-                                  panel.allowedSuffixes.join(QLatin1Char(' ')),
-                                  QString::number(panel.chooseFolders),
-                                  QString::number(panel.allowsMultiple),
-                                  panel.message,
-                                  panel.prompt}
-                          .join(QLatin1Char('\n'));
-  QPointer<QFileDialog>& kept = openDialogs_[key];
-  if (!kept || kept->parentWidget() != parent_) {
-    kept = new QFileDialog(parent_);
-    setUpOpenDialog(*kept, panel);
+QFileDialog* QtDialogs::shownDialog(const QString& key, const QString& ownFolder,
+                                    std::unique_ptr<QFileDialog>& own,
+                                    const std::function<void(QFileDialog&)>& setUp) {
+  QFileDialog* dialog = nullptr;
+  if (!parent_) {
+    own = std::make_unique<QFileDialog>();
+    dialog = own.get();
+    setUp(*dialog);
+  } else {
+    QPointer<QFileDialog>& kept = keptDialogs_[key];
+    if (!kept || kept->parentWidget() != parent_) {
+      kept = new QFileDialog(parent_);
+      setUp(*kept);
+    }
+    dialog = kept;
+    clearChoice(*dialog);
   }
-  return kept;
+  // Where a new one opens, not where a kept one was itself left.
+  const QString& folder = startFolder(ownFolder);
+  if (!folder.isEmpty()) dialog->setDirectory(folder);
+  return dialog;
 }
 
 std::optional<QString> QtDialogs::chooseSaveLocation(const SavePanel& panel) {
-  QFileDialog dialog(parent_, panel.title, startFolder(panel.directory),
-                     nameFilter(panel.allowedSuffixes));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.selectFile(panel.suggestedName);
-  if (!panel.allowedSuffixes.isEmpty()) dialog.setDefaultSuffix(panel.allowedSuffixes.front());
-  const int answer = dialog.exec();
-  lastFolder_ = folderLeftIn(dialog, answer);
-  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front();
+  const QString key =
+      QStringList{QStringLiteral("save"), panel.title, panel.allowedSuffixes.join(QLatin1Char(' '))}
+          .join(QLatin1Char('\n'));
+  std::unique_ptr<QFileDialog> own;
+  QFileDialog* const dialog = shownDialog(
+      key, panel.directory, own, [&panel](QFileDialog& made) { setUpSaveDialog(made, panel); });
+  dialog->selectFile(panel.suggestedName);
+  const int answer = dialog->exec();
+  lastFolder_ = folderLeftIn(*dialog, answer);
+  closeCompletions(*dialog);
+  if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return dialog->selectedFiles().front();
 }
 
 void QtDialogs::openUrl(const QUrl& url) {

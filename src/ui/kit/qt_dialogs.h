@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "platform/dialogs.h"
 
@@ -29,15 +31,19 @@ class QtDialogs final : public Dialogs {
   // Where a panel opens: in its own folder when it has one, else where the user last left any
   // panel (an export goes where the last one went); empty before the first.
   const QString& startFolder(const QString& own) const;
-  // The dialog that shows `panel`, set up for it; nothing without a window to belong to.
-  QFileDialog* keptOpenDialog(const OpenPanel& panel);
+  // The dialog to show for the panel `key`, with nothing chosen, opening in `ownFolder` or
+  // else where the user last left a panel: the window's kept one (made by `setUp` the first
+  // time), or without a window a new one held by `own`.
+  QFileDialog* shownDialog(const QString& key, const QString& ownFolder,
+                           std::unique_ptr<QFileDialog>& own,
+                           const std::function<void(QFileDialog&)>& setUp);
 
   QPointer<QWidget> parent_;
-  // The open dialogs shown so far, one for each panel, kept hidden between uses as children of
+  // The file dialogs shown so far, one for each panel, kept hidden between uses as children of
   // the window: a file dialog that closes for good saves its settings file and syncs it to
   // the disk, and stops its folder-reading thread and its folder watches, which held the main
-  // thread 40-80 ms just as the work the user chose began.
-  std::map<QString, QPointer<QFileDialog>> openDialogs_;
+  // thread 40-80 ms (seconds on a slow disk) just as the work the user chose began.
+  std::map<QString, QPointer<QFileDialog>> keptDialogs_;
   // Where the user last left a file panel, for the next one without a folder of its own.
   QString lastFolder_;
 };

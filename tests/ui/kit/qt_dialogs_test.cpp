@@ -330,6 +330,53 @@ TEST(QtDialogsOpenPanel, APanelOpensWhereTheFileChosenByItsTypedPathLies) {
       << "the folder of the library saved";
 }
 
+// A save panel of the window is kept as an open panel is (a file dialog destroyed syncs its
+// settings file on the main thread just as the save begins), and shown again it suggests the
+// name it is asked to, in the folder it is asked to, not what was typed the last time.
+TEST(QtDialogsSavePanel, AWindowsSavePanelIsKeptAndSuggestsItsNameAnew) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* folder : {"trips", "backups"}) QDir(root.path()).mkpath(folder);
+  const QString trips = QDir(root.filePath("trips")).canonicalPath();
+  const QString backups = QDir(root.filePath("backups")).canonicalPath();
+  QWidget window;
+  QtDialogs dialogs(&window);
+  SavePanel save;
+  save.title = QStringLiteral("Save Layout");
+  save.allowedSuffixes = {QStringLiteral("glimra")};
+  struct Use {
+    QString folder;
+    QString suggested;
+    QString typed;  // empty: the suggestion taken with Return
+    QString chosen;
+  };
+  const std::vector<Use> uses{
+      {trips, "Trip", backups + "/Trip backup.glimra", backups + "/Trip backup.glimra"},
+      {trips, "Road", {}, trips + "/Road.glimra"},
+  };
+  std::vector<QPointer<QFileDialog>> shown;
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.suggested.toStdString());
+    save.directory = use.folder;
+    save.suggestedName = use.suggested;
+    QString offered;
+    answerFileDialog([&](QFileDialog& dialog) {
+      shown.emplace_back(&dialog);
+      auto* name = dialog.findChild<QLineEdit*>();
+      ASSERT_NE(name, nullptr);
+      offered = name->text();
+      typeWithReturn(dialog, use.typed.isEmpty() ? name->text() : use.typed);
+    });
+    EXPECT_EQ(dialogs.chooseSaveLocation(save).value_or(QString()).toStdString(),
+              use.chosen.toStdString());
+    EXPECT_EQ(offered.toStdString(), use.suggested.toStdString());
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0]) << "kept after its first use";
+  EXPECT_EQ(shown[0], shown[1]);
+}
+
 // A save panel without a folder of its own, as the exports' are, opens where the user last left
 // a panel: the second export goes where the first went, not to the home folder.
 TEST(QtDialogsSavePanel, AnExportOpensWhereTheLastExportWent) {
