@@ -146,8 +146,13 @@ void TransformControls::enter(TransformField field, double value) {
                          &undoManager_);
     return;
   }
-  const Size size =
-      resizedPlacementSize(field, value, frames->placement, *placement, state_.lockAspectRatio());
+  const Sticker* sticker = state_.sticker(placement->stickerID);
+  const Size size = resizedPlacementSize(field, value, frames->placement, *placement,
+                                         state_.lockAspectRatio(), [&](Size candidate) {
+                                           Placement resized = *placement;
+                                           resized.size = candidate;
+                                           return contentBounds(resized, sticker);
+                                         });
   state_.resizePlacement(placementID_, size, placement->position, &undoManager_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_units.h"
@@ -21,6 +22,21 @@ Rect fullBox(Size size) {
 Point turned(Point p, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+// The search for a typed content side: how many sizes it measures at most, and how close
+// (in sheet points) is close enough, far below what two decimals of an inch show.
+constexpr int kSizeSearchSteps = 8;
+constexpr double kSizeSearchTolerance = 1e-4;
+
+// The placement's size with one side set (`byWidth`: the width), no side below 4 points; the
+// other side follows the placement's aspect when locked and stays otherwise.
+Size sizedBySide(bool byWidth, double length, const Placement& placement, bool lockAspect) {
+  const double sw = placement.size.width, sh = placement.size.height;
+  const double aspect = std::max(sh >= 1 ? sw / sh : sw, 0.0001);
+  const double driven = std::max(length, 4.0);
+  if (byWidth) return {driven, lockAspect ? std::max(driven / aspect, 4.0) : sh};
+  return {lockAspect ? std::max(aspect * driven, 4.0) : sw, driven};
 }
 
 }  // namespace
@@ -98,16 +114,46 @@ Point movedPlacementPosition(TransformField field, double value, const Transform
 
 Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
                           const Placement& placement, bool lockAspect) {
-  const double sw = placement.size.width, sh = placement.size.height;
-  const double aspect = std::max(sh >= 1 ? sw / sh : sw, 0.0001);
-  if (field == TransformField::width) {
-    const double scale = frame.box.width / std::max(sw, 1.0);
-    const double width = std::max(value * kSheetPointsPerInch / std::max(scale, 0.0001), 4.0);
-    return {width, lockAspect ? std::max(width / aspect, 4.0) : sh};
+  const bool byWidth = field == TransformField::width;
+  const double scale = (byWidth ? frame.box.width : frame.box.height) /
+                       std::max(byWidth ? placement.size.width : placement.size.height, 1.0);
+  return sizedBySide(byWidth, value * kSheetPointsPerInch / std::max(scale, 0.0001), placement,
+                     lockAspect);
+}
+
+Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
+                          const Placement& placement, bool lockAspect,
+                          const std::function<Rect(Size)>& contentAt) {
+  const bool byWidth = field == TransformField::width;
+  const auto side = [byWidth](Size size) { return byWidth ? size.width : size.height; };
+  const auto extent = [byWidth](const Rect& box) { return byWidth ? box.width : box.height; };
+  const double target = value * kSheetPointsPerInch;
+  // The content's side is close to a straight line in the placement's side (a scaled outline
+  // plus margins of fixed length), so secant steps from the current size and the
+  // proportional guess land on it at once; a few more allow for corners that round off.
+  double previousSide = side(placement.size);
+  double previousExtent = extent(frame.box);
+  Size candidate = resizedPlacementSize(field, value, frame, placement, lockAspect);
+  Size best = candidate;
+  double bestError = std::numeric_limits<double>::infinity();
+  for (int step = 0; step < kSizeSearchSteps; ++step) {
+    const double measured = extent(contentAt(candidate));
+    const double error = std::abs(measured - target);
+    if (error < bestError) {
+      best = candidate;
+      bestError = error;
+    }
+    if (!(error > kSizeSearchTolerance)) break;
+    const double slope = (measured - previousExtent) / (side(candidate) - previousSide);
+    if (!std::isfinite(slope) || !(std::abs(slope) > 1e-9)) break;
+    const Size next =
+        sizedBySide(byWidth, side(candidate) + (target - measured) / slope, placement, lockAspect);
+    if (!std::isfinite(side(next)) || side(next) == side(candidate)) break;
+    previousSide = side(candidate);
+    previousExtent = measured;
+    candidate = next;
   }
-  const double scale = frame.box.height / std::max(sh, 1.0);
-  const double height = std::max(value * kSheetPointsPerInch / std::max(scale, 0.0001), 4.0);
-  return {lockAspect ? std::max(aspect * height, 4.0) : sw, height};
+  return best;
 }
 
 Rect editedPathBox(TransformField field, double value, const TransformFrame& frame, double rotation,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "model/cut_path.h"
@@ -42,9 +43,16 @@ double transformFieldValue(TransformField field, const TransformFrame& frame,
 // The placement's new centre when X or Y of the placement frame is typed.
 Point movedPlacementPosition(TransformField field, double value, const TransformFrame& frame,
                              const Placement& placement);
-// The placement's new size when W or H of the placement frame is typed.
+// The placement's new size when W or H of the placement frame is typed, if the content grew
+// in proportion with the placement: the frame's side is scaled to the typed value.
 Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
                           const Placement& placement, bool lockAspect);
+// The placement's new size at which the content, as `contentAt` measures it at a placement
+// size, has the typed side. Margins and corner radii are millimetres that do not grow with
+// the placement, so the proportional size above only starts the search.
+Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
+                          const Placement& placement, bool lockAspect,
+                          const std::function<Rect(Size)>& contentAt);
 // The path box after X, Y, W or H is typed while the path is edited.
 Rect editedPathBox(TransformField field, double value, const TransformFrame& frame, double rotation,
                    bool lockAspect);

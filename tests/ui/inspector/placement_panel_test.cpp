@@ -92,6 +92,19 @@ struct PlacementPanelTest : InspectorFixture {
     return list;
   }
 
+  // Gives the first sticker one cut layer around the middle half of its width.
+  StickerCutLayer giveMiddleHalfLayer(double marginMM, double cornerRadiusMM) {
+    StickerCutLayer layer;
+    layer.id = Uuid::random();
+    layer.path = CutPath{{Subpath::fromPoints({{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}}, true)}};
+    layer.cutMarginMM = marginMM;
+    layer.cornerRadiusMM = cornerRadiusMM;
+    state.updateLibrary([&](std::vector<StickerGroup>& groups) {
+      groups.front().stickers.front().cutLayers = {layer};
+    });
+    return layer;
+  }
+
   void type(CompactNumericField* field, const QString& text) {
     field->lineEdit()->setFocus();
     field->lineEdit()->selectAll();
@@ -247,13 +260,7 @@ TEST_F(PlacementPanelTest, TypedTransformValuesAreOneUndoStepEach) {
 // resolved cuts holds it: a placement moved frame by frame grows no cut again.
 TEST_F(PlacementPanelTest, TransformFieldsMeasureTheSharedOutline) {
   const Uuid stickerID = addSticker("Fox");
-  StickerCutLayer layer;
-  layer.id = Uuid::random();
-  layer.path = CutPath{{Subpath::fromPoints({{0.25, 0}, {0.75, 0}, {0.75, 1}, {0.25, 1}}, true)}};
-  layer.cutMarginMM = 2;
-  state.updateLibrary([&](std::vector<StickerGroup>& groups) {
-    groups.front().stickers.front().cutLayers = {layer};
-  });
+  const StickerCutLayer layer = giveMiddleHalfLayer(2, 0);
   const Uuid id = placeAt(stickerID, {200, 200}, {96, 96});
   // A stand-in for the outline that the placement's first drawing stored: half the box.
   ResolvedCutsCacheStore::shared().storeLayerOutline(
@@ -269,6 +276,55 @@ TEST_F(PlacementPanelTest, TransformFieldsMeasureTheSharedOutline) {
   settle();
   EXPECT_EQ(transform->field(TransformField::x)->lineEdit()->text(), "2.83");
   EXPECT_EQ(transform->field(TransformField::width)->lineEdit()->text(), "0.5");
+}
+
+// A cut margin and a corner radius are millimetres that do not grow with the placement, so a
+// typed W or H must still come out as the outline's width or height, not near it.
+TEST_F(PlacementPanelTest, TypedWidthOrHeightIsTheOutlinesSideWithMarginsInMillimetres) {
+  const Uuid stickerID = addSticker("Fox");
+  giveMiddleHalfLayer(2, 1);
+  const Size start{96, 64};
+  const Uuid id = placeAt(stickerID, {300, 300}, start);
+  state.setSelection({id});
+  showInspector();
+  TransformControls* transform = view->placementPanel()->transformControls();
+
+  struct Case {
+    TransformField field;
+    bool locked;
+    QString typed;
+  };
+  const std::vector<Case> cases{
+      {TransformField::width, true, "2.5"},   {TransformField::width, true, "2"},
+      {TransformField::width, true, "3"},     {TransformField::width, true, "0.4"},
+      {TransformField::height, true, "1.25"}, {TransformField::width, false, "2.5"},
+      {TransformField::height, false, "0.8"},
+  };
+  for (const Case& c : cases) {
+    state.updatePlacements([&](std::vector<Placement>& list) { list.back().size = start; });
+    state.setLockAspectRatio(c.locked);
+    settle();
+    const bool byWidth = c.field == TransformField::width;
+    const std::string name =
+        (byWidth ? "W " : "H ") + c.typed.toStdString() + (c.locked ? " locked" : " unlocked");
+    type(transform->field(c.field), c.typed);
+
+    const Size size = placement(id).size;
+    const Rect content = contentBounds(placement(id), state.sticker(stickerID));
+    EXPECT_NEAR(byWidth ? content.width : content.height, c.typed.toDouble() * 96, 0.01) << name;
+    EXPECT_EQ(transform->field(c.field)->lineEdit()->text().toStdString(), c.typed.toStdString())
+        << name;
+    if (c.locked) {
+      EXPECT_NEAR(size.width / size.height, start.width / start.height, 1e-9) << name;
+    } else {
+      EXPECT_EQ(byWidth ? size.height : size.width, byWidth ? start.height : start.width) << name;
+    }
+  }
+
+  // Below what the margins alone measure, the placement stops at its smallest side.
+  state.setLockAspectRatio(true);
+  type(transform->field(TransformField::width), "0.01");
+  EXPECT_EQ(placement(id).size, (Size{4, 4}));
 }
 
 // A drag moves the placement at every pointer move and the pane refreshes each time: only
