@@ -601,7 +601,10 @@ std::optional<QString> LibraryManager::saveAsItStands(
     if (!state_) return std::nullopt;
     const LibraryChangeWatch changes(*state_);
     if (auto failure = write()) return failure;
-    if (!self || !changes.changed()) return std::nullopt;
+    if (!self || !changes.changed() || !state_) return std::nullopt;
+    // The process was told to end meanwhile: the ending's own save wrote what had landed, and
+    // nothing writes after what the ending noted.
+    if (state_->documentFiles().isEnding()) return std::nullopt;
   }
 }
 
