@@ -46,22 +46,34 @@ std::optional<double> longestGapOnASlowDisk(benchmark::State& bench, const QTemp
   return words[1].toDouble();
 }
 
-// Photos imported into the library with every sync a second slower: the longest time the main
-// thread took no event meanwhile (goal: a frame's time, whatever the syncs cost). Qt's painting
-// waits on Qt's shared pool, so the probe does too on every turn.
-void BM_ImportGapOnASlowDisk(benchmark::State& bench) {
+// The probe's `scenario` over nine phone photos with every sync a second slower: the longest
+// time the main thread took no event meanwhile.
+void photoGapOnASlowDisk(benchmark::State& bench, const QString& scenario) {
   QTemporaryDir photos;
   for (int i = 0; i < kPhotoCount; ++i) phonePhoto(photos, i, 2016, 1512);
   double longest = 0;
   for (auto _ : bench) {
     const QTemporaryDir home;
-    const auto gap = longestGapOnASlowDisk(bench, home, {QStringLiteral("import"), photos.path()});
+    const auto gap = longestGapOnASlowDisk(bench, home, {scenario, photos.path()});
     if (!gap) return;
     longest = std::max(longest, *gap);
   }
   bench.counters["longest_gap_ms"] = longest;
 }
+
+// The photos imported into the library (goal: a frame's time, whatever the syncs cost). Qt's
+// painting waits on Qt's shared pool, so the probe does too on every turn.
+void BM_ImportGapOnASlowDisk(benchmark::State& bench) {
+  photoGapOnASlowDisk(bench, QStringLiteral("import"));
+}
 BENCHMARK(BM_ImportGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The quit as soon as the launch shows the library of the photos, whose scratch copies are still
+// being written: the library saved while the window paints (goal: a frame's time).
+void BM_QuitGapOnASlowDisk(benchmark::State& bench) {
+  photoGapOnASlowDisk(bench, QStringLiteral("quit"));
+}
+BENCHMARK(BM_QuitGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // A setting changed five times with every sync a second slower: the longest time the main
 // thread took no event meanwhile.

@@ -4,6 +4,8 @@
 //
 //   glimra_main_thread_gap_probe import <folder of photos>   the photos imported into the library
 //   glimra_main_thread_gap_probe settings <count>             a setting changed `count` times
+//   glimra_main_thread_gap_probe quit <folder of photos>      the library of the photos saved at a
+//                                                             quit as soon as the launch shows it
 //
 // The data and settings go where the environment's XDG folders say. Every 10 ms the main thread
 // hands a small job to Qt's shared pool and waits for it, as Qt's raster painting does while it
@@ -19,9 +21,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "../event_loop_gap.h"
 #include "library/library_manager.h"
+#include "model/sticker_packages_folder.h"
 #include "platform/app_paths.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -56,12 +60,23 @@ void runEventsFor(int milliseconds) {
   runEventsUntil([&] { return waited.elapsed() >= milliseconds; });
 }
 
+// Imports the photos of `folder` into the library `manager` keeps, and waits until they are in.
+void importPhotos(glimra::LibraryManager& manager, glimra::AppState& state, const QString& folder) {
+  bool done = false;
+  [](glimra::LibraryManager& library, glimra::AppState& into, QString photos,
+     bool& flag) -> QCoro::Task<void> {
+    co_await library.importFolder(std::move(photos), into);
+    flag = true;
+  }(manager, state, folder, done);
+  runEventsUntil([&] { return done; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s import <folder> | settings <count>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s import <folder> | settings <count> | quit <folder>\n", argv[0]);
     return 2;
   }
   const QString scenario = QString::fromLocal8Bit(argv[1]);
@@ -71,18 +86,41 @@ int main(int argc, char** argv) {
   runEventsFor(100);  // the settings written at start are out of the way
 
   const PaintingOnTheSharedPool painting;
-  glimra::EventLoopGapProbe gaps;
+  std::optional<glimra::EventLoopGapProbe> gaps;
   if (scenario == "import") {
+    gaps.emplace();
     glimra::LibraryManager manager;
     manager.setState(&state);
-    bool done = false;
-    [](glimra::LibraryManager& library, glimra::AppState& into, QString folder,
-       bool& flag) -> QCoro::Task<void> {
-      co_await library.importFolder(std::move(folder), into);
+    importPhotos(manager, state, QString::fromLocal8Bit(argv[2]));
+  } else if (scenario == "quit") {
+    // The library of the photos saved, and read at the next launch with the scratch copies of
+    // its images gone, as at every launch: the user quits as soon as the library shows, while
+    // the copies are still being written.
+    {
+      glimra::LibraryManager first;
+      first.setState(&state);
+      importPhotos(first, state, QString::fromLocal8Bit(argv[2]));
+      first.saveAutoLibrary(state);
+    }
+    state.setLibrary({});
+    glimra::clearStickerPackagesDirectory();
+    glimra::LibraryManager manager;
+    manager.setState(&state);
+    bool loaded = false;
+    [](glimra::LibraryManager& library, bool& flag) -> QCoro::Task<void> {
+      co_await library.loadOnLaunch();
       flag = true;
-    }(manager, state, QString::fromLocal8Bit(argv[2]), done);
-    runEventsUntil([&] { return done; });
+    }(manager, loaded);
+    runEventsUntil([&] { return loaded; });
+    gaps.emplace();
+    std::optional<glimra::Uuid> first;
+    state.library().forEachSticker([&](const glimra::Sticker& sticker) {
+      if (!first) first = sticker.id;
+    });
+    if (first) manager.renameSticker(*first, "renamed", nullptr);
+    manager.saveUnsavedLibrary(glimra::LibraryManager::Waiting::whileAnswering);
   } else if (scenario == "settings") {
+    gaps.emplace();
     const int count = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
     for (int i = 0; i < count; ++i) {
       defaults.setNumber("probe", i);
@@ -93,6 +131,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   runEventsFor(100);
-  std::printf("longest_gap_ms %.1f\n", gaps.longestGapMilliseconds());
+  std::printf("longest_gap_ms %.1f\n", gaps->longestGapMilliseconds());
   return 0;
 }

@@ -406,18 +406,32 @@ std::shared_ptr<const LibraryIndex> LibraryManager::launchIndex() const {
   return {launchImages_, &launchImages_->index};
 }
 
-void LibraryManager::finishLaunchImages() {
-  if (!launchImages_) return;
-  loader_.waitForDone();
-  LaunchImages& images = *launchImages_;
-  images.index.writeImages(images.written, images.index.imageCount());
-  images.written = images.index.imageCount();
-  // Those of the library's stickers that failed before are tried again.
-  if (const auto missing =
-          images.index.writeImagesOf(libraryStickers(), LibraryIndex::WhenChanged::readAgain)) {
-    throw missing.refusal("The library");
+std::optional<QString> LibraryManager::finishLaunchImages(Waiting waiting) {
+  const std::shared_ptr<LaunchImages> images = launchImages_;
+  if (!images) return std::nullopt;
+  // On the library file's thread, just ahead of the write that copies their bytes: a library
+  // of photos takes a while on a slow disk, and the window goes on painting meanwhile. Each copy
+  // is written once, whoever asks first, so the batch under way on the loading worker may go
+  // on beside it.
+  const QFuture<LibraryIndex::Shortfall> finishing =
+      libraryFile_.run([images, stickers = libraryStickers()] {
+        const std::size_t count = images->index.imageCount();
+        images->index.writeImages(images->written, count);
+        images->written = count;
+        // Those of the library's stickers that failed before are tried again.
+        return images->index.writeImagesOf(stickers, LibraryIndex::WhenChanged::readAgain);
+      });
+  const QPointer<LibraryManager> self(this);
+  if (waiting == Waiting::whileAnswering) waitWhileWorking(QFuture<void>(finishing));
+  try {
+    if (const LibraryIndex::Shortfall missing = finishing.result()) {
+      return QString::fromStdString(missing.refusal("The library").what());
+    }
+  } catch (const std::exception& error) {
+    return QString::fromStdString(error.what());
   }
-  launchImagesDone();
+  if (self && launchImages_ == images) launchImagesDone();
+  return std::nullopt;
 }
 
 std::vector<Sticker> LibraryManager::libraryStickers() const {
@@ -554,38 +568,53 @@ void LibraryManager::saveAutoLibrary(AppState& state) {
 
 std::optional<QString> LibraryManager::writeAutoLibrary(AppState& state, Waiting waiting) {
   if (externalLibraryURL_ || autoLibraryLocked_) return std::nullopt;
-  try {
-    finishLaunchImages();
-  } catch (const std::exception& error) {
-    return QString::fromStdString(error.what());
-  }
+  const QPointer<LibraryManager> self(this);
+  if (const auto refused = finishLaunchImages(waiting)) return refused;
+  if (!self) return std::nullopt;
   return autoSaver_.saveNow(groupsForSaving(state), autoLibraryURL(), waiting);
 }
 
 std::optional<QString> LibraryManager::saveUnsavedLibrary(Waiting waiting) {
   if (!state_ || !autoSaver_.hasUnsavedChanges()) return std::nullopt;
-  return writeAutoLibrary(*state_, waiting);
+  return saveAsItStands([this, waiting] { return writeAutoLibrary(*state_, waiting); });
 }
 
 bool LibraryManager::saveExternalLibrary() {
   if (!state_ || !externalLibraryURL_) return false;
-  if (const auto failure = writeExternalLibrary(Waiting::whileAnswering)) {
+  if (const auto failure =
+          saveAsItStands([this] { return writeExternalLibrary(Waiting::whileAnswering); })) {
     showError(*failure);
     return false;
   }
   return true;
 }
 
-std::optional<QString> LibraryManager::writeExternalLibrary(Waiting waiting) {
-  try {
-    finishLaunchImages();
-  } catch (const std::exception& error) {
-    return QString::fromStdString(error.what());
+std::optional<QString> LibraryManager::saveAsItStands(
+    const std::function<std::optional<QString>()>& write) {
+  // Work still on its way lands while the file is written (a photo traced, a Remove
+  // Background's result) and is in no file yet, so it is written too: the library is saved once
+  // a write ends with nothing changed since it began. An import takes no further file from now
+  // on, so that this ends; what it imported stays.
+  importProgress_.cancel();
+  const QPointer<LibraryManager> self(this);
+  for (;;) {
+    if (!state_) return std::nullopt;
+    const LibraryChangeWatch changes(*state_);
+    if (auto failure = write()) return failure;
+    if (!self || !changes.changed() || !state_) return std::nullopt;
+    // The process was told to end meanwhile: the ending's own save wrote what had landed, and
+    // nothing writes after what the ending noted.
+    if (state_->documentFiles().isEnding()) return std::nullopt;
   }
+}
+
+std::optional<QString> LibraryManager::writeExternalLibrary(Waiting waiting) {
+  const QPointer<LibraryManager> self(this);
+  if (const auto refused = finishLaunchImages(waiting)) return refused;
+  if (!self || !state_ || !externalLibraryURL_) return std::nullopt;
   const LibraryChangeWatch changes(*state_);
   const QFuture<LibraryFile::Written> written = libraryFile_.write(
       groupsForSaving(*state_), *externalLibraryURL_, LibraryFile::IfEmpty::writeFile);
-  const QPointer<LibraryManager> self(this);
   if (waiting == Waiting::whileAnswering) waitWhileWorking(QFuture<void>(written));
   const std::optional<QString> failure = written.result().failure;
   if (!self) return failure;

@@ -135,12 +135,13 @@ class LibraryManager : public QObject {
   // application saves through the automatic saver and saveUnsavedLibrary.
   void saveAutoLibrary(AppState& state);
   // The save at quit: what changed since the last automatic save, written before returning,
-  // waiting as told. Nothing when the launch load has not finished. Gives why the library
-  // could not be saved (a full disk, launch copies still missing), for the quit to ask what to
-  // do; nothing when it is saved.
+  // waiting as told, with what lands meanwhile; an import in flight takes no further file.
+  // Nothing when the launch load has not finished. Gives why the library could not be saved (a
+  // full disk, launch copies still missing), for the quit to ask what to do; nothing when it is
+  // saved.
   std::optional<QString> saveUnsavedLibrary(Waiting waiting = Waiting::blocking);
-  // Writes the library to the external library file while the window goes on answering; an
-  // alert and false on failure.
+  // Writes the library to the external library file while the window goes on answering, with
+  // what lands meanwhile, as saveUnsavedLibrary does; an alert and false on failure.
   bool saveExternalLibrary();
   // The save when the process is told to end and nobody can be asked: the changes to the
   // external library file are written to it, else the save at quit. Gives why it failed. What
@@ -311,6 +312,9 @@ class LibraryManager : public QObject {
   std::optional<QString> writeExternalLibrary(Waiting waiting);
   // The same with nobody waiting (the rewrite without stray bytes): a failure is shown.
   QCoro::Task<void> rewriteExternalLibrary();
+  // The quit's save: `write` again while the library changed during the last write; the
+  // reason it failed, or nothing.
+  std::optional<QString> saveAsItStands(const std::function<std::optional<QString>()>& write);
   // Tells the user that the library `file`, changed by another program, was kept as
   // `keptAs`, and whether the library was then `saved` in its place.
   void tellKeptAside(const QString& file, const QString& keptAs, bool saved);
@@ -347,10 +351,10 @@ class LibraryManager : public QObject {
   // until they are all in place.
   void retryLaunchImagesLater(std::shared_ptr<LaunchImages> images);
   QCoro::Task<void> retryLaunchImages(std::shared_ptr<LaunchImages> images);
-  // Writes what is left of the launch images on this thread, after the batch under way:
-  // before anything reads all the library's files to copy their bytes. Throws the refusal
-  // of the save (FileError) when some still cannot be written.
-  void finishLaunchImages();
+  // Writes what is left of the launch images before anything reads all the library's files to
+  // copy their bytes, on the library file's thread, waiting as told. Gives the refusal of the
+  // save when some still cannot be written.
+  std::optional<QString> finishLaunchImages(Waiting waiting);
   // The same for the images of a few stickers, before something reads their files; gives
   // those that could not be written.
   LibraryIndex::Shortfall writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;

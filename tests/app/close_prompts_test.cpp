@@ -3,6 +3,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
@@ -10,7 +11,30 @@
 namespace glimra::testing {
 namespace {
 
-using ClosePrompts = DelegateFixture;
+struct ClosePrompts : DelegateFixture {
+  // A photo "cat" in the library, renamed "Tom" since the library was last saved, and the file
+  // the quit saves that to: the automatic one, or for `own` the user's own, whose "Save
+  // changes?" is answered Save.
+  QString catRenamedInLibrary(bool own) {
+    restart();
+    launch();
+    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+    QString file = LibraryManager::autoLibraryURL();
+    if (own) {
+      file = input("Mine.glimlib");
+      dialogs.saveAnswers.push_back(file);
+      finish(manager->saveLibrary(std::nullopt));
+      EXPECT_EQ(manager->externalLibraryURL(), file);
+      dialogs.alertAnswers = {{save}};
+    } else {
+      manager->startAutoSaveTimer();
+    }
+    manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+    manager->libraryFile().waitForWrites();
+    return file;
+  }
+};
 
 TEST_F(ClosePrompts, QuestionsBeforeTheWindowClosesOrTheApplicationQuits) {
   struct Case {
@@ -65,22 +89,7 @@ TEST_F(ClosePrompts, QuestionsBeforeTheWindowClosesOrTheApplicationQuits) {
 TEST_F(ClosePrompts, TheQuitSavesTheLibraryOffTheWindowsThread) {
   for (const bool own : {true, false}) {
     SCOPED_TRACE(own ? "the user's own library" : "the automatic library");
-    restart();
-    launch();
-    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
-    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
-    QString file = LibraryManager::autoLibraryURL();
-    if (own) {
-      file = input("Mine.glimlib");
-      dialogs.saveAnswers.push_back(file);
-      finish(manager->saveLibrary(std::nullopt));
-      ASSERT_EQ(manager->externalLibraryURL(), file);
-      dialogs.alertAnswers = {{save}};
-    } else {
-      manager->startAutoSaveTimer();
-    }
-    manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
-
+    const QString file = catRenamedInLibrary(own);
     LibraryFile& library = manager->libraryFile();
     const QThread* writing = nullptr;
     library.ownedFile().atMoments({.beforePlace = [&] { writing = QThread::currentThread(); }});
@@ -108,6 +117,48 @@ TEST_F(ClosePrompts, TheQuitSavesTheLibraryOffTheWindowsThread) {
     EXPECT_NO_THROW(LibraryFileReader::read(file));
     if (own) EXPECT_FALSE(manager->isDirty());
   }
+}
+
+// Work that lands while the quit's library save writes (a rename here, just as the file is
+// about to be put in place) is in no file yet: the library is saved only once a write ends with
+// nothing changed since it began.
+TEST_F(ClosePrompts, WhatLandsWhileTheQuitSavesTheLibraryIsSavedToo) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the user's own library" : "the automatic library");
+    const QString file = catRenamedInLibrary(own);
+    QSemaphore landed;
+    std::atomic<bool> first = true;
+    manager->libraryFile().ownedFile().atMoments({.beforePlace = [&] {
+      if (!first.exchange(false)) return;
+      QMetaObject::invokeMethod(manager.get(), [&] {
+        manager->renameSticker(stickerNamed("Tom").id, "Felix", nullptr);
+        landed.release();
+      });
+      landed.tryAcquire(1, kEventWaitCapMs);
+    }});
+
+    EXPECT_TRUE(delegate.terminateReply());
+    manager->libraryFile().ownedFile().atMoments({});
+    EXPECT_FALSE(first) << "the quit wrote nothing";
+    EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Felix\""));
+    EXPECT_FALSE(own ? manager->isDirty() : manager->autoSaver().hasUnsavedChanges());
+  }
+}
+
+// The quit's library save ends although an import is still taking files: the import takes no
+// further file, and the photos it had not put in the library yet stay out of it.
+TEST_F(ClosePrompts, AnImportTakesNoFurtherFileOnceTheQuitSavesTheLibrary) {
+  const QString file = catRenamedInLibrary(false);
+  for (const char* name : {"dog.png", "bird.png"})
+    writeImage(input(name), discOnTransparent(70, 50), "png");
+  QCoro::Task<void> importing =
+      manager->importFiles({input("dog.png"), input("bird.png")}, std::nullopt, *state);
+
+  EXPECT_TRUE(delegate.terminateReply());
+  finish(std::move(importing));
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"Tom"}));
+  EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
+  EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
 }
 
 TEST_F(ClosePrompts, ModifiedUntitledDocumentWithoutPlacementsAsksNothing) {

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -488,6 +489,33 @@ TEST_F(Ending, NoSaveStartsOnceTheEndingHasBegun) {
     QFile::remove(file);
     QDir(LayoutRecovery::folder()).removeRecursively();
   }
+}
+
+// The desktop ends Glimra while the quit's library save writes, just after a rename landed: the
+// ending's own save writes the library with the rename, and the quit's save, which would write
+// again for it, writes nothing after the ending.
+TEST_F(Ending, TheQuitsLibrarySaveWritesNothingOnceTheEndingHasBegun) {
+  start();
+  writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+  finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+  manager->libraryFile().waitForWrites();
+  std::atomic<int> writes = 0;
+  QSemaphore landed;
+  manager->libraryFile().ownedFile().atMoments({.beforePlace = [&] {
+    if (writes++ > 0) return;
+    QMetaObject::invokeMethod(&delegate, [&] {
+      manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+      landed.release();
+      delegate.endWithoutQuestions();
+    });
+    landed.tryAcquire(1, kEventWaitCapMs);
+  }});
+  QTimer::singleShot(0, &delegate, [this] { delegate.requestQuit(); });
+
+  EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
+  manager->libraryFile().ownedFile().atMoments({});
+  EXPECT_EQ(writes, 2) << "the quit's save and the ending's";
+  EXPECT_EQ(savedStickerNames(), std::vector<std::string>{"Tom"});
 }
 
 // The desktop may cut the ending off while the save it let finish writes, or just after that

@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -338,6 +340,46 @@ TEST_F(StorageFixture, TheIndexArrivesBeforeTheImagesAndASaveWaitsForThem) {
   EXPECT_FALSE(manager->isWritingLaunchImages());
   restart();
   loadWithImages();
+  EXPECT_EQ(summary(), before);
+}
+
+// The quit's save writes the launch copies still missing off the window's thread: the window
+// paints on meanwhile (a slow disk takes seconds over a library of photos), and the file holds
+// every image.
+TEST_F(StorageFixture, TheQuitsSaveFinishesTheLaunchCopiesWhileTheWindowPaints) {
+  auto before = restartWithTwoLargeImagesSaved();
+  {
+    // Their first try falls short, so they are still to write when the user quits.
+    const FileSizeLimit fullDisk(4096);
+    dialogs.alertAnswers = {{}};
+    finish(manager->loadOnLaunch());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
+  }
+  ASSERT_TRUE(manager->isWritingLaunchImages());
+  const QString copy = QString::fromStdString(*stickerNamed("a").fileURL);
+  manager->renameSticker(stickerNamed("a").id, "Tom", nullptr);
+  // The slow disk: the library file's thread is held until the window has painted.
+  QSemaphore entered;
+  QSemaphore release;
+  manager->libraryFile().run([&] {
+    entered.release();
+    release.tryAcquire(1, kEventWaitCapMs);
+  });
+  ASSERT_TRUE(entered.tryAcquire(1, kEventWaitCapMs));
+  std::optional<bool> copiedBeforePainting;
+  QTimer::singleShot(0, [&] {
+    copiedBeforePainting = QFileInfo::exists(copy);
+    release.release();
+  });
+
+  EXPECT_EQ(manager->saveUnsavedLibrary(LibraryManager::Waiting::whileAnswering), std::nullopt);
+  ASSERT_TRUE(copiedBeforePainting.has_value()) << "the event loop did not run";
+  EXPECT_FALSE(*copiedBeforePainting) << "the copies were written on the window's thread";
+  EXPECT_FALSE(manager->isWritingLaunchImages());
+  restart();
+  clearStickerPackagesDirectory();
+  loadWithImages();
+  before[0].sticker = "Tom";
   EXPECT_EQ(summary(), before);
 }
 
