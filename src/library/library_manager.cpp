@@ -277,8 +277,8 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
 struct LibraryManager::LaunchImages {
   LibraryIndex index;
   std::atomic<std::size_t> written = 0;
-  // Placing a sticker writes its copy at once: whatever reads the sheet's images next (a
-  // save, an autosave, a print) finds them there.
+  // Placing a sticker has its copy written ahead of the batches, on the library file's thread,
+  // so that the sheet shows it soon and the window never waits for the disk as the user drops it.
   QMetaObject::Connection placing;
   // The stickers on the sheet whose copies are written: a placement dragged about changes
   // the placements at every move, and only a newly placed sticker has anything to write.
@@ -324,7 +324,7 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
         if (const Sticker* sticker = state_->sticker(placement.stickerID))
           newlyPlaced.push_back(*sticker);
       }
-      if (!newlyPlaced.empty()) writeLaunchImagesOf(newlyPlaced);
+      if (!newlyPlaced.empty()) writePlacedLaunchImages(std::move(newlyPlaced));
     });
   }
   putLaunchGroups(std::move(groups));
@@ -399,6 +399,22 @@ LibraryIndex::Shortfall LibraryManager::writeLaunchImagesOf(
     const std::vector<Sticker>& stickers) const {
   if (!launchImages_) return {};
   return launchImages_->index.writeImagesOf(stickers);
+}
+
+QCoro::Task<LibraryIndex::Shortfall> LibraryManager::awaitLaunchImagesOf(
+    std::vector<Sticker> stickers) {
+  const std::shared_ptr<LaunchImages> images = launchImages_;
+  if (!images) co_return LibraryIndex::Shortfall{};
+  const LibraryIndex::Shortfall missing = co_await outcomeOf(libraryFile_.run(
+      [images, stickers = std::move(stickers)] { return images->index.writeImagesOf(stickers); }));
+  co_return missing;
+}
+
+QCoro::Task<void> LibraryManager::writePlacedLaunchImages(std::vector<Sticker> stickers) {
+  const QPointer<LibraryManager> self(this);
+  co_await awaitLaunchImagesOf(std::move(stickers));
+  // Not left for the batch under way, which on a slow disk takes a while yet.
+  if (self) emit self->launchImagesWritten();
 }
 
 std::shared_ptr<const LibraryIndex> LibraryManager::launchIndex() const {

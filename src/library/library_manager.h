@@ -355,9 +355,15 @@ class LibraryManager : public QObject {
   // copy their bytes, on the library file's thread, waiting as told. Gives the refusal of the
   // save when some still cannot be written.
   std::optional<QString> finishLaunchImages(Waiting waiting);
-  // The same for the images of a few stickers, before something reads their files; gives
-  // those that could not be written.
+  // The same for the images of a few stickers, before something reads their files, on the
+  // calling thread; gives those that could not be written.
   LibraryIndex::Shortfall writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;
+  // The same on the library file's thread, for the window's own work: a slow disk takes a
+  // second or more over each copy. Ends at once when the launch copies are all written.
+  QCoro::Task<LibraryIndex::Shortfall> awaitLaunchImagesOf(std::vector<Sticker> stickers);
+  // The copies of stickers just placed on the sheet, ahead of the batches; the views look again
+  // once they are written.
+  QCoro::Task<void> writePlacedLaunchImages(std::vector<Sticker> stickers);
   // Every sticker of the library as it is now.
   std::vector<Sticker> libraryStickers() const;
   // The launch copies still being written, for a worker to write those it needs; null when

@@ -164,7 +164,6 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const std::uint64_t generation = state_->documentGeneration();
   // The cut-out changes the layout's file: a save "Save changes?" asked for waits for it.
   const DocumentWork::Hold work = state_->holdDocumentWork();
-  writeLaunchImagesOf({undoValue});
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);
   QPointer<UndoManager> undo(undoManager);
@@ -184,6 +183,9 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
     self->setBackgroundRemovalStep(stickerID, run, std::nullopt);
     self->segmenterIdle_.start();
   });
+  // The photo may still be on its way from the launch.
+  co_await awaitLaunchImagesOf({undoValue});
+  if (!self || cancel.isCancelled()) co_return;
   QImage cutOut;
   try {
     cutOut = co_await BackgroundRemover::removeBackground(image, output, subjectSegmenter_, cancel);
@@ -336,9 +338,16 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   if (!state_) co_return;
   const Sticker* found = state_->sticker(stickerID);
   if (!found || !found->fileURL) co_return;
+  if (isWritingLaunchImages()) {
+    // The photo may still be on its way from the launch; the sticker is looked up again after.
+    const QPointer<LibraryManager> self(this);
+    co_await awaitLaunchImagesOf({*found});
+    if (!self || !state_) co_return;
+    found = state_->sticker(stickerID);
+    if (!found || !found->fileURL) co_return;
+  }
   AppState& state = *state_;
   const Sticker undoValue = *found;
-  writeLaunchImagesOf({undoValue});
   const std::vector<Placement> placementsBefore = state.placements();
   const auto outline = resolvedCutPath(layerID, undoValue, state);
   const QString image = QString::fromStdString(*undoValue.fileURL);

@@ -223,7 +223,8 @@ QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker stick
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const ScanCount scan(this);
-  writeLaunchImagesOf({sticker});
+  co_await awaitLaunchImagesOf({sticker});
+  if (!self) co_return;
   const CutPath traced =
       co_await AutoTracer::shared().run([imageURL] { return standardImageTrace(imageURL); });
   if (!self) co_return;

@@ -383,14 +383,47 @@ TEST_F(StorageFixture, TheQuitsSaveFinishesTheLaunchCopiesWhileTheWindowPaints) 
   EXPECT_EQ(summary(), before);
 }
 
-// A sticker placed while the launch copies are on their way has its image at once, for the
-// document's save or print that reads it next.
-TEST_F(StorageFixture, PlacingAStickerDuringTheLaunchWritesItsImageAtOnce) {
+// A sticker placed while the launch copies are on their way has its copy written ahead of
+// them, off the window's thread: on a slow disk the window goes on answering as the user drops
+// it, and the views are told to look again once the file is there.
+TEST_F(StorageFixture, PlacingAStickerDuringTheLaunchWritesItsImageWhileTheWindowAnswers) {
   const auto before = restartWithTwoLargeImagesSaved();
-  finish(manager->loadOnLaunch());
+  {
+    // The batches' try falls short, so that only the placing writes the copy from here on.
+    const FileSizeLimit fullDisk(4096);
+    dialogs.alertAnswers = {{}};
+    finish(manager->loadOnLaunch());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
+  }
   ASSERT_TRUE(manager->isWritingLaunchImages());
+  const QString copy = QString::fromStdString(*stickerNamed("b").fileURL);
+  ASSERT_FALSE(QFileInfo::exists(copy));
+  // The slow disk: the library file's thread is held until the event loop has turned.
+  QSemaphore entered;
+  QSemaphore release;
+  manager->libraryFile().run([&] {
+    entered.release();
+    release.tryAcquire(1, kEventWaitCapMs);
+  });
+  ASSERT_TRUE(entered.tryAcquire(1, kEventWaitCapMs));
+  std::optional<bool> copiedBeforeTheLoopTurned;
+  QTimer::singleShot(0, [&] {
+    copiedBeforeTheLoopTurned = QFileInfo::exists(copy);
+    release.release();
+  });
+  std::optional<bool> copiedWhenTold;
+  QObject::connect(manager.get(), &LibraryManager::launchImagesWritten,
+                   [&] { copiedWhenTold = QFileInfo::exists(copy); });
+
   state->addSticker(stickerNamed("b").id, {50, 50}, {40, 40}, nullptr);
-  EXPECT_EQ(fileBytes(QString::fromStdString(*stickerNamed("b").fileURL)), before[1].image);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return copiedBeforeTheLoopTurned.has_value(); }, kEventWaitCapMs))
+      << "the event loop did not run";
+  ASSERT_FALSE(*copiedBeforeTheLoopTurned) << "the copy was written on the window's thread";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return copiedWhenTold.has_value(); }, kEventWaitCapMs))
+      << "the views were not told";
+  EXPECT_TRUE(*copiedWhenTold);
+  EXPECT_EQ(fileBytes(copy), before[1].image);
 }
 
 // Each copy is written once, whoever asks first, at the name its sticker was given, even

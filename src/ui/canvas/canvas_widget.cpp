@@ -331,6 +331,11 @@ bool CanvasWidget::areImagesSettled() const {
   return images_->isSettled() && !background_->isLoading();
 }
 
+void CanvasWidget::lookAgainAtImages() {
+  images_->refresh();
+  update();
+}
+
 bool CanvasWidget::showsRulers() const {
   return state_.defaults().boolean(kShowRulersKey).value_or(true);
 }

@@ -81,6 +81,9 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   bool isGridAnimating() const;
   // Whether every image the sheet shows has arrived or failed.
   bool areImagesSettled() const;
+  // Files the sheet found missing may have been written since (the library's images at
+  // launch): each is looked at again, and those now there are loaded.
+  void lookAgainAtImages();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -93,7 +93,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
   // cards are the list's own: a repaint of the sidebar does not reach into its scroll area.
   connect(&library, &LibraryManager::launchImagesWritten, this, [this] {
     librarySidebar_->groupList()->update();
-    canvas_->update();
+    canvas_->lookAgainAtImages();
   });
 
   connect(&defaults_, &UserDefaults::changed, this, [this](const QString& key) {

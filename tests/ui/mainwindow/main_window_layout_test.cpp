@@ -735,33 +735,53 @@ TEST_F(MainWindowFixture, TheSidebarsScrollBarAndItsCardsMoveTogether) {
   }
 }
 
-// At launch the library's images are written while the window comes up, so a card may paint
-// before its file exists. Each batch written makes the cards look again: none stays blank
-// until the pointer passes over it.
-TEST_F(MainWindowFixture, CardsPaintedBeforeTheirImageWasWrittenLookAgain) {
+// At launch the library's images are written while the window comes up, so a card or a
+// sticker placed on the sheet may paint before its file exists. Each batch written makes them
+// look again: none stays blank until the pointer passes over it or the library changes.
+TEST_F(MainWindowFixture, CardsAndPlacementsPaintedBeforeTheirImageWasWrittenLookAgain) {
   const QString path = folder.filePath("written-later.png");
+  Sticker sticker;
+  sticker.id = Uuid::random();
+  sticker.name = "Later";
+  sticker.fileURL = path.toStdString();
   state.updateLibrary([&](std::vector<StickerGroup>& groups) {
-    StickerGroup group{Uuid::random(), "Library"};
-    Sticker sticker;
-    sticker.id = Uuid::random();
-    sticker.name = "Later";
-    sticker.fileURL = path.toStdString();
-    group.stickers.push_back(sticker);
-    groups.push_back(group);
+    groups.push_back(StickerGroup{Uuid::random(), "Library", StickerGroup::Kind::local, {sticker}});
   });
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = sticker.id;
+  placement.position = Point{200, 200};
+  placement.size = Size{200, 200};
+  state.setPlacements({placement});
   open();
+  if (auto* picker = window->canvas()->findChild<DevicePickerView*>()) picker->flow().dismiss();
   LibraryGroupList* list = window->librarySidebar()->groupList();
+  CanvasWidget* canvas = window->canvas();
   // Paints what was asked for, then waits for the loads that painting started.
-  const auto settle = [list] {
+  const auto settle = [list, canvas] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QApplication::processEvents();
-    return QTest::qWaitFor([list] { return list->areThumbnailsSettled(); },
-                           testing::kEventWaitCapMs);
+    return QTest::qWaitFor(
+        [list, canvas] { return list->areThumbnailsSettled() && canvas->areImagesSettled(); },
+        testing::kEventWaitCapMs);
   };
-  // The card paints and finds its image missing; the repaint that asks for is done too.
+  // The sticker's red, as the sheet shows it.
+  const auto sheetShowsTheImage = [canvas] {
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor pixel = shown.pixelColor(x, y);
+        if (pixel.red() > 200 && pixel.green() < 40 && pixel.blue() < 40) return true;
+      }
+    }
+    return false;
+  };
+  // The card and the sheet paint and find the image missing; the repaints that asks for too.
   list->repaint();
+  canvas->repaint();
   ASSERT_TRUE(settle());
   ASSERT_TRUE(settle());
+  ASSERT_FALSE(sheetShowsTheImage());
 
   QImage image(60, 60, QImage::Format_ARGB32);
   image.fill(Qt::red);
@@ -769,6 +789,7 @@ TEST_F(MainWindowFixture, CardsPaintedBeforeTheirImageWasWrittenLookAgain) {
   emit library.launchImagesWritten();
   ASSERT_TRUE(settle());
   EXPECT_TRUE(ImageCache::shared().cached(path)) << "the card read the file written since";
+  EXPECT_TRUE(sheetShowsTheImage()) << "the sheet read the file written since";
 }
 
 // Edits made while a document opens would be lost when it is swapped in: the window takes
