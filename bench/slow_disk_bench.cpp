@@ -75,6 +75,13 @@ void BM_QuitGapOnASlowDisk(benchmark::State& bench) {
 }
 BENCHMARK(BM_QuitGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// A sticker of the photos' library placed on the sheet as soon as the launch shows it, its
+// scratch copy still to be written (goal: a frame's time).
+void BM_PlaceGapOnASlowDisk(benchmark::State& bench) {
+  photoGapOnASlowDisk(bench, QStringLiteral("place"));
+}
+BENCHMARK(BM_PlaceGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // A setting changed five times with every sync a second slower: the longest time the main
 // thread took no event meanwhile.
 void BM_SettingsGapOnASlowDisk(benchmark::State& bench) {

@@ -6,6 +6,8 @@
 //   glimra_main_thread_gap_probe settings <count>             a setting changed `count` times
 //   glimra_main_thread_gap_probe quit <folder of photos>      the library of the photos saved at a
 //                                                             quit as soon as the launch shows it
+//   glimra_main_thread_gap_probe place <folder of photos>     a sticker of the photos' library
+//                                                             placed as soon as the launch shows it
 //
 // The data and settings go where the environment's XDG folders say. Every 10 ms the main thread
 // hands a small job to Qt's shared pool and waits for it, as Qt's raster painting does while it
@@ -71,12 +73,36 @@ void importPhotos(glimra::LibraryManager& manager, glimra::AppState& state, cons
   runEventsUntil([&] { return done; });
 }
 
+// The library of the photos saved, and read at the next launch with the scratch copies of its
+// images gone, as at every launch: returns as soon as the library shows, while the copies are
+// still being written.
+void launchWithPhotoLibrary(glimra::LibraryManager& manager, glimra::AppState& state,
+                            const QString& folder) {
+  {
+    glimra::LibraryManager first;
+    first.setState(&state);
+    importPhotos(first, state, folder);
+    first.saveAutoLibrary(state);
+  }
+  state.setLibrary({});
+  glimra::clearStickerPackagesDirectory();
+  manager.setState(&state);
+  bool loaded = false;
+  [](glimra::LibraryManager& library, bool& flag) -> QCoro::Task<void> {
+    co_await library.loadOnLaunch();
+    flag = true;
+  }(manager, loaded);
+  runEventsUntil([&] { return loaded; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s import <folder> | settings <count> | quit <folder>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s import <folder> | settings <count> | quit <folder> | place <folder>\n",
+                 argv[0]);
     return 2;
   }
   const QString scenario = QString::fromLocal8Bit(argv[1]);
@@ -93,25 +119,9 @@ int main(int argc, char** argv) {
     manager.setState(&state);
     importPhotos(manager, state, QString::fromLocal8Bit(argv[2]));
   } else if (scenario == "quit") {
-    // The library of the photos saved, and read at the next launch with the scratch copies of
-    // its images gone, as at every launch: the user quits as soon as the library shows, while
-    // the copies are still being written.
-    {
-      glimra::LibraryManager first;
-      first.setState(&state);
-      importPhotos(first, state, QString::fromLocal8Bit(argv[2]));
-      first.saveAutoLibrary(state);
-    }
-    state.setLibrary({});
-    glimra::clearStickerPackagesDirectory();
+    // The user quits as soon as the library shows.
     glimra::LibraryManager manager;
-    manager.setState(&state);
-    bool loaded = false;
-    [](glimra::LibraryManager& library, bool& flag) -> QCoro::Task<void> {
-      co_await library.loadOnLaunch();
-      flag = true;
-    }(manager, loaded);
-    runEventsUntil([&] { return loaded; });
+    launchWithPhotoLibrary(manager, state, QString::fromLocal8Bit(argv[2]));
     gaps.emplace();
     std::optional<glimra::Uuid> first;
     state.library().forEachSticker([&](const glimra::Sticker& sticker) {
@@ -119,6 +129,15 @@ int main(int argc, char** argv) {
     });
     if (first) manager.renameSticker(*first, "renamed", nullptr);
     manager.saveUnsavedLibrary(glimra::LibraryManager::Waiting::whileAnswering);
+  } else if (scenario == "place") {
+    // The user drops the library's last sticker on the sheet as soon as the library shows.
+    glimra::LibraryManager manager;
+    launchWithPhotoLibrary(manager, state, QString::fromLocal8Bit(argv[2]));
+    gaps.emplace();
+    std::optional<glimra::Uuid> last;
+    state.library().forEachSticker([&](const glimra::Sticker& sticker) { last = sticker.id; });
+    if (last) state.addSticker(*last, {100, 100}, {50, 50}, nullptr);
+    runEventsUntil([&] { return !manager.isWritingLaunchImages(); });
   } else if (scenario == "settings") {
     gaps.emplace();
     const int count = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());

@@ -121,8 +121,20 @@ LibraryManager::~LibraryManager() {
 void LibraryManager::setState(AppState* state) {
   disconnect(selectionWatch_);
   disconnect(librarySelectionWatch_);
+  if (state_) state_->stickerFilesReady = nullptr;
   state_ = state;
   if (!state) return;
+  // A layout saved while the launch copies are on their way: its worker writes the copies of
+  // the placed stickers still missing, or waits for the one being written, before reading them.
+  state->stickerFilesReady = [self = QPointer<LibraryManager>(this)](
+                                 const std::vector<StickerGroup>& groups) -> std::function<void()> {
+    const std::shared_ptr<const LibraryIndex> index = self ? self->launchIndex() : nullptr;
+    if (!index) return {};
+    std::vector<Sticker> stickers;
+    for (const StickerGroup& group : groups)
+      stickers.insert(stickers.end(), group.stickers.begin(), group.stickers.end());
+    return [index, stickers = std::move(stickers)] { index->writeImagesOf(stickers); };
+  };
   selectionWatch_ = connect(state, &AppState::selectionChanged, this,
                             &LibraryManager::prepareSubjectNetworkForSelection);
   librarySelectionWatch_ = connect(state, &AppState::selectedLibraryStickerIDChanged, this,

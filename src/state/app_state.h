@@ -300,6 +300,10 @@ class AppState : public QObject {
   // PNG's longer side is at most `maxDimension` pixels. Set by the application at start-up;
   // without it no document can be saved.
   std::function<SheetPreviewDrawing(const AppState&, int maxDimension)> sheetPreviewRenderer;
+  // Has the files of the stickers of `groups` in place on the worker that is about to read them,
+  // as the library may still be writing them from its file at launch: what that worker calls
+  // first, or nothing when they are in place. Set by the library.
+  std::function<std::function<void()>(const std::vector<StickerGroup>& groups)> stickerFilesReady;
   // The picture that stands for an empty image slot of a template: PNG data of the given
   // pixel size's aspect ratio, its longer side at most `maxSide`, or nothing. Set by the
   // application at start-up.

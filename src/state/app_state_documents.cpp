@@ -358,6 +358,7 @@ LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
   snapshot.placements = placements_;
   snapshot.sheetSettings = sheetSettings_;
   snapshot.placedStickers = placedStickersOf(library_.groups(), placements_);
+  if (stickerFilesReady) snapshot.stickerFilesReady = stickerFilesReady(snapshot.placedStickers);
   snapshot.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
   if (sheetPreviewRenderer)
     snapshot.drawPreview = sheetPreviewRenderer(*this, kPreviewMaxDimension);

@@ -24,6 +24,7 @@ SessionDocument LayoutSaveSnapshot::document() const {
 }
 
 SessionDocument LayoutSaveSnapshot::build(const SessionDocument::Embed& embed) const {
+  if (stickerFilesReady) stickerFilesReady();
   const QByteArray preview = requireSheetPreview(drawPreview ? drawPreview() : std::nullopt);
   SessionDocument document =
       SessionDocument::build(documentID, placements, withEmbeddedBackground(sheetSettings),

@@ -28,6 +28,9 @@ struct LayoutSaveSnapshot {
   bool layoutLocked = false;
   // Draws the sheet's preview PNG from values of its own; nothing when none could be made.
   std::function<std::optional<QByteArray>()> drawPreview;
+  // Has the placed stickers' files in place before anything reads them (see
+  // AppState::stickerFilesReady); empty when they are.
+  std::function<void()> stickerFilesReady;
 
   // Reads the stickers' images and the background image and draws the preview: the layout
   // as its file holds it. Throws a FileError with the user's text.

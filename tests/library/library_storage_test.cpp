@@ -2,6 +2,7 @@
 #include "library/library_file_writer.h"
 #include "library/library_index.h"
 #include "library_manager_fixture.h"
+#include "model/session_document.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/file_io.h"
 #include "platform/json_file.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
@@ -126,6 +128,28 @@ struct StorageFixture : LibraryFixture {
     restart();
     clearStickerPackagesDirectory();
     return before;
+  }
+
+  // The launch of the two large images with the batches' copies fallen short (as on a full disk,
+  // with the retry not yet due), so that from then on only what asks for a copy writes it; what
+  // the library held.
+  std::vector<Summary> launchWithTheCopiesStillToWrite() {
+    auto before = restartWithTwoLargeImagesSaved();
+    const FileSizeLimit fullDisk(4096);
+    dialogs.alertAnswers = {{}};
+    finish(manager->loadOnLaunch());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
+    EXPECT_TRUE(manager->isWritingLaunchImages());
+    return before;
+  }
+  // Holds the library file's thread, as a slow disk does, until `release` is released.
+  void holdLibraryFileUntil(QSemaphore& release) {
+    QSemaphore entered;
+    manager->libraryFile().run([&] {
+      entered.release();
+      release.tryAcquire(1, kEventWaitCapMs);
+    });
+    ASSERT_TRUE(entered.tryAcquire(1, kEventWaitCapMs));
   }
 
   void waitForLaunchImages() {
@@ -347,25 +371,13 @@ TEST_F(StorageFixture, TheIndexArrivesBeforeTheImagesAndASaveWaitsForThem) {
 // paints on meanwhile (a slow disk takes seconds over a library of photos), and the file holds
 // every image.
 TEST_F(StorageFixture, TheQuitsSaveFinishesTheLaunchCopiesWhileTheWindowPaints) {
-  auto before = restartWithTwoLargeImagesSaved();
-  {
-    // Their first try falls short, so they are still to write when the user quits.
-    const FileSizeLimit fullDisk(4096);
-    dialogs.alertAnswers = {{}};
-    finish(manager->loadOnLaunch());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
-  }
-  ASSERT_TRUE(manager->isWritingLaunchImages());
+  // Their first try falls short, so they are still to write when the user quits.
+  auto before = launchWithTheCopiesStillToWrite();
   const QString copy = QString::fromStdString(*stickerNamed("a").fileURL);
   manager->renameSticker(stickerNamed("a").id, "Tom", nullptr);
   // The slow disk: the library file's thread is held until the window has painted.
-  QSemaphore entered;
   QSemaphore release;
-  manager->libraryFile().run([&] {
-    entered.release();
-    release.tryAcquire(1, kEventWaitCapMs);
-  });
-  ASSERT_TRUE(entered.tryAcquire(1, kEventWaitCapMs));
+  holdLibraryFileUntil(release);
   std::optional<bool> copiedBeforePainting;
   QTimer::singleShot(0, [&] {
     copiedBeforePainting = QFileInfo::exists(copy);
@@ -387,25 +399,12 @@ TEST_F(StorageFixture, TheQuitsSaveFinishesTheLaunchCopiesWhileTheWindowPaints) 
 // them, off the window's thread: on a slow disk the window goes on answering as the user drops
 // it, and the views are told to look again once the file is there.
 TEST_F(StorageFixture, PlacingAStickerDuringTheLaunchWritesItsImageWhileTheWindowAnswers) {
-  const auto before = restartWithTwoLargeImagesSaved();
-  {
-    // The batches' try falls short, so that only the placing writes the copy from here on.
-    const FileSizeLimit fullDisk(4096);
-    dialogs.alertAnswers = {{}};
-    finish(manager->loadOnLaunch());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
-  }
-  ASSERT_TRUE(manager->isWritingLaunchImages());
+  const auto before = launchWithTheCopiesStillToWrite();
   const QString copy = QString::fromStdString(*stickerNamed("b").fileURL);
   ASSERT_FALSE(QFileInfo::exists(copy));
   // The slow disk: the library file's thread is held until the event loop has turned.
-  QSemaphore entered;
   QSemaphore release;
-  manager->libraryFile().run([&] {
-    entered.release();
-    release.tryAcquire(1, kEventWaitCapMs);
-  });
-  ASSERT_TRUE(entered.tryAcquire(1, kEventWaitCapMs));
+  holdLibraryFileUntil(release);
   std::optional<bool> copiedBeforeTheLoopTurned;
   QTimer::singleShot(0, [&] {
     copiedBeforeTheLoopTurned = QFileInfo::exists(copy);
@@ -424,6 +423,22 @@ TEST_F(StorageFixture, PlacingAStickerDuringTheLaunchWritesItsImageWhileTheWindo
       << "the views were not told";
   EXPECT_TRUE(*copiedWhenTold);
   EXPECT_EQ(fileBytes(copy), before[1].image);
+}
+
+// A layout saved before a placed sticker's copy has landed still holds the sticker's image: its
+// worker writes the copy, or waits for it, before reading the file.
+TEST_F(StorageFixture, ALayoutSavedBeforeAPlacedStickersCopyLandsHoldsItsImage) {
+  const auto before = launchWithTheCopiesStillToWrite();
+  QSemaphore release;
+  holdLibraryFileUntil(release);
+  const auto released = qScopeGuard([&] { release.release(); });
+  state->addSticker(stickerNamed("b").id, {50, 50}, {40, 40}, nullptr);
+  state->sheetPreviewRenderer = [](const AppState&, int) {
+    return [] { return std::optional<QByteArray>("preview"); };
+  };
+  const SessionDocument document = state->layoutSaveSnapshot().document();
+  ASSERT_EQ(document.stickers.size(), 1u);
+  EXPECT_EQ(document.stickers[0].imageData, before[1].image);
 }
 
 // Each copy is written once, whoever asks first, at the name its sticker was given, even
