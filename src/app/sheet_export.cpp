@@ -113,6 +113,7 @@ QCoro::Task<> exportSheet(const AppState& state, Dialogs& dialogs, WorkerPool& w
   if (!path) co_return;
   co_await renderOnWorker(dialogs, worker,
                           [path = *path, sheet = SheetRenderSnapshot::of(state), render] {
+                            if (sheet.stickerFilesReady) sheet.stickerFilesReady();
                             return render(path, sheet);
                           });
 }

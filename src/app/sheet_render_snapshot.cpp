@@ -17,6 +17,7 @@ SheetRenderSnapshot SheetRenderSnapshot::of(const AppState& state) {
   snapshot.showBackground = state.showBackground();
   snapshot.showCutPreview = state.showCutPreview();
   snapshot.defaultBackgroundPath = glimra::defaultBackgroundPath(state.defaults());
+  snapshot.stickerFilesReady = state.placedStickerFilesReady();
   return snapshot;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,9 @@ struct SheetRenderSnapshot {
   // The stickers' images decoded already, by file, drawn instead of their files (see
   // SheetRenderView::decodedImages); none for a drawing at full size.
   std::unordered_map<std::string, QImage> decodedImages;
+  // Puts the placed stickers' files in place where the library may still be writing them at
+  // launch (see AppState::placedStickerFilesReady); called by the worker before it draws.
+  std::function<void()> stickerFilesReady;
 
   // The state's document as it stands, without its selection or editing state.
   static SheetRenderSnapshot of(const AppState& state);

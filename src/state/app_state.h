@@ -377,6 +377,9 @@ class AppState : public QObject {
   DocumentFiles& documentFiles() { return documentFiles_; }
   // The open document's layout as it stands, copied for writing elsewhere.
   LayoutSaveSnapshot layoutSaveSnapshot() const;
+  // What puts the files of the stickers placed now in place, for whatever is about to read
+  // them (see stickerFilesReady); empty when they are in place.
+  std::function<void()> placedStickerFilesReady() const;
   // The sheet settings with the background image embedded when it names a usable image.
   SheetSettings sheetSettingsForSaving() const;
   QString defaultLayoutFileName() const;

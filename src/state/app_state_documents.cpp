@@ -352,13 +352,18 @@ std::optional<QString> AppState::keptFileHoldingDocument() const {
   return path;
 }
 
+std::function<void()> AppState::placedStickerFilesReady() const {
+  if (!stickerFilesReady) return {};
+  return stickerFilesReady(placedStickersOf(library_.groups(), placements_));
+}
+
 LayoutSaveSnapshot AppState::layoutSaveSnapshot() const {
   LayoutSaveSnapshot snapshot;
   snapshot.documentID = documentID;
   snapshot.placements = placements_;
   snapshot.sheetSettings = sheetSettings_;
   snapshot.placedStickers = placedStickersOf(library_.groups(), placements_);
-  if (stickerFilesReady) snapshot.stickerFilesReady = stickerFilesReady(snapshot.placedStickers);
+  snapshot.stickerFilesReady = placedStickerFilesReady();
   snapshot.layoutLocked = isTemplateSession_ ? false : layoutLocked_;
   if (sheetPreviewRenderer)
     snapshot.drawPreview = sheetPreviewRenderer(*this, kPreviewMaxDimension);

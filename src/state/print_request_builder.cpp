@@ -1,5 +1,7 @@
 #include "state/print_request_builder.h"
 
+#include <functional>
+
 #include "model/sheet_background_path.h"
 #include "printer/print_transport_error.h"
 #include "render/cut_margin_check.h"
@@ -34,6 +36,9 @@ PrintRequestInputs printRequestInputs(const AppState& state) {
 }
 
 PrintJobRequest buildPrintRequest(const AppState& state) {
+  // A sticker placed while the launch still writes the library's images may not have its file
+  // yet: it is put in place first, or the sheet would be drawn without it.
+  if (const std::function<void()> ready = state.placedStickerFilesReady()) ready();
   const PrintRequestInputs inputs = printRequestInputs(state);
   return PrintJobRenderer::makeRequest(inputs.placements, inputs.settings, inputs.backgroundPath,
                                        inputs.backgroundColorHex, inputs.stickers);
