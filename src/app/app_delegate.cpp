@@ -92,22 +92,29 @@ QCoro::Task<void> AppDelegate::openAfterAsking(QStringList urls) {
   // Cancel, or a document that does not open, leaves the open one as it stands, its changes
   // and its kept file with it.
   const std::optional<QString> documentURL = documentURLAmong(urls);
-  if (documentURL && appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
-      !appState->confirmDiscardOrSave()) {
-    reopenMainWindow();
-    co_return;
+  DocumentGiveUp givenUp;
+  if (documentURL && appState && documentNeedsPrompt(*appState)) {
+    std::optional<DocumentGiveUp> answered = appState->askToSaveChanges();
+    if (!answered) {
+      reopenMainWindow();
+      co_return;
+    }
+    givenUp = std::move(*answered);
   }
   const QPointer<AppDelegate> self(this);
-  co_await openDocumentURLs(std::move(urls), documentURL);
+  co_await openDocumentURLs(std::move(urls), documentURL, std::move(givenUp));
   if (self) reopenMainWindow();
 }
 
 QCoro::Task<bool> AppDelegate::openDocumentURLs(QStringList urls,
-                                                std::optional<QString> documentURL) {
+                                                std::optional<QString> documentURL,
+                                                DocumentGiveUp givenUp) {
   if (!appState) co_return true;
   // Started first, so the document's file is read while the packages are.
   std::optional<QCoro::Task<bool>> opening;
-  if (documentURL) opening = appState->openDocumentInBackground(*documentURL, undoManager());
+  if (documentURL)
+    opening =
+        appState->openDocumentInBackground(*documentURL, undoManager(), true, std::move(givenUp));
   QStringList others;
   for (const QString& url : urls) {
     if (url != documentURL) others.append(url);
@@ -118,7 +125,9 @@ QCoro::Task<bool> AppDelegate::openDocumentURLs(QStringList urls,
 }
 
 bool AppDelegate::documentNeedsPrompt(const AppState& state) {
-  return state.documentURL().has_value() || !state.placements().empty();
+  if (state.documentWorkUnderWay() > 0) return true;
+  return state.documentModified() &&
+         (state.documentURL().has_value() || !state.placements().empty());
 }
 
 bool AppDelegate::confirmLibraryClose(LibraryManager& library) {
@@ -148,26 +157,33 @@ bool AppDelegate::windowShouldClose() {
 }
 
 bool AppDelegate::terminateReply() {
-  // The library is being saved for a quit asked before, the window answering meanwhile: that
-  // quit goes on, and this one asks nothing twice.
-  if (savingLibrary_) return false;
-  if (appState && appState->documentModified() && documentNeedsPrompt(*appState) &&
-      !appState->confirmDiscardOrSave()) {
-    return false;
-  }
-  {
-    const QScopedValueRollback saving(savingLibrary_, true);
+  // A quit asked before is being answered or saves, the window answering meanwhile: that quit
+  // goes on, and this one asks nothing twice.
+  if (answeringQuit_) return false;
+  const QScopedValueRollback answering(answeringQuit_, true);
+  // Asked again while the document changed after its answer: the library's question and its
+  // write run the event loop, and an edit or work begun meanwhile was never answered.
+  for (;;) {
+    DocumentGiveUp givenUp;
+    if (appState && documentNeedsPrompt(*appState)) {
+      std::optional<DocumentGiveUp> answered = appState->askToSaveChanges();
+      if (!answered) return false;
+      givenUp = std::move(*answered);
+    }
+    // No import goes on once the window has gone: what is imported by now is in the library
+    // the quit saves, and nothing is copied after it.
+    if (libraryManager) libraryManager->endImports();
     if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
         !confirmLibraryClose(*libraryManager)) {
       return false;
     }
     if (!confirmLibrarySaved()) return false;
+    if (!appState || !documentNeedsPrompt(*appState)) return true;
+    // The quit goes on: the document's changes answered "Don't Save" are given up here rather
+    // than at the answer, which a later Cancel would have taken back; changes made since were
+    // not answered, and are asked about.
+    if (givenUp.carryOut()) return true;
   }
-  // The quit goes on: a document still unsaved now was answered "Don't Save", and its changes
-  // are given up here rather than at the answer, which a later Cancel would have taken back.
-  if (appState && appState->documentModified() && documentNeedsPrompt(*appState))
-    appState->discardChanges();
-  return true;
 }
 
 bool AppDelegate::confirmLibrarySaved() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/question_watch.h"
+#include "state/document_give_up.h"
 #include "state/layout_ending.h"
 
 namespace glimra {
@@ -55,11 +56,14 @@ class AppDelegate : public QObject {
   // The files that waited for the library, opened as a hand-over then would be: a layout the
   // start reopened unsaved is asked about before one of them replaces it.
   void flushPendingOpenURLs();
-  QCoro::Task<bool> openDocumentURLs(QStringList urls, std::optional<QString> documentURL);
+  // `givenUp`: what "Don't Save" gave up of the open document, given up once the document opens.
+  QCoro::Task<bool> openDocumentURLs(QStringList urls, std::optional<QString> documentURL,
+                                     DocumentGiveUp givenUp = {});
 
   // The first file with the layout or template extension, if any.
   static std::optional<QString> documentURLAmong(const QStringList& urls);
-  // A modified untitled document without placements is let go without a question.
+  // The open document has changes to ask about: it is modified, or work is on its way to it. A
+  // modified untitled document without placements is let go without a question.
   static bool documentNeedsPrompt(const AppState& state);
   bool confirmLibraryClose(LibraryManager& library);
 
@@ -117,8 +121,9 @@ class AppDelegate : public QObject {
   // The library's changes are given up: the user chose to quit without them, or the process
   // is ending and they were saved or could not be.
   bool quitsWithoutLibrary_ = false;
-  // The quit's questions are saving the library, the event loop running meanwhile.
-  bool savingLibrary_ = false;
+  // The quit's questions are up or what they asked for is being done (a save, the imports'
+  // end), the event loop running meanwhile.
+  bool answeringQuit_ = false;
 };
 
 }  // namespace glimra

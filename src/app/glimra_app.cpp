@@ -198,10 +198,13 @@ QCoro::Task<void> GlimraApp::loadLibraryAtLaunch() {
   // alert says whatever replaces it.
   co_await delegate_->reopenRecoveredLayout();
   if (!self) co_return;
-  mainWindow_->canvas()->holdDevicePicker(false);
   delegate_->launchLibraryLoading = false;
   delegate_->launchLibraryLoaded = true;
+  // The files handed over at the start ask their "Save changes?" here, over the layout the
+  // start reopened, before the picker asks for a printer.
   delegate_->flushPendingOpenURLs();
+  if (!self) co_return;
+  mainWindow_->canvas()->holdDevicePicker(false);
   state_->clearDirtyIfEmptyUntitled();
 }
 

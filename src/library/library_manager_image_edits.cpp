@@ -161,8 +161,7 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const Sticker* found = state_->sticker(stickerID);
   if (!found || !found->fileURL || backgroundRemovals_.contains(stickerID)) co_return;
   const Sticker undoValue = *found;
-  const std::uint64_t generation = state_->documentGeneration();
-  // The cut-out changes the layout's file: a save "Save changes?" asked for waits for it.
+  // The cut-out changes the layout's file: "Save changes?" asks about it and its Save waits.
   const DocumentWork::Hold work = state_->holdDocumentWork();
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);
@@ -212,10 +211,11 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   if (!self || cancel.isCancelled() || !state_) co_return;
   // A document's own sticker is that document's: once another has replaced it (the same file
   // opened again included), the cut-out belongs nowhere.
-  if (!state_->sticker(stickerID) || !state_->mayChangeSticker(generation, stickerID)) {
+  if (!state_->sticker(stickerID) || !state_->mayChangeSticker(work, stickerID)) {
     QFile::remove(output);
     co_return;
   }
+  const DocumentWork::Hold::Landing landing(work);
   emptyThumbnailCache();
   ImageCache::shared().insert(output, finished.thumbnail);
   state_->updateSticker(

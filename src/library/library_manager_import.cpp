@@ -1,4 +1,5 @@
 // Imports of image files, folders and drops, and the one way new stickers join a group.
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "platform/file_name_order.h"
 #include "platform/line_logger.h"
 #include "state/app_state.h"
+#include "state/delayed_busy_cursor.h"
 
 namespace glimra {
 namespace {
@@ -336,10 +338,22 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   if (self) tellChangedWhileRead(changing);
 }
 
+void LibraryManager::endImports() {
+  importProgress_.cancel();
+  droppedImports_.stop();
+  if (!isImporting()) return;
+  const QPointer<LibraryManager> self(this);
+  const DelayedBusyCursor busy;
+  // Each import ends on an event of the main thread, so the loop sees it end.
+  while (self && self->isImporting())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
                                                                        AppState& state) {
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
+  const DroppedImports::Ticket counted = droppedImports_.begin();
   std::optional<Sticker> made;
   // The library's own sticker for the same file, when it already holds one.
   std::optional<Sticker> known;
@@ -365,7 +379,7 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
             if (!self || known) return;
             applyTracedPath(traced, QString::fromStdString(*made->fileURL));
           },
-          [&] { return !self || !guard; }});
+          [&] { return !self || !guard || counted.stopped(); }});
   co_await lanes.run();
   if (known || !made) co_return known;
   if (!self || !guard) co_return made;

@@ -223,12 +223,15 @@ QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker stick
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const ScanCount scan(this);
+  // The new cut lands on the document later: "Save changes?" asks about it meanwhile.
+  const DocumentWork::Hold work = state.holdDocumentWork();
   co_await awaitLaunchImagesOf({sticker});
   if (!self) co_return;
   const CutPath traced =
       co_await AutoTracer::shared().run([imageURL] { return standardImageTrace(imageURL); });
   if (!self) co_return;
-  if (guard && guard->sticker(sticker.id)) {
+  if (guard && guard->sticker(sticker.id) && guard->mayChangeSticker(work, sticker.id)) {
+    const DocumentWork::Hold::Landing landing(work);
     const bool perfCut = defaultPerfCut(guard);
     guard->updateSticker(sticker.id,
                          [&](Sticker& found) { storeTracedPath(found, traced, true, perfCut); });

@@ -164,7 +164,10 @@ void AppState::setDocumentURL(std::optional<QString> value) {
 }
 
 void AppState::setDocumentModified(bool value) {
-  if (value) ++documentEdits_;
+  if (value) {
+    ++documentEdits_;
+    if (documentWork_.isLanding()) ++landedEdits_;
+  }
   publishField(this, documentModified_, std::move(value), &AppState::documentModifiedChanged);
 }
 

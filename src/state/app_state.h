@@ -29,6 +29,7 @@
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
 #include "state/document_files.h"
+#include "state/document_give_up.h"
 #include "state/document_work.h"
 #include "state/edit_session.h"
 #include "state/kept_aside_teller.h"
@@ -326,21 +327,24 @@ class AppState : public QObject {
   // answering, the busy cursor showing from half a second on; the document is swapped in
   // whole when it is ready. False when it failed (the error shown) or the state went away.
   // A file not `remembered` stays out of Open Recent.
+  // `givenUp` is what "Don't Save" gave up for this open, carried out as the file is adopted.
   QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager,
-                                             bool remembered = true);
+                                             bool remembered = true, DocumentGiveUp givenUp = {});
   // A document is being read to replace the open one.
   bool isOpeningDocument() const { return openingDocuments_ > 0; }
   // Changes each time New or an open (of another file, or of the same one again) replaces the
-  // document: work started for a document (a drop, a trace, a background removal) keeps the
-  // value it began with and lands only while it still stands.
-  std::uint64_t documentGeneration() const { return documentGeneration_; }
-  // Held by work that lands on the open document when it ends (a photo dropped on the sheet
-  // being imported, a background being removed): a save "Save changes?" asked for waits for it.
-  DocumentWork::Hold holdDocumentWork() { return documentWork_.hold(documentGeneration_); }
-  int documentWorkUnderWay() const { return documentWork_.underWay(documentGeneration_); }
-  // Whether work started while `generation` stood may change the sticker: a library sticker
-  // belongs to every document, a document's own asset only to the document it came with.
-  bool mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const;
+  // document.
+  std::uint64_t documentGeneration() const { return documentWork_.generation(); }
+  // The token of work that lands on the open document when it ends (a photo dropped on the
+  // sheet being imported, a background removed or filled, a trace, a bake, a union): taken when
+  // it starts, asked when it lands. It is part of the document's change: "Save changes?" is
+  // asked while any is under way and its Save waits for it; once another document has taken the
+  // open one's place, it lands nowhere.
+  DocumentWork::Hold holdDocumentWork() { return documentWork_.hold(); }
+  int documentWorkUnderWay() const { return documentWork_.underWay(); }
+  // Whether work holding `work` may change the sticker: a library sticker belongs to every
+  // document, a document's own asset only to the document it came with.
+  bool mayChangeSticker(const DocumentWork::Hold& work, const Uuid& stickerID) const;
   // A document is being read to replace the open one, or Save is writing it. The window takes
   // no edits or commands meanwhile: an edit would be lost when the document is swapped, or in
   // no file when the New, Open or Quit that asked for the save goes on; a Save As or Quit
@@ -368,9 +372,6 @@ class AppState : public QObject {
   void reopenedFromKeptFile(const QString& path);
   // That file, if it still holds the open document as it stands: nothing to keep again.
   std::optional<QString> keptFileHoldingDocument() const;
-  // The open document's changes are given up as the application quits after "Don't Save": it
-  // counts as unmodified, and the file it was kept in goes.
-  void discardChanges();
   // The open document's files: its writer, the saves under way, the file it was kept in when
   // the process last ended before it was saved (removed once the document is saved or its
   // changes are given up), and the keep at a signal.
@@ -384,20 +385,18 @@ class AppState : public QObject {
   SheetSettings sheetSettingsForSaving() const;
   QString defaultLayoutFileName() const;
 
-  // The prompt before the open document is discarded: Save, Don't Save or Cancel. The
-  // continuation runs when the caller may go on.
-  void confirmUnsavedChanges(UndoManager* undoManager,
-                             const std::function<void(UndoManager*)>& then);
-  void confirmUnsavedChanges(const std::function<void()>& then);
+  // The open document has changes a replacement would lose: it is modified, or work is on its
+  // way to it.
+  bool hasChangesToAsk() const;
   // "Save changes?" for the open document, the one question New, Open, a file handed over,
-  // closing the window and Quit ask: true when the caller may go on. Save goes on only once
-  // the document as it stands is in the file: work that landed while the answer's write ran
-  // (a dropped photo placed, a background removed) is saved too; the work under way on the
-  // document is waited for first, with what it is shown and a Cancel, so that one write holds
-  // it. Don't Save goes on with the
-  // changes still there: they are given up by what then takes the document's place, and stay
-  // when nothing does.
-  bool confirmDiscardOrSave();
+  // closing the window and Quit ask; asked only when it has changes to ask about. Nothing when
+  // the caller is not to go on (Cancel, a Save not written). Save goes on only once the
+  // document as it stands is in the file: the work under way on it is waited for first, with
+  // what it is shown and a Cancel, so that one write holds it, and what lands while the write
+  // runs is written too. Don't Save goes on with the changes still there, and hands back what it
+  // gave up, for what then takes the document's place to carry out; kept until then, it holds
+  // the automatic save back.
+  std::optional<DocumentGiveUp> askToSaveChanges();
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question
   // names the document that is open, and no answer throws away a file the user asked for.
@@ -616,7 +615,6 @@ class AppState : public QObject {
   // Reads documents being opened, one after another.
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;
-  std::uint64_t documentGeneration_ = 0;
   DocumentWork documentWork_;
   void setOpeningDocuments(int count);
   int savePrompts_ = 0;
@@ -650,7 +648,18 @@ class AppState : public QObject {
   // cancels.
   bool waitForDocumentWork();
   // Open's panel after the prompt; the file chosen opens in place of the document.
-  void presentOpenPanel(UndoManager* undoManager);
+  void presentOpenPanel(UndoManager* undoManager, DocumentGiveUp givenUp);
+  // The give-ups "Don't Save" handed out and not yet carried out or dropped: the automatic save
+  // writes nothing meanwhile.
+  friend class DocumentGiveUp;
+  int giveUpsHeld_ = 0;
+  // Edits made as work on its way landed, among documentEdits_.
+  std::uint64_t landedEdits_ = 0;
+  // The changes given up as the document goes without being replaced (the quit).
+  void discardChanges();
+  void giveUpReleased(std::uint64_t generation);
+  // The automatic save falls due 3 seconds from now, when it is on.
+  void scheduleAutosave();
 };
 
 }  // namespace glimra

@@ -16,13 +16,17 @@ void AppState::startAutosave() {
   // Every change sets `documentModified` again, so each one restarts the wait; clearing it
   // neither restarts nor cancels the wait (the save then finds nothing to do).
   autoSaveSubscription = connect(this, &AppState::documentModifiedChanged, this, [this] {
-    if (!documentModified_) return;
-    if (autoSaveTimer != 0) clock_->stop(autoSaveTimer);
-    autoSaveTimer = clock_->schedule(kAutosaveDelay, [state = QPointer<AppState>(this)] {
-      if (!state) return;
-      state->autoSaveTimer = 0;
-      state->autosaveIfNeeded();
-    });
+    if (documentModified_) scheduleAutosave();
+  });
+}
+
+void AppState::scheduleAutosave() {
+  if (!autoSaveSubscription) return;
+  if (autoSaveTimer != 0) clock_->stop(autoSaveTimer);
+  autoSaveTimer = clock_->schedule(kAutosaveDelay, [state = QPointer<AppState>(this)] {
+    if (!state) return;
+    state->autoSaveTimer = 0;
+    state->autosaveIfNeeded();
   });
 }
 
@@ -34,6 +38,9 @@ void AppState::autosaveIfNeeded() {
   // Not while "Save changes?" or what its answer started is under way: changes the user chose
   // not to save are not written while Open's panel waits for the file to replace them.
   if (savePrompts_ > 0) return;
+  // Nor from "Don't Save" until the document it gave up has been replaced, or is kept after
+  // all: Open's read of the next file included.
+  if (giveUpsHeld_ > 0) return;
   if (autosaving_) {
     autosaveAgain_ = true;
     return;

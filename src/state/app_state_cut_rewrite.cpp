@@ -28,14 +28,15 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   if (!found) co_return;
   const StickerCutLayer before = layerAt(library_, *found);
   const Size size{widthMM, heightMM};
-  const std::uint64_t generation = documentGeneration_;
+  // Traced first, it lands on the document later: "Save changes?" asks about it meanwhile.
+  const DocumentWork::Hold work = holdDocumentWork();
 
   CutPath base = before.effectivePath();
   if (before.mergeSingleOutline && !before.mergedOutlinePath) {
     // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
     // outline would fill every bay, and a bake must keep the shape it shows.
     auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
-    if (!self || !mayChangeSticker(generation, stickerID)) co_return;
+    if (!self || !mayChangeSticker(work, stickerID)) co_return;
     if (traced) base = std::move(*traced);
   }
   CutPath baked = before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);
@@ -47,6 +48,7 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   // A layer that changed meanwhile keeps the user's newer edit rather than a stale bake.
   const auto at = cutLayerOfFirstSticker(*this, stickerID, before.id);
   if (!at || !(layerAt(library_, *at) == before)) co_return;
+  const DocumentWork::Hold::Landing landing(work);
   changeLayer(*this, *at, [&](StickerCutLayer& layer) {
     layer.path = std::move(baked);
     layer.cutMarginMM = 0;

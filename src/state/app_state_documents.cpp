@@ -91,30 +91,36 @@ void giveFreshIdentities(SessionDocument& document) {
 
 }  // namespace
 
+// The question lasts until what its answer starts has begun, Open's file picker included: a
+// file handed over meanwhile opens after it, not beneath the picker.
 void AppState::newDocument(UndoManager* undoManager) {
-  confirmUnsavedChanges(undoManager, [this](UndoManager* manager) { resetToNewDocument(manager); });
+  const SavePromptScope asking(*this);
+  const std::optional<DocumentGiveUp> givenUp = askToSaveChanges();
+  if (givenUp) resetToNewDocument(undoManager);
 }
 
 void AppState::openDocument(UndoManager* undoManager) {
-  confirmUnsavedChanges(undoManager, [this](UndoManager* manager) { presentOpenPanel(manager); });
+  const SavePromptScope asking(*this);
+  if (std::optional<DocumentGiveUp> givenUp = askToSaveChanges())
+    presentOpenPanel(undoManager, std::move(*givenUp));
 }
 
 void AppState::openDocumentAfterAsking(const QString& path, UndoManager* undoManager) {
-  confirmUnsavedChanges(undoManager, [this, &path](UndoManager* manager) {
-    openDocumentInBackground(path, manager);
-  });
+  const SavePromptScope asking(*this);
+  if (std::optional<DocumentGiveUp> givenUp = askToSaveChanges())
+    openDocumentInBackground(path, undoManager, true, std::move(*givenUp));
 }
 
 // A panel closed or a file not opened leaves the document as it stands: its changes are given
 // up only when an opened document takes its place.
-void AppState::presentOpenPanel(UndoManager* undoManager) {
+void AppState::presentOpenPanel(UndoManager* undoManager, DocumentGiveUp givenUp) {
   if (dialogs_ == nullptr) return;
   OpenPanel panel;
   panel.title = QStringLiteral("Open Layout");
   panel.allowedSuffixes = {layoutExtension(), templateExtension()};
   const QStringList chosen = dialogs_->chooseFilesToOpen(panel);
   if (chosen.isEmpty()) return;
-  openDocumentInBackground(chosen.front(), undoManager);
+  openDocumentInBackground(chosen.front(), undoManager, true, std::move(givenUp));
 }
 
 struct AppState::OpenedDocument {
@@ -148,7 +154,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
 }
 
 QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* undoManager,
-                                                     bool remembered) {
+                                                     bool remembered, DocumentGiveUp givenUp) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   const QPointer<AppState> self = this;
   const QPointer<UndoManager> undo = undoManager;
@@ -190,7 +196,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   SessionDocument& document = opened.document;
   editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
-  ++documentGeneration_;
+  documentWork_.documentReplaced();
   suppressDirty = true;
   documentID = document.documentID;
   setPlacements(std::move(document.placements));
@@ -408,27 +414,41 @@ AppState::SavePromptScope::~SavePromptScope() {
   state_->noteAskingOrSavingMayHaveEnded();
 }
 
-bool AppState::confirmDiscardOrSave() {
-  if (!documentModified_) return true;
+bool AppState::hasChangesToAsk() const {
+  return documentModified_ || documentWorkUnderWay() > 0;
+}
+
+std::optional<DocumentGiveUp> AppState::askToSaveChanges() {
+  if (!hasChangesToAsk()) return DocumentGiveUp();
   const SavePromptScope asking(*this);
-  switch (askSaveChanges(dialogs_, documentTitle(),
-                         QStringLiteral("Your changes will be lost if you don't save them."))) {
+  QString consequence = QStringLiteral("Your changes will be lost if you don't save them.");
+  if (const int onTheWay = documentWorkUnderWay(); onTheWay > 0) {
+    consequence += onTheWay == 1
+                       ? QStringLiteral(
+                             " 1 change is still on the way, such as a photo being added to the "
+                             "sheet; Save waits for it.")
+                       : QStringLiteral(
+                             " %1 changes are still on the way, such as photos being added to the "
+                             "sheet; Save waits for them.")
+                             .arg(onTheWay);
+  }
+  switch (askSaveChanges(dialogs_, documentTitle(), consequence)) {
     case SaveChangesAnswer::save:
-      if (!waitForDocumentWork()) return false;
+      if (!waitForDocumentWork()) return std::nullopt;
       // What lands while the write runs is in no file yet: written too before the caller
       // replaces the document or ends.
       while (documentModified_) {
-        if (!save()) return false;
+        if (!save()) return std::nullopt;
       }
-      return true;
+      return DocumentGiveUp();
     case SaveChangesAnswer::dontSave:
       // Given up only when another document takes this one's place (New, an opened file, the
       // quit): a panel closed or a file that does not open then leaves it as it stands.
-      return true;
+      return DocumentGiveUp(*this);
     case SaveChangesAnswer::cancel:
       break;
   }
-  return false;
+  return std::nullopt;
 }
 
 namespace {
@@ -468,24 +488,11 @@ bool AppState::waitForDocumentWork() {
   return dialogs_->waitFor(wait);
 }
 
-// The question lasts until what its answer starts has begun, Open's file picker included: a
-// file handed over meanwhile opens after it, not beneath the picker.
-void AppState::confirmUnsavedChanges(UndoManager* undoManager,
-                                     const std::function<void(UndoManager*)>& then) {
-  const SavePromptScope asking(*this);
-  if (confirmDiscardOrSave()) then(undoManager);
-}
-
-void AppState::confirmUnsavedChanges(const std::function<void()>& then) {
-  const SavePromptScope asking(*this);
-  if (confirmDiscardOrSave()) then();
-}
-
 void AppState::resetToNewDocument(UndoManager* undoManager) {
   // Tabs lifted by a margin drag belong to the document that goes.
   editSession_.restorePeelTabsAfterMarginDrag();
   if (undoManager != nullptr) undoManager->removeAllActions();
-  ++documentGeneration_;
+  documentWork_.documentReplaced();
   suppressDirty = true;
   documentID = Uuid::random();
   setPlacements({});
@@ -531,8 +538,8 @@ AppState::DocumentSnapshot AppState::captureSnapshot() const {
                           editSession_.selectedCutPathNodeIndices()};
 }
 
-bool AppState::mayChangeSticker(std::uint64_t generation, const Uuid& stickerID) const {
-  return generation == documentGeneration_ || !isDocumentAssetSticker(stickerID);
+bool AppState::mayChangeSticker(const DocumentWork::Hold& work, const Uuid& stickerID) const {
+  return work.isForOpenDocument() || !isDocumentAssetSticker(stickerID);
 }
 
 void AppState::clearDirtyIfEmptyUntitled() {
@@ -543,10 +550,20 @@ void AppState::clearDirtyIfEmptyUntitled() {
 }
 
 void AppState::discardChanges() {
+  // The work still on its way to the changes given up lands nowhere.
+  documentWork_.documentReplaced();
   suppressDirty = true;
   setDocumentModified(false);
   suppressDirty = false;
   documentFiles_.removeKeptLayoutFile();
+}
+
+void AppState::giveUpReleased(std::uint64_t generation) {
+  --giveUpsHeld_;
+  // Nothing replaced the document: its changes stand, and the automatic save that waited for
+  // the answer's end is due again.
+  if (giveUpsHeld_ == 0 && generation == documentGeneration() && documentModified_)
+    scheduleAutosave();
 }
 
 }  // namespace glimra

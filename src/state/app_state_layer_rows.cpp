@@ -35,7 +35,7 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
                                          Size reference, Uuid stickerID,
                                          std::optional<Uuid> keptSelectedLayerID,
                                          QPointer<UndoManager> undoManager) {
-  const std::uint64_t generation = state->documentGeneration();
+  const DocumentWork::Hold work = state->holdDocumentWork();
   std::optional<CutPath> merged;
   try {
     merged =
@@ -45,9 +45,10 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
   } catch (const std::exception&) {
     co_return;  // nothing traced: the layer stays as it is
   }
-  if (!state || !merged || !state->mayChangeSticker(generation, stickerID)) co_return;
+  if (!state || !merged || !state->mayChangeSticker(work, stickerID)) co_return;
   const auto at = cutLayerOfFirstSticker(*state, stickerID, kept.id);
   if (!at) co_return;
+  const DocumentWork::Hold::Landing landing(work);
   changeLayer(*state, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = true; });
   changeLayer(*state, *at, [&](StickerCutLayer& layer) { layer.mergedOutlinePath = merged; });
   state->editSession().setSelectedCutPathNodeIndices({});

@@ -64,14 +64,15 @@ void clickEdit(AppState& state, const Uuid& stickerID, UndoManager* undoManager,
 
 QCoro::Task<void> runSingleOutlineRefresh(QPointer<AppState> state, Uuid stickerID, Uuid layerID,
                                           CutPath traced, Size size) {
-  const std::uint64_t generation = state->documentGeneration();
+  const DocumentWork::Hold work = state->holdDocumentWork();
   auto outline = co_await state->traceOutlineInBackground({traced}, size, kSingleOutlineFactor);
-  if (!state || !outline || !state->mayChangeSticker(generation, stickerID)) co_return;
+  if (!state || !outline || !state->mayChangeSticker(work, stickerID)) co_return;
   // Found again by ID: the library may have changed in every way while the trace ran.
   const auto at = cutLayerOfFirstSticker(*state, stickerID, layerID);
   if (!at) co_return;
   const StickerCutLayer& layer = layerAt(state->library(), *at);
   if (!layer.mergeSingleOutline || !(layer.path == traced)) co_return;
+  const DocumentWork::Hold::Landing landing(work);
   changeLayer(*state, *at,
               [&](StickerCutLayer& target) { target.mergedOutlinePath = std::move(*outline); });
   state->markDirtyIfPlaced(stickerID);

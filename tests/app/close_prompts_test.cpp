@@ -68,6 +68,8 @@ TEST_F(ClosePrompts, QuestionsBeforeTheWindowClosesOrTheApplicationQuits) {
       dialogs.alerts.clear();
       for (const int answer : c.answers) dialogs.alertAnswers.push_back({answer});
       const bool goesOn = quitting ? delegate.terminateReply() : delegate.windowShouldClose();
+      // The quit a closed window asks for comes on the next turn: here, not in the next case.
+      QCoreApplication::processEvents();
       EXPECT_EQ(goesOn, c.goesOn);
       QStringList asked;
       for (const Alert& alert : dialogs.alerts) asked.append(alert.message);
@@ -159,6 +161,70 @@ TEST_F(ClosePrompts, AnImportTakesNoFurtherFileOnceTheQuitSavesTheLibrary) {
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"Tom"}));
   EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
   EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+}
+
+// The quit gives up the document only as it was answered: work on its way at the answer that
+// lands while the library is asked about was answered with it, but an edit or work begun after
+// the answer, or a change of a document never asked about, is asked about before the quit
+// goes on.
+TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
+  enum class Meanwhile { workLands, edit, workBegins };
+  struct Case {
+    const char* name;
+    bool modified;  // Trip has a change at the quit
+    Meanwhile meanwhile;
+    QStringList asked;
+  };
+  const QString trip = QString::fromUtf8("Save changes to \u201cTrip\u201d?");
+  const QString mine = QString::fromUtf8("Save changes to \u201cMine\u201d?");
+  const std::vector<Case> cases{
+      {"work on its way at the answer lands", false, Meanwhile::workLands, {trip, mine}},
+      {"an edit after the answer", true, Meanwhile::edit, {trip, mine, trip}},
+      {"an edit of a document not asked about", false, Meanwhile::edit, {mine, trip}},
+      {"work begun after the answer", true, Meanwhile::workBegins, {trip, mine, trip}},
+  };
+  const QString tripFile = layout("Trip.glimra");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    launch();
+    ASSERT_TRUE(state->openDocument(tripFile, &undo));
+    if (c.modified) placeOneSticker();
+    std::optional<DocumentWork::Hold> work;
+    if (c.meanwhile == Meanwhile::workLands) work = state->holdDocumentWork();
+    manager->setExternalLibraryURL(input("Mine.glimlib"));
+    manager->setIsDirty(true);
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{dontSave}, {dontSave}, {dontSave}};
+    std::optional<DocumentWork::Hold> begun;
+    dialogs.duringAlert = [&] {
+      if (dialogs.alerts.back().message != mine) return;
+      SheetSettings settings = state->sheetSettings();
+      switch (c.meanwhile) {
+        case Meanwhile::workLands: {
+          const DocumentWork::Hold::Landing landing(*work);
+          settings.sheetCopies += 1;
+          state->setSheetSettings(settings);
+          work.reset();
+          break;
+        }
+        case Meanwhile::edit:
+          settings.sheetCopies += 1;
+          state->setSheetSettings(settings);
+          break;
+        case Meanwhile::workBegins:
+          begun = state->holdDocumentWork();
+          break;
+      }
+    };
+    EXPECT_TRUE(delegate.terminateReply());
+    dialogs.duringAlert = nullptr;
+    QStringList asked;
+    for (const Alert& alert : dialogs.alerts) asked.append(alert.message);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_FALSE(state->documentModified()) << "given up once answered";
+    EXPECT_EQ(state->documentWorkUnderWay(), 0) << "the work on its way lands nowhere";
+  }
 }
 
 TEST_F(ClosePrompts, ModifiedUntitledDocumentWithoutPlacementsAsksNothing) {

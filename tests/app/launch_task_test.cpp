@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "library/library_manager.h"
+#include "model/session_document.h"
 #include "platform/json.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
@@ -29,6 +30,11 @@ namespace glimra::testing {
 namespace {
 
 struct LaunchFixture : AppFixture {
+  static bool isPickerShown(GlimraApp& app) {
+    const auto pickers = app.mainWindow().canvas()->findChildren<DevicePickerView*>();
+    return std::any_of(pickers.begin(), pickers.end(),
+                       [](const DevicePickerView* picker) { return picker->isVisible(); });
+  }
   ~LaunchFixture() override {
     for (const char* key : {"defaultCutMarginMM", "settingsInitialTab"}) {
       UserDefaults::standard().remove(key);
@@ -126,11 +132,7 @@ TEST_F(LaunchFixture, TheLaunchsAlertComesBeforeThePrinterPicker) {
   note["failure"] = "The disk was full.";
   UserDefaults::standard().setValue("recoveredLayout", std::move(note));
   const auto app = makeApp();
-  const auto pickerShown = [&app] {
-    const auto pickers = app->mainWindow().canvas()->findChildren<DevicePickerView*>();
-    return std::any_of(pickers.begin(), pickers.end(),
-                       [](const DevicePickerView* picker) { return picker->isVisible(); });
-  };
+  const auto pickerShown = [&app] { return isPickerShown(*app); };
   std::optional<bool> shownUnderTheAlert;
   dialogs.alertAnswers = {{}};
   dialogs.duringAlert = [&] { shownUnderTheAlert = pickerShown(); };
@@ -141,6 +143,42 @@ TEST_F(LaunchFixture, TheLaunchsAlertComesBeforeThePrinterPicker) {
   EXPECT_EQ(shownUnderTheAlert, false);
   QCoreApplication::processEvents();
   EXPECT_TRUE(pickerShown()) << "the alert answered, no printer connected";
+}
+
+// Started with a file after the last run kept a layout: the reopen alert asks first, then the
+// file's "Save changes?" about the reopened layout, and only then the printer picker.
+TEST_F(LaunchFixture, ThePrinterPickerWaitsForEveryQuestionOfTheStart) {
+  QTemporaryDir folder;
+  SessionDocument document;
+  document.documentID = Uuid::random();
+  document.settings = SheetSettings::makeForNewDocument();
+  Placement placement;
+  placement.id = Uuid::random();
+  placement.stickerID = Uuid::random();
+  placement.size = {60, 60};
+  document.placements.push_back(placement);
+  const QString kept = folder.filePath("Trip (kept).glimra");
+  const QString harbour = folder.filePath("Harbour.glimra");
+  document.write(kept);
+  document.write(harbour);
+  json::Value note = json::Value::object();
+  note["title"] = "Trip";
+  note["path"] = kept.toStdString();
+  UserDefaults::standard().setValue("recoveredLayout", std::move(note));
+  const auto app = makeApp();
+  const auto pickerShown = [&app] { return isPickerShown(*app); };
+  std::vector<bool> shownUnderAlerts;
+  dialogs.alertAnswers = {{}, {2}};  // OK to the reopen alert, Cancel to "Save changes?"
+  dialogs.duringAlert = [&] { shownUnderAlerts.push_back(pickerShown()); };
+  app->openFiles({harbour});
+  app->show();
+  waitForLibrary(*app);
+  dialogs.duringAlert = nullptr;
+  ASSERT_EQ(dialogs.alerts.size(), 2u);
+  EXPECT_TRUE(dialogs.alerts[1].message.startsWith("Save changes to"));
+  EXPECT_EQ(shownUnderAlerts, (std::vector<bool>{false, false}));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(pickerShown()) << "every question answered, no printer connected";
 }
 
 // The times a file is put in place under its name, as an atomic write does, counted by the

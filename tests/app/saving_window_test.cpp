@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app_fixture.h"
+#include "library/library_manager.h"
 #include "model/session_document.h"
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
@@ -391,6 +392,112 @@ TEST_F(SavingWindow, APhotoThatLandsWhileNothingReplacesTripStaysOnIt) {
     EXPECT_EQ(state.placements().size(), placed) << "the photo that landed is gone";
     EXPECT_TRUE(state.documentModified());
     EXPECT_EQ(window.undoManager().undoActionName(), QStringLiteral("Place Sticker"));
+  }
+}
+
+// Photos still on their way to a saved Trip are Trip's change: New, Open..., a layout handed
+// over and Quit ask "Save changes?" and say so. Save puts them in Trip's file; Don't Save gives
+// them up, the photos staying in the library, listed in its file once the quit has saved it,
+// with no import left running.
+TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
+  const QString other = folder.filePath("Other.glimra");
+  ASSERT_TRUE(QFile::copy(trip, other));
+  struct Road {
+    const char* name;
+    std::function<void(SavingWindow&)> take;
+  };
+  const std::vector<Road> roads{
+      {"New", [](SavingWindow& f) { f.press(Qt::Key_N); }},
+      {"Open...",
+       [&other](SavingWindow& f) {
+         f.dialogs.openAnswers = {{other}};
+         f.press(Qt::Key_O);
+       }},
+      {"a layout handed over", [&other](SavingWindow& f) { f.app->openFiles({other}); }},
+      {"Quit", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
+  };
+  int dropped = 0;
+  for (const Road& road : roads) {
+    for (const int answer : {kSave, kDontSave}) {
+      SCOPED_TRACE(std::string(road.name) + (answer == kSave ? ", Save" : ", Don't Save"));
+      changeTrip();
+      ASSERT_TRUE(state.writeDocument(trip));
+      const std::size_t saved = SessionDocument::read(trip).placements.size();
+      const QStringList photos{QStringLiteral("Bay %1").arg(++dropped),
+                               QStringLiteral("Bay %1").arg(++dropped)};
+      std::optional<ImportsHeld> importing(std::in_place, window);
+      dropPhotos(photos);
+      ASSERT_FALSE(state.documentModified()) << "nothing has landed yet";
+      dialogs.alerts.clear();
+      dialogs.alertAnswers = {{answer}};
+      // The imports go on once the question is up, and end while it is answered.
+      dialogs.duringAlert = [&] { importing->release(); };
+      road.take(*this);
+      runUntil([&] { return !state.isOpeningDocument() && !canvasDrop().isBusy(); });
+      dialogs.duringAlert = nullptr;
+      importing.reset();
+
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_EQ(dialogs.alerts[0].message, QString::fromUtf8("Save changes to \u201cTrip\u201d?"));
+      EXPECT_TRUE(dialogs.alerts[0].informativeText.contains("2 changes are still on the way"))
+          << dialogs.alerts[0].informativeText.toStdString();
+      EXPECT_EQ(SessionDocument::read(trip).placements.size(), answer == kSave ? saved + 2 : saved);
+      for (const QString& photo : photos) {
+        EXPECT_TRUE(state.library().anySticker([&](const Sticker& sticker) {
+          return sticker.name == photo.toStdString();
+        })) << "in the library: "
+            << photo.toStdString();
+      }
+      if (road.name == std::string("Quit")) {
+        EXPECT_FALSE(app->library().isImporting()) << "no import runs after the window";
+        if (answer == kDontSave) EXPECT_FALSE(state.documentModified());
+        QFile library(LibraryManager::autoLibraryURL());
+        ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+        const QByteArray listed = library.readAll();
+        for (const QString& photo : photos) {
+          EXPECT_TRUE(listed.contains(("\"name\": \"" + photo + "\"").toUtf8()))
+              << "the library file lists " << photo.toStdString();
+        }
+      }
+    }
+  }
+}
+
+// "Don't Save" answered with automatic saving on: while the next layout is read, the automatic
+// save that falls due writes nothing of Trip, whose change was refused. The clock passes the
+// save's delay at the moment the read is under way, before its outcome is taken in.
+TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
+  const QString harbour = folder.filePath("Harbour.glimra");
+  ASSERT_TRUE(QFile::copy(trip, harbour));
+  UserDefaults::standard().setBool("autoSave", true);
+  const auto autoSaveOff = qScopeGuard([] { UserDefaults::standard().remove("autoSave"); });
+  struct Road {
+    const char* name;
+    std::function<void(SavingWindow&)> take;
+  };
+  const std::vector<Road> roads{
+      {"Open...",
+       [&harbour](SavingWindow& f) {
+         f.dialogs.openAnswers = {{harbour}};
+         f.press(Qt::Key_O);
+       }},
+      {"a layout handed over", [&harbour](SavingWindow& f) { f.app->openFiles({harbour}); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_TRUE(state.openDocument(trip, &window.undoManager()));
+    // Whatever else the clock holds goes first.
+    clock.advance(std::chrono::minutes(1));
+    changeTrip();
+    const int savedCopies = SessionDocument::read(trip).settings.sheetCopies;
+    dialogs.alertAnswers = {{kDontSave}};
+    road.take(*this);
+    ASSERT_TRUE(state.isOpeningDocument());
+    clock.advanceLeavingEvents(std::chrono::seconds(4));
+    EXPECT_FALSE(state.isAutosaving()) << "the refused change is being written";
+    runUntil([&] { return !state.isOpeningDocument() && !state.isAutosaving(); });
+    EXPECT_EQ(state.documentURL(), harbour);
+    EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies, savedCopies);
   }
 }
 

@@ -275,7 +275,7 @@ TEST_F(DocumentChangedElsewhere, OnlyTheDocumentsOwnFileIsLookedAt) {
        [&] {
          addCopies(1);
          dialogs.alertAnswers.push_front({0, false});  // "Save"
-         EXPECT_TRUE(state->confirmDiscardOrSave());
+         EXPECT_TRUE(state->askToSaveChanges().has_value());
        },
        true},
       {"Save As onto another file",

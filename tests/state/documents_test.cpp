@@ -372,8 +372,7 @@ TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
       dialogs.saveAnswers.push_back(c.saveAnswer ? std::optional(path(*c.saveAnswer))
                                                  : std::nullopt);
     }
-    bool ran = false;
-    state->confirmUnsavedChanges([&ran] { ran = true; });
+    const bool ran = state->askToSaveChanges().has_value();
     EXPECT_EQ(ran, c.goesOn) << c.name;
     EXPECT_EQ(state->documentModified(), c.modifiedAfter) << c.name;
     ASSERT_EQ(dialogs.alerts.size(), 1u);
@@ -386,10 +385,10 @@ TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
 
   // An unmodified document asks nothing; without dialogs a modified one is kept (Cancel).
   state->setDocumentModified(false);
-  EXPECT_TRUE(state->confirmDiscardOrSave());
+  EXPECT_TRUE(state->askToSaveChanges().has_value());
   state->setDocumentModified(true);
   state->setDialogs(nullptr);
-  EXPECT_FALSE(state->confirmDiscardOrSave());
+  EXPECT_FALSE(state->askToSaveChanges().has_value());
   EXPECT_FALSE(state->saveAs());
   EXPECT_TRUE(state->documentModified());
 }

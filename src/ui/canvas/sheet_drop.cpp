@@ -106,7 +106,7 @@ bool SheetDrop::perform(const QMimeData& data, Point location) {
   }
   // Files of other kinds are left out quietly; the drop itself was taken.
   for (const SheetDropItem& item : itemsOf(data)) {
-    queue_.push_back({item, location, currentSheetSize(state_), state_.documentGeneration(),
+    queue_.push_back({item, location, currentSheetSize(state_),
                       std::make_shared<const DocumentWork::Hold>(state_.holdDocumentWork())});
   }
   scheduleNext();
@@ -138,19 +138,19 @@ void SheetDrop::finishOne() {
   if (!isBusy()) emit settled();
 }
 
-void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size,
-                               std::uint64_t generation, WorkHold work) {
-  if (state_.documentGeneration() != generation) return;
+void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size, WorkHold work) {
+  if (!work->isForOpenDocument()) return;
   // Two imports may finish in one turn of the event loop, whose edits would make one step:
   // a placement waits until the step before it is closed, then makes its own.
   if (undoManager_.groupingLevel() > 0) {
     ++running_;
-    QTimer::singleShot(0, this, [this, stickerID, location, size, generation, work] {
-      placeAsOwnStep(stickerID, location, size, generation, work);
+    QTimer::singleShot(0, this, [this, stickerID, location, size, work] {
+      placeAsOwnStep(stickerID, location, size, work);
       finishOne();
     });
     return;
   }
+  const DocumentWork::Hold::Landing landing(*work);
   undoManager_.beginGrouping();
   state_.addSticker(stickerID, location, size, &undoManager_);
   undoManager_.endGrouping();
@@ -159,7 +159,8 @@ void SheetDrop::placeAsOwnStep(const Uuid& stickerID, Point location, Size size,
 void SheetDrop::placeSticker(const Pending& item) {
   const std::optional<Uuid> id = Uuid::parse(item.item.text.trimmed().toStdString());
   const Sticker* sticker = id ? state_.sticker(*id) : nullptr;
-  if (sticker && state_.documentGeneration() == item.generation) {
+  if (sticker && item.work->isForOpenDocument()) {
+    const DocumentWork::Hold::Landing landing(*item.work);
     state_.addSticker(sticker->id, item.location,
                       sticker->initialPlacementSize(item.sheetSize, false, kDropDPI),
                       &undoManager_);
@@ -170,8 +171,7 @@ void SheetDrop::placeSticker(const Pending& item) {
 void SheetDrop::placeFile(const Pending& item) {
   // Read, stored and traced on the workers, so that a large photo or a package still being
   // written never holds up the window; the placement follows once the sticker is there.
-  [](QPointer<SheetDrop> self, QString path, Point location, std::uint64_t generation,
-     WorkHold work) -> QCoro::Task<void> {
+  [](QPointer<SheetDrop> self, QString path, Point location, WorkHold work) -> QCoro::Task<void> {
     const bool package = isPackage(path);
     LibraryManager& library = self->libraryManager_;
     std::optional<Sticker> sticker;
@@ -186,12 +186,12 @@ void SheetDrop::placeFile(const Pending& item) {
       self->placeAsOwnStep(
           sticker->id, location,
           sticker->initialPlacementSize(currentSheetSize(self->state_), false, kDropDPI),
-          generation, std::move(work));
+          std::move(work));
     } else if (package) {
       logDrop("Failed to read .glim package at " + path.toStdString());
     }
     self->finishOne();
-  }(this, item.item.text, item.location, item.generation, item.work);
+  }(this, item.item.text, item.location, item.work);
 }
 
 }  // namespace glimra

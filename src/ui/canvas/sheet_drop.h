@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -69,9 +68,8 @@ class SheetDrop : public QObject {
     SheetDropItem item;
     Point location;
     Size sheetSize;
-    // The document the item was dropped on: placed only on it.
-    std::uint64_t generation = 0;
-    // Held until the item is placed or given up: a save asked for meanwhile waits for it.
+    // The item's token on the document it was dropped on, placed only on it: held until the
+    // item is placed or given up, so that a question asked meanwhile sees it.
     std::shared_ptr<const DocumentWork::Hold> work;
   };
   using WorkHold = std::shared_ptr<const DocumentWork::Hold>;
@@ -82,9 +80,8 @@ class SheetDrop : public QObject {
   void scheduleNext();
   void handleNext();
   // Adds the placement as an undo step of its own, unless another document has replaced the
-  // one of `generation` meanwhile.
-  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size, std::uint64_t generation,
-                      WorkHold work);
+  // one `work` began on meanwhile.
+  void placeAsOwnStep(const Uuid& stickerID, Point location, Size size, WorkHold work);
   void placeSticker(const Pending& item);
   // An image file or a sticker package: its sticker joins the library whichever document is
   // open by then.

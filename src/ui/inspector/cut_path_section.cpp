@@ -447,13 +447,14 @@ void CutPathSection::startUnion() {
      QPointer<UndoManager> undoManager) -> QCoro::Task<void> {
     const QPointer<AppState> guard(&state);
     const Uuid stickerID = sticker.id;
-    const std::uint64_t generation = state.documentGeneration();
+    const DocumentWork::Hold work = state.holdDocumentWork();
     auto outline = co_await traceUnion(state, std::move(sticker), std::move(placement));
     if (self) {
       self->unionInProgress_ = false;
       self->showUnionButton();
     }
-    if (!guard || !outline || !state.mayChangeSticker(generation, stickerID)) co_return;
+    if (!guard || !outline || !state.mayChangeSticker(work, stickerID)) co_return;
+    const DocumentWork::Hold::Landing landing(work);
     // The window's undo manager, unless the window has gone too.
     state.unionCutPaths(stickerID, *outline, undoManager.data());
   }(QPointer<CutPathSection>(this), state_, current->sticker, current->placement,
