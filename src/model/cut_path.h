@@ -157,7 +157,8 @@ struct CutPath {
   // crosses the piece's outline, or itself, and would cut through that part: that piece is
   // cut round its rounded outline without the crossed loops united with the piece itself, a
   // polyline following curves as closely as a knife does. Other pieces, and a piece that
-  // crosses itself on its own, are cut as rounded.
+  // crosses itself on its own, are cut as rounded. Where an arc reaches another piece or a hole
+  // of the drawing, the pieces met are cut as one region (RoundedNeighbours::joined()).
   CutPath roundedAlongInk(const CutPath& rounded, Size size) const;
 
   // Each closed subpath rebuilt from its anchors by Subpath::smoothBezier.

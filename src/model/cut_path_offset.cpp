@@ -5,6 +5,7 @@
 #include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
 #include "model/ring_union.h"
+#include "model/rounded_neighbours.h"
 
 namespace glimra {
 namespace {
@@ -257,7 +258,8 @@ CutPath CutPath::roundedAlongInk(const CutPath& rounded, Size size) const {
     for (Point& p : united.front()) p = {p.x / size.width, p.y / size.height};
     result.subpaths[s] = Subpath::fromPoints(united.front(), true);
   }
-  return result;
+  // A piece's arc can as well reach another piece, or a hole of the drawing.
+  return RoundedNeighbours::joined(*this, std::move(result), size, tolerance);
 }
 
 }  // namespace glimra

@@ -66,11 +66,13 @@ double largestCoordinate(const std::vector<Ring>& rings) {
   return largest;
 }
 
-// Every boundary of the tree that is not a hole: outer rings, and islands inside holes.
-std::vector<Ring> outerRings(const ClipperLib::PolyTree& tree, const IntegerFrame& frame) {
+// The boundaries of the tree as rings, largest first: every one, or those that are not holes
+// (outer rings, and islands inside holes).
+std::vector<Ring> ringsOf(const ClipperLib::PolyTree& tree, const IntegerFrame& frame,
+                          bool withHoles) {
   std::vector<std::pair<double, Ring>> found;
   for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
-    if (node->IsHole() || node->IsOpen() || node->Contour.size() < 3) continue;
+    if ((node->IsHole() && !withHoles) || node->IsOpen() || node->Contour.size() < 3) continue;
     found.emplace_back(std::abs(ClipperLib::Area(node->Contour)), frame.ring(node->Contour));
   }
   std::stable_sort(found.begin(), found.end(),
@@ -79,6 +81,10 @@ std::vector<Ring> outerRings(const ClipperLib::PolyTree& tree, const IntegerFram
   rings.reserve(found.size());
   for (auto& entry : found) rings.push_back(std::move(entry.second));
   return rings;
+}
+
+std::vector<Ring> outerRings(const ClipperLib::PolyTree& tree, const IntegerFrame& frame) {
+  return ringsOf(tree, frame, false);
 }
 
 // The path with every tip it runs out to and straight back from (a needle of no width)
@@ -187,6 +193,18 @@ std::vector<Ring> roundOffsetOutlines(const Ring& ring, double distance, double 
 
 namespace {
 
+// The rings on the grid, each running the way that counts as covered.
+ClipperLib::Paths coveringPaths(const std::vector<Ring>& rings, const IntegerFrame& frame) {
+  ClipperLib::Paths paths;
+  paths.reserve(rings.size());
+  for (const Ring& ring : rings) {
+    if (ring.size() < 3) continue;
+    paths.push_back(frame.path(ring));
+    if (!ClipperLib::Orientation(paths.back())) ClipperLib::ReversePath(paths.back());
+  }
+  return paths;
+}
+
 std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings, bool strictlySimple) {
   for (const Ring& ring : rings) {
     if (!allFinite(ring)) return {};
@@ -196,13 +214,8 @@ std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings, bool strictlySi
   clipper.StrictlySimple(strictlySimple);
   ClipperLib::PolyTree tree;
   try {
-    for (const Ring& ring : rings) {
-      if (ring.size() < 3) continue;
-      ClipperLib::Path path = frame.path(ring);
-      // Every ring counts as covered whichever way it runs.
-      if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
-      clipper.AddPath(path, ClipperLib::ptSubject, true);
-    }
+    // Every ring counts as covered whichever way it runs.
+    clipper.AddPaths(coveringPaths(rings, frame), ClipperLib::ptSubject, true);
     clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   } catch (const ClipperLib::clipperException&) {
     return {};
@@ -218,6 +231,43 @@ std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings) {
 
 std::vector<Ring> unitedOutlinesTouching(const std::vector<Ring>& rings) {
   return unitedOutlines(rings, false);
+}
+
+std::vector<Ring> nestedBoundaries(const std::vector<std::vector<Ring>>& levels) {
+  double largest = 0;
+  for (const std::vector<Ring>& level : levels) {
+    if (!std::all_of(level.begin(), level.end(), allFinite)) return {};
+    largest = std::max(largest, largestCoordinate(level));
+  }
+  if (levels.empty()) return {};
+  const IntegerFrame frame(largest);
+  ClipperLib::PolyTree tree;
+  try {
+    ClipperLib::Clipper first;
+    first.AddPaths(coveringPaths(levels.front(), frame), ClipperLib::ptSubject, true);
+    first.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    // What the first level encloses between its rings stays: no ring of the drawing made it.
+    ClipperLib::Paths region;
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+      if (!node->IsHole() && !node->IsOpen()) region.push_back(node->Contour);
+    }
+    for (std::size_t level = 1; level < levels.size(); ++level) {
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(region, ClipperLib::ptSubject, true);
+      clipper.AddPaths(coveringPaths(levels[level], frame), ClipperLib::ptClip, true);
+      ClipperLib::Paths next;
+      clipper.Execute(level % 2 == 1 ? ClipperLib::ctDifference : ClipperLib::ctUnion, next,
+                      ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      region = std::move(next);
+    }
+    ClipperLib::Clipper last;
+    last.StrictlySimple(true);
+    last.AddPaths(region, ClipperLib::ptSubject, true);
+    last.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  } catch (const ClipperLib::clipperException&) {
+    return {};
+  }
+  return ringsOf(tree, frame, true);
 }
 
 }  // namespace glimra::PolygonClipping

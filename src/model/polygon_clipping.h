@@ -35,5 +35,12 @@ std::vector<std::vector<Point>> unitedOutlines(const std::vector<std::vector<Poi
 std::vector<std::vector<Point>> unitedOutlinesTouching(
     const std::vector<std::vector<Point>>& rings);
 
+// Every boundary, outer ones and holes alike, of the region that nested levels of rings make,
+// as a drawing's pieces, the holes in them and the pieces inside those holes do: the first
+// level's rings united with the gaps they enclose filled, then each next level's rings taken
+// out of what is there and put back in turn. Rings count whichever way they run.
+std::vector<std::vector<Point>> nestedBoundaries(
+    const std::vector<std::vector<std::vector<Point>>>& levels);
+
 }  // namespace PolygonClipping
 }  // namespace glimra

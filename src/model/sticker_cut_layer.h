@@ -46,7 +46,8 @@ struct StickerCutLayer {
   // the effective path with its corners rounded and its margin applied, for a sticker placed
   // at `sizeMM`. When the margin leaves nothing, the rounded path stays. On an outline of
   // the artwork a grown cut keeps the margin off it whatever the radius, and so does a
-  // smoothed one; at no margin, no rounded corner's arc runs across another part of a piece.
+  // smoothed one; at no margin, no rounded corner's arc runs across another part of a piece,
+  // another piece or a hole.
   CutPath resolvedPath(Size sizeMM, MarginFinish finish = MarginFinish::asOffset) const;
   // The same outline made from `base` in place of the effective path, such as a single
   // outline traced afresh.

@@ -75,6 +75,17 @@ QImage star() {
   return image;
 }
 
+// A bracket with a dot standing in its bay, under where a rounded corner's arc runs.
+QImage bracket() {
+  QImage image = transparentCanvas(800, 800);
+  QPainter painter(&image);
+  fillWith(painter, QColor(30, 90, 200));
+  painter.drawPolygon(QPolygonF{{QPointF(40, 40), QPointF(760, 40), QPointF(760, 200),
+                                 QPointF(200, 200), QPointF(200, 760), QPointF(40, 760)}});
+  painter.drawEllipse(QPointF(222, 222), 15, 15);
+  return image;
+}
+
 CutPath traced(const QImage& image) {
   const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold);
   if (!mask) return {};
@@ -262,6 +273,43 @@ TEST(TracedCutClearance, ARoundedCutIsTheInkGrownRoundAsFarAsTheKnifeFollowsIt) 
   }
   // A star's arcs take many times the nodes of its mitred points, a traced outline's few more.
   EXPECT_LE(roundedNodes, 2 * plainNodes);
+}
+
+// A corner radius on artwork of many pieces, at no margin too: a piece's rounded corner that
+// reaches another piece never takes the knife across the other's cut or into its ink.
+TEST(TracedCutClearance, RoundedPiecesKeepOffEachOtherAtEveryMargin) {
+  struct Case {
+    std::string name;
+    QImage image;
+  };
+  const std::vector<Case> cases{
+      {"word", word()},
+      {"figure", figure()},
+      {"bracket", bracket()},
+      {"thyme", QImage(QStringLiteral("/usr/share/tuxpaint/stamps/plants/thyme.png"))}};
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.image.isNull()) << c.name;
+    const CutPath artwork = traced(c.image);
+    const Size size = placedSize(c.image, 40);
+    for (const double radius : {3.0, 8.0}) {
+      const CutPath kept = artwork.roundingCorners(radius, size);
+      for (const double margin : {0.0, 1.0, 1.5, 3.0, 5.0}) {
+        const CutPath cut =
+            layerCut(artwork, size, margin, radius, StickerCutLayer::MarginFinish::asOffset);
+        const testing::CutClearance clearance = testing::measureCutClearance(artwork, cut, size);
+        const std::string where =
+            c.name + " margin " + std::to_string(margin) + " radius " + std::to_string(radius);
+        EXPECT_FALSE(clearance.crossesItself) << where << ": " << clearance.describe();
+        if (margin > 0) {
+          EXPECT_FALSE(clearance.entersArtwork) << where << ": " << clearance.describe();
+          EXPECT_GE(clearance.nearest, margin - kAllowedShortfall) << where;
+        } else {
+          // Rounding takes a corner's ink off its own piece, and nothing else.
+          EXPECT_LE(testing::deepestIntoKeptInk(artwork, kept, cut, size), 0.02) << where;
+        }
+      }
+    }
+  }
 }
 
 TEST(TracedCutClearance, ABakedCutKeepsTheMarginAndNeverCrossesItself) {

@@ -176,6 +176,45 @@ inline bool crossesArtwork(const CutPath& artwork, const CutPath& cut, Size size
   return false;
 }
 
+// How deep the cut runs into what pieces keep of their ink, in millimetres, 0 where it runs
+// nowhere into it: into a piece of `pieces` and its ring of `rounded` (the pieces with their
+// corners rounded, subpath for subpath) both, a piece's rounding taking the rest off. Every
+// ring of `pieces` is a piece of ink; the cut is walked in steps of a hundredth of a millimetre.
+inline double deepestIntoKeptInk(const CutPath& pieces, const CutPath& rounded, const CutPath& cut,
+                                 Size size) {
+  using detail::Ring;
+  const std::vector<Ring> inks = detail::ringsInMillimetres(pieces, size);
+  const std::vector<Ring> kept = detail::ringsInMillimetres(rounded, size);
+  std::vector<Rect> boxes;
+  for (const Ring& ink : inks) boxes.push_back(Rect::enclosing(ink));
+  const auto toBoundary = [](Point p, const Ring& ring) {
+    double nearest = HUGE_VAL;
+    for (std::size_t j = 0; j < ring.size(); ++j)
+      nearest = std::min(nearest, detail::pointSegment(p, ring[j], ring[(j + 1) % ring.size()]));
+    return nearest;
+  };
+  double deepest = 0;
+  for (const Ring& ring : detail::ringsInMillimetres(cut, size)) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const Point start = ring[i];
+      const Point end = ring[(i + 1) % ring.size()];
+      const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
+      for (int k = 0; k < steps; ++k) {
+        const Point p = start + (end - start) * (static_cast<double>(k) / steps);
+        for (std::size_t piece = 0; piece < inks.size() && piece < kept.size(); ++piece) {
+          if (!boxes[piece].contains(p) || !detail::inside(p, inks[piece]) ||
+              !detail::inside(p, kept[piece])) {
+            continue;
+          }
+          deepest =
+              std::max(deepest, std::min(toBoundary(p, inks[piece]), toBoundary(p, kept[piece])));
+        }
+      }
+    }
+  }
+  return deepest;
+}
+
 // The cut and the artwork both as paths in the sticker's unit box at `size` millimetres.
 inline CutClearance measureCutClearance(const CutPath& artwork, const CutPath& cut, Size size) {
   using detail::Ring;
