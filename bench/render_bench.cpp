@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -58,6 +59,59 @@ void BM_PhotoSheetToPrintJPEG(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhotoSheetToPrintJPEG)->Unit(benchmark::kMillisecond);
+
+// Thirty drawings (SVG) on a 4 x 7 in sheet, five across and six down, each a frame, a comb
+// of 0.3 mm strokes and rings as a cutting-machine user brings them, drawn at 300 dots per
+// inch of their placement rather than stretched from their stated size.
+struct DrawingSheet {
+  QTemporaryDir folder;
+  std::unordered_map<Uuid, Sticker> stickers;
+  std::vector<Placement> placements;
+
+  DrawingSheet() {
+    QString svg = QStringLiteral(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="17mm" height="17mm" viewBox="0 0 17 17">)"
+        R"(<rect x="0.5" y="0.5" width="16" height="16" fill="none" stroke="#000" stroke-width="0.3"/>)");
+    for (int i = 0; i < 20; ++i) {
+      svg += QStringLiteral(
+                 R"(<line x1="%1" y1="2" x2="%1" y2="8" stroke="#123" stroke-width="0.3"/>)")
+                 .arg(2 + 0.65 * i);
+    }
+    for (int i = 1; i <= 6; ++i) {
+      svg +=
+          QStringLiteral(
+              R"(<circle cx="8.5" cy="12" r="%1" fill="none" stroke="#c30" stroke-width="0.3"/>)")
+              .arg(0.6 * i);
+    }
+    svg += QStringLiteral("</svg>");
+    for (int i = 0; i < kStickers; ++i) {
+      const QString path = folder.filePath(QStringLiteral("drawing-%1.svg").arg(i));
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write(svg.toUtf8()) < 0) continue;
+      Sticker sticker;
+      sticker.id = Uuid::random();
+      sticker.fileURL = path.toStdString();
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = sticker.id;
+      placement.position = {48.0 + 72 * (i % 5), 64.0 + 104 * (i / 5)};
+      placement.size = {64, 64};
+      placements.push_back(placement);
+      stickers.emplace(sticker.id, std::move(sticker));
+    }
+  }
+};
+
+void BM_DrawingSheetToPrintJPEG(benchmark::State& state) {
+  static const DrawingSheet sheet;
+  for (auto _ : state) {
+    const auto jpeg = PrintJobRenderer::renderSheetJPEG(sheet.placements, sheet.stickers,
+                                                        SheetSettings{}, {}, {});
+    if (!jpeg) state.SkipWithError("no JPEG");
+    benchmark::DoNotOptimize(jpeg);
+  }
+}
+BENCHMARK(BM_DrawingSheetToPrintJPEG)->Unit(benchmark::kMillisecond);
 
 // A sticker of random colour noise over the whole sheet: no quality compresses it until
 // the last rung of the ladder, so every quality is tried.

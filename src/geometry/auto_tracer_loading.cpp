@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "geometry/auto_tracer.h"
+#include "geometry/vector_drawing.h"
 #include "model/heif_image.h"
 
 namespace glimra {
@@ -31,17 +32,12 @@ std::optional<QImage> AutoTracer::loadImageForTracing(const QString& path,
 }
 
 std::optional<QImage> AutoTracer::drawVectorImage(const QString& path, int longerSide) {
-  QImageReader reader(path);
-  const QByteArray format = reader.format();
-  if (format != "svg" && format != "svgz") return std::nullopt;
-  const QSize stated = reader.size();
-  if (!stated.isValid() || stated.isEmpty() || longerSide <= 0) return std::nullopt;
-  const double scale = double(longerSide) / std::max(stated.width(), stated.height());
-  reader.setScaledSize(QSize(std::max(1, qRound(stated.width() * scale)),
-                             std::max(1, qRound(stated.height() * scale))));
-  QImage image = reader.read();
-  if (image.isNull()) return std::nullopt;
-  return image;
+  if (longerSide <= 0) return std::nullopt;
+  return VectorDrawing::draw(path, [longerSide](QSize stated) {
+    const double scale = double(longerSide) / std::max(stated.width(), stated.height());
+    return QSize(std::max(1, qRound(stated.width() * scale)),
+                 std::max(1, qRound(stated.height() * scale)));
+  });
 }
 
 std::optional<QSize> AutoTracer::scalableJPEGSize(QImageReader& reader) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/auto_tracer.h"
+#include "geometry/vector_drawing.h"
 
 namespace glimra::PrintJobRenderer {
 namespace {
@@ -17,6 +18,35 @@ std::optional<QSize> shrunkSize(QSizeF stored, QSizeF drawn) {
     return std::nullopt;
   }
   return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+}
+
+// The whole pixels that cover `drawn`, at least one each way; the stated size when the drawn
+// size is not a number.
+QSize vectorPixels(QSize stated, QSizeF drawn) {
+  const double width = std::abs(drawn.width());
+  const double height = std::abs(drawn.height());
+  if (!std::isfinite(width) || !std::isfinite(height)) return stated;
+  // Far beyond any sheet; the drawing is brought down to the pixel limit anyway.
+  static constexpr double kLongestSide = 1e7;
+  const auto side = [](double length) {
+    return std::max(1, static_cast<int>(std::ceil(std::min(length, kLongestSide))));
+  };
+  return {side(width), side(height)};
+}
+
+// A drawing (SVG) drawn at the size it lands at, however much larger than its stated size
+// (a few dozen pixels for a sticker): stretched from that, a stroke of a fraction of a
+// millimetre prints as a grey smudge and the cut, traced from the true drawing, runs inside
+// what is printed.
+std::optional<DrawableImage> drawVectorImage(const QString& path,
+                                             const std::function<QSizeF(QSizeF)>& drawnSize) {
+  QSize stated;
+  auto pixels = VectorDrawing::draw(path, [&](QSize size) {
+    stated = size;
+    return vectorPixels(size, drawnSize(QSizeF(size)));
+  });
+  if (!pixels) return std::nullopt;
+  return DrawableImage{std::move(*pixels), QSizeF(stated)};
 }
 
 }  // namespace
@@ -39,6 +69,7 @@ std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
 std::optional<DrawableImage> loadImageForDrawing(const QString& path,
                                                  const std::function<QSizeF(QSizeF)>& drawnSize) {
   if (auto shrunk = decodeShrunkJPEG(path, drawnSize)) return shrunk;
+  if (auto drawn = drawVectorImage(path, drawnSize)) return drawn;
   auto image = AutoTracer::loadImage(path);
   if (!image) return std::nullopt;
   const QSizeF stored(image->size());

@@ -10,8 +10,9 @@ namespace glimra::PrintJobRenderer {
 
 // An image file read for drawing at one known size.
 struct DrawableImage {
-  QImage pixels;  // no more than about the drawn size when the file is much larger
-  QSizeF size;    // the stored size in pixels, by which it is placed and scaled
+  // No more than about the drawn size when the file is much larger; a drawing at that size.
+  QImage pixels;
+  QSizeF size;  // the stored size in pixels, by which it is placed and scaled
 
   friend bool operator==(const DrawableImage&, const DrawableImage&) = default;
 };
@@ -21,7 +22,8 @@ struct DrawableImage {
 // where the format can do it (JPEG scales while decoding, so a twelve-megapixel photo drawn
 // as an inch-wide sticker costs a fraction of a full decode) and else scaled down by area
 // averaging, since the painter samples bilinearly and would skip pixels, which prints as
-// moiré. Nothing when the file does not read.
+// moiré. A drawing (SVG) is drawn from its vectors at the drawn size, larger or smaller than
+// its stated one, and placed by the stated one. Nothing when the file does not read.
 std::optional<DrawableImage> loadImageForDrawing(const QString& path,
                                                  const std::function<QSizeF(QSizeF)>& drawnSize);
 

@@ -9,11 +9,14 @@
 #include <QRegularExpression>
 
 #include "model/sheet_background_path.h"
+#include "model/sheet_units.h"
 #include "platform/file_io.h"
 #include "platform/worker_pool.h"
+#include "render/render_test_support.h"
 #include "state/state_edit_fixture.h"
 #include "support/fake_dialogs.h"
 #include "support/file_size_limit.h"
+#include "support/stroke_profile.h"
 #include "ui/canvas/sheet_preview_png.h"
 
 namespace glimra {
@@ -137,6 +140,45 @@ TEST_F(ExportFixture, FailuresShowTheirAlert) {
   ASSERT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_EQ(dialogs.alerts[1].informativeText, "Could not render print debug files.");
   EXPECT_EQ(written(), QStringList{"file"});
+}
+
+// The PNG export draws a drawing from its vectors at the export's three pixels a point: its
+// 0.3 mm line, enlarged from 13 to 80 mm, comes out as dark, wide and sharp as the same
+// drawing given as a large picture, where stretched from its stated 46 pixels it was a grey
+// smudge.
+TEST(SheetExport, DrawsADrawingFromItsVectorsAtTheExportResolution) {
+  testing::ImageFolder folder;
+  const Sticker drawing = testing::stickerWithImage(testing::thinStrokeDrawingPath().toStdString());
+  const Sticker picture = testing::stickerWithImage(
+      folder.save("drawing.png", testing::thinStrokeDrawingPicture(3000)));
+  const double width = 80 / kMMPerInch * kSheetPointsPerInch;
+  Placement top = testing::placementOf(drawing, 192, 150, width);
+  top.size.height = width * 9 / 13;
+  Placement bottom = top;
+  bottom.id = Uuid::random();
+  bottom.stickerID = picture.id;
+  bottom.position.y = 450;
+  SheetRenderSnapshot sheet;
+  sheet.placements = {top, bottom};
+  sheet.stickers = {{drawing.id, drawing}, {picture.id, picture}};
+  sheet.showBackground = false;
+  sheet.showCutPreview = false;
+
+  const QString png = folder.missing("sheet.png").c_str();
+  ASSERT_FALSE(renderSheetPNG(png, sheet));
+  const QImage image(png);
+  const auto across = [&](const Placement& placement) {
+    const int x = static_cast<int>(placement.position.x * 3);
+    const int y = static_cast<int>(placement.position.y * 3);
+    return testing::StrokeProfile::across(image, y, x - 60, x + 60);
+  };
+  const testing::StrokeProfile drawn = across(top);
+  const testing::StrokeProfile expected = across(bottom);
+  ASSERT_GT(expected.dark, 15) << "the picture's line is some 21 pixels wide";
+  EXPECT_LT(drawn.darkest, 40);
+  EXPECT_NEAR(drawn.dark, expected.dark, 2);
+  EXPECT_NEAR(drawn.firstDark, expected.firstDark, 1);
+  EXPECT_LE(drawn.blurred, expected.blurred + 2);
 }
 
 // A PDF's bytes less its time stamps, which differ between two writes of the same page.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+#include <cmath>
+
 #include "render/render_test_support.h"
+#include "support/stroke_profile.h"
 
 namespace glimra {
 namespace {
@@ -44,6 +48,26 @@ TEST(DrawableImage, ReadsNoMoreThanTheDrawingNeedsAndKeepsTheStoredSize) {
   }
   EXPECT_FALSE(loadImageForDrawing(QString::fromStdString(folder.missing("gone.jpg")),
                                    [](QSizeF size) { return size; }));
+}
+
+// A drawing is drawn at whatever size it lands at, larger or smaller than its stated one, and
+// still placed by the stated one.
+TEST(DrawableImage, DrawsADrawingAtTheDrawnSize) {
+  const QString path = testing::thinStrokeDrawingPath();
+  const QSize stated = QImageReader(path).size();
+  for (const QSizeF drawn : {QSizeF(944.5, 653.1), QSizeF(-20, 14), QSizeF(qQNaN(), 5)}) {
+    const auto image = loadImageForDrawing(path, [&](QSizeF size) {
+      EXPECT_EQ(size, QSizeF(stated));
+      return drawn;
+    });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size, QSizeF(stated));
+    const QSize expected =
+        std::isnan(drawn.width())
+            ? stated
+            : QSize(int(std::ceil(std::abs(drawn.width()))), int(std::ceil(drawn.height())));
+    EXPECT_EQ(image->pixels.size(), expected) << drawn.width();
+  }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "geometry/placement_cut_resolver.h"
+#include "model/sheet_units.h"
 #include "render/render_test_support.h"
 #include "support/geometry_test_support.h"
+#include "support/stroke_profile.h"
 
 namespace glimra {
 namespace {
@@ -147,6 +149,40 @@ TEST(PrintJPEG, TurnsAndFramesStickerImagesAsOnTheCanvas) {
     EXPECT_TRUE(near(atSheetPoint(image, c.x, c.y), c.expected, 24))
         << c.x << ", " << c.y << ": " << QColor(atSheetPoint(image, c.x, c.y)).name().toStdString();
   }
+}
+
+// A drawing prints from its vectors at the print's 300 dots per inch. Enlarged from 13 to 80
+// mm, its 0.3 mm line is as dark, as wide and as sharp as in the same drawing given as a
+// large picture; stretched from its stated 46 pixels it printed as a grey smudge (darkest
+// 118, with some 50 pixels of grey about it) on whose sides the cut of the true drawing ran.
+TEST(PrintJPEG, DrawsADrawingFromItsVectorsAtThePrintResolution) {
+  testing::ImageFolder folder;
+  const Sticker drawing = testing::stickerWithImage(testing::thinStrokeDrawingPath().toStdString());
+  const Sticker picture = testing::stickerWithImage(
+      folder.save("drawing.png", testing::thinStrokeDrawingPicture(3000)));
+  const std::unordered_map<Uuid, Sticker> stickers{{drawing.id, drawing}, {picture.id, picture}};
+  const double width = 80 / kMMPerInch * kSheetPointsPerInch;
+  Placement top = testing::placementOf(drawing, 192, 150, width);
+  top.size.height = width * 9 / 13;
+  Placement bottom = top;
+  bottom.id = Uuid::random();
+  bottom.stickerID = picture.id;
+  bottom.position.y = 450;
+
+  const QImage image = decoded(renderSheetJPEG({top, bottom}, stickers, SheetSettings{}, {}, {}));
+  // Across the line down the drawing's middle, where the placements' centres are.
+  const auto across = [&](const Placement& placement) {
+    const int x = static_cast<int>(placement.position.x * 3.125) + 8;
+    const int y = static_cast<int>(placement.position.y * 3.125) + 14;
+    return testing::StrokeProfile::across(image, y, x - 60, x + 60);
+  };
+  const testing::StrokeProfile drawn = across(top);
+  const testing::StrokeProfile expected = across(bottom);
+  ASSERT_GT(expected.dark, 15) << "the picture's line is some 22 pixels wide";
+  EXPECT_LT(drawn.darkest, 40);
+  EXPECT_NEAR(drawn.dark, expected.dark, 2);
+  EXPECT_NEAR(drawn.firstDark, expected.firstDark, 1);
+  EXPECT_LE(drawn.blurred, expected.blurred + 2);
 }
 
 TEST(PrintJPEG, ClipsToTheCutLineOnlyOnMediaThatCut) {

@@ -193,7 +193,13 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
     if (layer == Layer::cuts && !sticker) continue;
     QImage image;
     if (layer == Layer::content && sticker && sticker->fileURL) {
-      image = images.image(*sticker->fileURL);
+      // In device pixels: a drawing zoomed in is drawn afresh at that size.
+      const RasterCoverLayout layout{placement, *sticker};
+      const double pixels = zoom * target.devicePixelRatio;
+      image = images.image(
+          *sticker->fileURL,
+          [&layout, pixels](QSizeF size) { return layout.imageRect(size).size() * pixels; },
+          target.zoomSettled);
     }
     Key key{lookOf(placement), 0, false, std::nullopt, false, target.devicePixelRatio,
             target.appearance};

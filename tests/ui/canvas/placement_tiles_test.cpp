@@ -3,11 +3,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include "canvas_state_fixture.h"
 #include "library/image_cache.h"
 #include "model/sheet_scene.h"
+#include "model/sheet_units.h"
+#include "support/event_wait.h"
 #include "support/geometry_test_support.h"
+#include "support/stroke_profile.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/placement_tiles.h"
 
@@ -19,12 +23,16 @@ struct PlacementTilesTest : testing::CanvasStateFixture {
   PlacementImages images{cache};
   PlacementTiles tiles;
 
-  QImage paint(PlacementTiles& drawing) {
+  // The canvas of 800 x 700 points at `zoom`, `ratio` device pixels a point.
+  QImage paint(PlacementTiles& drawing, double zoom = 1, int ratio = 1) {
     const SheetScene scene = state.sheetScene();
-    QImage picture(800, 700, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(800 * ratio, 700 * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
-    const CanvasViewGeometry view{{800, 700}, {state.sheetWidthPx(), state.sheetHeightPx()}, 1, {}};
-    const PlacementTiles::Target target{view, 1, Appearance::light, true, QRegion(picture.rect())};
+    const CanvasViewGeometry view{
+        {800, 700}, {state.sheetWidthPx(), state.sheetHeightPx()}, zoom, {}};
+    const PlacementTiles::Target target{view, qreal(ratio), Appearance::light, true,
+                                        QRegion(0, 0, 800, 700)};
     QPainter painter(&picture);
     drawing.draw(painter, PlacementTiles::Layer::content, scene, images, target);
     drawing.draw(painter, PlacementTiles::Layer::cuts, scene, images, target);
@@ -67,6 +75,36 @@ TEST_F(PlacementTilesTest, CopiesOfAStickerShareTheirShapeAndPictures) {
   PlacementTiles fresh;
   EXPECT_EQ(paint(tiles), paint(fresh));
   EXPECT_EQ(tiles.tileCount(), 3u + 4u);
+}
+
+// A drawing zoomed in is drawn afresh at the canvas's zoom once it has arrived: enlarged to 80
+// mm and shown at 400 % on a screen of two device pixels a point, its 0.3 mm line is some 57
+// pixels wide with sharp edges, where its thumbnail of 512 pixels, stretched almost five
+// times, showed each edge several pixels of grey.
+TEST_F(PlacementTilesTest, AZoomedInDrawingIsDrawnAtTheZoom) {
+  const Uuid drawing = addSticker(testing::thinStrokeDrawingPath().toStdString(), {});
+  const double width = 80 / kMMPerInch * kSheetPointsPerInch;
+  place(drawing, {192, 336}, {width, width * 9 / 13});
+  const auto paintWhenSettled = [&] {
+    paint(tiles, 4, 2);  // asks for what it lacks
+    QTRY_VERIFY_WITH_TIMEOUT(images.isSettled(), testing::kEventWaitCapMs);
+  };
+  // Across the line down the middle, at the canvas's centre.
+  const auto across = [](const QImage& canvas) {
+    return testing::StrokeProfile::across(canvas, 700, 680, 920);
+  };
+  paintWhenSettled();  // the thumbnail arrives
+  const testing::StrokeProfile stretched = across(paint(tiles, 4, 2));
+  paintWhenSettled();  // the drawing at the zoom arrives
+  const testing::StrokeProfile sharp = across(paint(tiles, 4, 2));
+  EXPECT_GT(stretched.blurred, 5) << "the thumbnail showed as sharp already";
+  EXPECT_LT(sharp.darkest, 40);
+  EXPECT_NEAR(sharp.dark, 57, 2);
+  EXPECT_LE(sharp.blurred, 3);
+  // At 100 % the thumbnail is as sharp as the canvas shows: nothing is drawn afresh.
+  PlacementTiles fresh;
+  paint(fresh, 1);
+  EXPECT_TRUE(images.isSettled());
 }
 
 }  // namespace
