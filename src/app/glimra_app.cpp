@@ -9,6 +9,7 @@
 #include "app/app_delegate.h"
 #include "app/app_updater.h"
 #include "app/registered_defaults.h"
+#include "app/sheet_print_request.h"
 #include "app/sheet_render_snapshot.h"
 #include "library/image_cache.h"
 #include "library/library_manager.h"
@@ -21,7 +22,6 @@
 #include "printercontrol/usb_printer_source.h"
 #include "render/template_placeholder.h"
 #include "state/app_state.h"
-#include "state/print_request_builder.h"
 #include "state/sidecar_bridge.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/kit/qt_dialogs.h"
@@ -60,7 +60,8 @@ GlimraApp::GlimraApp(Services services)
       state_(
           std::make_unique<AppState>(AppState::Services{&clock_, &defaults_, nullptr, dialogs_})),
       printer_(makePrintController(services, defaults_, clock_)),
-      bridge_(std::make_unique<SidecarBridge>(buildPrintRequest, clock_)),
+      bridge_(std::make_unique<SidecarBridge>(
+          [this](const AppState& state) { return drawPrintRequest(state, printWorker_); }, clock_)),
       library_(std::make_unique<LibraryManager>()),
       toolbarMode_(std::make_unique<ToolbarDisplayMode>(defaults_)),
       delegate_(std::make_unique<AppDelegate>(*dialogs_)),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/worker_pool.h"
 
 namespace glimra {
 
@@ -56,6 +57,8 @@ class GlimraApp : public QObject {
   AppState& state() { return *state_; }
   PrintController& printer() { return *printer_; }
   SidecarBridge& bridge() { return *bridge_; }
+  // Where the print's sheet is drawn and encoded, one job after another.
+  WorkerPool& printWorker() { return printWorker_; }
   LibraryManager& library() { return *library_; }
   ToolbarDisplayMode& toolbarMode() { return *toolbarMode_; }
   AppDelegate& delegate() { return *delegate_; }
@@ -83,6 +86,9 @@ class GlimraApp : public QObject {
   Dialogs* dialogs_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<PrintController> printer_;
+  // The prints' sheets are drawn here, in the order Print was pressed, while the window goes on;
+  // it outlives the dispatcher that hands it work.
+  WorkerPool printWorker_{QStringLiteral("com.glimra.print")};
   std::unique_ptr<SidecarBridge> bridge_;
   std::unique_ptr<LibraryManager> library_;
   std::unique_ptr<ToolbarDisplayMode> toolbarMode_;

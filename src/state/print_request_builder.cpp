@@ -1,7 +1,5 @@
 #include "state/print_request_builder.h"
 
-#include <functional>
-
 #include "model/sheet_background_path.h"
 #include "printer/print_transport_error.h"
 #include "render/cut_margin_check.h"
@@ -11,35 +9,32 @@
 
 namespace glimra {
 
-PrintRequestInputs sheetRenderInputs(const AppState& state) {
+PrintRequestInputs sheetRenderInputs(std::vector<Placement> placements, SheetSettings settings,
+                                     std::unordered_map<Uuid, Sticker> stickers,
+                                     bool showBackground, std::string_view defaultBackgroundPath) {
   PrintRequestInputs inputs;
-  inputs.placements = state.placements();
-  inputs.settings = state.sheetSettings();
-  inputs.stickers = placedStickers(state);
+  inputs.placements = std::move(placements);
+  inputs.settings = std::move(settings);
+  inputs.stickers = std::move(stickers);
   const auto& color = inputs.settings.backgroundColorHex;
-  if (state.showBackground() && color && !color->empty()) {
+  if (showBackground && color && !color->empty()) {
     inputs.backgroundColorHex = color;
-  } else if (state.showBackground()) {
-    inputs.backgroundPath =
-        sheetBackgroundImagePath(inputs.settings, defaultBackgroundPath(state.defaults()));
+  } else if (showBackground) {
+    inputs.backgroundPath = sheetBackgroundImagePath(inputs.settings, defaultBackgroundPath);
   }
   return inputs;
 }
 
-PrintRequestInputs printRequestInputs(const AppState& state) {
-  PrintRequestInputs inputs = sheetRenderInputs(state);
+PrintRequestInputs sheetRenderInputs(const AppState& state) {
+  return sheetRenderInputs(state.placements(), state.sheetSettings(), placedStickers(state),
+                           state.showBackground(), defaultBackgroundPath(state.defaults()));
+}
+
+PrintJobRequest buildPrintRequest(const PrintRequestInputs& inputs) {
   if (auto message = PrintJobRenderer::validateCutMargins(inputs.placements, inputs.settings,
                                                           inputs.stickers)) {
     throw PrintTransportError::badResponse(*message);
   }
-  return inputs;
-}
-
-PrintJobRequest buildPrintRequest(const AppState& state) {
-  // A sticker placed while the launch still writes the library's images may not have its file
-  // yet: it is put in place first, or the sheet would be drawn without it.
-  if (const std::function<void()> ready = state.placedStickerFilesReady()) ready();
-  const PrintRequestInputs inputs = printRequestInputs(state);
   return PrintJobRenderer::makeRequest(inputs.placements, inputs.settings, inputs.backgroundPath,
                                        inputs.backgroundColorHex, inputs.stickers);
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace glimra {
 
 class AppState;
 
-// What the renderer needs to turn the sheet open now into a print request.
+// What the renderer needs to turn a sheet into a print request.
 struct PrintRequestInputs {
   std::vector<Placement> placements;
   SheetSettings settings;
@@ -24,15 +25,19 @@ struct PrintRequestInputs {
   std::unordered_map<Uuid, Sticker> stickers;  // the placed stickers by ID
 };
 
-// The sheet as it stands, with its background as shown (a set colour wins over the image;
-// neither while the background is hidden).
+// The sheet of these values with its background as shown (a set colour wins over the image;
+// neither while the background is hidden). The background's own image counts only when its
+// file passes the check of sheetBackgroundImagePath, which looks at the file.
+PrintRequestInputs sheetRenderInputs(std::vector<Placement> placements, SheetSettings settings,
+                                     std::unordered_map<Uuid, Sticker> stickers,
+                                     bool showBackground, std::string_view defaultBackgroundPath);
+
+// The same for the sheet open in the state as it stands.
 PrintRequestInputs sheetRenderInputs(const AppState& state);
 
-// The same for printing. Throws PrintTransportError
+// The print request of the sheet: its JPEG drawn and encoded, its cut written. Reads the
+// stickers' files and takes a while: not on the main thread. Throws PrintTransportError
 // badResponse carrying the cut-margin message when a cut leaves the cutter's reach.
-PrintRequestInputs printRequestInputs(const AppState& state);
-
-// The production request builder of the print queue: the sheet open now, rendered.
-PrintJobRequest buildPrintRequest(const AppState& state);
+PrintJobRequest buildPrintRequest(const PrintRequestInputs& inputs);
 
 }  // namespace glimra

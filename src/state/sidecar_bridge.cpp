@@ -1,6 +1,7 @@
 #include "state/sidecar_bridge.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "printer/print_transport_error.h"
 #include "printer/revodu_client.h"
@@ -165,40 +166,56 @@ const PrintQueueJob* SidecarBridge::findJob(const Uuid& jobID) const {
 void SidecarBridge::startJob(const Uuid& jobID) {
   const PrintQueueJob* job = findJob(jobID);
   if (!job) return;
-  const DiscoveredDevice printer = job->printer;
   // The state hands a waiting job out again whenever another job ends. Rendering it anew
   // would print whatever the sheet shows by then instead of what the user sent.
-  if (!queueRequests_.contains(jobID)) {
-    try {
-      PrintJobRequest request = makeRequest(jobID);
-      queueRequests_.insert_or_assign(jobID, std::move(request));
-    } catch (const std::exception& error) {
-      if (appState_) appState_->printQueue().failPrintJob(jobID, error);
-      return;
-    }
+  if (queueRequests_.contains(jobID)) {
+    ensureWorker(job->printer);
+    return;
   }
-  if (workerFor(printer)) return;
+  if (!requestsBeingBuilt_.insert(jobID).second) return;
+  prepareJob(jobID);
+}
 
+QCoro::Task<void> SidecarBridge::prepareJob(Uuid jobID) {
+  const QPointer<SidecarBridge> self(this);
+  // Taken with the sheet: the media may change while it is drawn.
+  const bool supportsCut = appState_->sheetSupportsCut();
+  std::optional<PrintJobRequest> request;
+  std::optional<std::string> failure;
+  try {
+    request = co_await buildRequest_(*appState_);
+    if (request->placements.empty()) {
+      throw PrintTransportError::badResponse(std::string("No file-backed ") +
+                                             (supportsCut ? "stickers" : "images") +
+                                             " on sheet - nothing to send to printer");
+    }
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (!self) co_return;
+  requestsBeingBuilt_.erase(jobID);
+  // Canceled, or its document gone, while the sheet was drawn: the request is not wanted.
+  const PrintQueueJob* job = findJob(jobID);
+  if (!job || job->status != PrintQueueStatus::queued) co_return;
+  if (failure) {
+    appState_->printQueue().failPrintJob(jobID, std::runtime_error(*failure));
+    co_return;
+  }
+  const DiscoveredDevice printer = job->printer;
+  const std::string summary =
+      sendingSummaryText(request->placements.size(), request->settings.sheetCopies, supportsCut);
+  queueRequests_.insert_or_assign(jobID, std::move(*request));
+  appState_->printQueue().updatePrintJob(jobID, [&summary](PrintQueueJob& queued) {
+    queued.events.push_back(JobEvent::make(JobEvent::Tag::info, summary));
+  });
+  ensureWorker(printer);
+}
+
+void SidecarBridge::ensureWorker(const DiscoveredDevice& printer) {
+  if (workerFor(printer)) return;
   const std::string key = printer.printerKey();
   printerWorkers_.emplace(key, printer);
   runPrinterWorker(key, printer);
-}
-
-PrintJobRequest SidecarBridge::makeRequest(const Uuid& jobID) {
-  if (!appState_) throw PrintTransportError::deviceNotFound();
-  PrintJobRequest request = buildRequest_(*appState_);
-  const bool supportsCut = appState_->sheetSupportsCut();
-  if (request.placements.empty()) {
-    throw PrintTransportError::badResponse(std::string("No file-backed ") +
-                                           (supportsCut ? "stickers" : "images") +
-                                           " on sheet - nothing to send to printer");
-  }
-  const std::string summary =
-      sendingSummaryText(request.placements.size(), request.settings.sheetCopies, supportsCut);
-  appState_->printQueue().updatePrintJob(jobID, [&summary](PrintQueueJob& job) {
-    job.events.push_back(JobEvent::make(JobEvent::Tag::info, summary));
-  });
-  return request;
 }
 
 std::string SidecarBridge::sendingSummaryText(std::size_t count, std::int64_t copies,

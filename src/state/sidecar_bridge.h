@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,10 @@ class SidecarBridge final : public QObject {
   Q_OBJECT
 
  public:
-  // Builds the print request of the sheet open in the state at this moment. Throws the error
-  // (with the user's text as its message) that fails the job.
-  using RequestBuilder = std::function<PrintJobRequest(const AppState&)>;
+  // Builds the print request of the sheet open in the state: copies the sheet at the call,
+  // before the task's first suspension, and may draw it elsewhere while the window goes on.
+  // Throws at the co_await the error (with the user's text as its message) that fails the job.
+  using RequestBuilder = std::function<QCoro::Task<PrintJobRequest>(const AppState&)>;
 
   static constexpr std::chrono::milliseconds printerSettleDelay{3000};
   static constexpr std::chrono::milliseconds printerReadyRetryDelay{2000};
@@ -64,8 +66,9 @@ class SidecarBridge final : public QObject {
   // The device picker's scan: two manual scans of the controller, one after the other.
   QCoro::Task<void> scanPrinters();
 
-  // Builds the job's request and makes sure its printer's worker runs. A job whose request
-  // is already held keeps it: it prints the sheet as it was when the user pressed Print.
+  // Builds the job's request and makes sure its printer's worker runs once it is built. A job
+  // whose request is already held, or being built, keeps it: it prints the sheet as it was
+  // when the user pressed Print. The job stays queued, in its preparing phase, meanwhile.
   void startJob(const Uuid& jobID);
   // Drops the job's request, so it never starts, and cancels the client that waits for or
   // runs it. The state marks the job canceled itself.
@@ -87,6 +90,7 @@ class SidecarBridge final : public QObject {
 
   // What the dispatcher holds, for the views' diagnostics and for tests.
   bool holdsRequest(const Uuid& jobID) const { return queueRequests_.contains(jobID); }
+  bool buildsRequest(const Uuid& jobID) const { return requestsBeingBuilt_.contains(jobID); }
   bool hasWorker(const std::string& printerKey) const {
     return printerWorkers_.contains(printerKey);
   }
@@ -99,7 +103,11 @@ class SidecarBridge final : public QObject {
     std::string failure;  // why a failed check failed
   };
 
-  PrintJobRequest makeRequest(const Uuid& jobID);
+  // Builds the request of the sheet open now and, when the job still waits for it once it is
+  // built, holds it, notes its summary in the job and starts the printer's worker.
+  QCoro::Task<void> prepareJob(Uuid jobID);
+  // Starts the worker of the printer unless one serves it already.
+  void ensureWorker(const DiscoveredDevice& printer);
   const PrintQueueJob* findJob(const Uuid& jobID) const;
   // The first queued job of this printer that still has its request.
   std::optional<PrintQueueJob> nextQueuedJob(const DiscoveredDevice& printer) const;
@@ -119,6 +127,9 @@ class SidecarBridge final : public QObject {
   QMetaObject::Connection statusConnection_;
   QMetaObject::Connection devicesConnection_;
   std::map<Uuid, PrintJobRequest> queueRequests_;
+  // The jobs whose request is being built, so that a job handed out again meanwhile is not
+  // drawn twice.
+  std::set<Uuid> requestsBeingBuilt_;
   // Each worker by its printer key, with the printer record it was started for.
   std::map<std::string, DiscoveredDevice> printerWorkers_;
   // The client waiting for or running each job, so a cancel reaches it.

@@ -39,6 +39,8 @@ class AppHarness {
   // A trusted printer plugged in by USB that takes every job and finishes it a few seconds
   // later.
   void plugInPrinter(const std::string& serial);
+  // The links opened to a plugged-in printer, each with what it was sent.
+  const FakePort& printerPort(const std::string& serial) { return usb_->ports[serial]; }
 
   // Files into the library through the sidebar, as a drop on it imports them.
   void importIntoLibrary(const QStringList& paths);

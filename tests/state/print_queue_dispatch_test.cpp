@@ -1,10 +1,14 @@
 // The print road end to end: queueing, the printer workers and the printer's answers.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <algorithm>
+#include <memory>
 
 #include "printer/print_transport_error.h"
 #include "queue_fixture.h"
+#include "support/event_wait.h"
+#include "support/held_workers.h"
 
 namespace glimra::testing {
 namespace {
@@ -366,6 +370,120 @@ TEST_F(PrintQueueDispatch, APrinterScanRunsTwoManualScansAndShowsItsProgress) {
   clock.settle();
   EXPECT_TRUE(orphan->finished);
   EXPECT_FALSE(state.isScanningPrinters());
+}
+
+// The sheet is drawn on a worker while the window goes on; what happens meanwhile decides what
+// becomes of the drawing once it lands.
+class PrintQueueDrawing : public QueueFixture {
+ protected:
+  WorkerPool worker{QStringLiteral("print test")};
+
+  PrintQueueDrawing() { drawingWorker = &worker; }
+
+  // Lets the window work until the job's sheet has been drawn and has landed.
+  void waitUntilDrawn(const Uuid& id) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, &id] {
+          clock.settle();
+          return !bridge.buildsRequest(id);
+        },
+        kEventWaitCapMs));
+  }
+};
+
+TEST_F(PrintQueueDrawing, AJobWaitsInItsPreparingPhaseWhileItsSheetIsDrawn) {
+  FakePort& port = usbPrinter("SN0001111");
+  startUp();
+  placeStickers(2);
+  auto held = std::make_unique<HeldSerialWorker>(worker);
+  const Uuid id = enqueue(listed("SN0001111"));
+  EXPECT_TRUE(queue.showProgress());
+  EXPECT_EQ(job(id).status, Status::queued);
+  EXPECT_EQ(queue.jobPhase(), JobPhase::prepare);
+  EXPECT_TRUE(bridge.buildsRequest(id));
+  EXPECT_FALSE(bridge.holdsRequest(id));
+  // Timers fire meanwhile; the job is handed out again as others end, and drawn once.
+  run(5s);
+  queue.dispatchNextQueuedJob();
+  EXPECT_EQ(requestsBuilt, 1);
+  EXPECT_TRUE(job(id).events.empty());
+  EXPECT_EQ(bridge.workerCount(), 0U);
+  EXPECT_TRUE(port.opened.empty()) << "the printer is asked nothing before the sheet is drawn";
+
+  placeStickers(5);  // edited after Print: the job prints the sheet as it was
+  held->release();
+  waitUntilDrawn(id);
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::done);
+  EXPECT_EQ(messages(job(id)).front(), "Sending 2 stickers, 1 sheet copy...");
+  ASSERT_FALSE(port.opened.empty());
+  EXPECT_EQ(port.opened.back()->uploads().back().data, stamp(2));
+}
+
+TEST_F(PrintQueueDrawing, AJobCanceledWhileItsSheetIsDrawnStaysCanceled) {
+  FakePort& port = usbPrinter("SN0001111");
+  startUp();
+  placeStickers(1);
+  auto held = std::make_unique<HeldSerialWorker>(worker);
+  const Uuid id = enqueue(listed("SN0001111"));
+  queue.cancelVisiblePrintJob();
+  held->release();
+  waitUntilDrawn(id);
+  run(10s);
+  EXPECT_EQ(job(id).status, Status::canceled);
+  EXPECT_EQ(messages(job(id)), std::vector<std::string>{"Print job canceled"});
+  EXPECT_FALSE(bridge.holdsRequest(id));
+  EXPECT_EQ(bridge.workerCount(), 0U);
+  EXPECT_TRUE(port.opened.empty());
+}
+
+TEST_F(PrintQueueDrawing, APrinterUnpluggedWhileTheSheetIsDrawnIsWaitedFor) {
+  usbPrinter("SN0001111");
+  startUp();
+  placeStickers(1);
+  const DiscoveredDevice printer = listed("SN0001111");
+  auto held = std::make_unique<HeldSerialWorker>(worker);
+  const Uuid id = enqueue(printer);
+  usb->printers.clear();
+  usb->ports.clear();
+  if (usb->detached) usb->detached();
+  held->release();
+  waitUntilDrawn(id);
+  run(3s);
+  EXPECT_EQ(job(id).status, Status::queued);
+  const std::string warning =
+      "Waiting for printer to become ready: " + PrintTransportError::deviceNotFound().description();
+  const auto lines = messages(job(id));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1);
+
+  usbPrinter("SN0001111");
+  if (usb->attached) usb->attached();
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::done);
+}
+
+TEST_F(PrintQueueDrawing, ADispatcherGoneWhileTheSheetIsDrawnLeavesTheJobAlone) {
+  usbPrinter("SN0001111");
+  startUp();
+  placeStickers(1);
+  auto gone = std::make_unique<SidecarBridge>(
+      [this](const AppState&) -> QCoro::Task<PrintJobRequest> {
+        PrintJobRequest drawn;
+        drawn.placements = state.placements();
+        co_return co_await worker.run([drawn] { return drawn; });
+      },
+      clock);
+  gone->attach(&state, controller.get());
+  clock.settle();
+  auto held = std::make_unique<HeldSerialWorker>(worker);
+  const Uuid id = enqueue(listed("SN0001111"));
+  gone.reset();
+  held->release();
+  // The drawing lands before the work handed to the worker after it.
+  QCoro::waitFor(worker.run([] {}));
+  run(1s);
+  EXPECT_EQ(job(id).status, Status::queued);
+  EXPECT_TRUE(job(id).events.empty());
 }
 
 }  // namespace

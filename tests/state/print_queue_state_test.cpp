@@ -232,7 +232,8 @@ TEST_F(PrintQueueState, RemovingAndClearingTouchOnlyFinishedJobs) {
 }
 
 TEST_F(PrintQueueState, PrintEventsChangeOnlyARunningJob) {
-  SidecarBridge bridge([](const AppState&) { return PrintJobRequest{}; }, clock);
+  SidecarBridge bridge(
+      [](const AppState&) -> QCoro::Task<PrintJobRequest> { co_return PrintJobRequest{}; }, clock);
   bridge.attach(&state, nullptr);
   const auto printer = usbPrinter("A");
   const auto event = [](std::string kind, std::optional<std::string> phase,
@@ -275,7 +276,8 @@ TEST_F(PrintQueueState, PrintEventsChangeOnlyARunningJob) {
 }
 
 TEST_F(PrintQueueState, AnErrorEventTakesTheAdviceOfTheNewestKnownProblem) {
-  SidecarBridge bridge([](const AppState&) { return PrintJobRequest{}; }, clock);
+  SidecarBridge bridge(
+      [](const AppState&) -> QCoro::Task<PrintJobRequest> { co_return PrintJobRequest{}; }, clock);
   bridge.attach(&state, nullptr);
   struct Case {
     std::vector<std::string> log;
@@ -325,7 +327,8 @@ TEST_F(PrintQueueState, DeviceListsMergeOnePrinterPerSerial) {
 }
 
 TEST_F(PrintQueueState, PrinterStatusSetsThePrinterShownAndTheHooks) {
-  SidecarBridge bridge([](const AppState&) { return PrintJobRequest{}; }, clock);
+  SidecarBridge bridge(
+      [](const AppState&) -> QCoro::Task<PrintJobRequest> { co_return PrintJobRequest{}; }, clock);
   bridge.attach(&state, nullptr);
   queue.onQueuePrintJob = nullptr;
   const DiscoveredDevice ble{"S1", "Printer One", "S1", Transport::ble, "AA"};

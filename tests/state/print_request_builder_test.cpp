@@ -55,7 +55,7 @@ TEST_F(PrintRequestBuilder, BackgroundFollowsWhatTheSheetShows) {
     settings.backgroundUsesGlobalDefault = c.usesDefault;
     state.setSheetSettings(settings);
     state.setShowBackground(c.shown);
-    const PrintRequestInputs inputs = printRequestInputs(state);
+    const PrintRequestInputs inputs = sheetRenderInputs(state);
     EXPECT_EQ(inputs.backgroundPath, c.path);
     EXPECT_EQ(inputs.backgroundColorHex, c.expectedColor);
   }
@@ -72,10 +72,10 @@ TEST_F(PrintRequestBuilder, BackgroundThatIsNoRegularFileIsNeverOpened) {
 
   bool rescued = false;
   const PrintJobRequest request = testing::callGuardingFifo(
-      fifo, [this] { return buildPrintRequest(state); }, rescued);
+      fifo, [this] { return buildPrintRequest(sheetRenderInputs(state)); }, rescued);
   EXPECT_FALSE(rescued) << "building the request opened the FIFO";
   EXPECT_TRUE(request.renderedJPGBase64);
-  EXPECT_EQ(printRequestInputs(state).backgroundPath, std::nullopt);
+  EXPECT_EQ(sheetRenderInputs(state).backgroundPath, std::nullopt);
 }
 
 TEST_F(PrintRequestBuilder, StickersWithoutImageFilesFailTheJobWithTheSheetsNoun) {
@@ -89,7 +89,11 @@ TEST_F(PrintRequestBuilder, StickersWithoutImageFilesFailTheJobWithTheSheetsNoun
   placement.position = {192, 336};
   state.setPlacements({placement});
 
-  SidecarBridge bridge(buildPrintRequest, clock);
+  SidecarBridge bridge(
+      [](const AppState& sheet) -> QCoro::Task<PrintJobRequest> {
+        co_return buildPrintRequest(sheetRenderInputs(sheet));
+      },
+      clock);
   bridge.attach(&state, nullptr);
   bridge.installAppStateHooks();
   const DiscoveredDevice printer{"S", "S", "S", DiscoveredDevice::Transport::usb, "S"};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base64.h"
+#include "platform/worker_pool.h"
 #include "printercontrol/controller_fixture.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
@@ -25,6 +26,9 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters}};
   PrintQueue& queue = state.printQueue();
   int requestsBuilt = 0;
+  // When set, each request is handed through this worker, as the application draws the sheet
+  // on one: a test that holds it acts while the sheet is being drawn.
+  WorkerPool* drawingWorker = nullptr;
   SidecarBridge bridge{[this](const AppState& s) { return request(s); }, clock};
 
   // Status changes of every job, with the virtual time they happened at.
@@ -126,7 +130,13 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
   }
 
  private:
-  PrintJobRequest request(const AppState& s) {
+  QCoro::Task<PrintJobRequest> request(const AppState& s) {
+    PrintJobRequest job = requestOf(s);
+    if (drawingWorker) co_return co_await drawingWorker->run([job] { return job; });
+    co_return job;
+  }
+
+  PrintJobRequest requestOf(const AppState& s) {
     ++requestsBuilt;
     PrintJobRequest job;
     job.settings = {.sheetHeightMM = 177.8,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <utility>
 
 #include "platform/app_pools.h"
+#include "platform/worker_pool.h"
 
 namespace glimra::testing {
 
@@ -39,6 +41,38 @@ class HeldWorkers {
   QSemaphore held_;
   QSemaphore passed_;
   bool released_ = false;
+};
+
+// Keeps a serialised worker busy from the moment it is made until released: the work handed to
+// it meanwhile waits behind it, at the moment it would start.
+class HeldSerialWorker {
+ public:
+  explicit HeldSerialWorker(WorkerPool& worker)
+      : holding_(worker.run([this] {
+          started_.release();
+          held_.acquire();
+          passed_.release();
+        })) {
+    started_.acquire();
+  }
+  ~HeldSerialWorker() {
+    release();
+    passed_.acquire();
+  }
+  HeldSerialWorker(const HeldSerialWorker&) = delete;
+  HeldSerialWorker& operator=(const HeldSerialWorker&) = delete;
+
+  // Lets the work go on; once is enough, again does nothing.
+  void release() {
+    if (!std::exchange(released_, true)) held_.release();
+  }
+
+ private:
+  QSemaphore started_;
+  QSemaphore held_;
+  QSemaphore passed_;
+  bool released_ = false;
+  QCoro::Task<void> holding_;
 };
 
 }  // namespace glimra::testing
