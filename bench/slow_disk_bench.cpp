@@ -16,10 +16,17 @@ namespace {
 constexpr int kSyncDelayMs = 1000;
 constexpr int kPhotoCount = 9;
 
+// What the probe measured: the main thread's longest gap, and for an open the time until the
+// layout showed.
+struct ProbeFigures {
+  double longestGapMs = 0;
+  std::optional<double> openMs;
+};
+
 // Runs the main thread's gap probe on a slow disk, with fresh data and settings folders in
 // `home`; what it measured, or nothing with the benchmark skipped and told why.
-std::optional<double> longestGapOnASlowDisk(benchmark::State& bench, const QTemporaryDir& home,
-                                            const QStringList& arguments) {
+std::optional<ProbeFigures> probeOnASlowDisk(benchmark::State& bench, const QTemporaryDir& home,
+                                             const QStringList& arguments) {
   QProcess probe;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLIMRA_SLOW_FSYNC));
@@ -39,11 +46,21 @@ std::optional<double> longestGapOnASlowDisk(benchmark::State& bench, const QTemp
   }
   const QByteArray printed = probe.readAllStandardOutput().trimmed();
   const QList<QByteArray> words = printed.split(' ');
-  if (words.size() != 2 || words[0] != "longest_gap_ms") {
+  const bool withOpen = words.size() == 4 && words[2] == "open_ms";
+  if ((words.size() != 2 && !withOpen) || words[0] != "longest_gap_ms") {
     bench.SkipWithError(("the probe printed " + printed.toStdString()).c_str());
     return std::nullopt;
   }
-  return words[1].toDouble();
+  ProbeFigures figures{words[1].toDouble(), std::nullopt};
+  if (withOpen) figures.openMs = words[3].toDouble();
+  return figures;
+}
+
+std::optional<double> longestGapOnASlowDisk(benchmark::State& bench, const QTemporaryDir& home,
+                                            const QStringList& arguments) {
+  const auto figures = probeOnASlowDisk(bench, home, arguments);
+  if (!figures) return std::nullopt;
+  return figures->longestGapMs;
 }
 
 // The probe's `scenario` over nine phone photos with every sync a second slower: the longest
@@ -81,6 +98,33 @@ void BM_PlaceGapOnASlowDisk(benchmark::State& bench) {
   photoGapOnASlowDisk(bench, QStringLiteral("place"));
 }
 BENCHMARK(BM_PlaceGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Fill Background on a photo of the library, its filled image written and synced (goal: a
+// frame's time).
+void BM_FillGapOnASlowDisk(benchmark::State& bench) {
+  photoGapOnASlowDisk(bench, QStringLiteral("fill"));
+}
+BENCHMARK(BM_FillGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// A layout of the photos opened, none of them in the library, so that each is written into the
+// layout's own folder: the window's longest gap (goal: a frame's time), and how long the window
+// waits for the layout, greyed (goal: about one sync, however many photos).
+void BM_OpenGapOnASlowDisk(benchmark::State& bench) {
+  QTemporaryDir photos;
+  for (int i = 0; i < kPhotoCount; ++i) phonePhoto(photos, i, 2016, 1512);
+  double longest = 0;
+  double open = 0;
+  for (auto _ : bench) {
+    const QTemporaryDir home;
+    const auto figures = probeOnASlowDisk(bench, home, {QStringLiteral("open"), photos.path()});
+    if (!figures) return;
+    longest = std::max(longest, figures->longestGapMs);
+    open = std::max(open, figures->openMs.value_or(0));
+  }
+  bench.counters["longest_gap_ms"] = longest;
+  bench.counters["open_ms"] = open;
+}
+BENCHMARK(BM_OpenGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // A setting changed five times with every sync a second slower: the longest time the main
 // thread took no event meanwhile.

@@ -1,6 +1,6 @@
 // A slow disk for the probes (a USB stick, a network home): preloaded into a process
-// (LD_PRELOAD), it makes every fsync and fdatasync wait GLIMRA_FSYNC_DELAY_MS milliseconds
-// before it syncs, on whatever thread calls it.
+// (LD_PRELOAD), it makes every fsync, fdatasync and syncfs wait GLIMRA_FSYNC_DELAY_MS
+// milliseconds before it syncs, on whatever thread calls it.
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -36,6 +36,12 @@ extern "C" int fsync(int descriptor) {
 
 extern "C" int fdatasync(int descriptor) {
   static const SyncCall sync = following("fdatasync");
+  waitAsASlowDiskWould();
+  return sync(descriptor);
+}
+
+extern "C" int syncfs(int descriptor) {
+  static const SyncCall sync = following("syncfs");
   waitAsASlowDiskWould();
   return sync(descriptor);
 }

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include "platform/termination_signals.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/kit/desktop_appearance.h"
+#include "ui/kit/qt_settings_place.h"
 #include "ui/mainwindow/main_window_view.h"
 
 namespace {
@@ -61,20 +61,6 @@ class FirstPaintExit : public QObject {
   bool done_ = false;
 };
 
-// Qt's own file panel, where no portal serves, keeps its state (the last folder, the history,
-// the column widths) in Qt's user settings and writes them as it opens and closes, synced to
-// the disk on the main thread: seconds without a frame on a slow disk. Glimra's own settings are
-// kept apart, so Qt's go to the session's runtime folder, a memory file system where a sync costs
-// nothing; the panel's state then lasts the session. Without one (no desktop session), they stay
-// where Qt keeps them.
-void keepQtSettingsOffTheDisk() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !QDir(runtime).exists()) return;
-  const QString folder = runtime + QStringLiteral("/glimra-qt-settings");
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +71,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Glimra"));
   QApplication::setApplicationDisplayName(QStringLiteral("Glimra"));
   QApplication::setDesktopFileName(QStringLiteral("glimra"));
-  keepQtSettingsOffTheDisk();
+  glimra::keepQtSettingsOffTheDisk();
 
   const QStringList files = fileArguments(QApplication::arguments());
   glimra::SingleInstance instance(

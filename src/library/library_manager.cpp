@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "geometry/subject_segmenter.h"
@@ -292,6 +293,7 @@ struct LibraryManager::LaunchImages {
   // Placing a sticker has its copy written ahead of the batches, on the library file's thread,
   // so that the sheet shows it soon and the window never waits for the disk as the user drops it.
   QMetaObject::Connection placing;
+  QMetaObject::Connection sizing;
   // The stickers on the sheet whose copies are written: a placement dragged about changes
   // the placements at every move, and only a newly placed sticker has anything to write.
   std::set<Uuid> placed;
@@ -338,6 +340,8 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
       }
       if (!newlyPlaced.empty()) writePlacedLaunchImages(std::move(newlyPlaced));
     });
+    launchImages_->sizing = connect(state_, &AppState::stickerPlaced, this,
+                                    &LibraryManager::sizePlacingOnceItsImageLands);
   }
   putLaunchGroups(std::move(groups));
   co_return read;
@@ -429,6 +433,26 @@ QCoro::Task<void> LibraryManager::writePlacedLaunchImages(std::vector<Sticker> s
   if (self) emit self->launchImagesWritten();
 }
 
+QCoro::Task<void> LibraryManager::sizePlacingOnceItsImageLands(Uuid placementID) {
+  const std::shared_ptr<LaunchImages> images = launchImages_;
+  if (!images || !state_) co_return;
+  const Placement* placed = findPlacement(*state_, placementID);
+  if (placed == nullptr || placed->size != Sticker::kSizeWithoutImage) co_return;
+  const Sticker* sticker = state_->sticker(placed->stickerID);
+  if (sticker == nullptr) co_return;
+  // What a drop and Place on Sheet size a photo at.
+  constexpr double kPlacingDPI = 300;
+  const Size sheet{state_->sheetWidthPx(), state_->sheetHeightPx()};
+  const QPointer<LibraryManager> self(this);
+  // After the copy, on the thread that writes it: its header is read there too.
+  const Size size = co_await outcomeOf(libraryFile_.run([images, sticker = *sticker, sheet] {
+    images->index.writeImagesOf(std::span(&sticker, 1));
+    return sticker.initialPlacementSize(sheet, false, kPlacingDPI);
+  }));
+  if (self && self->state_)
+    self->state_->sizePlacingFromImage(placementID, Sticker::kSizeWithoutImage, size);
+}
+
 std::shared_ptr<const LibraryIndex> LibraryManager::launchIndex() const {
   if (!launchImages_) return nullptr;
   return {launchImages_, &launchImages_->index};
@@ -470,7 +494,10 @@ std::vector<Sticker> LibraryManager::libraryStickers() const {
 }
 
 void LibraryManager::launchImagesDone() {
-  if (launchImages_) disconnect(launchImages_->placing);
+  if (launchImages_) {
+    disconnect(launchImages_->placing);
+    disconnect(launchImages_->sizing);
+  }
   launchImages_.reset();
   // A save held back while the copies were coming is due now.
   autoSaver_.saveChangesSoon();

@@ -371,6 +371,10 @@ class LibraryManager : public QObject {
   // The copies of stickers just placed on the sheet, ahead of the batches; the views look again
   // once they are written.
   QCoro::Task<void> writePlacedLaunchImages(std::vector<Sticker> stickers);
+  // A sticker placed ahead of its copy was sized as one whose image cannot be read, a square
+  // inch with the photo cropped to it: once the copy has landed, the placement takes the size
+  // the image gives (see AppState::sizePlacingFromImage).
+  QCoro::Task<void> sizePlacingOnceItsImageLands(Uuid placementID);
   // Every sticker of the library as it is now.
   std::vector<Sticker> libraryStickers() const;
   // The launch copies still being written, for a worker to write those it needs; null when

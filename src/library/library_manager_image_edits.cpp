@@ -16,8 +16,10 @@
 #include "library/scan_count.h"
 #include "model/sheet_units.h"
 #include "platform/app_paths.h"
+#include "platform/app_pools.h"
 #include "platform/dialogs.h"
 #include "platform/undo_manager.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -338,31 +340,51 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   if (!state_) co_return;
   const Sticker* found = state_->sticker(stickerID);
   if (!found || !found->fileURL) co_return;
+  const QPointer<LibraryManager> self(this);
+  const QPointer<UndoManager> undo(undoManager);
   if (isWritingLaunchImages()) {
     // The photo may still be on its way from the launch; the sticker is looked up again after.
-    const QPointer<LibraryManager> self(this);
     co_await awaitLaunchImagesOf({*found});
     if (!self || !state_) co_return;
     found = state_->sticker(stickerID);
     if (!found || !found->fileURL) co_return;
   }
-  AppState& state = *state_;
-  const Sticker undoValue = *found;
-  const std::vector<Placement> placementsBefore = state.placements();
-  const auto outline = resolvedCutPath(layerID, undoValue, state);
-  const QString image = QString::fromStdString(*undoValue.fileURL);
+  const std::uint64_t generation = state_->documentGeneration();
+  const std::optional<std::string> imageURL = found->fileURL;
+  const auto outline = resolvedCutPath(layerID, *found, *state_);
+  const QString image = QString::fromStdString(*imageURL);
   const ScanCount scan(this);
 
+  // The photo is read, filled, written and synced on a worker: seconds for a large one, and
+  // more on a slow disk, while the window goes on answering.
+  struct Filled {
+    BackgroundFiller::Result fill;
+    std::optional<std::string> hash;
+  };
   const QString output = editedImageURL(image);
-  BackgroundFiller::Result fill;
+  Filled filled;
   try {
-    fill = BackgroundFiller::fill(image, output, color, outline);
+    filled = co_await runOn(waitedWorkPool(), [image, output, color, outline] {
+      return Filled{BackgroundFiller::fill(image, output, color, outline), fileSHA256Hex(output)};
+    });
   } catch (const std::exception& error) {
-    showError(QString::fromStdString(error.what()));
+    if (self) showError(QString::fromStdString(error.what()));
     co_return;
   }
+  // The fill was made of the image the sticker showed: one that shows another by now (filled
+  // again, replaced, undone) or is no longer this document's keeps it, and the file goes.
+  const Sticker* current = self && state_ ? state_->sticker(stickerID) : nullptr;
+  if (!current || current->fileURL != imageURL ||
+      !state_->mayChangeSticker(generation, stickerID)) {
+    QFile::remove(output);
+    co_return;
+  }
+  AppState& state = *state_;
+  const Sticker undoValue = *current;
+  const std::vector<Placement> placementsBefore = state.placements();
+  const BackgroundFiller::Result& fill = filled.fill;
+  const std::optional<std::string>& hash = filled.hash;
   emptyThumbnailCache();
-  const auto hash = fileSHA256Hex(output);
   const double rx = fill.imageWidth > 0 ? double(fill.canvasWidth) / fill.imageWidth : 1;
   const double ry = fill.imageHeight > 0 ? double(fill.canvasHeight) / fill.imageHeight : 1;
   const bool grew = std::abs(rx - 1) > kGrowthTolerance || std::abs(ry - 1) > kGrowthTolerance;
@@ -393,9 +415,9 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   }
   // Undo puts back the sticker and the placement sizes together, and so does its redo, so
   // the grown image never shows at the size of the old one.
-  registerGuardedUndo(*this, undoManager, QStringLiteral("Fill Background"),
-                      [undoValue, placementsBefore, undoManager](LibraryManager& self) {
-                        self.restoreStickerAndPlacements(undoValue, placementsBefore, undoManager);
+  registerGuardedUndo(*this, undo.data(), QStringLiteral("Fill Background"),
+                      [undoValue, placementsBefore, manager = undo.data()](LibraryManager& self) {
+                        self.restoreStickerAndPlacements(undoValue, placementsBefore, manager);
                       });
   setIsDirty(true);
 }

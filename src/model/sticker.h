@@ -41,8 +41,10 @@ struct Sticker {
 
   // The size in sheet points a new placement starts with: the preferred size, else the
   // image's size at `dpi` (at least 20 points on its shorter side), each shrunk to fit
-  // `fitting` unless `unbounded`; else 96 points on the longer side.
+  // `fitting` unless `unbounded`; else 96 points on the longer side, and kSizeWithoutImage
+  // when the image cannot be read (or is not there yet).
   Size initialPlacementSize(Size fitting, bool unbounded, double dpi) const;
+  static constexpr Size kSizeWithoutImage{96, 96};
 
   std::vector<CutPath> resolvedVisibleLayerPaths(Size sizeMM) const;
   // Whether some visible layer's stored path is not the unit rectangle.

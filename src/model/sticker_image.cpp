@@ -63,7 +63,7 @@ Size Sticker::initialPlacementSize(Size fitting, bool unbounded, double dpi) con
     return rounded(unbounded ? size : fitted(size, fitting));
   }
   const auto loaded = fileURL ? decodedImageSize(QString::fromStdString(*fileURL)) : std::nullopt;
-  if (!loaded || !(loaded->width > 0 && loaded->height > 0)) return {96, 96};
+  if (!loaded || !(loaded->width > 0 && loaded->height > 0)) return kSizeWithoutImage;
   const double scale = std::min(96 / loaded->width, 96 / loaded->height);
   return rounded({loaded->width * scale, loaded->height * scale});
 }

@@ -90,12 +90,15 @@ class DescriptorSink final : public QIODevice {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
 
-  // Writes out what is buffered and syncs; the reason of the first failure, as the system
-  // words it ("No space left on device"), or nothing.
-  std::optional<QString> finish() {
+  // Writes out what is buffered and, unless told otherwise, syncs; the reason of the first
+  // failure, as the system words it ("No space left on device"), or nothing.
+  std::optional<QString> finish(Durability durability = Durability::synced) {
     drain();
     // Some file systems report a full disk only here; those that cannot sync say EINVAL.
-    if (!failure_ && ::fsync(descriptor_) != 0 && errno != EINVAL) fail(errno);
+    if (!failure_ && durability == Durability::synced && ::fsync(descriptor_) != 0 &&
+        errno != EINVAL) {
+      fail(errno);
+    }
     return failure_;
   }
 
@@ -155,14 +158,15 @@ bool fileHoldsBytes(const QString& path, const QByteArray& bytes) {
 // Writes `bytes` under a temporary name beside `path` and renames it to `path` only if no
 // file of that name exists by then; false when one does. The copy is whole once it has its
 // name, but it is not forced to the disk: these files are copies of what a library or
-// document holds, made again from it, and a sync for each made loading a large library
-// wait on the disk hundreds of times.
+// document holds, made again from it, and a sync for each made loading a large library, or
+// opening a layout of photos, wait on the disk once for every image.
 bool placeNewFile(const QString& path, const QByteArray& bytes) {
   QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
   if (!file.open()) throw FileError(describe(path, "save", file.errorString()));
   DescriptorSink sink(file.handle());
   sink.write(bytes);
-  if (const auto failure = sink.finish()) throw FileError(describe(path, "save", *failure));
+  if (const auto failure = sink.finish(Durability::unsynced))
+    throw FileError(describe(path, "save", *failure));
   // The rename never replaces a file, nor follows a link, that took the name meanwhile.
   if (!file.rename(path)) return false;
   file.setAutoRemove(false);
@@ -200,7 +204,8 @@ class StagedFile {
     }
   }
 
-  void write(const std::function<void(QIODevice& file)>& writeContent) {
+  void write(const std::function<void(QIODevice& file)>& writeContent,
+             Durability durability = Durability::synced) {
     const QByteArray target = QFile::encodeName(target_);
     struct stat existing {};
     const bool replaces = ::stat(target.constData(), &existing) == 0 && isRegular(existing);
@@ -236,7 +241,7 @@ class StagedFile {
       ::close(descriptor);
       throw;
     }
-    const auto failure = sink.finish();
+    const auto failure = sink.finish(durability);
     // The stamp of the file as written, from the file itself: the rename leaves it as it is.
     const bool stamped = ::fstat(descriptor, &written_) == 0;
     const bool closed = ::close(descriptor) == 0;
@@ -373,6 +378,25 @@ FileStamp writeFileAtomically(const QString& path, const QByteArray& bytes,
   StagedFile file(path);
   file.write([&bytes](QIODevice& device) { device.write(bytes); });
   return file.place(place);
+}
+
+void writeCopyAtomically(const QString& path, const QByteArray& bytes) {
+  makeFolderOf(path);
+  StagedFile file(path);
+  file.write([&bytes](QIODevice& device) { device.write(bytes); }, Durability::unsynced);
+  file.place();
+}
+
+void syncFolder(const QString& folder) {
+  const int descriptor =
+      ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) throw FileError(describe(folder, "save", qt_error_string(errno)));
+  // One sync of the file system the folder is on: the files written into it without one each
+  // reach the disk together, with their names.
+  const bool synced = ::syncfs(descriptor) == 0;
+  const int error = errno;
+  ::close(descriptor);
+  if (!synced) throw FileError(describe(folder, "save", qt_error_string(error)));
 }
 
 FileStamp writeFileAtomically(const QString& path,

@@ -30,6 +30,12 @@ class FileChanged : public FileError {
   static FileChanged whileRead(const QString& path);
 };
 
+// Whether a write waits until the file is on the disk. Copies the application can make again
+// from what it holds (the images a library or a layout holds, written out as files) are written
+// without, and synced together once the last is written (syncFolder): a sync for each held a
+// slow disk for seconds on every image.
+enum class Durability { synced, unsynced };
+
 // Puts a written file, whole on the disk under its temporary name `staged` beside `target` (the
 // file a link at the path written leads to), at `target` in place of whatever is there: what a
 // write of a file with an owner does rather than a plain rename (see OwnedFile). When it throws,
@@ -53,6 +59,15 @@ FileStamp writeFileAtomically(const QString& path, const QByteArray& bytes,
 FileStamp writeFileAtomically(const QString& path,
                               const std::function<void(QIODevice& file)>& writeContent,
                               const PlaceFile& place = {});
+
+// The same for a copy that can be made again: written over in one step, but not forced to the
+// disk (see Durability). Throws FileError.
+void writeCopyAtomically(const QString& path, const QByteArray& bytes);
+
+// Forces what was written into `folder` to the disk, with one sync for all of it (and whatever
+// else waits on the same file system): the end of a set of copies written without a sync each.
+// Throws FileError when the disk reports a failure.
+void syncFolder(const QString& folder);
 
 // Writes every file of a set or none: each is written beside its target under a temporary
 // name first, and only when all are whole on the disk are they renamed into place, replacing
@@ -126,7 +141,7 @@ std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 length);
 // other bytes, as "<stem>-1.<extension>", "<stem>-2.<extension>" and so on. A file that
 // already holds the same bytes is reused; a different one is never overwritten. Gives the
 // path written or reused. For copies that can be made again from their source: a new file is
-// whole once it has its name, but is not forced to the disk. Throws FileError.
+// whole once it has its name, but is not forced to the disk (see syncFolder). Throws FileError.
 QString writeFileOnce(const QString& folder, const QString& stem, const QString& extension,
                       const QByteArray& bytes);
 

@@ -237,6 +237,12 @@ class AppState : public QObject {
 
   // Places a library sticker with the user's default peel tab and single outline.
   void addSticker(const Uuid& stickerID, Point position, Size size, UndoManager* undoManager);
+  // A placing sized before its sticker's image could be read (its file still being written at
+  // launch) takes `size`, worked out from the image once it is there, with the default peel tab
+  // measured anew; still within the placing's undo step, as undoing that removes the placement
+  // as it is by then. Nothing when the placement is gone or the user gave it another size than
+  // `placedSize` meanwhile.
+  void sizePlacingFromImage(const Uuid& placementID, Size placedSize, Size size);
   // The default peel tab, when the user asks for one and the sticker has a layer to carry it.
   void applyDefaultPeelTab(Placement& placement) const;
   // The length the default peel tab's radius is measured from, in millimetres.
@@ -561,6 +567,8 @@ class AppState : public QObject {
  signals:
   void libraryChanged();
   void placementsChanged();
+  // A library sticker was placed (addSticker), as `placementID`.
+  void stickerPlaced(const Uuid& placementID);
   void selectionChanged();
   void selectedLibraryStickerIDChanged();
   void sheetSettingsChanged();

@@ -3,6 +3,7 @@
 
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "state/placement_index.h"
 
 namespace glimra {
 
@@ -31,6 +32,7 @@ void AppState::addSticker(const Uuid& stickerID, Point position, Size size,
   placement.size = size;
   applyDefaultPeelTab(placement);
   addPlacement(placement, undoManager);
+  emit stickerPlaced(placement.id);
 
   if (!defaultFlag(defaults(), kDefaultSingleOutlineKey)) return;
   const Sticker* placed = sticker(stickerID);
@@ -38,6 +40,25 @@ void AppState::addSticker(const Uuid& stickerID, Point position, Size size,
   std::optional<Uuid> firstLayer;
   if (!placed->cutLayers.empty()) firstLayer = placed->cutLayers.front().id;
   setSingleOutline(true, stickerID, firstLayer, undoManager);
+}
+
+void AppState::sizePlacingFromImage(const Uuid& placementID, Size placedSize, Size size) {
+  const auto index = placementIndex(*this, placementID);
+  if (size == placedSize || !index || placements_[*index].size != placedSize) return;
+  const Placement& placed = placements_[*index];
+  Placement sized = placed;
+  sized.size = size;
+  // A tab the user has not changed is the default one for the size without the image.
+  Placement asPlaced = placed;
+  asPlaced.peelTab.reset();
+  asPlaced.peelTabLayerID.reset();
+  applyDefaultPeelTab(asPlaced);
+  if (asPlaced.peelTab == placed.peelTab && asPlaced.peelTabLayerID == placed.peelTabLayerID) {
+    sized.peelTab.reset();
+    sized.peelTabLayerID.reset();
+    applyDefaultPeelTab(sized);
+  }
+  updatePlacements([&](std::vector<Placement>& placements) { placements[*index] = sized; });
 }
 
 void AppState::applyDefaultPeelTab(Placement& placement) const {

@@ -135,8 +135,13 @@ AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath,
   opened.document = SessionDocument::read(absolutePath, &opened.asRead);
   SessionDocument& document = opened.document;
   if (document.isTemplate) giveFreshIdentities(document);
+  const bool embedsBackground =
+      document.settings.backgroundImageData && !document.settings.backgroundImageData->isEmpty();
   opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
   document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
+  // Written without a sync each, the images are synced together: the open waits for one sync
+  // however many photos the layout holds.
+  if (!opened.stickers.empty() || embedsBackground) syncDocumentAssets(document.documentID);
   return opened;
 }
 

@@ -140,7 +140,7 @@ SheetSettings writeBackgroundAsset(SheetSettings settings, const Uuid& documentI
           QStringLiteral("background.") +
           QString::fromStdString(isSafeFileExtension(extension) ? extension : "png");
       const QString path = QDir(documentAssetsDirectory(documentID)).filePath(name);
-      writeFileAtomically(path, *settings.backgroundImageData);
+      writeCopyAtomically(path, *settings.backgroundImageData);
       settings.backgroundOverridePath = path.toStdString();
       settings.backgroundUsesGlobalDefault = false;
     } catch (const FileError&) {
@@ -150,6 +150,14 @@ SheetSettings writeBackgroundAsset(SheetSettings settings, const Uuid& documentI
   settings.backgroundImageData.reset();
   settings.backgroundImageFileExtension.reset();
   return settings;
+}
+
+void syncDocumentAssets(const Uuid& documentID) {
+  try {
+    syncFolder(documentAssetsDirectory(documentID));
+  } catch (const FileError&) {
+    // See the declaration: nothing the user sees waits on it.
+  }
 }
 
 }  // namespace glimra

@@ -33,6 +33,10 @@ std::set<QString> libraryFiles(const StickerLibrary& library);
 // image. Never fails: what cannot be listed or removed is left alone.
 void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse);
 
+// The files below are copies of what the document holds, made again at every open: each is
+// written without a sync of its own, and syncDocumentAssets syncs them together once the last
+// is written, so that a layout of photos costs a slow disk one sync rather than one an image.
+
 // Writes the document's sticker images and thumbnails into the folder of `documentID`
 // (a file already there is reused only when it holds the same bytes; otherwise the image
 // gets a new name), removes every other file of that folder but those in `inUse`, and gives
@@ -45,5 +49,10 @@ std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const 
 // folder and points the settings at it. Never fails: when nothing could be written, the
 // settings keep the path they had. The embedded bytes are always cleared.
 SheetSettings writeBackgroundAsset(SheetSettings settings, const Uuid& documentID);
+
+// Syncs what was written into the folder of `documentID`, with one sync for all of it. Never
+// fails: until the disk has them the images are read from memory, and the next open writes
+// again any the disk lost.
+void syncDocumentAssets(const Uuid& documentID);
 
 }  // namespace glimra

@@ -1,7 +1,11 @@
 #include <QBuffer>
+#include <QTest>
 
 #include "library_manager_fixture.h"
+#include "platform/app_pools.h"
 #include "platform/undo_manager.h"
+#include "support/event_wait.h"
+#include "support/held_workers.h"
 
 namespace glimra::testing {
 namespace {
@@ -219,6 +223,26 @@ TEST_F(EditsFixture, FillBackgroundGrowsTheCanvasAndUndoPutsSizesBack) {
   undo.redo();
   EXPECT_EQ(state->library()[0].stickers[0], filled);
   EXPECT_NEAR(state->placements()[0].size.width, 96 * rx, 1e-9);
+}
+
+// A fill lands only on the image it was made of: a sticker given another image while the fill
+// was on its worker (filled again, replaced, undone) keeps that one, and the fill's file goes.
+TEST_F(EditsFixture, AFillLandsOnlyOnTheImageItWasMadeOf) {
+  const QString image = writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+  const QString other = writeImage(input("other.png"), blobOnWhite(80, 60), "png");
+  Sticker art = sticker("art");
+  art.fileURL = image.toStdString();
+  state->setLibrary({group("G", {art})});
+  const QStringList before = QDir(LibraryManager::applicationFolder()).entryList(QDir::Files);
+
+  auto held = std::make_unique<HeldWorkers>(waitedWorkPool());
+  const auto filling = start(manager->fillBackground(art.id, Qt::yellow, std::nullopt, nullptr));
+  state->updateSticker(art.id, [&](Sticker& entry) { entry.fileURL = other.toStdString(); });
+  held.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return filling->finished; }, kEventWaitCapMs));
+  EXPECT_EQ(state->library()[0].stickers[0].fileURL, other.toStdString());
+  EXPECT_EQ(QDir(LibraryManager::applicationFolder()).entryList(QDir::Files), before);
+  EXPECT_EQ(manager->activeScanCount(), 0);
 }
 
 // The edited copy's file name is internal; the image's row goes on naming the user's image.

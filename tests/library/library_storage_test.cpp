@@ -7,6 +7,8 @@
 #include "platform/file_io.h"
 #include "platform/json_file.h"
 #include "platform/owned_file.h"
+#include "platform/undo_manager.h"
+#include "state/placement_index.h"
 #include "support/change_when_read.h"
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
@@ -423,6 +425,49 @@ TEST_F(StorageFixture, PlacingAStickerDuringTheLaunchWritesItsImageWhileTheWindo
       << "the views were not told";
   EXPECT_TRUE(*copiedWhenTold);
   EXPECT_EQ(fileBytes(copy), before[1].image);
+}
+
+// A sticker placed before its copy has landed is sized as one whose image cannot be read, a
+// square inch with the photo cropped to it. Once the copy lands it takes its image's own size,
+// within the placing's undo step, unless the user has given it a size of their own meanwhile.
+TEST_F(StorageFixture, APlacingAheadOfItsCopyTakesTheImagesSizeOnceTheCopyLands) {
+  launchWithTheCopiesStillToWrite();
+  const Sticker photo = stickerNamed("b");
+  const Size sheet{state->sheetWidthPx(), state->sheetHeightPx()};
+  const Size blind = photo.initialPlacementSize(sheet, false, 300);
+  ASSERT_EQ(blind, Sticker::kSizeWithoutImage) << "the copy is still to come";
+  QSemaphore release;
+  holdLibraryFileUntil(release);
+  const auto released = qScopeGuard([&] { release.release(); });
+  UndoManager undo;
+  state->addSticker(photo.id, {200, 200}, blind, &undo);
+  const Uuid untouched = state->placements().back().id;
+  QCoreApplication::processEvents();  // the placing's step ends
+  state->addSticker(photo.id, {400, 400}, blind, &undo);
+  const Uuid resized = state->placements().back().id;
+  QCoreApplication::processEvents();
+  state->setPlacementSize(resized, {150, 150}, &undo);
+  QCoreApplication::processEvents();
+
+  release.release();
+  const auto sizeOf = [this](const Uuid& id) { return findPlacement(*state, id)->size; };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sizeOf(untouched) != blind; }, kEventWaitCapMs))
+      << "still sized without its image";
+  // 160 pixels at 300 per inch.
+  EXPECT_EQ(sizeOf(untouched), (Size{51, 51}));
+  EXPECT_EQ(photo.initialPlacementSize(sheet, false, 300), sizeOf(untouched))
+      << "the size a placing after the copy landed has";
+  manager->libraryFile().waitForWrites();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sizeOf(resized), (Size{150, 150})) << "the user's size stands";
+
+  const Placement sized = *findPlacement(*state, untouched);
+  for (int step = 0; step < 3; ++step) undo.undo();
+  EXPECT_TRUE(state->placements().empty());
+  EXPECT_FALSE(undo.canUndo()) << "the sizing is no step of its own";
+  undo.redo();
+  ASSERT_EQ(state->placements().size(), 1u);
+  EXPECT_EQ(state->placements()[0], sized);
 }
 
 // A layout saved before a placed sticker's copy has landed still holds the sticker's image: its
