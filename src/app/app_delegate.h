@@ -76,6 +76,9 @@ class AppDelegate : public QObject {
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.
   void endOnRequest(TerminationSignals& termination);
+  // Whether files handed over by another launch now would still open: not while the quit saves
+  // the library on its way out, nor once the process is ending.
+  bool takesHandedFiles() const { return !savingLibrary_ && !ending_; }
   // At start: the layout the last run kept, opened as an unsaved document, and what the last
   // run could not save when it was told to end.
   QCoro::Task<void> reopenRecoveredLayout();
@@ -119,6 +122,8 @@ class AppDelegate : public QObject {
   bool quitsWithoutLibrary_ = false;
   // The quit's questions are saving the library, the event loop running meanwhile.
   bool savingLibrary_ = false;
+  // Told to end without questions.
+  bool ending_ = false;
 };
 
 }  // namespace glimra

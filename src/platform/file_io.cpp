@@ -90,12 +90,14 @@ class DescriptorSink final : public QIODevice {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
 
-  // Writes out what is buffered and syncs; the reason of the first failure, as the system
-  // words it ("No space left on device"), or nothing.
-  std::optional<QString> finish() {
+  enum class Sync { toTheDisk, no };
+  // Writes out what is buffered and, unless told not to, syncs; the reason of the first
+  // failure, as the system words it ("No space left on device"), or nothing.
+  std::optional<QString> finish(Sync sync = Sync::toTheDisk) {
     drain();
     // Some file systems report a full disk only here; those that cannot sync say EINVAL.
-    if (!failure_ && ::fsync(descriptor_) != 0 && errno != EINVAL) fail(errno);
+    if (!failure_ && sync == Sync::toTheDisk && ::fsync(descriptor_) != 0 && errno != EINVAL)
+      fail(errno);
     return failure_;
   }
 
@@ -162,7 +164,8 @@ bool placeNewFile(const QString& path, const QByteArray& bytes) {
   if (!file.open()) throw FileError(describe(path, "save", file.errorString()));
   DescriptorSink sink(file.handle());
   sink.write(bytes);
-  if (const auto failure = sink.finish()) throw FileError(describe(path, "save", *failure));
+  if (const auto failure = sink.finish(DescriptorSink::Sync::no))
+    throw FileError(describe(path, "save", *failure));
   // The rename never replaces a file, nor follows a link, that took the name meanwhile.
   if (!file.rename(path)) return false;
   file.setAutoRemove(false);
