@@ -140,5 +140,87 @@ void BM_SettingsGapOnASlowDisk(benchmark::State& bench) {
 }
 BENCHMARK(BM_SettingsGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The ending probe with `arguments` in `home`'s XDG folders, every sync `delayMs` slower (none
+// when 0); what it printed, as words, or nothing with the benchmark skipped and told why.
+std::optional<QList<QByteArray>> runEndingProbe(benchmark::State& bench, const QTemporaryDir& home,
+                                                int delayMs, const QStringList& arguments) {
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (delayMs > 0) {
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLIMRA_SLOW_FSYNC));
+    environment.insert(QStringLiteral("GLIMRA_FSYNC_DELAY_MS"), QString::number(delayMs));
+  }
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+    const QString folder = home.filePath(QString::fromLatin1(variable));
+    QDir().mkpath(folder);
+    environment.insert(QString::fromLatin1(variable), folder);
+  }
+  probe.setProcessEnvironment(environment);
+  probe.start(QStringLiteral(GLIMRA_ENDING_PROBE), arguments);
+  if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
+    bench.SkipWithError(
+        ("the ending probe failed: " + probe.readAllStandardError().toStdString()).c_str());
+    return std::nullopt;
+  }
+  return probe.readAllStandardOutput().trimmed().split(' ');
+}
+
+// The number after `name` in what the probe printed; -1 when it is missing.
+double printedValue(const QList<QByteArray>& words, const char* name) {
+  const qsizetype at = words.indexOf(QByteArray(name));
+  return at >= 0 && at + 1 < words.size() ? words[at + 1].toDouble() : -1;
+}
+
+// A library of 40 photos (80 copies at the launch, more than a batch), the launch on a disk
+// whose every sync takes `delayMs` longer, and the ending as soon as the library shows.
+void endingOnASlowDisk(benchmark::State& bench, const QString& scenario) {
+  const int delayMs = static_cast<int>(bench.range(0));
+  QTemporaryDir photos;
+  for (int i = 0; i < 40; ++i) phonePhoto(photos, i, kStoredPhotoWidth, kStoredPhotoHeight);
+  const QTemporaryDir home;
+  if (!runEndingProbe(bench, home, 0, {QStringLiteral("prepare"), photos.path()})) return;
+  double keep = 0;
+  double exit = 0;
+  double kept = 1;
+  for (auto _ : bench) {
+    const auto words = runEndingProbe(bench, home, delayMs, {scenario});
+    if (!words) return;
+    keep = std::max(keep, printedValue(*words, "keep_ms"));
+    exit = std::max(exit, printedValue(*words, "exit_ms"));
+    kept = std::min(kept, printedValue(*words, "kept"));
+  }
+  bench.counters["exit_ms"] = exit;
+  if (scenario == QLatin1String("signal")) {
+    bench.counters["keep_ms"] = keep;
+    bench.counters["kept"] = kept;
+  }
+}
+
+// A sticker placed as soon as the launch shows the library, then a logout's signal: the
+// ending's keep holds the layout within the desktop's deadline (goal: kept, well inside
+// 8 s), and the process is gone a few seconds after the signal.
+void BM_SignalEndingOnASlowDisk(benchmark::State& bench) {
+  endingOnASlowDisk(bench, QStringLiteral("signal"));
+}
+BENCHMARK(BM_SignalEndingOnASlowDisk)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The quit as soon as the launch shows the library: how long the process stays after it
+// (goal: a few seconds, whatever the syncs cost).
+void BM_QuitEndingOnASlowDisk(benchmark::State& bench) {
+  endingOnASlowDisk(bench, QStringLiteral("quit"));
+}
+BENCHMARK(BM_QuitEndingOnASlowDisk)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace glimra

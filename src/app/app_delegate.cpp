@@ -218,6 +218,11 @@ bool AppDelegate::confirmLibrarySaved() {
 }
 
 void AppDelegate::endWithoutQuestions() {
+  ending_ = true;
+  // The launch's copies of the library's images stop: they are made again at the next start.
+  // The keep writes the few it reads itself, behind nothing; a save of the library still
+  // writes those it needs.
+  if (libraryManager) libraryManager->stopLaunchImages();
   // Nobody answers a question now: the desktop that asked kills the process shortly.
   std::optional<LayoutEnding> layout = beginKeepingLayout();
   // Saved while the layout is written on its worker: neither waits for the other, and one

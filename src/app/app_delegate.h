@@ -80,6 +80,9 @@ class AppDelegate : public QObject {
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.
   void endOnRequest(TerminationSignals& termination);
+  // Whether files handed over by another launch now would still open: not while the quit asks
+  // its questions and saves on its way out, nor once the process is ending.
+  bool takesHandedFiles() const { return !answeringQuit_ && !ending_; }
   // At start: the layout the last run kept, opened as an unsaved document, and what the last
   // run could not save when it was told to end.
   QCoro::Task<void> reopenRecoveredLayout();
@@ -124,6 +127,8 @@ class AppDelegate : public QObject {
   // The quit's questions are up or what they asked for is being done (a save, the imports'
   // end), the event loop running meanwhile.
   bool answeringQuit_ = false;
+  // Told to end without questions.
+  bool ending_ = false;
 };
 
 }  // namespace glimra

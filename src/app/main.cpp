@@ -86,10 +86,20 @@ int main(int argc, char** argv) {
                    "Glimra is running but did not answer in time; if the files do not open, "
                    "open them from its window.\n");
       return 1;
+    case glimra::SingleInstance::HandOver::stillEnding:
+      std::fprintf(stderr,
+                   "Glimra is still ending and did not close in time; open Glimra again once "
+                   "it has.\n");
+      return 1;
     case glimra::SingleInstance::HandOver::noInstance:
       break;
   }
   instance.listen();
+  // Ended by the session or a terminal, the application keeps an unsaved layout for the next
+  // start and saves the library, asking nothing, rather than losing what changed. Made before
+  // the application and gone after it: the deadline of an ending also holds while the
+  // application's objects wait for their work on the way out.
+  glimra::TerminationSignals termination;
   // Before anything else that runs on the way out, which may wait for the library's save.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
                    &glimra::SingleInstance::stopTakingFiles);
@@ -111,10 +121,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("GLIMRA_EXIT_AFTER_FIRST_PAINT")) {
     app.mainWindow().canvas()->installEventFilter(&firstPaint);
   }
-  // Ended by the session or a terminal, it keeps an unsaved layout for the next start and
-  // saves the library, asking nothing, rather than losing what changed.
-  glimra::TerminationSignals termination;
   app.delegate().endOnRequest(termination);
+  // Files handed over once the application has begun to end are given back to their launch,
+  // which starts on its own once this process is gone, rather than taken and dropped.
+  instance.takesFilesNow = [&app] { return app.delegate().takesHandedFiles(); };
   // Building the window took long enough for the desktop to answer; a slow portal is waited
   // for a moment, not more.
   colorScheme.awaitFirstAnswer(std::chrono::milliseconds(250));

@@ -1,9 +1,15 @@
 #include "app/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -21,6 +27,13 @@ const QByteArray kReceived("\x06");
 constexpr qsizetype kLengthBytes = 4;
 const std::string kTag = "[Single instance] ";
 
+// Beside the socket, where Qt puts a socket of that name.
+QString lockPathOf(const QString& socketName) {
+  const QString socket =
+      QDir::isAbsolutePath(socketName) ? socketName : QDir::tempPath() + u'/' + socketName;
+  return socket + QStringLiteral(".lock");
+}
+
 }  // namespace
 
 QString SingleInstance::socketNameForUser() {
@@ -33,7 +46,24 @@ SingleInstance::SingleInstance(QString socketName, std::chrono::milliseconds who
       socketName_(std::move(socketName)),
       wholeMessageWithin_(wholeMessageWithin) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  if (lock_ >= 0) ::close(lock_);
+}
+
+bool SingleInstance::takeLock() {
+  if (lock_ >= 0) return true;
+  const int descriptor = ::open(QFile::encodeName(lockPathOf(socketName_)).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Where no lock can be had at all, the socket alone tells a running instance, as it did.
+  if (descriptor < 0) return true;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+    lock_ = descriptor;
+    return true;
+  }
+  const bool held = errno == EWOULDBLOCK;
+  ::close(descriptor);
+  return !held;
+}
 
 QByteArray SingleInstance::encode(const QStringList& files) {
   QByteArray paths;
@@ -52,13 +82,21 @@ QStringList SingleInstance::decode(const QByteArray& message) {
 }
 
 SingleInstance::HandOver SingleInstance::handOver(const QStringList& files,
-                                                  std::chrono::milliseconds patience) const {
+                                                  std::chrono::milliseconds patience,
+                                                  std::chrono::milliseconds endingPatience) {
   QElapsedTimer waited;
   waited.start();
   for (;;) {
     QLocalSocket socket;
     socket.connectToServer(socketName_);
-    if (!socket.waitForConnected(kTimeoutMs)) return HandOver::noInstance;
+    if (!socket.waitForConnected(kTimeoutMs)) {
+      // Nobody listens: no instance runs, or one is ending and holds the lock until it is gone
+      // (or another launch has just taken it and listens in a moment).
+      if (takeLock()) return HandOver::noInstance;
+      if (waited.elapsed() >= endingPatience.count()) return HandOver::stillEnding;
+      QThread::msleep(kRetryMs);
+      continue;
+    }
     socket.write(encode(files));
     socket.flush();
     // The running instance answers once the message is whole, then hangs up; one that hangs
@@ -77,6 +115,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& files,
 }
 
 bool SingleInstance::listen() {
+  if (!takeLock()) return false;
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
@@ -87,6 +126,11 @@ bool SingleInstance::listen() {
 
 void SingleInstance::stopTakingFiles() {
   takesFiles_ = false;
+  if (server_) server_->close();
+}
+
+bool SingleInstance::takesFiles() const {
+  return takesFiles_ && (!takesFilesNow || takesFilesNow());
 }
 
 void SingleInstance::acceptConnection() {
@@ -150,12 +194,26 @@ void SingleInstance::receive(QLocalSocket& socket, Incoming& incoming) {
   const QStringList files = decode(incoming.bytes.mid(kLengthBytes, length));
   incoming.finished = true;
   incoming.bytes.clear();
-  socket.write(kReceived);
-  socket.disconnectFromServer();
-  // Handed on once Qt has returned from this read: opening the files may ask "Save changes?",
-  // whose event loop sees the hang-up and deletes the socket Qt is still reading.
+  // Answered and handed on once Qt has returned from this read: opening the files may ask
+  // "Save changes?", whose event loop sees the hang-up and deletes the socket Qt is still
+  // reading. Not answered before: the application may have begun to end by then.
   QMetaObject::invokeMethod(
-      this, [this, files] { emit filesReceived(files); }, Qt::QueuedConnection);
+      this, [this, socket = QPointer<QLocalSocket>(&socket), files] { handOn(socket, files); },
+      Qt::QueuedConnection);
+}
+
+void SingleInstance::handOn(QLocalSocket* socket, const QStringList& files) {
+  if (!takesFiles()) {
+    // The launch asks again, and starts on its own once this instance is gone.
+    logLine(kTag + "Gave back files handed over as Glimra ends");
+    if (socket) socket->abort();
+    return;
+  }
+  if (socket) {
+    socket->write(kReceived);
+    socket->disconnectFromServer();
+  }
+  emit filesReceived(files);
 }
 
 }  // namespace glimra

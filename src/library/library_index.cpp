@@ -129,16 +129,17 @@ FileError LibraryIndex::Shortfall::refusal(const std::string& what) const {
   return FileError(what + " was not saved: " + describe());
 }
 
-LibraryIndex::Shortfall LibraryIndex::writeImages(std::size_t from, std::size_t to) const {
+LibraryIndex::Shortfall LibraryIndex::writeImages(std::size_t from, std::size_t to,
+                                                  const std::atomic<bool>* stop) const {
   const std::size_t end = std::min(to, copies_.size());
   if (from >= end) return {};
   std::vector<std::size_t> range(end - from);
   std::iota(range.begin(), range.end(), from);
-  return writeCopies(range);
+  return writeCopies(range, On::bulkThreads, stop);
 }
 
 LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> stickers,
-                                                    WhenChanged whenChanged) const {
+                                                    WhenChanged whenChanged, On on) const {
   std::vector<std::size_t> wanted;
   for (const Sticker& sticker : stickers) {
     for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
@@ -148,7 +149,7 @@ LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> sti
       }
     }
   }
-  const Shortfall missing = writeCopies(wanted);
+  const Shortfall missing = writeCopies(wanted, on);
   if (missing.changed == 0 || whenChanged == WhenChanged::wait) return missing;
   try {
     readAgain();
@@ -158,13 +159,15 @@ LibraryIndex::Shortfall LibraryIndex::writeImagesOf(std::span<const Sticker> sti
     logLine(std::string("[Library] The library file could not be read again: ") + error.what());
     return missing;
   }
-  return writeCopies(wanted);
+  return writeCopies(wanted, on);
 }
 
-LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>& copies) const {
+LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>& copies, On on,
+                                                  const std::atomic<bool>* stop) const {
   Shortfall shortfall;
   std::mutex counting;
-  bulkMap(copies, [this, &shortfall, &counting](std::size_t copy) {
+  const auto write = [this, stop, &shortfall, &counting](std::size_t copy) {
+    if (stop != nullptr && stop->load()) return;
     const auto failure = writeCopy(copy);
     if (!failure) return;
     const std::lock_guard lock(counting);
@@ -172,7 +175,12 @@ LibraryIndex::Shortfall LibraryIndex::writeCopies(const std::vector<std::size_t>
     if (failure->changed) ++shortfall.changed;
     shortfall.reason = failure->reason;
     shortfall.folder = QDir::toNativeSeparators(copies_[copy].folder).toStdString();
-  });
+  };
+  if (on == On::callingThread) {
+    for (const std::size_t copy : copies) write(copy);
+  } else {
+    bulkMap(copies, write);
+  }
   return shortfall;
 }
 

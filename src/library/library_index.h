@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -71,8 +72,18 @@ class LibraryIndex {
   // Writes copies [from, to) not written yet on all cores. A copy whose text does not decode
   // is logged and left out: its sticker shows no image. One that cannot be written, or whose
   // text the file no longer holds as it was read (rewritten by a sync tool meanwhile), is
-  // what the answer counts, and is tried again when next asked for.
-  Shortfall writeImages(std::size_t from, std::size_t to) const;
+  // what the answer counts, and is tried again when next asked for. Once `stop` is set (the
+  // process ending), the copies not begun are left, uncounted, for whoever asks for them next.
+  Shortfall writeImages(std::size_t from, std::size_t to,
+                        const std::atomic<bool>* stop = nullptr) const;
+  // Where writeImagesOf writes.
+  enum class On {
+    // On all cores, beside the batches.
+    bulkThreads,
+    // On the calling thread alone, behind nothing queued: for the few files a save or the
+    // ending's keep reads next, which must not wait for the batches of a whole library.
+    callingThread,
+  };
   // What writeImagesOf does when the file no longer holds some of the texts as it was read.
   enum class WhenChanged {
     // They count as missing, for a later try: the file may be put back as it was.
@@ -83,11 +94,12 @@ class LibraryIndex {
     // file takes a while: for workers and the save at quit.
     readAgain,
   };
-  // Writes the copies of these stickers' images and thumbnails not written yet, on the
-  // calling thread and all cores, waiting for any a worker is writing; files that are no
-  // copies of this index are left alone.
+  // Writes the copies of these stickers' images and thumbnails not written yet, where `on`
+  // says, waiting for any a worker is writing; files that are no copies of this index are left
+  // alone.
   Shortfall writeImagesOf(std::span<const Sticker> stickers,
-                          WhenChanged whenChanged = WhenChanged::wait) const;
+                          WhenChanged whenChanged = WhenChanged::wait,
+                          On on = On::bulkThreads) const;
 
  private:
   // Where a copy goes, and whose image it is.
@@ -126,7 +138,8 @@ class LibraryIndex {
     bool changed = false;
   };
   std::optional<Failure> writeCopy(std::size_t copy) const;
-  Shortfall writeCopies(const std::vector<std::size_t>& copies) const;
+  Shortfall writeCopies(const std::vector<std::size_t>& copies, On on,
+                        const std::atomic<bool>* stop = nullptr) const;
   // The file read again from its start for the copies still to write (WhenChanged::readAgain).
   // Throws what LibraryFileReader throws.
   void readAgain() const;

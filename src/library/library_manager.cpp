@@ -117,6 +117,8 @@ LibraryManager::LibraryManager(QObject* parent)
 // a file no one will use.
 LibraryManager::~LibraryManager() {
   for (const auto& [stickerID, removal] : backgroundRemovals_) removal.cancel.cancel();
+  // The loading worker is waited for as the manager goes: the batch under way ends at once.
+  stopLaunchImages();
 }
 
 void LibraryManager::setState(AppState* state) {
@@ -134,7 +136,12 @@ void LibraryManager::setState(AppState* state) {
     std::vector<Sticker> stickers;
     for (const StickerGroup& group : groups)
       stickers.insert(stickers.end(), group.stickers.begin(), group.stickers.end());
-    return [index, stickers = std::move(stickers)] { index->writeImagesOf(stickers); };
+    // On that worker itself, not behind the launch's batches on the bulk threads: the ending's
+    // keep has seconds, and a batch on a slow disk takes longer.
+    return [index, stickers = std::move(stickers)] {
+      index->writeImagesOf(stickers, LibraryIndex::WhenChanged::wait,
+                           LibraryIndex::On::callingThread);
+    };
   };
   selectionWatch_ = connect(state, &AppState::selectionChanged, this,
                             &LibraryManager::prepareSubjectNetworkForSelection);
@@ -290,6 +297,8 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
 struct LibraryManager::LaunchImages {
   LibraryIndex index;
   std::atomic<std::size_t> written = 0;
+  // The process is ending: no batch writes further.
+  std::atomic<bool> stopped = false;
   // Placing a sticker has its copy written ahead of the batches, on the library file's thread,
   // so that the sheet shows it soon and the window never waits for the disk as the user drops it.
   QMetaObject::Connection placing;
@@ -361,11 +370,13 @@ QCoro::Task<void> LibraryManager::writeLaunchImages() {
       const std::size_t from = images->written;
       const LibraryIndex::Shortfall batch = co_await loader_.run([images, from, count] {
         const std::size_t to = std::min(from + kBatch, count);
-        const LibraryIndex::Shortfall shortfall = images->index.writeImages(from, to);
-        images->written = to;
+        const LibraryIndex::Shortfall shortfall =
+            images->index.writeImages(from, to, &images->stopped);
+        // Stopped part way, the rest is left to the save that finishes the copies.
+        if (!images->stopped) images->written = to;
         return shortfall;
       });
-      if (!self || launchImages_ != images) co_return;
+      if (!self || launchImages_ != images || images->stopped) co_return;
       if (batch) {
         missing = {missing.count + batch.count, batch.reason, batch.folder,
                    missing.changed + batch.changed};
@@ -388,7 +399,7 @@ void LibraryManager::retryLaunchImagesLater(std::shared_ptr<LaunchImages> images
   if (!state_) return;
   state_->clock().schedule(LibraryAutoSaver::kRetryDelay,
                            [self = QPointer<LibraryManager>(this), images] {
-                             if (self && self->launchImages_ == images) {
+                             if (self && self->launchImages_ == images && !images->stopped) {
                                self->retryLaunchImages(images);
                              }
                            });
@@ -417,12 +428,20 @@ LibraryIndex::Shortfall LibraryManager::writeLaunchImagesOf(
   return launchImages_->index.writeImagesOf(stickers);
 }
 
+void LibraryManager::stopLaunchImages() {
+  if (launchImages_) launchImages_->stopped = true;
+}
+
 QCoro::Task<LibraryIndex::Shortfall> LibraryManager::awaitLaunchImagesOf(
     std::vector<Sticker> stickers) {
   const std::shared_ptr<LaunchImages> images = launchImages_;
   if (!images) co_return LibraryIndex::Shortfall{};
-  const LibraryIndex::Shortfall missing = co_await outcomeOf(libraryFile_.run(
-      [images, stickers = std::move(stickers)] { return images->index.writeImagesOf(stickers); }));
+  // A few copies, on that thread itself rather than queued behind the batch on the bulk threads.
+  const LibraryIndex::Shortfall missing =
+      co_await outcomeOf(libraryFile_.run([images, stickers = std::move(stickers)] {
+        return images->index.writeImagesOf(stickers, LibraryIndex::WhenChanged::wait,
+                                           LibraryIndex::On::callingThread);
+      }));
   co_return missing;
 }
 

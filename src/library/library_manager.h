@@ -168,6 +168,11 @@ class LibraryManager : public QObject {
   static std::size_t stickersToLoad(const GlimLibraryPackage& package);
   // The launch load's images are still being written: some stickers' files are not there.
   bool isWritingLaunchImages() const { return launchImages_ != nullptr; }
+  // The process is ending: the launch's batches stop once the copies under way are written, so
+  // that neither the ending's keep nor the process's exit waits for a whole library's images
+  // (they are written again from the library at the next launch). A save, or whatever reads a
+  // sticker's file, still writes the copies it needs.
+  void stopLaunchImages();
 
   // --- Packages ------------------------------------------------------------------------------
   void exportStickerPackage(const Sticker& sticker, std::optional<Size> preferredPlacementSize);

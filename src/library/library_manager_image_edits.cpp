@@ -349,7 +349,8 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
     found = state_->sticker(stickerID);
     if (!found || !found->fileURL) co_return;
   }
-  const std::uint64_t generation = state_->documentGeneration();
+  // The filled image lands on the document later: "Save changes?" asks about it meanwhile.
+  const DocumentWork::Hold work = state_->holdDocumentWork();
   const std::optional<std::string> imageURL = found->fileURL;
   const auto outline = resolvedCutPath(layerID, *found, *state_);
   const QString image = QString::fromStdString(*imageURL);
@@ -375,10 +376,11 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   // again, replaced, undone) or is no longer this document's keeps it, and the file goes.
   const Sticker* current = self && state_ ? state_->sticker(stickerID) : nullptr;
   if (!current || current->fileURL != imageURL ||
-      !state_->mayChangeSticker(generation, stickerID)) {
+      !state_->mayChangeSticker(work, stickerID)) {
     QFile::remove(output);
     co_return;
   }
+  const DocumentWork::Hold::Landing landing(work);
   AppState& state = *state_;
   const Sticker undoValue = *current;
   const std::vector<Placement> placementsBefore = state.placements();

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -219,32 +220,73 @@ TEST(SingleInstance, AHandOverAnsweredByAModalPromptOutlivesItsConnection) {
 }
 
 // An instance on its way out hangs up on a launch without taking its files, whether the
-// message came before or after it began to quit, so that the launch asks again until the
-// instance is gone and then opens its own window.
+// message came before or after it began to quit, or arrived whole but was not yet handed on
+// (the quit's last moment), so that the launch asks again until the instance is gone and then
+// opens its own window; it no longer listens for new launches at all.
 TEST(SingleInstance, AnInstanceThatIsQuittingTakesNoFiles) {
   const QString name = privateSocketName();
   SingleInstance running(name);
   ASSERT_TRUE(running.listen());
   QSignalSpy received(&running, &SingleInstance::filesReceived);
+  bool quitting = false;
+  running.takesFilesNow = [&quitting] { return !quitting; };
+  // The message is read whole, and the application begins to quit before it is handed on.
+  const auto whole = send(name, {}, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running.findChildren<QLocalSocket*>().size() == 1; },
+                              kEventWaitCapMs));
+  QObject::connect(running.findChildren<QLocalSocket*>().front(), &QLocalSocket::readyRead,
+                   [&quitting] { quitting = true; });
+  whole->write(SingleInstance::encode({"/tmp/whole.glimra"}));
+  whole->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return whole->state() == QLocalSocket::UnconnectedState; },
+                              kEventWaitCapMs));
+  EXPECT_TRUE(whole->readAll().isEmpty()) << "answered, its files then dropped";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running.findChildren<QLocalSocket*>().empty(); },
+                              kEventWaitCapMs));
+  quitting = false;
+
   const auto early = send(name, {}, false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return running.findChildren<QLocalSocket*>().size() == 1; },
                               kEventWaitCapMs));
   running.stopTakingFiles();
   early->write(SingleInstance::encode({"/tmp/early.glimra"}));
   early->flush();
-  const auto late = send(name, SingleInstance::encode({"/tmp/late.glimra"}), false);
-  for (QLocalSocket* sender : {early.get(), late.get()}) {
-    EXPECT_TRUE(QTest::qWaitFor(
-        [sender] { return sender->state() == QLocalSocket::UnconnectedState; }, kEventWaitCapMs))
-        << "the launch is hung up on";
-    EXPECT_TRUE(sender->readAll().isEmpty()) << "with no answer";
-  }
+  EXPECT_TRUE(QTest::qWaitFor([&early] { return early->state() == QLocalSocket::UnconnectedState; },
+                              kEventWaitCapMs))
+      << "the launch is hung up on";
+  EXPECT_TRUE(early->readAll().isEmpty()) << "with no answer";
+  QLocalSocket late;
+  late.connectToServer(name);
+  EXPECT_FALSE(late.waitForConnected(2000)) << "a later launch finds nobody listening";
   QCoreApplication::processEvents();
   EXPECT_EQ(received.count(), 0);
 }
 
+// A launch while an instance ends neither hands its files to it nor starts beside it while it
+// still writes the library: it waits until that instance is gone, then becomes the instance and
+// opens its files itself; one that waits too long says so.
+TEST(SingleInstance, ALaunchDuringAnEndingWaitsForItThenComesUp) {
+  const QString name = privateSocketName();
+  auto ending = std::make_unique<SingleInstance>(name);
+  ASSERT_TRUE(ending->listen());
+  ending->stopTakingFiles();
+  SingleInstance launch(name);
+  EXPECT_EQ(
+      launch.handOver({"/tmp/a.glimra"}, std::chrono::seconds(10), std::chrono::milliseconds(0)),
+      SingleInstance::HandOver::stillEnding);
+  EXPECT_FALSE(launch.listen()) << "not beside the instance still ending";
+
+  std::future<SingleInstance::HandOver> waiting = std::async(std::launch::async, [&] {
+    return launch.handOver({"/tmp/a.glimra"}, std::chrono::seconds(10),
+                           std::chrono::milliseconds(kEventWaitCapMs));
+  });
+  ending.reset();  // its process is gone
+  EXPECT_EQ(waiting.get(), SingleInstance::HandOver::noInstance);
+  EXPECT_TRUE(launch.listen());
+}
+
 TEST(SingleInstance, NoRunningInstanceMeansNoHandOver) {
-  const SingleInstance alone(privateSocketName());
+  SingleInstance alone(privateSocketName());
   EXPECT_EQ(alone.handOver({"/tmp/a.glimra"}), SingleInstance::HandOver::noInstance);
 }
 

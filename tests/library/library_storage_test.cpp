@@ -8,10 +8,13 @@
 #include "platform/json_file.h"
 #include "platform/owned_file.h"
 #include "platform/undo_manager.h"
+#include "state/document_files.h"
+#include "state/layout_recovery.h"
 #include "state/placement_index.h"
 #include "support/change_when_read.h"
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
+#include "support/held_workers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -484,6 +487,49 @@ TEST_F(StorageFixture, ALayoutSavedBeforeAPlacedStickersCopyLandsHoldsItsImage) 
   const SessionDocument document = state->layoutSaveSnapshot().document();
   ASSERT_EQ(document.stickers.size(), 1u);
   EXPECT_EQ(document.stickers[0].imageData, before[1].image);
+}
+
+// The ending at a signal keeps a layout whose sticker was placed while the launch's batch of
+// copies is under way (held here, as a slow disk holds it for many seconds): the keep writes the
+// placed sticker's copy on its own worker rather than behind the batch on the bulk threads, and
+// is done within the desktop's deadline.
+TEST_F(StorageFixture, TheEndingsKeepOfAPlacedStickerWaitsBehindNoBatchOfTheLaunch) {
+  const auto before = launchWithTheCopiesStillToWrite();
+  HeldWorkers batch(bulkWorkPool());
+  state->addSticker(stickerNamed("b").id, {50, 50}, {40, 40}, nullptr);
+  const QFuture<LayoutRecovery::Kept> keeping = state->documentFiles().recovery().startKeeping();
+  const bool keptWhileHeld =
+      QTest::qWaitFor([&keeping] { return keeping.isFinished(); }, kEventWaitCapMs);
+  batch.release();
+  ASSERT_TRUE(keptWhileHeld) << "the keep waited for the launch's batch";
+  const LayoutRecovery::Kept kept = keeping.result();
+  ASSERT_TRUE(kept.path.has_value()) << kept.failure.toStdString();
+  const SessionDocument document = SessionDocument::read(*kept.path);
+  ASSERT_EQ(document.stickers.size(), 1u);
+  EXPECT_EQ(document.stickers[0].imageData, before[1].image);
+}
+
+// The launch's batch of copies stops at the ending after the copies under way (held here, as a
+// slow disk holds them): neither the keep nor the process's exit waits for a whole library's
+// images, which the next launch writes again. Nothing is lost: the library file still holds them.
+// The manager going at a quit stops it the same way.
+TEST_F(StorageFixture, TheLaunchsBatchStopsAtTheEnding) {
+  const auto before = restartWithTwoLargeImagesSaved();
+  std::vector<QString> copies;
+  {
+    HeldWorkers batch(bulkWorkPool());
+    finish(manager->loadOnLaunch());
+    for (const char* name : {"a", "b"})
+      copies.push_back(QString::fromStdString(*stickerNamed(name).fileURL));
+    manager->stopLaunchImages();
+  }
+  // Waits for the loading worker, whose batch goes on once the threads are let go.
+  manager.reset();
+  for (const QString& copy : copies) EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+  restart();
+  clearStickerPackagesDirectory();
+  loadWithImages();
+  EXPECT_EQ(summary(), before);
 }
 
 // Each copy is written once, whoever asks first, at the name its sticker was given, even
