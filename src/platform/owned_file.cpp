@@ -90,7 +90,9 @@ void OwnedFile::place(const QString& path, const std::optional<Replaceable>& giv
                       std::optional<QString>& keptAside) {
   const Moments steps = moments();
   if (steps.beforePlace) steps.beforePlace();
-  const Replaceable replaceable = given.value_or(Replaceable{knownAt(path)});
+  // A file this run wrote or read at the path since is known better than by a look.
+  const std::optional<FileFingerprint> known = knownAt(path);
+  const Replaceable replaceable = known || !given ? Replaceable{known} : *given;
   for (int attempt = 0;; ++attempt) {
     if (attempt == kMaxPlacingAttempts) throw notSaved(target, EEXIST);
     const Exchange exchanged = exchangeFiles(staged, target);

@@ -35,8 +35,9 @@ class OwnedFile {
   PlaceFile placing(QString path, std::optional<QString>& keptAside);
   // The same for a name the user has just chosen for the file (Save As): `seen` is the stamp of
   // what was there when it was chosen, which the user agreed to replace, or nothing when there
-  // was none. A file found there otherwise, put there since, is kept aside as above; a new name
-  // is taken only while nothing has it. What is known is left as it is.
+  // was none, unless a write of this run put its own file there since. A file found there
+  // otherwise, put there since, is kept aside as above; a new name is taken only while nothing
+  // has it. What is known is left as it is.
   PlaceFile placingAtNewName(QString path, std::optional<FileStamp> seen,
                              std::optional<QString>& keptAside);
 
@@ -65,9 +66,9 @@ class OwnedFile {
     std::optional<FileFingerprint> file;
     bool byStamp = false;
   };
-  // Puts `staged` at `target`, the file `path` leads to, in place of what is `given` or else
-  // of the file as known just then; where another version was kept goes to `keptAside` as soon
-  // as it is.
+  // Puts `staged` at `target`, the file `path` leads to, in place of the file as known just
+  // then, or else of what is `given`; where another version was kept goes to `keptAside` as
+  // soon as it is.
   void place(const QString& path, const std::optional<Replaceable>& given, const QString& staged,
              const QString& target, std::optional<QString>& keptAside);
   // Judges what a swap or a removal took from `target` to `staged`; `putBack` returns it when it
