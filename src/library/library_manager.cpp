@@ -313,16 +313,20 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
   const QPointer<LibraryManager> self(this);
   // A file with more after the library (a second library appended, say) is rewritten without
   // it by the first save: it is kept whole under a dated name first.
-  std::pair<LibraryIndex, std::optional<QString>> loaded = co_await loader_.run([path, name] {
-    LibraryIndex index = LibraryIndex::read(path, name);
-    std::optional<QString> kept;
-    if (index.strayBytes.count > 0) kept = keepCopyAside(path);
-    return std::pair(std::move(index), kept);
-  });
+  std::pair<LibraryIndex, std::optional<LibraryStrayBytes>> loaded =
+      co_await loader_.run([path, name] {
+        LibraryIndex index = LibraryIndex::read(path, name);
+        std::optional<LibraryStrayBytes> stray;
+        if (index.strayBytes.count > 0) stray = LibraryStrayBytes::keep(path, index.strayBytes);
+        return std::pair(std::move(index), std::move(stray));
+      });
   if (!self || !state_) co_return LaunchRead{};
   LibraryIndex index = std::move(loaded.first);
-  const std::optional<QString> keptWhole = loaded.second;
-  const LaunchRead read{index.fileFingerprint(), index.strayBytes.count > 0};
+  const std::optional<LibraryStrayBytes> stray = std::move(loaded.second);
+  const LaunchRead read{index.fileFingerprint(),
+                        stray && stray->next() == LibraryStrayBytes::Next::rewrite};
+  // Held from now, before anything saves it, until the user has agreed.
+  if (stray && stray->next() == LibraryStrayBytes::Next::ask) holdForStrayBytes(*stray, !name);
   libraryFile_.useImageTexts(index.imageTexts(), path);
   std::vector<StickerGroup> groups = std::move(index.groups);
   // Told once the library shows, so the launch goes on meanwhile.
@@ -331,11 +335,7 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
       reportSkippedStickers(skipped, path);
     });
   }
-  if (read.leftStrayBytes) {
-    QTimer::singleShot(0, this, [this, path, stray = index.strayBytes, keptWhole] {
-      reportStrayBytes(stray, path, keptWhole);
-    });
-  }
+  if (stray) QTimer::singleShot(0, this, [this, stray = *stray] { reportStrayBytes(stray); });
   // Set before the groups show, so nothing saves a sticker whose file is still to come.
   if (index.imageCount() > 0) {
     launchImages_ = std::make_shared<LaunchImages>();
@@ -540,28 +540,32 @@ void LibraryManager::reportSkippedStickers(std::size_t count, const QString& pat
                count == 1 ? QStringLiteral("was") : QStringLiteral("were")));
 }
 
-void LibraryManager::reportStrayBytes(const LibraryFileReader::StrayBytes& stray,
-                                      const QString& path,
-                                      const std::optional<QString>& keptWhole) {
-  const bool one = stray.count == 1;
-  QString bytes = one ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(stray.count);
-  // A few letters, as an "echo" leaves, are worth showing; anything else means nothing.
-  const bool shown = static_cast<std::size_t>(stray.count) == stray.first.size() &&
-                     std::all_of(stray.first.begin(), stray.first.end(),
-                                 [](char c) { return c >= ' ' && c <= '~'; });
-  if (shown) bytes += QStringLiteral(" (\u201C%1\u201D)").arg(QString::fromStdString(stray.first));
-  QString kept;
-  if (keptWhole) {
-    const QFileInfo file(*keptWhole);
-    kept = QStringLiteral(" The whole file was kept as \u201C%1\u201D in \u201C%2\u201D.")
-               .arg(file.fileName(), file.absolutePath());
+void LibraryManager::reportStrayBytes(const LibraryStrayBytes& stray) {
+  if (!stray.toBeTold()) {
+    logLine("[Library] " + stray.path.toStdString() + " still ends with bytes after the library; " +
+            "a copy of it as it is was kept as " + stray.keptWhole->path.toStdString());
+    return;
   }
-  showError(QStringLiteral("\u201C%1\u201D ends with %2 that %3 not part of the library. The "
-                           "library was read in full; the %4 left out when the library is next "
-                           "saved.%5")
-                .arg(QFileInfo(path).fileName(), bytes,
-                     one ? QStringLiteral("is") : QStringLiteral("are"),
-                     one ? QStringLiteral("byte is") : QStringLiteral("bytes are"), kept));
+  if (stray.next() != LibraryStrayBytes::Next::ask) {
+    showError(stray.alert().message);
+    return;
+  }
+  if (agreesToLeaveStrayBytesOut()) saveWithoutStrayBytes();
+}
+
+void LibraryManager::holdForStrayBytes(const LibraryStrayBytes& stray, bool automatic) {
+  heldForStrayBytes_ = HeldForStrayBytes{stray, automatic};
+  if (automatic) autoLibraryLocked_ = true;
+}
+
+bool LibraryManager::agreesToLeaveStrayBytesOut() {
+  if (!heldForStrayBytes_ || !state_ || state_->dialogs() == nullptr) return false;
+  const Alert alert = heldForStrayBytes_->stray.alert();
+  logLine("[Library] " + alert.message.toStdString());
+  if (state_->dialogs()->runAlert(alert).button != LibraryStrayBytes::kLeaveOut) return false;
+  if (heldForStrayBytes_ && heldForStrayBytes_->automatic) autoLibraryLocked_ = false;
+  heldForStrayBytes_.reset();
+  return true;
 }
 
 void LibraryManager::saveWithoutStrayBytes() {
@@ -684,6 +688,17 @@ std::optional<QString> LibraryManager::saveAsItStands(
 
 std::optional<QString> LibraryManager::writeExternalLibrary(Waiting waiting) {
   const QPointer<LibraryManager> self(this);
+  if (heldForStrayBytes_ && heldForStrayBytes_->stray.path == externalLibraryURL_) {
+    // Asked again when the user saves: the bytes after the library are nowhere else.
+    const QString held = QFileInfo(heldForStrayBytes_->stray.path).fileName();
+    if (waiting == Waiting::blocking || !agreesToLeaveStrayBytesOut()) {
+      return QStringLiteral(
+                 "The library was not saved, so that “%1” keeps the bytes "
+                 "after its library.")
+          .arg(held);
+    }
+    if (!self) return std::nullopt;
+  }
   if (const auto refused = finishLaunchImages(waiting)) return refused;
   if (!self || !state_ || !externalLibraryURL_) return std::nullopt;
   const LibraryChangeWatch changes(*state_);

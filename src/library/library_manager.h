@@ -26,6 +26,7 @@
 #include "library/library_auto_saver.h"
 #include "library/library_file.h"
 #include "library/library_index.h"
+#include "library/library_stray_bytes.h"
 #include "model/cut_path.h"
 #include "model/geometry_types.h"
 #include "model/glim_package.h"
@@ -336,10 +337,15 @@ class LibraryManager : public QObject {
   // writes the library without them.
   void reportSkippedStickers(std::size_t count, const QString& path);
   // Bytes after the end of a library file that were left out of the library: the user hears
-  // how many, and that a save writes the library without them.
-  // `keptWhole` is where the file was kept as it is, before any save leaves them out.
-  void reportStrayBytes(const LibraryFileReader::StrayBytes& stray, const QString& path,
-                        const std::optional<QString>& keptWhole);
+  // how many, where the whole file was kept, and that a save writes the library without them;
+  // or, where nothing could be kept, is asked whether a save may (saved without them if so).
+  // Nothing more of a file whose copy an earlier start kept and told of.
+  void reportStrayBytes(const LibraryStrayBytes& stray);
+  // Nothing saves the library over `stray`'s file, the `automatic` one or the user's own,
+  // until the user agrees that its bytes after the library are left out.
+  void holdForStrayBytes(const LibraryStrayBytes& stray, bool automatic);
+  // Asks the user about the held file; whether they agreed, which lets the file go.
+  bool agreesToLeaveStrayBytesOut();
   // The library file in use holds bytes after the library, left out when it was read: it is
   // saved without them once, the user's own file as the automatic one, so the user hears of
   // them this once. Both wait for the launch copies; the user's own file is left for the
@@ -443,6 +449,13 @@ class LibraryManager : public QObject {
   // Set when the automatic library file could not be read nor set aside: saving would
   // destroy the only copy, so nothing overwrites it during this run.
   bool autoLibraryLocked_ = false;
+  // The library file whose bytes after the library were kept nowhere: not saved over until the
+  // user agrees to lose them.
+  struct HeldForStrayBytes {
+    LibraryStrayBytes stray;
+    bool automatic = false;
+  };
+  std::optional<HeldForStrayBytes> heldForStrayBytes_;
   // Made before the saver, which writes through it, and let go after it.
   LibraryFile libraryFile_;
   LibraryAutoSaver autoSaver_;

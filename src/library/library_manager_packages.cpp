@@ -310,9 +310,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   progress->end();
   if (!mayReplaceLibrary(path) || !self || !state_) co_return;
   // The save that leaves out what follows the library would lose it: kept whole first.
-  std::optional<QString> keptWhole;
+  std::optional<LibraryStrayBytes> keptStray;
   if (stray.count > 0) {
-    keptWhole = co_await loader_.run([path] { return keepCopyAside(path); });
+    keptStray =
+        co_await loader_.run([path, stray] { return LibraryStrayBytes::keep(path, stray); });
     if (!self || !state_) co_return;
   }
   AppState& state = *state_;
@@ -327,9 +328,10 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   setExternalLibraryURL(path, asRead);
   setIsDirty(false);
   if (skipped > 0) reportSkippedStickers(skipped, path);
-  if (stray.count > 0) {
-    reportStrayBytes(stray, path, keptWhole);
-    saveWithoutStrayBytes();
+  if (keptStray) {
+    if (keptStray->next() == LibraryStrayBytes::Next::ask) holdForStrayBytes(*keptStray, false);
+    reportStrayBytes(*keptStray);
+    if (keptStray->next() == LibraryStrayBytes::Next::rewrite) saveWithoutStrayBytes();
   }
 }
 

@@ -81,6 +81,15 @@ bool isRegular(const struct stat& info) {
   return S_ISREG(info.st_mode);
 }
 
+// Whether a rename's flag or a link failed with `error` because the file system (or the
+// system) has no such step, rather than for the files themselves: EINVAL where it cannot
+// refuse or swap in the rename, ENOSYS without the call, and EPERM or EOPNOTSUPP where a
+// file system through FUSE has no links or no flags. A refusal of the files themselves
+// (permissions, a sticky folder) then comes back from the plain rename that follows.
+bool refusesTheCall(int error) {
+  return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
 // Writes to the temporary file's descriptor through a buffer of its own. Qt's buffered file
 // loses the reason of a short write ("Unknown error"), and when its last buffer fails to
 // reach the disk on commit it still renames the short file over the target.
@@ -298,18 +307,23 @@ bool renameWithoutReplacing(const QString& from, const QString& to) {
     return true;
   }
   if (errno == EEXIST) return false;
-  // A file system that cannot refuse in the rename itself says EINVAL; a system without the
-  // call, ENOSYS.
-  if (errno != EINVAL && errno != ENOSYS) throw failed();
-  if (::link(source.constData(), target.constData()) != 0) {
-    if (errno == EEXIST) return false;
-    throw failed();
+  if (!refusesTheCall(errno)) throw failed();
+  if (::link(source.constData(), target.constData()) == 0) {
+    if (::unlink(source.constData()) != 0) {
+      const FileError error = failed();
+      ::unlink(target.constData());
+      throw error;
+    }
+    return true;
   }
-  if (::unlink(source.constData()) != 0) {
-    const FileError error = failed();
-    ::unlink(target.constData());
-    throw error;
-  }
+  if (errno == EEXIST) return false;
+  if (!refusesTheCall(errno)) throw failed();
+  // Neither: a file system that has no such steps (FAT or exFAT through FUSE, a phone, some
+  // shares). A look and a plain rename, the best it allows, rather than no rename at all.
+  struct stat existing {};
+  if (::lstat(target.constData(), &existing) == 0) return false;
+  if (errno != ENOENT) throw failed();
+  if (::rename(source.constData(), target.constData()) != 0) throw failed();
   return true;
 }
 
@@ -320,9 +334,19 @@ Exchange exchangeFiles(const QString& from, const QString& to) {
   }
   const int error = errno;
   if (error == ENOENT && QFileInfo::exists(from)) return Exchange::nothingAtTo;
-  // As for renameWithoutReplacing.
-  if (error == EINVAL || error == ENOSYS) return Exchange::unsupported;
+  if (refusesTheCall(error)) return Exchange::unsupported;
   throw FileError(describe(to, "save", qt_error_string(error)));
+}
+
+bool mayBeRewritten(const QString& path) {
+  const QString target = linkedFile(path);
+  const QByteArray file = QFile::encodeName(target);
+  struct stat info {};
+  if (::stat(file.constData(), &info) == 0 && isRegular(info) && deniesWriting(file, info)) {
+    return false;
+  }
+  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+  return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 void renameReplacing(const QString& from, const QString& to) {

@@ -98,7 +98,8 @@ void removeStagedFilesOfEarlierRuns(const QStringList& staged);
 // one that leads nowhere too): false then, and both stay as they are. The name is looked at and
 // taken in one step, so that a file another program puts at `to` meanwhile is never replaced;
 // where the file system cannot do that, by giving the file `to` as a second name, which is
-// refused when taken, and removing `from`. Throws FileError when the rename fails otherwise.
+// refused when taken, and removing `from`; where it has no second names either (FAT or exFAT
+// through FUSE), by a look and a plain rename. Throws FileError when the rename fails otherwise.
 bool renameWithoutReplacing(const QString& from, const QString& to);
 
 // How exchangeFiles went.
@@ -111,6 +112,11 @@ enum class Exchange {
 // `to` meanwhile is lost between a look and a rename: whatever had the name `to` has the name
 // `from` afterwards, to be judged. Throws FileError when the swap fails otherwise.
 Exchange exchangeFiles(const QString& from, const QString& to);
+
+// Whether a write of `path` could put its file there: the file the path leads to, if any, is
+// not one writeFileAtomically refuses as read-only, and its folder takes new files (not a
+// read-only share).
+bool mayBeRewritten(const QString& path);
 
 // Renames `from` over `to`, replacing what has that name. Throws FileError naming `to`.
 void renameReplacing(const QString& from, const QString& to);

@@ -71,27 +71,40 @@ std::optional<FileFingerprint> OwnedFile::knownAt(const QString& path) const {
 
 PlaceFile OwnedFile::placing(QString path, std::optional<QString>& keptAside) {
   return [this, path = std::move(path), &keptAside](const QString& staged, const QString& target) {
-    place(path, staged, target, keptAside);
+    place(path, std::nullopt, staged, target, keptAside);
   };
 }
 
-void OwnedFile::place(const QString& path, const QString& staged, const QString& target,
+PlaceFile OwnedFile::placingAtNewName(QString path, std::optional<FileStamp> seen,
+                                      std::optional<QString>& keptAside) {
+  Replaceable replaceable{.byStamp = true};
+  if (seen) replaceable.file = FileFingerprint{*seen};
+  return [this, path = std::move(path), replaceable, &keptAside](const QString& staged,
+                                                                 const QString& target) {
+    place(path, replaceable, staged, target, keptAside);
+  };
+}
+
+void OwnedFile::place(const QString& path, const std::optional<Replaceable>& given,
+                      const QString& staged, const QString& target,
                       std::optional<QString>& keptAside) {
   const Moments steps = moments();
   if (steps.beforePlace) steps.beforePlace();
+  // A file this run wrote or read at the path since is known better than by a look.
   const std::optional<FileFingerprint> known = knownAt(path);
+  const Replaceable replaceable = known || !given ? Replaceable{known} : *given;
   for (int attempt = 0;; ++attempt) {
     if (attempt == kMaxPlacingAttempts) throw notSaved(target, EEXIST);
     const Exchange exchanged = exchangeFiles(staged, target);
     if (exchanged == Exchange::done) {
-      keptAside =
-          keepIfChangedElsewhere(staged, target, known, steps, [&] { swapBack(staged, target); });
+      keptAside = keepIfChangedElsewhere(staged, target, replaceable, steps,
+                                         [&] { swapBack(staged, target); });
       break;
     }
     if (exchanged == Exchange::unsupported) {
       // A look, then the rename: the best such a file system allows.
-      std::optional<FileFingerprint> asLooked = known;
-      keptAside = setAsideIfChangedElsewhere(path, asLooked);
+      std::optional<FileFingerprint> asLooked = replaceable.file;
+      keptAside = setAsideIfChangedElsewhere(path, asLooked, replaceable.byStamp);
       renameReplacing(staged, target);
       break;
     }
@@ -103,9 +116,12 @@ void OwnedFile::place(const QString& path, const QString& staged, const QString&
   if (steps.afterPlace) steps.afterPlace();
 }
 
-std::optional<QString> OwnedFile::keepIfChangedElsewhere(
-    const QString& staged, const QString& target, const std::optional<FileFingerprint>& known,
-    const Moments& steps, const std::function<void()>& putBack) {
+std::optional<QString> OwnedFile::keepIfChangedElsewhere(const QString& staged,
+                                                         const QString& target,
+                                                         const Replaceable& replaceable,
+                                                         const Moments& steps,
+                                                         const std::function<void()>& putBack) {
+  const std::optional<FileFingerprint>& known = replaceable.file;
   const QByteArray name = QFile::encodeName(staged);
   struct stat info {};
   if (::lstat(name.constData(), &info) != 0) return std::nullopt;
@@ -126,7 +142,7 @@ std::optional<QString> OwnedFile::keepIfChangedElsewhere(
     putBack();
     throw notMovedAside(target);
   }
-  if (!regular || !known) return aside;
+  if (!regular || !known || replaceable.byStamp) return aside;
   // Touched, or written again as it was (a sync tool's round trip): the file as known still.
   try {
     const std::optional<FileFingerprint> now = FileFingerprint::of(*aside, steps.whileDigestRead);
@@ -153,7 +169,7 @@ std::optional<QString> OwnedFile::remove(const QString& path) {
     if (!QFileInfo::exists(target)) return std::nullopt;
     throw;
   }
-  std::optional<QString> aside = keepIfChangedElsewhere(taken, target, known, steps,
+  std::optional<QString> aside = keepIfChangedElsewhere(taken, target, {known}, steps,
                                                         [&] { putBackUnlessTaken(taken, target); });
   know(path, std::nullopt);
   if (aside) logKeptAside(path, *aside);

@@ -33,6 +33,13 @@ class OwnedFile {
   // program's version was kept goes to `keptAside`, which must outlive the write. The write
   // fails, leaving that version where it is, when it cannot be kept.
   PlaceFile placing(QString path, std::optional<QString>& keptAside);
+  // The same for a name the user has just chosen for the file (Save As): `seen` is the stamp of
+  // what was there when it was chosen, which the user agreed to replace, or nothing when there
+  // was none, unless a write of this run put its own file there since. A file found there
+  // otherwise, put there since, is kept aside as above; a new name is taken only while nothing
+  // has it. What is known is left as it is.
+  PlaceFile placingAtNewName(QString path, std::optional<FileStamp> seen,
+                             std::optional<QString>& keptAside);
 
   // Removes the file at `path` (the file a link there leads to) the same way: it is taken from
   // its name in one step and judged, the file as known removed and anything else kept under a
@@ -53,14 +60,21 @@ class OwnedFile {
   void atMoments(Moments moments);
 
  private:
-  // Puts `staged` at `target`, the file `path` leads to; where another version was kept goes
-  // to `keptAside` as soon as it is.
-  void place(const QString& path, const QString& staged, const QString& target,
-             std::optional<QString>& keptAside);
+  // What a write may take the place of: the file as known, which `byStamp` tells by its stamp
+  // alone (its bytes unknown).
+  struct Replaceable {
+    std::optional<FileFingerprint> file;
+    bool byStamp = false;
+  };
+  // Puts `staged` at `target`, the file `path` leads to, in place of the file as known just
+  // then, or else of what is `given`; where another version was kept goes to `keptAside` as
+  // soon as it is.
+  void place(const QString& path, const std::optional<Replaceable>& given, const QString& staged,
+             const QString& target, std::optional<QString>& keptAside);
   // Judges what a swap or a removal took from `target` to `staged`; `putBack` returns it when it
   // cannot be kept.
   std::optional<QString> keepIfChangedElsewhere(const QString& staged, const QString& target,
-                                                const std::optional<FileFingerprint>& known,
+                                                const Replaceable& replaceable,
                                                 const Moments& moments,
                                                 const std::function<void()>& putBack);
   Moments moments() const;

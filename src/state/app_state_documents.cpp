@@ -285,8 +285,7 @@ std::shared_ptr<AppState::PendingSave> AppState::startSave(const QString& path, 
   save.documentID = documentID;
   save.edits = documentEdits_;
   save.namesFile = namesFile;
-  // Only the document's own file can hold another program's version of it: a new name was
-  // chosen whole in the save panel, which asked before replacing what is there.
+  // A new name replaces only what the save panel showed there; anything else is kept aside.
   return documentFiles_.startSave(std::move(save), layoutSaveSnapshot(), documentURL_ == path);
 }
 

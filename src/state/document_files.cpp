@@ -1,7 +1,10 @@
 #include "state/document_files.h"
 
 #include <QFile>
+#include <optional>
 #include <utility>
+
+#include "platform/file_stamp.h"
 
 namespace glimra {
 
@@ -11,7 +14,10 @@ std::shared_ptr<DocumentFiles::PendingSave> DocumentFiles::startSave(PendingSave
                                                                      LayoutSaveSnapshot snapshot,
                                                                      bool ownFile) {
   auto pending = std::make_shared<PendingSave>(std::move(save));
-  pending->written = writer_.write(std::move(snapshot), pending->path, ownFile);
+  // What the save panel showed at a new name, which the user agreed to replace: looked at
+  // as the panel answers, so that a file another program puts there later is not taken for it.
+  const std::optional<FileStamp> seen = ownFile ? std::nullopt : FileStamp::at(pending->path);
+  pending->written = writer_.write(std::move(snapshot), pending->path, ownFile, seen);
   pendingSaves_.push_back(pending);
   return pending;
 }

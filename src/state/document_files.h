@@ -48,7 +48,8 @@ class DocumentFiles : public QObject {
     bool succeeded = false;
   };
   // Starts writing `snapshot` to `save.path` after every write asked before (`ownFile` as for
-  // LayoutWriter::write); the save is under way until its outcome is taken.
+  // LayoutWriter::write; a new name replaces only what is there as this is asked, just after
+  // the save panel); the save is under way until its outcome is taken.
   std::shared_ptr<PendingSave> startSave(PendingSave save, LayoutSaveSnapshot snapshot,
                                          bool ownFile);
   // The written save's outcome, taken once (waiting for the write): nothing when it was taken

@@ -17,20 +17,20 @@ LayoutWriter::~LayoutWriter() {
 }
 
 QFuture<LayoutWriter::Outcome> LayoutWriter::write(LayoutSaveSnapshot snapshot, QString path,
-                                                   bool ownFile) {
-  return run(
-      [this, snapshot = std::move(snapshot), path = std::move(path), ownFile](ImageTexts& texts) {
-        Outcome outcome;
-        // A save takes seconds, and another program may put its version there meanwhile.
-        try {
-          file_.know(
-              path, snapshot.write(path, &texts,
-                                   ownFile ? file_.placing(path, outcome.keptAside) : PlaceFile()));
-        } catch (const std::exception& error) {
-          outcome.failure = error.what();
-        }
-        return outcome;
-      });
+                                                   bool ownFile, std::optional<FileStamp> seen) {
+  return run([this, snapshot = std::move(snapshot), path = std::move(path), ownFile,
+              seen](ImageTexts& texts) {
+    Outcome outcome;
+    // A save takes seconds, and another program may put its version there meanwhile.
+    try {
+      const PlaceFile place = ownFile ? file_.placing(path, outcome.keptAside)
+                                      : file_.placingAtNewName(path, seen, outcome.keptAside);
+      file_.know(path, snapshot.write(path, &texts, place));
+    } catch (const std::exception& error) {
+      outcome.failure = error.what();
+    }
+    return outcome;
+  });
 }
 
 void LayoutWriter::know(QString path, FileFingerprint asRead) {

@@ -11,6 +11,7 @@
 
 #include "model/image_texts.h"
 #include "platform/file_fingerprint.h"
+#include "platform/file_stamp.h"
 #include "platform/owned_file.h"
 #include "state/layout_save_snapshot.h"
 
@@ -39,9 +40,11 @@ class LayoutWriter {
 
   // Writes the layout to `path` after every write asked before. A write over the document's
   // `ownFile` keeps a file another program put there since it was last read or written here,
-  // also one put there while the layout was being written; a new name, which the user chose
-  // in full, is written as it is.
-  QFuture<Outcome> write(LayoutSaveSnapshot snapshot, QString path, bool ownFile);
+  // also one put there while the layout was being written. A new name takes the place of what
+  // the user agreed to replace when choosing it, `seen` (its stamp; nothing when nothing was
+  // there), and of nothing else: a file another program put there since is kept the same way.
+  QFuture<Outcome> write(LayoutSaveSnapshot snapshot, QString path, bool ownFile,
+                         std::optional<FileStamp> seen = std::nullopt);
 
   // The document's file at `path` as it was opened, for the writes asked after it.
   void know(QString path, FileFingerprint asRead);

@@ -15,6 +15,7 @@
 #include "support/event_wait.h"
 #include "support/file_size_limit.h"
 #include "support/held_workers.h"
+#include "support/refused_renames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1284,6 +1285,48 @@ TEST_F(StorageFixture, ALibraryFileWithStrayBytesLoadsAtLaunchAndIsSavedWithoutT
       EXPECT_EQ(dialogs.alerts.size(), 1u) << "told once";
       QFile::remove(keptAs);
     }
+  }
+}
+
+// A library with bytes after it that no save can rewrite (the user's own file made read-only,
+// or on a read-only share) is kept whole once, not at every start, and the user hears of it
+// once, in one alert: no save is tried that could only fail. Also where the file system has
+// no second names, so that each copy would be the whole file.
+TEST_F(StorageFixture, AReadOnlyLibraryWithStrayBytesIsKeptOnceAndToldOnce) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QByteArray saved = fileBytes(LibraryManager::autoLibraryURL());
+  const QString mine = input("Mine.glimlib");
+  const QFileInfo info(mine);
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "a second name" : "a copy, on a stick");
+    std::optional<testing::RefusedRenames> stick;
+    if (!links) stick.emplace(info.absolutePath());
+    writeBytes(mine, saved + "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0444), 0);
+    defaults.setBytes(LibraryManager::externalBookmarkKey, mine.toUtf8());
+    dialogs.alerts.clear();
+    // More than is asked for: an unscripted alert would end the program, not fail the test.
+    dialogs.alertAnswers = {{}, {}, {}, {}, {}, {}};
+    for (int start = 0; start < 3; ++start) {
+      restart();
+      loadWithImages();
+      QTest::qWait(0);
+      settleLibraryWrites();
+    }
+    EXPECT_EQ(manager->externalLibraryURL(), std::optional(mine));
+    const QStringList kept = info.dir().entryList({"Mine *.glimlib"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(fileBytes(info.dir().filePath(kept[0])), saved + "x") << "kept whole";
+    EXPECT_EQ(fileBytes(mine), saved + "x") << "left as it is";
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message,
+              "\u201CMine.glimlib\u201D ends with 1 byte (\u201Cx\u201D) that is not part of "
+              "the library. The library was read in full. The file cannot be written, so it is "
+              "left as it is. The whole file was kept as \u201C" +
+                  kept[0] + "\u201D in \u201C" + info.absolutePath() + "\u201D.");
+    ::chmod(QFile::encodeName(mine).constData(), 0644);
+    QFile::remove(info.dir().filePath(kept[0]));
   }
 }
 

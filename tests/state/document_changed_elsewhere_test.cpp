@@ -16,11 +16,13 @@
 #include "platform/undo_manager.h"
 #include "state/kept_aside_at_end.h"
 #include "support/event_wait.h"
+#include "support/refused_renames.h"
 
 namespace glimra {
 namespace {
 
 using testing::DocumentFixture;
+using testing::RefusedRenames;
 using namespace std::chrono_literals;
 
 struct DocumentChangedElsewhere : DocumentFixture {
@@ -160,6 +162,62 @@ TEST_F(DocumentChangedElsewhere, AVersionPutInPlaceWhileTheSaveWritesIsKept) {
       EXPECT_EQ(dialogs.alerts.front().message, keptMessage(kept.front()));
     }
     QFile::remove(kept.front());
+  }
+}
+
+// Save As to a new name replaces only what the save panel showed there, which the user agreed
+// to replace: a file another program puts at that name after the panel answered (a sync tool,
+// a copy from elsewhere), held here just before the written file is put in place, is kept
+// beside under a dated name and said, as a save of the layout's own file does. Also on a stick
+// mounted through FUSE, which has no rename that refuses a taken name.
+TEST_F(DocumentChangedElsewhere, SaveAsKeepsAFilePutAtTheChosenNameAfterThePanel) {
+  const QString chosen = path("b.glimra");
+  const QByteArray shown = "{\"from\": \"the file the panel showed\"}";
+  struct Case {
+    const char* name;
+    bool shownInPanel;
+    bool putAfterPanel;
+  };
+  const Case cases[] = {
+      {"a new name, another program's file put there", false, true},
+      {"the file the panel showed, replaced by another program's", true, true},
+      {"the file the panel showed, as it was", true, false},
+  };
+  for (const bool stick : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (stick ? ", on a stick" : ""));
+      std::optional<RefusedRenames> fuse;
+      if (stick) fuse.emplace(folder.path());
+      state = makeState();
+      OwnedFile& owned = saveLayoutOfOne(path("a.glimra"));
+      QFile::remove(chosen);
+      if (c.shownInPanel) writeFileAtomically(chosen, shown);
+      if (c.putAfterPanel) owned.atMoments({.beforePlace = [&] { putInPlace(chosen, theirs); }});
+      addCopies(1);
+      const int copies = state->sheetSettings().sheetCopies;
+      dialogs.alerts.clear();
+      dialogs.saveAnswers.push_back(chosen);
+      if (c.putAfterPanel) dialogs.alertAnswers.push_back({});
+
+      ASSERT_TRUE(state->saveAs());
+      owned.atMoments({});
+      EXPECT_EQ(SessionDocument::read(chosen).settings.sheetCopies, copies) << "saved";
+      EXPECT_EQ(state->documentURL(), std::optional(chosen));
+      const QStringList kept = keptBeside("b.glimra");
+      if (!c.putAfterPanel) {
+        EXPECT_TRUE(kept.isEmpty());
+        EXPECT_TRUE(dialogs.alerts.empty());
+        continue;
+      }
+      ASSERT_EQ(kept.size(), 1);
+      EXPECT_EQ(bytes(kept.front()), theirs) << "kept byte for byte";
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+      EXPECT_EQ(dialogs.alerts.front().message,
+                "\u201Cb.glimra\u201D was changed by another program. That file was kept as "
+                "\u201C" +
+                    kept.front() + "\u201D and what Glimra shows was saved in its place.");
+      QFile::remove(kept.front());
+    }
   }
 }
 
