@@ -23,21 +23,29 @@ struct ProbeFigures {
   std::optional<double> openMs;
 };
 
-// Runs the main thread's gap probe on a slow disk, with fresh data and settings folders in
-// `home`; what it measured, or nothing with the benchmark skipped and told why.
-std::optional<ProbeFigures> probeOnASlowDisk(benchmark::State& bench, const QTemporaryDir& home,
-                                             const QStringList& arguments) {
-  QProcess probe;
+// A probe's environment: every sync delayed by `delayMs` (none when 0), no display, and fresh
+// data and settings folders in `home`.
+QProcessEnvironment slowDiskEnvironment(const QTemporaryDir& home, int delayMs) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLIMRA_SLOW_FSYNC));
-  environment.insert(QStringLiteral("GLIMRA_FSYNC_DELAY_MS"), QString::number(kSyncDelayMs));
+  if (delayMs > 0) {
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLIMRA_SLOW_FSYNC));
+    environment.insert(QStringLiteral("GLIMRA_FSYNC_DELAY_MS"), QString::number(delayMs));
+  }
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
     const QString folder = home.filePath(QString::fromLatin1(variable));
     QDir().mkpath(folder);
     environment.insert(QString::fromLatin1(variable), folder);
   }
-  probe.setProcessEnvironment(environment);
+  return environment;
+}
+
+// Runs the main thread's gap probe on a slow disk, with fresh data and settings folders in
+// `home`; what it measured, or nothing with the benchmark skipped and told why.
+std::optional<ProbeFigures> probeOnASlowDisk(benchmark::State& bench, const QTemporaryDir& home,
+                                             const QStringList& arguments) {
+  QProcess probe;
+  probe.setProcessEnvironment(slowDiskEnvironment(home, kSyncDelayMs));
   probe.start(QStringLiteral(GLIMRA_MAIN_THREAD_GAP_PROBE), arguments);
   if (!probe.waitForFinished(300000) || probe.exitCode() != 0) {
     bench.SkipWithError(
@@ -145,18 +153,7 @@ BENCHMARK(BM_SettingsGapOnASlowDisk)->Unit(benchmark::kSecond)->Iterations(1)->U
 std::optional<QList<QByteArray>> runEndingProbe(benchmark::State& bench, const QTemporaryDir& home,
                                                 int delayMs, const QStringList& arguments) {
   QProcess probe;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (delayMs > 0) {
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GLIMRA_SLOW_FSYNC));
-    environment.insert(QStringLiteral("GLIMRA_FSYNC_DELAY_MS"), QString::number(delayMs));
-  }
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
-    const QString folder = home.filePath(QString::fromLatin1(variable));
-    QDir().mkpath(folder);
-    environment.insert(QString::fromLatin1(variable), folder);
-  }
-  probe.setProcessEnvironment(environment);
+  probe.setProcessEnvironment(slowDiskEnvironment(home, delayMs));
   probe.start(QStringLiteral(GLIMRA_ENDING_PROBE), arguments);
   if (!probe.waitForFinished(600000) || probe.exitCode() != 0) {
     bench.SkipWithError(
