@@ -158,8 +158,11 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   return true;
 }
 
+// `givenUp` is held in the frame for as long as the read runs: until the file is adopted (the
+// replacement that carries it out) or has failed (nothing is given up).
 QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* undoManager,
-                                                     bool remembered, DocumentGiveUp givenUp) {
+                                                     bool remembered,
+                                                     [[maybe_unused]] DocumentGiveUp givenUp) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   const QPointer<AppState> self = this;
   const QPointer<UndoManager> undo = undoManager;
