@@ -175,10 +175,7 @@ TEST(SheetExport, DrawsADrawingFromItsVectorsAtTheExportResolution) {
   const testing::StrokeProfile drawn = across(top);
   const testing::StrokeProfile expected = across(bottom);
   ASSERT_GT(expected.dark, 15) << "the picture's line is some 21 pixels wide";
-  EXPECT_LT(drawn.darkest, 40);
-  EXPECT_NEAR(drawn.dark, expected.dark, 2);
-  EXPECT_NEAR(drawn.firstDark, expected.firstDark, 1);
-  EXPECT_LE(drawn.blurred, expected.blurred + 2);
+  testing::expectAsSharpAs(drawn, expected);
 }
 
 // A PDF's bytes less its time stamps, which differ between two writes of the same page.

@@ -179,10 +179,7 @@ TEST(PrintJPEG, DrawsADrawingFromItsVectorsAtThePrintResolution) {
   const testing::StrokeProfile drawn = across(top);
   const testing::StrokeProfile expected = across(bottom);
   ASSERT_GT(expected.dark, 15) << "the picture's line is some 22 pixels wide";
-  EXPECT_LT(drawn.darkest, 40);
-  EXPECT_NEAR(drawn.dark, expected.dark, 2);
-  EXPECT_NEAR(drawn.firstDark, expected.firstDark, 1);
-  EXPECT_LE(drawn.blurred, expected.blurred + 2);
+  testing::expectAsSharpAs(drawn, expected);
 }
 
 TEST(PrintJPEG, ClipsToTheCutLineOnlyOnMediaThatCut) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QString>
+
 #include <algorithm>
 
 namespace glimra::testing {
@@ -47,5 +49,14 @@ struct StrokeProfile {
     return profile;
   }
 };
+
+// A line drawn from a drawing's vectors is as dark and as sharp as the same line in a large
+// picture of it, and stands where it does.
+inline void expectAsSharpAs(const StrokeProfile& drawn, const StrokeProfile& expected) {
+  EXPECT_LT(drawn.darkest, 40);
+  EXPECT_NEAR(drawn.dark, expected.dark, 2);
+  EXPECT_NEAR(drawn.firstDark, expected.firstDark, 1);
+  EXPECT_LE(drawn.blurred, expected.blurred + 2);
+}
 
 }  // namespace glimra::testing
