@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/dropped_imports.h"
+#include "library/counted_work.h"
 #include "library/import_progress.h"
 #include "library/library_auto_saver.h"
 #include "library/library_file.h"
@@ -204,9 +204,10 @@ class LibraryManager : public QObject {
   QCoro::Task<std::optional<Sticker>> importDroppedImage(QString path, AppState& state);
   // Any import is under way: files added or dropped on the library or the sheet.
   bool isImporting() const { return importProgress_.isRunning() || droppedImports_.underWay() > 0; }
-  // The quit's end of the imports: no further file is started, and those under way are waited
-  // for while the window paints, so that the library the quit saves lists every copy made and
-  // nothing is copied once the window has gone. What was imported stays.
+  // The quit's end of the imports: no further file is started, and those under way, with the
+  // image edits (Remove Background, Fill Background) that write a new image, are waited for
+  // while the window paints, so that the library the quit saves lists every copy made and
+  // nothing is written once the window has gone. What was imported or edited stays.
   void endImports();
 
   static QStringList scanFolderForImages(const QString& folder);
@@ -430,7 +431,10 @@ class LibraryManager : public QObject {
   int activeScanCount_ = 0;
   bool launchLoadExpected_ = false;
   ImportProgress importProgress_;
-  DroppedImports droppedImports_;
+  CountedWork droppedImports_;
+  // Remove Background and Fill Background runs, each writing an image the library lists once
+  // it lands.
+  CountedWork imageEdits_;
   // Reads its network on the first Remove Background and keeps it for the next, until none
   // has run for a while.
   std::shared_ptr<SubjectSegmenter> subjectSegmenter_;

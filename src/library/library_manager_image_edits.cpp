@@ -165,6 +165,8 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const Sticker undoValue = *found;
   // The cut-out changes the layout's file: "Save changes?" asks about it and its Save waits.
   const DocumentWork::Hold work = state_->holdDocumentWork();
+  // A quit waits for the cut-out, so its file is listed or removed before the window goes.
+  const CountedWork::Ticket edit = imageEdits_.begin();
   const QString image = QString::fromStdString(*undoValue.fileURL);
   QPointer<LibraryManager> self(this);
   QPointer<UndoManager> undo(undoManager);
@@ -342,6 +344,8 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   if (!found || !found->fileURL) co_return;
   const QPointer<LibraryManager> self(this);
   const QPointer<UndoManager> undo(undoManager);
+  // A quit waits for the fill, so its file is listed or removed before the window goes.
+  const CountedWork::Ticket edit = imageEdits_.begin();
   if (isWritingLaunchImages()) {
     // The photo may still be on its way from the launch; the sticker is looked up again after.
     co_await awaitLaunchImagesOf({*found});
@@ -375,8 +379,7 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   // The fill was made of the image the sticker showed: one that shows another by now (filled
   // again, replaced, undone) or is no longer this document's keeps it, and the file goes.
   const Sticker* current = self && state_ ? state_->sticker(stickerID) : nullptr;
-  if (!current || current->fileURL != imageURL ||
-      !state_->mayChangeSticker(work, stickerID)) {
+  if (!current || current->fileURL != imageURL || !state_->mayChangeSticker(work, stickerID)) {
     QFile::remove(output);
     co_return;
   }

@@ -341,19 +341,19 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
 void LibraryManager::endImports() {
   importProgress_.cancel();
   droppedImports_.stop();
-  if (!isImporting()) return;
+  const auto underWay = [this] { return isImporting() || imageEdits_.underWay() > 0; };
+  if (!underWay()) return;
   const QPointer<LibraryManager> self(this);
   const DelayedBusyCursor busy;
-  // Each import ends on an event of the main thread, so the loop sees it end.
-  while (self && self->isImporting())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  // Each import and edit ends on an event of the main thread, so the loop sees it end.
+  while (self && underWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
                                                                        AppState& state) {
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
-  const DroppedImports::Ticket counted = droppedImports_.begin();
+  const CountedWork::Ticket counted = droppedImports_.begin();
   std::optional<Sticker> made;
   // The library's own sticker for the same file, when it already holds one.
   std::optional<Sticker> known;

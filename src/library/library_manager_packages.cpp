@@ -460,7 +460,7 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::adoptDroppedPackage(QString 
                                                                         AppState& state) {
   const QPointer<LibraryManager> self(this);
   const QPointer<AppState> guard(&state);
-  const DroppedImports::Ticket counted = droppedImports_.begin();
+  const CountedWork::Ticket counted = droppedImports_.begin();
   // Read, and its images copied, on the worker, where a package still being written is waited
   // for. The copies are made before the library is looked at, so that the same package dropped
   // twice at once joins it once.

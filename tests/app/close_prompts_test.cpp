@@ -7,6 +7,7 @@
 
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
+#include "support/held_workers.h"
 
 namespace glimra::testing {
 namespace {
@@ -224,6 +225,47 @@ TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
     EXPECT_EQ(asked, c.asked);
     EXPECT_FALSE(state->documentModified()) << "given up once answered";
     EXPECT_EQ(state->documentWorkUnderWay(), 0) << "the work on its way lands nowhere";
+  }
+}
+
+// An image edit still at work when the quit's question is answered "Don't Save" ends before
+// the library is saved: the image it wrote is listed in the library's file, never left in the
+// library's folder unlisted, and nothing is written once the quit has gone on.
+TEST_F(ClosePrompts, TheQuitWaitsForAnImageEditSoItsImageIsListed) {
+  const QString tripFile = layout("Trip.glimra");
+  for (const bool removal : {true, false}) {
+    SCOPED_TRACE(removal ? "Remove Background" : "Fill Background");
+    // Each case starts on a library nobody has saved yet.
+    QDir(LibraryManager::applicationFolder()).removeRecursively();
+    restart();
+    launch();
+    ASSERT_TRUE(state->openDocument(tripFile, &undo));
+    writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+    finish(manager->importFiles({input("art.png")}, std::nullopt, *state));
+    const Sticker art = stickerNamed("art");
+    manager->startAutoSaveTimer();
+
+    auto held = std::make_unique<HeldWorkers>(removal ? subjectPool() : waitedWorkPool());
+    const auto editing =
+        removal ? start(manager->removeBackground(art.id, nullptr))
+                : start(manager->fillBackground(art.id, Qt::yellow, std::nullopt, nullptr));
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{dontSave}, {dontSave}, {dontSave}};
+    // The workers go on only once the quit is past its question.
+    QTimer::singleShot(0, [&] { held.reset(); });
+
+    EXPECT_TRUE(delegate.terminateReply());
+    ASSERT_EQ(dialogs.alerts.size(), 1u) << "the edit on its way is the layout's change";
+    EXPECT_TRUE(editing->finished) << "the quit waited for the edit";
+    const std::string edited = stickerNamed("art").fileURL.value_or("");
+    ASSERT_NE(edited, art.fileURL.value_or("")) << "the edit failed";
+    const QStringList images =
+        QDir(LibraryManager::applicationFolder()).entryList({"*.png"}, QDir::Files);
+    for (const QString& image : images) {
+      EXPECT_TRUE(fileBytes(LibraryManager::autoLibraryURL()).contains(image.toUtf8()))
+          << image.toStdString() << " is in the library's folder but not in its file";
+    }
+    EXPECT_TRUE(images.contains(QFileInfo(QString::fromStdString(edited)).fileName()));
   }
 }
 

@@ -6,22 +6,23 @@
 
 namespace glimra {
 
-// The images and packages dropped on the sheet being imported: counted while they run, and
-// stopped before they start once the quit has ended the imports. Main thread.
-class DroppedImports {
+// Work of one kind that runs on past a question, such as the images and packages dropped on
+// the sheet being imported: counted while it runs, so a quit can wait for it, and told to start
+// nothing further once the quit has ended it. Main thread.
+class CountedWork {
  public:
-  // Held for as long as one dropped file's import runs.
+  // Held for as long as one piece of the work runs.
   class Ticket {
    public:
     ~Ticket();
     Ticket(const Ticket&) = delete;
     Ticket& operator=(const Ticket&) = delete;
 
-    // The imports were ended since this one began: it starts no file.
+    // The work was ended since this one began: it starts nothing further.
     bool stopped() const { return stop_.isCancelled(); }
 
    private:
-    friend class DroppedImports;
+    friend class CountedWork;
     Ticket(std::shared_ptr<int> count, CancelToken stop);
 
     std::shared_ptr<int> count_;
@@ -30,7 +31,7 @@ class DroppedImports {
 
   Ticket begin() const { return Ticket(count_, stop_); }
   int underWay() const { return *count_; }
-  // Those under way start no further file; drops from now on import again.
+  // Those under way start nothing further; work begun from now on runs as before.
   void stop();
 
  private:

@@ -1,19 +1,19 @@
-#include "library/dropped_imports.h"
+#include "library/counted_work.h"
 
 #include <utility>
 
 namespace glimra {
 
-DroppedImports::Ticket::Ticket(std::shared_ptr<int> count, CancelToken stop)
+CountedWork::Ticket::Ticket(std::shared_ptr<int> count, CancelToken stop)
     : count_(std::move(count)), stop_(std::move(stop)) {
   ++*count_;
 }
 
-DroppedImports::Ticket::~Ticket() {
+CountedWork::Ticket::~Ticket() {
   --*count_;
 }
 
-void DroppedImports::stop() {
+void CountedWork::stop() {
   std::exchange(stop_, CancelToken()).cancel();
 }
 
