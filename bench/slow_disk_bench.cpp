@@ -160,7 +160,9 @@ std::optional<QList<QByteArray>> runEndingProbe(benchmark::State& bench, const Q
         ("the ending probe failed: " + probe.readAllStandardError().toStdString()).c_str());
     return std::nullopt;
   }
-  return probe.readAllStandardOutput().trimmed().split(' ');
+  // The figures are the last line: the application's own log (the layout kept, say) comes
+  // before them.
+  return probe.readAllStandardOutput().trimmed().split('\n').last().split(' ');
 }
 
 // The number after `name` in what the probe printed; -1 when it is missing.
