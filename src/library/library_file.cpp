@@ -37,7 +37,10 @@ QFuture<LibraryFile::Written> LibraryFile::write(std::vector<StickerGroup> group
     Written written;
     try {
       writeGroups(groups, path, ifEmpty);
-      if (!hooks_.write && !groups.empty()) written.file = writer_.lastWritten();
+      // An empty library asked to be written is a file too, and the next save writes over it
+      // as its own.
+      const bool removed = groups.empty() && ifEmpty == IfEmpty::removeFile;
+      if (!hooks_.write && !removed) written.file = writer_.lastWritten();
     } catch (const std::exception& error) {
       written.failure = QString::fromStdString(error.what());
     }

@@ -1418,6 +1418,26 @@ TEST_F(StorageFixture, SavedLibraryBecomesTheExternalFileAndLoadsAtLaunch) {
   EXPECT_FALSE(manager->isDirty());
 }
 
+// Save Library… of a library still empty writes the file, which is then the user's own: the
+// next save writes over it as Glimra's, with no word of another program and no copy kept.
+TEST_F(StorageFixture, AnEmptyLibrarySavedAsTheUsersOwnIsSavedOverAsItsOwn) {
+  dialogs.saveAnswers.push_back(input("Mine"));
+  finish(manager->saveLibrary(std::nullopt));
+  const QString mine = input("Mine.glimlib");
+  ASSERT_EQ(manager->externalLibraryURL(), mine);
+  ASSERT_TRUE(QFileInfo::exists(mine));
+
+  writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+  finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+  // Answered should it come, so that it fails the test rather than ends it.
+  dialogs.alertAnswers = {{}};
+  EXPECT_TRUE(manager->saveExternalLibrary());
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.alerts.empty()) << dialogs.alerts.front().message.toStdString();
+  EXPECT_EQ(QDir(input("")).entryList({"*.glimlib"}, QDir::Files), QStringList{"Mine.glimlib"});
+  EXPECT_TRUE(fileBytes(mine).contains("\"name\": \"cat\""));
+}
+
 // The library's file, automatic or the user's own, has one writer, kept from one save to the
 // next whatever the file: the texts of the images Save Library… wrote are copied by the next
 // save of the user's file rather than read and encoded again. An image file rewritten in
