@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -164,24 +163,6 @@ bool fileHoldsBytes(const QString& path, const QByteArray& bytes) {
   }
 }
 
-// Writes `bytes` under a temporary name beside `path` and renames it to `path` only if no
-// file of that name exists by then; false when one does. The copy is whole once it has its
-// name, but it is not forced to the disk: these files are copies of what a library or
-// document holds, made again from it, and a sync for each made loading a large library, or
-// opening a layout of photos, wait on the disk once for every image.
-bool placeNewFile(const QString& path, const QByteArray& bytes) {
-  QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-  if (!file.open()) throw FileError(describe(path, "save", file.errorString()));
-  DescriptorSink sink(file.handle());
-  sink.write(bytes);
-  if (const auto failure = sink.finish(Durability::unsynced))
-    throw FileError(describe(path, "save", *failure));
-  // The rename never replaces a file, nor follows a link, that took the name meanwhile.
-  if (!file.rename(path)) return false;
-  file.setAutoRemove(false);
-  return true;
-}
-
 // Whether the user keeps `file` from being written: its owner may not write it. For anyone
 // but root the system's own answer counts (groups, access lists, a read-only mount); root may
 // write anything, so for root the owner's write bit tells a file made read-only on purpose.
@@ -270,6 +251,14 @@ class StagedFile {
     return FileStamp::of(written_);
   }
 
+  // Gives the written file the target's name only while no file has it, never following a link
+  // there; false, and the written file removed, when one has it.
+  bool placeIfFree() {
+    if (!renameWithoutReplacing(staged_, target_)) return false;
+    staged_.clear();
+    return true;
+  }
+
   // A write of the target that an earlier run left under a temporary name, cut off with that
   // run (the process killed during a save): it can never be placed, and this write supersedes
   // it. One last written by this run may still be under way, and stays.
@@ -281,6 +270,17 @@ class StagedFile {
   QString staged_;
   struct stat written_ {};
 };
+
+// Writes `bytes` under a temporary name beside `path` and gives it that name only if no file
+// has it by then; false when one does. The copy is whole once it has its name, but it is not
+// forced to the disk: these files are copies of what a library or document holds, made again
+// from it, and a sync for each made loading a large library, or opening a layout of photos,
+// wait on the disk once for every image.
+bool placeNewFile(const QString& path, const QByteArray& bytes) {
+  StagedFile staged(path);
+  staged.write([&bytes](QIODevice& file) { file.write(bytes); }, Durability::unsynced);
+  return staged.placeIfFree();
+}
 
 void makeFolderOf(const QString& path) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -48,6 +48,14 @@ TEST(RefusedRenames, WhereFlagsAndLinksAreRefusedALookAndAPlainRenameStandIn) {
     EXPECT_TRUE(renameWithoutReplacing(staged, folder.filePath("free")));
     EXPECT_EQ(bytesOf(folder.filePath("free")), "ours");
     EXPECT_FALSE(QFileInfo::exists(staged));
+    // A copy made again from a library or layout takes a free name, the next one where another
+    // file holds its own.
+    const QString photo = writeFileOnce(folder.path(), "photo", "jpg", QByteArray("photo"));
+    EXPECT_EQ(photo, folder.filePath("photo.jpg"));
+    EXPECT_EQ(writeFileOnce(folder.path(), "photo", "jpg", QByteArray("photo")), photo);
+    EXPECT_EQ(writeFileOnce(folder.path(), "photo", "jpg", QByteArray("other")),
+              folder.filePath("photo-1.jpg"));
+    EXPECT_EQ(bytesOf(photo), "photo");
 
     // The file as known, moved away in its folder: saved all the same.
     OwnedFile owned;

@@ -91,3 +91,14 @@ extern "C" int link(const char* from, const char* to) noexcept {
   errno = EPERM;
   return -1;
 }
+
+// Qt gives an unnamed temporary file its name through linkat(), which such a file system
+// refuses as it does link().
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to,
+                      int flags) noexcept {
+  using Call = int (*)(int, const char*, int, const char*, int);
+  static const Call real = following<Call>("linkat");
+  if (refusedAt(to) == 0) return real(fromFolder, from, toFolder, to, flags);
+  errno = EPERM;
+  return -1;
+}
