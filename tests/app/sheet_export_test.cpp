@@ -148,16 +148,7 @@ TEST_F(ExportFixture, FailuresShowTheirAlert) {
 // smudge.
 TEST(SheetExport, DrawsADrawingFromItsVectorsAtTheExportResolution) {
   testing::ImageFolder folder;
-  const Sticker drawing = testing::stickerWithImage(testing::thinStrokeDrawingPath().toStdString());
-  const Sticker picture = testing::stickerWithImage(
-      folder.save("drawing.png", testing::thinStrokeDrawingPicture(3000)));
-  const double width = 80 / kMMPerInch * kSheetPointsPerInch;
-  Placement top = testing::placementOf(drawing, 192, 150, width);
-  top.size.height = width * 9 / 13;
-  Placement bottom = top;
-  bottom.id = Uuid::random();
-  bottom.stickerID = picture.id;
-  bottom.position.y = 450;
+  const auto [drawing, picture, top, bottom] = testing::drawingAbovePicture(folder);
   SheetRenderSnapshot sheet;
   sheet.placements = {top, bottom};
   sheet.stickers = {{drawing.id, drawing}, {picture.id, picture}};

@@ -157,17 +157,8 @@ TEST(PrintJPEG, TurnsAndFramesStickerImagesAsOnTheCanvas) {
 // 118, with some 50 pixels of grey about it) on whose sides the cut of the true drawing ran.
 TEST(PrintJPEG, DrawsADrawingFromItsVectorsAtThePrintResolution) {
   testing::ImageFolder folder;
-  const Sticker drawing = testing::stickerWithImage(testing::thinStrokeDrawingPath().toStdString());
-  const Sticker picture = testing::stickerWithImage(
-      folder.save("drawing.png", testing::thinStrokeDrawingPicture(3000)));
+  const auto [drawing, picture, top, bottom] = testing::drawingAbovePicture(folder);
   const std::unordered_map<Uuid, Sticker> stickers{{drawing.id, drawing}, {picture.id, picture}};
-  const double width = 80 / kMMPerInch * kSheetPointsPerInch;
-  Placement top = testing::placementOf(drawing, 192, 150, width);
-  top.size.height = width * 9 / 13;
-  Placement bottom = top;
-  bottom.id = Uuid::random();
-  bottom.stickerID = picture.id;
-  bottom.position.y = 450;
 
   const QImage image = decoded(renderSheetJPEG({top, bottom}, stickers, SheetSettings{}, {}, {}));
   // Across the line down the drawing's middle, where the placements' centres are.

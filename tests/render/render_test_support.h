@@ -10,8 +10,10 @@
 #include <random>
 
 #include "model/placement.h"
+#include "model/sheet_units.h"
 #include "model/sticker.h"
 #include "support/geometry_test_support.h"
+#include "support/stroke_profile.h"
 
 namespace glimra::testing {
 
@@ -77,6 +79,29 @@ inline Placement placementOf(const Sticker& sticker, double x, double y, double 
   placement.position = {x, y};
   placement.size = {side, side};
   return placement;
+}
+
+// The thin-stroke drawing above the same drawing as a large picture, each placed 80 mm wide,
+// so that what a print or an export draws of the one is held against the other.
+struct DrawingAbovePicture {
+  Sticker drawing;
+  Sticker picture;
+  Placement top;     // the drawing's
+  Placement bottom;  // the picture's
+};
+
+inline DrawingAbovePicture drawingAbovePicture(const ImageFolder& folder) {
+  DrawingAbovePicture sheet;
+  sheet.drawing = stickerWithImage(thinStrokeDrawingPath().toStdString());
+  sheet.picture = stickerWithImage(folder.save("drawing.png", thinStrokeDrawingPicture(3000)));
+  const double width = 80 / kMMPerInch * kSheetPointsPerInch;
+  sheet.top = placementOf(sheet.drawing, 192, 150, width);
+  sheet.top.size.height = width * 9 / 13;
+  sheet.bottom = sheet.top;
+  sheet.bottom.id = Uuid::random();
+  sheet.bottom.stickerID = sheet.picture.id;
+  sheet.bottom.position.y = 450;
+  return sheet;
 }
 
 // Whether two colours differ by at most `tolerance` on each channel (JPEG moves them a

@@ -106,6 +106,17 @@ inline double ringDistance(const Ring& first, const Ring& second, double limit) 
   return nearest;
 }
 
+// Every point of `ring` in steps of a hundredth of a millimetre, corners included.
+template <class Visit>
+void walkRing(const std::vector<Point>& ring, Visit visit) {
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Point start = ring[i];
+    const Point end = ring[(i + 1) % ring.size()];
+    const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
+    for (int k = 0; k < steps; ++k) visit(start + (end - start) * (static_cast<double>(k) / steps));
+  }
+}
+
 inline bool crossesItself(const Ring& ring) {
   const std::size_t n = ring.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -125,27 +136,21 @@ inline double farthestFrom(const std::vector<std::vector<Point>>& from,
                            const std::vector<std::vector<Point>>& to, bool outsideOnly) {
   double farthest = 0;
   for (const std::vector<Point>& ring : from) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const Point start = ring[i];
-      const Point end = ring[(i + 1) % ring.size()];
-      const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
-      for (int k = 0; k < steps; ++k) {
-        const Point p = start + (end - start) * (static_cast<double>(k) / steps);
-        if (outsideOnly && std::any_of(to.begin(), to.end(), [&](const std::vector<Point>& other) {
-              return detail::inside(p, other);
-            })) {
-          continue;
-        }
-        double nearest = HUGE_VAL;
-        for (const std::vector<Point>& other : to) {
-          for (std::size_t j = 0; j < other.size() && nearest > farthest; ++j) {
-            nearest =
-                std::min(nearest, detail::pointSegment(p, other[j], other[(j + 1) % other.size()]));
-          }
-        }
-        farthest = std::max(farthest, nearest);
+    detail::walkRing(ring, [&](Point p) {
+      if (outsideOnly && std::any_of(to.begin(), to.end(), [&](const std::vector<Point>& other) {
+            return detail::inside(p, other);
+          })) {
+        return;
       }
-    }
+      double nearest = HUGE_VAL;
+      for (const std::vector<Point>& other : to) {
+        for (std::size_t j = 0; j < other.size() && nearest > farthest; ++j) {
+          nearest =
+              std::min(nearest, detail::pointSegment(p, other[j], other[(j + 1) % other.size()]));
+        }
+      }
+      farthest = std::max(farthest, nearest);
+    });
   }
   return farthest;
 }
@@ -195,22 +200,16 @@ inline double deepestIntoKeptInk(const CutPath& pieces, const CutPath& rounded, 
   };
   double deepest = 0;
   for (const Ring& ring : detail::ringsInMillimetres(cut, size)) {
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-      const Point start = ring[i];
-      const Point end = ring[(i + 1) % ring.size()];
-      const int steps = std::max(1, static_cast<int>(std::ceil(distance(start, end) / 0.01)));
-      for (int k = 0; k < steps; ++k) {
-        const Point p = start + (end - start) * (static_cast<double>(k) / steps);
-        for (std::size_t piece = 0; piece < inks.size() && piece < kept.size(); ++piece) {
-          if (!boxes[piece].contains(p) || !detail::inside(p, inks[piece]) ||
-              !detail::inside(p, kept[piece])) {
-            continue;
-          }
-          deepest =
-              std::max(deepest, std::min(toBoundary(p, inks[piece]), toBoundary(p, kept[piece])));
+    detail::walkRing(ring, [&](Point p) {
+      for (std::size_t piece = 0; piece < inks.size() && piece < kept.size(); ++piece) {
+        if (!boxes[piece].contains(p) || !detail::inside(p, inks[piece]) ||
+            !detail::inside(p, kept[piece])) {
+          continue;
         }
+        deepest =
+            std::max(deepest, std::min(toBoundary(p, inks[piece]), toBoundary(p, kept[piece])));
       }
-    }
+    });
   }
   return deepest;
 }
