@@ -9,7 +9,7 @@
 #include "model/box_grid.h"
 #include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
-#include "model/ring_interior.h"
+#include "model/ring_extent.h"
 #include "model/segment_grid.h"
 
 namespace glimra::RoundedNeighbours {
@@ -46,7 +46,8 @@ class FlattenedRings {
         tolerance_(tolerance),
         rings_(path.subpaths.size()),
         grids_(path.subpaths.size()),
-        interiors_(path.subpaths.size()) {}
+        extents_(path.subpaths.size()),
+        points_(path.subpaths.size()) {}
 
   const Ring& at(std::size_t i) {
     if (!rings_[i]) {
@@ -57,24 +58,32 @@ class FlattenedRings {
     return *rings_[i];
   }
 
-  // Whether ring i holds ring j of `other`, where the two do not cross.
+  // Whether ring i holds ring j of `other`, where the two do not cross. Most pieces met lie
+  // side by side, and are told apart by their extents alone.
   bool holds(std::size_t i, FlattenedRings& other, std::size_t j) {
+    if (!extent(i).mayHold(other.extent(j))) return false;
     if (!grids_[i]) grids_[i].emplace(at(i));
-    return ringHolds(*grids_[i], interior(i), other.interior(j));
-  }
-
-  const RingInterior& interior(std::size_t i) {
-    if (!interiors_[i]) interiors_[i].emplace(at(i));
-    return *interiors_[i];
+    return grids_[i]->containsEvenOdd(other.pointInside(j));
   }
 
  private:
+  const RingExtent& extent(std::size_t i) {
+    if (!extents_[i]) extents_[i].emplace(at(i));
+    return *extents_[i];
+  }
+
+  Point pointInside(std::size_t i) {
+    if (!points_[i]) points_[i] = pointWellInside(at(i));
+    return *points_[i];
+  }
+
   const CutPath& path_;
   Size size_;
   double tolerance_;
   std::vector<std::optional<Ring>> rings_;
   std::vector<std::optional<SegmentGrid>> grids_;
-  std::vector<std::optional<RingInterior>> interiors_;
+  std::vector<std::optional<RingExtent>> extents_;
+  std::vector<std::optional<Point>> points_;
 };
 
 std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {

@@ -27,11 +27,13 @@ Ring inMillimetres(const Subpath& subpath) {
   return ring;
 }
 
-double toOutline(Point p, const Ring& ring) {
+// How far `p` lies from the ring's outline, or at most `enough` when no farther than that.
+double toOutline(Point p, const Ring& ring, double enough) {
   double nearest = HUGE_VAL;
-  for (std::size_t k = 0; k < ring.size(); ++k)
+  for (std::size_t k = 0; k < ring.size() && nearest > enough; ++k) {
     nearest =
         std::min(nearest, testing::detail::pointSegment(p, ring[k], ring[(k + 1) % ring.size()]));
+  }
   return nearest;
 }
 
@@ -48,13 +50,12 @@ std::optional<Point> probeOf(const Ring& ink, const std::vector<Ring>& alone) {
       const Point p{box.minX() + box.width * (i + 0.5) / kSteps,
                     box.minY() + box.height * (j + 0.5) / kSteps};
       if (!testing::detail::inside(p, ink)) continue;
-      double d = toOutline(p, ink);
       bool held = false;
-      for (const Ring& ring : alone) {
-        held = held != testing::detail::inside(p, ring);
-        d = std::min(d, toOutline(p, ring));
-      }
-      if (held && d > farthest) {
+      for (const Ring& ring : alone) held = held != testing::detail::inside(p, ring);
+      if (!held) continue;
+      double d = toOutline(p, ink, farthest);
+      for (const Ring& ring : alone) d = std::min(d, toOutline(p, ring, farthest));
+      if (d > farthest) {
         farthest = d;
         best = p;
       }

@@ -1,4 +1,4 @@
-#include "model/ring_interior.h"
+#include "model/ring_extent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +56,7 @@ double squaredDistanceToOutline(const Ring& ring, Point p, double enough) {
 // Of the middles of the widest inside stretches of lines across the ring each way, the one
 // farthest from the outline: a thin stroke's middle for a stroke, the body's for a piece with
 // strokes, never a point of the outline itself.
-Point pointWellInside(const Ring& ring, const Rect& bounds) {
-  if (ring.empty()) return {};
+Point middleFarthestIn(const Ring& ring, const Rect& bounds) {
   Point best = ring.front();
   double bestDistance = 0;
   std::vector<double> crossings;
@@ -81,25 +80,20 @@ Point pointWellInside(const Ring& ring, const Rect& bounds) {
 
 }  // namespace
 
-RingInterior::RingInterior(const std::vector<Point>& ring)
-    : bounds(Rect::enclosing(ring)), area(std::abs(PolygonOffset::signedArea(ring))) {
-  if (ring.size() >= 3 && area > 0) {
-    point = pointWellInside(ring, bounds);
-  } else if (!ring.empty()) {
-    point = ring.front();
-  }
+RingExtent::RingExtent(const std::vector<Point>& ring)
+    : bounds(Rect::enclosing(ring)), area(std::abs(PolygonOffset::signedArea(ring))) {}
+
+bool RingExtent::mayHold(const RingExtent& inner) const {
+  const Rect& held = inner.bounds;
+  if (bounds.isNull() || held.isNull() || !(inner.area < area)) return false;
+  return held.minX() >= bounds.minX() && held.minY() >= bounds.minY() &&
+         held.maxX() <= bounds.maxX() && held.maxY() <= bounds.maxY();
 }
 
-bool ringHolds(const SegmentGrid& outer, const RingInterior& outerInterior,
-               const RingInterior& inner) {
-  const Rect& box = outerInterior.bounds;
-  const Rect& held = inner.bounds;
-  if (box.isNull() || held.isNull() || !(inner.area < outerInterior.area)) return false;
-  if (held.minX() < box.minX() || held.minY() < box.minY() || held.maxX() > box.maxX() ||
-      held.maxY() > box.maxY()) {
-    return false;
-  }
-  return outer.containsEvenOdd(inner.point);
+Point pointWellInside(const std::vector<Point>& ring) {
+  if (ring.empty()) return {};
+  if (ring.size() < 3 || !(std::abs(PolygonOffset::signedArea(ring)) > 0)) return ring.front();
+  return middleFarthestIn(ring, Rect::enclosing(ring));
 }
 
 }  // namespace glimra
