@@ -131,7 +131,8 @@ class Neighbours {
   }
 
   // The boundaries of the region the pieces of a group make, in millimetres; nothing when no
-  // region is left.
+  // region is left, or when what would be taken out as a hole crosses another outline of the
+  // drawing: a shape drawn over others, which no nesting tells from a hole.
   std::vector<Ring> regionOf(const std::vector<std::size_t>& members) {
     std::vector<std::size_t> depths;
     for (const std::size_t t : members) depths.push_back(depth(t));
@@ -139,6 +140,7 @@ class Neighbours {
     std::vector<std::vector<Ring>> levels;
     for (std::size_t m = 0; m < members.size(); ++m) {
       const std::size_t level = depths[m] - least;
+      if (level % 2 == 1 && crossesAnother(members[m])) return {};
       if (levels.size() <= level) levels.resize(level + 1);
       levels[level].push_back(cutRing(members[m]));
     }
@@ -147,23 +149,19 @@ class Neighbours {
 
   const Ring& cutRing(std::size_t i) { return cutRings(i).at(i); }
 
-  // Whether the outline of a piece of the group crosses another outline of the drawing:
-  // shapes drawn over one another, which no nesting tells a piece from a hole by. Each of
-  // them keeps its own cut, rather than be taken out of another as a hole.
-  bool outlinesCross(const std::vector<std::size_t>& members) {
-    return std::any_of(members.begin(), members.end(), [&](std::size_t t) {
-      bool cross = false;
-      boxes_.forEachMeeting(inkBoxes_[t], [&](std::size_t u) {
-        if (cross || u == t || inkBoxes_[u].isNull() || !inkBoxes_[u].meets(inkBoxes_[t])) return;
-        cross = PolygonOffset::crossesRing(inkRings_.at(t), inkRings_.at(u));
-      });
-      return cross;
-    });
-  }
-
  private:
   // A piece's cut is its outline where rounding changed nothing.
   FlattenedRings& cutRings(std::size_t i) { return changed_[i] ? cutRings_ : inkRings_; }
+
+  // Whether the piece's outline crosses another outline of the drawing.
+  bool crossesAnother(std::size_t t) {
+    bool cross = false;
+    boxes_.forEachMeeting(inkBoxes_[t], [&](std::size_t u) {
+      if (cross || u == t || inkBoxes_[u].isNull() || !inkBoxes_[u].meets(inkBoxes_[t])) return;
+      cross = PolygonOffset::crossesRing(inkRings_.at(t), inkRings_.at(u));
+    });
+    return cross;
+  }
 
   // The boxes of each subpath's ink and cut together, filed.
   static BoxGrid boxesOf(const CutPath& ink, const CutPath& cut, Size size) {
@@ -221,7 +219,7 @@ CutPath joined(const CutPath& ink, CutPath cut, Size size, double tolerance) {
   // The cuts of a group in place of its first piece's: no more of its pieces are cut alone.
   std::vector<std::optional<std::vector<Subpath>>> joinedCuts(n);
   for (std::size_t s = 0; s < n; ++s) {
-    if (members[s].size() < 2 || neighbours.outlinesCross(members[s])) continue;
+    if (members[s].size() < 2) continue;
     const std::vector<Ring> region = neighbours.regionOf(members[s]);
     if (region.empty()) continue;
     std::vector<Subpath>& cuts = joinedCuts[s].emplace();

@@ -16,8 +16,8 @@ namespace glimra::RoundedNeighbours {
 // within `tolerance` (in the unit box). Whether one outline holds another is told at a point
 // well inside it, so pieces that only touch (a shared corner or edge, a circle on a corner)
 // meet nothing. Pieces that meet nothing new keep their cuts as they were, and so do outlines
-// that crossed each other before any rounding, and every piece of a group one of whose
-// outlines crosses another: shapes drawn over one another, which no nesting tells from holes.
+// that crossed each other before any rounding, and every piece of a group where what would be
+// taken out as a hole crosses another outline: a shape drawn over others, no hole.
 CutPath joined(const CutPath& ink, CutPath cut, Size size, double tolerance);
 
 }  // namespace glimra::RoundedNeighbours

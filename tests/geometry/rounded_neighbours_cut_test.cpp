@@ -159,6 +159,17 @@ TEST(RoundedNeighboursCut, PiecesNoArcReachesAreCutAsRounded) {
   }
 }
 
+// A shape drawn over another inside a piece is no hole however the piece's rounded corner
+// runs across it: it keeps a knife ring of its own, where a hole of the piece would be left
+// out with the corner the rounding took off.
+TEST(RoundedNeighboursCut, AShapeDrawnOverAnotherIsNeverTakenOutAsAHole) {
+  const CutPath artwork = drawing({kFrame, square({0.2, 0.2}, 1), square({1, 0.1}, 1)});
+  for (const double radius : {3.0, 8.0}) {
+    EXPECT_GE(ringsHolding(resolvedAtNoMargin(artwork, radius), {0.6, 0.6}), 1)
+        << "radius " << radius;
+  }
+}
+
 // The ring turned to start at its point `start` and, when `reversed`, to run the other way.
 Ring reordered(Ring ring, std::size_t start, bool reversed) {
   std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
