@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/box_grid.h"
 #include "model/polygon_clipping.h"
 #include "model/polygon_offset.h"
+#include "model/ring_extent.h"
 #include "model/segment_grid.h"
 
 namespace glimra::RoundedNeighbours {
@@ -43,7 +45,9 @@ class FlattenedRings {
         size_(size),
         tolerance_(tolerance),
         rings_(path.subpaths.size()),
-        grids_(path.subpaths.size()) {}
+        grids_(path.subpaths.size()),
+        extents_(path.subpaths.size()),
+        points_(path.subpaths.size()) {}
 
   const Ring& at(std::size_t i) {
     if (!rings_[i]) {
@@ -54,18 +58,32 @@ class FlattenedRings {
     return *rings_[i];
   }
 
-  // Whether the point lies inside ring i by the even-odd rule.
-  bool holds(std::size_t i, Point p) {
+  // Whether ring i holds ring j of `other`, where the two do not cross. Most pieces met lie
+  // side by side, and are told apart by their extents alone.
+  bool holds(std::size_t i, FlattenedRings& other, std::size_t j) {
+    if (!extent(i).mayHold(other.extent(j))) return false;
     if (!grids_[i]) grids_[i].emplace(at(i));
-    return grids_[i]->containsEvenOdd(p);
+    return grids_[i]->containsEvenOdd(other.pointInside(j));
   }
 
  private:
+  const RingExtent& extent(std::size_t i) {
+    if (!extents_[i]) extents_[i].emplace(at(i));
+    return *extents_[i];
+  }
+
+  Point pointInside(std::size_t i) {
+    if (!points_[i]) points_[i] = pointWellInside(at(i));
+    return *points_[i];
+  }
+
   const CutPath& path_;
   Size size_;
   double tolerance_;
   std::vector<std::optional<Ring>> rings_;
   std::vector<std::optional<SegmentGrid>> grids_;
+  std::vector<std::optional<RingExtent>> extents_;
+  std::vector<std::optional<Point>> points_;
 };
 
 std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
@@ -76,14 +94,13 @@ std::size_t root(std::vector<std::size_t>& parent, std::size_t i) {
 class Neighbours {
  public:
   Neighbours(const CutPath& ink, const CutPath& cut, Size size, double tolerance)
-      : inkRings_(ink, size, tolerance), cutRings_(cut, size, tolerance) {
-    const std::size_t n = ink.subpaths.size();
-    changed_.resize(n);
-    inkBoxes_.reserve(n);
-    boxes_.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      inkBoxes_.push_back(boxOf(ink.subpaths[i], size));
-      boxes_.push_back(inkBoxes_[i].united(boxOf(cut.subpaths[i], size)));
+      : inkRings_(ink, size, tolerance),
+        cutRings_(cut, size, tolerance),
+        changed_(ink.subpaths.size()),
+        inkBoxes_(ink.subpaths.size()),
+        boxes_(boxesOf(ink, cut, size)) {
+    for (std::size_t i = 0; i < ink.subpaths.size(); ++i) {
+      inkBoxes_[i] = boxOf(ink.subpaths[i], size);
       changed_[i] = !inkBoxes_[i].isNull() && ink.subpaths[i] != cut.subpaths[i];
     }
   }
@@ -94,26 +111,15 @@ class Neighbours {
 
   // For each subpath, the first of the pieces it is cut as one with (itself when none).
   std::vector<std::size_t> groups() {
-    const std::size_t n = boxes_.size();
+    const std::size_t n = changed_.size();
     std::vector<std::size_t> parent(n);
     std::iota(parent.begin(), parent.end(), std::size_t{0});
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!boxes_[i].isNull()) order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return boxes_[a].minX() < boxes_[b].minX(); });
     // Only pieces whose boxes meet can meet, and only where rounding changed one of them.
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const std::size_t s = order[k];
-      for (std::size_t l = k + 1; l < order.size() && boxes_[order[l]].minX() <= boxes_[s].maxX();
-           ++l) {
-        const std::size_t t = order[l];
-        if ((!changed_[s] && !changed_[t]) || !boxes_[s].meets(boxes_[t])) continue;
-        if (root(parent, s) == root(parent, t) || !meetNewly(s, t)) continue;
-        parent[root(parent, t)] = root(parent, s);
-      }
-    }
+    boxes_.forEachMeetingPair([&](std::size_t s, std::size_t t) {
+      if (!changed_[s] && !changed_[t]) return;
+      if (root(parent, s) == root(parent, t) || !meetNewly(s, t)) return;
+      parent[root(parent, t)] = root(parent, s);
+    });
     std::vector<std::size_t> first(n);
     for (std::size_t i = 0; i < n; ++i) first[i] = n;
     for (std::size_t i = 0; i < n; ++i) {
@@ -125,7 +131,8 @@ class Neighbours {
   }
 
   // The boundaries of the region the pieces of a group make, in millimetres; nothing when no
-  // region is left.
+  // region is left, or when what would be taken out as a hole crosses another outline of the
+  // drawing: a shape drawn over others, which no nesting tells from a hole.
   std::vector<Ring> regionOf(const std::vector<std::size_t>& members) {
     std::vector<std::size_t> depths;
     for (const std::size_t t : members) depths.push_back(depth(t));
@@ -133,6 +140,7 @@ class Neighbours {
     std::vector<std::vector<Ring>> levels;
     for (std::size_t m = 0; m < members.size(); ++m) {
       const std::size_t level = depths[m] - least;
+      if (level % 2 == 1 && crossesAnother(members[m])) return {};
       if (levels.size() <= level) levels.resize(level + 1);
       levels[level].push_back(cutRing(members[m]));
     }
@@ -145,8 +153,29 @@ class Neighbours {
   // A piece's cut is its outline where rounding changed nothing.
   FlattenedRings& cutRings(std::size_t i) { return changed_[i] ? cutRings_ : inkRings_; }
 
+  // Whether the piece's outline crosses another outline of the drawing.
+  bool crossesAnother(std::size_t t) {
+    bool cross = false;
+    boxes_.forEachMeeting(inkBoxes_[t], [&](std::size_t u) {
+      if (cross || u == t || inkBoxes_[u].isNull() || !inkBoxes_[u].meets(inkBoxes_[t])) return;
+      cross = PolygonOffset::crossesRing(inkRings_.at(t), inkRings_.at(u));
+    });
+    return cross;
+  }
+
+  // The boxes of each subpath's ink and cut together, filed.
+  static BoxGrid boxesOf(const CutPath& ink, const CutPath& cut, Size size) {
+    std::vector<Rect> boxes;
+    boxes.reserve(ink.subpaths.size());
+    for (std::size_t i = 0; i < ink.subpaths.size(); ++i) {
+      boxes.push_back(boxOf(ink.subpaths[i], size).united(boxOf(cut.subpaths[i], size)));
+    }
+    return BoxGrid(std::move(boxes));
+  }
+
   // Whether rounding made the cuts of two pieces cross, or one hold the other, where their
-  // outlines did not.
+  // outlines did not. Touching outlines (a shared corner, a circle on a corner, a shadow
+  // drawn against its piece) neither cross nor hold each other.
   bool meetNewly(std::size_t s, std::size_t t) {
     const Ring& cutS = cutRing(s);
     const Ring& cutT = cutRing(t);
@@ -154,20 +183,19 @@ class Neighbours {
     const Ring& inkT = inkRings_.at(t);
     if (cutS.size() < 3 || cutT.size() < 3 || inkS.size() < 3 || inkT.size() < 3) return false;
     const bool meet = PolygonOffset::crossesRing(cutS, cutT) ||
-                      cutRings(s).holds(s, cutT.front()) != inkRings_.holds(s, inkT.front()) ||
-                      cutRings(t).holds(t, cutS.front()) != inkRings_.holds(t, inkS.front());
+                      cutRings(s).holds(s, cutRings(t), t) != inkRings_.holds(s, inkRings_, t) ||
+                      cutRings(t).holds(t, cutRings(s), s) != inkRings_.holds(t, inkRings_, s);
     return meet && !PolygonOffset::crossesRing(inkS, inkT);
   }
 
   // How many other outlines of the drawing hold the piece: even for a piece, odd for a hole.
   std::size_t depth(std::size_t t) {
     std::size_t holding = 0;
-    const Ring& ring = inkRings_.at(t);
-    if (ring.empty()) return 0;
-    for (std::size_t u = 0; u < inkBoxes_.size(); ++u) {
-      if (u == t || inkBoxes_[u].isNull() || !inkBoxes_[u].meets(inkBoxes_[t])) continue;
-      if (inkRings_.holds(u, ring.front())) ++holding;
-    }
+    if (inkRings_.at(t).size() < 3) return 0;
+    boxes_.forEachMeeting(inkBoxes_[t], [&](std::size_t u) {
+      if (u == t || inkBoxes_[u].isNull() || !inkBoxes_[u].meets(inkBoxes_[t])) return;
+      if (inkRings_.at(u).size() >= 3 && inkRings_.holds(u, inkRings_, t)) ++holding;
+    });
     return holding;
   }
 
@@ -175,7 +203,7 @@ class Neighbours {
   FlattenedRings cutRings_;
   std::vector<bool> changed_;
   std::vector<Rect> inkBoxes_;
-  std::vector<Rect> boxes_;  // of the ink and the cut together
+  BoxGrid boxes_;  // of the ink and the cut together
 };
 
 }  // namespace

@@ -13,8 +13,11 @@ namespace glimra::RoundedNeighbours {
 // pieces met are cut as one region, as a margin grows them into one: the pieces as rounded
 // united, with what they enclose between them, their holes taken out and what stands in those
 // holes put back; the knife goes round its boundaries, holes included, curves followed to
-// within `tolerance` (in the unit box). Pieces that meet nothing new keep their cuts as they
-// were, and so do outlines that crossed each other before any rounding.
+// within `tolerance` (in the unit box). Whether one outline holds another is told at a point
+// well inside it, so pieces that only touch (a shared corner or edge, a circle on a corner)
+// meet nothing. Pieces that meet nothing new keep their cuts as they were, and so do outlines
+// that crossed each other before any rounding, and every piece of a group where what would be
+// taken out as a hole crosses another outline: a shape drawn over others, no hole.
 CutPath joined(const CutPath& ink, CutPath cut, Size size, double tolerance);
 
 }  // namespace glimra::RoundedNeighbours

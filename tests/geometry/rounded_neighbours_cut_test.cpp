@@ -2,7 +2,9 @@
 // another piece, or a hole, never takes the knife across that piece's cut or into its ink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,72 @@ TEST(RoundedNeighboursCut, PiecesNoArcReachesAreCutAsRounded) {
       EXPECT_EQ(resolvedAtNoMargin(artwork, radius),
                 artwork.roundingCorners(radius, placementOf(Sticker{}).sizeMM()))
           << pieces.size() << " pieces, radius " << radius;
+    }
+  }
+}
+
+// A shape drawn over another inside a piece is no hole however the piece's rounded corner
+// runs across it: it keeps a knife ring of its own, where a hole of the piece would be left
+// out with the corner the rounding took off.
+TEST(RoundedNeighboursCut, AShapeDrawnOverAnotherIsNeverTakenOutAsAHole) {
+  const CutPath artwork = drawing({kFrame, square({0.2, 0.2}, 1), square({1, 0.1}, 1)});
+  for (const double radius : {3.0, 8.0}) {
+    EXPECT_GE(ringsHolding(resolvedAtNoMargin(artwork, radius), {0.6, 0.6}), 1)
+        << "radius " << radius;
+  }
+}
+
+// The ring turned to start at its point `start` and, when `reversed`, to run the other way.
+Ring reordered(Ring ring, std::size_t start, bool reversed) {
+  std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+  if (reversed) std::reverse(ring.begin() + 1, ring.end());
+  return ring;
+}
+
+Ring circle(Point centre, double radius) {
+  Ring ring;
+  for (int k = 0; k < 48; ++k) {
+    const double angle = 2 * M_PI * k / 48;
+    ring.push_back(centre + Point{std::cos(angle), std::sin(angle)} * radius);
+  }
+  return ring;
+}
+
+// Pieces that touch (a shared corner, a circle on a corner or an edge, a shadow drawn against
+// its piece) neither cross nor hold each other, whichever point their outlines start at and
+// whichever way they run: each keeps the cut it gets alone.
+TEST(RoundedNeighboursCut, TouchingPiecesKeepTheirOwnCuts) {
+  struct Case {
+    std::string name;
+    std::vector<Ring> pieces;
+  };
+  std::vector<Case> cases;
+  const Ring lower{{4.5, 4.5}, {2, 4.5}, {2, 2}, {4.5, 2}};
+  const Ring upper{{4.5, 4.5}, {7, 4.5}, {7, 7}, {4.5, 7}};
+  for (std::size_t first = 0; first < 4; ++first) {
+    for (std::size_t second = 0; second < 4; ++second) {
+      for (const bool reversed : {false, true}) {
+        cases.push_back({"squares on a corner, starts " + std::to_string(first) + " and " +
+                             std::to_string(second) + (reversed ? ", reversed" : ""),
+                         {reordered(lower, first, reversed), reordered(upper, second, reversed)}});
+      }
+    }
+  }
+  cases.push_back({"squares on one edge", {square({2, 2}, 2.5), square({4.5, 2}, 2.5)}});
+  cases.push_back({"squares on half an edge", {square({2, 2}, 2.5), square({4.5, 3}, 2.5)}});
+  cases.push_back({"circle on a corner",
+                   {square({2, 2}, 4), circle({6 + 2 * M_SQRT1_2, 6 + 2 * M_SQRT1_2}, 2)}});
+  cases.push_back({"circle on an edge", {circle({4, 8}, 2), square({2, 10}, 4)}});
+  cases.push_back({"drop shadow drawn beside its piece",
+                   {square({2, 2}, 10), {{12, 3}, {13, 3}, {13, 13}, {3, 13}, {3, 12}, {12, 12}}}});
+  cases.push_back(
+      {"square in a frame's hole on its edge", {kFrame, kFrameHole, square({1, 8}, 3)}});
+  const Size size = placementOf(Sticker{}).sizeMM();
+  for (const Case& c : cases) {
+    const CutPath artwork = drawing(c.pieces);
+    for (const double radius : {0.2, 1.0, 3.0}) {
+      const CutPath cut = resolvedAtNoMargin(artwork, radius);
+      EXPECT_EQ(cut, artwork.roundingCorners(radius, size)) << c.name << ", radius " << radius;
     }
   }
 }
