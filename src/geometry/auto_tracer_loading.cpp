@@ -33,10 +33,10 @@ std::optional<QImage> AutoTracer::loadImageForTracing(const QString& path,
 
 std::optional<QImage> AutoTracer::drawVectorImage(const QString& path, int longerSide) {
   if (longerSide <= 0) return std::nullopt;
-  return VectorDrawing::draw(path, [longerSide](QSize stated) {
-    const double scale = double(longerSide) / std::max(stated.width(), stated.height());
-    return QSize(std::max(1, qRound(stated.width() * scale)),
-                 std::max(1, qRound(stated.height() * scale)));
+  return VectorDrawing::draw(path, [longerSide](QSizeF size) {
+    const double scale = double(longerSide) / std::max(size.width(), size.height());
+    return QSize(std::max(1, qRound(size.width() * scale)),
+                 std::max(1, qRound(size.height() * scale)));
   });
 }
 

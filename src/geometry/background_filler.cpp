@@ -9,6 +9,7 @@
 
 #include "geometry/auto_tracer.h"
 #include "geometry/png_band_encoder.h"
+#include "model/svg_drawing_size.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -77,8 +78,9 @@ std::optional<QImage> BackgroundFiller::loadImage(const QString& path) {
   if (format != "svg" && format != "svgz") {
     if (auto image = AutoTracer::loadImage(path)) return image;
   }
-  const QSize size = reader.size();
-  if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return std::nullopt;
+  // A drawing keeps its own proportion, which the whole pixels Qt states for it do not.
+  const QSizeF size = SVGDrawingSize::of(reader).value_or(QSizeF(reader.size()));
+  if (!(size.width() > 0) || !(size.height() > 0)) return std::nullopt;
   const double longer = std::max(size.width(), size.height());
   const double factor = std::clamp(longer, 1024.0, 4096.0) / longer;
   const QSize scaled(static_cast<int>(std::round(size.width() * factor)),

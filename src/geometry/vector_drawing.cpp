@@ -4,22 +4,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/svg_drawing_size.h"
+
 namespace glimra {
 
 std::optional<QImage> VectorDrawing::draw(const QString& path,
-                                          const std::function<QSize(QSize)>& pixelSize) {
+                                          const std::function<QSize(QSizeF)>& pixelSize) {
   QImageReader reader(path);
-  const QByteArray format = reader.format();
-  if (format != "svg" && format != "svgz") return std::nullopt;
-  const QSize stated = reader.size();
-  if (!stated.isValid() || stated.isEmpty()) return std::nullopt;
-  QSize size = pixelSize(stated);
+  const auto own = SVGDrawingSize::of(reader);
+  if (!own) return std::nullopt;
+  QSize size = pixelSize(*own);
   if (size.isEmpty()) return std::nullopt;
   const double pixels = double(size.width()) * size.height();
   if (pixels > double(kMaximumPixels)) {
     const double scale = std::sqrt(double(kMaximumPixels) / pixels);
     size = QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
   }
+  // Qt draws the document over the whole size asked for, whatever its own proportion.
   reader.setScaledSize(size);
   QImage image = reader.read();
   if (image.isNull()) return std::nullopt;

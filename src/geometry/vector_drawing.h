@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -18,12 +19,13 @@ struct VectorDrawing {
   // 256 MB.
   static constexpr qint64 kMaximumPixels = qint64{64} * 1024 * 1024;
 
-  // The drawing in the file drawn at `pixelSize(stated size)` pixels, the stated size being
-  // the one Qt's reader gives it in whole pixels, by which it is placed and proportioned. A
-  // size of more than kMaximumPixels is brought down to that in the same proportions.
-  // Nothing for a file that is not a drawing, or an empty size.
+  // The drawing in the file drawn at `pixelSize(its size)` pixels, its size being the one of
+  // SVGDrawingSize, in the drawing's own proportion, by which it is placed and proportioned.
+  // The drawing fills the whole picture. A size of more than kMaximumPixels is brought down
+  // to that in the same proportions. Nothing for a file that is not a drawing, or an empty
+  // size.
   static std::optional<QImage> draw(const QString& path,
-                                    const std::function<QSize(QSize)>& pixelSize);
+                                    const std::function<QSize(QSizeF)>& pixelSize);
 };
 
 }  // namespace glimra

@@ -55,7 +55,8 @@ struct Sticker {
   std::vector<CutPath> rasterClipPaths(Size sizeMM) const;
 
   // The image's size in pixels, from its file header when it has one (HEIC through
-  // libheif), else from decoding it; nothing without a readable image file.
+  // libheif; a drawing's in its own proportion, SVGDrawingSize), else from decoding it;
+  // nothing without a readable image file.
   std::optional<Size> imagePixelSize() const;
 
   friend bool operator==(const Sticker&, const Sticker&) = default;

@@ -6,6 +6,7 @@
 #include "model/heif_image.h"
 #include "model/sheet_units.h"
 #include "model/sticker.h"
+#include "model/svg_drawing_size.h"
 
 namespace glimra {
 namespace {
@@ -20,9 +21,12 @@ Size rounded(Size size) {
   return {std::round(size.width), std::round(size.height)};
 }
 
-// The size the file's header states, without decoding the pixels.
+// The size the file's header states, without decoding the pixels; a drawing's in its own
+// proportion, which the whole pixels Qt states for it do not keep.
 std::optional<Size> headerPixelSize(const QString& path) {
   QImageReader reader(path);
+  if (const auto drawing = SVGDrawingSize::of(reader))
+    return Size{drawing->width(), drawing->height()};
   const QSize size = reader.size();
   if (size.isValid())
     return Size{static_cast<double>(size.width()), static_cast<double>(size.height())};

@@ -20,12 +20,12 @@ std::optional<QSize> shrunkSize(QSizeF stored, QSizeF drawn) {
   return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
 }
 
-// The whole pixels that cover `drawn`, at least one each way; the stated size when the drawn
-// size is not a number.
-QSize vectorPixels(QSize stated, QSizeF drawn) {
+// The whole pixels that cover `drawn`, at least one each way; those of the drawing's own size
+// when the drawn size is not a number.
+QSize vectorPixels(QSizeF own, QSizeF drawn) {
   const double width = std::abs(drawn.width());
   const double height = std::abs(drawn.height());
-  if (!std::isfinite(width) || !std::isfinite(height)) return stated;
+  if (!std::isfinite(width) || !std::isfinite(height)) return own.toSize().expandedTo({1, 1});
   // Far beyond any sheet; the drawing is brought down to the pixel limit anyway.
   static constexpr double kLongestSide = 1e7;
   const auto side = [](double length) {
@@ -40,13 +40,15 @@ QSize vectorPixels(QSize stated, QSizeF drawn) {
 // what is printed.
 std::optional<DrawableImage> drawVectorImage(const QString& path,
                                              const std::function<QSizeF(QSizeF)>& drawnSize) {
-  QSize stated;
-  auto pixels = VectorDrawing::draw(path, [&](QSize size) {
-    stated = size;
-    return vectorPixels(size, drawnSize(QSizeF(size)));
+  QSizeF own;
+  auto pixels = VectorDrawing::draw(path, [&](QSizeF size) {
+    own = size;
+    return vectorPixels(size, drawnSize(size));
   });
   if (!pixels) return std::nullopt;
-  return DrawableImage{std::move(*pixels), QSizeF(stated)};
+  // Placed by the drawing's own size, not its pixels, which are whole: it covers its box
+  // exactly when the box has its proportion.
+  return DrawableImage{std::move(*pixels), own};
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ struct DrawableImage {
 // as an inch-wide sticker costs a fraction of a full decode) and else scaled down by area
 // averaging, since the painter samples bilinearly and would skip pixels, which prints as
 // moiré. A drawing (SVG) is drawn from its vectors at the drawn size, larger or smaller than
-// its stated one, and placed by the stated one. Nothing when the file does not read.
+// its stated one, and placed by its size in its own proportion (SVGDrawingSize). Nothing
+// when the file does not read.
 std::optional<DrawableImage> loadImageForDrawing(const QString& path,
                                                  const std::function<QSizeF(QSizeF)>& drawnSize);
 

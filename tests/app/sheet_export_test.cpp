@@ -142,22 +142,35 @@ TEST_F(ExportFixture, FailuresShowTheirAlert) {
   EXPECT_EQ(written(), QStringList{"file"});
 }
 
+// A drawing above a picture laid out by `make`, exported as PNG without background or cut
+// lines; the image is null when the export fails.
+struct ExportedDrawingAbovePicture {
+  explicit ExportedDrawingAbovePicture(
+      testing::DrawingAbovePicture (*make)(const testing::ImageFolder&))
+      : sheet(make(folder)) {
+    SheetRenderSnapshot snapshot;
+    snapshot.placements = {sheet.top, sheet.bottom};
+    snapshot.stickers = {{sheet.drawing.id, sheet.drawing}, {sheet.picture.id, sheet.picture}};
+    snapshot.showBackground = false;
+    snapshot.showCutPreview = false;
+    const QString png = folder.missing("sheet.png").c_str();
+    if (!renderSheetPNG(png, snapshot)) image = QImage(png);
+  }
+
+  testing::ImageFolder folder;
+  testing::DrawingAbovePicture sheet;
+  QImage image;
+};
+
 // The PNG export draws a drawing from its vectors at the export's three pixels a point: its
 // 0.3 mm line, enlarged from 13 to 80 mm, comes out as dark, wide and sharp as the same
 // drawing given as a large picture, where stretched from its stated 46 pixels it was a grey
 // smudge.
 TEST(SheetExport, DrawsADrawingFromItsVectorsAtTheExportResolution) {
-  testing::ImageFolder folder;
-  const auto [drawing, picture, top, bottom] = testing::drawingAbovePicture(folder);
-  SheetRenderSnapshot sheet;
-  sheet.placements = {top, bottom};
-  sheet.stickers = {{drawing.id, drawing}, {picture.id, picture}};
-  sheet.showBackground = false;
-  sheet.showCutPreview = false;
-
-  const QString png = folder.missing("sheet.png").c_str();
-  ASSERT_FALSE(renderSheetPNG(png, sheet));
-  const QImage image(png);
+  const ExportedDrawingAbovePicture exported(testing::drawingAbovePicture);
+  ASSERT_FALSE(exported.image.isNull());
+  const QImage& image = exported.image;
+  const auto& [drawing, picture, top, bottom] = exported.sheet;
   const auto across = [&](const Placement& placement) {
     const int x = static_cast<int>(placement.position.x * 3);
     const int y = static_cast<int>(placement.position.y * 3);
@@ -167,6 +180,23 @@ TEST(SheetExport, DrawsADrawingFromItsVectorsAtTheExportResolution) {
   const testing::StrokeProfile expected = across(bottom);
   ASSERT_GT(expected.dark, 15) << "the picture's line is some 21 pixels wide";
   testing::expectAsSharpAs(drawn, expected);
+}
+
+// The export draws a drawing in its own proportion, filling its box as a picture of that
+// proportion does, not by the whole pixels Qt states for it (46 x 31 for 13 x 9 mm).
+TEST(SheetExport, DrawsADrawingInItsOwnProportionFillingItsBox) {
+  const ExportedDrawingAbovePicture exported(testing::ellipseAbovePicture);
+  ASSERT_FALSE(exported.image.isNull());
+  const QImage& image = exported.image;
+  const auto& [drawing, picture, top, bottom] = exported.sheet;
+  const QSizeF box = QSizeF(top.size.width, top.size.height) * 3;
+  for (const Placement& placement : {top, bottom}) {
+    const QPoint centre(static_cast<int>(placement.position.x * 3),
+                        static_cast<int>(placement.position.y * 3));
+    const QSize ink = testing::inkExtent(image, centre, 520);
+    EXPECT_NEAR(ink.width(), box.width(), 2) << (placement.id == top.id ? "drawing" : "picture");
+    EXPECT_NEAR(ink.height(), box.height(), 2) << (placement.id == top.id ? "drawing" : "picture");
+  }
 }
 
 // A PDF's bytes less its time stamps, which differ between two writes of the same page.

@@ -514,10 +514,8 @@ TEST(AutoTracerLoad, ADrawingIsDrawnAtTheTracingSize) {
   const auto drawn = AutoTracer::loadImageForTracing(svg, AutoTracer::kImportMaximumImageDimension);
   ASSERT_TRUE(drawn);
   EXPECT_EQ(std::max(drawn->width(), drawn->height()), AutoTracer::kImportMaximumImageDimension);
-  // In the proportions it is shown in, those of its stated size in whole pixels.
-  const QSize stated = QImageReader(svg).size();
-  EXPECT_NEAR(double(drawn->width()) / drawn->height(), double(stated.width()) / stated.height(),
-              0.005);
+  // In its own proportion, not that of the 46 x 31 pixels Qt states for it.
+  EXPECT_EQ(drawn->size(), QSize(1536, qRound(1536 * 9.0 / 13)));
   // Half-way up, only the two strokes have ink: each some 35 pixels wide.
   const int row = drawn->height() / 2;
   int inked = 0;

@@ -121,6 +121,15 @@ TEST_F(StickerImage, PixelSizeComesFromTheHeader) {
   junk.write("not an image at all");
   junk.close();
   EXPECT_FALSE(withFile(junk.fileName().toStdString()).imagePixelSize());
+
+  // A drawing of 13 x 9 mm, which Qt states as 46 x 31, keeps its own proportion.
+  QFile drawing(dir_.filePath("small.svg"));
+  ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+  drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm"/>)");
+  drawing.close();
+  const auto drawn = withFile(drawing.fileName().toStdString()).imagePixelSize();
+  ASSERT_TRUE(drawn);
+  EXPECT_DOUBLE_EQ(drawn->width / drawn->height, 13.0 / 9);
 }
 
 TEST_F(StickerImage, InitialPlacementSize) {

@@ -51,20 +51,21 @@ TEST(DrawableImage, ReadsNoMoreThanTheDrawingNeedsAndKeepsTheStoredSize) {
 }
 
 // A drawing is drawn at whatever size it lands at, larger or smaller than its stated one, and
-// still placed by the stated one.
+// still placed by the stated one brought to its own proportion: 46 x 31.85 for the 46 x 31
+// pixels Qt states for 13 x 9 mm.
 TEST(DrawableImage, DrawsADrawingAtTheDrawnSize) {
   const QString path = testing::thinStrokeDrawingPath();
-  const QSize stated = QImageReader(path).size();
+  const QSizeF own(46, 46 * 9.0 / 13);
   for (const QSizeF drawn : {QSizeF(944.5, 653.1), QSizeF(-20, 14), QSizeF(qQNaN(), 5)}) {
     const auto image = loadImageForDrawing(path, [&](QSizeF size) {
-      EXPECT_EQ(size, QSizeF(stated));
+      EXPECT_EQ(size, own);
       return drawn;
     });
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->size, QSizeF(stated));
+    EXPECT_EQ(image->size, own);
     const QSize expected =
         std::isnan(drawn.width())
-            ? stated
+            ? own.toSize()
             : QSize(int(std::ceil(std::abs(drawn.width()))), int(std::ceil(drawn.height())));
     EXPECT_EQ(image->pixels.size(), expected) << drawn.width();
   }

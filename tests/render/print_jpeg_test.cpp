@@ -173,6 +173,25 @@ TEST(PrintJPEG, DrawsADrawingFromItsVectorsAtThePrintResolution) {
   testing::expectAsSharpAs(drawn, expected);
 }
 
+// A drawing fills exactly the box its placement and its cut use, as a picture of its
+// proportion does. Drawn by the 46 x 31 pixels Qt states for 13 x 9 mm, an ellipse filling
+// its view box printed 970 pixels wide in a box of 945, a millimetre past the knife each side.
+TEST(PrintJPEG, DrawsADrawingInItsOwnProportionFillingItsBox) {
+  testing::ImageFolder folder;
+  const auto [drawing, picture, top, bottom] = testing::ellipseAbovePicture(folder);
+  const std::unordered_map<Uuid, Sticker> stickers{{drawing.id, drawing}, {picture.id, picture}};
+
+  const QImage image = decoded(renderSheetJPEG({top, bottom}, stickers, SheetSettings{}, {}, {}));
+  const QSizeF box = QSizeF(top.size.width, top.size.height) * 3.125;
+  for (const Placement& placement : {top, bottom}) {
+    const QPoint centre(static_cast<int>(placement.position.x * 3.125) + 8,
+                        static_cast<int>(placement.position.y * 3.125) + 14);
+    const QSize ink = testing::inkExtent(image, centre, 540);
+    EXPECT_NEAR(ink.width(), box.width(), 2) << (placement.id == top.id ? "drawing" : "picture");
+    EXPECT_NEAR(ink.height(), box.height(), 2) << (placement.id == top.id ? "drawing" : "picture");
+  }
+}
+
 TEST(PrintJPEG, ClipsToTheCutLineOnlyOnMediaThatCut) {
   testing::ImageFolder folder;
   const std::string red = folder.solid("red.png", 60, 60, kRed);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -34,6 +37,13 @@ class ImageFolder {
 
   // A path in the folder where no file is.
   std::string missing(const QString& name) const { return folder_.filePath(name).toStdString(); }
+
+  // A file holding `bytes`; its path.
+  std::string write(const QString& name, const QByteArray& bytes) const {
+    QFile file(folder_.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return file.fileName().toStdString();
+  }
 
   std::string save(const QString& name, const QImage& image) const {
     const QString path = folder_.filePath(name);
@@ -90,10 +100,12 @@ struct DrawingAbovePicture {
   Placement bottom;  // the picture's
 };
 
-inline DrawingAbovePicture drawingAbovePicture(const ImageFolder& folder) {
+// The drawing at `drawingPath` (13 x 9 mm) above the picture at `picturePath`.
+inline DrawingAbovePicture drawingAbovePicture(const std::string& drawingPath,
+                                               const std::string& picturePath) {
   DrawingAbovePicture sheet;
-  sheet.drawing = stickerWithImage(thinStrokeDrawingPath().toStdString());
-  sheet.picture = stickerWithImage(folder.save("drawing.png", thinStrokeDrawingPicture(3000)));
+  sheet.drawing = stickerWithImage(drawingPath);
+  sheet.picture = stickerWithImage(picturePath);
   const double width = 80 / kMMPerInch * kSheetPointsPerInch;
   sheet.top = placementOf(sheet.drawing, 192, 150, width);
   sheet.top.size.height = width * 9 / 13;
@@ -102,6 +114,46 @@ inline DrawingAbovePicture drawingAbovePicture(const ImageFolder& folder) {
   sheet.bottom.stickerID = sheet.picture.id;
   sheet.bottom.position.y = 450;
   return sheet;
+}
+
+inline DrawingAbovePicture drawingAbovePicture(const ImageFolder& folder) {
+  return drawingAbovePicture(thinStrokeDrawingPath().toStdString(),
+                             folder.save("drawing.png", thinStrokeDrawingPicture(3000)));
+}
+
+// A black ellipse filling the view box of a drawing 13 x 9 mm, whose size Qt states as 46 x 31
+// pixels, above the same ellipse as a picture of its exact proportion (1300 x 900 pixels).
+inline DrawingAbovePicture ellipseAbovePicture(const ImageFolder& folder) {
+  const std::string drawing = folder.write(
+      "ellipse.svg",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm" viewBox="0 0 13 9">)"
+      R"(<ellipse cx="6.5" cy="4.5" rx="6.5" ry="4.5" fill="#000"/></svg>)");
+  QImage picture(1300, 900, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(0, 0, 1300, 900));
+  }
+  return drawingAbovePicture(drawing, folder.save("ellipse.png", picture));
+}
+
+// How far ink darker than mid-grey reaches along the row and the column through `centre`,
+// first dark pixel to last, within `reach` pixels of it.
+inline QSize inkExtent(const QImage& image, QPoint centre, int reach) {
+  const auto extent = [&](QPoint step) {
+    int first = reach + 1, last = -reach - 1;
+    for (int i = -reach; i <= reach; ++i) {
+      const QPoint at = centre + step * i;
+      if (!image.rect().contains(at) || qGray(image.pixel(at)) >= 128) continue;
+      first = std::min(first, i);
+      last = std::max(last, i);
+    }
+    return last < first ? 0 : last - first + 1;
+  };
+  return {extent({1, 0}), extent({0, 1})};
 }
 
 // Whether two colours differ by at most `tolerance` on each channel (JPEG moves them a

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "library/cached_sticker_image.h"
+#include "model/svg_drawing_size.h"
 #include "ui/kit/color.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/symbol_image.h"
@@ -105,9 +106,11 @@ QPixmap StickerThumb::dragPreview(const Sticker& sticker) {
   QImageReader reader(QString::fromStdString(*sticker.fileURL));
   reader.setAutoTransform(true);
   // Read at the preview's size where the format allows, so a large file is not decoded whole.
-  const QSize full = reader.size();
+  // A drawing in its own proportion, which the whole pixels Qt states for it do not keep.
+  const QSizeF full = SVGDrawingSize::of(reader).value_or(QSizeF(reader.size()));
   if (full.isValid()) {
     reader.setScaledSize(full.scaled(kDragPreviewSize, kDragPreviewSize, Qt::KeepAspectRatio)
+                             .toSize()
                              .expandedTo(QSize(1, 1)));
   }
   const QImage image = reader.read();
