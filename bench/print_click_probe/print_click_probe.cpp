@@ -10,6 +10,7 @@
 // "-window" before ".png" is the window before the click.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -75,12 +76,17 @@ class FollowingClock {
   bool inside_ = false;
 };
 
-// Runs the event loop until `done` holds or `limitMs` of real time have passed.
+// Runs the event loop, sleeping between events as the application's does, until `done` holds
+// (checked every millisecond) or `limitMs` of real time have passed.
 bool waitFor(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer real;
-  real.start();
-  while (!done() && real.elapsed() < limitMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(1);
+  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+  if (!done()) loop.exec();
   return done();
 }
 
