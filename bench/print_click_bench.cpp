@@ -16,6 +16,7 @@
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
 #include "state/sidecar_bridge.h"
+#include "xvfb_probe.h"
 
 namespace glimra {
 namespace {
@@ -139,6 +140,41 @@ BENCHMARK(BM_PrintGapOnAPhotoSheetDrawnInTheClick)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// Print & Cut pressed in the real main window under a virtual X server, on eight phone photos
+// with a scripted printer: the most processor time the main thread spent in one turn of its
+// event loop ("longest_busy_ms", goal under 40), the longest time between two turns
+// ("longest_gap_ms", goal under 50) and its processor time over the second after the click
+// ("cpu_first_second_ms"). Runs the probe beside the benchmarks; skipped without xvfb-run.
+void BM_PrintClickInTheWindow(benchmark::State& bench, const char* windowSize) {
+  double longestBusy = 0;
+  double longestGap = 0;
+  double firstSecond = 0;
+  for (auto _ : bench) {
+    const auto printed =
+        runProbeUnderXvfb(bench, QStringLiteral("glimra_print_click_probe"), {windowSize});
+    if (!printed) return;
+    const QList<QByteArray> figures = printed->trimmed().split('\n').last().split(' ');
+    if (figures.size() != 3) {
+      bench.SkipWithError("the probe printed no figures");
+      return;
+    }
+    longestBusy = std::max(longestBusy, figures[0].toDouble());
+    longestGap = std::max(longestGap, figures[1].toDouble());
+    firstSecond = std::max(firstSecond, figures[2].toDouble());
+  }
+  bench.counters["longest_busy_ms"] = longestBusy;
+  bench.counters["longest_gap_ms"] = longestGap;
+  bench.counters["cpu_first_second_ms"] = firstSecond;
+}
+BENCHMARK_CAPTURE(BM_PrintClickInTheWindow, small, "980x528")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PrintClickInTheWindow, large, "1400x900")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace glimra

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "ui/kit/cmy_ramp.h"
 #include "ui/kit/color.h"
@@ -11,6 +12,10 @@
 namespace glimra {
 namespace {
 
+QColor plainColor() {
+  return Color::graphite925().resolved(Appearance::dark);
+}
+
 // The frost: the window shrunk and smoothed, then darkened towards the console's black.
 QImage frosted(const QImage& window, QSize size) {
   QImage small = window.scaled(std::max(1, size.width() / 12), std::max(1, size.height() / 12),
@@ -18,7 +23,7 @@ QImage frosted(const QImage& window, QSize size) {
   QImage frost = small.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                      .convertToFormat(QImage::Format_RGB32);
   QPainter painter(&frost);
-  QColor veil = Color::graphite925().resolved(Appearance::dark);
+  QColor veil = plainColor();
   veil.setAlphaF(0.72);
   painter.fillRect(frost.rect(), veil);
   return frost;
@@ -58,6 +63,30 @@ void paintPanelShadow(QPainter& painter, const QRect& panel, bool completion) {
   layer(QPointF(0, 0), completion ? 40 : 30, glow);
 }
 
+// The still picture behind the panel, made on the worker from copies: the frosted window
+// (`base` when it is already of this size), then the panel's shadow over it.
+struct Frost {
+  QImage base;
+  QImage picture;
+};
+Frost makeFrost(const QImage& underlay, QImage base, QSize size, const QRect& panel,
+                bool completion) {
+  if (base.size() != size) {
+    if (underlay.isNull()) {
+      base = QImage(size, QImage::Format_RGB32);
+      base.fill(plainColor());
+    } else {
+      base = frosted(underlay, size);
+    }
+  }
+  QImage picture = base;
+  if (!panel.isEmpty()) {
+    QPainter painter(&picture);
+    paintPanelShadow(painter, panel, completion);
+  }
+  return {std::move(base), std::move(picture)};
+}
+
 }  // namespace
 
 ConsoleBackdrop::ConsoleBackdrop(ProgressFrameClock& frames, QWidget* parent)
@@ -76,10 +105,26 @@ ConsoleBackdrop::ConsoleBackdrop(ProgressFrameClock& frames, QWidget* parent)
   });
 }
 
+QImage ConsoleBackdrop::underlayOf(QWidget& window) {
+  const QSize size = (window.size() / underlayScale).expandedTo(QSize(1, 1));
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(window.palette().color(QPalette::Window));
+  if (window.width() <= 0 || window.height() <= 0) return picture;
+  QPainter painter(&picture);
+  painter.scale(static_cast<qreal>(size.width()) / window.width(),
+                static_cast<qreal>(size.height()) / window.height());
+  window.render(&painter, QPoint(), QRegion(),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  return picture;
+}
+
 void ConsoleBackdrop::setUnderlay(const QImage& window) {
   underlay_ = window;
+  ++underlayRevision_;
   frostBase_ = QImage();
-  rebuildFrost();
+  // The frost of another window picture is not shown meanwhile: plain dark until this one's.
+  frost_ = QImage();
+  requestFrost();
   update();
 }
 
@@ -87,38 +132,53 @@ void ConsoleBackdrop::setPanel(const QRect& geometry, bool completion) {
   if (geometry == panel_ && completion == completion_) return;
   panel_ = geometry;
   completion_ = completion;
-  rebuildFrost();
-  update();
+  requestFrost();
 }
 
 void ConsoleBackdrop::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  rebuildFrost();
+  requestFrost();
 }
 
-void ConsoleBackdrop::rebuildFrost() {
-  if (size().isEmpty()) return;
-  if (frostBase_.size() != size()) {
-    if (underlay_.isNull()) {
-      frostBase_ = QImage(size(), QImage::Format_RGB32);
-      frostBase_.fill(Color::graphite925().resolved(Appearance::dark));
-    } else {
-      frostBase_ = frosted(underlay_, size());
-    }
+void ConsoleBackdrop::requestFrost() {
+  ++wanted_;
+  if (!frosting_) frost();
+}
+
+QCoro::Task<void> ConsoleBackdrop::frost() {
+  const QPointer<ConsoleBackdrop> self(this);
+  frosting_ = true;
+  // One frost under way at a time; inputs that change meanwhile are frosted once it lands.
+  while (self->shown_ != self->wanted_ && !self->size().isEmpty()) {
+    const std::uint64_t revision = self->wanted_;
+    const std::uint64_t underlayRevision = self->underlayRevision_;
+    const QSize size = self->size();
+    Frost made =
+        co_await self->worker_.run([underlay = self->underlay_, base = self->frostBase_, size,
+                                    panel = self->panel_, completion = self->completion_] {
+          return makeFrost(underlay, base, size, panel, completion);
+        });
+    // The sheet went away meanwhile.
+    if (!self) co_return;
+    // The window picture is still the one frosted: its frost serves again for another panel.
+    if (self->underlayRevision_ == underlayRevision && self->size() == size)
+      self->frostBase_ = std::move(made.base);
+    // The size or the panel changed meanwhile: the picture is made again before it is shown.
+    if (self->wanted_ != revision) continue;
+    self->frost_ = std::move(made.picture);
+    self->shown_ = revision;
+    self->update();
   }
-  QImage picture = frostBase_;
-  if (!panel_.isEmpty()) {
-    QPainter painter(&picture);
-    paintPanelShadow(painter, panel_, completion_);
-  }
-  frost_ = QPixmap::fromImage(picture);
+  if (self) self->frosting_ = false;
 }
 
 void ConsoleBackdrop::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect dirty = event->rect();
-  if (frost_.isNull()) rebuildFrost();
-  painter.drawPixmap(dirty, frost_, dirty);
+  // Until the frost is made, and beyond a frost of a smaller size, the plain console black.
+  const QRect frosted = dirty & frost_.rect();
+  if (frosted != dirty) painter.fillRect(dirty, plainColor());
+  if (!frosted.isEmpty()) painter.drawImage(frosted, frost_, frosted);
   // Square dots without antialiasing: at under two points across they look the same and
   // cost a fraction.
   const double t = frames_.seconds() * config_.timeScale;

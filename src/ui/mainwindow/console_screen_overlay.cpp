@@ -51,6 +51,50 @@ bool ConsoleScreenOverlay::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// Darkening to multiply with: white keeps the panel, grey darkens it.
+void paintScanLines(QPainter& painter, const std::vector<QRectF>& lines, double width) {
+  for (const QRectF& line : lines) {
+    const bool horizontal = line.height() == 1 && line.width() == width;
+    painter.fillRect(line, QColor(0, 0, 0, horizontal ? 56 : 18));
+  }
+}
+
+}  // namespace
+
+QImage ConsoleScreenOverlay::gridImage(QSize size, qreal ratio) {
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  QImage grid(pixels, QImage::Format_RGB32);
+  grid.fill(Qt::white);
+  const double period = 3 * ratio;
+  if (std::abs(period - std::round(period)) > 1e-6) {
+    // The lines do not repeat in whole pixels: each is drawn.
+    grid.setDevicePixelRatio(ratio);
+    QPainter painter(&grid);
+    paintScanLines(painter, scanLines(size.width(), size.height()), size.width());
+    return grid;
+  }
+  // The lines repeat every 3 points, a whole number of pixels: one period of them, drawn as
+  // the lines are, tiles the whole grid (a few hundred separate lines cost a panel's first
+  // frame tens of milliseconds).
+  const int side = static_cast<int>(std::round(period));
+  QImage tile(side, side, QImage::Format_RGB32);
+  tile.fill(Qt::white);
+  tile.setDevicePixelRatio(ratio);
+  {
+    QPainter painter(&tile);
+    paintScanLines(painter, scanLines(3, 3), 3);
+  }
+  tile.setDevicePixelRatio(1);
+  {
+    QPainter painter(&grid);
+    painter.fillRect(grid.rect(), QBrush(tile));
+  }
+  grid.setDevicePixelRatio(ratio);
+  return grid;
+}
+
 QRect ConsoleScreenOverlay::beamRect(double y) const {
   if (y < 0) return {};
   return QRectF(0, y - trailHeight - 1, width(), trailHeight + 2).toAlignedRect();
@@ -64,19 +108,7 @@ void ConsoleScreenOverlay::resizeEvent(QResizeEvent* event) {
 
 void ConsoleScreenOverlay::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
-  if (grid_.isNull()) {
-    // The scan lines never move: drawn once per size, as one multiplied layer.
-    grid_ = QPixmap(size() * ratio);
-    grid_.setDevicePixelRatio(ratio);
-    grid_.fill(Qt::white);
-    QPainter grid(&grid_);
-    const auto lines = scanLines(width(), height());
-    for (const QRectF& line : lines) {
-      const bool horizontal = line.height() == 1 && line.width() == width();
-      // Darkening to multiply with: white keeps the panel, grey darkens it.
-      grid.fillRect(line, QColor(0, 0, 0, horizontal ? 56 : 18));
-    }
-  }
+  if (grid_.isNull()) grid_ = QPixmap::fromImage(gridImage(size(), ratio));
   if (beam_.isNull() && width() > 0) {
     beam_ = QPixmap(QSize(width(), static_cast<int>(trailHeight)) * ratio);
     beam_.setDevicePixelRatio(ratio);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ class ConsoleScreenOverlay : public QWidget {
   static double beamY(double t, double height);
   // The scan lines of a w x h panel: horizontal ones, then vertical ones.
   static std::vector<QRectF> scanLines(double w, double h);
+  // The scan lines of a panel of `size` drawn darkening white, at `ratio` pixels a point.
+  static QImage gridImage(QSize size, qreal ratio);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "state/app_state.h"
 #include "ui/kit/refresh_once.h"
+#include "ui/mainwindow/console_backdrop.h"
 #include "ui/mainwindow/print_progress_sheet.h"
 #include "ui/mainwindow/print_progress_texts.h"
 #include "ui/mainwindow/print_progress_values.h"
@@ -17,6 +18,8 @@ PrintProgressOverlay::PrintProgressOverlay(AppState& state, QWidget* parent)
       state_(state),
       frames_(new ProgressFrameClock(state.clock(), Clock::Duration(16), this)),
       refresh_(new RefreshOnce([this] { refresh(); }, this)) {
+  // The sheet's backdrop covers all of it: the window below is not drawn while it is up.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   hide();
   PrintQueue& queue = state_.printQueue();
   sheet_ = new PrintProgressSheet(
@@ -107,7 +110,7 @@ void PrintProgressOverlay::refresh() {
   const bool appearing = isHidden();
   if (appearing && parentWidget() != nullptr) {
     // The window as it stands, for the frosted backdrop; taken while this layer is hidden.
-    sheet_->setUnderlay(parentWidget()->grab().toImage());
+    sheet_->setUnderlay(ConsoleBackdrop::underlayOf(*parentWidget()));
   }
   const PrintProgressValues values = valuesOf(state_);
   // Falling confetti wants every frame the screen shows; the console's slow beam, stripes

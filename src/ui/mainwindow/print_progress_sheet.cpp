@@ -15,6 +15,8 @@ PrintProgressSheet::PrintProgressSheet(ProgressFrameClock& frames, JobLogRows::S
       confetti_(new ConfettiCanvas(frames, this)),
       inProgress_(new InProgressPanel(frames, std::move(events), defaults, this)),
       completion_(new CompletionPanel(frames, this)) {
+  // The backdrop covers all of it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   confetti_->hide();
   completion_->hide();
   connect(inProgress_, &InProgressPanel::closeRequested, this, &PrintProgressSheet::closeRequested);

@@ -237,5 +237,24 @@ TEST(ConsoleScreen, BeamSweepsOnceEveryTenSecondsAndScanLinesCoverThePanel) {
   EXPECT_EQ(ConsoleScreenOverlay::scanLines(0, 7).size(), 3U) << "no columns without width";
 }
 
+TEST(ConsoleScreen, TheScanLineGridIsPixelForPixelItsLinesDrawnOneByOne) {
+  // An odd size cuts the last period short at both edges; 1.5 pixels a point takes the lines
+  // one by one, the others repeat one period of them.
+  for (const qreal ratio : {1.0, 2.0, 1.5}) {
+    const QSize size(101, 53);
+    QImage lines((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    lines.fill(Qt::white);
+    lines.setDevicePixelRatio(ratio);
+    {
+      QPainter painter(&lines);
+      for (const QRectF& line : ConsoleScreenOverlay::scanLines(size.width(), size.height()))
+        painter.fillRect(line, QColor(0, 0, 0, line.height() == 1 ? 56 : 18));
+    }
+    const QImage grid = ConsoleScreenOverlay::gridImage(size, ratio);
+    EXPECT_EQ(grid.devicePixelRatio(), ratio);
+    EXPECT_TRUE(grid == lines) << "at " << ratio << " pixels a point";
+  }
+}
+
 }  // namespace
 }  // namespace glimra::testing

@@ -5,13 +5,17 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "support/event_wait.h"
+#include "support/held_workers.h"
 #include "support/virtual_clock.h"
 #include "ui/kit/color.h"
 #include "ui/mainwindow/completion_panel.h"
+#include "ui/mainwindow/console_backdrop.h"
 #include "ui/mainwindow/in_progress_panel.h"
 #include "ui/mainwindow/phase_track_view.h"
 #include "ui/mainwindow/print_progress_overlay.h"
@@ -30,6 +34,7 @@ struct ProgressRenderFixture : ::testing::Test {
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters}};
   PrintQueue& queue = state.printQueue();
   QWidget window;
+  QWidget* sidebar = nullptr;
   PrintProgressOverlay* overlay = nullptr;
 
   ProgressRenderFixture() {
@@ -39,17 +44,39 @@ struct ProgressRenderFixture : ::testing::Test {
     palette.setColor(QPalette::Window, QColor(236, 236, 236));
     window.setPalette(palette);
     // Something of a window under the sheet for the backdrop to frost.
-    auto* sidebar = new QWidget(&window);
+    sidebar = new QWidget(&window);
     sidebar->setGeometry(0, 0, 320, 900);
     sidebar->setAutoFillBackground(true);
-    palette.setColor(QPalette::Window, QColor(246, 0, 195));
-    sidebar->setPalette(palette);
+    paintSidebar(QColor(246, 0, 195));
     overlay = new PrintProgressOverlay(state, &window);
     window.show();
     clock.settle();
   }
 
+  void paintSidebar(QColor color) {
+    QPalette palette = sidebar->palette();
+    palette.setColor(QPalette::Window, color);
+    sidebar->setPalette(palette);
+  }
+
+  ConsoleBackdrop& backdrop() const { return overlay->sheet().backdrop(); }
+  bool frostLands() const {
+    return QTest::qWaitFor([this] { return backdrop().isFrostCurrent(); }, kEventWaitCapMs);
+  }
+  // The sheet opened once and closed again once its frost was made, so that nothing of its
+  // first opening is left on the worker.
+  void openedBefore() {
+    queue.setShowProgress(true);
+    clock.settle();
+    EXPECT_TRUE(frostLands());
+    queue.setShowProgress(false);
+    clock.settle();
+  }
+  // The backdrop's colour in the window's corner, between the dots.
+  QColor corner() const { return backdrop().grab().toImage().pixelColor(10, 10); }
+
   QImage shot(const char* name) {
+    EXPECT_TRUE(frostLands());
     clock.advance(1500ms);
     const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (const QByteArray dir = qgetenv("GLIMRA_PROGRESS_SCREENSHOT"); !dir.isEmpty()) {
@@ -105,6 +132,52 @@ TEST_F(ProgressRenderFixture, PrintingPanelSitsCentredOverTheFrostedWindow) {
   const QColor outside = image.pixelColor(10, 10);
   EXPECT_LT(outside.lightness(), 120) << "the window is veiled";
   EXPECT_GT(outside.red(), outside.green()) << "yet its magenta sidebar shows through";
+}
+
+TEST_F(ProgressRenderFixture, TheSheetComesAtOnceAndTheWindowsFrostWhenTheWorkerHasMadeIt) {
+  openedBefore();
+  auto held = std::make_unique<HeldSerialWorker>(backdrop().frostWorker());
+  queue.setShowProgress(true);
+  clock.settle();
+  ASSERT_TRUE(overlay->sheet().inProgress().isVisible()) << "the sheet waited for its frost";
+  EXPECT_FALSE(backdrop().isFrostCurrent());
+  EXPECT_TRUE(near(corner(), Color::graphite925().resolved(Appearance::dark), 2))
+      << "plain console black until the frost: " << corner().name().toStdString();
+
+  held->release();
+  ASSERT_TRUE(frostLands());
+  EXPECT_GT(corner().red(), corner().green() + 8) << "the magenta sidebar shows through";
+}
+
+TEST_F(ProgressRenderFixture, AFrostOfAnEarlierWindowOrSizeNeverLands) {
+  openedBefore();
+  auto held = std::make_unique<HeldSerialWorker>(backdrop().frostWorker());
+  queue.setShowProgress(true);
+  clock.settle();
+  // While the magenta window's frost waits, the sheet closes, the sidebar turns green, the
+  // sheet opens again over it and the window is made smaller.
+  queue.setShowProgress(false);
+  clock.settle();
+  paintSidebar(QColor(0, 200, 60));
+  queue.setShowProgress(true);
+  clock.settle();
+  window.resize(1100, 700);
+  clock.settle();
+  EXPECT_FALSE(backdrop().isFrostCurrent());
+
+  // The magenta window's frost is made, and the worker held again behind it.
+  held->release();
+  held = std::make_unique<HeldSerialWorker>(backdrop().frostWorker());
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_FALSE(backdrop().isFrostCurrent());
+  EXPECT_LE(corner().red(), corner().green() + 8)
+      << "the earlier window's frost was shown: " << corner().name().toStdString();
+
+  held->release();
+  ASSERT_TRUE(frostLands());
+  EXPECT_EQ(backdrop().size(), QSize(1100, 700));
+  EXPECT_GT(corner().green(), corner().red() + 8)
+      << "the frost shows the window of the last opening: " << corner().name().toStdString();
 }
 
 TEST_F(ProgressRenderFixture, CompletionFallsInConfettiAroundTheSuccessPanel) {
