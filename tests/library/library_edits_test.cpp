@@ -339,10 +339,11 @@ TEST_F(EditsFixture, AnEditIsTheLayoutsChangeOnlyForAStickerOnItsSheet) {
         ASSERT_EQ(dialogs.alerts.size(), 1u);
         EXPECT_EQ(dialogs.alerts[0].message,
                   QString::fromUtf8("Save changes to \u201cUntitled\u201d?"));
-        EXPECT_EQ(dialogs.alerts[0].informativeText,
-                  c.named ? kChangesLost + " 1 change is still on the way: " + named +
-                                "; Save waits for it."
-                          : kChangesLost);
+        EXPECT_EQ(dialogs.alerts[0].informativeText.toStdString(),
+                  (c.named ? kChangesLost + " 1 change is still on the way: " + named +
+                                 "; Save waits for it."
+                           : kChangesLost)
+                      .toStdString());
         EXPECT_EQ(state->documentID, document);
       }
       held.reset();
@@ -363,23 +364,24 @@ TEST_F(EditsFixture, SaveChangesFollowsTheEditsOnTheirWayAsTheyLand) {
   state->setDocumentModified(false);
   HeldEdit removing(*manager, *state, Edit::removeBackground, art);
   HeldEdit filling(*manager, *state, Edit::fillBackground, logo);
-  QStringList said;
+  std::vector<std::string> said;
   dialogs.alertAnswers = {{2}};  // Cancel
   dialogs.duringAlert = [&] {
-    said.append(dialogs.alerts[0].informativeText);
+    said.push_back(dialogs.alerts[0].informativeText.toStdString());
     filling.land();
-    said.append(dialogs.alerts[0].informativeText);
+    said.push_back(dialogs.alerts[0].informativeText.toStdString());
     removing.land();
-    said.append(dialogs.alerts[0].informativeText);
+    said.push_back(dialogs.alerts[0].informativeText.toStdString());
   };
   state->newDocument(nullptr);
   dialogs.duringAlert = nullptr;
-  EXPECT_EQ(said, (QStringList{
-                      kChangesLost + " 2 changes are still on the way: a background being removed "
-                                     "and a background being filled; Save waits for them.",
-                      kChangesLost + " 1 change is still on the way: a background being removed; "
-                                     "Save waits for it.",
-                      kChangesLost}));
+  const std::string lost = kChangesLost.toStdString();
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      lost + " 2 changes are still on the way: a background being removed and a "
+                             "background being filled; Save waits for them.",
+                      lost + " 1 change is still on the way: a background being removed; Save "
+                             "waits for it.",
+                      lost}));
   EXPECT_TRUE(state->documentModified()) << "what landed is the layout's change";
   EXPECT_EQ(state->placements().size(), 2u) << "the question was cancelled";
 }
