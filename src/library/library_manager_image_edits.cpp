@@ -163,8 +163,10 @@ QCoro::Task<void> LibraryManager::removeBackground(Uuid stickerID, UndoManager* 
   const Sticker* found = state_->sticker(stickerID);
   if (!found || !found->fileURL || backgroundRemovals_.contains(stickerID)) co_return;
   const Sticker undoValue = *found;
-  // The cut-out changes the layout's file: "Save changes?" asks about it and its Save waits.
-  const DocumentWork::Hold work = state_->holdDocumentWork();
+  // The cut-out changes the layout's file when the sticker is on its sheet: "Save changes?"
+  // asks about it then, and its Save waits.
+  const DocumentWork::Hold work =
+      state_->holdStickerWork(DocumentWork::Kind::backgroundRemoved, stickerID);
   // A quit waits for the cut-out, so its file is listed or removed before the window goes.
   const CountedWork::Ticket edit = imageEdits_.begin();
   const QString image = QString::fromStdString(*undoValue.fileURL);
@@ -353,8 +355,10 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
     found = state_->sticker(stickerID);
     if (!found || !found->fileURL) co_return;
   }
-  // The filled image lands on the document later: "Save changes?" asks about it meanwhile.
-  const DocumentWork::Hold work = state_->holdDocumentWork();
+  // The filled image lands on the document later when the sticker is on its sheet: "Save
+  // changes?" asks about it meanwhile.
+  const DocumentWork::Hold work =
+      state_->holdStickerWork(DocumentWork::Kind::backgroundFilled, stickerID);
   const std::optional<std::string> imageURL = found->fileURL;
   const auto outline = resolvedCutPath(layerID, *found, *state_);
   const QString image = QString::fromStdString(*imageURL);

@@ -223,8 +223,10 @@ QCoro::Task<void> LibraryManager::retraceCutPath(QString imageURL, Sticker stick
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const ScanCount scan(this);
-  // The new cut lands on the document later: "Save changes?" asks about it meanwhile.
-  const DocumentWork::Hold work = state.holdDocumentWork();
+  // The new cut lands on the document later when the sticker is on its sheet: "Save
+  // changes?" asks about it meanwhile.
+  const DocumentWork::Hold work =
+      state.holdStickerWork(DocumentWork::Kind::cutPathTraced, sticker.id);
   co_await awaitLaunchImagesOf({sticker});
   if (!self) co_return;
   const CutPath traced =

@@ -9,6 +9,7 @@
 namespace glimra {
 
 class DialogWait;
+class LiveText;
 
 // A modal alert: a message, a longer explanation, buttons in the order given (the first is
 // the default) and an optional checkbox such as "Do not show this again".
@@ -20,6 +21,9 @@ struct Alert {
   QString informativeText;
   QStringList buttons{QStringLiteral("OK")};
   std::optional<QString> checkboxTitle;
+  // When set, the explanation follows it while the alert is up (informativeText is what it
+  // said when asked); it outlives the alert.
+  const LiveText* followedText = nullptr;
 };
 
 struct AlertAnswer {

@@ -1,5 +1,6 @@
 #include "state/app_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/user_defaults.h"
@@ -33,6 +34,9 @@ AppState::AppState(Services services, QObject* parent)
     noteAskingOrSavingMayHaveEnded();
   });
   connect(&documentWork_, &DocumentWork::changed, this, &AppState::documentWorkChanged);
+  // A sticker being edited that comes onto the sheet or leaves it changes what the document
+  // waits for, at the change itself.
+  connect(this, &AppState::placementsChanged, &documentWork_, &DocumentWork::sheetChanged);
 }
 
 AppState::~AppState() = default;
@@ -136,14 +140,13 @@ void AppState::markDirty() {
   if (!suppressDirty) setDocumentModified(true);
 }
 
+bool AppState::isOnSheet(const Uuid& stickerID) const {
+  return std::any_of(placements_.begin(), placements_.end(),
+                     [&](const Placement& placement) { return placement.stickerID == stickerID; });
+}
+
 void AppState::markDirtyIfPlaced(const Uuid& stickerID) {
-  if (suppressDirty) return;
-  for (const auto& placement : placements_) {
-    if (placement.stickerID == stickerID) {
-      setDocumentModified(true);
-      return;
-    }
-  }
+  if (!suppressDirty && isOnSheet(stickerID)) setDocumentModified(true);
 }
 
 void AppState::setLibrary(StickerLibrary value) {

@@ -342,12 +342,20 @@ class AppState : public QObject {
   // document.
   std::uint64_t documentGeneration() const { return documentWork_.generation(); }
   // The token of work that lands on the open document when it ends (a photo dropped on the
-  // sheet being imported, a background removed or filled, a trace, a bake, a union): taken when
-  // it starts, asked when it lands. It is part of the document's change: "Save changes?" is
-  // asked while any is under way and its Save waits for it; once another document has taken the
-  // open one's place, it lands nowhere.
+  // sheet being imported): taken when it starts, asked when it lands. It is part of the
+  // document's change: "Save changes?" is asked while any is under way and its Save waits for
+  // it; once another document has taken the open one's place, it lands nowhere.
   DocumentWork::Hold holdDocumentWork() { return documentWork_.hold(); }
+  // The same for work on a sticker (a background removed or filled, a trace, a bake, a union),
+  // part of the document's change only while a placement on its sheet shows the sticker.
+  DocumentWork::Hold holdStickerWork(DocumentWork::Kind kind, const Uuid& stickerID) {
+    return documentWork_.hold(kind, stickerID);
+  }
   int documentWorkUnderWay() const { return documentWork_.underWay(); }
+  // The same, by what the work does, for the texts that tell it.
+  std::map<DocumentWork::Kind, int> documentWorkUnderWayByKind() const {
+    return documentWork_.underWayByKind();
+  }
   // Whether work holding `work` may change the sticker: a library sticker belongs to every
   // document, a document's own asset only to the document it came with.
   bool mayChangeSticker(const DocumentWork::Hold& work, const Uuid& stickerID) const;
@@ -623,7 +631,8 @@ class AppState : public QObject {
   // Reads documents being opened, one after another.
   WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
   int openingDocuments_ = 0;
-  DocumentWork documentWork_;
+  DocumentWork documentWork_{[this](const Uuid& stickerID) { return isOnSheet(stickerID); }};
+  bool isOnSheet(const Uuid& stickerID) const;
   void setOpeningDocuments(int count);
   int savePrompts_ = 0;
   void noteAskingOrSavingMayHaveEnded();

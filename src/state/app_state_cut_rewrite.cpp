@@ -29,7 +29,7 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   const StickerCutLayer before = layerAt(library_, *found);
   const Size size{widthMM, heightMM};
   // Traced first, it lands on the document later: "Save changes?" asks about it meanwhile.
-  const DocumentWork::Hold work = holdDocumentWork();
+  const DocumentWork::Hold work = holdStickerWork(DocumentWork::Kind::cutPathTraced, stickerID);
 
   CutPath base = before.effectivePath();
   if (before.mergeSingleOutline && !before.mergedOutlinePath) {

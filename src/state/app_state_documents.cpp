@@ -16,6 +16,7 @@
 #include "platform/future_outcome.h"
 #include "platform/json.h"
 #include "platform/line_logger.h"
+#include "platform/live_text.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
@@ -425,21 +426,30 @@ bool AppState::hasChangesToAsk() const {
   return documentModified_ || documentWorkUnderWay() > 0;
 }
 
+namespace {
+
+// What "Save changes?" says is lost, following the work on its way as it lands or comes onto
+// the sheet while the question is up. Once nothing is on its way it says no more about it; the
+// question itself stands, whatever is left to save: it does not go from under the user's hand,
+// and every answer is safe then.
+class UnsavedChangesText final : public LiveText {
+ public:
+  explicit UnsavedChangesText(const AppState& state) : state_(state) {
+    connect(&state, &AppState::documentWorkChanged, this, &LiveText::changed);
+  }
+  QString text() const override { return unsavedChangesText(state_.documentWorkUnderWayByKind()); }
+
+ private:
+  const AppState& state_;
+};
+
+}  // namespace
+
 std::optional<DocumentGiveUp> AppState::askToSaveChanges() {
   if (!hasChangesToAsk()) return DocumentGiveUp();
   const SavePromptScope asking(*this);
-  QString consequence = QStringLiteral("Your changes will be lost if you don't save them.");
-  if (const int onTheWay = documentWorkUnderWay(); onTheWay > 0) {
-    consequence += onTheWay == 1
-                       ? QStringLiteral(
-                             " 1 change is still on the way, such as a photo being added to the "
-                             "sheet; Save waits for it.")
-                       : QStringLiteral(
-                             " %1 changes are still on the way, such as photos being added to the "
-                             "sheet; Save waits for them.")
-                             .arg(onTheWay);
-  }
-  switch (askSaveChanges(dialogs_, documentTitle(), consequence)) {
+  const UnsavedChangesText consequence(*this);
+  switch (askSaveChanges(dialogs_, documentTitle(), consequence.text(), &consequence)) {
     case SaveChangesAnswer::save:
       if (!waitForDocumentWork()) return std::nullopt;
       // What lands while the write runs is in no file yet: written too before the caller
@@ -475,10 +485,8 @@ class DocumentWorkWait final : public DialogWait {
     const int count = state_.documentWorkUnderWay();
     const QString changes =
         count == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(count);
-    return QStringLiteral(
-               "%1 still on the way, such as photos being added to the sheet. Cancel goes back "
-               "to the layout without saving.")
-        .arg(changes);
+    return QStringLiteral("%1 still on the way: %2. Cancel goes back to the layout without saving.")
+        .arg(changes, workUnderWayText(state_.documentWorkUnderWayByKind()));
   }
   bool isDone() const override { return state_.documentWorkUnderWay() == 0; }
 

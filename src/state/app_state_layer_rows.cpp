@@ -35,7 +35,8 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
                                          Size reference, Uuid stickerID,
                                          std::optional<Uuid> keptSelectedLayerID,
                                          QPointer<UndoManager> undoManager) {
-  const DocumentWork::Hold work = state->holdDocumentWork();
+  const DocumentWork::Hold work =
+      state->holdStickerWork(DocumentWork::Kind::cutPathTraced, stickerID);
   std::optional<CutPath> merged;
   try {
     merged =

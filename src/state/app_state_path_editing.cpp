@@ -64,7 +64,8 @@ void clickEdit(AppState& state, const Uuid& stickerID, UndoManager* undoManager,
 
 QCoro::Task<void> runSingleOutlineRefresh(QPointer<AppState> state, Uuid stickerID, Uuid layerID,
                                           CutPath traced, Size size) {
-  const DocumentWork::Hold work = state->holdDocumentWork();
+  const DocumentWork::Hold work =
+      state->holdStickerWork(DocumentWork::Kind::cutPathTraced, stickerID);
   auto outline = co_await state->traceOutlineInBackground({traced}, size, kSingleOutlineFactor);
   if (!state || !outline || !state->mayChangeSticker(work, stickerID)) co_return;
   // Found again by ID: the library may have changed in every way while the trace ran.

@@ -1,6 +1,7 @@
 #include "state/document_texts.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace glimra {
 
@@ -19,12 +20,13 @@ void showDocumentError(Dialogs* dialogs, const QString& what, const std::excepti
 }
 
 SaveChangesAnswer askSaveChanges(Dialogs* dialogs, const QString& name,
-                                 const QString& informativeText) {
+                                 const QString& informativeText, const LiveText* followed) {
   if (dialogs == nullptr) return SaveChangesAnswer::cancel;
   Alert alert;
   alert.style = Alert::Style::warning;
   alert.message = QStringLiteral("Save changes to \u201c%1\u201d?").arg(name);
   alert.informativeText = informativeText;
+  alert.followedText = followed;
   alert.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
   switch (dialogs->runAlert(alert).button) {
     case 0:
@@ -34,6 +36,53 @@ SaveChangesAnswer askSaveChanges(Dialogs* dialogs, const QString& name,
     default:
       return SaveChangesAnswer::cancel;
   }
+}
+
+namespace {
+
+QString piecesText(DocumentWork::Kind kind, int count) {
+  const bool one = count == 1;
+  switch (kind) {
+    case DocumentWork::Kind::photoAdded:
+      return one ? QStringLiteral("a photo being added to the sheet")
+                 : QStringLiteral("%1 photos being added to the sheet").arg(count);
+    case DocumentWork::Kind::backgroundRemoved:
+      return one ? QStringLiteral("a background being removed")
+                 : QStringLiteral("%1 backgrounds being removed").arg(count);
+    case DocumentWork::Kind::backgroundFilled:
+      return one ? QStringLiteral("a background being filled")
+                 : QStringLiteral("%1 backgrounds being filled").arg(count);
+    case DocumentWork::Kind::cutPathTraced:
+      return one ? QStringLiteral("a cut path being traced")
+                 : QStringLiteral("%1 cut paths being traced").arg(count);
+  }
+  return {};
+}
+
+}  // namespace
+
+QString workUnderWayText(const std::map<DocumentWork::Kind, int>& underWay) {
+  QStringList pieces;
+  for (const auto& [kind, count] : underWay) {
+    if (count > 0) pieces.append(piecesText(kind, count));
+  }
+  if (pieces.size() < 2) return pieces.join(QString());
+  const QString last = pieces.takeLast();
+  return pieces.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString unsavedChangesText(const std::map<DocumentWork::Kind, int>& underWay) {
+  const QString lost = QStringLiteral("Your changes will be lost if you don't save them.");
+  int count = 0;
+  for (const auto& [kind, pieces] : underWay) count += pieces;
+  if (count == 0) return lost;
+  const QString what = workUnderWayText(underWay);
+  return count == 1
+             ? lost +
+                   QStringLiteral(" 1 change is still on the way: %1; Save waits for it.").arg(what)
+             : lost + QStringLiteral(" %1 changes are still on the way: %2; Save waits for them.")
+                          .arg(count)
+                          .arg(what);
 }
 
 }  // namespace glimra

@@ -2,11 +2,15 @@
 
 #include <QString>
 #include <exception>
+#include <map>
 #include <optional>
 
 #include "platform/dialogs.h"
+#include "state/document_work.h"
 
 namespace glimra {
+
+class LiveText;
 
 // The title a document is shown by: its file's name without the last extension, or
 // "Untitled" without a file.
@@ -18,9 +22,16 @@ void showDocumentError(Dialogs* dialogs, const QString& what, const std::excepti
 
 // The answers to "Save changes to “name”?".
 enum class SaveChangesAnswer { save, dontSave, cancel };
-// Asks it, `informativeText` saying what is lost. Without dialogs nobody can be asked: the
-// answer that loses nothing is Cancel.
+// Asks it, `informativeText` saying what is lost, and following `followed` while it is up when
+// that is given. Without dialogs nobody can be asked: the answer that loses nothing is Cancel.
 SaveChangesAnswer askSaveChanges(Dialogs* dialogs, const QString& name,
-                                 const QString& informativeText);
+                                 const QString& informativeText,
+                                 const LiveText* followed = nullptr);
+
+// What is under way for a document, by what it does: "2 photos being added to the sheet and a
+// background being removed"; empty when nothing is.
+QString workUnderWayText(const std::map<DocumentWork::Kind, int>& underWay);
+// What "Save changes?" says is lost, and what is still on its way that its Save waits for.
+QString unsavedChangesText(const std::map<DocumentWork::Kind, int>& underWay);
 
 }  // namespace glimra

@@ -3,7 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
+
+#include "platform/uuid.h"
 
 namespace glimra {
 
@@ -12,10 +16,17 @@ namespace glimra {
 // it began on. It is part of that document's change: "Save changes?" is asked while any is
 // under way, Save waits for it so that one write holds all of it, and once another document
 // has taken the open one's place it lands nowhere.
+//
+// Work on a sticker counts only while the sticker is on the document's sheet: an edit of a
+// library sticker that no placement shows changes the library alone, and starts counting the
+// moment the sticker is placed (and stops when its last placement goes).
 class DocumentWork : public QObject {
   Q_OBJECT
 
  public:
+  // What a piece of work does, as the question and its wait tell the user.
+  enum class Kind { photoAdded, backgroundRemoved, backgroundFilled, cutPathTraced };
+
   // The token of one piece of work, taken when it starts for the open document and asked when
   // it lands; movable, released when destroyed.
   class Hold {
@@ -44,40 +55,63 @@ class DocumentWork : public QObject {
 
    private:
     friend class DocumentWork;
-    Hold(DocumentWork& work, std::uint64_t generation);
+    Hold(DocumentWork& work, std::uint64_t piece, std::uint64_t generation);
     void release();
 
     QPointer<DocumentWork> work_;
+    std::uint64_t piece_ = 0;
     std::uint64_t generation_ = 0;
   };
 
-  using QObject::QObject;
+  // `isOnSheet` tells whether a placement on the open document's sheet shows a sticker.
+  explicit DocumentWork(std::function<bool(const Uuid&)> isOnSheet, QObject* parent = nullptr);
 
-  // A token for work starting now on the open document.
-  Hold hold() { return Hold(*this, generation_); }
+  // A token for work starting now that lands on the open document's sheet.
+  Hold hold(Kind kind = Kind::photoAdded) { return take(kind, std::nullopt); }
+  // A token for work starting now on a sticker, which lands on the document only while the
+  // sticker is on its sheet.
+  Hold hold(Kind kind, const Uuid& stickerID) { return take(kind, stickerID); }
   // The pieces under way for the open document.
   int underWay() const;
+  // The same, by what they do.
+  std::map<Kind, int> underWayByKind() const;
 
   // Another document takes the open one's place: what was begun for the one before lands
   // nowhere and is no longer counted.
   void documentReplaced();
+  // The open document's placements changed: work on a sticker that came onto the sheet counts
+  // from now on, work on one whose last placement went no longer does.
+  void sheetChanged();
   // Changes each time a document takes the open one's place.
   std::uint64_t generation() const { return generation_; }
-  // Counts every token taken, so that an answer can tell work begun after it.
+  // Counts every piece that began to count for the open document, so that an answer can tell
+  // work begun (or brought onto the sheet) after it.
   std::uint64_t tokensTaken() const { return tokensTaken_; }
   // Some work is landing on the open document (see Hold::Landing).
   bool isLanding() const { return landing_ > 0; }
 
  signals:
+  // What is under way for the open document may have changed.
   void changed();
 
  private:
-  void add(std::uint64_t generation, int count);
+  struct Piece {
+    std::uint64_t generation = 0;
+    Kind kind = Kind::photoAdded;
+    std::optional<Uuid> stickerID;
+    bool counts = false;
+  };
 
+  Hold take(Kind kind, std::optional<Uuid> stickerID);
+  bool landsOnSheet(const Piece& piece) const;
+  void release(std::uint64_t piece);
+
+  std::function<bool(const Uuid&)> isOnSheet_;
   std::uint64_t generation_ = 0;
   std::uint64_t tokensTaken_ = 0;
+  std::uint64_t lastPiece_ = 0;
   int landing_ = 0;
-  std::map<std::uint64_t, int> underWay_;
+  std::map<std::uint64_t, Piece> pieces_;
 };
 
 }  // namespace glimra

@@ -167,9 +167,9 @@ TEST_F(ClosePrompts, AnImportTakesNoFurtherFileOnceTheQuitSavesTheLibrary) {
 // The quit gives up the document only as it was answered: work on its way at the answer that
 // lands while the library is asked about was answered with it, but an edit or work begun after
 // the answer, or a change of a document never asked about, is asked about before the quit
-// goes on.
+// goes on. Work begun on a sticker no placement shows changes the library alone.
 TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
-  enum class Meanwhile { workLands, edit, workBegins };
+  enum class Meanwhile { workLands, edit, workBegins, libraryWorkBegins };
   struct Case {
     const char* name;
     bool modified;  // Trip has a change at the quit
@@ -183,6 +183,10 @@ TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
       {"an edit after the answer", true, Meanwhile::edit, {trip, mine, trip}},
       {"an edit of a document not asked about", false, Meanwhile::edit, {mine, trip}},
       {"work begun after the answer", true, Meanwhile::workBegins, {trip, mine, trip}},
+      {"work begun after the answer on a sticker on no sheet",
+       true,
+       Meanwhile::libraryWorkBegins,
+       {trip, mine}},
   };
   const QString tripFile = layout("Trip.glimra");
   for (const Case& c : cases) {
@@ -216,6 +220,9 @@ TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
         case Meanwhile::workBegins:
           begun = state->holdDocumentWork();
           break;
+        case Meanwhile::libraryWorkBegins:
+          begun = state->holdStickerWork(DocumentWork::Kind::backgroundRemoved, Uuid::random());
+          break;
       }
     };
     EXPECT_TRUE(delegate.terminateReply());
@@ -228,44 +235,54 @@ TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
   }
 }
 
-// An image edit still at work when the quit's question is answered "Don't Save" ends before
-// the library is saved: the image it wrote is listed in the library's file, never left in the
-// library's folder unlisted, and nothing is written once the quit has gone on.
+// An image edit still at work at the quit ends before the library is saved: the image it wrote
+// is listed in the library's file, never left in the library's folder unlisted, and nothing is
+// written once the quit has gone on. Of a sticker on the sheet it is the layout's change, whose
+// question is answered "Don't Save"; of one on no sheet it changes the library alone, and the
+// quit asks nothing.
 TEST_F(ClosePrompts, TheQuitWaitsForAnImageEditSoItsImageIsListed) {
   const QString tripFile = layout("Trip.glimra");
   for (const bool removal : {true, false}) {
-    SCOPED_TRACE(removal ? "Remove Background" : "Fill Background");
-    // Each case starts on a library nobody has saved yet.
-    QDir(LibraryManager::applicationFolder()).removeRecursively();
-    restart();
-    launch();
-    ASSERT_TRUE(state->openDocument(tripFile, &undo));
-    writeImage(input("art.png"), blobOnWhite(120, 100), "png");
-    finish(manager->importFiles({input("art.png")}, std::nullopt, *state));
-    const Sticker art = stickerNamed("art");
-    manager->startAutoSaveTimer();
+    for (const bool placed : {true, false}) {
+      SCOPED_TRACE(std::string(removal ? "Remove Background" : "Fill Background") +
+                   (placed ? " of a sticker on the sheet" : " of a sticker on no sheet"));
+      // Each case starts on a library nobody has saved yet.
+      QDir(LibraryManager::applicationFolder()).removeRecursively();
+      restart();
+      launch();
+      ASSERT_TRUE(state->openDocument(tripFile, &undo));
+      writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+      finish(manager->importFiles({input("art.png")}, std::nullopt, *state));
+      const Sticker art = stickerNamed("art");
+      if (placed) {
+        state->addSticker(art.id, Point{50, 50}, Size{30, 25}, &undo);
+        state->setDocumentModified(false);  // as saved: only the edit is left to ask about
+      }
+      manager->startAutoSaveTimer();
 
-    auto held = std::make_unique<HeldWorkers>(removal ? subjectPool() : waitedWorkPool());
-    const auto editing =
-        removal ? start(manager->removeBackground(art.id, nullptr))
-                : start(manager->fillBackground(art.id, Qt::yellow, std::nullopt, nullptr));
-    dialogs.alerts.clear();
-    dialogs.alertAnswers = {{dontSave}, {dontSave}, {dontSave}};
-    // The workers go on only once the quit is past its question.
-    QTimer::singleShot(0, [&] { held.reset(); });
+      auto held = std::make_unique<HeldWorkers>(removal ? subjectPool() : waitedWorkPool());
+      const auto editing =
+          removal ? start(manager->removeBackground(art.id, nullptr))
+                  : start(manager->fillBackground(art.id, Qt::yellow, std::nullopt, nullptr));
+      dialogs.alerts.clear();
+      dialogs.alertAnswers = {{dontSave}, {dontSave}, {dontSave}};
+      // The workers go on only once the quit is past its question.
+      QTimer::singleShot(0, [&] { held.reset(); });
 
-    EXPECT_TRUE(delegate.terminateReply());
-    ASSERT_EQ(dialogs.alerts.size(), 1u) << "the edit on its way is the layout's change";
-    EXPECT_TRUE(editing->finished) << "the quit waited for the edit";
-    const std::string edited = stickerNamed("art").fileURL.value_or("");
-    ASSERT_NE(edited, art.fileURL.value_or("")) << "the edit failed";
-    const QStringList images =
-        QDir(LibraryManager::applicationFolder()).entryList({"*.png"}, QDir::Files);
-    for (const QString& image : images) {
-      EXPECT_TRUE(fileBytes(LibraryManager::autoLibraryURL()).contains(image.toUtf8()))
-          << image.toStdString() << " is in the library's folder but not in its file";
+      EXPECT_TRUE(delegate.terminateReply());
+      EXPECT_EQ(dialogs.alerts.size(), placed ? 1u : 0u)
+          << "the edit on its way is the layout's change only for a sticker on its sheet";
+      EXPECT_TRUE(editing->finished) << "the quit waited for the edit";
+      const std::string edited = stickerNamed("art").fileURL.value_or("");
+      ASSERT_NE(edited, art.fileURL.value_or("")) << "the edit failed";
+      const QStringList images =
+          QDir(LibraryManager::applicationFolder()).entryList({"*.png"}, QDir::Files);
+      for (const QString& image : images) {
+        EXPECT_TRUE(fileBytes(LibraryManager::autoLibraryURL()).contains(image.toUtf8()))
+            << image.toStdString() << " is in the library's folder but not in its file";
+      }
+      EXPECT_TRUE(images.contains(QFileInfo(QString::fromStdString(edited)).fileName()));
     }
-    EXPECT_TRUE(images.contains(QFileInfo(QString::fromStdString(edited)).fileName()));
   }
 }
 

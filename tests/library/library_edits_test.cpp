@@ -1,6 +1,8 @@
 #include <QBuffer>
+#include <QSemaphore>
 #include <QTest>
 
+#include "geometry/auto_tracer.h"
 #include "library_manager_fixture.h"
 #include "platform/app_pools.h"
 #include "platform/undo_manager.h"
@@ -40,6 +42,50 @@ StickerCutLayer layer(StickerCutLayer::Kind kind, CutPath path) {
 }
 
 using EditsFixture = LibraryFixture;
+
+enum class Edit { removeBackground, fillBackground, retrace };
+
+// An edit of a library sticker started with its worker held at the moment the work would
+// begin, so that it is on its way until it is let land.
+class HeldEdit {
+ public:
+  HeldEdit(LibraryManager& manager, AppState& state, Edit edit, const Sticker& sticker) {
+    switch (edit) {
+      case Edit::removeBackground:
+        workers_ = std::make_unique<HeldWorkers>(subjectPool());
+        editing_ = start(manager.removeBackground(sticker.id, nullptr));
+        break;
+      case Edit::fillBackground:
+        workers_ = std::make_unique<HeldWorkers>(waitedWorkPool());
+        editing_ = start(manager.fillBackground(sticker.id, Qt::yellow, std::nullopt, nullptr));
+        break;
+      case Edit::retrace:
+        tracer_ = start(AutoTracer::shared().run([this] { tracerHeld_.acquire(); }));
+        editing_ =
+            start(manager.retraceCutPath(QString::fromStdString(*sticker.fileURL), sticker, state));
+        break;
+    }
+  }
+  ~HeldEdit() { land(); }
+  HeldEdit(const HeldEdit&) = delete;
+  HeldEdit& operator=(const HeldEdit&) = delete;
+
+  // Lets the edit go on and waits until it has ended.
+  void land() {
+    workers_.reset();
+    if (tracer_ && !std::exchange(tracerReleased_, true)) tracerHeld_.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editing_->finished; }, kEventWaitCapMs));
+  }
+
+ private:
+  std::unique_ptr<HeldWorkers> workers_;
+  QSemaphore tracerHeld_;
+  bool tracerReleased_ = false;
+  std::shared_ptr<Outcome<void>> tracer_;
+  std::shared_ptr<Outcome<void>> editing_;
+};
+
+const QString kChangesLost = QStringLiteral("Your changes will be lost if you don't save them.");
 
 TEST_F(EditsFixture, RenamesTrimUndoAndRedo) {
   state->setLibrary({group("Pets", {sticker("cat")})});
@@ -243,6 +289,101 @@ TEST_F(EditsFixture, AFillLandsOnlyOnTheImageItWasMadeOf) {
   EXPECT_EQ(state->library()[0].stickers[0].fileURL, other.toStdString());
   EXPECT_EQ(QDir(LibraryManager::applicationFolder()).entryList(QDir::Files), before);
   EXPECT_EQ(manager->activeScanCount(), 0);
+}
+
+// An edit of a library sticker is the layout's change only while a placement on the sheet shows
+// the sticker, decided as the sticker comes onto the sheet or leaves it: New asks "Save
+// changes?" about it then, naming the edit, and replaces an empty Untitled whose library alone
+// is being edited without a question.
+TEST_F(EditsFixture, AnEditIsTheLayoutsChangeOnlyForAStickerOnItsSheet) {
+  enum class Sheet { never, before, placedMeanwhile, removedMeanwhile };
+  struct Case {
+    const char* name;
+    Sheet sheet;
+    bool asks;
+    bool named;  // the question tells of the edit
+  };
+  const Case cases[] = {
+      {"on no sheet", Sheet::never, false, false},
+      {"on the sheet", Sheet::before, true, true},
+      {"placed while the edit runs", Sheet::placedMeanwhile, true, true},
+      {"taken off the sheet while the edit runs", Sheet::removedMeanwhile, true, false},
+  };
+  const std::pair<Edit, QString> edits[] = {
+      {Edit::removeBackground, "a background being removed"},
+      {Edit::fillBackground, "a background being filled"},
+      {Edit::retrace, "a cut path being traced"},
+  };
+  for (const auto& [edit, named] : edits) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(named.toStdString() + ", " + c.name);
+      restart();
+      Sticker art = sticker("art");
+      art.fileURL = writeImage(input("art.png"), blobOnWhite(120, 100), "png").toStdString();
+      state->setLibrary({group("G", {art})});
+      if (c.sheet == Sheet::before || c.sheet == Sheet::removedMeanwhile)
+        state->setPlacements({placementOf(art.id)});
+      state->setDocumentModified(false);
+      std::optional<HeldEdit> held(std::in_place, *manager, *state, edit, art);
+      if (c.sheet == Sheet::placedMeanwhile) state->setPlacements({placementOf(art.id)});
+      if (c.sheet == Sheet::removedMeanwhile) state->setPlacements({});
+      dialogs.alerts.clear();
+      dialogs.alertAnswers = {{2}};  // Cancel
+      const Uuid document = state->documentID;
+
+      state->newDocument(nullptr);
+      if (!c.asks) {
+        EXPECT_TRUE(dialogs.alerts.empty());
+        EXPECT_NE(state->documentID, document) << "New went on";
+      } else {
+        ASSERT_EQ(dialogs.alerts.size(), 1u);
+        EXPECT_EQ(dialogs.alerts[0].message,
+                  QString::fromUtf8("Save changes to \u201cUntitled\u201d?"));
+        EXPECT_EQ(dialogs.alerts[0].informativeText.toStdString(),
+                  (c.named ? kChangesLost + " 1 change is still on the way: " + named +
+                                 "; Save waits for it."
+                           : kChangesLost)
+                      .toStdString());
+        EXPECT_EQ(state->documentID, document);
+      }
+      held.reset();
+    }
+  }
+}
+
+// "Save changes?" follows the edits on their way while it is up rather than the count it was
+// asked with: an edit that lands leaves its text, and once none is on its way the question says
+// no more about them. It still stands then, for the changes they made.
+TEST_F(EditsFixture, SaveChangesFollowsTheEditsOnTheirWayAsTheyLand) {
+  Sticker art = sticker("art");
+  art.fileURL = writeImage(input("art.png"), blobOnWhite(120, 100), "png").toStdString();
+  Sticker logo = sticker("logo");
+  logo.fileURL = writeImage(input("logo.png"), blobOnWhite(80, 60), "png").toStdString();
+  state->setLibrary({group("G", {art, logo})});
+  state->setPlacements({placementOf(art.id), placementOf(logo.id)});
+  state->setDocumentModified(false);
+  HeldEdit removing(*manager, *state, Edit::removeBackground, art);
+  HeldEdit filling(*manager, *state, Edit::fillBackground, logo);
+  std::vector<std::string> said;
+  dialogs.alertAnswers = {{2}};  // Cancel
+  dialogs.duringAlert = [&] {
+    said.push_back(dialogs.alerts[0].informativeText.toStdString());
+    filling.land();
+    said.push_back(dialogs.alerts[0].informativeText.toStdString());
+    removing.land();
+    said.push_back(dialogs.alerts[0].informativeText.toStdString());
+  };
+  state->newDocument(nullptr);
+  dialogs.duringAlert = nullptr;
+  const std::string lost = kChangesLost.toStdString();
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      lost + " 2 changes are still on the way: a background being removed and a "
+                             "background being filled; Save waits for them.",
+                      lost + " 1 change is still on the way: a background being removed; Save "
+                             "waits for it.",
+                      lost}));
+  EXPECT_TRUE(state->documentModified()) << "what landed is the layout's change";
+  EXPECT_EQ(state->placements().size(), 2u) << "the question was cancelled";
 }
 
 // The edited copy's file name is internal; the image's row goes on naming the user's image.

@@ -9,6 +9,7 @@
 
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
+#include "platform/live_text.h"
 #include "support/event_wait.h"
 
 namespace glimra::testing {
@@ -35,10 +36,20 @@ class FakeDialogs final : public Dialogs {
   std::function<void()> duringSavePanel;
   std::function<void()> duringWait;
 
+  // An alert's informativeText is what it says now: one that follows a text changes with it
+  // while it is up.
   AlertAnswer runAlert(const Alert& alert) override {
+    const std::size_t shown = alerts.size();
     alerts.push_back(alert);
+    QMetaObject::Connection following;
+    if (alert.followedText != nullptr) {
+      following = QObject::connect(alert.followedText, &LiveText::changed, [this, shown, &alert] {
+        alerts[shown].informativeText = alert.followedText->text();
+      });
+    }
     // A copy runs, so that a hook may clear itself.
     if (const auto hook = duringAlert) hook();
+    QObject::disconnect(following);
     return next(alertAnswers, "alert");
   }
   QStringList chooseFilesToOpen(const OpenPanel& panel) override {

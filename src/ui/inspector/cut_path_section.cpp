@@ -447,7 +447,8 @@ void CutPathSection::startUnion() {
      QPointer<UndoManager> undoManager) -> QCoro::Task<void> {
     const QPointer<AppState> guard(&state);
     const Uuid stickerID = sticker.id;
-    const DocumentWork::Hold work = state.holdDocumentWork();
+    const DocumentWork::Hold work =
+        state.holdStickerWork(DocumentWork::Kind::cutPathTraced, stickerID);
     auto outline = co_await traceUnion(state, std::move(sticker), std::move(placement));
     if (self) {
       self->unionInProgress_ = false;

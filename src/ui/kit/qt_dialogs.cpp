@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include "platform/dialog_wait.h"
+#include "platform/live_text.h"
 #include "ui/kit/menu_text.h"
 
 namespace glimra {
@@ -133,6 +134,11 @@ AlertAnswer QtDialogs::runAlert(const Alert& alert) {
   QMessageBox box(iconFor(alert.style), QString(), QString(), QMessageBox::NoButton, parent_);
   box.setText(breakableLongWords(alert.message, box.fontMetrics()));
   box.setInformativeText(breakableLongWords(alert.informativeText, box.fontMetrics()));
+  if (alert.followedText != nullptr) {
+    QObject::connect(alert.followedText, &LiveText::changed, &box, [&box, &alert] {
+      box.setInformativeText(breakableLongWords(alert.followedText->text(), box.fontMetrics()));
+    });
+  }
   std::vector<QAbstractButton*> buttons;
   // Return and Escape reach the first and the last button; an Alt key reaches each, the one
   // between them too ("Don't Save").
