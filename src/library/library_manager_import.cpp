@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 #include <algorithm>
 
 #include "library/import_lanes.h"
@@ -12,9 +13,12 @@
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "platform/app_pools.h"
+#include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
 #include "platform/line_logger.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
 
@@ -338,15 +342,62 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   if (self) tellChangedWhileRead(changing);
 }
 
-void LibraryManager::endImports() {
+namespace {
+
+// What the quit waits for in the library: the imports it lists and the image edits that write a
+// new image. Each ends on an event of the main thread; the box looks again every tenth of a
+// second.
+class LibraryWorkWait final : public DialogWait {
+ public:
+  LibraryWorkWait(const ImportProgress& imports, const CountedWork& edits)
+      : imports_(imports), edits_(edits) {
+    connect(&look_, &QTimer::timeout, this, &DialogWait::changed);
+    look_.start(100);
+  }
+
+  QString message() const override {
+    return QStringLiteral("Glimra quits once the work under way in the library is done.");
+  }
+  QString informativeText() const override {
+    QStringList underWay;
+    if (imports_.isRunning()) {
+      const qsizetype left = std::max<qsizetype>(
+          1, imports_.total() - imports_.done() - imports_.failed());
+      underWay << (left == 1 ? QStringLiteral("1 file is still being added")
+                             : QStringLiteral("%1 files are still being added").arg(left));
+    }
+    if (const int edits = edits_.underWay(); edits > 0) {
+      underWay << (edits == 1 ? QStringLiteral("1 image is still being edited")
+                              : QStringLiteral("%1 images are still being edited").arg(edits));
+    }
+    return underWay.join(QStringLiteral("; ")) +
+           QStringLiteral(". Cancel goes back to Glimra without quitting.");
+  }
+  bool isDone() const override { return !imports_.isRunning() && edits_.underWay() == 0; }
+
+ private:
+  const ImportProgress& imports_;
+  const CountedWork& edits_;
+  QTimer look_;
+};
+
+}  // namespace
+
+bool LibraryManager::endImports() {
   importProgress_.cancel();
+  // A photo or package dropped on the sheet is the document's: a Save waited for it, and a
+  // "Don't Save" (or another document) gave it up. It is not waited for, nor what it may read
+  // for ever (a share or a phone that stopped answering).
   droppedImports_.stop();
-  const auto underWay = [this] { return isImporting() || imageEdits_.underWay() > 0; };
-  if (!underWay()) return;
+  LibraryWorkWait wait(importProgress_, imageEdits_);
+  if (wait.isDone()) return true;
+  Dialogs* const dialogs = state_ ? state_->dialogs() : nullptr;
+  if (dialogs != nullptr) return dialogs->waitFor(wait);
+  // Without dialogs (nothing installed them yet) there is nobody to show a wait to.
   const QPointer<LibraryManager> self(this);
   const DelayedBusyCursor busy;
-  // Each import and edit ends on an event of the main thread, so the loop sees it end.
-  while (self && underWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (self && !wait.isDone()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return true;
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
@@ -354,6 +405,12 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const CountedWork::Ticket counted = droppedImports_.begin();
+  // Told, not passed over as a file that is not an image: the user dropped it for a photo.
+  if (const std::optional<QString> refused =
+          co_await runInBackground(importPool(), [path] { return refusalOf(path); })) {
+    if (self && guard && !counted.stopped()) showError(*refused);
+    co_return std::nullopt;
+  }
   std::optional<Sticker> made;
   // The library's own sticker for the same file, when it already holds one.
   std::optional<Sticker> known;

@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/auto_tracer.h"
 #include "library/library_manager.h"
@@ -135,8 +136,23 @@ bool LibraryManager::newLayersPerfCut() const {
   return defaultPerfCut(state_);
 }
 
+std::optional<QString> LibraryManager::refusalOf(const QString& path) {
+  try {
+    openRegularFile(path, std::numeric_limits<qint64>::max());
+  } catch (const FileError& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return std::nullopt;
+}
+
 std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {
   const QFileInfo source(path);
+  // A FIFO or a device named like a photo would hold the lane until something wrote to it,
+  // and with it the quit.
+  if (const auto refused = refusalOf(path)) {
+    logLine("[Library] " + refused->toStdString());
+    return std::nullopt;
+  }
   // A raster file no reader understands would become a sticker that prints nothing.
   if (!isSVG(path) && !looksDecodable(path)) return std::nullopt;
   const auto stored = importImageFile(path);
