@@ -360,12 +360,8 @@ class LibraryWorkWait final : public DialogWait {
   }
   QString informativeText() const override {
     QStringList underWay;
-    if (imports_.isRunning()) {
-      const qsizetype left = std::max<qsizetype>(
-          1, imports_.total() - imports_.done() - imports_.failed());
-      underWay << (left == 1 ? QStringLiteral("1 file is still being added")
-                             : QStringLiteral("%1 files are still being added").arg(left));
-    }
+    // The import takes no further file; the ones it is reading end it.
+    if (imports_.isRunning()) underWay << QStringLiteral("An import is stopping");
     if (const int edits = edits_.underWay(); edits > 0) {
       underWay << (edits == 1 ? QStringLiteral("1 image is still being edited")
                               : QStringLiteral("%1 images are still being edited").arg(edits));

@@ -81,13 +81,15 @@ QThreadPool& bulkWorkPool() {
 
 QThreadPool& importPool() {
   static QThreadPool pool;
-  [[maybe_unused]] static const bool made = madeAs(pool, "Import", QThread::idealThreadCount(), AtTheEnd::leftBehind);
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Import", QThread::idealThreadCount(), AtTheEnd::leftBehind);
   return pool;
 }
 
 QThreadPool& backgroundPool() {
   static QThreadPool pool;
-  [[maybe_unused]] static const bool made = madeAs(pool, "Background work", 1, AtTheEnd::leftBehind);
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Background work", 1, AtTheEnd::leftBehind);
   return pool;
 }
 

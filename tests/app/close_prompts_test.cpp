@@ -271,8 +271,9 @@ TEST_F(ClosePrompts, TheQuitWaitsForAnImageEditSoItsImageIsListed) {
   }
 }
 
-// The quit waits for the library's import in the wait box, whose Cancel keeps Glimra running and
-// files handed over meanwhile opening again; asked again, it goes on once the import is done.
+// The quit stops the library's import and waits for the file it reads in the wait box, whose
+// Cancel keeps Glimra running and files handed over meanwhile opening again; asked again, it
+// goes on once the import has stopped.
 TEST_F(ClosePrompts, TheQuitWaitsForAnImportInTheOpenWithACancel) {
   restart();
   launch();
@@ -289,7 +290,7 @@ TEST_F(ClosePrompts, TheQuitWaitsForAnImportInTheOpenWithACancel) {
   EXPECT_EQ(dialogs.waits[0].first.toStdString(),
             "Glimra quits once the work under way in the library is done.");
   EXPECT_EQ(dialogs.waits[0].second.toStdString(),
-            "1 file is still being added. Cancel goes back to Glimra without quitting.");
+            "An import is stopping. Cancel goes back to Glimra without quitting.");
   EXPECT_TRUE(askedWhileWaiting) << "a hand-over then waits for the outcome";
   EXPECT_TRUE(cancelled.count() == 1 || cancelled.wait(kEventWaitCapMs));
   EXPECT_TRUE(delegate.takesHandedFiles());
@@ -298,7 +299,7 @@ TEST_F(ClosePrompts, TheQuitWaitsForAnImportInTheOpenWithACancel) {
   dialogs.duringWait = [&] { held.reset(); };
   EXPECT_TRUE(delegate.terminateReply());
   EXPECT_TRUE(importing->finished);
-  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"dog"}));
+  EXPECT_TRUE(state->library().empty()) << "the import the quit stopped keeps nothing";
 }
 
 // A photo dropped on the sheet is the layout's change: once the layout is given up, by the
