@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 #include "library/import_lanes.h"
 #include "library/known_stickers.h"
@@ -197,6 +198,8 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   const QPointer<AppState> guard(&state);
   // Told once the import is over: an alert before then would hold the rest of it up.
   QStringList changing;
+  // In the order of the files, whichever lane found them.
+  std::map<qsizetype, QString> refusals;
   if (!stickerPackages.isEmpty()) {
     // Read on the worker, where a package still being written is waited for.
     const std::vector<PackagedSticker> packages = co_await loader_.run([stickerPackages] {
@@ -272,6 +275,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   std::vector<FileState> steps(files.size());
   // Told once the import is over: an alert before then would hold the rest of it up.
   QStringList changing;
+  // In the order of the files, whichever lane found them.
+  std::map<qsizetype, QString> refusals;
 
   const auto applyTrace = [&](FileState& file) {
     if (self) applyTracedPath(*file.traced, QString::fromStdString(*file.sticker->fileURL));
@@ -324,22 +329,32 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
     }
   };
   QCoro::Task<void> packagesRead = readPackages();
-  ImportLanes lanes(images, newLayersPerfCut(),
-                    ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
-                                            FileState& file = steps[fileOfImage[image]];
-                                            file.sticker = std::move(sticker);
-                                            file.step = Step::stored;
-                                            joinWhatIsReady();
-                                          },
-                                          [&](qsizetype image, CutPath path) {
-                                            FileState& file = steps[fileOfImage[image]];
-                                            file.traced = std::move(path);
-                                            if (file.step == Step::tracing) applyTrace(file);
-                                          },
-                                          [&] { return !self || !guard || share.cancelled(); }});
+  ImportLanes lanes(
+      images, newLayersPerfCut(),
+      ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
+                              FileState& file = steps[fileOfImage[image]];
+                              file.sticker = std::move(sticker);
+                              file.step = Step::stored;
+                              joinWhatIsReady();
+                            },
+                            [&](qsizetype image, CutPath path) {
+                              FileState& file = steps[fileOfImage[image]];
+                              file.traced = std::move(path);
+                              if (file.step == Step::tracing) applyTrace(file);
+                            },
+                            [&] { return !self || !guard || share.cancelled(); },
+                            [&](qsizetype image, const QString& why) { refusals[image] = why; }});
   co_await lanes.run();
   co_await std::move(packagesRead);
-  if (self) tellChangedWhileRead(changing);
+  if (!self) co_return;
+  tellChangedWhileRead(changing);
+  // Said once the import is over, as an alert before then would hold the rest of it up: the
+  // user chose these as photos, and one refused would otherwise just be missing.
+  if (!refusals.empty()) {
+    QStringList lines;
+    for (const auto& [image, why] : refusals) lines << why;
+    showError(lines.join(u'\n'));
+  }
 }
 
 namespace {
@@ -401,15 +416,10 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const CountedWork::Ticket counted = droppedImports_.begin();
-  // Told, not passed over as a file that is not an image: the user dropped it for a photo.
-  if (const std::optional<QString> refused =
-          co_await runInBackground(importPool(), [path] { return refusalOf(path); })) {
-    if (self && guard && !counted.stopped()) showError(*refused);
-    co_return std::nullopt;
-  }
   std::optional<Sticker> made;
   // The library's own sticker for the same file, when it already holds one.
   std::optional<Sticker> known;
+  std::optional<QString> refusal;
   // The file is stored and traced on the workers like any import, so a large photo dropped
   // on the sheet never holds up the window; only the library changes happen here.
   ImportLanes lanes(
@@ -432,8 +442,11 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
             if (!self || known) return;
             applyTracedPath(traced, QString::fromStdString(*made->fileURL));
           },
-          [&] { return !self || !guard || counted.stopped(); }});
+          [&] { return !self || !guard || counted.stopped(); },
+          [&](qsizetype, const QString& why) { refusal = why; }});
   co_await lanes.run();
+  // Told, not passed over as a file of another kind: the user dropped it for a photo.
+  if (refusal && self && guard && !counted.stopped()) showError(*refusal);
   if (known || !made) co_return known;
   if (!self || !guard) co_return made;
   setIsDirty(true);

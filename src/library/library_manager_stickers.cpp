@@ -140,19 +140,15 @@ std::optional<QString> LibraryManager::refusalOf(const QString& path) {
   try {
     openRegularFile(path, std::numeric_limits<qint64>::max());
   } catch (const FileError& error) {
-    return QString::fromUtf8(error.what());
+    // A file that is gone or may not be read fails as it always did, among those not imported.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) return QString::fromUtf8(error.what());
   }
   return std::nullopt;
 }
 
 std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {
   const QFileInfo source(path);
-  // A FIFO or a device named like a photo would hold the lane until something wrote to it,
-  // and with it the quit.
-  if (const auto refused = refusalOf(path)) {
-    logLine("[Library] " + refused->toStdString());
-    return std::nullopt;
-  }
   // A raster file no reader understands would become a sticker that prints nothing.
   if (!isSVG(path) && !looksDecodable(path)) return std::nullopt;
   const auto stored = importImageFile(path);
