@@ -288,10 +288,10 @@ void AppDelegate::tellUnsavedLibrary() {
 bool AppDelegate::answerQuit() {
   // A quit asked while another is answered is that one's, which says how it ended.
   if (answeringQuit_) return false;
-  if (terminateReply()) {
-    quitting_ = true;
-    return true;
-  }
+  // Files handed over while it asks wait for its answer, even after an earlier one went on.
+  quitting_ = false;
+  quitting_ = terminateReply();
+  if (quitting_) return true;
   // On the next turn, once the question's window has gone: what was handed over meanwhile
   // then opens as any hand-over does.
   if (!ending_) QMetaObject::invokeMethod(this, &AppDelegate::quitCancelled, Qt::QueuedConnection);
