@@ -11,6 +11,9 @@
 //                                B", the ending's own steps, the time until every object and pool
 //                                is gone, and whether the placed layout was kept in a file
 //   glimra_ending_probe quit     the quit as soon as the library shows: prints "exit_ms N"
+//   ... signal selected, quit selected
+//                                the same with a photo of the library selected just before, so
+//                                that the subject network is being read as the process ends
 //
 // The data and settings go where the environment's XDG folders say.
 #include <QApplication>
@@ -29,6 +32,7 @@
 #include "library/library_manager.h"
 #include "model/sticker_packages_folder.h"
 #include "platform/app_paths.h"
+#include "platform/app_pools.h"
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
 #include "platform/user_defaults.h"
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
   std::optional<qint64> keepMs;
   bool kept = false;
   const QString scenario = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const bool photoSelected = argc >= 3 && QString::fromLocal8Bit(argv[2]) == "selected";
   {
     QApplication application(argc, argv);
     if (scenario != "prepare" && scenario != "signal" && scenario != "quit") {
@@ -124,6 +129,13 @@ int main(int argc, char** argv) {
     auto delegate = std::make_unique<glimra::AppDelegate>(dialogs);
     delegate->appState = state.get();
     delegate->libraryManager = manager.get();
+    if (photoSelected) {
+      std::optional<glimra::Uuid> first;
+      state->library().forEachSticker([&](const glimra::Sticker& sticker) {
+        if (!first) first = sticker.id;
+      });
+      state->setSelectedLibraryStickerID(first);
+    }
     if (scenario == "signal") {
       std::optional<glimra::Uuid> last;
       state->library().forEachSticker([&](const glimra::Sticker& sticker) { last = sticker.id; });
@@ -148,5 +160,6 @@ int main(int argc, char** argv) {
   } else {
     std::printf("exit_ms %lld\n", static_cast<long long>(exitMs));
   }
-  return 0;
+  // As the application ends: what only reads is left behind.
+  return glimra::endLeavingUnwaitedWork(0);
 }

@@ -149,7 +149,7 @@ bool AppDelegate::confirmLibraryClose(LibraryManager& library) {
 }
 
 bool AppDelegate::windowShouldClose() {
-  if (!terminateReply()) return false;
+  if (!answerQuit()) return false;
   closeSettingsWindows();
   // The answers just given left nothing to ask, so the quit that follows goes straight through.
   QTimer::singleShot(0, this, &AppDelegate::requestQuit);
@@ -171,8 +171,8 @@ bool AppDelegate::terminateReply() {
       givenUp = std::move(*answered);
     }
     // No import goes on once the window has gone: what is imported by now is in the library
-    // the quit saves, and nothing is copied after it.
-    if (libraryManager) libraryManager->endImports();
+    // the quit saves, and nothing is copied after it. Waited for in the open, with a Cancel.
+    if (libraryManager && !libraryManager->endImports()) return false;
     if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
         !confirmLibraryClose(*libraryManager)) {
       return false;
@@ -285,8 +285,21 @@ void AppDelegate::tellUnsavedLibrary() {
   dialogs_.runAlert(alert);
 }
 
+bool AppDelegate::answerQuit() {
+  // A quit asked while another is answered is that one's, which says how it ended.
+  if (answeringQuit_) return false;
+  // Files handed over while it asks wait for its answer, even after an earlier one went on.
+  quitting_ = false;
+  quitting_ = terminateReply();
+  if (quitting_) return true;
+  // On the next turn, once the question's window has gone: what was handed over meanwhile
+  // then opens as any hand-over does.
+  if (!ending_) QMetaObject::invokeMethod(this, &AppDelegate::quitCancelled, Qt::QueuedConnection);
+  return false;
+}
+
 void AppDelegate::requestQuit() {
-  if (!terminateReply()) return;
+  if (!answerQuit()) return;
   closeSettingsWindows();
   QCoreApplication::quit();
 }

@@ -80,9 +80,12 @@ class AppDelegate : public QObject {
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.
   void endOnRequest(TerminationSignals& termination);
-  // Whether files handed over by another launch now would still open: not while the quit asks
-  // its questions and saves on its way out, nor once the process is ending.
-  bool takesHandedFiles() const { return !answeringQuit_ && !ending_; }
+  // Whether files handed over by another launch now would still open: not once a quit has been
+  // answered and goes on, nor once the process is ending.
+  bool takesHandedFiles() const { return !quitting_ && !ending_; }
+  // The quit asks its questions, or does what they asked for (a save, the imports' end): files
+  // handed over meanwhile wait for the outcome, `quitCancelled` or the end.
+  bool asksWhetherToQuit() const { return answeringQuit_; }
   // At start: the layout the last run kept, opened as an unsaved document, and what the last
   // run could not save when it was told to end.
   QCoro::Task<void> reopenRecoveredLayout();
@@ -96,7 +99,14 @@ class AppDelegate : public QObject {
   static bool isSettingsWindow(const QWidget& window, const QWidget* mainWindow);
   void closeSettingsWindows();
 
+ signals:
+  // A quit was cancelled (a question, a failed save or a wait), and the application goes on.
+  void quitCancelled();
+
  private:
+  // The quit's questions, and what follows from the answer: the quit goes on, or
+  // `quitCancelled` on the next turn.
+  bool answerQuit();
   void openURLsAfterAnswer();
   // The state and the library are there and the library has loaded.
   bool isReadyToOpen() const;
@@ -127,6 +137,8 @@ class AppDelegate : public QObject {
   // The quit's questions are up or what they asked for is being done (a save, the imports'
   // end), the event loop running meanwhile.
   bool answeringQuit_ = false;
+  // The quit was answered and goes on.
+  bool quitting_ = false;
   // Told to end without questions.
   bool ending_ = false;
 };

@@ -10,10 +10,12 @@
 #include "app/glimra_app.h"
 #include "app/single_instance.h"
 #include "platform/allocator_tuning.h"
+#include "platform/app_pools.h"
 #include "platform/desktop_color_scheme.h"
 #include "platform/termination_signals.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/kit/desktop_appearance.h"
+#include "ui/kit/qt_dialogs.h"
 #include "ui/kit/qt_settings_place.h"
 #include "ui/mainwindow/main_window_view.h"
 
@@ -61,10 +63,18 @@ class FirstPaintExit : public QObject {
   bool done_ = false;
 };
 
-}  // namespace
+// A launch that gives up on the running instance says so where the user sees it: it was
+// started from a file manager or a menu, where nobody reads the error stream.
+int giveUp(const QString& message, const QString& informativeText) {
+  std::fprintf(stderr, "%s %s\n", qPrintable(message), qPrintable(informativeText));
+  glimra::Alert alert;
+  alert.message = message;
+  alert.informativeText = informativeText;
+  glimra::QtDialogs().runAlert(alert);
+  return 1;
+}
 
-int main(int argc, char** argv) {
-  glimra::tuneAllocatorForImageWork();
+int runApplication(int argc, char** argv) {
   QElapsedTimer started;
   started.start();
   QApplication application(argc, argv);
@@ -82,24 +92,21 @@ int main(int argc, char** argv) {
     case glimra::SingleInstance::HandOver::refused:
       // A second instance would write the same library as the first: this launch gives up
       // instead, and says so.
-      std::fprintf(stderr,
-                   "Glimra is running but did not answer in time; if the files do not open, "
-                   "open them from its window.\n");
-      return 1;
+      return giveUp(QStringLiteral("Glimra is running but did not answer in time."),
+                    QStringLiteral("If the files do not open, open them from its window."));
     case glimra::SingleInstance::HandOver::stillEnding:
-      std::fprintf(stderr,
-                   "Glimra is still ending and did not close in time; open Glimra again once "
-                   "it has.\n");
-      return 1;
+      return giveUp(QStringLiteral("Glimra is still ending and did not close in time."),
+                    QStringLiteral("Open Glimra again once it has."));
     case glimra::SingleInstance::HandOver::noInstance:
       break;
   }
   instance.listen();
   // Ended by the session or a terminal, the application keeps an unsaved layout for the next
-  // start and saves the library, asking nothing, rather than losing what changed. Made before
-  // the application and gone after it: the deadline of an ending also holds while the
-  // application's objects wait for their work on the way out.
+  // start and saves the library, asking nothing, rather than losing what changed. The deadline
+  // of an ending also holds while the application's objects wait for their work on the way out,
+  // and after.
   glimra::TerminationSignals termination;
+  termination.holdDeadlineUntilTheProcessEnds();
   // Before anything else that runs on the way out, which may wait for the library's save.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance,
                    &glimra::SingleInstance::stopTakingFiles);
@@ -123,12 +130,23 @@ int main(int argc, char** argv) {
   }
   app.delegate().endOnRequest(termination);
   // Files handed over once the application has begun to end are given back to their launch,
-  // which starts on its own once this process is gone, rather than taken and dropped.
+  // which starts on its own once this process is gone, rather than taken and dropped; those
+  // handed over while the quit asks wait for its answer.
   instance.takesFilesNow = [&app] { return app.delegate().takesHandedFiles(); };
+  instance.holdsFilesNow = [&app] { return app.delegate().asksWhetherToQuit(); };
+  QObject::connect(&app.delegate(), &glimra::AppDelegate::quitCancelled, &instance,
+                   &glimra::SingleInstance::handOnHeldFiles);
   // Building the window took long enough for the desktop to answer; a slow portal is waited
   // for a moment, not more.
   colorScheme.awaitFirstAnswer(std::chrono::milliseconds(250));
   app.show();
   app.openFiles(files);
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  glimra::tuneAllocatorForImageWork();
+  return glimra::endLeavingUnwaitedWork(runApplication(argc, argv));
 }

@@ -24,6 +24,8 @@ namespace {
 constexpr int kTimeoutMs = 2000;
 constexpr int kRetryMs = 100;
 const QByteArray kReceived("\x06");
+// The files wait for an answer to a question: the launch waits with them, without a deadline.
+const QByteArray kHeld("\x16");
 constexpr qsizetype kLengthBytes = 4;
 const std::string kTag = "[Single instance] ";
 
@@ -101,12 +103,23 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& files,
     socket.flush();
     // The running instance answers once the message is whole, then hangs up; one that hangs
     // up without answering had no room for this launch and is asked again. One that stays
-    // silent is busy, and is not sent the files twice.
-    while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState) {
-      const qint64 left = patience.count() - waited.elapsed();
-      if (left <= 0 || !socket.waitForReadyRead(static_cast<int>(left))) break;
+    // silent is busy, and is not sent the files twice. One that holds the files waits for the
+    // user's answer, which has no deadline.
+    bool held = false;
+    QByteArray answer;
+    for (;;) {
+      while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState) {
+        const qint64 left = held ? -1 : patience.count() - waited.elapsed();
+        if (!held && left <= 0) break;
+        if (!socket.waitForReadyRead(static_cast<int>(left))) break;
+      }
+      answer = socket.read(1);
+      if (answer != kHeld) break;
+      held = true;
     }
-    if (socket.read(1) == kReceived) return HandOver::delivered;
+    if (answer == kReceived) return HandOver::delivered;
+    // Hung up on after the question: the instance ends, and is waited for from now.
+    if (held) waited.restart();
     if (socket.state() == QLocalSocket::ConnectedState || waited.elapsed() >= patience.count()) {
       return HandOver::refused;
     }
@@ -127,6 +140,18 @@ bool SingleInstance::listen() {
 void SingleInstance::stopTakingFiles() {
   takesFiles_ = false;
   if (server_) server_->close();
+  giveBackHeldFiles();
+}
+
+void SingleInstance::giveBackHeldFiles() {
+  if (!held_.empty()) logLine(kTag + "Gave back files handed over as Glimra ends");
+  for (const Held& held : std::exchange(held_, {})) {
+    if (held.socket) held.socket->abort();
+  }
+}
+
+void SingleInstance::handOnHeldFiles() {
+  for (Held& held : std::exchange(held_, {})) handOn(held.socket, held.files);
 }
 
 bool SingleInstance::takesFiles() const {
@@ -207,6 +232,12 @@ void SingleInstance::handOn(QLocalSocket* socket, const QStringList& files) {
     // The launch asks again, and starts on its own once this instance is gone.
     logLine(kTag + "Gave back files handed over as Glimra ends");
     if (socket) socket->abort();
+    return;
+  }
+  if (holdsFilesNow && holdsFilesNow()) {
+    // Files of a launch that has gone meanwhile open all the same, as if it had waited.
+    if (socket) socket->write(kHeld);
+    held_.push_back({socket, files});
     return;
   }
   if (socket) {

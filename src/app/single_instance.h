@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <vector>
+
+#include <QLocalSocket>
 
 class QLocalServer;
-class QLocalSocket;
 
 namespace glimra {
 
@@ -16,6 +19,8 @@ namespace glimra {
 // significant first, then the files' absolute paths, one per line, UTF-8; the running one
 // answers a whole message with one byte before it hangs up, as it hands the files on. A message
 // that does not arrive whole is dropped: a sender killed halfway never opens a shortened path.
+// While the running one asks whether to quit, it answers with another byte first and keeps the
+// connection until the answer: the launch waits for it however long the user takes.
 //
 // The running instance holds a lock beside its socket for as long as its process lives. An
 // instance that is ending stops listening but keeps the lock until it is gone, so that a launch
@@ -72,6 +77,12 @@ class SingleInstance : public QObject {
   // stopTakingFiles, but the instance goes on listening (the application is quitting and may
   // yet be told not to).
   std::function<bool()> takesFilesNow;
+  // Asked next: true keeps the files, and their launch waiting, until handOnHeldFiles (the
+  // question is answered and the application goes on) or stopTakingFiles (it ends, and the
+  // launch comes up once it is gone).
+  std::function<bool()> holdsFilesNow;
+  // The files held meanwhile are handed on, in arrival order.
+  void handOnHeldFiles();
 
   static QByteArray encode(const QStringList& files);
   static QStringList decode(const QByteArray& message);
@@ -93,6 +104,8 @@ class SingleInstance : public QObject {
   // Answers a whole message and hands its files on, or hangs up on it when they cannot be taken.
   void handOn(QLocalSocket* socket, const QStringList& files);
   bool takesFiles() const;
+  // Hangs up on the launches held, giving their files back.
+  void giveBackHeldFiles();
   // Takes the instance lock without waiting; true when held.
   bool takeLock();
 
@@ -103,6 +116,11 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int connections_ = 0;
   bool takesFiles_ = true;
+  struct Held {
+    QPointer<QLocalSocket> socket;
+    QStringList files;
+  };
+  std::vector<Held> held_;
 };
 
 }  // namespace glimra

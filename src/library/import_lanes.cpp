@@ -31,10 +31,15 @@ QCoro::Task<void> ImportLanes::run() {
 QCoro::Task<void> ImportLanes::lane() {
   while (next_ < files_.size() && !handlers_.stop()) {
     const qsizetype index = next_++;
-    auto sticker =
+    // What the file became, or why it was not read at all.
+    auto [sticker, refusal] =
         co_await runInBackground(importPool(), [file = files_[index], perfCut = perfCut_] {
-          return LibraryManager::makeSticker(file, perfCut);
+          std::pair<std::optional<Sticker>, std::optional<QString>> made;
+          made.second = LibraryManager::refusalOf(file);
+          if (!made.second) made.first = LibraryManager::makeSticker(file, perfCut);
+          return made;
         });
+    if (refusal && handlers_.refused) handlers_.refused(index, *refusal);
     const bool trace = sticker && needsTrace(*sticker);
     const QString stored = sticker ? QString::fromStdString(*sticker->fileURL) : QString();
     handlers_.stored(index, std::move(sticker));

@@ -25,6 +25,9 @@ class ImportLanes {
     std::function<void(qsizetype index, CutPath path)> traced;
     // Asked before each file is started: true starts no further file.
     std::function<bool()> stop;
+    // File `index` is not taken as an image, and why, said before anything reads it (a FIFO
+    // or a device named like a photo would hold its lane): `stored` then gives nothing.
+    std::function<void(qsizetype index, const QString& why)> refused = {};
   };
 
   ImportLanes(QStringList files, bool perfCut, Handlers handlers);

@@ -206,9 +206,10 @@ class LibraryManager : public QObject {
   bool isImporting() const { return importProgress_.isRunning() || droppedImports_.underWay() > 0; }
   // The quit's end of the imports: no further file is started, and those under way, with the
   // image edits (Remove Background, Fill Background) that write a new image, are waited for
-  // while the window paints, so that the library the quit saves lists every copy made and
-  // nothing is written once the window has gone. What was imported or edited stays.
-  void endImports();
+  // in the wait box while the window paints, so that the library the quit saves lists every
+  // copy made. What was imported or edited stays. False: the user cancelled the wait, and the
+  // quit with it. Photos dropped on the sheet are not waited for (see the definition).
+  bool endImports();
 
   static QStringList scanFolderForImages(const QString& folder);
   static std::vector<FolderGroup> scanFolderGroups(const QString& folder);
@@ -232,8 +233,12 @@ class LibraryManager : public QObject {
 
   // --- Stickers from image files -------------------------------------------------------------
   // A new sticker of an image file, its copy stored in the library's folder; nothing when
-  // the file cannot be read. Any thread: the perforation default is read beforehand.
+  // the file cannot be read. Any thread: the perforation default is read beforehand. A file
+  // refusalOf refuses is not given to it: it may block its read.
   static std::optional<Sticker> makeSticker(const QString& path, bool perfCut);
+  // Why the file at `path` is not taken as an image, before anything reads it: it is not a
+  // regular file (a FIFO, a device, a folder). Looking never blocks on one.
+  static std::optional<QString> refusalOf(const QString& path);
   static std::optional<StoredImage> importImageFile(const QString& path);
   static std::optional<std::string> fileSHA256Hex(const QString& path);
   static std::optional<QByteArray> downsampledImageData(const QString& path);

@@ -5,16 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 #include <algorithm>
+#include <map>
 
 #include "library/import_lanes.h"
 #include "library/known_stickers.h"
 #include "library/library_file_reader.h"
 #include "library/library_manager.h"
 #include "library/scan_count.h"
+#include "platform/app_pools.h"
+#include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
 #include "platform/line_logger.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
 
@@ -193,6 +198,8 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   const QPointer<AppState> guard(&state);
   // Told once the import is over: an alert before then would hold the rest of it up.
   QStringList changing;
+  // In the order of the files, whichever lane found them.
+  std::map<qsizetype, QString> refusals;
   if (!stickerPackages.isEmpty()) {
     // Read on the worker, where a package still being written is waited for.
     const std::vector<PackagedSticker> packages = co_await loader_.run([stickerPackages] {
@@ -268,6 +275,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   std::vector<FileState> steps(files.size());
   // Told once the import is over: an alert before then would hold the rest of it up.
   QStringList changing;
+  // In the order of the files, whichever lane found them.
+  std::map<qsizetype, QString> refusals;
 
   const auto applyTrace = [&](FileState& file) {
     if (self) applyTracedPath(*file.traced, QString::fromStdString(*file.sticker->fileURL));
@@ -320,33 +329,86 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
     }
   };
   QCoro::Task<void> packagesRead = readPackages();
-  ImportLanes lanes(images, newLayersPerfCut(),
-                    ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
-                                            FileState& file = steps[fileOfImage[image]];
-                                            file.sticker = std::move(sticker);
-                                            file.step = Step::stored;
-                                            joinWhatIsReady();
-                                          },
-                                          [&](qsizetype image, CutPath path) {
-                                            FileState& file = steps[fileOfImage[image]];
-                                            file.traced = std::move(path);
-                                            if (file.step == Step::tracing) applyTrace(file);
-                                          },
-                                          [&] { return !self || !guard || share.cancelled(); }});
+  ImportLanes lanes(
+      images, newLayersPerfCut(),
+      ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
+                              FileState& file = steps[fileOfImage[image]];
+                              file.sticker = std::move(sticker);
+                              file.step = Step::stored;
+                              joinWhatIsReady();
+                            },
+                            [&](qsizetype image, CutPath path) {
+                              FileState& file = steps[fileOfImage[image]];
+                              file.traced = std::move(path);
+                              if (file.step == Step::tracing) applyTrace(file);
+                            },
+                            [&] { return !self || !guard || share.cancelled(); },
+                            [&](qsizetype image, const QString& why) { refusals[image] = why; }});
   co_await lanes.run();
   co_await std::move(packagesRead);
-  if (self) tellChangedWhileRead(changing);
+  if (!self) co_return;
+  tellChangedWhileRead(changing);
+  // Said once the import is over, as an alert before then would hold the rest of it up: the
+  // user chose these as photos, and one refused would otherwise just be missing.
+  if (!refusals.empty()) {
+    QStringList lines;
+    for (const auto& [image, why] : refusals) lines << why;
+    showError(lines.join(u'\n'));
+  }
 }
 
-void LibraryManager::endImports() {
+namespace {
+
+// What the quit waits for in the library: the imports it lists and the image edits that write a
+// new image. Each ends on an event of the main thread; the box looks again every tenth of a
+// second.
+class LibraryWorkWait final : public DialogWait {
+ public:
+  LibraryWorkWait(const ImportProgress& imports, const CountedWork& edits)
+      : imports_(imports), edits_(edits) {
+    connect(&look_, &QTimer::timeout, this, &DialogWait::changed);
+    look_.start(100);
+  }
+
+  QString message() const override {
+    return QStringLiteral("Glimra quits once the work under way in the library is done.");
+  }
+  QString informativeText() const override {
+    QStringList underWay;
+    // The import takes no further file; the ones it is reading end it.
+    if (imports_.isRunning()) underWay << QStringLiteral("An import is stopping");
+    if (const int edits = edits_.underWay(); edits > 0) {
+      underWay << (edits == 1 ? QStringLiteral("1 image is still being edited")
+                              : QStringLiteral("%1 images are still being edited").arg(edits));
+    }
+    return underWay.join(QStringLiteral("; ")) +
+           QStringLiteral(". Cancel goes back to Glimra without quitting.");
+  }
+  bool isDone() const override { return !imports_.isRunning() && edits_.underWay() == 0; }
+
+ private:
+  const ImportProgress& imports_;
+  const CountedWork& edits_;
+  QTimer look_;
+};
+
+}  // namespace
+
+bool LibraryManager::endImports() {
   importProgress_.cancel();
+  // A photo or package dropped on the sheet is the document's: a Save waited for it, and a
+  // "Don't Save" (or another document) gave it up. It is not waited for, nor what it may read
+  // for ever (a share or a phone that stopped answering).
   droppedImports_.stop();
-  const auto underWay = [this] { return isImporting() || imageEdits_.underWay() > 0; };
-  if (!underWay()) return;
+  LibraryWorkWait wait(importProgress_, imageEdits_);
+  if (wait.isDone()) return true;
+  Dialogs* const dialogs = state_ ? state_->dialogs() : nullptr;
+  if (dialogs != nullptr) return dialogs->waitFor(wait);
+  // Without dialogs (nothing installed them yet) there is nobody to show a wait to.
   const QPointer<LibraryManager> self(this);
   const DelayedBusyCursor busy;
-  // Each import and edit ends on an event of the main thread, so the loop sees it end.
-  while (self && underWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (self && !wait.isDone()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return true;
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
@@ -357,6 +419,7 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
   std::optional<Sticker> made;
   // The library's own sticker for the same file, when it already holds one.
   std::optional<Sticker> known;
+  std::optional<QString> refusal;
   // The file is stored and traced on the workers like any import, so a large photo dropped
   // on the sheet never holds up the window; only the library changes happen here.
   ImportLanes lanes(
@@ -379,8 +442,11 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
             if (!self || known) return;
             applyTracedPath(traced, QString::fromStdString(*made->fileURL));
           },
-          [&] { return !self || !guard || counted.stopped(); }});
+          [&] { return !self || !guard || counted.stopped(); },
+          [&](qsizetype, const QString& why) { refusal = why; }});
   co_await lanes.run();
+  // Told, not passed over as a file of another kind: the user dropped it for a photo.
+  if (refusal && self && guard && !counted.stopped()) showError(*refusal);
   if (known || !made) co_return known;
   if (!self || !guard) co_return made;
   setIsDirty(true);

@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/auto_tracer.h"
 #include "library/library_manager.h"
@@ -133,6 +134,17 @@ std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(const
 
 bool LibraryManager::newLayersPerfCut() const {
   return defaultPerfCut(state_);
+}
+
+std::optional<QString> LibraryManager::refusalOf(const QString& path) {
+  try {
+    openRegularFile(path, std::numeric_limits<qint64>::max());
+  } catch (const FileError& error) {
+    // A file that is gone or may not be read fails as it always did, among those not imported.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) return QString::fromUtf8(error.what());
+  }
+  return std::nullopt;
 }
 
 std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {

@@ -3,16 +3,26 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
 namespace glimra {
 namespace {
 
+// Whether the process waits for a pool's work as it ends.
+enum class AtTheEnd { waited, leftBehind };
+
+struct MadePool {
+  QThreadPool* pool;
+  AtTheEnd atTheEnd;
+};
+
 // The pools made so far, each at its first use, whichever thread that was on.
 struct MadePools {
   std::mutex mutex;
-  std::vector<QThreadPool*> pools;
+  std::vector<MadePool> pools;
 };
 
 MadePools& madePools() {
@@ -23,25 +33,44 @@ MadePools& madePools() {
 // Called as the application object goes: the work still running on the pools ends before the
 // process's static objects do. A job outliving main would use libraries already torn down (the
 // subject network read ahead of a Remove Background found OpenCV's layer registry freed).
+// Work that only reads, or that nobody wants any more, is not waited for: see
+// endLeavingUnwaitedWork.
 void waitForMadePools() {
-  std::vector<QThreadPool*> pools;
+  std::vector<MadePool> pools;
   {
     const std::lock_guard lock(madePools().mutex);
     pools = madePools().pools;
   }
-  for (QThreadPool* pool : pools) pool->waitForDone();
+  for (const MadePool& made : pools) {
+    if (made.atTheEnd == AtTheEnd::waited) made.pool->waitForDone();
+  }
 }
 
-bool madeAs(QThreadPool& pool, const char* name, int threads) {
+bool madeAs(QThreadPool& pool, const char* name, int threads,
+            AtTheEnd atTheEnd = AtTheEnd::waited) {
   pool.setObjectName(QString::fromLatin1(name));
   pool.setMaxThreadCount(std::max(1, threads));
   const std::lock_guard lock(madePools().mutex);
   if (madePools().pools.empty()) qAddPostRoutine(waitForMadePools);
-  madePools().pools.push_back(&pool);
+  madePools().pools.push_back({&pool, atTheEnd});
   return true;
 }
 
 }  // namespace
+
+int endLeavingUnwaitedWork(int code) {
+  bool stillRunning = false;
+  {
+    const std::lock_guard lock(madePools().mutex);
+    for (const MadePool& made : madePools().pools) {
+      if (made.atTheEnd == AtTheEnd::leftBehind && made.pool->activeThreadCount() > 0)
+        stillRunning = true;
+    }
+  }
+  if (!stillRunning) return code;
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
 
 QThreadPool& bulkWorkPool() {
   static QThreadPool pool;
@@ -52,13 +81,15 @@ QThreadPool& bulkWorkPool() {
 
 QThreadPool& importPool() {
   static QThreadPool pool;
-  [[maybe_unused]] static const bool made = madeAs(pool, "Import", QThread::idealThreadCount());
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Import", QThread::idealThreadCount(), AtTheEnd::leftBehind);
   return pool;
 }
 
 QThreadPool& backgroundPool() {
   static QThreadPool pool;
-  [[maybe_unused]] static const bool made = madeAs(pool, "Background work", 1);
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Background work", 1, AtTheEnd::leftBehind);
   return pool;
 }
 

@@ -16,11 +16,14 @@ namespace glimra {
 QThreadPool& bulkWorkPool();
 
 // The import's lanes, each storing and tracing one photo at a time: one for every core, at
-// background weight, so that the window's threads take a core first.
+// background weight, so that the window's threads take a core first. The process does not wait
+// for it as it ends: the quit waits for the imports the library lists, in the open, and what is
+// left then is a photo nobody wants any more, or a read that may never return (a share or a
+// phone that stopped answering).
 QThreadPool& importPool();
 
 // Work nobody waits for, at background weight: the subject network read ahead of a Remove
-// Background.
+// Background. The process does not wait for it as it ends.
 QThreadPool& backgroundPool();
 
 // Remove Background, one photo at a time: its subject found and its cut-out written.
@@ -30,5 +33,11 @@ QThreadPool& subjectPool();
 // packages removed before the library loads, a kept layout read at start, the full decode of a
 // photo beside Remove Background's search for its subject.
 QThreadPool& waitedWorkPool();
+
+// What main returns, once the application object has gone: the process ends with `code` at
+// once, without the static objects' teardown, when a pool the process does not wait for still
+// runs work (its libraries would be torn down under it, and the pool's own end would wait for
+// it); otherwise `code` is given back.
+int endLeavingUnwaitedWork(int code);
 
 }  // namespace glimra

@@ -78,9 +78,12 @@ TerminationSignals::TerminationSignals(QObject* parent, std::chrono::millisecond
 
 TerminationSignals::~TerminationSignals() {
   if (sockets_[0] < 0) return;
-  setDeadlineTimer(0);
-  awaited = 0;
-  ::sigaction(SIGALRM, &previousAlarm_, nullptr);
+  // A request under way keeps its timer and the handler that carries the deadline out.
+  if (!deadlineOutlivesThis_ || awaited == 0) {
+    setDeadlineTimer(0);
+    awaited = 0;
+    ::sigaction(SIGALRM, &previousAlarm_, nullptr);
+  }
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     ::sigaction(kSignals[i], &previous_[i], nullptr);
   writeEnd = -1;

@@ -30,6 +30,11 @@ class TerminationSignals : public QObject {
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
+  // From now on a request taken up keeps its deadline when this goes, until the process ends:
+  // what runs after this object (the application object's wait for its workers, the static
+  // objects' teardown) is part of the ending the desktop gave that time to.
+  void holdDeadlineUntilTheProcessEnds() { deadlineOutlivesThis_ = true; }
+
  signals:
   void terminationRequested(int signalNumber);
 
@@ -40,6 +45,7 @@ class TerminationSignals : public QObject {
   QSocketNotifier* notifier_ = nullptr;
   struct sigaction previous_[3] = {};
   struct sigaction previousAlarm_ = {};
+  bool deadlineOutlivesThis_ = false;
 };
 
 }  // namespace glimra

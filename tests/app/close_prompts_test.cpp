@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -283,6 +285,75 @@ TEST_F(ClosePrompts, TheQuitWaitsForAnImageEditSoItsImageIsListed) {
       }
       EXPECT_TRUE(images.contains(QFileInfo(QString::fromStdString(edited)).fileName()));
     }
+  }
+}
+
+// The quit stops the library's import and waits for the file it reads in the wait box, whose
+// Cancel keeps Glimra running and files handed over meanwhile opening again; asked again, it
+// goes on once the import has stopped.
+TEST_F(ClosePrompts, TheQuitWaitsForAnImportInTheOpenWithACancel) {
+  restart();
+  launch();
+  writeImage(input("dog.png"), discOnTransparent(70, 50), "png");
+  auto held = std::make_unique<HeldWorkers>();
+  const auto importing = start(manager->importFiles({input("dog.png")}, std::nullopt, *state));
+  QSignalSpy cancelled(&delegate, &AppDelegate::quitCancelled);
+  bool askedWhileWaiting = false;
+  dialogs.duringWait = [&] { askedWhileWaiting = delegate.asksWhetherToQuit(); };
+  dialogs.waitCancels = {true};
+
+  delegate.requestQuit();
+  ASSERT_EQ(dialogs.waits.size(), 1u) << "the quit waited without a word";
+  EXPECT_EQ(dialogs.waits[0].first.toStdString(),
+            "Glimra quits once the work under way in the library is done.");
+  EXPECT_EQ(dialogs.waits[0].second.toStdString(),
+            "An import is stopping. Cancel goes back to Glimra without quitting.");
+  EXPECT_TRUE(askedWhileWaiting) << "a hand-over then waits for the outcome";
+  EXPECT_TRUE(cancelled.count() == 1 || cancelled.wait(kEventWaitCapMs));
+  EXPECT_TRUE(delegate.takesHandedFiles());
+  EXPECT_FALSE(importing->finished);
+
+  dialogs.duringWait = [&] { held.reset(); };
+  EXPECT_TRUE(delegate.terminateReply());
+  EXPECT_TRUE(importing->finished);
+  EXPECT_TRUE(state->library().empty()) << "the import the quit stopped keeps nothing";
+}
+
+// A photo dropped on the sheet is the layout's change: once the layout is given up, by the
+// quit's "Don't Save" or by a New before it, the quit neither waits for the photo's read (a
+// share that stopped answering, held here) nor shows a wait.
+TEST_F(ClosePrompts, TheQuitDoesNotWaitForADropWhoseLayoutIsGone) {
+  writeImage(input("drop.png"), discOnTransparent(70, 50), "png");
+  for (const bool newFirst : {false, true}) {
+    SCOPED_TRACE(newFirst ? "Don't Save on New, then a quit asking nothing" : "Don't Save");
+    restart();
+    launch();
+    placeOneSticker();
+    auto held = std::make_unique<HeldWorkers>();
+    // Should the quit wait after all, it fails at the cap rather than hang.
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, [&held] {
+      if (held) held->release();
+    });
+    cap.start(kEventWaitCapMs);
+    std::optional<DocumentWork::Hold> work = state->holdDocumentWork();
+    const auto dropping = start(manager->importDroppedImage(input("drop.png"), *state));
+    dialogs.alerts.clear();
+    dialogs.waits.clear();
+    dialogs.alertAnswers = {{dontSave}};
+    if (newFirst) {
+      state->newDocument(&undo);
+      ASSERT_EQ(dialogs.alerts.size(), 1u);
+    }
+
+    EXPECT_TRUE(delegate.terminateReply());
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_TRUE(dialogs.waits.empty());
+    EXPECT_FALSE(dropping->finished) << "the quit waited for the held read";
+    held.reset();
+    work.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropping->finished; }, kEventWaitCapMs));
   }
 }
 

@@ -396,9 +396,9 @@ TEST_F(SavingWindow, APhotoThatLandsWhileNothingReplacesTripStaysOnIt) {
 }
 
 // Photos still on their way to a saved Trip are Trip's change: New, Open..., a layout handed
-// over and Quit ask "Save changes?" and say so. Save puts them in Trip's file; Don't Save gives
-// them up, the photos staying in the library, listed in its file once the quit has saved it,
-// with no import left running.
+// over and Quit ask "Save changes?" and say so. Save puts them in Trip's file, and in the library
+// the quit saves; Don't Save gives them up, the photos joining the library as they land: the quit
+// does not wait for work of a layout given up, whose read may never end.
 TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
   const QString other = folder.filePath("Other.glimra");
   ASSERT_TRUE(QFile::copy(trip, other));
@@ -450,7 +450,10 @@ TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
       }
       if (road.name == std::string("Quit")) {
         EXPECT_FALSE(app->library().isImporting()) << "no import runs after the window";
-        if (answer == kDontSave) EXPECT_FALSE(state.documentModified());
+        if (answer == kDontSave) {
+          EXPECT_FALSE(state.documentModified());
+          continue;
+        }
         QFile library(LibraryManager::autoLibraryURL());
         ASSERT_TRUE(library.open(QIODevice::ReadOnly));
         const QByteArray listed = library.readAll();

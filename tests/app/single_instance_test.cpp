@@ -285,6 +285,46 @@ TEST(SingleInstance, ALaunchDuringAnEndingWaitsForItThenComesUp) {
   EXPECT_TRUE(launch.listen());
 }
 
+// Files handed over while the quit asks its question wait for the answer with their launch,
+// however long it takes: a Cancel hands them on, and a quit that goes on gives them back, the
+// launch coming up itself once the instance is gone.
+TEST(SingleInstance, FilesHandedOverWhileTheQuitAsksWaitForTheAnswer) {
+  const QString name = privateSocketName();
+  auto running = std::make_unique<SingleInstance>(name);
+  ASSERT_TRUE(running->listen());
+  QSignalSpy received(running.get(), &SingleInstance::filesReceived);
+  running->holdsFilesNow = [] { return true; };
+
+  const auto waiting = send(name, SingleInstance::encode({"/tmp/kept.glimra"}), false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->bytesAvailable() > 0; }, kEventWaitCapMs));
+  EXPECT_EQ(waiting->read(1), QByteArray("\x16")) << "told to wait for the answer";
+  EXPECT_EQ(waiting->state(), QLocalSocket::ConnectedState);
+  EXPECT_EQ(received.count(), 0);
+  running->holdsFilesNow = nullptr;
+  running->handOnHeldFiles();  // Cancel
+  ASSERT_TRUE(received.count() == 1 || received.wait(kEventWaitCapMs));
+  EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{"/tmp/kept.glimra"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->bytesAvailable() > 0; }, kEventWaitCapMs));
+  EXPECT_EQ(waiting->read(1), QByteArray("\x06"));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running->findChildren<QLocalSocket*>().empty(); },
+                              kEventWaitCapMs));
+  int held = 0;
+  running->holdsFilesNow = [&held] { return ++held > 0; };
+  std::future<SingleInstance::HandOver> launch = std::async(std::launch::async, [name] {
+    SingleInstance later(name);
+    return later.handOver({"/tmp/later.glimra"});
+  });
+  const auto connection = [&] { return running->findChildren<QLocalSocket*>().value(0); };
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return held == 1 && connection() && connection()->bytesToWrite() == 0; },
+      kEventWaitCapMs));
+  running->stopTakingFiles();  // the quit goes on
+  running.reset();             // and its process is gone
+  EXPECT_EQ(launch.get(), SingleInstance::HandOver::noInstance);
+  EXPECT_EQ(received.count(), 1);
+}
+
 TEST(SingleInstance, NoRunningInstanceMeansNoHandOver) {
   SingleInstance alone(privateSocketName());
   EXPECT_EQ(alone.handOver({"/tmp/a.glimra"}), SingleInstance::HandOver::noInstance);

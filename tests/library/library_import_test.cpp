@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QImageReader>
 #include <cstdio>
@@ -165,6 +169,35 @@ TEST_F(ImportFixture, ImportGoesOnWhileQtsSharedPoolIsHeld) {
     ASSERT_EQ(sticker.cutLayers.size(), 1u) << sticker.name;
     EXPECT_NE(sticker.cutLayers[0].path, CutPath::unitRectangle()) << sticker.name << " is traced";
   });
+}
+
+// A FIFO named like a photo would hold its import's read, and the quit that waits for the
+// import, until something writes to it, and a device may never end: each is refused before it
+// is read, the drop on the sheet and the import each saying why.
+TEST_F(ImportFixture, AFifoNamedLikeAPhotoIsRefusedUnread) {
+  writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+  const QString fifo = input("photo.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // A device read for ever.
+  const QString endless = input("zero.png");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+  dialogs.alertAnswers = {{}, {}};
+
+  const auto dropped = finish(manager->importDroppedImage(fifo, *state));
+  finish(manager->importFiles({fifo, input("cat.png"), endless}, std::nullopt, *state));
+  // A read held by the FIFO is let go, so that a failure here never hangs the run.
+  if (const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+      writer >= 0)
+    ::close(writer);
+
+  ASSERT_TRUE(dropped.value);
+  EXPECT_FALSE(*dropped.value) << "nothing to place";
+  ASSERT_EQ(dialogs.alerts.size(), 2u) << "the drop and the import each say why";
+  const std::string fifoRefused = "Could not open \u201Cphoto.png\u201D: it is not a regular file";
+  EXPECT_EQ(dialogs.alerts[0].message.toStdString(), fifoRefused);
+  EXPECT_EQ(dialogs.alerts[1].message.toStdString(),
+            fifoRefused + "\nCould not open \u201Czero.png\u201D: it is not a regular file");
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"cat"}));
 }
 
 TEST_F(ImportFixture, LargeFolderAsksFirst) {

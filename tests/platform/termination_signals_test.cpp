@@ -84,5 +84,24 @@ TEST(TerminationSignalsDeathTest, ARequestTakenUpEndsTheProcessAtTheDeadline) {
       ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// The application's objects wait for their work after the watch has gone: a request taken up
+// keeps its deadline until the process ends.
+TEST(TerminationSignalsDeathTest, TheDeadlineHoldsPastTheWatchUntilTheProcessEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          TerminationSignals watch(nullptr, std::chrono::milliseconds(100));
+          watch.holdDeadlineUntilTheProcessEnds();
+          QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
+          std::raise(SIGTERM);
+          if (!spy.wait(testing::kEventWaitCapMs)) std::_Exit(2);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+}
+
 }  // namespace
 }  // namespace glimra
