@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/file_kind.h"
+#include "model/image_texts.h"
 #include "model/session_document.h"
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
@@ -70,23 +71,48 @@ QString withExtensionIfNone(const QString& path, const QString& extension) {
 // A template opens as a new document: its stickers and the document itself get identifiers
 // of their own, so two opens of one template never share stickers or an assets folder. A
 // sticker listed twice keeps its first entry, so every placement finds its sticker.
-void giveFreshIdentities(SessionDocument& document) {
+// `texts` are the stickers' texts as read, which stay beside their stickers.
+void giveFreshIdentities(SessionDocument& document,
+                         std::vector<SessionStickerAsset::Texts>& texts) {
   std::map<Uuid, Uuid> renamed;
   std::vector<SessionStickerAsset> stickers;
-  for (SessionStickerAsset& asset : document.stickers) {
+  std::vector<SessionStickerAsset::Texts> keptTexts;
+  for (std::size_t i = 0; i < document.stickers.size(); ++i) {
+    SessionStickerAsset& asset = document.stickers[i];
     if (renamed.contains(asset.id)) continue;
     const Uuid fresh = Uuid::random();
     renamed.emplace(asset.id, fresh);
     asset.id = fresh;
     stickers.push_back(std::move(asset));
+    if (i < texts.size()) keptTexts.push_back(std::move(texts[i]));
   }
   document.stickers = std::move(stickers);
+  texts = std::move(keptTexts);
   for (Placement& placement : document.placements) {
     if (const auto found = renamed.find(placement.stickerID); found != renamed.end()) {
       placement.stickerID = found->second;
     }
   }
   document.documentID = Uuid::random();
+}
+
+// The images written for the document's stickers (`stickers`, in the order of the texts),
+// each with the text the layout's file held it as.
+std::vector<ImageTexts::Written> writtenAsRead(const std::vector<Sticker>& stickers,
+                                               std::vector<SessionStickerAsset::Texts> texts) {
+  std::vector<ImageTexts::Written> written;
+  const auto keep = [&written](const std::optional<std::string>& file,
+                               std::optional<std::string>& text) {
+    if (!file || !text) return;
+    const QString path = QString::fromStdString(*file);
+    if (const std::optional<FileStamp> stamp = FileStamp::at(path))
+      written.push_back({path, *stamp, std::move(*text)});
+  };
+  for (std::size_t i = 0; i < stickers.size() && i < texts.size(); ++i) {
+    keep(stickers[i].fileURL, texts[i].image);
+    keep(stickers[i].thumbnailURL, texts[i].thumbnail);
+  }
+  return written;
 }
 
 }  // namespace
@@ -127,17 +153,21 @@ struct AppState::OpenedDocument {
   SessionDocument document;
   std::vector<Sticker> stickers;  // the document's, pointing at their written images
   FileFingerprint asRead;         // the file as it was read
+  // The written images with the texts the file held them as: the first save writes those.
+  std::vector<ImageTexts::Written> imageTexts;
 };
 
 AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath,
                                                   const std::set<QString>& libraryInUse) {
   OpenedDocument opened;
-  opened.document = SessionDocument::read(absolutePath, &opened.asRead);
+  std::vector<SessionStickerAsset::Texts> texts;
+  opened.document = SessionDocument::read(absolutePath, &opened.asRead, &texts);
   SessionDocument& document = opened.document;
-  if (document.isTemplate) giveFreshIdentities(document);
+  if (document.isTemplate) giveFreshIdentities(document, texts);
   const bool embedsBackground =
       document.settings.backgroundImageData && !document.settings.backgroundImageData->isEmpty();
   opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
+  opened.imageTexts = writtenAsRead(opened.stickers, std::move(texts));
   document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
   // Written without a sync each, the images are synced together: the open waits for one sync
   // however many photos the layout holds.
@@ -222,6 +252,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   }
   removeDocumentAssetsGroup();
   installDocumentAssetsGroup(opened.stickers);
+  documentFiles_.writer().keepImageTexts(std::move(opened.imageTexts));
   if (document.isTemplate) {
     setDocumentURL(std::nullopt);
   } else {
