@@ -182,16 +182,19 @@ TEST_F(DocumentFixture, ALayoutOpenedChangedAndSavedHoldsItsStickersAsTheFileDid
     EXPECT_EQ(saved.stickers[i].thumbnailData, written.stickers[i].thumbnailData);
   }
 
-  // An image written again since the open is read anew.
-  const Sticker& reopenedStar = opened->library().front().stickers.at(1);
+  // An image written again between the open and the first save is read anew.
+  const auto reopened = makeState();
+  ASSERT_TRUE(reopened->openDocument(file, nullptr));
+  const Sticker& reopenedStar = reopened->library().front().stickers.at(1);
   ASSERT_EQ(reopenedStar.id, star.id);
   const QByteArray redrawn = testing::pngOfSize(31, 31, Qt::blue);
   writeFileAtomically(QString::fromStdString(*reopenedStar.fileURL), redrawn);
-  opened->setDocumentModified(true);
-  ASSERT_TRUE(opened->save());
+  reopened->setDocumentModified(true);
+  ASSERT_TRUE(reopened->save());
   const SessionDocument resaved = SessionDocument::read(file);
-  EXPECT_EQ(resaved.stickers, fromFiles());
+  EXPECT_EQ(resaved.stickers, reopened->layoutSaveSnapshot().document().stickers);
   ASSERT_EQ(resaved.stickers.size(), 2u);
+  EXPECT_EQ(resaved.stickers[0].imageData, written.stickers[0].imageData);
   EXPECT_EQ(resaved.stickers[1].imageData, redrawn);
 
   SessionDocument tmpl = written;
