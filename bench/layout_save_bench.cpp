@@ -19,6 +19,8 @@
 #include "library/library_manager.h"
 #include "phone_photo.h"
 #include "photo_library_home.h"
+#include "platform/file_io.h"
+#include "platform/sha256.h"
 #include "process_memory.h"
 #include "process_seconds.h"
 #include "state/app_state.h"
@@ -111,16 +113,29 @@ void BM_LayoutSaveOfSixtyPhotos(benchmark::State& state) {
 BENCHMARK(BM_LayoutSaveOfSixtyPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Ctrl+S of a layout of 280 photos (about 80 MB) opened from its file, as a user opens one:
-// the file written from a library, opened in an application state of its own, its images
-// shown, a placement moved and the layout saved, then moved and saved again. The time from
-// Save to the file in place and the processor time of the layout's writer meanwhile, for the
-// first save after the open and for the second.
-void BM_SavesOfAnOpenedLayoutOfPhotos(benchmark::State& state) {
+// the file written from a library, opened in an application state of its own (whose library
+// holds the layout's stickers, or not), its images shown, a placement moved and the layout
+// saved, then moved and saved again. The time from Save to the file in place and the
+// processor time of the layout's writer meanwhile, for the first save after the open and for
+// the second.
+void BM_SavesOfAnOpenedLayoutOfPhotos(benchmark::State& state, bool inLibrary) {
   const QTemporaryDir folder;
   const QString path = folder.filePath("photos.glimra");
+  const QTemporaryDir photos;
+  std::vector<StickerGroup> library = storedPhotoLibrary(photos, 280);
+  // A file of its own for each, as a library stores its imports, and hashed as they are: a
+  // layout's sticker is then known as the library's own.
+  int copies = 0;
+  for (StickerGroup& group : library) {
+    for (Sticker& sticker : group.stickers) {
+      const QString own = photos.filePath(QStringLiteral("own-%1.jpg").arg(++copies));
+      QFile::copy(QString::fromStdString(*sticker.fileURL), own);
+      sticker.fileURL = own.toStdString();
+      sticker.sourceFileHash = sha256Hex(readFile(own));
+    }
+  }
   {
-    const QTemporaryDir photos;
-    LayoutHome written(storedPhotoLibrary(photos, 280), 1);
+    LayoutHome written(library, 1);
     if (!written.state.writeDocument(path)) {
       state.SkipWithError("the layout was not written");
       return;
@@ -132,6 +147,7 @@ void BM_SavesOfAnOpenedLayoutOfPhotos(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     PhotoLibraryHome home;
+    if (inLibrary) home.state.setLibrary(StickerLibrary(library));
     home.state.sheetPreviewRenderer = [](const AppState& app, int maxDimension) {
       return sheetPreviewDrawing(app, maxDimension, ImageCache::shared());
     };
@@ -167,7 +183,11 @@ void BM_SavesOfAnOpenedLayoutOfPhotos(benchmark::State& state) {
   state.counters["second_save_cpu_ms"] = least(secondCpu);
   state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_SavesOfAnOpenedLayoutOfPhotos)
+BENCHMARK_CAPTURE(BM_SavesOfAnOpenedLayoutOfPhotos, stickersNew, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SavesOfAnOpenedLayoutOfPhotos, stickersInLibrary, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

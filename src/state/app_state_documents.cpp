@@ -115,6 +115,61 @@ std::vector<ImageTexts::Written> writtenAsRead(const std::vector<Sticker>& stick
   return written;
 }
 
+// The image and thumbnail files of the library's stickers, by sticker ID.
+struct LibraryImages {
+  std::optional<std::string> image;
+  std::optional<std::string> thumbnail;
+};
+
+std::map<Uuid, LibraryImages> libraryImages(const StickerLibrary& library) {
+  std::map<Uuid, LibraryImages> images;
+  library.forEachSticker([&images](const Sticker& sticker) {
+    images.try_emplace(sticker.id, LibraryImages{sticker.fileURL, sticker.thumbnailURL});
+  });
+  return images;
+}
+
+// A layout's sticker that the library holds as it is shows the library's own files once the
+// layout is opened, not the copies the open wrote (see installDocumentAssetsGroup). Where such
+// a file holds exactly the bytes the layout embeds, the text the layout's file held is kept
+// for that file instead, so that the first save writes it too.
+void keepForLibraryFiles(std::vector<ImageTexts::Written>& written,
+                         const std::vector<Sticker>& stickers, const SessionDocument& document,
+                         const std::map<Uuid, LibraryImages>& library) {
+  struct Own {
+    QString path;
+    QByteArray bytes;  // what the layout embeds
+  };
+  std::map<QString, Own> instead;  // by the path of the copy
+  for (std::size_t i = 0; i < stickers.size() && i < document.stickers.size(); ++i) {
+    const SessionStickerAsset& asset = document.stickers[i];
+    const auto found = library.find(asset.id);
+    if (found == library.end()) continue;
+    const auto pair = [&instead](const std::optional<std::string>& copy,
+                                 const std::optional<std::string>& own,
+                                 const std::optional<QByteArray>& bytes) {
+      if (copy && own && bytes && *copy != *own)
+        instead.emplace(QString::fromStdString(*copy), Own{QString::fromStdString(*own), *bytes});
+    };
+    pair(stickers[i].fileURL, found->second.image, asset.imageData);
+    pair(stickers[i].thumbnailURL, found->second.thumbnail, asset.thumbnailData);
+  }
+  for (ImageTexts::Written& file : written) {
+    const auto own = instead.find(file.path);
+    if (own == instead.end()) continue;
+    // Taken before the bytes are read: a file changed in between looks changed at the save.
+    const std::optional<FileStamp> stamp = FileStamp::at(own->second.path);
+    if (!stamp || stamp->size != own->second.bytes.size()) continue;
+    try {
+      if (readFile(own->second.path, stamp->size) != own->second.bytes) continue;
+    } catch (const FileError&) {
+      continue;
+    }
+    file.path = own->second.path;
+    file.stamp = *stamp;
+  }
+}
+
 }  // namespace
 
 // The question lasts until what its answer starts has begun, Open's file picker included: a
@@ -180,6 +235,8 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   OpenedDocument opened;
   try {
     opened = readForOpening(absolute, libraryFiles(library_));
+    keepForLibraryFiles(opened.imageTexts, opened.stickers, opened.document,
+                        libraryImages(library_));
   } catch (const std::exception& error) {
     showOpenError(dialogs_, absolute, error);
     return false;
@@ -202,7 +259,11 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
   try {
     const DelayedBusyCursor busy;
     opened = co_await documentReader_.run(
-        [absolute, inUse = libraryFiles(library_)] { return readForOpening(absolute, inUse); });
+        [absolute, inUse = libraryFiles(library_), inLibrary = libraryImages(library_)] {
+          OpenedDocument read = readForOpening(absolute, inUse);
+          keepForLibraryFiles(read.imageTexts, read.stickers, read.document, inLibrary);
+          return read;
+        });
   } catch (...) {
     failure = std::current_exception();
   }

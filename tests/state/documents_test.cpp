@@ -216,6 +216,33 @@ TEST_F(DocumentFixture, ALayoutOpenedChangedAndSavedHoldsItsStickersAsTheFileDid
   }
 }
 
+// A layout whose stickers the library holds as they are shows the library's own files once
+// opened: its first save writes them as they are then, one written since the open included.
+TEST_F(DocumentFixture, ALayoutOfTheLibrarysOwnStickersSavesTheirFilesAsTheyAre) {
+  std::vector<Sticker> stickers{makeSticker("heart"), makeSticker("star", 30, 30)};
+  for (Sticker& sticker : stickers)
+    sticker.sourceFileHash = sha256Hex(readFile(QString::fromStdString(*sticker.fileURL)));
+  layOut(stickers, {0, 1});
+  const QString file = path("Sheet.glimra");
+  ASSERT_TRUE(state->writeDocument(file));
+
+  const auto opened = makeState();
+  opened->setLibrary(state->library());
+  ASSERT_TRUE(opened->openDocument(file, nullptr));
+  ASSERT_EQ(opened->library().size(), 1u) << "no copies of the library's stickers";
+  const QByteArray redrawn = testing::pngOfSize(31, 31, Qt::blue);
+  writeFileAtomically(QString::fromStdString(*stickers[1].fileURL), redrawn);
+  opened->setDocumentModified(true);
+  ASSERT_TRUE(opened->save());
+  const SessionDocument saved = SessionDocument::read(file);
+  EXPECT_EQ(saved.stickers, opened->layoutSaveSnapshot().document().stickers);
+  ASSERT_EQ(saved.stickers.size(), 2u);
+  EXPECT_EQ(saved.stickers[0].imageData, readFile(QString::fromStdString(*stickers[0].fileURL)));
+  EXPECT_EQ(saved.stickers[0].thumbnailData,
+            readFile(QString::fromStdString(*stickers[0].thumbnailURL)));
+  EXPECT_EQ(saved.stickers[1].imageData, redrawn);
+}
+
 TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {
   const Sticker heart = makeSticker("heart");
   layOut({heart}, {0});
