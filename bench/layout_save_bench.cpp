@@ -19,7 +19,10 @@
 #include "library/library_manager.h"
 #include "phone_photo.h"
 #include "photo_library_home.h"
+#include "platform/file_io.h"
+#include "platform/sha256.h"
 #include "process_memory.h"
+#include "process_seconds.h"
 #include "state/app_state.h"
 #include "state/layout_recovery.h"
 #include "ui/canvas/canvas_widget.h"
@@ -108,6 +111,86 @@ void BM_LayoutSaveOfSixtyPhotos(benchmark::State& state) {
   state.counters["main_thread_save_ms"] = static_cast<double>(blocking.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_LayoutSaveOfSixtyPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Ctrl+S of a layout of 280 photos (about 80 MB) opened from its file, as a user opens one:
+// the file written from a library, opened in an application state of its own (whose library
+// holds the layout's stickers, or not), its images shown, a placement moved and the layout
+// saved, then moved and saved again. The time from Save to the file in place and the
+// processor time of the layout's writer meanwhile, for the first save after the open and for
+// the second.
+void BM_SavesOfAnOpenedLayoutOfPhotos(benchmark::State& state, bool inLibrary) {
+  const QTemporaryDir folder;
+  const QString path = folder.filePath("photos.glimra");
+  const QTemporaryDir photos;
+  std::vector<StickerGroup> library = storedPhotoLibrary(photos, 280);
+  // A file of its own for each, as a library stores its imports, and hashed as they are: a
+  // layout's sticker is then known as the library's own.
+  int copies = 0;
+  for (StickerGroup& group : library) {
+    for (Sticker& sticker : group.stickers) {
+      const QString own = photos.filePath(QStringLiteral("own-%1.jpg").arg(++copies));
+      QFile::copy(QString::fromStdString(*sticker.fileURL), own);
+      sticker.fileURL = own.toStdString();
+      sticker.sourceFileHash = sha256Hex(readFile(own));
+    }
+  }
+  {
+    LayoutHome written(library, 1);
+    if (!written.state.writeDocument(path)) {
+      state.SkipWithError("the layout was not written");
+      return;
+    }
+  }
+  // The layout writer's thread, by the name the system keeps of it.
+  const QString kWriterThread = QStringLiteral("com.glimra.docu");
+  std::vector<double> firstWall, firstCpu, secondWall, secondCpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PhotoLibraryHome home;
+    if (inLibrary) home.state.setLibrary(StickerLibrary(library));
+    home.state.sheetPreviewRenderer = [](const AppState& app, int maxDimension) {
+      return sheetPreviewDrawing(app, maxDimension, ImageCache::shared());
+    };
+    if (!home.state.openDocument(path, nullptr)) {
+      state.SkipWithError("the layout did not open");
+      break;
+    }
+    home.state.library().forEachSticker([](const Sticker& sticker) {
+      if (sticker.fileURL)
+        QCoro::waitFor(ImageCache::shared().image(QString::fromStdString(*sticker.fileURL)));
+    });
+    state.ResumeTiming();
+    const auto moveAndSave = [&](std::vector<double>& wall, std::vector<double>& cpu) {
+      const Placement& moved = home.state.placements().front();
+      home.state.movePlacement(moved.id, Point{moved.position.x + 1, moved.position.y}, nullptr);
+      home.state.setDocumentModified(true);
+      const double cpuBefore = threadSeconds(kWriterThread);
+      QElapsedTimer timer;
+      timer.start();
+      if (!home.state.save()) state.SkipWithError("the layout was not saved");
+      wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      cpu.push_back((threadSeconds(kWriterThread) - cpuBefore) * 1e3);
+    };
+    moveAndSave(firstWall, firstCpu);
+    moveAndSave(secondWall, secondCpu);
+  }
+  const auto least = [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+  };
+  state.counters["first_save_ms"] = least(firstWall);
+  state.counters["first_save_cpu_ms"] = least(firstCpu);
+  state.counters["second_save_ms"] = least(secondWall);
+  state.counters["second_save_cpu_ms"] = least(secondCpu);
+  state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK_CAPTURE(BM_SavesOfAnOpenedLayoutOfPhotos, stickersNew, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SavesOfAnOpenedLayoutOfPhotos, stickersInLibrary, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Ctrl+S of the same layout shown in the main window (1600 x 1000, its images drawn): the
 // longest the main thread's event loop stood still, and the most processor time it spent

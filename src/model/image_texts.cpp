@@ -47,4 +47,13 @@ void ImageTexts::forgetUnused() {
   for (auto& [path, kept] : kept_) kept.used = false;
 }
 
+void ImageTexts::replaceWith(std::vector<Written> files) {
+  kept_.clear();
+  for (Written& file : files) {
+    // Not yet asked for: the first save still looks whether the file has changed since.
+    kept_.insert_or_assign(std::move(file.path),
+                           Kept{file.stamp, Text{std::move(file.base64), std::nullopt}, false});
+  }
+}
+
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/file_stamp.h"
 
@@ -29,6 +30,17 @@ class ImageTexts {
   const Text* of(const QString& path, bool withHash);
   // Lets go of the files not asked for since the last time: those no layout holds now.
   void forgetUnused();
+
+  // An image file written from bytes whose base64 text is at hand, and its stamp as written.
+  struct Written {
+    QString path;
+    FileStamp stamp;
+    std::string base64;
+  };
+  // Keeps `files` in place of everything kept: the images of a layout just opened, written
+  // from the texts its file held, so that its first save writes those texts again rather than
+  // reading and encoding the files.
+  void replaceWith(std::vector<Written> files);
 
  private:
   struct Kept {

@@ -38,26 +38,40 @@ std::optional<FileFingerprint> SessionDocument::write(const QString& path,
   return writeJsonFile(path, std::move(coded), givenUp, place, kept);
 }
 
-SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead) {
-  if (asRead == nullptr) return fromJson(readJsonFile(path));
-  return fromJson(readJsonFile(path, *asRead));
+SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead,
+                                      std::vector<SessionStickerAsset::Texts>* texts) {
+  if (asRead == nullptr) return fromJson(readJsonFile(path), texts);
+  return fromJson(readJsonFile(path, *asRead), texts);
 }
 
 SessionDocument SessionDocument::fromJson(const json::Value& value) {
   return fromReader(json::ObjectReader(value));
 }
 
-SessionDocument SessionDocument::fromJson(json::Value&& value) {
-  return fromReader(json::ObjectReader(std::move(value)));
+SessionDocument SessionDocument::fromJson(json::Value&& value,
+                                          std::vector<SessionStickerAsset::Texts>* texts) {
+  return fromReader(json::ObjectReader(std::move(value)), texts);
 }
 
-SessionDocument SessionDocument::fromReader(const json::ObjectReader& object) {
+SessionDocument SessionDocument::fromReader(const json::ObjectReader& object,
+                                            std::vector<SessionStickerAsset::Texts>* texts) {
   SessionDocument document;
   document.schemaVersion = object.required<std::int64_t>("schemaVersion");
   document.documentID = object.required<Uuid>("documentID");
   document.placements = object.required<std::vector<Placement>>("placements");
   document.settings = object.required<SheetSettings>("settings");
-  document.stickers = object.required<std::vector<SessionStickerAsset>>("stickers");
+  if (texts == nullptr) {
+    document.stickers = object.required<std::vector<SessionStickerAsset>>("stickers");
+  } else {
+    auto read = object.required<std::vector<SessionStickerAssetAsRead>>("stickers");
+    document.stickers.reserve(read.size());
+    texts->clear();
+    texts->reserve(read.size());
+    for (SessionStickerAssetAsRead& sticker : read) {
+      document.stickers.push_back(std::move(sticker.asset));
+      texts->push_back(std::move(sticker.texts));
+    }
+  }
   document.previewPNGData = object.required<QByteArray>("previewPNGData");
   document.isTemplate = object.optionalOr<bool>("isTemplate", false);
   document.layoutLocked = object.optionalOr<bool>("layoutLocked", false);

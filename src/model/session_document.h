@@ -50,18 +50,23 @@ struct SessionDocument {
                                        const std::function<bool()>& givenUp = {},
                                        const PlaceFile& place = {}) const;
   // Throws FileError or json::DecodeError naming what is wrong. Gives the file as it was read
-  // in `asRead` when asked.
-  static SessionDocument read(const QString& path, FileFingerprint* asRead = nullptr);
+  // in `asRead` when asked, and in `texts`, when asked, the texts each sticker's image and
+  // thumbnail were read from, in the order of `stickers`.
+  static SessionDocument read(const QString& path, FileFingerprint* asRead = nullptr,
+                              std::vector<SessionStickerAsset::Texts>* texts = nullptr);
 
   static SessionDocument fromJson(const json::Value& value);
   // The same from a value taken apart as it is read, as `read` does: the images' text is freed
-  // as their bytes are decoded, so the two are never both whole in memory.
-  static SessionDocument fromJson(json::Value&& value);
+  // as their bytes are decoded, so the two are never both whole in memory; unless `texts`
+  // asks for them to be kept (see `read`).
+  static SessionDocument fromJson(json::Value&& value,
+                                  std::vector<SessionStickerAsset::Texts>* texts = nullptr);
   // With `kept`, the images' bytes are named rather than held (see SessionStickerAsset).
   json::Ordered toJson(json::Kept* kept = nullptr) const;
 
  private:
-  static SessionDocument fromReader(const json::ObjectReader& object);
+  static SessionDocument fromReader(const json::ObjectReader& object,
+                                    std::vector<SessionStickerAsset::Texts>* texts = nullptr);
 };
 
 }  // namespace glimra

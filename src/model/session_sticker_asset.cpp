@@ -140,6 +140,30 @@ SessionStickerAsset SessionStickerAsset::fromJson(json::Value&& value) {
   return fromReader(json::ObjectReader(std::move(value)));
 }
 
+SessionStickerAssetAsRead SessionStickerAssetAsRead::fromJson(const json::Value& value) {
+  SessionStickerAssetAsRead read{SessionStickerAsset::fromJson(value), {}};
+  const auto textOf = [&value](const char* key, std::optional<std::string>& text) {
+    if (const auto found = value.find(key); found != value.end() && found->is_string())
+      text = found->get_ref<const std::string&>();
+  };
+  textOf("imageData", read.texts.image);
+  textOf("thumbnailData", read.texts.thumbnail);
+  return read;
+}
+
+SessionStickerAssetAsRead SessionStickerAssetAsRead::fromJson(json::Value&& value) {
+  // Decoded without taking the value apart, so that the texts are still there to keep.
+  SessionStickerAssetAsRead read{SessionStickerAsset::fromJson(std::as_const(value)), {}};
+  const auto take = [&value](const char* key, std::optional<std::string>& text) {
+    if (const auto found = value.find(key); found != value.end() && found->is_string())
+      text = std::move(found->get_ref<std::string&>());
+  };
+  take("imageData", read.texts.image);
+  take("thumbnailData", read.texts.thumbnail);
+  value = nullptr;
+  return read;
+}
+
 SessionStickerAsset SessionStickerAsset::fromReader(const json::ObjectReader& object) {
   SessionStickerAsset asset;
   asset.id = object.required<Uuid>("id");

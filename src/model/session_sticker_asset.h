@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/cut_path.h"
@@ -52,6 +53,13 @@ struct SessionStickerAsset {
   // The same from a value taken apart as it is read: each image's text is freed once its bytes
   // are decoded.
   static SessionStickerAsset fromJson(json::Value&& value);
+
+  // The base64 texts of the image and thumbnail as a file held them: a reader that writes the
+  // same bytes out again can write these rather than encode them anew.
+  struct Texts {
+    std::optional<std::string> image;
+    std::optional<std::string> thumbnail;
+  };
   // With `kept`, the image and thumbnail bytes are named there rather than held as text (see
   // json::bytesStandIn): they are encoded as the value is written, and must outlive that.
   json::Ordered toJson(json::Kept* kept = nullptr) const;
@@ -68,6 +76,29 @@ void applyStickerLevelOutline(std::vector<StickerCutLayer>& layers,
                               const std::optional<bool>& merge,
                               const std::optional<CutPath>& outline);
 
+// An asset as read, with the texts its bytes were decoded from.
+struct SessionStickerAssetAsRead {
+  SessionStickerAsset asset;
+  SessionStickerAsset::Texts texts;
+
+  static SessionStickerAssetAsRead fromJson(const json::Value& value);
+  // Each image's text is kept rather than freed as its bytes are decoded.
+  static SessionStickerAssetAsRead fromJson(json::Value&& value);
+};
+
+namespace json {
+
+template <>
+struct Codec<SessionStickerAssetAsRead> {
+  static SessionStickerAssetAsRead decode(const Value& value) {
+    return SessionStickerAssetAsRead::fromJson(value);
+  }
+  static SessionStickerAssetAsRead take(Value& value) {
+    return SessionStickerAssetAsRead::fromJson(std::move(value));
+  }
+};
+
+}  // namespace json
 }  // namespace glimra
 
 template <>

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/file_kind.h"
+#include "model/image_texts.h"
 #include "model/session_document.h"
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
@@ -71,23 +72,103 @@ QString withExtensionIfNone(const QString& path, const QString& extension) {
 // A template opens as a new document: its stickers and the document itself get identifiers
 // of their own, so two opens of one template never share stickers or an assets folder. A
 // sticker listed twice keeps its first entry, so every placement finds its sticker.
-void giveFreshIdentities(SessionDocument& document) {
+// `texts` are the stickers' texts as read, which stay beside their stickers.
+void giveFreshIdentities(SessionDocument& document,
+                         std::vector<SessionStickerAsset::Texts>& texts) {
   std::map<Uuid, Uuid> renamed;
   std::vector<SessionStickerAsset> stickers;
-  for (SessionStickerAsset& asset : document.stickers) {
+  std::vector<SessionStickerAsset::Texts> keptTexts;
+  for (std::size_t i = 0; i < document.stickers.size(); ++i) {
+    SessionStickerAsset& asset = document.stickers[i];
     if (renamed.contains(asset.id)) continue;
     const Uuid fresh = Uuid::random();
     renamed.emplace(asset.id, fresh);
     asset.id = fresh;
     stickers.push_back(std::move(asset));
+    if (i < texts.size()) keptTexts.push_back(std::move(texts[i]));
   }
   document.stickers = std::move(stickers);
+  texts = std::move(keptTexts);
   for (Placement& placement : document.placements) {
     if (const auto found = renamed.find(placement.stickerID); found != renamed.end()) {
       placement.stickerID = found->second;
     }
   }
   document.documentID = Uuid::random();
+}
+
+// The images written for the document's stickers (`stickers`, in the order of the texts),
+// each with the text the layout's file held it as.
+std::vector<ImageTexts::Written> writtenAsRead(const std::vector<Sticker>& stickers,
+                                               std::vector<SessionStickerAsset::Texts> texts) {
+  std::vector<ImageTexts::Written> written;
+  const auto keep = [&written](const std::optional<std::string>& file,
+                               std::optional<std::string>& text) {
+    if (!file || !text) return;
+    const QString path = QString::fromStdString(*file);
+    if (const std::optional<FileStamp> stamp = FileStamp::at(path))
+      written.push_back({path, *stamp, std::move(*text)});
+  };
+  for (std::size_t i = 0; i < stickers.size() && i < texts.size(); ++i) {
+    keep(stickers[i].fileURL, texts[i].image);
+    keep(stickers[i].thumbnailURL, texts[i].thumbnail);
+  }
+  return written;
+}
+
+// The image and thumbnail files of the library's stickers, by sticker ID.
+struct LibraryImages {
+  std::optional<std::string> image;
+  std::optional<std::string> thumbnail;
+};
+
+std::map<Uuid, LibraryImages> libraryImages(const StickerLibrary& library) {
+  std::map<Uuid, LibraryImages> images;
+  library.forEachSticker([&images](const Sticker& sticker) {
+    images.try_emplace(sticker.id, LibraryImages{sticker.fileURL, sticker.thumbnailURL});
+  });
+  return images;
+}
+
+// A layout's sticker that the library holds as it is shows the library's own files once the
+// layout is opened, not the copies the open wrote (see installDocumentAssetsGroup). Where such
+// a file holds exactly the bytes the layout embeds, the text the layout's file held is kept
+// for that file instead, so that the first save writes it too.
+void keepForLibraryFiles(std::vector<ImageTexts::Written>& written,
+                         const std::vector<Sticker>& stickers, const SessionDocument& document,
+                         const std::map<Uuid, LibraryImages>& library) {
+  struct Own {
+    QString path;
+    QByteArray bytes;  // what the layout embeds
+  };
+  std::map<QString, Own> instead;  // by the path of the copy
+  for (std::size_t i = 0; i < stickers.size() && i < document.stickers.size(); ++i) {
+    const SessionStickerAsset& asset = document.stickers[i];
+    const auto found = library.find(asset.id);
+    if (found == library.end()) continue;
+    const auto pair = [&instead](const std::optional<std::string>& copy,
+                                 const std::optional<std::string>& own,
+                                 const std::optional<QByteArray>& bytes) {
+      if (copy && own && bytes && *copy != *own)
+        instead.emplace(QString::fromStdString(*copy), Own{QString::fromStdString(*own), *bytes});
+    };
+    pair(stickers[i].fileURL, found->second.image, asset.imageData);
+    pair(stickers[i].thumbnailURL, found->second.thumbnail, asset.thumbnailData);
+  }
+  for (ImageTexts::Written& file : written) {
+    const auto own = instead.find(file.path);
+    if (own == instead.end()) continue;
+    // Taken before the bytes are read: a file changed in between looks changed at the save.
+    const std::optional<FileStamp> stamp = FileStamp::at(own->second.path);
+    if (!stamp || stamp->size != own->second.bytes.size()) continue;
+    try {
+      if (readFile(own->second.path, stamp->size) != own->second.bytes) continue;
+    } catch (const FileError&) {
+      continue;
+    }
+    file.path = own->second.path;
+    file.stamp = *stamp;
+  }
 }
 
 }  // namespace
@@ -128,17 +209,21 @@ struct AppState::OpenedDocument {
   SessionDocument document;
   std::vector<Sticker> stickers;  // the document's, pointing at their written images
   FileFingerprint asRead;         // the file as it was read
+  // The written images with the texts the file held them as: the first save writes those.
+  std::vector<ImageTexts::Written> imageTexts;
 };
 
 AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath,
                                                   const std::set<QString>& libraryInUse) {
   OpenedDocument opened;
-  opened.document = SessionDocument::read(absolutePath, &opened.asRead);
+  std::vector<SessionStickerAsset::Texts> texts;
+  opened.document = SessionDocument::read(absolutePath, &opened.asRead, &texts);
   SessionDocument& document = opened.document;
-  if (document.isTemplate) giveFreshIdentities(document);
+  if (document.isTemplate) giveFreshIdentities(document, texts);
   const bool embedsBackground =
       document.settings.backgroundImageData && !document.settings.backgroundImageData->isEmpty();
   opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
+  opened.imageTexts = writtenAsRead(opened.stickers, std::move(texts));
   document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
   // Written without a sync each, the images are synced together: the open waits for one sync
   // however many photos the layout holds.
@@ -151,6 +236,8 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   OpenedDocument opened;
   try {
     opened = readForOpening(absolute, libraryFiles(library_));
+    keepForLibraryFiles(opened.imageTexts, opened.stickers, opened.document,
+                        libraryImages(library_));
   } catch (const std::exception& error) {
     showOpenError(dialogs_, absolute, error);
     return false;
@@ -173,7 +260,11 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
   try {
     const DelayedBusyCursor busy;
     opened = co_await documentReader_.run(
-        [absolute, inUse = libraryFiles(library_)] { return readForOpening(absolute, inUse); });
+        [absolute, inUse = libraryFiles(library_), inLibrary = libraryImages(library_)] {
+          OpenedDocument read = readForOpening(absolute, inUse);
+          keepForLibraryFiles(read.imageTexts, read.stickers, read.document, inLibrary);
+          return read;
+        });
   } catch (...) {
     failure = std::current_exception();
   }
@@ -223,6 +314,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   }
   removeDocumentAssetsGroup();
   installDocumentAssetsGroup(opened.stickers);
+  documentFiles_.writer().keepImageTexts(std::move(opened.imageTexts));
   if (document.isTemplate) {
     setDocumentURL(std::nullopt);
   } else {

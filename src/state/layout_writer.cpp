@@ -37,6 +37,12 @@ void LayoutWriter::know(QString path, FileFingerprint asRead) {
   run([this, path = std::move(path), asRead](ImageTexts&) { file_.know(path, asRead); });
 }
 
+void LayoutWriter::keepImageTexts(std::vector<ImageTexts::Written> images) {
+  run([images = std::move(images)](ImageTexts& texts) mutable {
+    texts.replaceWith(std::move(images));
+  });
+}
+
 void LayoutWriter::knowAsItIs(QString path) {
   run([this, path = std::move(path)](ImageTexts&) { file_.knowAsItIs(path); });
 }

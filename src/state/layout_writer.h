@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/image_texts.h"
 #include "platform/file_fingerprint.h"
@@ -51,6 +52,9 @@ class LayoutWriter {
   // The same for a document that was not read from its file: the file as it is when the
   // writes asked before this have ended.
   void knowAsItIs(QString path);
+  // The images of the document just opened, written from the texts its file held them as:
+  // kept for the writes asked after this in place of the texts kept so far.
+  void keepImageTexts(std::vector<ImageTexts::Written> images);
   // The file at `path` as the writes asked so far last read or wrote it; nothing when they
   // know none there. From any thread.
   std::optional<FileFingerprint> knownAt(const QString& path) const { return file_.knownAt(path); }

@@ -1,9 +1,10 @@
 #include "model/session_document.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include "platform/base64.h"
 #include "platform/file_io.h"
 #include "platform/json_file.h"
 #include "platform/sha256.h"
@@ -45,8 +46,9 @@ TEST_F(SessionDocumentTest, BuildEmbedsEveryUsedStickerInGroupOrder) {
   Sticker c = sticker("c", dir.filePath("missing.png").toStdString());
   c.sourceFileHash = "stored";
   const Sticker unused = sticker("unused", std::nullopt);
-  const std::vector<StickerGroup> groups{{Uuid::random(), "One", StickerGroup::Kind::local, {a, b, unused}},
-                                         {Uuid::random(), "Two", StickerGroup::Kind::local, {a, c}}};
+  const std::vector<StickerGroup> groups{
+      {Uuid::random(), "One", StickerGroup::Kind::local, {a, b, unused}},
+      {Uuid::random(), "Two", StickerGroup::Kind::local, {a, c}}};
   const auto document = SessionDocument::build(
       Uuid::random(), {placementOf(a), placementOf(a), placementOf(b, false), placementOf(c)},
       SheetSettings::makeDefault(), groups, "png");
@@ -62,7 +64,8 @@ TEST_F(SessionDocumentTest, BuildEmbedsEveryUsedStickerInGroupOrder) {
   EXPECT_EQ(document.stickers[3].sourceFileHash, "stored");
 
   const json::Ordered asset = document.stickers[1].toJson();
-  for (const char* key : {"cutLayers", "mergeSingleOutline", "cropRasterToCutLine", "isPlaceholder", "thumbnailData"}) {
+  for (const char* key : {"cutLayers", "mergeSingleOutline", "cropRasterToCutLine", "isPlaceholder",
+                          "thumbnailData"}) {
     EXPECT_FALSE(asset.contains(key)) << key;
   }
 }
@@ -72,8 +75,9 @@ TEST_F(SessionDocumentTest, WritesSortedAndReadsBack) {
   a.cutLayers.push_back(StickerCutLayer{});
   a.cutLayers[0].path = CutPath::unitRectangle();
   a.cropRasterToCutLine = true;
-  auto document = SessionDocument::build(Uuid::random(), {placementOf(a)}, SheetSettings::makeDefault(),
-                                         {{Uuid::random(), "g", StickerGroup::Kind::local, {a}}}, "preview");
+  auto document =
+      SessionDocument::build(Uuid::random(), {placementOf(a)}, SheetSettings::makeDefault(),
+                             {{Uuid::random(), "g", StickerGroup::Kind::local, {a}}}, "preview");
   document.layoutLocked = true;
   const QString path = dir.filePath("sheet.glimra");
   document.write(path);
@@ -88,30 +92,52 @@ TEST_F(SessionDocumentTest, WritesSortedAndReadsBack) {
   EXPECT_EQ(back.previewPNGData, "preview");
   EXPECT_TRUE(back.layoutLocked);
   EXPECT_FALSE(back.isTemplate);
+
+  // Read with the texts the images were decoded from, as the file holds them.
+  std::vector<SessionStickerAsset::Texts> texts;
+  const SessionDocument withTexts = SessionDocument::read(path, nullptr, &texts);
+  EXPECT_EQ(withTexts.stickers, document.stickers);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].image, base64Encode(*document.stickers[0].imageData));
+  EXPECT_FALSE(texts[0].thumbnail);
 }
 
 TEST_F(SessionDocumentTest, ReadingFailsWithAMessageNamingTheFault) {
-  const std::string base = R"("documentID":"0F8FAD5B-D9CB-469F-A165-70867728950E","placements":[],"settings":{},)"
-                           R"("stickers":[],"previewPNGData":"")";
+  const std::string base =
+      R"("documentID":"0F8FAD5B-D9CB-469F-A165-70867728950E","placements":[],"settings":{},)"
+      R"("stickers":[],"previewPNGData":"")";
   const std::pair<std::string, std::string> cases[] = {
       {"{\"schemaVersion\":99," + base + "}", ""},
       {"{" + base + "}", "schemaVersion: missing"},
       {R"({"schemaVersion":4,"documentID":"x","placements":[],"settings":{},"stickers":[],"previewPNGData":""})",
        "documentID: malformed UUID"},
-      {"{\"schemaVersion\":4," + base + ",\"isTemplate\":\"yes\"}", "isTemplate: expected true or false"},
-      {"{\"schemaVersion\":4," + std::string(base).replace(base.find("\"stickers\":[]"), 13, "\"stickers\":[{}]") + "}",
+      {"{\"schemaVersion\":4," + base + ",\"isTemplate\":\"yes\"}",
+       "isTemplate: expected true or false"},
+      {"{\"schemaVersion\":4," +
+           std::string(base).replace(base.find("\"stickers\":[]"), 13, "\"stickers\":[{}]") + "}",
        "stickers[0].id: missing"},
+      {"{\"schemaVersion\":4," +
+           std::string(base).replace(base.find("\"stickers\":[]"), 13,
+                                     R"("stickers":[{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E",)"
+                                     R"("name":"a","imageData":"abc"}])") +
+           "}",
+       "stickers[0].imageData: invalid base64"},
       {"not json", "bad.glimra is not valid JSON"},
   };
   for (const auto& [text, message] : cases) {
-    const QString path = QString::fromStdString(file("bad.glimra", QByteArray::fromStdString(text)));
-    try {
-      const SessionDocument document = SessionDocument::read(path);
-      EXPECT_EQ(message, "") << text;
-      EXPECT_FALSE(document.isTemplate);
-    } catch (const std::exception& error) {
-      EXPECT_EQ(std::string(error.what()).substr(0, message.size()), message) << text;
-      EXPECT_FALSE(message.empty()) << error.what();
+    const QString path =
+        QString::fromStdString(file("bad.glimra", QByteArray::fromStdString(text)));
+    // Alike whether the images' texts are kept or not.
+    std::vector<SessionStickerAsset::Texts> texts;
+    for (auto* keptTexts : {static_cast<decltype(&texts)>(nullptr), &texts}) {
+      try {
+        const SessionDocument document = SessionDocument::read(path, nullptr, keptTexts);
+        EXPECT_EQ(message, "") << text;
+        EXPECT_FALSE(document.isTemplate);
+      } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()).substr(0, message.size()), message) << text;
+        EXPECT_FALSE(message.empty()) << error.what();
+      }
     }
   }
   // A file past the cap is refused before it is read into memory.

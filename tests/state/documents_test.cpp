@@ -153,6 +153,96 @@ TEST_F(DocumentFixture, ASaveEncodesOnlyImagesChangedSinceTheLastSave) {
   EXPECT_EQ(embedded().imageData, third) << "let go of when the layout no longer held it";
 }
 
+// A layout opened from its file, changed and saved holds its stickers as the file did: its
+// images written as the file held them, unless one was written since the open. A template
+// that lists a sticker twice keeps each image with its own sticker.
+TEST_F(DocumentFixture, ALayoutOpenedChangedAndSavedHoldsItsStickersAsTheFileDid) {
+  const Sticker heart = makeSticker("heart");
+  const Sticker star = makeSticker("star", 30, 30);
+  layOut({heart, star}, {0, 1});
+  const QString file = path("Sheet.glimra");
+  ASSERT_TRUE(state->writeDocument(file));
+  const SessionDocument written = SessionDocument::read(file);
+
+  const auto opened = makeState();
+  ASSERT_TRUE(opened->openDocument(file, nullptr));
+  const Placement& moved = opened->placements().front();
+  opened->movePlacement(moved.id, {moved.position.x + 5, moved.position.y}, nullptr);
+  ASSERT_TRUE(opened->documentModified());
+  ASSERT_TRUE(opened->save());
+  // Beside it, the stickers as their files read now give them.
+  const auto fromFiles = [&opened] { return opened->layoutSaveSnapshot().document().stickers; };
+  const SessionDocument saved = SessionDocument::read(file);
+  EXPECT_EQ(saved.placements, opened->placements());
+  EXPECT_NE(saved.placements, written.placements);
+  EXPECT_EQ(saved.stickers, fromFiles());
+  ASSERT_EQ(saved.stickers.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(saved.stickers[i].imageData, written.stickers[i].imageData);
+    EXPECT_EQ(saved.stickers[i].thumbnailData, written.stickers[i].thumbnailData);
+  }
+
+  // An image written again between the open and the first save is read anew.
+  const auto reopened = makeState();
+  ASSERT_TRUE(reopened->openDocument(file, nullptr));
+  const Sticker& reopenedStar = reopened->library().front().stickers.at(1);
+  ASSERT_EQ(reopenedStar.id, star.id);
+  const QByteArray redrawn = testing::pngOfSize(31, 31, Qt::blue);
+  writeFileAtomically(QString::fromStdString(*reopenedStar.fileURL), redrawn);
+  reopened->setDocumentModified(true);
+  ASSERT_TRUE(reopened->save());
+  const SessionDocument resaved = SessionDocument::read(file);
+  EXPECT_EQ(resaved.stickers, reopened->layoutSaveSnapshot().document().stickers);
+  ASSERT_EQ(resaved.stickers.size(), 2u);
+  EXPECT_EQ(resaved.stickers[0].imageData, written.stickers[0].imageData);
+  EXPECT_EQ(resaved.stickers[1].imageData, redrawn);
+
+  SessionDocument tmpl = written;
+  tmpl.isTemplate = true;
+  SessionStickerAsset otherHeart = written.stickers[0];
+  otherHeart.imageData = testing::pngOfSize(12, 12, Qt::green);
+  otherHeart.thumbnailData = testing::pngOfSize(6, 6, Qt::green);
+  tmpl.stickers.insert(tmpl.stickers.begin() + 1, otherHeart);
+  tmpl.write(path("t.glimtpl"));
+  const auto fromTemplate = makeState();
+  ASSERT_TRUE(fromTemplate->openDocument(path("t.glimtpl"), nullptr));
+  ASSERT_TRUE(fromTemplate->writeDocument(path("FromTemplate.glimra")));
+  const SessionDocument layout = SessionDocument::read(path("FromTemplate.glimra"));
+  ASSERT_EQ(layout.stickers.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(layout.stickers[i].name, written.stickers[i].name);
+    EXPECT_EQ(layout.stickers[i].imageData, written.stickers[i].imageData);
+    EXPECT_EQ(layout.stickers[i].thumbnailData, written.stickers[i].thumbnailData);
+  }
+}
+
+// A layout whose stickers the library holds as they are shows the library's own files once
+// opened: its first save writes them as they are then, one written since the open included.
+TEST_F(DocumentFixture, ALayoutOfTheLibrarysOwnStickersSavesTheirFilesAsTheyAre) {
+  std::vector<Sticker> stickers{makeSticker("heart"), makeSticker("star", 30, 30)};
+  for (Sticker& sticker : stickers)
+    sticker.sourceFileHash = sha256Hex(readFile(QString::fromStdString(*sticker.fileURL)));
+  layOut(stickers, {0, 1});
+  const QString file = path("Sheet.glimra");
+  ASSERT_TRUE(state->writeDocument(file));
+
+  const auto opened = makeState();
+  opened->setLibrary(state->library());
+  ASSERT_TRUE(opened->openDocument(file, nullptr));
+  ASSERT_EQ(opened->library().size(), 1u) << "no copies of the library's stickers";
+  const QByteArray redrawn = testing::pngOfSize(31, 31, Qt::blue);
+  writeFileAtomically(QString::fromStdString(*stickers[1].fileURL), redrawn);
+  opened->setDocumentModified(true);
+  ASSERT_TRUE(opened->save());
+  const SessionDocument saved = SessionDocument::read(file);
+  EXPECT_EQ(saved.stickers, opened->layoutSaveSnapshot().document().stickers);
+  ASSERT_EQ(saved.stickers.size(), 2u);
+  EXPECT_EQ(saved.stickers[0].imageData, readFile(QString::fromStdString(*stickers[0].fileURL)));
+  EXPECT_EQ(saved.stickers[0].thumbnailData,
+            readFile(QString::fromStdString(*stickers[0].thumbnailURL)));
+  EXPECT_EQ(saved.stickers[1].imageData, redrawn);
+}
+
 TEST_F(DocumentFixture, SavingNamesTheFileAndEndsATemplateSession) {
   const Sticker heart = makeSticker("heart");
   layOut({heart}, {0});
