@@ -132,8 +132,7 @@ QAction* AppCommands::add(QMenu& menu, AppCommand command, const QString& title,
   action->setCheckable(checkable);
   if (checkable) {
     // Only the user's choice toggles; refresh() sets the check marks without a signal.
-    connect(action, &QAction::triggered, this,
-            [this, command](bool on) { toggle(command, hooks_.findState(), on); });
+    connect(action, &QAction::triggered, this, [this, command](bool on) { toggle(command, on); });
   } else {
     connect(action, &QAction::triggered, this, [this, command] { perform(command); });
   }
@@ -219,7 +218,23 @@ bool AppCommands::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void AppCommands::toggle(AppCommand command, AppState* state, bool on) {
+void AppCommands::whenFree(std::function<void()> command) {
+  if (!hooks_.whenFree) {
+    command();
+    return;
+  }
+  hooks_.whenFree([self = QPointer<AppCommands>(this), command = std::move(command)] {
+    if (self) command();
+  });
+}
+
+void AppCommands::toggle(AppCommand command, bool on) {
+  // The check mark follows the item when it is carried out, not when it is given.
+  refresh();
+  whenFree([this, command, on] { toggleNow(command, hooks_.findState(), on); });
+}
+
+void AppCommands::toggleNow(AppCommand command, AppState* state, bool on) {
   switch (command) {
     case AppCommand::showRulers:
       defaults_.setBool(kShowRulersKey, on);
@@ -240,6 +255,10 @@ void AppCommands::toggle(AppCommand command, AppState* state, bool on) {
 }
 
 void AppCommands::perform(AppCommand command) {
+  whenFree([this, command] { performNow(command); });
+}
+
+void AppCommands::performNow(AppCommand command) {
   AppState* state = hooks_.findState();
   UndoManager* undo = hooks_.undoManager ? hooks_.undoManager() : nullptr;
   switch (command) {
@@ -391,6 +410,10 @@ void AppCommands::rebuildOpenRecentMenu() {
 }
 
 void AppCommands::openRecentDocument(const QString& path) {
+  whenFree([this, path] { openRecentNow(path); });
+}
+
+void AppCommands::openRecentNow(const QString& path) {
   AppState* state = hooks_.findState();
   if (state == nullptr) state = hooks_.windowState ? hooks_.windowState() : nullptr;
   if (state == nullptr) return;

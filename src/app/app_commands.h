@@ -44,6 +44,9 @@ class AppCommands : public QObject {
     std::function<void()> openSettings;  // with the stored tab
     std::function<void()> checkForUpdates;
     std::function<void()> quit;
+    // Carries a command given out now, or once the document is free (a Save writing it, a
+    // layout being read to replace it); without it, every command runs at once.
+    std::function<void(std::function<void()>)> whenFree;
   };
 
   // The product's web site, on which the help and journal pages lie.
@@ -58,7 +61,8 @@ class AppCommands : public QObject {
   void watch(AppState* state);
   // Enable states, titles and check marks as the rules give them now.
   void refresh();
-  // What choosing the item does; nothing when its rule disables it now.
+  // What choosing the item does, once the document is free; nothing when its rule disables it
+  // then.
   void perform(AppCommand command);
   // Fills the Open Recent menu from the recent documents.
   void rebuildOpenRecentMenu();
@@ -74,7 +78,12 @@ class AppCommands : public QObject {
   void undoOrRedo(bool undoing, UndoManager* undoManager);
   // Follows the undo manager's steps, so the Undo and Redo items name them.
   void watchUndoManager(UndoManager* undoManager);
-  void toggle(AppCommand command, AppState* state, bool on);
+  void toggle(AppCommand command, bool on);
+  void performNow(AppCommand command);
+  void openRecentNow(const QString& path);
+  void toggleNow(AppCommand command, AppState* state, bool on);
+  // Runs `command` through the hook that holds it while the document is busy.
+  void whenFree(std::function<void()> command);
   void scheduleRefresh();
 
   Dialogs& dialogs_;

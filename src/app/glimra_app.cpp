@@ -8,6 +8,7 @@
 #include "app/app_commands.h"
 #include "app/app_delegate.h"
 #include "app/app_updater.h"
+#include "app/held_commands.h"
 #include "app/registered_defaults.h"
 #include "app/sheet_print_request.h"
 #include "app/sheet_render_snapshot.h"
@@ -89,9 +90,20 @@ GlimraApp::GlimraApp(Services services)
   settingsWindow_->setObjectName(QStringLiteral("settings"));
   settingsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
 
-  // Closing the main window quits once its questions are answered.
+  heldCommands_ = new HeldCommands(*state_, mainWindow_.get());
+  // Closing the main window quits once its questions are answered. Closing is a command like
+  // any other: given while the document is busy, it is carried out once it is free.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  mainWindow_->shouldClose = [this] { return delegate_->windowShouldClose(); };
+  mainWindow_->shouldClose = [this] {
+    // Not while the close is being carried out once the document is free.
+    if (heldCommands_->isBusy()) {
+      heldCommands_->run([window = QPointer<MainWindowView>(mainWindow_.get())] {
+        if (window) window->close();
+      });
+      return false;
+    }
+    return delegate_->windowShouldClose();
+  };
   connect(mainWindow_.get(), &MainWindowView::appeared, this, &GlimraApp::runLaunchTask);
   connect(mainWindow_.get(), &MainWindowView::settingsRequested, this, &GlimraApp::showSettings);
   installMenus();
@@ -126,6 +138,9 @@ void GlimraApp::installMenus() {
   hooks.windowState = [this] { return state_.get(); };
   hooks.openSettings = [this] { showSettings(); };
   hooks.quit = [this] { delegate_->requestQuit(); };
+  hooks.whenFree = [this](std::function<void()> command) {
+    heldCommands_->run(std::move(command));
+  };
   hooks.checkForUpdates = [this] { updater_->checkForUpdates(); };
   commands_ = new AppCommands(*mainWindow_->menuBar(), *dialogs_, defaults_, std::move(hooks),
                               mainWindow_.get());

@@ -19,6 +19,7 @@ class AppDelegate;
 class AppState;
 class BLEPrinterSource;
 class Dialogs;
+class HeldCommands;
 class QtDialogs;
 class LibraryManager;
 class MainWindowView;
@@ -99,6 +100,9 @@ class GlimraApp : public QObject {
   SettingsWindow* settingsWindow_ = nullptr;  // a child window of the main window
   std::vector<Clock::TimerId> launchTimers_;
   AppCommands* commands_ = nullptr;  // a child of the main window
+  // The commands given while the document is busy, carried out once it is free; a child of the
+  // main window.
+  HeldCommands* heldCommands_ = nullptr;
 };
 
 }  // namespace glimra

@@ -404,7 +404,9 @@ class AppState : public QObject {
   bool hasChangesToAsk() const;
   // "Save changes?" for the open document, the one question New, Open, a file handed over,
   // closing the window and Quit ask; asked only when it has changes to ask about. Nothing when
-  // the caller is not to go on (Cancel, a Save not written). Save goes on only once the
+  // the caller is not to go on (Cancel, a Save not written). A save under way (the automatic
+  // one writing) is waited for first, with a Cancel, and only what it leaves unsaved is asked
+  // about. Save goes on only once the
   // document as it stands is in the file: the work under way on it is waited for first, with
   // what it is shown and a Cancel, so that one write holds it, and what lands while the write
   // runs is written too. Don't Save goes on with the changes still there, and hands back what it
@@ -649,6 +651,10 @@ class AppState : public QObject {
   std::uint64_t documentEdits_ = 0;
   bool autosaving_ = false;
   bool autosaveAgain_ = false;
+  // An automatic save fell due while something held it back (a question, a give-up, Save
+  // writing): looked at again when that ends.
+  bool autosaveHeldBack_ = false;
+  void autosaveIfHeldBack();
   // The file an automatic save failed to write, once the user was told: its later failures are
   // only logged, until a save succeeds or the user saves.
   std::optional<QString> autosaveFailureTold_;
@@ -664,6 +670,9 @@ class AppState : public QObject {
   // Waits for the work under way on the open document, showing it: false when the user
   // cancels.
   bool waitForDocumentWork();
+  // Waits for the saves under way (an automatic save writing), showing it: false when the user
+  // cancels.
+  bool waitForSavesUnderWay();
   // Open's panel after the prompt; the file chosen opens in place of the document.
   void presentOpenPanel(UndoManager* undoManager, DocumentGiveUp givenUp);
   // The give-ups "Don't Save" handed out and not yet carried out or dropped: the automatic save

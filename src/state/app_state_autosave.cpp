@@ -1,5 +1,6 @@
 #include <QPointer>
 #include <chrono>
+#include <utility>
 
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
@@ -22,6 +23,9 @@ void AppState::startAutosave() {
 
 void AppState::scheduleAutosave() {
   if (!autoSaveSubscription) return;
+  // A new change brings a wait of its own: one held back for the change before it is
+  // superseded.
+  autosaveHeldBack_ = false;
   if (autoSaveTimer != 0) clock_->stop(autoSaveTimer);
   autoSaveTimer = clock_->schedule(kAutosaveDelay, [state = QPointer<AppState>(this)] {
     if (!state) return;
@@ -35,17 +39,24 @@ void AppState::autosaveIfNeeded() {
   // Untitled documents and template sessions have no file to save to.
   if (!documentURL_) return;
   if (!documentModified_ || documentFiles_.isEnding()) return;
-  // Not while "Save changes?" or what its answer started is under way: changes the user chose
-  // not to save are not written while Open's panel waits for the file to replace them.
-  if (savePrompts_ > 0) return;
-  // Nor from "Don't Save" until the document it gave up has been replaced, or is kept after
-  // all: Open's read of the next file included.
-  if (giveUpsHeld_ > 0) return;
+  // Held back, and looked at again when what holds it ends: while "Save changes?" or what its
+  // answer started is under way (changes the user chose not to save are not written while
+  // Open's panel waits for the file to replace them); from "Don't Save" until the document it
+  // gave up has been replaced, or is kept after all (Open's read of the next file included);
+  // and while Save writes, which covers it when it saves the change.
+  if (savePrompts_ > 0 || giveUpsHeld_ > 0 || documentFiles_.isSaving()) {
+    autosaveHeldBack_ = true;
+    return;
+  }
   if (autosaving_) {
     autosaveAgain_ = true;
     return;
   }
   autosave();
+}
+
+void AppState::autosaveIfHeldBack() {
+  if (std::exchange(autosaveHeldBack_, false)) autosaveIfNeeded();
 }
 
 }  // namespace glimra

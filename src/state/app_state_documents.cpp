@@ -372,7 +372,15 @@ bool AppState::writeDocument(const QString& target) {
   if (!self) return false;
   // The window back first, so that a failure's alert returns the keyboard to it.
   documentFiles_.endSaving();
-  return finishSave(*save, true);
+  const bool saved = finishSave(*save, true);
+  // An automatic save that fell due while this one wrote is covered by it when it holds the
+  // change; after a failure, which the user has just been told, the next change tries again.
+  if (saved) {
+    autosaveIfHeldBack();
+  } else {
+    autosaveHeldBack_ = false;
+  }
+  return saved;
 }
 
 std::shared_ptr<AppState::PendingSave> AppState::startSave(const QString& path, bool namesFile) {
@@ -511,6 +519,8 @@ AppState::SavePromptScope::SavePromptScope(AppState& state) : state_(&state) {
 AppState::SavePromptScope::~SavePromptScope() {
   if (!state_) return;
   --state_->savePrompts_;
+  // A Cancel leaves the changes as they stand: the automatic save due meanwhile is due now.
+  if (state_->savePrompts_ == 0) state_->autosaveIfHeldBack();
   state_->noteAskingOrSavingMayHaveEnded();
 }
 
@@ -540,6 +550,11 @@ class UnsavedChangesText final : public LiveText {
 std::optional<DocumentGiveUp> AppState::askToSaveChanges() {
   if (!hasChangesToAsk()) return DocumentGiveUp();
   const SavePromptScope asking(*this);
+  // An automatic save may be writing the changes: asked over it, the question would say they
+  // will be lost while they land in the file behind it. It is waited for, and the question
+  // asks about what it leaves unsaved.
+  if (!waitForSavesUnderWay()) return std::nullopt;
+  if (!hasChangesToAsk()) return DocumentGiveUp();
   const UnsavedChangesText consequence(*this);
   switch (askSaveChanges(dialogs_, documentTitle(), consequence.text(), &consequence)) {
     case SaveChangesAnswer::save:
@@ -587,6 +602,39 @@ class DocumentWorkWait final : public DialogWait {
 };
 
 }  // namespace
+
+namespace {
+
+// The saves under way that a question about the open document's changes waits for.
+class SavesUnderWayWait final : public DialogWait {
+ public:
+  SavesUnderWayWait(const AppState& state, DocumentFiles& files) : state_(state), files_(files) {
+    connect(&files, &DocumentFiles::pendingSavesChanged, this, &DialogWait::changed);
+  }
+
+  QString message() const override {
+    return QStringLiteral("\u201C%1\u201D is being saved.").arg(state_.documentTitle());
+  }
+  QString informativeText() const override {
+    return QStringLiteral(
+        "Its file is still being written; what is left unsaved is asked about once it is. "
+        "Cancel goes back to the layout.");
+  }
+  bool isDone() const override { return files_.pendingSaves().empty(); }
+
+ private:
+  const AppState& state_;
+  DocumentFiles& files_;
+};
+
+}  // namespace
+
+bool AppState::waitForSavesUnderWay() {
+  if (documentFiles_.pendingSaves().empty()) return true;
+  if (dialogs_ == nullptr) return false;
+  SavesUnderWayWait wait(*this, documentFiles_);
+  return dialogs_->waitFor(wait);
+}
 
 bool AppState::waitForDocumentWork() {
   if (documentWorkUnderWay() == 0) return true;

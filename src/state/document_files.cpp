@@ -19,6 +19,7 @@ std::shared_ptr<DocumentFiles::PendingSave> DocumentFiles::startSave(PendingSave
   const std::optional<FileStamp> seen = ownFile ? std::nullopt : FileStamp::at(pending->path);
   pending->written = writer_.write(std::move(snapshot), pending->path, ownFile, seen);
   pendingSaves_.push_back(pending);
+  emit pendingSavesChanged();
   return pending;
 }
 
@@ -26,6 +27,7 @@ std::optional<LayoutWriter::Outcome> DocumentFiles::takeOutcome(PendingSave& sav
   if (save.finished) return std::nullopt;
   save.finished = true;
   std::erase_if(pendingSaves_, [&save](const auto& pending) { return pending.get() == &save; });
+  emit pendingSavesChanged();
   return save.written.result();
 }
 

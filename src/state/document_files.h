@@ -94,6 +94,8 @@ class DocumentFiles : public QObject {
 
  signals:
   void savingChanged();
+  // A save came under way, or its outcome was taken.
+  void pendingSavesChanged();
 
  private:
   LayoutWriter writer_;

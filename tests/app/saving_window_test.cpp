@@ -26,6 +26,7 @@
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/sheet_drop.h"
 #include "ui/mainwindow/main_window_view.h"
+#include "ui/settings/settings_window.h"
 
 namespace glimra::testing {
 namespace {
@@ -62,7 +63,14 @@ struct SavingWindow : AppFixture {
   // Trip as it was saved, its placement selected and the keyboard on the sheet, with a change
   // not saved yet: one more copy of the sheet.
   void changeTrip() {
-    if (state.documentURL() != trip) ASSERT_TRUE(state.openDocument(trip, &window.undoManager()));
+    // What the window still has to do (a command given before) goes first.
+    QCoreApplication::processEvents();
+    if (!window.isActiveWindow()) {
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    if (state.documentURL() != trip || state.placements().empty())
+      ASSERT_TRUE(state.openDocument(trip, &window.undoManager()));
     state.setSelection({state.placements().at(0).id});
     SheetSettings settings = state.sheetSettings();
     settings.sheetCopies += 1;
@@ -87,10 +95,10 @@ struct SavingWindow : AppFixture {
     held.reset();
   }
 
-  // The window's menus, toolbar and panes answer.
+  // The window's toolbar and panes answer. The menus always do: a command given while the
+  // window waits is carried out once it is free.
   bool takesInput() const {
-    return window.centralWidget()->isEnabled() && window.menuBar()->isEnabled() &&
-           window.toolbar()->isEnabled();
+    return window.centralWidget()->isEnabled() && window.toolbar()->isEnabled();
   }
 
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
@@ -150,29 +158,31 @@ struct SavingWindow : AppFixture {
   }
 };
 
-// Save As pressed while Ctrl+S writes is not taken: it would name the document "Trip v2" and
-// the save under way would then name it "Trip" again, so that the next Ctrl+S wrote over the
-// file Save As was meant to leave alone. Once the write has ended, Save As works as ever.
-TEST_F(SavingWindow, SaveAsWhileSaveWritesIsNotTaken) {
+// Save As pressed while Ctrl+S writes is carried out once the write has ended: beside it, it
+// would name the document "Trip v2" and the save under way would then name it "Trip" again, so
+// that the next Ctrl+S wrote over the file Save As was meant to leave alone.
+TEST_F(SavingWindow, SaveAsWhileSaveWritesFollowsIt) {
   const QString tripV2 = folder.filePath("Trip v2.glimra");
   dialogs.saveAnswers = {tripV2};
-  // Were it taken, its panel lets the writes go on, as its own write would wait for them.
-  dialogs.duringSavePanel = [this] { held->release(); };
+  // Were it taken at once, its panel lets the writes go on, as its own write would wait for them.
+  dialogs.duringSavePanel = [this] {
+    if (held) held->release();
+  };
   duringTheWrite([this] { press(Qt::Key_S); },
-                 [this] { press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); });
-  EXPECT_TRUE(dialogs.savePanels.empty());
-  EXPECT_FALSE(QFileInfo::exists(tripV2));
-  EXPECT_EQ(state.documentURL(), trip);
-  EXPECT_EQ(recentDocuments(UserDefaults::standard()).value(0), trip);
-  EXPECT_FALSE(state.documentModified());
-  EXPECT_TRUE(takesInput());
-  EXPECT_EQ(QApplication::focusWidget(), window.canvas()) << "the keyboard where it was";
-
+                 [this] {
+                   press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+                   EXPECT_TRUE(dialogs.savePanels.empty()) << "asked beside the save under way";
+                 });
+  runUntil([&] { return !dialogs.savePanels.empty() && !state.isDocumentBusy(); });
   dialogs.duringSavePanel = nullptr;
-  press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(dialogs.savePanels.size(), 1u) << "Save As was dropped";
   EXPECT_EQ(state.documentURL(), tripV2);
   EXPECT_EQ(state.documentTitle(), "Trip v2");
   EXPECT_EQ(recentDocuments(UserDefaults::standard()).value(0), tripV2);
+  EXPECT_TRUE(QFileInfo::exists(tripV2));
+  EXPECT_FALSE(state.documentModified());
+  EXPECT_TRUE(takesInput());
+  EXPECT_EQ(QApplication::focusWidget(), window.canvas()) << "the keyboard where it was";
 }
 
 // New, Open... and Quit ask "Save changes?"; while the Save they were answered with writes, an
@@ -198,28 +208,92 @@ TEST_F(SavingWindow, NoEditWhileTheSaveACommandAskedForWrites) {
   }
 }
 
-// Quit, the close button or New while Ctrl+S writes would ask "Save changes?" about the save
-// under way, and Save would write the whole layout a second time. They are not taken.
-TEST_F(SavingWindow, QuitCloseOrNewWhileSaveWritesAskNothing) {
+// New, Open..., Quit or the close button given while Ctrl+S writes is carried out once the
+// write has ended, and asks then what it asks: nothing, as Trip's change is in its file. Beside
+// the save, "Save changes?" would ask about the save under way, and Save write the whole layout
+// a second time.
+TEST_F(SavingWindow, ACommandGivenWhileSaveWritesIsCarriedOutOnceItEnds) {
   struct Case {
     const char* name;
     std::function<void(SavingWindow&)> act;
+    std::function<bool(SavingWindow&)> done;
   };
   const std::vector<Case> cases{
-      {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
-      {"the close button", [](SavingWindow& f) { f.window.close(); }},
-      {"Ctrl+N", [](SavingWindow& f) { f.press(Qt::Key_N); }},
+      {"Ctrl+N", [](SavingWindow& f) { f.press(Qt::Key_N); },
+       [](SavingWindow& f) { return !f.state.documentURL(); }},
+      {"Ctrl+O",
+       [](SavingWindow& f) {
+         f.dialogs.openAnswers = {{}};
+         f.press(Qt::Key_O);
+       },
+       [](SavingWindow& f) { return !f.dialogs.openPanels.empty(); }},
+      {"Ctrl+Q",
+       [](SavingWindow& f) {
+         f.app->showSettings();
+         f.press(Qt::Key_Q);
+       },
+       [](SavingWindow& f) { return !f.app->settingsWindow().isVisible(); }},
+      {"the close button", [](SavingWindow& f) { f.window.close(); },
+       [](SavingWindow& f) { return !f.window.isVisible(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     changeTrip();
+    dialogs.openPanels.clear();
     dialogs.alertAnswers = {{kCancel}};
-    duringTheWrite([this] { press(Qt::Key_S); }, [&] { c.act(*this); });
-    EXPECT_TRUE(dialogs.alerts.empty()) << "nothing asked about the save under way";
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(state.documentURL(), trip);
-    EXPECT_FALSE(state.documentModified());
-    EXPECT_EQ(state.placements().size(), 1u);
+    const int copies = state.sheetSettings().sheetCopies;
+    duringTheWrite([this] { press(Qt::Key_S); },
+                   [&] {
+                     c.act(*this);
+                     EXPECT_FALSE(c.done(*this)) << "carried out beside the save";
+                   });
+    runUntil([&] { return c.done(*this); });
+    EXPECT_TRUE(c.done(*this)) << "dropped";
+    EXPECT_TRUE(dialogs.alerts.empty()) << "asked about a change in the file";
+    EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies, copies);
+  }
+}
+
+// With automatic saving on, Quit or the close button while the automatic save writes Trip waits
+// for the save, saying so, and then asks only about what it left unsaved: nothing, so the quit
+// goes on. Cancelled, the wait gives the window back and asks nothing; the save ends as ever.
+TEST_F(SavingWindow, TheQuitWaitsForTheAutomaticSaveWriting) {
+  UserDefaults::standard().setBool("autoSave", true);
+  const auto autoSaveOff = qScopeGuard([] { UserDefaults::standard().remove("autoSave"); });
+  struct Road {
+    const char* name;
+    std::function<void(SavingWindow&)> take;
+  };
+  const std::vector<Road> roads{
+      {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
+      {"the close button", [](SavingWindow& f) { f.window.close(); }},
+  };
+  for (const bool cancels : {true, false}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(road.name) + (cancels ? ", the wait cancelled" : ""));
+      // Whatever else the clock holds goes first.
+      clock.advance(std::chrono::minutes(1));
+      app->showSettings();
+      changeTrip();
+      held.emplace(state.documentFiles().writer());
+      clock.advance(std::chrono::seconds(3));
+      ASSERT_TRUE(state.isAutosaving());
+      dialogs.waits.clear();
+      dialogs.waitCancels = {cancels};
+      dialogs.alertAnswers = {{kCancel}};
+      dialogs.duringWait = [this] { held->release(); };
+      road.take(*this);
+      dialogs.duringWait = nullptr;
+      held.reset();
+      runUntil([&] { return !state.isAutosaving(); });
+      ASSERT_EQ(dialogs.waits.size(), 1u);
+      EXPECT_EQ(dialogs.waits[0].first, QString::fromUtf8("\u201CTrip\u201D is being saved."));
+      EXPECT_TRUE(dialogs.alerts.empty()) << "asked about what the save wrote";
+      EXPECT_FALSE(state.documentModified());
+      EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies,
+                state.sheetSettings().sheetCopies);
+      EXPECT_EQ(app->settingsWindow().isVisible(), cancels) << "the quit went on";
+    }
   }
 }
 

@@ -4,11 +4,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "document_fixture.h"
 #include "model/session_document.h"
 #include "platform/undo_manager.h"
+#include "state/held_layout_writer.h"
 
 namespace glimra {
 namespace {
@@ -237,6 +241,72 @@ TEST_F(AutosaveTest, SaveWaitsForARunningAutosave) {
   EXPECT_FALSE(state->documentModified());
   EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
 }
+// Saved by hand within the wait, on a disk slow enough that the save still writes when the wait
+// ends: the automatic save looks once the write has ended, finds the change saved and writes
+// nothing again. A save by hand that fails covers it too, its failure told once: the next
+// change tries again.
+TEST_F(AutosaveTest, ASaveByHandStillWritingWhenTheWaitEndsCoversIt) {
+  defaults.setBool("autoSave", true);
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+    if (fails) {
+      // A folder where the file should be: nothing can be written there.
+      ASSERT_TRUE(QDir().mkpath(path("b.glimra")));
+      state->setDocumentURL(path("b.glimra"));
+      dialogs.alertAnswers.push_back({});
+    }
+    edit();
+    clock.advance(1s);
+    const int renders = previewRenders;
+    std::optional<testing::HeldLayoutWriter> held(std::in_place, state->documentFiles().writer());
+    bool waitEnded = false;
+    QTimer::singleShot(0, [&] {
+      clock.advance(3s);
+      waitEnded = true;
+      EXPECT_EQ(previewRenders, renders + 1) << "a second copy queued behind the save";
+      held->release();
+    });
+    EXPECT_EQ(state->save(), !fails);
+    ASSERT_TRUE(waitEnded);
+    held.reset();
+    EXPECT_FALSE(state->isAutosaving()) << "written again right after the save";
+    clock.advance(10s);
+    EXPECT_EQ(previewRenders, renders + 1);
+    EXPECT_EQ(state->documentModified(), fails);
+    EXPECT_EQ(dialogs.alerts.size(), fails ? 1u : 0u);
+  }
+}
+
+// "Save changes?" is up when the automatic save falls due: nothing is written beneath the
+// question. Answered Cancel, the change stands, and the save that fell due meanwhile writes it.
+TEST_F(AutosaveTest, AQuestionUpWhenTheSaveFallsDueHoldsItBackUntilItIsAnswered) {
+  defaults.setBool("autoSave", true);
+  UndoManager undo;
+  const std::vector<std::pair<const char*, std::function<void()>>> roads{
+      {"New", [&] { state->newDocument(&undo); }},
+      {"Open...", [&] { state->openDocument(&undo); }},
+      {"Open Recent", [&] { state->openDocumentAfterAsking(path("a.glimra"), &undo); }},
+  };
+  for (const auto& [name, ask] : roads) {
+    SCOPED_TRACE(name);
+    edit();
+    const int renders = previewRenders;
+    int rendersAtTheQuestion = -1;
+    dialogs.alertAnswers.push_back({2, false});  // Cancel
+    dialogs.duringAlert = [&] {
+      clock.advance(3s);
+      rendersAtTheQuestion = previewRenders;
+    };
+    ask();
+    dialogs.duringAlert = nullptr;
+    EXPECT_EQ(rendersAtTheQuestion, renders) << "written beneath the question";
+    EXPECT_TRUE(state->isAutosaving()) << "the save due is dropped";
+    finishAutosave();
+    EXPECT_FALSE(state->documentModified());
+    EXPECT_EQ(savedCopies(), state->sheetSettings().sheetCopies);
+  }
+}
+
 TEST_F(AutosaveTest, SavesOnlyWhenSwitchedOnWithAFileAndStillModified) {
   edit();
   clock.advance(5s);

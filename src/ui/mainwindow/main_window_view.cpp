@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
 
@@ -148,9 +149,10 @@ void MainWindowView::followRests() {
   toolbarControlsAction_->setVisible(!sheetShown);
   // As a desktop editor does while it reads or writes the open file: an edit made now would be
   // lost when the document is swapped, or be in no file when the command that saved goes on,
-  // so none is taken, nor any command. The window's own parts rest, not the windows it holds:
-  // a question shown meanwhile (a failed automatic save's) takes its answer. The busy cursor
-  // shows from half a second on.
+  // so none is taken. The menus stay: a command given meanwhile is carried out once the
+  // document is free (by whoever holds the menus' commands). The window's own parts rest, not
+  // the windows it holds: a question shown meanwhile (a failed automatic save's) takes its
+  // answer. The busy cursor shows from half a second on.
   // Under the progress sheet the panes rest too, as under any sheet: a key must not delete or
   // move stickers the user cannot see, and Tab walks the sheet's buttons alone.
   const auto rests = [&](const QWidget& part) { return busy || (sheetShown && &part == content_); };
@@ -159,7 +161,8 @@ void MainWindowView::followRests() {
   const bool restedBefore = resting_;
   resting_ = restsNow;
   for (QWidget* part : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!part->isWindow()) part->setEnabled(!rests(*part));
+    if (part->isWindow() || qobject_cast<QMenuBar*>(part) != nullptr) continue;
+    part->setEnabled(!rests(*part));
   }
   if (busy) return;
   if (sheetShown) {
@@ -229,7 +232,9 @@ void MainWindowView::followFullScreen() {
 
 void MainWindowView::closeEvent(QCloseEvent* event) {
   // Closing is a command like any other: "Save changes?" would ask about a save under way.
-  if (state_.isDocumentBusy() || (shouldClose && !shouldClose())) {
+  // Whoever answers shouldClose holds it until the document is free; without one it is not
+  // taken meanwhile.
+  if (shouldClose ? !shouldClose() : state_.isDocumentBusy()) {
     event->ignore();
     return;
   }
