@@ -57,14 +57,19 @@ Alert LibraryStrayBytes::alert() const {
           " The library was read in full, and no copy of the whole "
           "file could be kept.");
       alert.informativeText =
-          QStringLiteral(
-              "Saving the library to \u201C%1\u201D leaves the %2 out, and they are "
-              "lost. Until you agree, the library is not saved to that file.")
-              .arg(fileName, they);
+          whatSavingLoses() +
+          QStringLiteral(" Until you agree, the library is not saved to that file.");
       alert.buttons = {QStringLiteral("Keep the File As It Is"), QStringLiteral("Leave Them Out")};
       break;
   }
   return alert;
+}
+
+QString LibraryStrayBytes::whatSavingLoses() const {
+  const bool one = stray.count == 1;
+  return QStringLiteral("Saving the library to \u201C%1\u201D leaves the %2 out, and %3 lost.")
+      .arg(QFileInfo(path).fileName(), one ? QStringLiteral("byte") : QStringLiteral("bytes"),
+           one ? QStringLiteral("it is") : QStringLiteral("they are"));
 }
 
 }  // namespace glimra

@@ -37,6 +37,8 @@ struct LibraryStrayBytes {
   // What the user is told, and for Next::ask asked, where the answer kLeaveOut agrees to
   // leave the bytes out of the file.
   Alert alert() const;
+  // What a save of the library to the file loses, for the questions that ask whether to save.
+  QString whatSavingLoses() const;
   static constexpr int kLeaveOut = 1;
 };
 
