@@ -22,27 +22,6 @@ namespace {
 
 constexpr qint64 kCopyPieceBytes = qint64{4} << 20;
 
-// Whether what is at `path` may be written over, `known` being the file as last read or
-// written there.
-bool mayReplace(const QString& path, std::optional<FileFingerprint>& known, bool byStamp) {
-  if (!QFileInfo(path).isFile()) return true;
-  const std::optional<FileStamp> stamp = FileStamp::at(path);
-  if (!stamp) return true;
-  if (!known) return false;
-  if (*stamp == known->stamp) return true;
-  if (byStamp) return false;
-  // Touched, or written again as it was (a sync tool's round trip): the same file still.
-  try {
-    const std::optional<FileFingerprint> now = FileFingerprint::of(path);
-    if (!now) return true;
-    if (now->digest != known->digest) return false;
-    known = now;
-    return true;
-  } catch (const FileError&) {
-    return false;
-  }
-}
-
 // Copies the file at `from` to the new name `to` with the time it was last written, so that a
 // later look tells it for a copy of that version. False when it could not be made.
 bool copyWithItsTime(const QString& from, const QString& to) {
@@ -116,16 +95,6 @@ std::optional<KeptCopy> keepCopyAside(const QString& path) {
   std::optional<QString> aside = setFileAsideAs(second, file);
   if (!aside) return std::nullopt;
   return KeptCopy{std::move(*aside)};
-}
-
-std::optional<QString> setAsideIfChangedElsewhere(const QString& path,
-                                                  std::optional<FileFingerprint>& known,
-                                                  bool byStamp) {
-  if (mayReplace(path, known, byStamp)) return std::nullopt;
-  std::optional<QString> aside = setFileAside(path);
-  if (!aside) throw notMovedAside(path);
-  known.reset();
-  return aside;
 }
 
 FileError notMovedAside(const QString& path) {

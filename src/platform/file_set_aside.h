@@ -33,18 +33,6 @@ struct KeptCopy {
 // one), that one, and nothing is made. Nothing when neither could be made.
 std::optional<KeptCopy> keepCopyAside(const QString& path);
 
-// Before Glimra writes over or removes its own file at `path`, which it last read or wrote as
-// `known` (nothing when it never did): moves a file another program put there since out of the
-// way, so that nothing is lost. What may simply be replaced: nothing, something that is not a
-// file (the write fails on it), the file as known, and the same bytes under a new stamp (the
-// file touched, or written again as it was), which `known` then takes. Gives where a file was
-// kept, and forgets `known`; nothing when none had to be. Throws FileError when one could not
-// be moved. `byStamp` when only the stamp of `known` is known (a file seen at a name just
-// chosen): a file with another stamp is then kept whatever its bytes.
-std::optional<QString> setAsideIfChangedElsewhere(const QString& path,
-                                                  std::optional<FileFingerprint>& known,
-                                                  bool byStamp = false);
-
 // Why a file another program put at `path` was not written over: it could not be moved aside.
 FileError notMovedAside(const QString& path);
 
