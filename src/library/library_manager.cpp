@@ -322,10 +322,14 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
   // A file with more after the library (a second library appended, say) is rewritten without
   // it by the first save: it is kept whole under a dated name first.
   std::pair<LibraryIndex, std::optional<LibraryStrayBytes>> loaded =
-      co_await loader_.run([path, name] {
+      co_await loader_.run([path, name, ending = ending_] {
+        // What a save or such a copy left, cut off with an earlier run (killed while it wrote).
+        removeStagedFilesOfEarlierRuns(stagedFilesOf(path));
         LibraryIndex index = LibraryIndex::read(path, name);
         std::optional<LibraryStrayBytes> stray;
-        if (index.strayBytes.count > 0) stray = LibraryStrayBytes::keep(path, index.strayBytes);
+        if (index.strayBytes.count > 0) {
+          stray = LibraryStrayBytes::keep(path, index.strayBytes, ending);
+        }
         return std::pair(std::move(index), std::move(stray));
       });
   if (!self || !state_) co_return LaunchRead{};
@@ -438,6 +442,7 @@ LibraryIndex::Shortfall LibraryManager::writeLaunchImagesOf(
 
 void LibraryManager::stopLaunchImages() {
   if (launchImages_) launchImages_->stopped = true;
+  ending_.cancel();
 }
 
 QCoro::Task<LibraryIndex::Shortfall> LibraryManager::awaitLaunchImagesOf(

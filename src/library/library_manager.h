@@ -183,7 +183,8 @@ class LibraryManager : public QObject {
   // The process is ending: the launch's batches stop once the copies under way are written, so
   // that neither the ending's keep nor the process's exit waits for a whole library's images
   // (they are written again from the library at the next launch). A save, or whatever reads a
-  // sticker's file, still writes the copies it needs.
+  // sticker's file, still writes the copies it needs. A copy of a whole library file, kept
+  // before it is rewritten without bytes after the library, stops and leaves nothing.
   void stopLaunchImages();
 
   // --- Packages ------------------------------------------------------------------------------
@@ -481,6 +482,8 @@ class LibraryManager : public QObject {
   WorkerPool loader_{QStringLiteral("Library loading"), WorkerPool::Weight::background};
   // The launch load's images still being written.
   std::shared_ptr<LaunchImages> launchImages_;
+  // Cancelled when the process is ending.
+  CancelToken ending_;
 };
 
 }  // namespace glimra

@@ -8,9 +8,10 @@
 
 namespace glimra {
 
-LibraryStrayBytes LibraryStrayBytes::keep(QString path, LibraryFileReader::StrayBytes stray) {
+LibraryStrayBytes LibraryStrayBytes::keep(QString path, LibraryFileReader::StrayBytes stray,
+                                          const CancelToken& stop) {
   LibraryStrayBytes found{std::move(path), std::move(stray)};
-  found.keptWhole = keepCopyAside(found.path);
+  found.keptWhole = keepCopyAside(found.path, stop);
   found.readOnly = !mayBeRewritten(found.path);
   return found;
 }

@@ -98,7 +98,8 @@ TEST(RefusedRenames, WhereFlagsAndLinksAreRefusedALookAndAPlainRenameStandIn) {
 // A file kept whole before it is rewritten without what could not be read (a library with
 // bytes after it) is kept once per version: a later start that finds the file as it was, which
 // nothing could rewrite since (a read-only file), finds that copy rather than making one more,
-// whether it is a second name or a copy; a file changed since is kept again.
+// whether it is a second name or a copy; a file changed since is kept again. A copy stopped as
+// the process ends leaves nothing.
 TEST(RefusedRenames, AFileIsKeptWholeOncePerVersion) {
   for (const bool links : {true, false}) {
     SCOPED_TRACE(links ? "a second name" : "a copy");
@@ -122,10 +123,17 @@ TEST(RefusedRenames, AFileIsKeptWholeOncePerVersion) {
 
     ::chmod(QFile::encodeName(trip).constData(), 0644);
     writeFileAtomically(trip, QByteArray("another version"));
+    // The process ending stops a copy, which leaves nothing behind.
+    CancelToken ending;
+    ending.cancel();
+    EXPECT_EQ(keepCopyAside(trip, ending).has_value(), links);
+    EXPECT_EQ(keptBeside(folder).size(), links ? 2 : 1);
+    EXPECT_TRUE(stagedFilesIn(folder.path()).isEmpty()) << "no temporary file left";
     const std::optional<KeptCopy> changed = keepCopyAside(trip);
     ASSERT_TRUE(changed);
-    EXPECT_FALSE(changed->keptBefore);
+    EXPECT_EQ(changed->keptBefore, links);
     EXPECT_EQ(keptBeside(folder).size(), 2);
+    EXPECT_EQ(FileStamp::at(changed->path), FileStamp::at(trip)) << "the copy has its time";
   }
 }
 
