@@ -134,11 +134,13 @@ bool AppDelegate::confirmLibraryClose(LibraryManager& library) {
   const QString name = library.externalLibraryURL()
                            ? QFileInfo(*library.externalLibraryURL()).completeBaseName()
                            : QStringLiteral("Library");
-  switch (
-      askSaveChanges(&dialogs_, name,
-                     QStringLiteral("Your library changes will be lost if you don't save them."))) {
+  QString consequence = QStringLiteral("Your library changes will be lost if you don't save them.");
+  if (const std::optional<QString> loses = library.whatSavingLoses()) {
+    consequence = *loses + QLatin1Char(' ') + consequence;
+  }
+  switch (askSaveChanges(&dialogs_, name, consequence)) {
     case SaveChangesAnswer::save:
-      return library.saveExternalLibrary();
+      return library.saveAsAnswered();
     case SaveChangesAnswer::dontSave:
       library.setIsDirty(false);
       return true;
@@ -173,7 +175,7 @@ bool AppDelegate::terminateReply() {
     // No import goes on once the window has gone: what is imported by now is in the library
     // the quit saves, and nothing is copied after it. Waited for in the open, with a Cancel.
     if (libraryManager && !libraryManager->endImports()) return false;
-    if (libraryManager && libraryManager->isDirty() && libraryManager->externalLibraryURL() &&
+    if (libraryManager && libraryManager->hasChangesToAskAbout() &&
         !confirmLibraryClose(*libraryManager)) {
       return false;
     }

@@ -33,6 +33,14 @@
 namespace glimra {
 namespace {
 
+// Why a library held for the bytes after it was not saved.
+QString heldBytesKept(const LibraryStrayBytes& held) {
+  return QStringLiteral(
+             "The library was not saved, so that \u201C%1\u201D keeps the bytes after its "
+             "library.")
+      .arg(QFileInfo(held.path).fileName());
+}
+
 QString makeFolder(const QString& path) {
   QDir().mkpath(path);  // a failure shows at the file operation that follows
   return path;
@@ -314,10 +322,14 @@ QCoro::Task<LibraryManager::LaunchRead> LibraryManager::loadLaunchIndex(
   // A file with more after the library (a second library appended, say) is rewritten without
   // it by the first save: it is kept whole under a dated name first.
   std::pair<LibraryIndex, std::optional<LibraryStrayBytes>> loaded =
-      co_await loader_.run([path, name] {
+      co_await loader_.run([path, name, ending = ending_] {
+        // What a save or such a copy left, cut off with an earlier run (killed while it wrote).
+        removeStagedFilesOfEarlierRuns(stagedFilesOf(path));
         LibraryIndex index = LibraryIndex::read(path, name);
         std::optional<LibraryStrayBytes> stray;
-        if (index.strayBytes.count > 0) stray = LibraryStrayBytes::keep(path, index.strayBytes);
+        if (index.strayBytes.count > 0) {
+          stray = LibraryStrayBytes::keep(path, index.strayBytes, ending);
+        }
         return std::pair(std::move(index), std::move(stray));
       });
   if (!self || !state_) co_return LaunchRead{};
@@ -430,6 +442,7 @@ LibraryIndex::Shortfall LibraryManager::writeLaunchImagesOf(
 
 void LibraryManager::stopLaunchImages() {
   if (launchImages_) launchImages_->stopped = true;
+  ending_.cancel();
 }
 
 QCoro::Task<LibraryIndex::Shortfall> LibraryManager::awaitLaunchImagesOf(
@@ -563,9 +576,35 @@ bool LibraryManager::agreesToLeaveStrayBytesOut() {
   const Alert alert = heldForStrayBytes_->stray.alert();
   logLine("[Library] " + alert.message.toStdString());
   if (state_->dialogs()->runAlert(alert).button != LibraryStrayBytes::kLeaveOut) return false;
+  leaveStrayBytesOut();
+  return true;
+}
+
+void LibraryManager::leaveStrayBytesOut() {
   if (heldForStrayBytes_ && heldForStrayBytes_->automatic) autoLibraryLocked_ = false;
   heldForStrayBytes_.reset();
-  return true;
+}
+
+const LibraryStrayBytes* LibraryManager::heldFileInUse() const {
+  if (!heldForStrayBytes_) return nullptr;
+  const bool inUse = heldForStrayBytes_->automatic
+                         ? !externalLibraryURL_
+                         : heldForStrayBytes_->stray.path == externalLibraryURL_;
+  return inUse ? &heldForStrayBytes_->stray : nullptr;
+}
+
+bool LibraryManager::hasChangesToAskAbout() const {
+  return isDirty_ && (externalLibraryURL_ || heldFileInUse() != nullptr);
+}
+
+std::optional<QString> LibraryManager::whatSavingLoses() const {
+  if (const LibraryStrayBytes* held = heldFileInUse()) return held->whatSavingLoses();
+  return std::nullopt;
+}
+
+bool LibraryManager::saveAsAnswered() {
+  if (heldFileInUse() != nullptr) leaveStrayBytesOut();
+  return !externalLibraryURL_ || saveExternalLibrary();
 }
 
 void LibraryManager::saveWithoutStrayBytes() {
@@ -645,7 +684,12 @@ void LibraryManager::saveAutoLibrary(AppState& state) {
 }
 
 std::optional<QString> LibraryManager::writeAutoLibrary(AppState& state, Waiting waiting) {
-  if (externalLibraryURL_ || autoLibraryLocked_) return std::nullopt;
+  if (externalLibraryURL_) return std::nullopt;
+  // Changes nobody gave up, which no save could write: the ending notes them for the next start.
+  if (const LibraryStrayBytes* held = heldFileInUse(); held && isDirty_) {
+    return heldBytesKept(*held);
+  }
+  if (autoLibraryLocked_) return std::nullopt;
   const QPointer<LibraryManager> self(this);
   if (const auto refused = finishLaunchImages(waiting)) return refused;
   if (!self) return std::nullopt;
@@ -690,12 +734,8 @@ std::optional<QString> LibraryManager::writeExternalLibrary(Waiting waiting) {
   const QPointer<LibraryManager> self(this);
   if (heldForStrayBytes_ && heldForStrayBytes_->stray.path == externalLibraryURL_) {
     // Asked again when the user saves: the bytes after the library are nowhere else.
-    const QString held = QFileInfo(heldForStrayBytes_->stray.path).fileName();
     if (waiting == Waiting::blocking || !agreesToLeaveStrayBytesOut()) {
-      return QStringLiteral(
-                 "The library was not saved, so that “%1” keeps the bytes "
-                 "after its library.")
-          .arg(held);
+      return heldBytesKept(heldForStrayBytes_->stray);
     }
     if (!self) return std::nullopt;
   }

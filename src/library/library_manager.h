@@ -145,6 +145,17 @@ class LibraryManager : public QObject {
   // Writes the library to the external library file while the window goes on answering, with
   // what lands meanwhile, as saveUnsavedLibrary does; an alert and false on failure.
   bool saveExternalLibrary();
+  // The library has changes to ask about before they are lost: unsaved changes to the user's
+  // own file, or changes to the automatic library while it is held for bytes after its library
+  // that no copy keeps (no save writes them until the user agrees to lose those bytes).
+  bool hasChangesToAskAbout() const;
+  // What saving those changes loses besides: the bytes after the library of a held file;
+  // nothing when a save loses nothing.
+  std::optional<QString> whatSavingLoses() const;
+  // "Save" answered to the question about those changes, which agrees to what saving loses:
+  // the user's own file is saved now (an alert and false on failure); the automatic library is
+  // let go, for the save at quit to write.
+  bool saveAsAnswered();
   // The save when the process is told to end and nobody can be asked: the changes to the
   // external library file are written to it, else the save at quit. Gives why it failed. What
   // it keeps aside is told as the state's teller says, which the ending set to note it for the
@@ -172,7 +183,8 @@ class LibraryManager : public QObject {
   // The process is ending: the launch's batches stop once the copies under way are written, so
   // that neither the ending's keep nor the process's exit waits for a whole library's images
   // (they are written again from the library at the next launch). A save, or whatever reads a
-  // sticker's file, still writes the copies it needs.
+  // sticker's file, still writes the copies it needs. A copy of a whole library file, kept
+  // before it is rewritten without bytes after the library, stops and leaves nothing.
   void stopLaunchImages();
 
   // --- Packages ------------------------------------------------------------------------------
@@ -352,6 +364,10 @@ class LibraryManager : public QObject {
   void holdForStrayBytes(const LibraryStrayBytes& stray, bool automatic);
   // Asks the user about the held file; whether they agreed, which lets the file go.
   bool agreesToLeaveStrayBytesOut();
+  // The held file is let go: saves write the library to it without the bytes after it.
+  void leaveStrayBytesOut();
+  // The held file's stray bytes when it is the file in use, the automatic one or the user's own.
+  const LibraryStrayBytes* heldFileInUse() const;
   // The library file in use holds bytes after the library, left out when it was read: it is
   // saved without them once, the user's own file as the automatic one, so the user hears of
   // them this once. Both wait for the launch copies; the user's own file is left for the
@@ -471,6 +487,8 @@ class LibraryManager : public QObject {
   WorkerPool loader_{QStringLiteral("Library loading"), WorkerPool::Weight::background};
   // The launch load's images still being written.
   std::shared_ptr<LaunchImages> launchImages_;
+  // Cancelled when the process is ending.
+  CancelToken ending_;
 };
 
 }  // namespace glimra

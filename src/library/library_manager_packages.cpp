@@ -312,8 +312,8 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   // The save that leaves out what follows the library would lose it: kept whole first.
   std::optional<LibraryStrayBytes> keptStray;
   if (stray.count > 0) {
-    keptStray =
-        co_await loader_.run([path, stray] { return LibraryStrayBytes::keep(path, stray); });
+    keptStray = co_await loader_.run(
+        [path, stray, ending = ending_] { return LibraryStrayBytes::keep(path, stray, ending); });
     if (!self || !state_) co_return;
   }
   AppState& state = *state_;

@@ -8,9 +8,10 @@
 
 namespace glimra {
 
-LibraryStrayBytes LibraryStrayBytes::keep(QString path, LibraryFileReader::StrayBytes stray) {
+LibraryStrayBytes LibraryStrayBytes::keep(QString path, LibraryFileReader::StrayBytes stray,
+                                          const CancelToken& stop) {
   LibraryStrayBytes found{std::move(path), std::move(stray)};
-  found.keptWhole = keepCopyAside(found.path);
+  found.keptWhole = keepCopyAside(found.path, stop);
   found.readOnly = !mayBeRewritten(found.path);
   return found;
 }
@@ -57,14 +58,19 @@ Alert LibraryStrayBytes::alert() const {
           " The library was read in full, and no copy of the whole "
           "file could be kept.");
       alert.informativeText =
-          QStringLiteral(
-              "Saving the library to \u201C%1\u201D leaves the %2 out, and they are "
-              "lost. Until you agree, the library is not saved to that file.")
-              .arg(fileName, they);
+          whatSavingLoses() +
+          QStringLiteral(" Until you agree, the library is not saved to that file.");
       alert.buttons = {QStringLiteral("Keep the File As It Is"), QStringLiteral("Leave Them Out")};
       break;
   }
   return alert;
+}
+
+QString LibraryStrayBytes::whatSavingLoses() const {
+  const bool one = stray.count == 1;
+  return QStringLiteral("Saving the library to \u201C%1\u201D leaves the %2 out, and %3 lost.")
+      .arg(QFileInfo(path).fileName(), one ? QStringLiteral("byte") : QStringLiteral("bytes"),
+           one ? QStringLiteral("it is") : QStringLiteral("they are"));
 }
 
 }  // namespace glimra

@@ -20,8 +20,10 @@ struct LibraryStrayBytes {
   bool readOnly = false;
 
   // Keeps the file at `path`, which holds `stray` after its library, whole beside it unless a
-  // copy of it as it is was kept there before: on a worker.
-  static LibraryStrayBytes keep(QString path, LibraryFileReader::StrayBytes stray);
+  // copy of it as it is was kept there before: on a worker. A copy stops once `stop` is
+  // cancelled (the process is ending), and nothing is kept then.
+  static LibraryStrayBytes keep(QString path, LibraryFileReader::StrayBytes stray,
+                                const CancelToken& stop);
 
   // How the library goes on from here.
   enum class Next {
@@ -37,6 +39,8 @@ struct LibraryStrayBytes {
   // What the user is told, and for Next::ask asked, where the answer kLeaveOut agrees to
   // leave the bytes out of the file.
   Alert alert() const;
+  // What a save of the library to the file loses, for the questions that ask whether to save.
+  QString whatSavingLoses() const;
   static constexpr int kLeaveOut = 1;
 };
 

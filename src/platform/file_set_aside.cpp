@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -16,54 +18,61 @@
 #include "platform/dated_file_name.h"
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
+#include "platform/line_logger.h"
 
 namespace glimra {
 namespace {
 
 constexpr qint64 kCopyPieceBytes = qint64{4} << 20;
 
-// Whether what is at `path` may be written over, `known` being the file as last read or
-// written there.
-bool mayReplace(const QString& path, std::optional<FileFingerprint>& known, bool byStamp) {
-  if (!QFileInfo(path).isFile()) return true;
-  const std::optional<FileStamp> stamp = FileStamp::at(path);
-  if (!stamp) return true;
-  if (!known) return false;
-  if (*stamp == known->stamp) return true;
-  if (byStamp) return false;
-  // Touched, or written again as it was (a sync tool's round trip): the same file still.
-  try {
-    const std::optional<FileFingerprint> now = FileFingerprint::of(path);
-    if (!now) return true;
-    if (now->digest != known->digest) return false;
-    known = now;
-    return true;
-  } catch (const FileError&) {
-    return false;
+// Writes all of `size` bytes to the descriptor `file`; false when the disk refuses them.
+bool writeAll(int file, const char* bytes, qint64 size) {
+  while (size > 0) {
+    const ssize_t written = ::write(file, bytes, static_cast<std::size_t>(size));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= written;
   }
+  return true;
 }
 
-// Copies the file at `from` to the new name `to` with the time it was last written, so that a
-// later look tells it for a copy of that version. False when it could not be made.
-bool copyWithItsTime(const QString& from, const QString& to) {
+// Copies the file at `from` to the new name `to` (a temporary name of that file, so that what a
+// copy cut off with its run leaves is found and removed as such) with the time it was last
+// written, which tells a later look that the copy is of that version. Stops between pieces once
+// `stop` is cancelled. False, and nothing left at `to`, when it was stopped or could not be made.
+bool copyWithItsTime(const QString& from, const QString& to, const CancelToken& stop) {
+  const QByteArray name = QFile::encodeName(to);
+  int copy = -1;
+  auto unfinished = qScopeGuard([&] {
+    if (copy >= 0) ::close(copy);
+    ::unlink(name.constData());
+  });
   try {
     const std::unique_ptr<QFile> source = openRegularFile(from, std::numeric_limits<qint64>::max());
     struct stat info {};
     if (::fstat(source->handle(), &info) != 0) return false;
-    writeFileAtomically(to, [&](QIODevice& copy) {
-      std::vector<char> piece(kCopyPieceBytes);
-      for (qint64 read = 0; (read = source->read(piece.data(), kCopyPieceBytes)) > 0;) {
-        if (copy.write(piece.data(), read) != read) return;
-      }
-      if (source->error() != QFileDevice::NoError) throw FileError("unreadable");
-    });
-    const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    // Without its time the copy is still whole; only a later start makes another.
-    (void)::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, AT_SYMLINK_NOFOLLOW);
-    return true;
+    copy = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (copy < 0) return false;
+    std::vector<char> piece(kCopyPieceBytes);
+    for (qint64 read = 0; (read = source->read(piece.data(), kCopyPieceBytes)) != 0;) {
+      if (read < 0 || stop.isCancelled() || !writeAll(copy, piece.data(), read)) return false;
+    }
+    if (stop.isCancelled() || ::fsync(copy) != 0) return false;
+    // Given once the bytes are on the disk, so that nothing written after moves it.
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (::futimens(copy, times) != 0) {
+      logLine("[Files] The copy of " + from.toStdString() +
+              " could not be given its time: " + std::strerror(errno));
+    }
+    const int closed = ::close(copy);
+    copy = -1;
+    if (closed != 0) return false;
   } catch (const FileError&) {
     return false;
   }
+  unfinished.dismiss();
+  return true;
 }
 
 // One of the dated names of `file` beside it (see setFileAsideAs) whose file has `stamp`: a
@@ -98,7 +107,7 @@ std::optional<QString> setFileAsideAs(const QString& from, const QString& namedA
   }
 }
 
-std::optional<KeptCopy> keepCopyAside(const QString& path) {
+std::optional<KeptCopy> keepCopyAside(const QString& path, const CancelToken& stop) {
   const QString file = linkedFile(path);
   const std::optional<FileStamp> stamp = FileStamp::at(file);
   if (!stamp) return std::nullopt;
@@ -110,22 +119,12 @@ std::optional<KeptCopy> keepCopyAside(const QString& path) {
   const QString second = stagedFileName(file);
   const auto removeSecond = qScopeGuard([&second] { QFile::remove(second); });
   if (::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()) != 0 &&
-      !copyWithItsTime(file, second)) {
+      !copyWithItsTime(file, second, stop)) {
     return std::nullopt;
   }
   std::optional<QString> aside = setFileAsideAs(second, file);
   if (!aside) return std::nullopt;
   return KeptCopy{std::move(*aside)};
-}
-
-std::optional<QString> setAsideIfChangedElsewhere(const QString& path,
-                                                  std::optional<FileFingerprint>& known,
-                                                  bool byStamp) {
-  if (mayReplace(path, known, byStamp)) return std::nullopt;
-  std::optional<QString> aside = setFileAside(path);
-  if (!aside) throw notMovedAside(path);
-  known.reset();
-  return aside;
 }
 
 FileError notMovedAside(const QString& path) {

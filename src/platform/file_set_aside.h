@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "platform/cancel_token.h"
 #include "platform/file_fingerprint.h"
 #include "platform/file_io.h"
 
@@ -28,22 +29,11 @@ struct KeptCopy {
 // Gives the file at `path` a dated name beside it too, as setFileAside would, and leaves it where
 // it is: for a file about to be rewritten without something the user may want back (a second
 // library appended to the first). A second name for the same file where the file system has
-// them, else a copy with the file's time. One such name per version of the file: where one of
-// its dated names has its stamp already (a file that could not be rewritten since, a read-only
-// one), that one, and nothing is made. Nothing when neither could be made.
-std::optional<KeptCopy> keepCopyAside(const QString& path);
-
-// Before Glimra writes over or removes its own file at `path`, which it last read or wrote as
-// `known` (nothing when it never did): moves a file another program put there since out of the
-// way, so that nothing is lost. What may simply be replaced: nothing, something that is not a
-// file (the write fails on it), the file as known, and the same bytes under a new stamp (the
-// file touched, or written again as it was), which `known` then takes. Gives where a file was
-// kept, and forgets `known`; nothing when none had to be. Throws FileError when one could not
-// be moved. `byStamp` when only the stamp of `known` is known (a file seen at a name just
-// chosen): a file with another stamp is then kept whatever its bytes.
-std::optional<QString> setAsideIfChangedElsewhere(const QString& path,
-                                                  std::optional<FileFingerprint>& known,
-                                                  bool byStamp = false);
+// them, else a copy with the file's time, which stops once `stop` is cancelled (the process is
+// ending) and then leaves nothing. One such name per version of the file: where one of its dated
+// names has its stamp already (a file that could not be rewritten since, a read-only one), that
+// one, and nothing is made. Nothing when neither could be made.
+std::optional<KeptCopy> keepCopyAside(const QString& path, const CancelToken& stop = {});
 
 // Why a file another program put at `path` was not written over: it could not be moved aside.
 FileError notMovedAside(const QString& path);

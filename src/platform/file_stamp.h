@@ -23,6 +23,12 @@ struct FileStamp {
   // The stamp of the file at `path` (after following links); nothing when there is none.
   static std::optional<FileStamp> at(const QString& path);
 
+  // Whether the time tells apart writes made close together: not where the file system keeps
+  // time in coarse steps (two seconds on FAT, ten milliseconds on exFAT), where another
+  // program's file of the same size written within the step of a save has that save's stamp.
+  bool hasFineTime() const { return modifiedNanoseconds % kCoarseStep != 0; }
+  static constexpr std::int64_t kCoarseStep = 1'000'000;
+
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

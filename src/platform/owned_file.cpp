@@ -41,6 +41,19 @@ void putBackUnlessTaken(const QString& taken, const QString& target) {
   }
 }
 
+// What the stamp of the file `info` describes says of it: the file as `known`, or not; nothing
+// when only its digest can tell (the time moved and the size did not: touched, or written again
+// as it was; or a time too coarse to tell writes within a step apart). `byStamp` when only the
+// stamp of `known` is known.
+std::optional<bool> knownByStamp(const struct stat& info,
+                                 const std::optional<FileFingerprint>& known, bool byStamp) {
+  if (!S_ISREG(info.st_mode) || !known) return false;
+  const FileStamp stamp = FileStamp::of(info);
+  if (stamp == known->stamp && (byStamp || stamp.hasFineTime())) return true;
+  if (byStamp || stamp.size != known->stamp.size) return false;
+  return std::nullopt;
+}
+
 void logKeptAside(const QString& path, const QString& keptAs) {
   logLine("[Files] " + path.toStdString() +
           " had been changed by another program; that file was kept as " + keptAs.toStdString());
@@ -102,11 +115,14 @@ void OwnedFile::place(const QString& path, const std::optional<Replaceable>& giv
       break;
     }
     if (exchanged == Exchange::unsupported) {
-      // A look, then the rename: the best such a file system allows.
-      std::optional<FileFingerprint> asLooked = replaceable.file;
-      keptAside = setAsideIfChangedElsewhere(path, asLooked, replaceable.byStamp);
-      renameReplacing(staged, target);
-      break;
+      std::optional<QString> kept;
+      const bool placed = placeWithoutExchange(staged, target, replaceable, steps, kept);
+      if (kept) {
+        if (keptAside) logKeptAside(path, *keptAside);
+        keptAside = std::move(kept);
+      }
+      if (placed) break;
+      continue;
     }
     // Nothing there: the name is taken only while nothing else has it, and what took it
     // meanwhile is swapped out and judged on the next round.
@@ -121,7 +137,6 @@ std::optional<QString> OwnedFile::keepIfChangedElsewhere(const QString& staged,
                                                          const Replaceable& replaceable,
                                                          const Moments& steps,
                                                          const std::function<void()>& putBack) {
-  const std::optional<FileFingerprint>& known = replaceable.file;
   const QByteArray name = QFile::encodeName(staged);
   struct stat info {};
   if (::lstat(name.constData(), &info) != 0) return std::nullopt;
@@ -130,8 +145,8 @@ std::optional<QString> OwnedFile::keepIfChangedElsewhere(const QString& staged,
     putBack();
     throw notSaved(target, EISDIR);
   }
-  const bool regular = S_ISREG(info.st_mode);
-  if (regular && known && FileStamp::of(info) == known->stamp) {
+  const std::optional<bool> byStamp = knownByStamp(info, replaceable.file, replaceable.byStamp);
+  if (byStamp == true) {
     ::unlink(name.constData());
     return std::nullopt;
   }
@@ -142,18 +157,53 @@ std::optional<QString> OwnedFile::keepIfChangedElsewhere(const QString& staged,
     putBack();
     throw notMovedAside(target);
   }
-  if (!regular || !known || replaceable.byStamp) return aside;
+  if (byStamp == false || !hasKnownDigest(*aside, *replaceable.file, steps)) return aside;
+  QFile::remove(*aside);
+  return std::nullopt;
+}
+
+bool OwnedFile::hasKnownDigest(const QString& file, const FileFingerprint& known,
+                               const Moments& steps) {
   // Touched, or written again as it was (a sync tool's round trip): the file as known still.
   try {
-    const std::optional<FileFingerprint> now = FileFingerprint::of(*aside, steps.whileDigestRead);
-    if (now && now->digest == known->digest) {
-      QFile::remove(*aside);
-      return std::nullopt;
-    }
+    const std::optional<FileFingerprint> now = FileFingerprint::of(file, steps.whileDigestRead);
+    return now && now->digest == known.digest;
   } catch (const FileError&) {
-    // Unreadable: kept, as anything not known to be the known file.
+    return false;  // unreadable: kept, as anything not known to be the known file
   }
-  return aside;
+}
+
+bool OwnedFile::placeWithoutExchange(const QString& staged, const QString& target,
+                                     const Replaceable& replaceable, const Moments& steps,
+                                     std::optional<QString>& keptAside) {
+  const QByteArray name = QFile::encodeName(target);
+  struct stat info {};
+  std::optional<QString> taken;
+  if (::lstat(name.constData(), &info) == 0) {
+    // A folder is no file to write over, as a rename would say.
+    if (S_ISDIR(info.st_mode)) throw notSaved(target, EISDIR);
+    taken = setFileAsideAs(target, target);
+    if (!taken && ::lstat(name.constData(), &info) == 0) throw notMovedAside(target);
+  }
+  bool placed = false;
+  try {
+    placed = renameWithoutReplacing(staged, target);
+  } catch (const FileError&) {
+    if (taken) putBackUnlessTaken(*taken, target);
+    throw;
+  }
+  if (!taken) return placed;
+  // Judged where it was taken to: a version renamed to the name meanwhile is no longer there
+  // to be written over.
+  const QByteArray takenName = QFile::encodeName(*taken);
+  if (::lstat(takenName.constData(), &info) != 0) return placed;
+  const std::optional<bool> byStamp = knownByStamp(info, replaceable.file, replaceable.byStamp);
+  if (byStamp == true || (!byStamp && hasKnownDigest(*taken, *replaceable.file, steps))) {
+    ::unlink(takenName.constData());
+  } else {
+    keptAside = std::move(taken);
+  }
+  return placed;
 }
 
 std::optional<QString> OwnedFile::remove(const QString& path) {

@@ -17,7 +17,8 @@ namespace glimra {
 // always leaves a gap for it. So a write puts its file in place by swapping names with what is
 // there, in one step, and then judges what it swapped out: the file as known goes, anything
 // else is kept under a dated name taken with a rename that never replaces. Where the file
-// system cannot swap names, it looks just before a plain rename.
+// system cannot swap names, what is there is taken to a dated name just before the written file
+// takes the name while it is free, and judged there.
 //
 // The writes run on a worker while other threads ask what is known: any thread may use it.
 class OwnedFile {
@@ -77,6 +78,17 @@ class OwnedFile {
                                                 const Replaceable& replaceable,
                                                 const Moments& moments,
                                                 const std::function<void()>& putBack);
+  // Where the file system cannot swap names: what is at `target` is taken to a dated name of its
+  // own, the written file takes the name while nothing else has it, and what was taken is judged
+  // where it now is (the file as known goes, anything else stays kept, its path in
+  // `keptAside`), so that no version renamed there while it is read is written over. False when
+  // another file took the name between the two, for the next round to take.
+  bool placeWithoutExchange(const QString& staged, const QString& target,
+                            const Replaceable& replaceable, const Moments& moments,
+                            std::optional<QString>& keptAside);
+  // Whether the file at `file` holds the bytes of `known`; false when it cannot be read.
+  static bool hasKnownDigest(const QString& file, const FileFingerprint& known,
+                             const Moments& moments);
   Moments moments() const;
 
   mutable std::mutex mutex_;

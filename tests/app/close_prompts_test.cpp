@@ -9,7 +9,9 @@
 
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
+#include "support/file_size_limit.h"
 #include "support/held_workers.h"
+#include "support/refused_renames.h"
 
 namespace glimra::testing {
 namespace {
@@ -354,6 +356,77 @@ TEST_F(ClosePrompts, TheQuitDoesNotWaitForADropWhoseLayoutIsGone) {
     held.reset();
     work.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return dropping->finished; }, kEventWaitCapMs));
+  }
+}
+
+// The automatic library held for bytes after its library that no copy could keep (on a stick
+// with no second names and no room, "Keep the File As It Is" answered at start) is asked about
+// at the quit like the user's own file: Save writes its changes leaving the bytes out, Don't
+// Save leaves the file as it is, and Cancel keeps Glimra open; the ending, which asks nobody,
+// notes why the changes were not saved.
+TEST_F(ClosePrompts, AHeldAutomaticLibraryIsAskedAboutAtTheQuit) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool secondLibrary;  // appended, else one byte
+  };
+  const Case cases[] = {
+      {"Save", save, true}, {"Don't Save", dontSave, false}, {"Cancel", cancel, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(LibraryManager::applicationFolder()).removeRecursively();
+    restart();
+    launch();
+    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+    manager->saveAutoLibrary(*state);
+    const QString file = LibraryManager::autoLibraryURL();
+    const QByteArray saved = fileBytes(file);
+    const QByteArray stray = c.secondLibrary ? saved : QByteArray("x");
+    writeBytes(file, saved + stray);
+    restart();
+    launch();
+    const RefusedRenames stick(QFileInfo(file).absolutePath());
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{0}};  // Keep the File As It Is
+    {
+      const FileSizeLimit noRoom(static_cast<rlim_t>(saved.size()));
+      finish(manager->loadOnLaunch());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+    const QString loses =
+        c.secondLibrary ? QStringLiteral(
+                              "Saving the library to \u201Cautolibrary.glimlib\u201D leaves the "
+                              "bytes out, and they are lost.")
+                        : QStringLiteral(
+                              "Saving the library to \u201Cautolibrary.glimlib\u201D leaves the "
+                              "byte out, and it is lost.");
+    EXPECT_EQ(dialogs.alerts[0].informativeText,
+              loses + " Until you agree, the library is not saved to that file.");
+    manager->renameSticker(stickerNamed("cat").id, "Tom", nullptr);
+    clock.advance(LibraryAutoSaver::kLongestDelay);
+    manager->libraryFile().waitForWrites();
+    ASSERT_EQ(fileBytes(file), saved + stray) << "held from the automatic saves";
+
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{c.answer}};
+    EXPECT_EQ(delegate.terminateReply(), c.answer != cancel);
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].message, QString::fromUtf8("Save changes to \u201cLibrary\u201d?"));
+    EXPECT_EQ(dialogs.alerts[0].informativeText,
+              loses + " Your library changes will be lost if you don't save them.");
+    if (c.answer == save) {
+      EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
+      EXPECT_EQ(LibraryFileReader::read(file).strayBytes.count, 0);
+      continue;
+    }
+    EXPECT_EQ(fileBytes(file), saved + stray);
+    if (c.answer == cancel) {
+      EXPECT_EQ(manager->saveWithoutQuestions(),
+                QStringLiteral("The library was not saved, so that \u201Cautolibrary.glimlib\u201D "
+                               "keeps the bytes after its library."));
+      EXPECT_EQ(fileBytes(file), saved + stray);
+    }
   }
 }
 

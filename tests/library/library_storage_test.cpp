@@ -1330,6 +1330,32 @@ TEST_F(StorageFixture, AReadOnlyLibraryWithStrayBytesIsKeptOnceAndToldOnce) {
   }
 }
 
+// A run ended while it copied a library file with bytes after it (on a stick, where a copy of
+// a large library takes longer than the ending may) stops the copy and leaves no part of it; a
+// part such a run left, killed before it could, is removed at the next start.
+TEST_F(StorageFixture, AWholeLibraryCopyStopsAtTheEndingAndItsPartsGoAtTheNextStart) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const QString file = LibraryManager::autoLibraryURL();
+  const QByteArray saved = fileBytes(file);
+  writeBytes(file, saved + "x");
+  const QString part = stagedFileName(file);
+  writeBytes(part, saved);
+  const struct timespec earlier[2] = {{0, UTIME_OMIT}, {1'600'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(part).constData(), earlier, 0), 0);
+  const testing::RefusedRenames stick(QFileInfo(file).absolutePath());
+  restart();
+  manager->stopLaunchImages();  // told to end as the copy begins
+  dialogs.alertAnswers = {{}, {}};
+  loadWithImages();
+  QCoreApplication::processEvents();
+
+  EXPECT_FALSE(QFileInfo::exists(part));
+  EXPECT_TRUE(stagedFilesOf(file).isEmpty());
+  EXPECT_TRUE(QFileInfo(file).dir().entryList({"autolibrary *.glimlib"}).isEmpty());
+  EXPECT_EQ(fileBytes(file), saved + "x");
+}
+
 // Load Library... takes the library with stray bytes after it as the library in use; one cut
 // short is still refused, as damaged, and leaves the library alone.
 TEST_F(StorageFixture, LoadLibraryReadsALibraryWithStrayBytesButNotOneCutShort) {

@@ -68,8 +68,7 @@ TEST(FileSetAside, ALinkStaysAndTheFileItLeadsToIsKeptBesideItself) {
   writeFileAtomically(target, "theirs");
   ASSERT_TRUE(QFile::link("synced/real.glimra", link));
 
-  std::optional<FileFingerprint> known;  // nothing known: another program's file
-  const std::optional<QString> aside = setAsideIfChangedElsewhere(link, known);
+  const std::optional<QString> aside = setFileAside(link);
   ASSERT_TRUE(aside);
   EXPECT_EQ(QFileInfo(*aside).absolutePath(), QFileInfo(target).absolutePath());
   EXPECT_TRUE(QFileInfo(*aside).fileName().startsWith("real "));

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "platform/file_fingerprint.h"
@@ -94,7 +98,8 @@ TEST(RefusedRenames, WhereFlagsAndLinksAreRefusedALookAndAPlainRenameStandIn) {
 // A file kept whole before it is rewritten without what could not be read (a library with
 // bytes after it) is kept once per version: a later start that finds the file as it was, which
 // nothing could rewrite since (a read-only file), finds that copy rather than making one more,
-// whether it is a second name or a copy; a file changed since is kept again.
+// whether it is a second name or a copy; a file changed since is kept again. A copy stopped as
+// the process ends leaves nothing.
 TEST(RefusedRenames, AFileIsKeptWholeOncePerVersion) {
   for (const bool links : {true, false}) {
     SCOPED_TRACE(links ? "a second name" : "a copy");
@@ -118,10 +123,90 @@ TEST(RefusedRenames, AFileIsKeptWholeOncePerVersion) {
 
     ::chmod(QFile::encodeName(trip).constData(), 0644);
     writeFileAtomically(trip, QByteArray("another version"));
+    // The process ending stops a copy, which leaves nothing behind.
+    CancelToken ending;
+    ending.cancel();
+    EXPECT_EQ(keepCopyAside(trip, ending).has_value(), links);
+    EXPECT_EQ(keptBeside(folder).size(), links ? 2 : 1);
+    EXPECT_TRUE(stagedFilesIn(folder.path()).isEmpty()) << "no temporary file left";
     const std::optional<KeptCopy> changed = keepCopyAside(trip);
     ASSERT_TRUE(changed);
-    EXPECT_FALSE(changed->keptBefore);
+    EXPECT_EQ(changed->keptBefore, links);
     EXPECT_EQ(keptBeside(folder).size(), 2);
+    EXPECT_EQ(FileStamp::at(changed->path), FileStamp::at(trip)) << "the copy has its time";
+  }
+}
+
+// Where a file system keeps time in coarse steps (FAT, exFAT), another program's file of the
+// same size written within the step of a save has that save's stamp: its digest tells it apart,
+// read from the file taken out of the name, whether names are swapped in one step or not. A
+// version renamed in while that digest is read is not written over either: the next save keeps
+// it. The file as known, touched or not, is simply saved over.
+TEST(OwnedFile, AVersionTheStampCannotTellApartIsJudgedByWhatWasTakenAside) {
+  struct Case {
+    const char* name;
+    // Done to the file as known, at the same whole second, before the save.
+    std::function<void(const QString& trip)> before;
+    bool duringDigest;  // "theirs" renamed in while the file taken is read
+    QStringList kept;
+  };
+  const auto atSecond = [](const QString& file, long second) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {second, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+  };
+  const Case cases[] = {
+      {"another program's file of the same size and time",
+       [&](const QString& trip) {
+         writeFileAtomically(trip, QByteArray("othr"));
+         atSecond(trip, 1'700'000'000);
+       },
+       false,
+       {"othr"}},
+      {"the file as known", [](const QString&) {}, false, {}},
+      {"the file as known, touched",
+       [&](const QString& trip) { atSecond(trip, 1'700'000'002); },
+       false,
+       {}},
+      {"the file as known, touched, and theirs renamed in while it is read",
+       [&](const QString& trip) { atSecond(trip, 1'700'000'002); },
+       true,
+       {"theirs"}},
+  };
+  for (const bool swaps : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (swaps ? "" : ", on a stick"));
+      QTemporaryDir folder;
+      std::optional<RefusedRenames> stick;
+      if (!swaps) stick.emplace(folder.path());
+      const QString trip = folder.filePath("Trip.glimra");
+      writeFileAtomically(trip, QByteArray("ours"));
+      atSecond(trip, 1'700'000'000);
+      OwnedFile owned;
+      owned.knowAsItIs(trip);
+      c.before(trip);
+      if (c.duringDigest) {
+        owned.atMoments({.whileDigestRead = [&] {
+          writeFileAtomically(folder.filePath("incoming"), QByteArray("theirs"));
+          ASSERT_EQ(std::rename(QFile::encodeName(folder.filePath("incoming")).constData(),
+                                QFile::encodeName(trip).constData()),
+                    0);
+        }});
+      }
+      QStringList kept;
+      for (const QByteArray& saved : {QByteArray("saved"), QByteArray("saved again")}) {
+        std::optional<QString> aside;
+        const FileStamp written = writeFileAtomically(trip, saved, owned.placing(trip, aside));
+        owned.atMoments({});
+        FileFingerprint::Digest digest;
+        digest.add(saved.constData(), static_cast<std::size_t>(saved.size()));
+        owned.know(trip, FileFingerprint{written, digest.value()});
+        if (aside) kept.append(QString::fromUtf8(bytesOf(*aside)));
+      }
+      EXPECT_EQ(kept, c.kept);
+      EXPECT_EQ(keptBeside(folder).size(), c.kept.size());
+      EXPECT_EQ(bytesOf(trip), "saved again");
+      EXPECT_TRUE(stagedFilesIn(folder.path()).isEmpty()) << "no temporary file left";
+    }
   }
 }
 
