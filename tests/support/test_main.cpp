@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
+#include "platform/app_pools.h"
+
 // Qt defines QT_WIDGETS_LIB in every program that links Qt Widgets; those need a
 // QApplication, the others stay on the lighter QCoreApplication.
 #ifdef QT_WIDGETS_LIB
@@ -25,6 +27,13 @@ int main(int argc, char** argv) {
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
   testing::InitGoogleTest(&argc, argv);
-  TestApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  int code = 0;
+  {
+    TestApplication app(argc, argv);
+    code = RUN_ALL_TESTS();
+  }
+  // As the application's own main does: work that only reads (the subject network read ahead
+  // of a selection) is left behind rather than torn down under it by the static objects.
+  home.remove();
+  return glimra::endLeavingUnwaitedWork(code);
 }
