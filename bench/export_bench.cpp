@@ -43,20 +43,10 @@ struct ExportSheet {
   WorkerPool worker{QStringLiteral("export")};
 
   ExportSheet() {
-    StickerGroup group;
-    group.id = Uuid::random();
-    group.name = "Photos";
-    std::vector<Placement> placements;
-    for (int i = 0; i < kStickers; ++i) {
-      Sticker sticker = photoSticker(folder, i);
-      Placement placement;
-      placement.id = Uuid::random();
-      placement.stickerID = sticker.id;
-      placement.position = {48.0 + 72 * (i % 5), 44.0 + 82 * (i / 5)};
-      placement.size = {64, 64};
-      placements.push_back(placement);
-      group.stickers.push_back(std::move(sticker));
-    }
+    std::vector<Sticker> stickers;
+    for (int i = 0; i < kStickers; ++i) stickers.push_back(photoSticker(folder, i));
+    PhotoSheet sheet = photoSheetOf(std::move(stickers), 5, {48, 44}, {72, 82}, {64, 64});
+    StickerGroup& group = sheet.group;
     StickerGroup rest{Uuid::random(), "Unplaced", StickerGroup::Kind::local, {}};
     for (int i = kStickers; i < kLibraryStickers; ++i) {
       Sticker sticker = group.stickers[static_cast<std::size_t>(i % kStickers)];
@@ -65,7 +55,7 @@ struct ExportSheet {
       rest.stickers.push_back(std::move(sticker));
     }
     state.setLibrary({group, rest});
-    state.setPlacements(std::move(placements));
+    state.setPlacements(std::move(sheet.placements));
     dialogs.folder = folder.path();
   }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/placement.h"
 #include "model/sticker.h"
 #include "model/sticker_group.h"
 #include "support/geometry_test_support.h"
@@ -86,6 +87,32 @@ inline std::vector<StickerGroup> storedPhotoLibrary(const QTemporaryDir& folder,
     groups[static_cast<std::size_t>(i) % groups.size()].stickers.push_back(std::move(sticker));
   }
   return groups;
+}
+
+// Photo stickers laid on a sheet in rows of `columns`, each of `size` points, the first centred
+// at `first` and the next `step` on: the group that holds them and their placements.
+struct PhotoSheet {
+  StickerGroup group;
+  std::vector<Placement> placements;
+};
+
+inline PhotoSheet photoSheetOf(std::vector<Sticker> stickers, int columns, Point first, Size step,
+                               Size size) {
+  PhotoSheet sheet;
+  sheet.group.id = Uuid::random();
+  sheet.group.name = "Photos";
+  for (std::size_t i = 0; i < stickers.size(); ++i) {
+    const int column = static_cast<int>(i) % columns;
+    const int row = static_cast<int>(i) / columns;
+    Placement placement;
+    placement.id = Uuid::random();
+    placement.stickerID = stickers[i].id;
+    placement.position = {first.x + step.width * column, first.y + step.height * row};
+    placement.size = size;
+    sheet.placements.push_back(placement);
+  }
+  sheet.group.stickers = std::move(stickers);
+  return sheet;
 }
 
 }  // namespace glimra

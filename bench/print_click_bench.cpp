@@ -46,22 +46,11 @@ struct PhotoSheetToPrint {
           return drawPrintRequest(sheet, worker);
         },
         clock);
-    StickerGroup group;
-    group.id = Uuid::random();
-    group.name = "Photos";
-    std::vector<Placement> placements;
-    for (int i = 0; i < kPhotos; ++i) {
-      Sticker sticker = photoSticker(folder, i);
-      Placement placement;
-      placement.id = Uuid::random();
-      placement.stickerID = sticker.id;
-      placement.position = {74.0 + 140 * (i % 2), 70.0 + 120 * (i / 2)};
-      placement.size = {110, 82};
-      placements.push_back(placement);
-      group.stickers.push_back(std::move(sticker));
-    }
-    state.setLibrary({group});
-    state.setPlacements(std::move(placements));
+    std::vector<Sticker> stickers;
+    for (int i = 0; i < kPhotos; ++i) stickers.push_back(photoSticker(folder, i));
+    PhotoSheet sheet = photoSheetOf(std::move(stickers), 2, {74, 70}, {140, 120}, {110, 82});
+    state.setLibrary({sheet.group});
+    state.setPlacements(std::move(sheet.placements));
 
     knownPrinters.trustSerial(kSerial);
     auto usbSource = std::make_unique<testing::FakeUsbSource>(clock);
