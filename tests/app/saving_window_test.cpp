@@ -583,7 +583,7 @@ TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
 // Ctrl+Q or the close button while Open reads a layout that never comes (a share that stopped
 // answering) goes on rather than waiting behind the read: the open is given up and the quit
 // asks about Trip, still the open document, what "Don't Save" gave up for the open standing
-// again. What the read brings when it lands at last is dropped.
+// again (cancelled here). What the read brings when it lands at last is dropped.
 TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
   const QString harbour = folder.filePath("Harbour.glimra");
   ASSERT_TRUE(QFile::copy(trip, harbour));
@@ -593,6 +593,11 @@ TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
     reading.release();
     released.acquire();
   };
+  // A read still held as the test ends would hold the process's end.
+  const auto letGo = qScopeGuard([&] {
+    state.documentReadBegins = nullptr;
+    released.release(2);
+  });
   struct Road {
     const char* name;
     std::function<void(SavingWindow&)> take;
@@ -603,10 +608,9 @@ TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    app->showSettings();
     changeTrip();
     const auto placements = state.placements();
-    dialogs.alertAnswers = {{kDontSave}, {kDontSave}};
+    dialogs.alertAnswers = {{kDontSave}, {kCancel}};
     dialogs.openAnswers = {{harbour}};
     press(Qt::Key_O);
     runUntil([&] { return reading.tryAcquire(); });
@@ -615,7 +619,7 @@ TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
     EXPECT_FALSE(state.isOpeningDocument());
     ASSERT_EQ(dialogs.alerts.size(), 2u) << "the quit did not ask";
     EXPECT_EQ(dialogs.alerts[1].message, dialogs.alerts[0].message);
-    EXPECT_FALSE(app->settingsWindow().isVisible()) << "the quit did not go on";
+    EXPECT_TRUE(state.documentModified()) << "what Don't Save gave up for the open stands again";
     released.release();
     runUntil([] { return documentReadPool().activeThreadCount() == 0; });
     QCoreApplication::processEvents();
