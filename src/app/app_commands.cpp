@@ -255,6 +255,11 @@ void AppCommands::toggleNow(AppCommand command, AppState* state, bool on) {
 }
 
 void AppCommands::perform(AppCommand command) {
+  // The quit hook decides itself what holds the quit.
+  if (command == AppCommand::quit && hooks_.quit) {
+    hooks_.quit();
+    return;
+  }
   whenFree([this, command] { performNow(command); });
 }
 

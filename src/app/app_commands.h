@@ -43,6 +43,7 @@ class AppCommands : public QObject {
     std::function<AppState*()> windowState;
     std::function<void()> openSettings;  // with the stored tab
     std::function<void()> checkForUpdates;
+    // Asks and quits; it decides itself what it waits for, so it is not held as commands are.
     std::function<void()> quit;
     // Carries a command given out now, or once the document is free (a Save writing it, a
     // layout being read to replace it); without it, every command runs at once.

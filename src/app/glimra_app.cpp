@@ -95,6 +95,7 @@ GlimraApp::GlimraApp(Services services)
   // any other: given while the document is busy, it is carried out once it is free.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   mainWindow_->shouldClose = [this] {
+    heldCommands_->giveUpOpens();
     // Not while the close is being carried out once the document is free.
     if (heldCommands_->isBusy()) {
       heldCommands_->run([window = QPointer<MainWindowView>(mainWindow_.get())] {
@@ -137,7 +138,11 @@ void GlimraApp::installMenus() {
   };
   hooks.windowState = [this] { return state_.get(); };
   hooks.openSettings = [this] { showSettings(); };
-  hooks.quit = [this] { delegate_->requestQuit(); };
+  hooks.quit = [this] {
+    heldCommands_->runQuit([delegate = QPointer<AppDelegate>(delegate_.get())] {
+      if (delegate) delegate->requestQuit();
+    });
+  };
   hooks.whenFree = [this](std::function<void()> command) {
     heldCommands_->run(std::move(command));
   };

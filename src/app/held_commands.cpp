@@ -31,6 +31,15 @@ void HeldCommands::run(std::function<void()> command) {
   carryOut(command);
 }
 
+void HeldCommands::runQuit(std::function<void()> quit) {
+  giveUpOpens();
+  run(std::move(quit));
+}
+
+void HeldCommands::giveUpOpens() {
+  if (state_) state_->abandonOpenings();
+}
+
 void HeldCommands::runHeld() {
   if (running_) return;
   while (!held_.empty() && !isBusy()) {

@@ -24,6 +24,13 @@ class HeldCommands : public QObject {
   // Carries `command` out now when nothing holds it and nothing given before still waits;
   // otherwise once the document is free.
   void run(std::function<void()> command);
+  // The quit, or closing the window: it waits for no layout being read, which may never end (a
+  // share that stopped answering). The opens under way are given up, so the quit meets the
+  // document they would have replaced and asks about it; what holds any other command still
+  // holds it.
+  void runQuit(std::function<void()> quit);
+  // The first half of that, for a close answered at once when nothing else holds it.
+  void giveUpOpens();
   // Whether a command given now would wait.
   bool holds() const;
   // The document is busy or a question about it is up: what holds the commands given, as

@@ -99,6 +99,12 @@ QThreadPool& subjectPool() {
   return pool;
 }
 
+QThreadPool& documentReadPool() {
+  static QThreadPool pool;
+  [[maybe_unused]] static const bool made = madeAs(pool, "Document reads", 1, AtTheEnd::leftBehind);
+  return pool;
+}
+
 QThreadPool& waitedWorkPool() {
   static QThreadPool pool;
   [[maybe_unused]] static const bool made =

@@ -29,6 +29,11 @@ QThreadPool& backgroundPool();
 // Remove Background, one photo at a time: its subject found and its cut-out written.
 QThreadPool& subjectPool();
 
+// The reads of layouts and templates being opened, one after another, each writing the images
+// it holds into its document's folder. The process does not wait for it as it ends: a read of
+// a share that stopped answering may never return, and the open it was for has been given up.
+QThreadPool& documentReadPool();
+
 // Short work someone waits for, which waits for nothing itself: the last run's set-aside
 // packages removed before the library loads, a kept layout read at start, the full decode of a
 // photo beside Remove Background's search for its subject.

@@ -337,7 +337,13 @@ class AppState : public QObject {
   QCoro::Task<bool> openDocumentInBackground(QString path, UndoManager* undoManager,
                                              bool remembered = true, DocumentGiveUp givenUp = {});
   // A document is being read to replace the open one.
-  bool isOpeningDocument() const { return openingDocuments_ > 0; }
+  bool isOpeningDocument() const { return !openings_.empty(); }
+  // The opens under way are given up: the document stays as it stands, and what their reads
+  // bring when they land is dropped. An open given up still reading after half a second is
+  // what the wait box offers; the quit gives them up too, as a read is only a read.
+  void abandonOpenings();
+  // Run on the read's worker before an open reads its file: lets a test hold the read.
+  std::function<void()> documentReadBegins;
   // Changes each time New or an open (of another file, or of the same one again) replaces the
   // document.
   std::uint64_t documentGeneration() const { return documentWork_.generation(); }
@@ -363,7 +369,7 @@ class AppState : public QObject {
   // no edits or commands meanwhile: an edit would be lost when the document is swapped, or in
   // no file when the New, Open or Quit that asked for the save goes on; a Save As or Quit
   // would start beside the save under way, which then has the last word.
-  bool isDocumentBusy() const { return openingDocuments_ > 0 || documentFiles_.isSaving(); }
+  bool isDocumentBusy() const { return isOpeningDocument() || documentFiles_.isSaving(); }
   // To the document's file, or through the save panel for an untitled document.
   bool save();
   bool saveAs();
@@ -630,12 +636,15 @@ class AppState : public QObject {
   PrintQueue printQueue_{*this};
   CanvasView canvasView_{*this};
   EditSession editSession_{*this};
-  // Reads documents being opened, one after another.
-  WorkerPool documentReader_{QStringLiteral("com.glimra.documentreader")};
-  int openingDocuments_ = 0;
+  // The opens under way, in the order asked.
+  struct Opening;
+  std::vector<std::shared_ptr<Opening>> openings_;
+  // Its read has taken a while: the wait box offers to give it up.
+  void offerToGiveUp(const std::shared_ptr<Opening>& opening);
+  // It is no longer under way: ended, or given up (`abandoned`).
+  void endOpening(Opening& opening, bool abandoned);
   DocumentWork documentWork_{[this](const Uuid& stickerID) { return isOnSheet(stickerID); }};
   bool isOnSheet(const Uuid& stickerID) const;
-  void setOpeningDocuments(int count);
   int savePrompts_ = 0;
   void noteAskingOrSavingMayHaveEnded();
   DocumentFiles documentFiles_{*this};

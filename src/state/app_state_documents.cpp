@@ -2,14 +2,19 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "model/file_kind.h"
 #include "model/image_texts.h"
 #include "model/session_document.h"
+#include "platform/app_pools.h"
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -19,6 +24,7 @@
 #include "platform/line_logger.h"
 #include "platform/live_text.h"
 #include "platform/undo_manager.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
 #include "state/document_assets.h"
@@ -246,21 +252,75 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   return true;
 }
 
-// `givenUp` is held in the frame for as long as the read runs: until the file is adopted (the
-// replacement that carries it out) or has failed (nothing is given up).
+// An open under way, held by its coroutine and by the state until it ends or is given up.
+// `givenUp` is held until the file is adopted (the replacement that carries it out), or the
+// open fails or is given up (nothing is given up then).
+struct AppState::Opening {
+  QString path;
+  DocumentGiveUp givenUp;
+  std::optional<DelayedBusyCursor> busy;
+  Clock::TimerId offerTimer = 0;
+  bool underWay = true;
+  bool abandoned = false;
+};
+
+namespace {
+
+// An open whose file is still being read, and the Cancel that gives it up.
+class OpeningWait final : public DialogWait {
+ public:
+  OpeningWait(const AppState& state, std::function<bool()> underWay)
+      : underWay_(std::move(underWay)) {
+    connect(&state, &AppState::isDocumentBusyChanged, this, &DialogWait::changed);
+  }
+  void setPath(const QString& path) { name_ = QFileInfo(path).fileName(); }
+
+  QString message() const override {
+    return QStringLiteral("\u201C%1\u201D is being opened.").arg(name_);
+  }
+  QString informativeText() const override {
+    return QStringLiteral(
+        "Its file is still being read: a share or disk may have stopped answering. Cancel "
+        "leaves the layout as it stands.");
+  }
+  bool isDone() const override { return !underWay_(); }
+
+ private:
+  std::function<bool()> underWay_;
+  QString name_;
+};
+
+}  // namespace
+
 QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* undoManager,
-                                                     bool remembered,
-                                                     [[maybe_unused]] DocumentGiveUp givenUp) {
+                                                     bool remembered, DocumentGiveUp givenUp) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   const QPointer<AppState> self = this;
   const QPointer<UndoManager> undo = undoManager;
+  const auto opening = std::make_shared<Opening>();
+  opening->path = absolute;
+  opening->givenUp = std::move(givenUp);
+  opening->busy.emplace();
+  // From the moment the busy cursor shows, a read that stalls (a share that stopped answering)
+  // can be given up.
+  opening->offerTimer = clock_->schedule(Clock::Duration(DelayedBusyCursor::kDelayMilliseconds),
+                                         [self, weak = std::weak_ptr<Opening>(opening)] {
+                                           const std::shared_ptr<Opening> held = weak.lock();
+                                           if (!self || !held) return;
+                                           held->offerTimer = 0;
+                                           self->offerToGiveUp(held);
+                                         });
+  openings_.push_back(opening);
+  emit isDocumentBusyChanged();
   std::optional<OpenedDocument> opened;
   std::exception_ptr failure;
-  setOpeningDocuments(openingDocuments_ + 1);
   try {
-    const DelayedBusyCursor busy;
-    opened = co_await documentReader_.run(
-        [absolute, inUse = libraryFiles(library_), inLibrary = libraryImages(library_)] {
+    // On a pool the process does not wait for as it ends: a read that never returns holds
+    // nobody who must end.
+    opened = co_await runOn(
+        documentReadPool(), [absolute, inUse = libraryFiles(library_),
+                             inLibrary = libraryImages(library_), begins = documentReadBegins] {
+          if (begins) begins();
           OpenedDocument read = readForOpening(absolute, inUse);
           keepForLibraryFiles(read.imageTexts, read.stickers, read.document, inLibrary);
           return read;
@@ -269,7 +329,12 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
     failure = std::current_exception();
   }
   if (!self) co_return false;
-  setOpeningDocuments(openingDocuments_ - 1);
+  if (opening->abandoned) {
+    logLine("[Document] The open of " + absolute.toStdString() +
+            " was given up; what its read brought is dropped");
+    co_return false;
+  }
+  endOpening(*opening, false);
   if (failure) {
     try {
       std::rethrow_exception(failure);
@@ -279,11 +344,33 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
     co_return false;
   }
   adoptOpenedDocument(std::move(*opened), absolute, undo.data(), remembered);
+  // Only now: the adoption carries out what was given up for it.
+  opening->givenUp = DocumentGiveUp();
   co_return true;
 }
 
-void AppState::setOpeningDocuments(int count) {
-  openingDocuments_ = count;
+void AppState::offerToGiveUp(const std::shared_ptr<Opening>& opening) {
+  if (dialogs_ == nullptr || !opening->underWay) return;
+  OpeningWait wait(*this, [opening] { return opening->underWay; });
+  wait.setPath(opening->path);
+  if (!dialogs_->waitFor(wait) && opening->underWay) endOpening(*opening, true);
+}
+
+void AppState::abandonOpenings() {
+  for (const std::shared_ptr<Opening>& opening : std::vector(openings_)) {
+    endOpening(*opening, true);
+  }
+}
+
+void AppState::endOpening(Opening& opening, bool abandoned) {
+  if (!opening.underWay) return;
+  opening.underWay = false;
+  opening.abandoned = abandoned;
+  if (opening.offerTimer != 0) clock_->stop(std::exchange(opening.offerTimer, 0));
+  opening.busy.reset();
+  std::erase_if(openings_, [&opening](const auto& held) { return held.get() == &opening; });
+  // Nothing replaces the document: what "Don't Save" gave up for it stands.
+  if (abandoned) opening.givenUp = DocumentGiveUp();
   emit isDocumentBusyChanged();
 }
 

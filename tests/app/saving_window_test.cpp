@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "app_fixture.h"
 #include "library/library_manager.h"
 #include "model/session_document.h"
+#include "platform/app_pools.h"
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
 #include "support/held_workers.h"
@@ -575,6 +577,54 @@ TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
     runUntil([&] { return !state.isOpeningDocument() && !state.isAutosaving(); });
     EXPECT_EQ(state.documentURL(), harbour);
     EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies, savedCopies);
+  }
+}
+
+// Ctrl+Q or the close button while Open reads a layout that never comes (a share that stopped
+// answering) goes on rather than waiting behind the read: the open is given up and the quit
+// asks about Trip, still the open document, what "Don't Save" gave up for the open standing
+// again (cancelled here). What the read brings when it lands at last is dropped.
+TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
+  const QString harbour = folder.filePath("Harbour.glimra");
+  ASSERT_TRUE(QFile::copy(trip, harbour));
+  QSemaphore reading;
+  QSemaphore released;
+  state.documentReadBegins = [&reading, &released] {
+    reading.release();
+    released.acquire();
+  };
+  // A read still held as the test ends would hold the process's end.
+  const auto letGo = qScopeGuard([&] {
+    state.documentReadBegins = nullptr;
+    released.release(2);
+  });
+  struct Road {
+    const char* name;
+    std::function<void(SavingWindow&)> take;
+  };
+  const std::vector<Road> roads{
+      {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
+      {"the close button", [](SavingWindow& f) { f.window.close(); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    changeTrip();
+    const auto placements = state.placements();
+    dialogs.alertAnswers = {{kDontSave}, {kCancel}};
+    dialogs.openAnswers = {{harbour}};
+    press(Qt::Key_O);
+    runUntil([&] { return reading.tryAcquire(); });
+    ASSERT_TRUE(state.isOpeningDocument());
+    road.take(*this);
+    EXPECT_FALSE(state.isOpeningDocument());
+    ASSERT_EQ(dialogs.alerts.size(), 2u) << "the quit did not ask";
+    EXPECT_EQ(dialogs.alerts[1].message, dialogs.alerts[0].message);
+    EXPECT_TRUE(state.documentModified()) << "what Don't Save gave up for the open stands again";
+    released.release();
+    runUntil([] { return documentReadPool().activeThreadCount() == 0; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.documentURL(), trip);
+    EXPECT_EQ(state.placements(), placements);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -15,6 +16,8 @@
 #include "platform/file_io.h"
 #include "platform/sha256.h"
 #include "platform/undo_manager.h"
+#include "state/delayed_busy_cursor.h"
+#include "state/document_give_up.h"
 #include "state/recent_documents.h"
 #include "support/event_wait.h"
 #include "support/scoped_default.h"
@@ -385,6 +388,8 @@ TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
   };
   writeFile("junk.glimra", "{\"schemaVersion\": 4}");
   writeFile("text.glimra", "a shopping list");
+  // A FIFO (or a device) in a layout's name is refused before anything blocks on it.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("Trip.glimra")).constData(), 0600), 0);
   // The parser's words mean nothing to the user: a file that does not read as a layout is
   // called what it is.
   const QString notALayout = "The file is not a Glimra layout, or it is damaged.";
@@ -393,6 +398,7 @@ TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
       {path("text.glimra"), notALayout},
       {path("missing.glimra"), {}},
       {folder.path(), {}},
+      {path("Trip.glimra"), "Could not open \u201CTrip.glimra\u201D: it is not a regular file"},
   };
   for (const auto& [file, told] : cases) {
     dialogs.alerts.clear();
@@ -435,6 +441,57 @@ TEST_F(DocumentFixture, OpeningInTheBackgroundSwapsTheDocumentInWholeWhenReady) 
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   EXPECT_EQ(dialogs.alerts[0].message, "The document “missing.glimra” could not be opened.");
   EXPECT_EQ(opened->captureSnapshot(), snapshotBefore);
+}
+
+// A read that stalls (a share that stopped answering) is held on its worker. The wait box
+// comes when the busy cursor would, its Cancel leaves the document as it stands, and what the
+// read brings when it lands is dropped; the quit gives an open up the same way, and what
+// "Don't Save" gave up for it stands.
+TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
+  layOut({makeSticker("heart")}, {0});
+  ASSERT_TRUE(state->writeDocument(path("Trip.glimra")));
+  const auto opened = makeState();
+  opened->setPlacements({placementOf(makeSticker("star"), 10)});
+  ASSERT_TRUE(opened->documentModified());
+  UndoManager undo;
+  undo.registerUndo([] {});
+  const auto before = opened->captureSnapshot();
+  QSemaphore reading;
+  QSemaphore released;
+  opened->documentReadBegins = [&reading, &released] {
+    reading.release();
+    released.acquire();
+  };
+
+  // Cancel of the wait box.
+  dialogs.waitCancels.push_back(true);
+  auto cancelled = opened->openDocumentInBackground(path("Trip.glimra"), &undo);
+  reading.acquire();
+  clock.advance(Clock::Duration(DelayedBusyCursor::kDelayMilliseconds - 1));
+  EXPECT_TRUE(dialogs.waits.empty()) << "a read that ends soon shows no box";
+  EXPECT_TRUE(opened->isDocumentBusy());
+  clock.advance(Clock::Duration(1));
+  ASSERT_EQ(dialogs.waits.size(), 1u);
+  EXPECT_EQ(dialogs.waits[0].first, "\u201CTrip.glimra\u201D is being opened.");
+  EXPECT_FALSE(opened->isDocumentBusy());
+  EXPECT_EQ(opened->captureSnapshot(), before);
+  released.release();
+  EXPECT_FALSE(QCoro::waitFor(std::move(cancelled)));
+  EXPECT_EQ(opened->captureSnapshot(), before);
+  EXPECT_TRUE(undo.canUndo());
+
+  // The quit, after "Don't Save"; the read fails as it lands, and nobody is told.
+  auto quitOver = opened->openDocumentInBackground(path("missing.glimra"), &undo, true,
+                                                   DocumentGiveUp(*opened));
+  reading.acquire();
+  opened->abandonOpenings();
+  EXPECT_FALSE(opened->isDocumentBusy());
+  EXPECT_TRUE(opened->documentModified()) << "nothing replaced it: the quit asks about it";
+  released.release();
+  EXPECT_FALSE(QCoro::waitFor(std::move(quitOver)));
+  EXPECT_TRUE(dialogs.alerts.empty());
+  EXPECT_EQ(dialogs.waits.size(), 1u);
+  EXPECT_EQ(opened->captureSnapshot(), before);
 }
 
 TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
