@@ -160,6 +160,12 @@ struct SavingWindow : AppFixture {
   }
 };
 
+// One way a user gives a command to the window: its name in a failure, and the doing.
+struct Road {
+  const char* name;
+  std::function<void(SavingWindow&)> take;
+};
+
 // Save As pressed while Ctrl+S writes is carried out once the write has ended: beside it, it
 // would name the document "Trip v2" and the save under way would then name it "Trip" again, so
 // that the next Ctrl+S wrote over the file Save As was meant to leave alone.
@@ -262,10 +268,6 @@ TEST_F(SavingWindow, ACommandGivenWhileSaveWritesIsCarriedOutOnceItEnds) {
 TEST_F(SavingWindow, TheQuitWaitsForTheAutomaticSaveWriting) {
   UserDefaults::standard().setBool("autoSave", true);
   const auto autoSaveOff = qScopeGuard([] { UserDefaults::standard().remove("autoSave"); });
-  struct Road {
-    const char* name;
-    std::function<void(SavingWindow&)> take;
-  };
   const std::vector<Road> roads{
       {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
       {"the close button", [](SavingWindow& f) { f.window.close(); }},
@@ -478,10 +480,6 @@ TEST_F(SavingWindow, APhotoThatLandsWhileNothingReplacesTripStaysOnIt) {
 TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
   const QString other = folder.filePath("Other.glimra");
   ASSERT_TRUE(QFile::copy(trip, other));
-  struct Road {
-    const char* name;
-    std::function<void(SavingWindow&)> take;
-  };
   const std::vector<Road> roads{
       {"New", [](SavingWindow& f) { f.press(Qt::Key_N); }},
       {"Open...",
@@ -550,10 +548,6 @@ TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
   ASSERT_TRUE(QFile::copy(trip, harbour));
   UserDefaults::standard().setBool("autoSave", true);
   const auto autoSaveOff = qScopeGuard([] { UserDefaults::standard().remove("autoSave"); });
-  struct Road {
-    const char* name;
-    std::function<void(SavingWindow&)> take;
-  };
   const std::vector<Road> roads{
       {"Open...",
        [&harbour](SavingWindow& f) {
@@ -598,10 +592,6 @@ TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
     state.documentReadBegins = nullptr;
     released.release(2);
   });
-  struct Road {
-    const char* name;
-    std::function<void(SavingWindow&)> take;
-  };
   const std::vector<Road> roads{
       {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
       {"the close button", [](SavingWindow& f) { f.window.close(); }},

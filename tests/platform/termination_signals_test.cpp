@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QSignalSpy>
 #include <chrono>
 #include <csignal>
@@ -69,38 +71,27 @@ TEST(TerminationSignalsDeathTest, ARequestTakenUpLateBeforeTheDeadlineIsCarriedO
 }
 
 // Taken up, the request is the application's to carry out; one that does not end in time (a
-// save stuck on a hung disk, a question nobody answers) is ended at the deadline.
+// save stuck on a hung disk, a question nobody answers) is ended at the deadline. The
+// application's objects wait for their work after the watch has gone: held, the deadline keeps
+// until the process ends.
 TEST(TerminationSignalsDeathTest, ARequestTakenUpEndsTheProcessAtTheDeadline) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        TerminationSignals watch(nullptr, std::chrono::milliseconds(100));
-        QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
-        std::raise(SIGTERM);
-        if (!spy.wait(testing::kEventWaitCapMs)) std::_Exit(2);
-        std::this_thread::sleep_for(std::chrono::seconds(60));
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
-}
-
-// The application's objects wait for their work after the watch has gone: a request taken up
-// keeps its deadline until the process ends.
-TEST(TerminationSignalsDeathTest, TheDeadlineHoldsPastTheWatchUntilTheProcessEnds) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
+  for (const bool watchGoneFirst : {false, true}) {
+    SCOPED_TRACE(watchGoneFirst ? "the watch gone first" : "the watch still there");
+    EXPECT_EXIT(
         {
-          TerminationSignals watch(nullptr, std::chrono::milliseconds(100));
-          watch.holdDeadlineUntilTheProcessEnds();
-          QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
+          std::optional<TerminationSignals> watch(std::in_place, nullptr,
+                                                  std::chrono::milliseconds(100));
+          if (watchGoneFirst) watch->holdDeadlineUntilTheProcessEnds();
+          QSignalSpy spy(&*watch, &TerminationSignals::terminationRequested);
           std::raise(SIGTERM);
           if (!spy.wait(testing::kEventWaitCapMs)) std::_Exit(2);
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(60));
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGTERM), "");
+          if (watchGoneFirst) watch.reset();
+          std::this_thread::sleep_for(std::chrono::seconds(60));
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+  }
 }
 
 }  // namespace
