@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "library/scan_count.h"
 #include "platform/app_paths.h"
 #include "platform/app_pools.h"
+#include "platform/bulk_work_pool.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/file_set_aside.h"
@@ -119,6 +121,8 @@ LibraryManager::LibraryManager(QObject* parent)
   segmenterIdle_.setSingleShot(true);
   segmenterIdle_.setInterval(kSegmenterIdle);
   connect(&segmenterIdle_, &QTimer::timeout, this, &LibraryManager::forgetSubjectNetwork);
+  connect(&subjectNetworkRead_, &QFutureWatcherBase::finished, &segmenterIdle_,
+          qOverload<>(&QTimer::start));
 }
 
 // Remove Background still at work on the pool would keep a closing application busy writing
@@ -158,7 +162,7 @@ void LibraryManager::setState(AppState* state) {
 }
 
 void LibraryManager::prepareSubjectNetworkForSelection() {
-  if (!state_ || preparingSubjectNetwork_) return;
+  if (!state_ || subjectNetworkRead_.isRunning()) return;
   std::optional<Uuid> stickerID = state_->selectedLibraryStickerID();
   if (!stickerID && state_->selection().size() == 1) {
     if (const Placement* placement = findPlacement(*state_, *state_->selection().begin()))
@@ -166,20 +170,17 @@ void LibraryManager::prepareSubjectNetworkForSelection() {
   }
   const Sticker* sticker = stickerID ? state_->sticker(*stickerID) : nullptr;
   if (sticker == nullptr || !isPhotoSticker(*sticker)) return;
-  preparingSubjectNetwork_ = true;
   // Reading the network takes seconds on a busy machine: it is done while the user still
   // looks, and freed again by the idle timer when no Remove Background follows.
-  [](QPointer<LibraryManager> self,
-     std::shared_ptr<SubjectSegmenter> segmenter) -> QCoro::Task<void> {
-    try {
-      co_await runInBackground(backgroundPool(), [segmenter] { segmenter->prepare(); });
-    } catch (const SubjectSegmenter::Unavailable&) {
-      // Remove Background itself says what is wrong, when the user asks for it.
-    }
-    if (!self) co_return;
-    self->preparingSubjectNetwork_ = false;
-    self->segmenterIdle_.start();
-  }(QPointer<LibraryManager>(this), subjectSegmenter_);
+  subjectNetworkRead_.setFuture(
+      QtConcurrent::run(&backgroundPool(), [segmenter = subjectSegmenter_] {
+        lowerThreadToBackgroundWeight();
+        try {
+          segmenter->prepare();
+        } catch (const SubjectSegmenter::Unavailable&) {
+          // Remove Background itself says what is wrong, when the user asks for it.
+        }
+      }));
 }
 
 void LibraryManager::setIsDirty(bool value) {

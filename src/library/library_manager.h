@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -460,7 +461,9 @@ class LibraryManager : public QObject {
   // has run for a while.
   std::shared_ptr<SubjectSegmenter> subjectSegmenter_;
   QTimer segmenterIdle_;
-  bool preparingSubjectNetwork_ = false;
+  // The read of the network ahead of a Remove Background. Watched by the manager itself, not
+  // awaited by a coroutine: a read the application ends before leaves nothing waiting behind.
+  QFutureWatcher<void> subjectNetworkRead_;
   struct BackgroundRemoval {
     std::uint64_t run;
     BackgroundRemovalStep step;
