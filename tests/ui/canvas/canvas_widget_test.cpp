@@ -186,17 +186,24 @@ TEST_F(CanvasFixture, SpaceInTheMiddleOfAPlacementDragPansAndTheDragStillEnds) {
   EXPECT_GT(placement(one).position.y, dragged.y);
 }
 
-// Counts the canvas's paints.
+// Counts the canvas's paints, and those of the grid's frame alone: the backdrop around the
+// paper, which no other change draws by itself.
 struct PaintCount : QObject {
+  QRegion gridOnly;
   int paints = 0;
+  int gridPaints = 0;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() != QEvent::Paint) return false;
+    ++paints;
+    if (static_cast<QPaintEvent*>(event)->region() == gridOnly) ++gridPaints;
     return false;
   }
 };
 
 // Each frame of the moving dot grid draws the whole backdrop again. A drag's frames must not
 // wait for that: the grid holds still while the press lasts and catches up when it ends.
+// Other paints may land at any moment on a busy machine (the grid's own timer, the zoom bar):
+// the grid's frames are told apart by what they draw, and a paint that must come is waited for.
 TEST_F(CanvasFixture, TheMovingGridHoldsStillWhileADragLasts) {
   const Uuid one = place(sticker, {200, 200}, {80, 80});
   ASSERT_TRUE(canvas->isGridAnimating());
@@ -209,22 +216,24 @@ TEST_F(CanvasFixture, TheMovingGridHoldsStillWhileADragLasts) {
   ASSERT_TRUE(canvas->interaction().fields().dragID);
 
   PaintCount painted;
+  const Rect sheet = canvas->displayedView().sheetRect();
+  const QRect paper = QRectF(sheet.x, sheet.y, sheet.width, sheet.height).toAlignedRect();
+  painted.gridOnly = QRegion(canvas->rect()).subtracted(QRegion(paper.adjusted(1, 1, -1, -1)));
   canvas->installEventFilter(&painted);
   emit grid->frame();
   QCoreApplication::processEvents();
-  EXPECT_EQ(painted.paints, 0) << "the grid's frame waits for the drag";
+  EXPECT_EQ(painted.gridPaints, 0) << "the grid's frame waits for the drag";
   mouse(QEvent::MouseMove, from + QPointF(30, 0), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(painted.paints, 1) << "the drag's frame";
+  QTRY_VERIFY2_WITH_TIMEOUT(painted.paints > 0, "the drag's frame", testing::kEventWaitCapMs);
+  EXPECT_EQ(painted.gridPaints, 0);
 
   mouse(QEvent::MouseButtonRelease, from + QPointF(30, 0), Qt::NoButton);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(painted.paints, 2);
+  const int released = painted.paints;
+  QTRY_VERIFY_WITH_TIMEOUT(painted.paints > released, testing::kEventWaitCapMs);
   EXPECT_GT(placement(one).position.x, 200);
   // Once the press has ended, the grid moves again.
   emit grid->frame();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(painted.paints, 3);
+  QTRY_VERIFY_WITH_TIMEOUT(painted.gridPaints > 0, testing::kEventWaitCapMs);
   canvas->removeEventFilter(&painted);
 }
 
