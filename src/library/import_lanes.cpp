@@ -10,8 +10,12 @@
 
 namespace glimra {
 
-ImportLanes::ImportLanes(QStringList files, bool perfCut, Handlers handlers)
-    : files_(std::move(files)), perfCut_(perfCut), handlers_(std::move(handlers)) {}
+ImportLanes::ImportLanes(QStringList files, bool perfCut, Handlers handlers,
+                         std::shared_ptr<ImportStoreGate> gate)
+    : files_(std::move(files)),
+      perfCut_(perfCut),
+      handlers_(std::move(handlers)),
+      gate_(std::move(gate)) {}
 
 bool ImportLanes::needsTrace(const Sticker& sticker) {
   if (!sticker.fileURL) return false;
@@ -29,24 +33,40 @@ QCoro::Task<void> ImportLanes::run() {
 }
 
 QCoro::Task<void> ImportLanes::lane() {
+  // What a file became: its sticker, or why it was not read at all, and whether it passed the
+  // gate into the library.
+  struct Made {
+    std::optional<Sticker> sticker;
+    std::optional<QString> refusal;
+    bool entered = false;
+  };
   while (next_ < files_.size() && !handlers_.stop()) {
     const qsizetype index = next_++;
-    // What the file became, or why it was not read at all.
-    auto [sticker, refusal] =
-        co_await runInBackground(importPool(), [file = files_[index], perfCut = perfCut_] {
-          std::pair<std::optional<Sticker>, std::optional<QString>> made;
-          made.second = LibraryManager::refusalOf(file);
-          if (!made.second) made.first = LibraryManager::makeSticker(file, perfCut);
+    Made made = co_await runInBackground(
+        importPool(), [file = files_[index], perfCut = perfCut_, gate = gate_] {
+          Made made;
+          made.refusal = LibraryManager::refusalOf(file);
+          if (made.refusal) return made;
+          made.sticker = LibraryManager::makeSticker(file, perfCut, [&gate, &made] {
+            if (gate == nullptr) return true;
+            made.entered = gate->enter();
+            return made.entered;
+          });
           return made;
         });
-    if (refusal && handlers_.refused) handlers_.refused(index, *refusal);
-    const bool trace = sticker && needsTrace(*sticker);
-    const QString stored = sticker ? QString::fromStdString(*sticker->fileURL) : QString();
-    handlers_.stored(index, std::move(sticker));
+    if (made.refusal && handlers_.refused) handlers_.refused(index, *made.refusal);
+    const bool trace = made.sticker && needsTrace(*made.sticker);
+    const QString stored =
+        made.sticker ? QString::fromStdString(*made.sticker->fileURL) : QString();
+    handlers_.stored(index, std::move(made.sticker));
+    // Taken in: kept, or removed again by an import that was stopped meanwhile.
+    if (made.entered) gate_->leave();
     if (!trace) continue;
+    if (gate_) gate_->hold();
     CutPath path = co_await runInBackground(
         importPool(), [stored] { return LibraryManager::standardImageTrace(stored); });
     handlers_.traced(index, std::move(path));
+    if (gate_) gate_->leave();
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "library/import_store_gate.h"
 #include "model/cut_path.h"
 #include "model/sticker.h"
 
@@ -30,7 +32,10 @@ class ImportLanes {
     std::function<void(qsizetype index, const QString& why)> refused = {};
   };
 
-  ImportLanes(QStringList files, bool perfCut, Handlers handlers);
+  // `gate`, when given, says whether a file may still be written into the library and counts
+  // the work the quit waits for.
+  ImportLanes(QStringList files, bool perfCut, Handlers handlers,
+              std::shared_ptr<ImportStoreGate> gate = nullptr);
 
   // Runs until every file is stored and traced or `stop` ends it.
   QCoro::Task<void> run();
@@ -45,6 +50,7 @@ class ImportLanes {
   QStringList files_;
   bool perfCut_;
   Handlers handlers_;
+  std::shared_ptr<ImportStoreGate> gate_;
   qsizetype next_ = 0;
 };
 

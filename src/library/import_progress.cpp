@@ -7,12 +7,27 @@ ImportProgress::ImportProgress(QObject* parent) : QObject(parent) {}
 void ImportProgress::cancel() {
   if (shares_ == 0) return;
   ++generation_;
+  for (const auto& gate : gates_) gate->close();
+  // Stopped, the imports keep nothing more: the count ends now, not when a read of a file that
+  // stopped answering does.
+  shares_ = 0;
+  done_ = 0;
+  total_ = 0;
+  failed_ = 0;
   emit changed();
+  emit cancelled();
+}
+
+int ImportProgress::storesUnderWay() const {
+  int underWay = 0;
+  for (const auto& gate : gates_) underWay += gate->underWay();
+  return underWay;
 }
 
 ImportProgress::Share::Share(ImportProgress& progress, qsizetype files)
     : progress_(&progress), remaining_(files), generation_(progress.generation_) {
   ++progress.shares_;
+  progress.gates_.push_back(gate_);
   progress.total_ += files;
   emit progress.changed();
 }
@@ -20,6 +35,9 @@ ImportProgress::Share::Share(ImportProgress& progress, qsizetype files)
 ImportProgress::Share::~Share() {
   if (!progress_) return;
   ImportProgress& progress = *progress_;
+  std::erase(progress.gates_, gate_);
+  // A cancelled import left the count as it was cancelled.
+  if (cancelled()) return;
   progress.total_ -= remaining_;
   if (--progress.shares_ == 0) {
     progress.done_ = 0;
@@ -35,13 +53,14 @@ void ImportProgress::Share::finishOne() {
 }
 
 void ImportProgress::Share::fileDone() {
+  if (cancelled()) return;
   finishOne();
-  if (progress_) emit progress_->changed();
+  emit progress_->changed();
 }
 
 void ImportProgress::Share::fileFailed() {
+  if (cancelled()) return;
   finishOne();
-  if (!progress_) return;
   ++progress_->failed_;
   emit progress_->changed();
 }

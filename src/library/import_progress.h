@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "library/import_store_gate.h"
 
 namespace glimra {
 
@@ -26,6 +30,8 @@ class ImportProgress : public QObject {
     void fileFailed();
     // Whether the user asked to stop the imports since this one began.
     bool cancelled() const;
+    // This import's gate into the library, which a cancel closes.
+    const std::shared_ptr<ImportStoreGate>& gate() const { return gate_; }
 
    private:
     void finishOne();
@@ -33,6 +39,7 @@ class ImportProgress : public QObject {
     QPointer<ImportProgress> progress_;
     qsizetype remaining_;
     quint64 generation_;
+    std::shared_ptr<ImportStoreGate> gate_ = std::make_shared<ImportStoreGate>();
   };
 
   explicit ImportProgress(QObject* parent = nullptr);
@@ -42,11 +49,16 @@ class ImportProgress : public QObject {
   qsizetype failed() const { return failed_; }
   bool isRunning() const { return shares_ > 0; }
 
-  // Stops every import in flight: no further file is started, and what was imported stays.
+  // Stops every import in flight: no further file is started, none is written into the library
+  // any more, and what was imported stays.
   void cancel();
+  // Of the imports in flight, the work on the library's own disk (see ImportStoreGate).
+  int storesUnderWay() const;
 
  signals:
   void changed();
+  // The imports in flight were stopped.
+  void cancelled();
 
  private:
   qsizetype done_ = 0;
@@ -54,6 +66,7 @@ class ImportProgress : public QObject {
   qsizetype failed_ = 0;
   int shares_ = 0;
   quint64 generation_ = 0;
+  std::vector<std::shared_ptr<ImportStoreGate>> gates_;
 };
 
 }  // namespace glimra

@@ -247,12 +247,15 @@ class LibraryManager : public QObject {
   // --- Stickers from image files -------------------------------------------------------------
   // A new sticker of an image file, its copy stored in the library's folder; nothing when
   // the file cannot be read. Any thread: the perforation default is read beforehand. A file
-  // refusalOf refuses is not given to it: it may block its read.
-  static std::optional<Sticker> makeSticker(const QString& path, bool perfCut);
+  // refusalOf refuses is not given to it: it may block its read. `mayStore` is asked once the
+  // file has been read, right before its copy is written: false stores nothing.
+  static std::optional<Sticker> makeSticker(const QString& path, bool perfCut,
+                                            const std::function<bool()>& mayStore = {});
   // Why the file at `path` is not taken as an image, before anything reads it: it is not a
   // regular file (a FIFO, a device, a folder). Looking never blocks on one.
   static std::optional<QString> refusalOf(const QString& path);
-  static std::optional<StoredImage> importImageFile(const QString& path);
+  static std::optional<StoredImage> importImageFile(const QString& path,
+                                                    const std::function<bool()>& mayStore = {});
   static std::optional<std::string> fileSHA256Hex(const QString& path);
   static std::optional<QByteArray> downsampledImageData(const QString& path);
 

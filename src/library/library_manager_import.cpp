@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <map>
@@ -58,7 +59,12 @@ bool isSameSticker(const Sticker& candidate, const Sticker& known) {
 QCoro::Task<void> LibraryManager::runImport(std::function<QCoro::Task<void>(AppState&)> import) {
   if (!state_) co_return;
   QPointer<LibraryManager> self(this);
-  const ScanCount scan(this);
+  std::optional<ScanCount> scan(std::in_place, this);
+  // Stopped, the import is no longer shown as under way: a file it still reads (from a share
+  // that stopped answering) may never land, and nothing it brings then is kept.
+  const QMetaObject::Connection stopped =
+      connect(&importProgress_, &ImportProgress::cancelled, this, [&scan] { scan.reset(); });
+  const auto stopWatching = qScopeGuard([stopped] { QObject::disconnect(stopped); });
   co_await import(*state_);
   if (self) setIsDirty(true);
 }
@@ -287,8 +293,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
     FileState& file = steps[index];
     file.step = Step::finished;
     const bool image = suffixOf(files[index].path) != QLatin1String("glim");
-    // A package left unread once the import was cancelled did not fail.
-    if (!image && !file.sticker && share.cancelled()) return;
+    // A file left unread or unstored once the import was cancelled did not fail.
+    if (!file.sticker && share.cancelled()) return;
     if (!file.sticker) {
       if (image)
         logLine(std::string("[Library] Could not import ") + files[index].path.toStdString());
@@ -312,13 +318,32 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   };
   std::size_t nextToJoin = 0;
   const auto joinWhatIsReady = [&] {
-    while (nextToJoin < steps.size() && steps[nextToJoin].step == Step::stored) join(nextToJoin++);
+    for (; nextToJoin < steps.size(); ++nextToJoin) {
+      const Step step = steps[nextToJoin].step;
+      if (step == Step::storing) return;
+      if (step == Step::stored) join(nextToJoin);
+    }
   };
+  // A stopped import keeps nothing it had not joined: the files stored and waiting for their
+  // turn behind one still being read go at once, not when that read ends, which may be never.
+  const auto dropWaiting = [&] {
+    if (!share.cancelled()) return;
+    for (std::size_t index = nextToJoin; index < steps.size(); ++index) {
+      if (steps[index].step == Step::stored) join(index);
+    }
+  };
+  const QMetaObject::Connection stopping =
+      connect(&importProgress_, &ImportProgress::changed, this, dropWaiting);
+  const auto stopWatching = qScopeGuard([stopping] { QObject::disconnect(stopping); });
 
   // Each package joins in its turn once it is read; one the import no longer wants is not read.
   const auto readPackages = [&]() -> QCoro::Task<void> {
     for (const std::size_t index : packages) {
       if (self && guard && !share.cancelled()) {
+        // Read on the loading worker, which the manager waits for as it goes: the quit waits
+        // for it too, in the open.
+        share.gate()->hold();
+        const auto read = qScopeGuard([&share] { share.gate()->leave(); });
         const PackagedSticker package =
             co_await loader_.run([path = files[index].path] { return readStickerPackage(path); });
         if (package.changing) changing << files[index].path;
@@ -326,6 +351,7 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
       }
       steps[index].step = Step::stored;
       joinWhatIsReady();
+      dropWaiting();
     }
   };
   QCoro::Task<void> packagesRead = readPackages();
@@ -336,6 +362,7 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                               file.sticker = std::move(sticker);
                               file.step = Step::stored;
                               joinWhatIsReady();
+                              dropWaiting();
                             },
                             [&](qsizetype image, CutPath path) {
                               FileState& file = steps[fileOfImage[image]];
@@ -343,7 +370,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                               if (file.step == Step::tracing) applyTrace(file);
                             },
                             [&] { return !self || !guard || share.cancelled(); },
-                            [&](qsizetype image, const QString& why) { refusals[image] = why; }});
+                            [&](qsizetype image, const QString& why) { refusals[image] = why; }},
+      share.gate());
   co_await lanes.run();
   co_await std::move(packagesRead);
   if (!self) co_return;
@@ -359,9 +387,9 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
 
 namespace {
 
-// What the quit waits for in the library: the imports it lists and the image edits that write a
-// new image. Each ends on an event of the main thread; the box looks again every tenth of a
-// second.
+// What the quit waits for in the library: what the imports write into it (never their reads of
+// the user's files) and the image edits that write a new image. Each ends on an event of the main
+// thread; the box looks again every tenth of a second.
 class LibraryWorkWait final : public DialogWait {
  public:
   LibraryWorkWait(const ImportProgress& imports, const CountedWork& edits)
@@ -375,8 +403,9 @@ class LibraryWorkWait final : public DialogWait {
   }
   QString informativeText() const override {
     QStringList underWay;
-    // The import takes no further file; the ones it is reading end it.
-    if (imports_.isRunning()) underWay << QStringLiteral("An import is stopping");
+    // The import takes no further file and stores none it had not; what it is writing into the
+    // library ends it.
+    if (imports_.storesUnderWay() > 0) underWay << QStringLiteral("An import is stopping");
     if (const int edits = edits_.underWay(); edits > 0) {
       underWay << (edits == 1 ? QStringLiteral("1 image is still being edited")
                               : QStringLiteral("%1 images are still being edited").arg(edits));
@@ -384,7 +413,7 @@ class LibraryWorkWait final : public DialogWait {
     return underWay.join(QStringLiteral("; ")) +
            QStringLiteral(". Cancel goes back to Glimra without quitting.");
   }
-  bool isDone() const override { return !imports_.isRunning() && edits_.underWay() == 0; }
+  bool isDone() const override { return imports_.storesUnderWay() == 0 && edits_.underWay() == 0; }
 
  private:
   const ImportProgress& imports_;

@@ -105,7 +105,10 @@ std::optional<QByteArray> LibraryManager::downsampledImageData(const QString& pa
   return bytes;
 }
 
-std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(const QString& path) {
+std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(
+    const QString& path, const std::function<bool()>& mayStore) {
+  // All of the user's file is read before anything is written into the library: a read that
+  // stalls (a share that stopped answering) then never holds a write the quit waits for.
   const auto hash = fileSHA256Hex(path);
   if (!hash) return std::nullopt;
   QString extension = QFileInfo(path).suffix().toLower();
@@ -113,20 +116,30 @@ std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(const
   const QString destination = libraryAssetsDirectory() + QLatin1Char('/') +
                               QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') +
                               extension;
-  if (extension != QLatin1String("svg")) {
-    if (const auto smaller = downsampledImageData(path)) {
-      try {
-        writeFileAtomically(destination, *smaller);
-      } catch (const FileError& error) {
-        logLine(std::string("[Library] Could not store ") + path.toStdString() + ": " +
-                error.what());
-        return std::nullopt;
-      }
-      return StoredImage{destination, *hash};
+  std::optional<QByteArray> smaller;
+  if (extension != QLatin1String("svg")) smaller = downsampledImageData(path);
+  QByteArray bytes;
+  if (smaller) {
+    bytes = std::move(*smaller);
+  } else {
+    try {
+      bytes = readFile(path);
+    } catch (const FileError& error) {
+      logLine(std::string("[Library] Could not copy ") + path.toStdString() + ": " + error.what());
+      return std::nullopt;
     }
   }
-  if (!QFile::copy(path, destination)) {
-    logLine(std::string("[Library] Could not copy ") + path.toStdString());
+  if (mayStore && !mayStore()) return std::nullopt;
+  try {
+    // A file stored as it stands goes without a sync of its own (see Durability), as a plain
+    // copy would; a re-encoded one is synced.
+    if (smaller) {
+      writeFileAtomically(destination, bytes);
+    } else {
+      writeCopyAtomically(destination, bytes);
+    }
+  } catch (const FileError& error) {
+    logLine(std::string("[Library] Could not store ") + path.toStdString() + ": " + error.what());
     return std::nullopt;
   }
   return StoredImage{destination, *hash};
@@ -147,11 +160,12 @@ std::optional<QString> LibraryManager::refusalOf(const QString& path) {
   return std::nullopt;
 }
 
-std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut) {
+std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut,
+                                                   const std::function<bool()>& mayStore) {
   const QFileInfo source(path);
   // A raster file no reader understands would become a sticker that prints nothing.
   if (!isSVG(path) && !looksDecodable(path)) return std::nullopt;
-  const auto stored = importImageFile(path);
+  const auto stored = importImageFile(path, mayStore);
   if (!stored) return std::nullopt;
 
   Sticker sticker;

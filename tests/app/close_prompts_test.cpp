@@ -290,15 +290,16 @@ TEST_F(ClosePrompts, TheQuitWaitsForAnImageEditSoItsImageIsListed) {
   }
 }
 
-// The quit stops the library's import and waits for the file it reads in the wait box, whose
-// Cancel keeps Glimra running and files handed over meanwhile opening again; asked again, it
-// goes on once the import has stopped.
-TEST_F(ClosePrompts, TheQuitWaitsForAnImportInTheOpenWithACancel) {
+// The quit waits for the library's work in the wait box, whose Cancel keeps Glimra running and
+// files handed over meanwhile opening again; asked again, it goes on once the work has ended.
+TEST_F(ClosePrompts, TheQuitWaitsForLibraryWorkInTheOpenWithACancel) {
   restart();
   launch();
-  writeImage(input("dog.png"), discOnTransparent(70, 50), "png");
-  auto held = std::make_unique<HeldWorkers>();
-  const auto importing = start(manager->importFiles({input("dog.png")}, std::nullopt, *state));
+  writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+  finish(manager->importFiles({input("art.png")}, std::nullopt, *state));
+  auto held = std::make_unique<HeldWorkers>(waitedWorkPool());
+  const auto editing =
+      start(manager->fillBackground(stickerNamed("art").id, Qt::yellow, std::nullopt, nullptr));
   QSignalSpy cancelled(&delegate, &AppDelegate::quitCancelled);
   bool askedWhileWaiting = false;
   dialogs.duringWait = [&] { askedWhileWaiting = delegate.asksWhetherToQuit(); };
@@ -309,15 +310,40 @@ TEST_F(ClosePrompts, TheQuitWaitsForAnImportInTheOpenWithACancel) {
   EXPECT_EQ(dialogs.waits[0].first.toStdString(),
             "Glimra quits once the work under way in the library is done.");
   EXPECT_EQ(dialogs.waits[0].second.toStdString(),
-            "An import is stopping. Cancel goes back to Glimra without quitting.");
+            "1 image is still being edited. Cancel goes back to Glimra without quitting.");
   EXPECT_TRUE(askedWhileWaiting) << "a hand-over then waits for the outcome";
   EXPECT_TRUE(cancelled.count() == 1 || cancelled.wait(kEventWaitCapMs));
   EXPECT_TRUE(delegate.takesHandedFiles());
-  EXPECT_FALSE(importing->finished);
+  EXPECT_FALSE(editing->finished);
 
   dialogs.duringWait = [&] { held.reset(); };
   EXPECT_TRUE(delegate.terminateReply());
-  EXPECT_TRUE(importing->finished);
+  EXPECT_TRUE(editing->finished);
+}
+
+// An import whose files are still being read (from a share or a phone that stopped answering,
+// held here) is stopped by the quit and not waited for: it keeps nothing it had not stored, and
+// writes nothing into the library once its read lands.
+TEST_F(ClosePrompts, TheQuitGivesUpAnImportStillReadingItsFiles) {
+  restart();
+  launch();
+  writeImage(input("dog.png"), discOnTransparent(70, 50), "png");
+  auto held = std::make_unique<HeldWorkers>();
+  const auto importing = start(manager->importFiles({input("dog.png")}, std::nullopt, *state));
+  ASSERT_TRUE(manager->importProgress().isRunning());
+
+  EXPECT_TRUE(delegate.terminateReply());
+  EXPECT_TRUE(dialogs.waits.empty()) << "the quit waited for the read";
+  EXPECT_FALSE(manager->importProgress().isRunning()) << "the stopped import is still shown";
+
+  // The read lands; the process may end before the import hears of it, so the worker itself
+  // must have written nothing.
+  held.reset();
+  importPool().waitForDone();
+  EXPECT_TRUE(
+      QDir(LibraryManager::libraryAssetsDirectory()).entryList({"*.png"}, QDir::Files).isEmpty())
+      << "the read that landed after the quit was written into the library";
+  QTRY_VERIFY_WITH_TIMEOUT(importing->finished, kEventWaitCapMs);
   EXPECT_TRUE(state->library().empty()) << "the import the quit stopped keeps nothing";
 }
 

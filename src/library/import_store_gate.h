@@ -1,0 +1,35 @@
+#pragma once
+
+#include <mutex>
+
+namespace glimra {
+
+// What of an import the quit waits for. Once the quit has stopped an import, nothing the import
+// had not yet stored is kept, so the quit never waits for a read of the user's files, which a
+// share or a phone that stopped answering can hold for ever; it waits only for work on the
+// library's own disk: a file being written into the library until the import has taken it in
+// (and removed it again), and the outline traced from a stored copy. Shared between an import
+// on the main thread and its workers.
+class ImportStoreGate {
+ public:
+  // On a worker, with everything of the user's file read, right before the file is written into
+  // the library: false once the gate is closed, and then nothing is written. Each true is
+  // matched by a leave() once the import has taken in what came of the write.
+  bool enter();
+  // Work on a copy already stored (tracing it), waited for whether or not the gate is closed;
+  // matched by a leave().
+  void hold();
+  void leave();
+
+  // No file is written into the library from now on.
+  void close();
+  // Writes and traces entered or held and not yet left.
+  int underWay() const;
+
+ private:
+  mutable std::mutex mutex_;
+  bool closed_ = false;
+  int underWay_ = 0;
+};
+
+}  // namespace glimra
