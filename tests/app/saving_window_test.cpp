@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "library/library_manager.h"
 #include "model/session_document.h"
 #include "platform/app_pools.h"
+#include "state/held_document_reads.h"
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
 #include "support/held_workers.h"
@@ -581,17 +581,7 @@ TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
 TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
   const QString harbour = folder.filePath("Harbour.glimra");
   ASSERT_TRUE(QFile::copy(trip, harbour));
-  QSemaphore reading;
-  QSemaphore released;
-  state.documentReadBegins = [&reading, &released] {
-    reading.release();
-    released.acquire();
-  };
-  // A read still held as the test ends would hold the process's end.
-  const auto letGo = qScopeGuard([&] {
-    state.documentReadBegins = nullptr;
-    released.release(2);
-  });
+  HeldDocumentReads reads(state);
   const std::vector<Road> roads{
       {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
       {"the close button", [](SavingWindow& f) { f.window.close(); }},
@@ -603,18 +593,71 @@ TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
     dialogs.alertAnswers = {{kDontSave}, {kCancel}};
     dialogs.openAnswers = {{harbour}};
     press(Qt::Key_O);
-    runUntil([&] { return reading.tryAcquire(); });
+    runUntil([&] { return reads.oneBegan(); });
     ASSERT_TRUE(state.isOpeningDocument());
     road.take(*this);
     EXPECT_FALSE(state.isOpeningDocument());
     ASSERT_EQ(dialogs.alerts.size(), 2u) << "the quit did not ask";
     EXPECT_EQ(dialogs.alerts[1].message, dialogs.alerts[0].message);
     EXPECT_TRUE(state.documentModified()) << "what Don't Save gave up for the open stands again";
-    released.release();
+    reads.letOneGo();
     runUntil([] { return documentReadPool().activeThreadCount() == 0; });
     QCoreApplication::processEvents();
     EXPECT_EQ(state.documentURL(), trip);
     EXPECT_EQ(state.placements(), placements);
+  }
+}
+
+// The same quit answered Don't Save ends the application while the read is still held: the event
+// loop ends and the application goes without waiting for it, as main then ends the process
+// without it. What the read brings when it lands at last, with nobody left to take it, is
+// dropped.
+TEST_F(AppFixture, AQuitWhileALayoutIsReadEndsWithoutIt) {
+  struct Road {
+    const char* name;
+    std::function<void(GlimraApp&)> take;
+  };
+  const Road roads[] = {
+      {"Ctrl+Q",
+       [](GlimraApp& app) { QTest::keyClick(&app.mainWindow(), Qt::Key_Q, Qt::ControlModifier); }},
+      {"the close button", [](GlimraApp& app) { app.mainWindow().close(); }},
+  };
+  QTemporaryDir folder;
+  const QString trip = folder.filePath("Trip.glimra");
+  const QString harbour = folder.filePath("Harbour.glimra");
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    auto app = makeApp();
+    showWithOnePlacement(*app);
+    AppState& state = app->state();
+    ASSERT_TRUE(state.writeDocument(trip));
+    QFile::remove(harbour);
+    ASSERT_TRUE(QFile::copy(trip, harbour));
+    const int savedCopies = state.sheetSettings().sheetCopies;
+    SheetSettings settings = state.sheetSettings();
+    settings.sheetCopies += 1;
+    state.setSheetSettings(settings);
+    HeldDocumentReads reads(state);
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{kDontSave}, {kDontSave}};
+    dialogs.openAnswers = {{harbour}};
+    QTest::keyClick(&app->mainWindow(), Qt::Key_O, Qt::ControlModifier);
+    SavingWindow::runUntil([&] { return reads.oneBegan(); });
+    ASSERT_TRUE(state.isOpeningDocument());
+
+    QTimer::singleShot(0, &app->mainWindow(), [&] { road.take(*app); });
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    cap.start(kEventWaitCap);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the quit waited for the read";
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies, savedCopies);
+    app.reset();
+
+    reads.letOneGo();
+    SavingWindow::runUntil([] { return documentReadPool().activeThreadCount() == 0; });
+    QCoreApplication::processEvents();
   }
 }
 

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include "platform/undo_manager.h"
 #include "state/delayed_busy_cursor.h"
 #include "state/document_give_up.h"
+#include "state/held_document_reads.h"
 #include "state/recent_documents.h"
 #include "support/event_wait.h"
 #include "support/scoped_default.h"
@@ -456,17 +456,12 @@ TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
   UndoManager undo;
   undo.registerUndo([] {});
   const auto before = opened->captureSnapshot();
-  QSemaphore reading;
-  QSemaphore released;
-  opened->documentReadBegins = [&reading, &released] {
-    reading.release();
-    released.acquire();
-  };
+  testing::HeldDocumentReads reads(*opened);
 
   // Cancel of the wait box.
   dialogs.waitCancels.push_back(true);
   auto cancelled = opened->openDocumentInBackground(path("Trip.glimra"), &undo);
-  reading.acquire();
+  ASSERT_TRUE(reads.oneBegan(testing::kEventWaitCapMs));
   clock.advance(Clock::Duration(DelayedBusyCursor::kDelayMilliseconds - 1));
   EXPECT_TRUE(dialogs.waits.empty()) << "a read that ends soon shows no box";
   EXPECT_TRUE(opened->isDocumentBusy());
@@ -475,7 +470,7 @@ TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
   EXPECT_EQ(dialogs.waits[0].first, "\u201CTrip.glimra\u201D is being opened.");
   EXPECT_FALSE(opened->isDocumentBusy());
   EXPECT_EQ(opened->captureSnapshot(), before);
-  released.release();
+  reads.letOneGo();
   EXPECT_FALSE(QCoro::waitFor(std::move(cancelled)));
   EXPECT_EQ(opened->captureSnapshot(), before);
   EXPECT_TRUE(undo.canUndo());
@@ -483,11 +478,11 @@ TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
   // The quit, after "Don't Save"; the read fails as it lands, and nobody is told.
   auto quitOver = opened->openDocumentInBackground(path("missing.glimra"), &undo, true,
                                                    DocumentGiveUp(*opened));
-  reading.acquire();
+  ASSERT_TRUE(reads.oneBegan(testing::kEventWaitCapMs));
   opened->abandonOpenings();
   EXPECT_FALSE(opened->isDocumentBusy());
   EXPECT_TRUE(opened->documentModified()) << "nothing replaced it: the quit asks about it";
-  released.release();
+  reads.letOneGo();
   EXPECT_FALSE(QCoro::waitFor(std::move(quitOver)));
   EXPECT_TRUE(dialogs.alerts.empty());
   EXPECT_EQ(dialogs.waits.size(), 1u);
