@@ -25,6 +25,7 @@
 #include "state/layout_recovery.h"
 #include "state/recent_documents.h"
 #include "support/file_size_limit.h"
+#include "support/run_until_ended.h"
 
 namespace glimra::testing {
 namespace {
@@ -92,16 +93,6 @@ struct Ending : DelegateFixture {
       for (int x = 0; x < side; ++x) image.setPixel(x, y, QRandomGenerator::global()->generate());
     }
     return image;
-  }
-
-  // Runs the application's event loop until something ends every loop; its exit code, or -1
-  // when nothing did.
-  static int runUntilEnded() {
-    QTimer cap;
-    cap.setSingleShot(true);
-    QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    cap.start(kEventWaitCap);
-    return QCoreApplication::exec();
   }
 };
 

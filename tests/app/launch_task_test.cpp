@@ -19,6 +19,7 @@
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "state/layout_recovery.h"
+#include "support/run_until_ended.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/device_picker_view.h"
 #include "ui/mainwindow/library_sidebar_header.h"
@@ -275,11 +276,7 @@ TEST_F(LaunchFixture, ALayoutHandedToTheStartAsksBeforeReplacingTheLayoutTheLast
       kept = state.placements();
       // Ended as the desktop ends it, from the running event loop, which the ending ends.
       QTimer::singleShot(0, &app->delegate(), &AppDelegate::endWithoutQuestions);
-      QTimer cap;
-      cap.setSingleShot(true);
-      QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-      cap.start(kEventWaitCap);
-      ASSERT_EQ(QCoreApplication::exec(), 0) << "the application did not end";
+      ASSERT_EQ(runUntilEnded(), 0) << "the application did not end";
     }
     ASSERT_EQ(QDir(LayoutRecovery::folder()).entryList(QDir::Files).size(), 1);
 

@@ -25,6 +25,7 @@
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
 #include "support/held_workers.h"
+#include "support/run_until_ended.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/sheet_drop.h"
 #include "ui/mainwindow/main_window_view.h"
@@ -646,11 +647,7 @@ TEST_F(AppFixture, AQuitWhileALayoutIsReadEndsWithoutIt) {
     ASSERT_TRUE(state.isOpeningDocument());
 
     QTimer::singleShot(0, &app->mainWindow(), [&] { road.take(*app); });
-    QTimer cap;
-    cap.setSingleShot(true);
-    QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    cap.start(kEventWaitCap);
-    EXPECT_EQ(QCoreApplication::exec(), 0) << "the quit waited for the read";
+    EXPECT_EQ(runUntilEnded(), 0) << "the quit waited for the read";
     EXPECT_EQ(dialogs.alerts.size(), 2u);
     EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies, savedCopies);
     app.reset();
