@@ -31,13 +31,13 @@ class HeldCommands : public QObject {
   void runQuit(std::function<void()> quit);
   // The first half of that, for a close answered at once when nothing else holds it.
   void giveUpOpens();
-  // Whether a command given now would wait.
-  bool holds() const;
   // The document is busy or a question about it is up: what holds the commands given, as
   // opposed to their order.
   bool isBusy() const;
 
  private:
+  // Whether a command given now would wait.
+  bool holds() const;
   void runHeld();
   // False when carrying it out took this away.
   bool carryOut(const std::function<void()>& command);

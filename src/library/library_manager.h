@@ -257,7 +257,10 @@ class LibraryManager : public QObject {
   static std::optional<StoredImage> importImageFile(const QString& path,
                                                     const std::function<bool()>& mayStore = {});
   static std::optional<std::string> fileSHA256Hex(const QString& path);
-  static std::optional<QByteArray> downsampledImageData(const QString& path);
+  // The bytes of an image file (`format` as its name says, which the bytes overrule) encoded
+  // again within the library's limits; nothing when they fit already or cannot be decoded.
+  static std::optional<QByteArray> downsampledImageData(const QByteArray& file,
+                                                        const QByteArray& format);
 
   // --- Organisation edits --------------------------------------------------------------------
   void renameSticker(const Uuid& id, const QString& name, UndoManager* undoManager);

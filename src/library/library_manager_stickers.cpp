@@ -73,8 +73,12 @@ std::optional<std::string> LibraryManager::fileSHA256Hex(const QString& path) {
   return hash.hex();
 }
 
-std::optional<QByteArray> LibraryManager::downsampledImageData(const QString& path) {
-  QImageReader reader(path);
+std::optional<QByteArray> LibraryManager::downsampledImageData(const QByteArray& file,
+                                                               const QByteArray& format) {
+  QBuffer source;
+  source.setData(file);
+  if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
+  QImageReader reader(&source, format);
   // Phone photos are stored sideways with an orientation tag; the tag is not carried into
   // the re-encoding, so the turn is applied to the pixels instead, and the limits apply to
   // the image as it is seen.
@@ -93,48 +97,43 @@ std::optional<QByteArray> LibraryManager::downsampledImageData(const QString& pa
   const QSize target(std::max(1L, std::lround(w * factor)), std::max(1L, std::lround(h * factor)));
   // The reader scales before it turns, so it is asked for the stored orientation.
   reader.setScaledSize(turned ? target.transposed() : target);
-  const QByteArray format = reader.format();
+  const QByteArray read = reader.format();
   const QImage image = reader.read();
-  if (image.isNull() || format.isEmpty()) return std::nullopt;
+  if (image.isNull() || read.isEmpty()) return std::nullopt;
 
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
-  QImageWriter writer(&buffer, format);
+  QImageWriter writer(&buffer, read);
   if (!writer.canWrite() || !writer.write(image)) return std::nullopt;
   return bytes;
 }
 
 std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(
     const QString& path, const std::function<bool()>& mayStore) {
-  // All of the user's file is read before anything is written into the library: a read that
-  // stalls (a share that stopped answering) then never holds a write the quit waits for.
-  const auto hash = fileSHA256Hex(path);
-  if (!hash) return std::nullopt;
+  // All of the user's file is read, once, before anything is written into the library: a read
+  // that stalls (a share that stopped answering) then never holds a write the quit waits for.
+  QByteArray bytes;
+  try {
+    bytes = readFile(path);
+  } catch (const FileError& error) {
+    logLine(std::string("[Library] Could not copy ") + path.toStdString() + ": " + error.what());
+    return std::nullopt;
+  }
   QString extension = QFileInfo(path).suffix().toLower();
   if (extension.isEmpty()) extension = QStringLiteral("png");
   const QString destination = libraryAssetsDirectory() + QLatin1Char('/') +
                               QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') +
                               extension;
   std::optional<QByteArray> smaller;
-  if (extension != QLatin1String("svg")) smaller = downsampledImageData(path);
-  QByteArray bytes;
-  if (smaller) {
-    bytes = std::move(*smaller);
-  } else {
-    try {
-      bytes = readFile(path);
-    } catch (const FileError& error) {
-      logLine(std::string("[Library] Could not copy ") + path.toStdString() + ": " + error.what());
-      return std::nullopt;
-    }
-  }
+  if (extension != QLatin1String("svg"))
+    smaller = downsampledImageData(bytes, extension.toLatin1());
   if (mayStore && !mayStore()) return std::nullopt;
   try {
     // A file stored as it stands goes without a sync of its own (see Durability), as a plain
     // copy would; a re-encoded one is synced.
     if (smaller) {
-      writeFileAtomically(destination, bytes);
+      writeFileAtomically(destination, *smaller);
     } else {
       writeCopyAtomically(destination, bytes);
     }
@@ -142,7 +141,7 @@ std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(
     logLine(std::string("[Library] Could not store ") + path.toStdString() + ": " + error.what());
     return std::nullopt;
   }
-  return StoredImage{destination, *hash};
+  return StoredImage{destination, sha256Hex(bytes)};
 }
 
 bool LibraryManager::newLayersPerfCut() const {

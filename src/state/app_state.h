@@ -412,12 +412,11 @@ class AppState : public QObject {
   // closing the window and Quit ask; asked only when it has changes to ask about. Nothing when
   // the caller is not to go on (Cancel, a Save not written). A save under way (the automatic
   // one writing) is waited for first, with a Cancel, and only what it leaves unsaved is asked
-  // about. Save goes on only once the
-  // document as it stands is in the file: the work under way on it is waited for first, with
-  // what it is shown and a Cancel, so that one write holds it, and what lands while the write
-  // runs is written too. Don't Save goes on with the changes still there, and hands back what it
-  // gave up, for what then takes the document's place to carry out; kept until then, it holds
-  // the automatic save back.
+  // about. Save goes on only once the document as it stands is in the file: the work under way
+  // on it is waited for first, with what it is shown and a Cancel, so that one write holds it,
+  // and what lands while the write runs is written too. Don't Save goes on with the changes
+  // still there, and hands back what it gave up, for what then takes the document's place to
+  // carry out; kept until then, it holds the automatic save back.
   std::optional<DocumentGiveUp> askToSaveChanges();
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question

@@ -8,6 +8,7 @@
 
 #include "library_manager_fixture.h"
 #include "model/glim_package.h"
+#include "platform/file_io.h"
 #include "support/event_wait.h"
 #include "support/held_workers.h"
 
@@ -238,7 +239,7 @@ TEST(LibraryDownsampling, LargeImagesAreReencodedToFit) {
         Case{{3000, 5000}, QSize(1200, 2000)}, Case{{5000, 5000}, QSize(1200, 1200)}}) {
     const QString path =
         writeImage(folder.filePath("i.jpg"), blobOnWhite(c.size.width(), c.size.height()), "jpeg");
-    const auto bytes = LibraryManager::downsampledImageData(path);
+    const auto bytes = LibraryManager::downsampledImageData(readFile(path), "jpg");
     ASSERT_EQ(bytes.has_value(), c.stored.has_value()) << c.size.width();
     if (!bytes) continue;
     QImage decoded;
@@ -256,7 +257,7 @@ TEST(LibraryDownsampling, PhotoTakenSidewaysStaysUpright) {
   QPainter(&stored).fillRect(QRect(0, 0, 400, 600), Qt::red);  // the left of the stored pixels
   const QString path = writeImage(folder.filePath("phone.jpg"), stored, "jpeg",
                                   QImageIOHandler::TransformationRotate90);
-  const auto bytes = LibraryManager::downsampledImageData(path);
+  const auto bytes = LibraryManager::downsampledImageData(readFile(path), "jpg");
   ASSERT_TRUE(bytes);
   QImage decoded;
   ASSERT_TRUE(decoded.loadFromData(*bytes, "JPEG"));
