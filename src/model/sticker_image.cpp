@@ -23,14 +23,21 @@ Size rounded(Size size) {
 
 // The size the file's header states, without decoding the pixels; a drawing's in its own
 // proportion, which the whole pixels Qt states for it do not keep.
-std::optional<Size> headerPixelSize(const QString& path) {
+struct PixelSize {
+  Size size;
+  bool drawing = false;
+};
+
+std::optional<PixelSize> headerPixelSize(const QString& path) {
   QImageReader reader(path);
   if (const auto drawing = SVGDrawingSize::of(reader))
-    return Size{drawing->width(), drawing->height()};
+    return PixelSize{{drawing->width(), drawing->height()}, true};
   const QSize size = reader.size();
   if (size.isValid())
-    return Size{static_cast<double>(size.width()), static_cast<double>(size.height())};
-  if (HeifImage::isHeif(path)) return HeifImage::pixelSize(path);
+    return PixelSize{{static_cast<double>(size.width()), static_cast<double>(size.height())}};
+  if (HeifImage::isHeif(path)) {
+    if (const auto heif = HeifImage::pixelSize(path)) return PixelSize{*heif};
+  }
   return std::nullopt;
 }
 
@@ -41,13 +48,19 @@ std::optional<Size> decodedImageSize(const QString& path) {
   return Size{static_cast<double>(image.width()), static_cast<double>(image.height())};
 }
 
-}  // namespace
-
-std::optional<Size> Sticker::imagePixelSize() const {
+std::optional<PixelSize> pixelSizeOf(const std::optional<std::string>& fileURL) {
   if (!fileURL) return std::nullopt;
   const QString path = QString::fromStdString(*fileURL);
   if (auto size = headerPixelSize(path)) return size;
-  return decodedImageSize(path);
+  if (const auto decoded = decodedImageSize(path)) return PixelSize{*decoded};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Size> Sticker::imagePixelSize() const {
+  if (const auto pixels = pixelSizeOf(fileURL)) return pixels->size;
+  return std::nullopt;
 }
 
 Size Sticker::initialPlacementSize(Size fitting, bool unbounded, double dpi) const {
@@ -55,16 +68,20 @@ Size Sticker::initialPlacementSize(Size fitting, bool unbounded, double dpi) con
       preferredPlacementSize->height > 0) {
     return unbounded ? *preferredPlacementSize : fitted(*preferredPlacementSize, fitting);
   }
-  if (const auto pixels = imagePixelSize(); pixels && pixels->width > 0 && pixels->height > 0) {
+  if (const auto pixels = pixelSizeOf(fileURL);
+      pixels && pixels->size.width > 0 && pixels->size.height > 0) {
     const double scale = kSheetPointsPerInch / std::max(1.0, dpi);
-    Size size{pixels->width * scale, pixels->height * scale};
+    Size size{pixels->size.width * scale, pixels->size.height * scale};
     // A tiny image still starts at least 20 points on its shorter side.
     const double shorter = std::min(size.width, size.height);
     if (shorter < 20) {
       const double lift = 20 / std::max(shorter, 1.0);
       size = {size.width * lift, size.height * lift};
     }
-    return rounded(unbounded ? size : fitted(size, fitting));
+    size = unbounded ? size : fitted(size, fitting);
+    // A drawing keeps its own proportion, which whole points would bend on a small one (13 x 9
+    // mm became 29 x 20 points), and its cut and print with it.
+    return pixels->drawing ? size : rounded(size);
   }
   const auto loaded = fileURL ? decodedImageSize(QString::fromStdString(*fileURL)) : std::nullopt;
   if (!loaded || !(loaded->width > 0 && loaded->height > 0)) return kSizeWithoutImage;

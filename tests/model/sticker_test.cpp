@@ -101,6 +101,14 @@ class StickerImage : public ::testing::Test {
     return path.toStdString();
   }
 
+  // A drawing of 13 x 9 mm, which Qt states as 46 x 31 pixels.
+  std::string writeSmallDrawing() {
+    QFile drawing(dir_.filePath("small.svg"));
+    EXPECT_TRUE(drawing.open(QIODevice::WriteOnly));
+    drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm"/>)");
+    return drawing.fileName().toStdString();
+  }
+
   Sticker withFile(std::string path) {
     Sticker sticker;
     sticker.fileURL = std::move(path);
@@ -122,12 +130,8 @@ TEST_F(StickerImage, PixelSizeComesFromTheHeader) {
   junk.close();
   EXPECT_FALSE(withFile(junk.fileName().toStdString()).imagePixelSize());
 
-  // A drawing of 13 x 9 mm, which Qt states as 46 x 31, keeps its own proportion.
-  QFile drawing(dir_.filePath("small.svg"));
-  ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
-  drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm"/>)");
-  drawing.close();
-  const auto drawn = withFile(drawing.fileName().toStdString()).imagePixelSize();
+  // A drawing keeps its own proportion.
+  const auto drawn = withFile(writeSmallDrawing()).imagePixelSize();
   ASSERT_TRUE(drawn);
   EXPECT_DOUBLE_EQ(drawn->width / drawn->height, 13.0 / 9);
 }
@@ -142,6 +146,10 @@ TEST_F(StickerImage, InitialPlacementSize) {
             (Size{20, 40}));
   EXPECT_EQ(withFile(writeImage("odd.png", 1001, 1000)).initialPlacementSize(sheet, false, 300),
             (Size{320, 320}));  // 320.32 rounds down
+  // A small drawing, lifted to 20 points, in its own proportion rather than in whole points.
+  const Size drawn = withFile(writeSmallDrawing()).initialPlacementSize(sheet, false, 300);
+  EXPECT_DOUBLE_EQ(drawn.height, 20);
+  EXPECT_DOUBLE_EQ(drawn.width / drawn.height, 13.0 / 9);
 
   Sticker preferred;
   preferred.preferredPlacementSize = Size{200, 100};
