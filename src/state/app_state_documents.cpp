@@ -280,8 +280,8 @@ class OpeningWait final : public DialogWait {
   }
   QString informativeText() const override {
     return QStringLiteral(
-        "Its file is still being read: a share or disk may have stopped answering. Cancel "
-        "leaves the layout as it stands.");
+        "Its file is still being read and its images written: a slow disk or a share that "
+        "stopped answering holds it. Cancel leaves the layout as it stands.");
   }
   bool isDone() const override { return !underWay_(); }
 
@@ -687,10 +687,6 @@ class DocumentWorkWait final : public DialogWait {
  private:
   AppState& state_;
 };
-
-}  // namespace
-
-namespace {
 
 // The saves under way that a question about the open document's changes waits for.
 class SavesUnderWayWait final : public DialogWait {
