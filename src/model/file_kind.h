@@ -11,6 +11,7 @@ struct FileKind {
   std::string_view extension;   // without the dot
   std::string_view identifier;  // reverse-DNS name, also used for drag and clipboard data
   std::string_view mimeType;
+  std::string_view description;  // what a file panel calls the type, as the MIME type's comment
 
   static const FileKind& layout();
   static const FileKind& tmpl();  // "template" is a keyword

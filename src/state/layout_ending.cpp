@@ -13,10 +13,11 @@ void logKept(const LayoutRecovery::Kept& kept) {
 
 }  // namespace
 
-LayoutEnding::LayoutEnding(AppState& state) : state_(&state) {
+LayoutEnding::LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone) : state_(&state) {
   LayoutRecovery& recovery = state.documentFiles().recovery();
   if (const std::optional<QString> saving = state.saveHoldingDocument()) {
     recovery.noteSaving(*saving);
+    saveAloneUntil_.emplace(saveAlone);
     return;
   }
   // Reopened from the file it was kept in and not changed since: that file holds it already,
@@ -33,6 +34,12 @@ LayoutEnding::LayoutEnding(AppState& state) : state_(&state) {
 void LayoutEnding::finish() {
   if (!state_) return;
   LayoutRecovery& recovery = state_->documentFiles().recovery();
+  // A save the disk holds up past its time alone would be cut off by the desktop with the
+  // change in it: the layout is kept beside it, with the time left.
+  if (saveAloneUntil_ && !state_->documentFiles().writer().waitForWrites(
+                             std::chrono::milliseconds(saveAloneUntil_->remainingTime()))) {
+    keeping_ = recovery.startKeeping();
+  }
   std::optional<LayoutRecovery::Kept> kept = keptAlready_;
   if (keeping_) {
     kept = keeping_->result();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QPointer>
+#include <chrono>
 #include <optional>
 
 #include "state/layout_recovery.h"
@@ -15,21 +17,29 @@ class AppState;
 // is saved, and finished before the notes are.
 class LayoutEnding {
  public:
+  // How long a save under way that holds the layout has the disk to itself from the ending's
+  // start: a save of a large layout to a slow stick may take longer than the desktop waits,
+  // and the keep then needs the rest of that time.
+  static constexpr std::chrono::milliseconds kSaveAlone{3000};
+
   // Keeps the layout for the next start, beside any save under way; or, when a save under way
-  // holds the layout as it stands, keeps nothing and lets that save finish, which a keep
-  // beside it would only slow; or, when the file it was kept in before holds it as it stands,
-  // names that file again. Each is noted on a disk first.
-  explicit LayoutEnding(AppState& state);
+  // holds the layout as it stands, keeps nothing yet and lets that save finish, which a keep
+  // beside it would only slow, for `saveAlone`; or, when the file it was kept in before holds
+  // it as it stands, names that file again. Each is noted on a disk first.
+  explicit LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone = kSaveAlone);
 
   // Waits for the keep and the saves under way and notes what became of the layout: saved,
-  // kept and where, or lost and why. A save that held the layout and failed leaves it to be
-  // kept now.
+  // kept and where, or lost and why. A save that held the layout and has not ended once its
+  // time alone is up gets the keep beside it, noted before the save is waited for; one that
+  // failed leaves the layout to be kept now.
   void finish();
 
  private:
   QPointer<AppState> state_;
   std::optional<QFuture<LayoutRecovery::Kept>> keeping_;
   std::optional<LayoutRecovery::Kept> keptAlready_;
+  // When the save that holds the layout, if one does, has had its time alone.
+  std::optional<QDeadlineTimer> saveAloneUntil_;
 };
 
 }  // namespace glimra

@@ -433,6 +433,47 @@ TEST_F(Ending, ASaveUnderWayHoldingTheLayoutIsLetFinishAndNothingIsKept) {
   EXPECT_FALSE(QDir(LayoutRecovery::folder()).exists()) << "a keep was written";
 }
 
+using EndingDeathTest = Ending;
+
+// A save that holds the layout as it stands, of a large layout to a slow stick whose sync takes
+// longer than the desktop waits: once it has had the disk to itself for a while, the layout is
+// kept beside it, where the ending keeps layouts, and the note on the disk names the kept file,
+// while the save is still held. The desktop then kills the process, the save never ended.
+TEST_F(EndingDeathTest, ASaveHeldPastTheDeadlineHasTheLayoutKeptBesideIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        start();
+        const std::vector<Placement> placements =
+            changedSinceSaved(QFileInfo(input("Trip.glimra")).absoluteFilePath());
+        // The slow stick: the save's file, written, is never synced and put in place.
+        QSemaphore never;
+        state->documentFiles().writer().ownedFile().atMoments(
+            {.beforePlace = [&never] { never.acquire(); }});
+        defaults.setBool("autoSave", true);
+        state->autosaveIfNeeded();
+        const QObject watch;
+        QObject::connect(&defaults, &UserDefaults::changed, &watch, [&](const QString& key) {
+          const std::optional<json::Value> note = recoveryNote();
+          if (key != "recoveredLayout" || !note || !note->contains("path")) return;
+          const QString kept = QString::fromStdString(note->at("path").get<std::string>());
+          // What the next start reads: the settings' file as it is, and the kept file.
+          if (kept.startsWith(LayoutRecovery::folder()) &&
+              readFile(defaults.filePath()).contains(kept.toUtf8()) &&
+              SessionDocument::read(kept).placements == placements) {
+            std::fputs("kept beside the save\n", stderr);
+          }
+          std::raise(SIGKILL);
+        });
+        TerminationSignals termination(nullptr, kEventWaitCap);
+        delegate.endOnRequest(termination);
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        runUntilEnded();
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGKILL), "kept beside the save");
+}
+
 // "Save changes?" answered Save writes again while something landed during its write. Should
 // the desktop end Glimra during that write, the ending keeps the layout and notes the layout's
 // file as that write leaves it: no save starts after it to change the file under the note, and

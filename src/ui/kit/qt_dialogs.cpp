@@ -18,6 +18,7 @@
 
 #include "platform/dialog_wait.h"
 #include "platform/live_text.h"
+#include "ui/kit/file_types_by_name.h"
 #include "ui/kit/menu_text.h"
 
 namespace glimra {
@@ -190,15 +191,19 @@ QFileDialog* QtDialogs::shownDialog(const QString& key, const QString& ownFolder
                                     std::unique_ptr<QFileDialog>& own,
                                     const std::function<void(QFileDialog&)>& setUp) {
   QFileDialog* dialog = nullptr;
+  const auto made = [&setUp](QFileDialog& panel) {
+    panel.setIconProvider(new FileTypesByName(&panel));
+    setUp(panel);
+  };
   if (!parent_) {
     own = std::make_unique<QFileDialog>();
     dialog = own.get();
-    setUp(*dialog);
+    made(*dialog);
   } else {
     QPointer<QFileDialog>& kept = keptDialogs_[key];
     if (!kept || kept->parentWidget() != parent_) {
       kept = new QFileDialog(parent_);
-      setUp(*kept);
+      made(*kept);
     }
     dialog = kept;
     clearChoice(*dialog);
