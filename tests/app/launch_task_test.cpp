@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 
@@ -304,10 +305,16 @@ TEST_F(LaunchFixture, ALayoutHandedToTheStartAsksBeforeReplacingTheLayoutTheLast
   }
 }
 
-TEST_F(LaunchFixture, SettingsWindowNeverKeepsTheApplicationAlive) {
+// The settings window is transient for the main window, and of a kind whose transience the
+// window system keeps (on X11 a plain window's is dropped): it stays above the main window.
+TEST_F(LaunchFixture, SettingsWindowStaysAboveTheMainWindowAndNeverKeepsTheApplicationAlive) {
   const auto app = makeApp();
   app->show();
   app->showSettings();
+  const QWindow* settings = app->settingsWindow().windowHandle();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->transientParent(), app->mainWindow().windowHandle());
+  EXPECT_EQ(settings->type(), Qt::Dialog);
   EXPECT_FALSE(app->settingsWindow().testAttribute(Qt::WA_QuitOnClose));
   EXPECT_TRUE(AppDelegate::isSettingsWindow(app->settingsWindow(), &app->mainWindow()));
   EXPECT_TRUE(app->mainWindow().close());

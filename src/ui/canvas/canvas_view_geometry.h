@@ -39,7 +39,8 @@ bool shouldFitSheetOnResize(Size canvasSize, std::optional<double> fittedZoom, d
 
 // The zoom bar's slider width for a canvas width.
 double zoomBarSliderWidth(double canvasWidth);
-// The widest the zoom bar may be on a canvas of this width: 12 points clear of each edge.
+// The widest a tightened zoom bar may be on a canvas of this width: 12 points clear of each
+// edge.
 int zoomBarMaximumWidth(int canvasWidth);
 
 }  // namespace glimra

@@ -355,8 +355,8 @@ void CanvasWidget::trackCanvasSize() {
 }
 
 void CanvasWidget::layoutZoomBar() {
-  // Centred at the bottom, never wider than the canvas less a margin on each side.
-  zoomBar_->fitInto(zoomBarMaximumWidth(width()), int(zoomBarSliderWidth(width())));
+  // Centred at the bottom, whole inside the canvas, and clear of its edges once tightened.
+  zoomBar_->fitInto({width(), zoomBarMaximumWidth(width())}, int(zoomBarSliderWidth(width())));
   positionZoomBar();
 }
 

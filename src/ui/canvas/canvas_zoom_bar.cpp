@@ -61,16 +61,19 @@ struct ZoomBarDensity {
   std::optional<int> sliderWidth;  // none: the slider is hidden
   int iconSide;
   int zoomValueWidth;
+  bool tightened;  // not the bar's own look, with or without captions
+
+  int width(const ZoomBarRoom& room) const { return tightened ? room.clear : room.whole; }
 };
 
 std::vector<ZoomBarDensity> zoomBarDensities(bool wantsLabels, int sliderWidth) {
   constexpr int kNarrowSlider = 64;
   return {
-      {wantsLabels, 8, sliderWidth, kIconOnlySide, kZoomValueWidth},
-      {false, 8, sliderWidth, kIconOnlySide, kZoomValueWidth},
-      {false, 4, std::min(sliderWidth, kNarrowSlider), kIconOnlySide, kZoomValueWidth},
-      {false, 3, std::nullopt, 26, kZoomValueWidth},
-      {false, 2, std::nullopt, 24, 36},
+      {wantsLabels, 8, sliderWidth, kIconOnlySide, kZoomValueWidth, false},
+      {false, 8, sliderWidth, kIconOnlySide, kZoomValueWidth, false},
+      {false, 4, std::min(sliderWidth, kNarrowSlider), kIconOnlySide, kZoomValueWidth, true},
+      {false, 3, std::nullopt, 26, kZoomValueWidth, true},
+      {false, 2, std::nullopt, 24, 36, true},
   };
 }
 
@@ -254,11 +257,11 @@ void CanvasZoomBar::setInputs(const ZoomBarInputs& inputs) {
 void CanvasZoomBar::setShowsLabels(bool showsLabels) {
   if (wantsLabels_ == showsLabels) return;
   wantsLabels_ = showsLabels;
-  fitInto(available_, sliderWidth_);
+  fitInto(room_, sliderWidth_);
 }
 
-void CanvasZoomBar::fitInto(int available, int sliderWidth) {
-  available_ = available;
+void CanvasZoomBar::fitInto(const ZoomBarRoom& room, int sliderWidth) {
+  room_ = room;
   sliderWidth_ = sliderWidth;
   const QSize sizeBefore = size();
   const int densityBefore = density_;
@@ -280,7 +283,7 @@ void CanvasZoomBar::fitInto(int available, int sliderWidth) {
     zoomValue_->setFixedWidth(density.zoomValueWidth);
     layout()->invalidate();
     layout()->activate();
-    if (sizeHint().width() <= available) break;
+    if (sizeHint().width() <= density.width(room)) break;
   }
   // Laid out as it was, the bar has nothing to draw again: the canvas lays it out after
   // every change of the document, a path drag's steps among them.

@@ -59,11 +59,11 @@ class CanvasZoomBar : public QWidget {
   void setInputs(const ZoomBarInputs& inputs);
   // With labels, buttons show captions under their symbols (the toolbar's display mode).
   void setShowsLabels(bool showsLabels);
-  // Lays the bar out within `available` points, with a slider `sliderWidth` wide where there
-  // is room: a narrow canvas drops the captions first, then tightens the spacing and the
-  // slider, and at last hides the slider (the zoom buttons and value stay) and shrinks the
-  // buttons, so the bar stays whole inside the canvas.
-  void fitInto(int available, int sliderWidth);
+  // Lays the bar out within `room`, with a slider `sliderWidth` wide where there is room: a
+  // canvas too narrow for the bar's own look drops the captions first, then tightens the
+  // spacing and the slider, and at last hides the slider (the zoom buttons and value stay) and
+  // shrinks the buttons, so the bar stays whole inside the canvas.
+  void fitInto(const ZoomBarRoom& room, int sliderWidth);
 
   const std::vector<ZoomBarButton*>& buttons() const { return buttons_; }
   ZoomBarButton* button(ZoomBarItem::Action action) const;
@@ -84,7 +84,7 @@ class CanvasZoomBar : public QWidget {
   GlimSlider* slider_ = nullptr;
   ThemedLabel* zoomValue_ = nullptr;
   bool wantsLabels_ = true;
-  int available_ = 680;
+  ZoomBarRoom room_;
   int sliderWidth_ = 160;
   int density_ = -1;  // the density the last fit chose, counted from the most spacious
 };

@@ -18,6 +18,15 @@ struct ZoomBarInputs {
   friend bool operator==(const ZoomBarInputs&, const ZoomBarInputs&) = default;
 };
 
+// The room the zoom bar has on the canvas. In its own look (the full spacing and slider, with
+// or without captions) it floats centred and may take the canvas's whole width; a tightened
+// look, which stands in only where that one would be cut by the canvas's edges, keeps clear
+// of them.
+struct ZoomBarRoom {
+  int whole = 704;  // the canvas's width
+  int clear = 680;  // the widest a tightened look may be
+};
+
 // One item of the zoom bar, left to right.
 struct ZoomBarItem {
   enum class Kind { button, divider, slider, zoomValue, toggle };

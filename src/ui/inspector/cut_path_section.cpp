@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +39,11 @@ constexpr Kind kKinds[] = {Kind::imageTrace, Kind::svg, Kind::rectangle, Kind::e
 
 Kind kindOf(const QVariant& value) {
   return static_cast<Kind>(value.toInt());
+}
+
+// What the PATH TYPE picker shows: the active layer's kind, image trace without a layer.
+QVariant pathTypeOf(const std::optional<ActiveCutLayerInfo>& layer) {
+  return static_cast<int>(layer ? layer->kind : Kind::imageTrace);
 }
 
 GlimButton* toolButton(const QString& text, const QString& symbol, const QString& help,
@@ -330,7 +336,7 @@ void CutPathSection::setContext(const InspectorContext& context) {
   layer_ = context.activeLayer;
   const bool hasLayer = layer_.has_value();
 
-  pathType_->setSelection(static_cast<int>(hasLayer ? layer_->kind : Kind::imageTrace));
+  pathType_->setSelection(pathTypeOf(layer_));
 
   const OutlineToggles toggles = outlineToggles(sticker, layer_);
   outlineRow_->setVisible(toggles.any());
@@ -402,12 +408,20 @@ void CutPathSection::setPeelTabOn(bool on) {
 void CutPathSection::selectPathType(Kind kind) {
   const auto current = subject();
   if (!current) return;
+  const QPointer<CutPathSection> self(this);
   if (!layer_) {
     addCutLayer(state_, current->sticker, current->placement.id, kind, &undoManager_);
-    return;
+  } else {
+    // Unlike a row's menu, the picker selects no layer first: it acts on the active one.
+    changePathSource(state_, library_, current->sticker, current->placement.id, kind,
+                     &undoManager_);
   }
-  // Unlike a row's menu, the picker selects no layer first: it acts on the active one.
-  changePathSource(state_, library_, current->sticker, current->placement.id, kind, &undoManager_);
+  // The press moved the picker. A cancelled file panel or an unusable file changes nothing,
+  // so no refresh would move it back: it shows the kind of the layer as it now stands.
+  if (!self) return;
+  const auto after = subject();
+  pathType_->setSelection(
+      pathTypeOf(after ? state_.activeCutLayerInfo(after->sticker) : std::nullopt));
 }
 
 void CutPathSection::beginMarginDrag() {

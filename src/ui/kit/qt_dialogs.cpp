@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QDesktopServices>
@@ -131,8 +132,16 @@ void closeCompletions(QFileDialog& dialog) {
 
 QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
 
+QWidget* QtDialogs::boxOwner() const {
+  QWidget* const active = QApplication::activeWindow();
+  for (const QWidget* window = active; window != nullptr; window = window->parentWidget()) {
+    if (window == parent_) return active;
+  }
+  return parent_;
+}
+
 AlertAnswer QtDialogs::runAlert(const Alert& alert) {
-  QMessageBox box(iconFor(alert.style), QString(), QString(), QMessageBox::NoButton, parent_);
+  QMessageBox box(iconFor(alert.style), QString(), QString(), QMessageBox::NoButton, boxOwner());
   box.setText(breakableLongWords(alert.message, box.fontMetrics()));
   box.setInformativeText(breakableLongWords(alert.informativeText, box.fontMetrics()));
   if (alert.followedText != nullptr) {
@@ -235,7 +244,8 @@ void QtDialogs::openUrl(const QUrl& url) {
 
 bool QtDialogs::waitFor(DialogWait& wait) {
   if (wait.isDone()) return true;
-  QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::NoButton, parent_);
+  QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::NoButton,
+                  boxOwner());
   QAbstractButton* const cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
   box.setEscapeButton(cancel);
   const auto follow = [&box, &wait] {

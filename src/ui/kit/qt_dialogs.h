@@ -31,6 +31,10 @@ class QtDialogs final : public Dialogs {
   // Where a panel opens: in its own folder when it has one, else where the user last left any
   // panel (an export goes where the last one went); empty before the first.
   const QString& startFolder(const QString& own) const;
+  // Where a box opens: over the window in front when it is `parent_` or one of its own (the
+  // settings window), else over `parent_`. The window the box came up over takes the keys
+  // back when it closes: the settings window, not the main window behind it.
+  QWidget* boxOwner() const;
   // The dialog to show for the panel `key`, with nothing chosen, opening in `ownFolder` or
   // else where the user last left a panel: the window's kept one (made by `setUp` the first
   // time), or without a window a new one held by `own`.

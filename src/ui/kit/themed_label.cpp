@@ -24,10 +24,17 @@ ThemedLabel::ThemedLabel(const QString& text, const QFont& font, Color color, QW
 void ThemedLabel::setText(const QString& text) {
   // Refreshes hand the same text again and again (a drag, every frame): only a new one is
   // laid out and drawn.
-  if (text == text_) return;
-  text_ = text;
+  const QString next = shown(text);
+  if (next == text_) return;
+  text_ = next;
   updateGeometry();
   update();
+}
+
+void ThemedLabel::showInCapitals() {
+  capitals_ = true;
+  text_ = shown(text_);
+  updateGeometry();
 }
 
 void ThemedLabel::setMinimumScale(qreal scale) {
@@ -68,12 +75,13 @@ void ThemedLabel::paintEvent(QPaintEvent*) {
 }
 
 EyebrowLabel::EyebrowLabel(const QString& text, QWidget* parent)
-    : ThemedLabel(text.toUpper(), tracked(monoFont(10, QFont::Medium), 1.2), Color::primary(0.55),
-                  parent) {}
+    : ThemedLabel(text, tracked(monoFont(10, QFont::Medium), 1.2), Color::primary(0.55), parent) {
+  showInCapitals();
+}
 
 InspectorSubheader::InspectorSubheader(const QString& text, QWidget* parent)
-    : ThemedLabel(text.toUpper(), tracked(monoFont(9, QFont::Medium), 1.0), Color::themeTextMuted(),
-                  parent) {
+    : ThemedLabel(text, tracked(monoFont(9, QFont::Medium), 1.0), Color::themeTextMuted(), parent) {
+  showInCapitals();
   setTopPadding(2);
 }
 

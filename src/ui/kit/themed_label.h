@@ -28,17 +28,22 @@ class ThemedLabel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Shows the text, and every text it is given later, in capitals.
+  void showInCapitals();
 
  private:
+  QString shown(const QString& text) const { return capitals_ ? text.toUpper() : text; }
+
   QString text_;
   QFont font_;
   Color color_;
   qreal minimumScale_ = 1;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
   int topPadding_ = 0;
+  bool capitals_ = false;
 };
 
-// A small capital caption over a group of controls.
+// A small capital caption over a group of controls, in capitals whatever text it is given.
 class EyebrowLabel : public ThemedLabel {
   Q_OBJECT
 

@@ -35,7 +35,11 @@ QSize SettingsWindow::fixedSize() {
 
 SettingsWindow::SettingsWindow(AppState& state, LibraryManager& library, PrintController& printers,
                                QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    // A dialog to the window system, so that it is transient for its parent window
+    // (WM_TRANSIENT_FOR on X11, the toplevel's parent on Wayland): the window manager keeps
+    // it above the main window and on its desktop, whatever comes up over either and wherever
+    // the user clicks.
+    : QWidget(parent, Qt::Dialog),
       state_(state),
       library_(library),
       printers_(printers),

@@ -10,11 +10,11 @@ class AppState;
 class LibraryManager;
 class PrintController;
 
-// The application's settings window, a top-level window of its own with the General, Cut,
-// Printer, Backgrounds and About tabs. The shown tab lives in the user default
-// "settingsInitialTab": choosing a tab writes it, and writing it elsewhere (the About menu
-// item) selects that tab, also while the window is open. Closing the window (also with
-// Escape) only hides it: the application lives as long as its main window.
+// The application's settings window, with the General, Cut, Printer, Backgrounds and About
+// tabs; made with the main window as its parent, it stays above it. The shown tab lives in the
+// user default "settingsInitialTab": choosing a tab writes it, and writing it elsewhere (the
+// About menu item) selects that tab, also while the window is open. Closing the window (also
+// with Escape) only hides it: the application lives as long as its main window.
 class SettingsWindow : public QWidget {
   Q_OBJECT
 

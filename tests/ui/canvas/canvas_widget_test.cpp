@@ -20,6 +20,7 @@
 #include "platform/undo_manager.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_press_target.h"
+#include "ui/canvas/canvas_view_geometry.h"
 #include "ui/canvas/canvas_zoom_bar.h"
 #include "ui/canvas/selection_frame.h"
 #include "ui/kit/cmy_dot_grid_background.h"
@@ -397,8 +398,10 @@ TEST_F(CanvasFixture, TheZoomBarDrivesTheState) {
 }
 
 // From the narrowest canvas the window allows up, the bar stays whole inside the canvas with
-// every button shown; only where there is room does it keep captions and its slider, which
-// narrows before it goes, the bar with it.
+// every button shown. It keeps its own look, captions and the full slider, wherever that is
+// whole (the window's default canvas, 730 wide, among them); only where it would be cut does
+// it drop the captions, then narrow the slider before it goes, and a bar so tightened keeps
+// 12 points clear of the canvas's edges.
 TEST_F(CanvasFixture, TheZoomBarStaysWholeInsideTheCanvasAtEveryWidth) {
   CanvasZoomBar* bar = canvas->zoomBar();
   struct Case {
@@ -407,16 +410,18 @@ TEST_F(CanvasFixture, TheZoomBarStaysWholeInsideTheCanvasAtEveryWidth) {
     bool keepsLabels;
     std::optional<int> sliderWidth;
   };
-  for (const Case c : {Case{390, true, false, std::nullopt}, Case{390, false, false, std::nullopt},
-                       Case{460, false, false, std::nullopt}, Case{500, false, false, 64},
-                       Case{620, false, false, 64}, Case{800, false, false, 160},
-                       Case{1000, true, true, 160}, Case{1400, false, false, 160}}) {
+  for (const Case c :
+       {Case{390, true, false, std::nullopt}, Case{390, false, false, std::nullopt},
+        Case{460, false, false, std::nullopt}, Case{500, false, false, 64},
+        Case{600, false, false, 64}, Case{700, true, false, 160}, Case{730, true, true, 160},
+        Case{800, false, false, 160}, Case{1000, true, true, 160}, Case{1400, false, false, 160}}) {
     SCOPED_TRACE(::testing::Message() << c.width << (c.labels ? " with labels" : " icons"));
     canvas->setShowsToolbarLabels(c.labels);
     window.resize(c.width, 600);
     QCoreApplication::processEvents();
     ASSERT_EQ(canvas->width(), c.width);
-    const QRect inside = canvas->rect().adjusted(12, 0, -12, 0);
+    const bool tightened = c.sliderWidth != int(zoomBarSliderWidth(c.width));
+    const QRect inside = canvas->rect().adjusted(tightened ? 12 : 0, 0, tightened ? -12 : 0, 0);
     EXPECT_TRUE(inside.contains(bar->geometry()))
         << "bar " << bar->geometry().left() << ".." << bar->geometry().right();
     for (ZoomBarButton* button : bar->buttons()) {

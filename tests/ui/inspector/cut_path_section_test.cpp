@@ -445,13 +445,17 @@ TEST_F(SectionFixture, LoadingAnSvgSourceReportsUnusableFilesThroughTheDialogs) 
   const std::vector<Case> failures{{"cancelled", {}, false},
                                    {"pathless", {empty}, true},
                                    {"unreadable", {folder.filePath("missing.svg")}, true}};
+  GlimSegmentRow* pathType = section->pathTypePicker()->segments();
   for (const Case& c : failures) {
     alerts.alerts.clear();
     alerts.openAnswers.push_back(c.answer);
     if (c.alert) alerts.alertAnswers.push_back({});
-    emit section->pathTypePicker()->selectionEdited(static_cast<int>(Kind::svg));
+    // A press moves the picker before it asks for the file.
+    QTest::mouseClick(pathType, Qt::LeftButton, {}, pathType->segmentRect(1).center().toPoint());
     EXPECT_EQ(layer(0), only) << c.what;
     EXPECT_FALSE(undo.canUndo()) << c.what;
+    EXPECT_EQ(pathType->selection().toInt(), static_cast<int>(Kind::imageTrace))
+        << c.what << ": the picker shows the layer's kind again at once";
     ASSERT_EQ(alerts.alerts.size(), c.alert ? 1u : 0u) << c.what;
     if (c.alert) {
       EXPECT_EQ(alerts.alerts[0].message, "Could Not Load SVG");
@@ -538,6 +542,12 @@ TEST_F(SectionFixture, WithoutALayerThePickerAddsOneAndAddedLayersAreOneStep) {
   EXPECT_FALSE(section->marginRow()->isVisible());
   EXPECT_FALSE(section->editPathButton()->isEnabled());
   EXPECT_FALSE(section->cutGroup()->isVisible());
+  // A cancelled SVG adds nothing, and the picker is back on the kind shown without a layer.
+  GlimSegmentRow* pathType = section->pathTypePicker()->segments();
+  alerts.openAnswers.push_back({});
+  QTest::mouseClick(pathType, Qt::LeftButton, {}, pathType->segmentRect(1).center().toPoint());
+  EXPECT_TRUE(theSticker().cutLayers.empty());
+  EXPECT_EQ(pathType->selection().toInt(), static_cast<int>(Kind::imageTrace));
 
   emit section->pathTypePicker()->selectionEdited(static_cast<int>(Kind::ellipse));
   ASSERT_EQ(theSticker().cutLayers.size(), 1u);

@@ -606,7 +606,7 @@ TEST_F(PlacementPanelTest, SeveralSelectedPlacementsAreCountedAlignedAndDeleted)
   showInspector();
   MultiSelectPanel* panel = view->multiSelectPanel();
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->countLabel()->text(), "5 selected");
+  EXPECT_EQ(panel->countLabel()->text(), "5 SELECTED");
   EXPECT_EQ(panel->deleteButton()->text(), "Delete 5 Stickers");
   editSheet([](SheetSettings& s) { s.mediaType = MediaType::printOnly; });
   settle();

@@ -99,6 +99,41 @@ TEST(QtDialogsWait, EndsWhenDoneOrOnEscape) {
   }
 }
 
+// An alert comes up over the window the user works in when it is the main window's own (the
+// settings window), which takes the keys back when it closes; over any other window in front,
+// it comes up over the main window.
+TEST(QtDialogsAlert, OpensOverTheMainWindowsOwnWindowInFront) {
+  QWidget main;
+  auto* settings = new QWidget(&main, Qt::Dialog);
+  QWidget stranger;
+  QtDialogs dialogs(&main);
+  const struct {
+    const char* what;
+    QWidget* front;
+    QWidget* owner;
+  } cases[] = {
+      {"main", &main, &main}, {"settings", settings, settings}, {"other", &stranger, &main}};
+  main.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.front->show();
+    QApplication::setActiveWindow(c.front);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.front));
+    const QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      owner = box->parentWidget();
+      box->buttons().front()->click();
+    });
+    Alert alert;
+    alert.message = QStringLiteral("High knife pressure can damage your printer");
+    alert.buttons = {QStringLiteral("OK")};
+    dialogs.runAlert(alert);
+    EXPECT_EQ(owner, c.owner);
+  }
+}
+
 // Return and Escape answer with the first and the last button; every button, the ones between
 // them too, has an Alt key of its own, each title still shown as written.
 TEST(QtDialogsAlert, EveryButtonHasAnAltKey) {
