@@ -24,16 +24,19 @@ QSize withinPixelLimit(QSize size) {
 
 std::optional<QImage> VectorDrawing::draw(const QString& path,
                                           const std::function<QSize(QSizeF)>& pixelSize) {
-  QImageReader reader(path);
-  const auto own = SVGDrawingSize::of(reader);
-  if (!own) return std::nullopt;
-  const QSize size = withinPixelLimit(pixelSize(*own));
-  if (size.isEmpty()) return std::nullopt;
+  // Only the header is read to tell a drawing; the document is read and parsed once.
+  if (const QByteArray format = QImageReader(path).format(); format != "svg" && format != "svgz") {
+    return std::nullopt;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   QSvgRenderer renderer(bytes);
   if (!renderer.isValid()) return std::nullopt;
+  const auto own = SVGDrawingSize::of(renderer.defaultSize(), bytes);
+  if (!own) return std::nullopt;
+  const QSize size = withinPixelLimit(pixelSize(*own));
+  if (size.isEmpty()) return std::nullopt;
   // Qt reads physical units at 90 an inch and takes its view box from those, where the cut
   // takes 96: without a view box of its own a drawing in millimetres would be painted 96/90
   // larger than its cut. So it is painted from the rectangle the cut was made from, stretched
