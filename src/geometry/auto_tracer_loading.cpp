@@ -9,6 +9,10 @@ namespace glimra {
 
 std::optional<QImage> AutoTracer::loadImage(const QString& path) {
   QImageReader reader(path);
+  if (const QByteArray format = reader.format(); format == "svg" || format == "svgz") {
+    // At its own size, painted from the user units its cut is made from.
+    return VectorDrawing::draw(path, [](QSizeF size) { return size.toSize().expandedTo({1, 1}); });
+  }
   const QSize stated = reader.size();
   if (stated.isValid() && qint64{stated.width()} * stated.height() > kMaximumImagePixels) {
     return std::nullopt;

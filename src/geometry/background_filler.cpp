@@ -1,7 +1,6 @@
 #include "geometry/background_filler.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -9,7 +8,7 @@
 
 #include "geometry/auto_tracer.h"
 #include "geometry/png_band_encoder.h"
-#include "model/svg_drawing_size.h"
+#include "geometry/vector_drawing.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -72,24 +71,16 @@ bool writePNGFile(const QImage& image, const QString& path, PNGCompression compr
 }
 
 std::optional<QImage> BackgroundFiller::loadImage(const QString& path) {
-  QImageReader reader(path);
-  // Vector images have no pixel size of their own; the rest are read as they are.
-  const QByteArray format = reader.format();
-  if (format != "svg" && format != "svgz") {
-    if (auto image = AutoTracer::loadImage(path)) return image;
-  }
-  // A drawing keeps its own proportion, which the whole pixels Qt states for it do not.
-  const QSizeF size = SVGDrawingSize::of(reader).value_or(QSizeF(reader.size()));
-  if (!(size.width() > 0) || !(size.height() > 0)) return std::nullopt;
-  const double longer = std::max(size.width(), size.height());
-  const double factor = std::clamp(longer, 1024.0, 4096.0) / longer;
-  const QSize scaled(static_cast<int>(std::round(size.width() * factor)),
-                     static_cast<int>(std::round(size.height() * factor)));
-  if (scaled.width() < 1 || scaled.height() < 1) return std::nullopt;
-  reader.setScaledSize(scaled);
-  QImage image = reader.read();
-  if (image.isNull()) return std::nullopt;
-  return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  // A drawing has no pixel size of its own: it is drawn with its longer side between 1024 and
+  // 4096 pixels, in its own proportion, which the whole pixels Qt states for it do not keep.
+  const auto drawn = VectorDrawing::draw(path, [](QSizeF size) {
+    const double longer = std::max(size.width(), size.height());
+    const double factor = std::clamp(longer, 1024.0, 4096.0) / longer;
+    return QSize(static_cast<int>(std::round(size.width() * factor)),
+                 static_cast<int>(std::round(size.height() * factor)));
+  });
+  if (drawn) return drawn->convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  return AutoTracer::loadImage(path);
 }
 
 BackgroundFiller::Result BackgroundFiller::fill(const QString& source, const QString& output,

@@ -1,29 +1,55 @@
 #include "geometry/vector_drawing.h"
 
+#include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 
 #include "model/svg_drawing_size.h"
+#include "model/svg_import.h"
 
 namespace glimra {
+namespace {
+
+QSize withinPixelLimit(QSize size) {
+  const double pixels = double(size.width()) * size.height();
+  if (pixels <= double(VectorDrawing::kMaximumPixels)) return size;
+  const double scale = std::sqrt(double(VectorDrawing::kMaximumPixels) / pixels);
+  return {std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))};
+}
+
+}  // namespace
 
 std::optional<QImage> VectorDrawing::draw(const QString& path,
                                           const std::function<QSize(QSizeF)>& pixelSize) {
-  QImageReader reader(path);
-  const auto own = SVGDrawingSize::of(reader);
-  if (!own) return std::nullopt;
-  QSize size = pixelSize(*own);
-  if (size.isEmpty()) return std::nullopt;
-  const double pixels = double(size.width()) * size.height();
-  if (pixels > double(kMaximumPixels)) {
-    const double scale = std::sqrt(double(kMaximumPixels) / pixels);
-    size = QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+  // Only the header is read to tell a drawing; the document is read and parsed once.
+  if (const QByteArray format = QImageReader(path).format(); format != "svg" && format != "svgz") {
+    return std::nullopt;
   }
-  // Qt draws the document over the whole size asked for, whatever its own proportion.
-  reader.setScaledSize(size);
-  QImage image = reader.read();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  QSvgRenderer renderer(bytes);
+  if (!renderer.isValid()) return std::nullopt;
+  const auto own = SVGDrawingSize::of(renderer.defaultSize(), bytes);
+  if (!own) return std::nullopt;
+  const QSize size = withinPixelLimit(pixelSize(*own));
+  if (size.isEmpty()) return std::nullopt;
+  // Qt reads physical units at 90 an inch and takes its view box from those, where the cut
+  // takes 96: without a view box of its own a drawing in millimetres would be painted 96/90
+  // larger than its cut. So it is painted from the rectangle the cut was made from, stretched
+  // over the picture as the cut is over its box.
+  if (const auto source = svgSourceRectangle(bytes)) {
+    renderer.setViewBox(QRectF(source->x, source->y, source->width, source->height));
+  }
+  renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return std::nullopt;
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
   return image;
 }
 

@@ -21,9 +21,10 @@ struct VectorDrawing {
 
   // The drawing in the file drawn at `pixelSize(its size)` pixels, its size being the one of
   // SVGDrawingSize, in the drawing's own proportion, by which it is placed and proportioned.
-  // The drawing fills the whole picture. A size of more than kMaximumPixels is brought down
-  // to that in the same proportions. Nothing for a file that is not a drawing, or an empty
-  // size.
+  // The user units its cut is made from (svgSourceRectangle) are stretched over the whole
+  // picture, whatever its proportion, so a picture stretched over a box lands where the cut
+  // does. A size of more than kMaximumPixels is brought down to that in the same
+  // proportions. Nothing for a file that is not a drawing, or an empty size.
   static std::optional<QImage> draw(const QString& path,
                                     const std::function<QSize(QSizeF)>& pixelSize);
 };

@@ -1,10 +1,10 @@
 #include "library/drawing_image_cache.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 #include "geometry/auto_tracer.h"
 #include "library/image_cache.h"
+#include "model/sticker.h"
 
 namespace glimra {
 
@@ -14,7 +14,7 @@ DrawingImageCache::DrawingImageCache(QObject* parent)
 DrawingImageCache::~DrawingImageCache() = default;
 
 bool DrawingImageCache::isDrawing(const QString& path) {
-  return QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+  return Sticker::isDrawingFile(path.toStdString());
 }
 
 int DrawingImageCache::sideFor(double longerSide) {

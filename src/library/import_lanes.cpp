@@ -1,6 +1,5 @@
 #include "library/import_lanes.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
@@ -19,9 +18,7 @@ ImportLanes::ImportLanes(QStringList files, bool perfCut, Handlers handlers,
 
 bool ImportLanes::needsTrace(const Sticker& sticker) {
   if (!sticker.fileURL) return false;
-  const bool svg = QFileInfo(QString::fromStdString(*sticker.fileURL)).suffix().toLower() ==
-                   QLatin1String("svg");
-  return !svg || sticker.firstVisibleLayerIsUnitRectangle();
+  return !sticker.imageIsDrawing() || sticker.firstVisibleLayerIsUnitRectangle();
 }
 
 QCoro::Task<void> ImportLanes::run() {

@@ -79,10 +79,7 @@ constexpr std::chrono::minutes kSegmenterIdle{2};
 // A sticker whose image Remove Background would take to the segmenter: a raster file. A
 // drawing (SVG) has no background to remove.
 bool isPhotoSticker(const Sticker& sticker) {
-  return sticker.fileURL && !sticker.isPlaceholder &&
-         QFileInfo(QString::fromStdString(*sticker.fileURL))
-                 .suffix()
-                 .compare(QStringLiteral("svg"), Qt::CaseInsensitive) != 0;
+  return sticker.fileURL && !sticker.isPlaceholder && !sticker.imageIsDrawing();
 }
 
 }  // namespace

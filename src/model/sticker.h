@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/cut_path.h"
@@ -58,6 +59,12 @@ struct Sticker {
   // libheif; a drawing's in its own proportion, SVGDrawingSize), else from decoding it;
   // nothing without a readable image file.
   std::optional<Size> imagePixelSize() const;
+
+  // Whether the file is a drawing (SVG), told by its name alone, as the library tells them.
+  static bool isDrawingFile(std::string_view path);
+  // Whether the image is a drawing. A drawing's artwork is stretched over its placement's box,
+  // as its cut is mapped onto it; a picture covers the box in its own proportion.
+  bool imageIsDrawing() const;
 
   friend bool operator==(const Sticker&, const Sticker&) = default;
 };

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -57,6 +58,16 @@ std::optional<PixelSize> pixelSizeOf(const std::optional<std::string>& fileURL) 
 }
 
 }  // namespace
+
+bool Sticker::isDrawingFile(std::string_view path) {
+  return QFileInfo(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
+             .suffix()
+             .compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+}
+
+bool Sticker::imageIsDrawing() const {
+  return fileURL && isDrawingFile(*fileURL);
+}
 
 std::optional<Size> Sticker::imagePixelSize() const {
   if (const auto pixels = pixelSizeOf(fileURL)) return pixels->size;

@@ -1,5 +1,6 @@
 #include "model/svg_drawing_size.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -75,6 +76,15 @@ std::optional<QSizeF> SVGDrawingSize::of(QImageReader& reader) {
       !reader.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
     own = ofDocument(file);
   }
+  return inProportion(QSizeF(stated), own);
+}
+
+std::optional<QSizeF> SVGDrawingSize::of(QSize stated, const QByteArray& data) {
+  if (!stated.isValid() || stated.isEmpty()) return std::nullopt;
+  QBuffer buffer;
+  buffer.setData(data);
+  std::optional<Size> own;
+  if (buffer.open(QIODevice::ReadOnly)) own = ofDocument(buffer);
   return inProportion(QSizeF(stated), own);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QImageReader>
+#include <QSize>
 #include <QSizeF>
 #include <optional>
 
@@ -26,6 +28,9 @@ struct SVGDrawingSize {
   // stated size when the document's own is not known (a compressed drawing, one that states
   // no size of its own). Nothing when the reader's file is not a drawing or states no size.
   static std::optional<QSizeF> of(QImageReader& reader);
+  // The same for the document `data` of a drawing Qt states `stated` for (its renderer's
+  // default size, which is what its reader states).
+  static std::optional<QSizeF> of(QSize stated, const QByteArray& data);
 
   // `stated` in the proportion of `own`, its longer side kept; `stated` itself when `own`
   // gives no usable proportion.

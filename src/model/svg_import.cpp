@@ -70,10 +70,12 @@ bool mapSubpath(Subpath& subpath, Map map) {
 // document coordinates.
 class SVGDocumentWalker {
  public:
-  void run(const QByteArray& data) {
+  // Reads the document; when `untilViewBox`, only as far as the element that sets the view
+  // box, which never changes after.
+  void run(const QByteArray& data, bool untilViewBox = false) {
     QXmlStreamReader xml(data);
     xml.setNamespaceProcessing(false);
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !(untilViewBox && viewBox)) {
       switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
           startElement(lowered(xml.qualifiedName().toString().toStdString()), xml.attributes());
@@ -222,20 +224,33 @@ Rect controlBounds(const std::vector<Subpath>& subpaths) {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
+// The rectangle of user units the walked document is stretched from; nothing without an area.
+std::optional<Rect> sourceRectangle(const SVGDocumentWalker& walker) {
+  const Rect source = walker.viewBox.value_or(controlBounds(walker.subpaths));
+  if (!(source.width > 0) || !(source.height > 0) || !std::isfinite(source.width) ||
+      !std::isfinite(source.height)) {
+    return std::nullopt;
+  }
+  return source;
+}
+
 }  // namespace
+
+std::optional<Rect> svgSourceRectangle(const QByteArray& data) {
+  SVGDocumentWalker walker;
+  walker.run(data, true);
+  return sourceRectangle(walker);
+}
 
 std::optional<std::vector<Subpath>> importSVGCutPath(const QByteArray& data,
                                                      std::optional<double> targetAspect) {
   SVGDocumentWalker walker;
   walker.run(data);
+  if (walker.subpaths.empty()) return std::nullopt;
+  const auto found = sourceRectangle(walker);
+  if (!found) return std::nullopt;
+  const Rect source = *found;
   std::vector<Subpath> kept = std::move(walker.subpaths);
-  if (kept.empty()) return std::nullopt;
-
-  const Rect source = walker.viewBox.value_or(controlBounds(kept));
-  if (!(source.width > 0) || !(source.height > 0) || !std::isfinite(source.width) ||
-      !std::isfinite(source.height)) {
-    return std::nullopt;
-  }
   Rect target{0, 0, 1, 1};
   if (targetAspect && *targetAspect > 0) {
     const double a = *targetAspect;

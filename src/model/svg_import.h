@@ -19,6 +19,12 @@ namespace glimra {
 std::optional<std::vector<Subpath>> importSVGCutPath(
     const QByteArray& data, std::optional<double> targetAspect = std::nullopt);
 
+// The rectangle of the document's user units (96 an inch) that the import stretches over the
+// unit box: its view box, else (0, 0, width, height), else the box of its shapes' anchors and
+// handles. A drawing painted from this rectangle onto a box lands where its cut does. Nothing
+// when it has no area.
+std::optional<Rect> svgSourceRectangle(const QByteArray& data);
+
 AffineTransform parseSVGTransform(std::string_view text);
 
 // A length in user units (pixels) from a number with an optional absolute unit.

@@ -12,6 +12,7 @@
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_units.h"
+#include "render/artwork_fill.h"
 #include "render/drawable_image.h"
 #include "render/print_limits.h"
 #include "render/render_resources.h"
@@ -54,13 +55,6 @@ std::optional<QColor> backgroundColour(const std::optional<std::string>& text) {
                 static_cast<int>(value & 0xFF));
 }
 
-// The image's size scaled to cover a box: the larger of the two ratios, times `scale`.
-QSizeF coverSize(QSizeF image, QSizeF box, double scale) {
-  const double factor =
-      std::max(box.width() / image.width(), box.height() / image.height()) * scale;
-  return image * factor;
-}
-
 // Draws into a sheet bitmap whose top-left corner is the painter's origin, y down.
 class SheetPainter {
  public:
@@ -80,11 +74,11 @@ class SheetPainter {
     painter_.restore();
   }
 
-  QSizeF backgroundSize(QSizeF image) const { return coverSize(image, QSizeF(sheet_), 1); }
+  QSizeF backgroundSize(QSizeF image) const { return coverSize(image, QSizeF(sheet_)); }
 
-  // The image's size on the sheet: covering the placement's box, times its own scale.
-  static QSizeF stickerImageSize(const Placement& placement, QSizeF image) {
-    return coverSize(image, boxSize(placement), placement.rasterScale);
+  // The image's size on the sheet: filling the placement's box, times its own scale.
+  static QSizeF stickerImageSize(const Placement& placement, const Sticker& sticker, QSizeF image) {
+    return artworkFillSize(sticker, image, boxSize(placement)) * placement.rasterScale;
   }
 
   void drawPlacement(const Placement& placement, const Sticker& sticker,
@@ -98,7 +92,7 @@ class SheetPainter {
     const QPainterPath clip =
         clips ? placedPixelPath(sticker.rasterClipPaths(sizeMM), w, h) : QPainterPath();
 
-    const QSizeF drawn = stickerImageSize(placement, image.size);
+    const QSizeF drawn = stickerImageSize(placement, sticker, image.size);
     const QRectF target(QPointF(placement.rasterOffsetX * w - drawn.width() / 2,
                                 placement.rasterOffsetY * h - drawn.height() / 2),
                         drawn);
@@ -188,8 +182,8 @@ QString imagePath(const StickerToDraw& item) {
 }
 
 std::function<QSizeF(QSizeF)> drawnSize(const StickerToDraw& item) {
-  return [placement = item.placement](QSizeF size) {
-    return SheetPainter::stickerImageSize(*placement, size);
+  return [placement = item.placement, sticker = item.sticker](QSizeF size) {
+    return SheetPainter::stickerImageSize(*placement, *sticker, size);
   };
 }
 

@@ -182,20 +182,35 @@ TEST(SheetExport, DrawsADrawingFromItsVectorsAtTheExportResolution) {
   testing::expectAsSharpAs(drawn, expected);
 }
 
-// The export draws a drawing in its own proportion, filling its box as a picture of that
-// proportion does, not by the whole pixels Qt states for it (46 x 31 for 13 x 9 mm).
-TEST(SheetExport, DrawsADrawingInItsOwnProportionFillingItsBox) {
-  const ExportedDrawingAbovePicture exported(testing::ellipseAbovePicture);
-  ASSERT_FALSE(exported.image.isNull());
-  const QImage& image = exported.image;
-  const auto& [drawing, picture, top, bottom] = exported.sheet;
-  const QSizeF box = QSizeF(top.size.width, top.size.height) * 3;
-  for (const Placement& placement : {top, bottom}) {
-    const QPoint centre(static_cast<int>(placement.position.x * 3),
-                        static_cast<int>(placement.position.y * 3));
-    const QSize ink = testing::inkExtent(image, centre, 520);
-    EXPECT_NEAR(ink.width(), box.width(), 2) << (placement.id == top.id ? "drawing" : "picture");
-    EXPECT_NEAR(ink.height(), box.height(), 2) << (placement.id == top.id ? "drawing" : "picture");
+// The export draws a drawing where its knife runs, as the print does: from the user units of
+// its cut (without a view box, in mm) and stretched over a box out of its proportion; a picture
+// of its box's proportion fills the box. Each side within 0.1 mm.
+TEST(SheetExport, DrawsADrawingWhereItsCutIs) {
+  testing::ImageFolder folder;
+  const double mm = kSheetPointsPerInch / kMMPerInch;
+  const auto [unused, picture, top, bottom] = testing::ellipseAbovePicture(folder);
+  Sticker framedPicture = picture;
+  framedPicture.cutLayers = {testing::cutLayer(CutPath::unitRectangle())};
+  const Sticker drawing = testing::drawingWithItsCut(
+      folder.write("drawing.svg", testing::ellipseWithoutViewBox("13mm", "9mm", 23.0315, 15.9449)));
+  const Placement square = testing::placementOf(drawing, 192, 150, 60 * mm);
+  Placement framed = bottom;
+  framed.stickerID = framedPicture.id;
+
+  SheetRenderSnapshot snapshot;
+  snapshot.placements = {square, framed};
+  snapshot.stickers = {{drawing.id, drawing}, {framedPicture.id, framedPicture}};
+  snapshot.showBackground = false;
+  snapshot.showCutPreview = false;
+  const QString png = folder.missing("sheet.png").c_str();
+  ASSERT_FALSE(renderSheetPNG(png, snapshot));
+  const QImage image(png);
+  for (const Placement& placement : snapshot.placements) {
+    SCOPED_TRACE(placement.position.y);
+    const QRectF knife =
+        testing::knifeOnSheet(snapshot.stickers.at(placement.stickerID), placement);
+    const QRectF ink = testing::inkOnSheet(image, knife.adjusted(-20, -20, 20, 20), 3, {0, 0});
+    EXPECT_TRUE(testing::sidesWithin(ink, knife, 0.1 * mm));
   }
 }
 

@@ -173,22 +173,63 @@ TEST(PrintJPEG, DrawsADrawingFromItsVectorsAtThePrintResolution) {
   testing::expectAsSharpAs(drawn, expected);
 }
 
-// A drawing fills exactly the box its placement and its cut use, as a picture of its
-// proportion does. Drawn by the 46 x 31 pixels Qt states for 13 x 9 mm, an ellipse filling
-// its view box printed 970 pixels wide in a box of 945, a millimetre past the knife each side.
-TEST(PrintJPEG, DrawsADrawingInItsOwnProportionFillingItsBox) {
+// A drawing prints where its knife runs, each side within 0.1 mm, at margin 0: painted from the
+// user units its cut is made from (96 an inch, also without a view box) and stretched over its
+// box as its cut is. Painted by Qt's own mapping (90 an inch) a drawing in mm without a view box
+// printed 79.9 x 55.4 mm round a cut of 75.0 x 51.9; drawn in its own proportion over a box of
+// another, it printed past its cut (1 mm at top and bottom in a layout's old 30 x 20 pt box).
+TEST(PrintJPEG, PrintsADrawingWhereItsCutIs) {
+  testing::ImageFolder folder;
+  const double mm = kSheetPointsPerInch / kMMPerInch;
+  const QByteArray inMM = testing::ellipseWithoutViewBox("13mm", "9mm", 23.0315, 15.9449);
+  const QByteArray withViewBox =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm" viewBox="0 0 13 9">)"
+      R"(<ellipse cx="6.5" cy="4.5" rx="6.5" ry="4.5"/></svg>)";
+  const struct {
+    const char* name;
+    QByteArray document;
+    Size boxMM;
+  } cases[] = {
+      {"mm", inMM, {80, 80 * 9.0 / 13}},
+      {"cm",
+       testing::ellipseWithoutViewBox("1.3cm", "0.9cm", 23.0315, 15.9449),
+       {80, 80 * 9.0 / 13}},
+      {"in", testing::ellipseWithoutViewBox("0.5in", "0.35in", 22.5, 15.75), {80, 56}},
+      {"pt", testing::ellipseWithoutViewBox("36pt", "25pt", 22.5, 15.625), {80, 80 * 25.0 / 36}},
+      {"view box", withViewBox, {80, 80 * 9.0 / 13}},
+      {"px", testing::ellipseWithoutViewBox("48", "32", 24, 16), {80, 80 * 32.0 / 48}},
+      {"a layout's old 30 x 20 pt box", withViewBox, {80, 80 * 20.0 / 30}},
+      {"a box out of proportion", inMM, {60, 60}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Sticker drawing =
+        testing::drawingWithItsCut(folder.write(QStringLiteral("drawing.svg"), c.document));
+    ASSERT_FALSE(drawing.cutLayers.empty());
+    Placement placement = testing::placementOf(drawing, 192, 336, 0);
+    placement.size = {c.boxMM.width * mm, c.boxMM.height * mm};
+    const QImage image =
+        decoded(renderSheetJPEG({placement}, {{drawing.id, drawing}}, SheetSettings{}, {}, {}));
+    const QRectF knife = testing::knifeOnSheet(drawing, placement);
+    const QRectF ink = testing::inkOnSheet(image, knife.adjusted(-20, -20, 20, 20), 3.125, {8, 14});
+    EXPECT_TRUE(testing::sidesWithin(ink, knife, 0.1 * mm));
+  }
+}
+
+// A picture covers its box in its own proportion, what sticks out cut off by the sheet's
+// sides or the next sticker: one of its proportion fills it, one on a square box reaches past
+// its sides.
+TEST(PrintJPEG, APictureCoversItsBoxInItsOwnProportion) {
   testing::ImageFolder folder;
   const auto [drawing, picture, top, bottom] = testing::ellipseAbovePicture(folder);
-  const std::unordered_map<Uuid, Sticker> stickers{{drawing.id, drawing}, {picture.id, picture}};
-
-  const QImage image = decoded(renderSheetJPEG({top, bottom}, stickers, SheetSettings{}, {}, {}));
-  const QSizeF box = QSizeF(top.size.width, top.size.height) * 3.125;
-  for (const Placement& placement : {top, bottom}) {
-    const QPoint centre(static_cast<int>(placement.position.x * 3.125) + 8,
-                        static_cast<int>(placement.position.y * 3.125) + 14);
-    const QSize ink = testing::inkExtent(image, centre, 540);
-    EXPECT_NEAR(ink.width(), box.width(), 2) << (placement.id == top.id ? "drawing" : "picture");
-    EXPECT_NEAR(ink.height(), box.height(), 2) << (placement.id == top.id ? "drawing" : "picture");
+  const std::unordered_map<Uuid, Sticker> stickers{{picture.id, picture}};
+  Placement square = bottom;
+  square.size = {bottom.size.height, bottom.size.height};
+  for (const Placement& placement : {bottom, square}) {
+    const QImage image = decoded(renderSheetJPEG({placement}, stickers, SheetSettings{}, {}, {}));
+    const QRectF ink = testing::inkOnSheet(image, {0, 0, 384, 672}, 3.125, {8, 14});
+    EXPECT_NEAR(ink.width(), bottom.size.width, 1);
+    EXPECT_NEAR(ink.height(), bottom.size.height, 1);
   }
 }
 

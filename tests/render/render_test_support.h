@@ -1,20 +1,27 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <random>
 
 #include "model/placement.h"
 #include "model/sheet_units.h"
 #include "model/sticker.h"
+#include "model/svg_import.h"
+#include "render/print_jpeg.h"
 #include "support/geometry_test_support.h"
 #include "support/stroke_profile.h"
 
@@ -140,20 +147,67 @@ inline DrawingAbovePicture ellipseAbovePicture(const ImageFolder& folder) {
   return drawingAbovePicture(drawing, folder.save("ellipse.png", picture));
 }
 
-// How far ink darker than mid-grey reaches along the row and the column through `centre`,
-// first dark pixel to last, within `reach` pixels of it.
-inline QSize inkExtent(const QImage& image, QPoint centre, int reach) {
-  const auto extent = [&](QPoint step) {
-    int first = reach + 1, last = -reach - 1;
-    for (int i = -reach; i <= reach; ++i) {
-      const QPoint at = centre + step * i;
-      if (!image.rect().contains(at) || qGray(image.pixel(at)) >= 128) continue;
-      first = std::min(first, i);
-      last = std::max(last, i);
+// The box of the ink darker than mid-grey within `area` of the sheet (in sheet points), in sheet
+// points, on a picture of the sheet drawn `scale` pixels a point from the pixel `origin`; a
+// pixel's ink reaches from its left (top) edge to its right (bottom) edge.
+inline QRectF inkOnSheet(const QImage& image, const QRectF& area, double scale, QPointF origin) {
+  const QRectF pixels(origin + area.topLeft() * scale, area.size() * scale);
+  const QRect around = pixels.toAlignedRect() & image.rect();
+  QRect ink;
+  for (int y = around.top(); y <= around.bottom(); ++y) {
+    for (int x = around.left(); x <= around.right(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
     }
-    return last < first ? 0 : last - first + 1;
-  };
-  return {extent({1, 0}), extent({0, 1})};
+  }
+  const auto onSheet = [&](QPointF at) { return (at - origin) / scale; };
+  return {onSheet(QPointF(ink.left(), ink.top())),
+          onSheet(QPointF(ink.left() + ink.width(), ink.top() + ink.height()))};
+}
+
+// Where the knife runs round the placement of `sticker` (unturned), in sheet points: the box of
+// its resolved cut lines.
+inline QRectF knifeOnSheet(const Sticker& sticker, const Placement& placement) {
+  const QPainterPath knife =
+      PrintJobRenderer::placedPixelPath(sticker.resolvedVisibleLayerPaths(placement.sizeMM()),
+                                        placement.size.width, placement.size.height);
+  return knife.boundingRect().translated(placement.position.x, placement.position.y);
+}
+
+// Whether each side of `ink` lies within `tolerance` of the same side of `knife`.
+inline ::testing::AssertionResult sidesWithin(const QRectF& ink, const QRectF& knife,
+                                              double tolerance) {
+  const double apart[] = {ink.left() - knife.left(), ink.right() - knife.right(),
+                          ink.top() - knife.top(), ink.bottom() - knife.bottom()};
+  if (std::all_of(std::begin(apart), std::end(apart),
+                  [&](double d) { return std::abs(d) <= tolerance; })) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "ink off the knife by " << apart[0] << " left, " << apart[1] << " right, " << apart[2]
+         << " top, " << apart[3] << " bottom";
+}
+
+// A drawing with the cut the library gives it: its shapes stretched from its user units over
+// the unit box, on one layer, at margin 0.
+inline Sticker drawingWithItsCut(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const auto shapes = importSVGCutPath(file.readAll());
+  if (!shapes) return {};
+  return stickerWithImage(path, {cutLayer(CutPath{*shapes})});
+}
+
+// A drawing `width` x `height` long (with their units) without a view box, of an ellipse with
+// radii `rx` and `ry` whose box starts at the origin. Drawing programs of 90 user units an inch
+// wrote one filling its page in mm with half the page at 90 an inch; at 96 an inch the page is
+// larger, and the ellipse fills 90 / 96 of it.
+inline QByteArray ellipseWithoutViewBox(const char* width, const char* height, double rx,
+                                        double ry) {
+  return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%2">)"
+                        R"(<ellipse cx="%3" cy="%4" rx="%3" ry="%4"/></svg>)")
+      .arg(QLatin1String(width), QLatin1String(height), QString::number(rx, 'g', 10),
+           QString::number(ry, 'g', 10))
+      .toUtf8();
 }
 
 // Whether two colours differ by at most `tolerance` on each channel (JPEG moves them a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/artwork_fill.h"
 #include "ui/canvas/raster_cover_clip_shape.h"
 
 namespace glimra {
@@ -28,9 +29,8 @@ QRectF RasterCoverLayout::imageRect(QSizeF imageSize) const {
   const double w = placement.size.width;
   const double h = placement.size.height;
   if (!(imageSize.width() > 0) || !(imageSize.height() > 0)) return {};
-  const double cover = std::max(w / imageSize.width(), h / imageSize.height());
-  const double scale = std::max(placement.rasterScale, kMinimumRasterScale) * cover;
-  const QSizeF drawn(imageSize.width() * scale, imageSize.height() * scale);
+  const QSizeF drawn = artworkFillSize(sticker, imageSize, QSizeF(w, h)) *
+                       std::max(placement.rasterScale, kMinimumRasterScale);
   const QPointF centre(w / 2 + w * placement.rasterOffsetX, h / 2 + h * placement.rasterOffsetY);
   return {centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn};
 }

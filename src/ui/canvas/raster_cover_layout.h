@@ -15,10 +15,11 @@
 namespace glimra {
 
 // How a sticker's image fills its placement's box: it covers the box keeping its aspect
-// ratio, is scaled by the placement's artwork scale and shifted by its artwork offset, and
-// shows only through a fixed window: the box, or the cut outline grown by 1 mm when the
-// sticker is cropped to its cut line. The canvas, previews and exports all draw artwork
-// through this, so they crop and shift it identically.
+// ratio (a drawing is stretched over it, as its cut is; artworkFillSize), is scaled by the
+// placement's artwork scale and shifted by its artwork offset, and shows only through a fixed
+// window: the box, or the cut outline grown by 1 mm when the sticker is cropped to its cut line.
+// The canvas, previews and exports all draw artwork through this, so they crop and shift it
+// identically.
 //
 // Drawing happens in the box's own frame: (0, 0) at its top-left corner, w x h sheet points
 // (see placementBoxTransform).
@@ -30,7 +31,7 @@ struct RasterCoverLayout {
   std::optional<std::vector<CutPath>> clipOutlines() const;
   // The clip in the box's frame, with the non-zero fill rule.
   QPainterPath clipPath() const;
-  // Where the whole image lands in the box's frame once covered, scaled and shifted.
+  // Where the whole image lands in the box's frame once filled, scaled and shifted.
   QRectF imageRect(QSizeF imageSize) const;
 
   void paint(QPainter& painter, const QImage& image) const;

@@ -13,6 +13,7 @@
 #include "geometry/auto_tracer.h"
 #include "model/sheet_background_path.h"
 #include "model/sheet_units.h"
+#include "render/artwork_fill.h"
 #include "render/drawable_image.h"
 #include "ui/canvas/cut_path_overlay.h"
 #include "ui/canvas/peel_tab_icon_overlay.h"
@@ -30,8 +31,7 @@ std::optional<QImage> loadImage(const std::string& path) {
 
 // The image scaled to cover `area` keeping its aspect ratio, centred, cut off at its edges.
 void paintCovering(QPainter& painter, const QImage& image, const QRectF& area) {
-  const double scale = std::max(area.width() / image.width(), area.height() / image.height());
-  const QSizeF drawn(image.width() * scale, image.height() * scale);
+  const QSizeF drawn = coverSize(QSizeF(image.size()), area.size());
   const QRectF target(area.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
   painter.save();
   painter.setClipRect(area, Qt::IntersectClip);

@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "geometry/vector_drawing.h"
 #include "library/cached_sticker_image.h"
-#include "model/svg_drawing_size.h"
 #include "ui/kit/color.h"
 #include "ui/kit/glass_shape.h"
 #include "ui/kit/symbol_image.h"
@@ -30,6 +30,22 @@ void paintDashedPlaceholder(QPainter& painter, const QRectF& rect, Appearance ap
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(box, 2, 2);
+}
+
+// The image read at the preview's size where the format allows, so a large file is not decoded
+// whole; a drawing painted at that size, in its own proportion.
+QImage previewImage(const QString& path) {
+  const auto fitted = [](QSizeF full) {
+    return full
+        .scaled(StickerThumb::kDragPreviewSize, StickerThumb::kDragPreviewSize, Qt::KeepAspectRatio)
+        .toSize()
+        .expandedTo(QSize(1, 1));
+  };
+  if (const auto drawn = VectorDrawing::draw(path, fitted)) return *drawn;
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  if (const QSize full = reader.size(); full.isValid()) reader.setScaledSize(fitted(QSizeF(full)));
+  return reader.read();
 }
 
 }  // namespace
@@ -103,17 +119,7 @@ QPixmap StickerThumb::dragPreview(const Sticker& sticker) {
   preview.fill(Qt::transparent);
   QPainter painter(&preview);
   const QRectF frame(0, 0, kDragPreviewSize, kDragPreviewSize);
-  QImageReader reader(QString::fromStdString(*sticker.fileURL));
-  reader.setAutoTransform(true);
-  // Read at the preview's size where the format allows, so a large file is not decoded whole.
-  // A drawing in its own proportion, which the whole pixels Qt states for it do not keep.
-  const QSizeF full = SVGDrawingSize::of(reader).value_or(QSizeF(reader.size()));
-  if (full.isValid()) {
-    reader.setScaledSize(full.scaled(kDragPreviewSize, kDragPreviewSize, Qt::KeepAspectRatio)
-                             .toSize()
-                             .expandedTo(QSize(1, 1)));
-  }
-  const QImage image = reader.read();
+  const QImage image = previewImage(QString::fromStdString(*sticker.fileURL));
   if (image.isNull()) {
     const QImage symbol = symbolImage(QStringLiteral("photo"), 24,
                                       Color::themeTextSecondary().resolved(Appearance::light));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -9,6 +10,7 @@
 #include "library/image_cache.h"
 #include "model/sheet_scene.h"
 #include "model/sheet_units.h"
+#include "render/render_test_support.h"
 #include "support/event_wait.h"
 #include "support/geometry_test_support.h"
 #include "support/stroke_profile.h"
@@ -23,19 +25,23 @@ struct PlacementTilesTest : testing::CanvasStateFixture {
   PlacementImages images{cache};
   PlacementTiles tiles;
 
-  // The canvas of 800 x 700 points at `zoom`, `ratio` device pixels a point.
-  QImage paint(PlacementTiles& drawing, double zoom = 1, int ratio = 1) {
+  CanvasViewGeometry viewAt(double zoom) const {
+    return {{800, 700}, {state.sheetWidthPx(), state.sheetHeightPx()}, zoom, {}};
+  }
+
+  // The canvas of 800 x 700 points at `zoom`, `ratio` device pixels a point; the stickers'
+  // artwork alone unless `withCuts`.
+  QImage paint(PlacementTiles& drawing, double zoom = 1, int ratio = 1, bool withCuts = true) {
     const SheetScene scene = state.sheetScene();
     QImage picture(800 * ratio, 700 * ratio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
-    const CanvasViewGeometry view{
-        {800, 700}, {state.sheetWidthPx(), state.sheetHeightPx()}, zoom, {}};
+    const CanvasViewGeometry view = viewAt(zoom);
     const PlacementTiles::Target target{view, qreal(ratio), Appearance::light, true,
                                         QRegion(0, 0, 800, 700)};
     QPainter painter(&picture);
     drawing.draw(painter, PlacementTiles::Layer::content, scene, images, target);
-    drawing.draw(painter, PlacementTiles::Layer::cuts, scene, images, target);
+    if (withCuts) drawing.draw(painter, PlacementTiles::Layer::cuts, scene, images, target);
     return picture;
   }
 };
@@ -105,6 +111,43 @@ TEST_F(PlacementTilesTest, AZoomedInDrawingIsDrawnAtTheZoom) {
   PlacementTiles fresh;
   paint(fresh, 1);
   EXPECT_TRUE(images.isSettled());
+}
+
+// The canvas draws a drawing where its knife runs, as the print does: from the user units of
+// its cut (without a view box, in mm, too) and stretched over a box out of its proportion, from
+// its thumbnail and drawn afresh at the zoom alike. Each side within 0.1 mm.
+TEST_F(PlacementTilesTest, DrawsADrawingWhereItsCutIs) {
+  const double mm = kSheetPointsPerInch / kMMPerInch;
+  const std::string path = folder.filePath("drawing.svg").toStdString();
+  {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testing::ellipseWithoutViewBox("13mm", "9mm", 23.0315, 15.9449));
+  }
+  const Sticker drawing = testing::drawingWithItsCut(path);
+  const Uuid sticker = addSticker(path, drawing.cutLayers);
+  const Point centre{state.sheetWidthPx() / 2, state.sheetHeightPx() / 2};
+  const struct {
+    Size box;
+    double zoom;
+  } cases[] = {
+      {{80 * mm, 80 * mm * 9 / 13}, 1},
+      {{60 * mm, 60 * mm}, 1},
+      {{60 * mm, 60 * mm}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    state.setPlacements({});
+    const Uuid id = place(sticker, centre, c.box);
+    paint(tiles, c.zoom, 2, false);  // asks for the pictures it lacks
+    QTRY_VERIFY_WITH_TIMEOUT(images.isSettled(), testing::kEventWaitCapMs);
+    const QImage canvas = paint(tiles, c.zoom, 2, false);
+    const Point origin = viewAt(c.zoom).sheetOrigin();
+    const QRectF knife = testing::knifeOnSheet(drawing, placement(id));
+    const QRectF ink = testing::inkOnSheet(canvas, knife.adjusted(-20, -20, 20, 20), 2 * c.zoom,
+                                           QPointF(origin.x, origin.y) * 2);
+    EXPECT_TRUE(testing::sidesWithin(ink, knife, 0.1 * mm));
+  }
 }
 
 }  // namespace
