@@ -376,12 +376,13 @@ TEST_F(ClosePrompts, TheQuitDoesNotWaitForADropWhoseLayoutIsGone) {
     restart();
     launch();
     placeOneSticker();
-    auto held = std::make_unique<HeldWorkers>();
+    auto held =
+        std::make_unique<HeldReadsOf<LibraryManager>>(*manager, &LibraryManager::importReadBegins);
     // Should the quit wait after all, it fails at the cap rather than hang.
     QTimer cap;
     cap.setSingleShot(true);
     QObject::connect(&cap, &QTimer::timeout, [&held] {
-      if (held) held->release();
+      if (held) held->letOneGo();
     });
     cap.start(kEventWaitCapMs);
     std::optional<DocumentWork::Hold> work = state->holdDocumentWork();
