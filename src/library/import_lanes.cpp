@@ -30,39 +30,53 @@ QCoro::Task<void> ImportLanes::run() {
 }
 
 QCoro::Task<void> ImportLanes::lane() {
-  // What a file became: its sticker, or why it was not read at all, and whether it passed the
-  // gate into the library.
-  struct Made {
+  // What a file became once read: its sticker, and whether it passed the gate into the library.
+  struct Stored {
     std::optional<Sticker> sticker;
-    std::optional<QString> refusal;
     bool entered = false;
   };
   while (next_ < files_.size() && !handlers_.stop()) {
     const qsizetype index = next_++;
-    Made made = co_await runInBackground(
-        importPool(), [file = files_[index], perfCut = perfCut_, gate = gate_] {
-          Made made;
-          made.refusal = LibraryManager::refusalOf(file);
-          if (made.refusal) return made;
-          made.sticker = LibraryManager::makeSticker(file, perfCut, [&gate, &made] {
-            if (gate == nullptr) return true;
-            made.entered = gate->enter();
-            return made.entered;
-          });
-          return made;
+    const QString file = files_[index];
+    // Each read on a thread of its own: one that never returns (a share that stopped answering)
+    // holds neither the other lanes nor the imports after it, and no photo stored meanwhile
+    // waits behind it for its outline.
+    LibraryManager::ReadImage read =
+        co_await runOn(userFileReadPool(), [file, begins = handlers_.readBegins] {
+          if (begins) begins(file);
+          return LibraryManager::readImageFile(file);
         });
-    if (made.refusal && handlers_.refused) handlers_.refused(index, *made.refusal);
-    const bool trace = made.sticker && needsTrace(*made.sticker);
-    const QString stored =
-        made.sticker ? QString::fromStdString(*made.sticker->fileURL) : QString();
-    handlers_.stored(index, std::move(made.sticker));
+    if (read.refusal && handlers_.refused) handlers_.refused(index, *read.refusal);
+    // Nothing of a file read for an import stopped meanwhile is stored.
+    Stored stored;
+    if (read.bytes && !handlers_.stop()) {
+      stored = co_await runInBackground(
+          importPool(), [file, bytes = std::move(*read.bytes), perfCut = perfCut_, gate = gate_] {
+            Stored made;
+            made.sticker = LibraryManager::makeSticker(file, bytes, perfCut, [&gate, &made] {
+              if (gate == nullptr) return true;
+              made.entered = gate->enter();
+              return made.entered;
+            });
+            return made;
+          });
+    }
+    const bool trace = stored.sticker && needsTrace(*stored.sticker);
+    const QString copy =
+        stored.sticker ? QString::fromStdString(*stored.sticker->fileURL) : QString();
+    handlers_.stored(index, std::move(stored.sticker));
     // Taken in: kept, or removed again by an import that was stopped meanwhile.
-    if (made.entered) gate_->leave();
-    if (!trace) continue;
-    if (gate_) gate_->hold();
-    CutPath path = co_await runInBackground(
-        importPool(), [stored] { return LibraryManager::standardImageTrace(stored); });
-    handlers_.traced(index, std::move(path));
+    if (stored.entered) gate_->leave();
+    // The outline of an import stopped before it was begun is dropped, here or on the worker:
+    // the quit waits only for a trace under way.
+    if (!trace || handlers_.stop()) continue;
+    std::optional<CutPath> path =
+        co_await runInBackground(importPool(), [copy, gate = gate_]() -> std::optional<CutPath> {
+          if (gate != nullptr && !gate->enter()) return std::nullopt;
+          return LibraryManager::standardImageTrace(copy);
+        });
+    if (!path) continue;
+    handlers_.traced(index, std::move(*path));
     if (gate_) gate_->leave();
   }
 }

@@ -13,11 +13,12 @@
 
 namespace glimra {
 
-// Stores the image files of an import (fingerprint, copy or re-encoding) and traces the
-// stored copies on the shared background pool, as many files at a time as there are
-// threads, so a folder of large photos uses every core while the main thread only takes
-// the results in. Each file's results reach the main thread as soon as they are ready: its
-// sticker when it is stored, its outline when it is traced; files finish in any order.
+// Reads the image files of an import among the reads of the user's files, then stores them
+// (fingerprint, copy or re-encoding) and traces the stored copies on the import's pool, as many
+// files at a time as that pool has threads, so a folder of large photos uses every core while
+// the main thread only takes the results in. Each file's results reach the main thread as soon
+// as they are ready: its sticker when it is stored, its outline when it is traced; files finish
+// in any order. A file read once the import is stopped is neither stored nor traced.
 class ImportLanes {
  public:
   struct Handlers {
@@ -30,10 +31,12 @@ class ImportLanes {
     // File `index` is not taken as an image, and why, said before anything reads it (a FIFO
     // or a device named like a photo would hold its lane): `stored` then gives nothing.
     std::function<void(qsizetype index, const QString& why)> refused = {};
+    // On the reading thread, as the read of the file at `path` begins: lets a test hold it.
+    std::function<void(const QString& path)> readBegins = {};
   };
 
-  // `gate`, when given, says whether a file may still be written into the library and counts
-  // the work the quit waits for.
+  // `gate`, when given, says whether a file may still be written into the library or an outline
+  // traced, and counts the work the quit waits for.
   ImportLanes(QStringList files, bool perfCut, Handlers handlers,
               std::shared_ptr<ImportStoreGate> gate = nullptr);
 

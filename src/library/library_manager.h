@@ -223,6 +223,9 @@ class LibraryManager : public QObject {
   // copy made. What was imported or edited stays. False: the user cancelled the wait, and the
   // quit with it. Photos dropped on the sheet are not waited for (see the definition).
   bool endImports();
+  // Run on the read's thread before an import reads one of the user's files, given its path:
+  // lets a test hold the read.
+  std::function<void(const QString&)> importReadBegins;
 
   static QStringList scanFolderForImages(const QString& folder);
   static std::vector<FolderGroup> scanFolderGroups(const QString& folder);
@@ -245,17 +248,27 @@ class LibraryManager : public QObject {
                                    const KnownStickers& accepted);
 
   // --- Stickers from image files -------------------------------------------------------------
-  // A new sticker of an image file, its copy stored in the library's folder; nothing when
-  // the file cannot be read. Any thread: the perforation default is read beforehand. A file
-  // refusalOf refuses is not given to it: it may block its read. `mayStore` is asked once the
-  // file has been read, right before its copy is written: false stores nothing.
-  static std::optional<Sticker> makeSticker(const QString& path, bool perfCut,
+  // What an import reads of an image file of the user's, before anything of it is stored: why
+  // it is not taken as an image, or its bytes; neither when it cannot be read or no reader
+  // understands it.
+  struct ReadImage {
+    std::optional<QString> refusal;
+    std::optional<QByteArray> bytes;
+  };
+  // Any thread: all an import reads of the user's file at `path`, the file refusalOf refuses
+  // left unread (it may block its read). Nothing else reads the file after it.
+  static ReadImage readImageFile(const QString& path);
+  // A new sticker of the image file at `path` read as `bytes`, its copy stored in the library's
+  // folder; nothing when it cannot be stored. Any thread: the perforation default is read
+  // beforehand. `mayStore` is asked right before its copy is written: false stores nothing.
+  static std::optional<Sticker> makeSticker(const QString& path, const QByteArray& bytes,
+                                            bool perfCut,
                                             const std::function<bool()>& mayStore = {});
   // Why the file at `path` is not taken as an image, before anything reads it: it is not a
   // regular file (a FIFO, a device, a folder). Looking never blocks on one.
   static std::optional<QString> refusalOf(const QString& path);
-  static std::optional<StoredImage> importImageFile(const QString& path,
-                                                    const std::function<bool()>& mayStore = {});
+  static std::optional<StoredImage> storeImageFile(const QString& path, const QByteArray& bytes,
+                                                   const std::function<bool()>& mayStore = {});
   static std::optional<std::string> fileSHA256Hex(const QString& path);
   // The bytes of an image file (`format` as its name says, which the bytes overrule) encoded
   // again within the library's limits; nothing when they fit already or cannot be decoded.

@@ -370,7 +370,8 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                               if (file.step == Step::tracing) applyTrace(file);
                             },
                             [&] { return !self || !guard || share.cancelled(); },
-                            [&](qsizetype image, const QString& why) { refusals[image] = why; }},
+                            [&](qsizetype image, const QString& why) { refusals[image] = why; },
+                            importReadBegins},
       share.gate());
   co_await lanes.run();
   co_await std::move(packagesRead);
@@ -472,7 +473,7 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
             applyTracedPath(traced, QString::fromStdString(*made->fileURL));
           },
           [&] { return !self || !guard || counted.stopped(); },
-          [&](qsizetype, const QString& why) { refusal = why; }});
+          [&](qsizetype, const QString& why) { refusal = why; }, importReadBegins});
   co_await lanes.run();
   // Told, not passed over as a file of another kind: the user dropped it for a photo.
   if (refusal && self && guard && !counted.stopped()) showError(*refusal);

@@ -109,17 +109,8 @@ std::optional<QByteArray> LibraryManager::downsampledImageData(const QByteArray&
   return bytes;
 }
 
-std::optional<LibraryManager::StoredImage> LibraryManager::importImageFile(
-    const QString& path, const std::function<bool()>& mayStore) {
-  // All of the user's file is read, once, before anything is written into the library: a read
-  // that stalls (a share that stopped answering) then never holds a write the quit waits for.
-  QByteArray bytes;
-  try {
-    bytes = readFile(path);
-  } catch (const FileError& error) {
-    logLine(std::string("[Library] Could not copy ") + path.toStdString() + ": " + error.what());
-    return std::nullopt;
-  }
+std::optional<LibraryManager::StoredImage> LibraryManager::storeImageFile(
+    const QString& path, const QByteArray& bytes, const std::function<bool()>& mayStore) {
   QString extension = QFileInfo(path).suffix().toLower();
   if (extension.isEmpty()) extension = QStringLiteral("png");
   const QString destination = libraryAssetsDirectory() + QLatin1Char('/') +
@@ -159,12 +150,27 @@ std::optional<QString> LibraryManager::refusalOf(const QString& path) {
   return std::nullopt;
 }
 
-std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool perfCut,
+LibraryManager::ReadImage LibraryManager::readImageFile(const QString& path) {
+  ReadImage read;
+  read.refusal = refusalOf(path);
+  // A raster file no reader understands would become a sticker that prints nothing; only its
+  // header is read to tell, so a folder of large files that are no photos stays quick.
+  if (read.refusal || (!isSVG(path) && !looksDecodable(path))) return read;
+  // All of the user's file is read, once, before anything is written into the library: a read
+  // that stalls (a share that stopped answering) then never holds a write the quit waits for.
+  try {
+    read.bytes = readFile(path);
+  } catch (const FileError& error) {
+    logLine(std::string("[Library] Could not copy ") + path.toStdString() + ": " + error.what());
+  }
+  return read;
+}
+
+std::optional<Sticker> LibraryManager::makeSticker(const QString& path, const QByteArray& bytes,
+                                                   bool perfCut,
                                                    const std::function<bool()>& mayStore) {
   const QFileInfo source(path);
-  // A raster file no reader understands would become a sticker that prints nothing.
-  if (!isSVG(path) && !looksDecodable(path)) return std::nullopt;
-  const auto stored = importImageFile(path, mayStore);
+  const auto stored = storeImageFile(path, bytes, mayStore);
   if (!stored) return std::nullopt;
 
   Sticker sticker;
@@ -175,11 +181,9 @@ std::optional<Sticker> LibraryManager::makeSticker(const QString& path, bool per
   sticker.sourceFileHash = stored->hash;
   if (!isSVG(path)) return sticker;
 
+  // An SVG file is stored as it stands: its shapes are those of the bytes read.
   CutPath outline = CutPath::unitRectangle();
-  QFile copy(stored->path);
-  if (copy.open(QIODevice::ReadOnly)) {
-    if (const auto imported = importSVGCutPath(copy.readAll())) outline = CutPath{*imported};
-  }
+  if (const auto imported = importSVGCutPath(bytes)) outline = CutPath{*imported};
   sticker.cutLayers.push_back(firstCutLayer(outline, StickerCutLayer::Kind::svg, 0, perfCut));
   return sticker;
 }

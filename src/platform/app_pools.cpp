@@ -11,6 +11,11 @@
 namespace glimra {
 namespace {
 
+// The fewest threads the reads of the user's files may reach, which is four for every core where
+// there are more: an import reads one photo a core, so the threads run out only once more than
+// three imports are held, every lane of each, by shares that stopped answering.
+constexpr int kLeastUserFileReads = 32;
+
 // Whether the process waits for a pool's work as it ends.
 enum class AtTheEnd { waited, leftBehind };
 
@@ -99,9 +104,18 @@ QThreadPool& subjectPool() {
   return pool;
 }
 
-QThreadPool& documentReadPool() {
+QThreadPool& userFileReadPool() {
   static QThreadPool pool;
-  [[maybe_unused]] static const bool made = madeAs(pool, "Document reads", 1, AtTheEnd::leftBehind);
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Reads of the user's files",
+             std::max(kLeastUserFileReads, 4 * QThread::idealThreadCount()), AtTheEnd::leftBehind);
+  return pool;
+}
+
+QThreadPool& documentAssetPool() {
+  static QThreadPool pool;
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Opened documents' images", 1, AtTheEnd::leftBehind);
   return pool;
 }
 

@@ -15,11 +15,11 @@ namespace glimra {
 // threads, and the main thread's own allocations, waiting their turn behind it.
 QThreadPool& bulkWorkPool();
 
-// The import's lanes, each storing and tracing one photo at a time: one for every core, at
-// background weight, so that the window's threads take a core first. The process does not wait
-// for it as it ends: the quit waits for the imports the library lists, in the open, and what is
-// left then is a photo nobody wants any more, or a read that may never return (a share or a
-// phone that stopped answering).
+// The import's lanes, each storing and tracing one photo at a time once it has been read: one
+// for every core, at background weight, so that the window's threads take a core first. No read
+// of the user's files runs here, so a photo stored waits for its outline behind no share that
+// stopped answering. The process does not wait for it as it ends: the quit waits for the imports
+// the library lists, in the open, and what is left then is a photo nobody wants any more.
 QThreadPool& importPool();
 
 // Work nobody waits for, at background weight: the subject network read ahead of a Remove
@@ -29,14 +29,25 @@ QThreadPool& backgroundPool();
 // Remove Background, one photo at a time: its subject found and its cut-out written.
 QThreadPool& subjectPool();
 
-// The reads of layouts and templates being opened, one after another, each writing the images
-// it holds into its document's folder. The process does not wait for it as it ends: a read of
-// a share that stopped answering may never return, and the open it was for has been given up.
-QThreadPool& documentReadPool();
+// The reads of the user's files: the layouts and templates being opened (and a kept layout
+// looked at, at start), the photos being imported. A share or a phone that stops answering
+// holds a read for as long as it likes, and the work it was for may be given up meanwhile; such
+// a read must hold nothing of what comes after. So each read has a thread of its own: those who
+// read take their own turns (an open reads one file, an import's lanes one photo each), and the
+// pool only bounds the threads, far above what ordinary use reads at once, so that only many
+// imports stopped with every lane stalled would hold a read after them. Nothing runs here past
+// the read itself: what follows it (writing images, storing, tracing) goes to the work's own
+// lanes, once the work is found not given up. The process does not wait for it as it ends.
+QThreadPool& userFileReadPool();
+
+// The images of layouts and templates being opened written into their documents' folders, one
+// open after another, once their files have been read. The process does not wait for it as it
+// ends: the open it was for has been given up.
+QThreadPool& documentAssetPool();
 
 // Short work someone waits for, which waits for nothing itself: the last run's set-aside
-// packages removed before the library loads, a kept layout read at start, the full decode of a
-// photo beside Remove Background's search for its subject.
+// packages removed before the library loads, the full decode of a photo beside Remove
+// Background's search for its subject.
 QThreadPool& waitedWorkPool();
 
 // What main returns, once the application object has gone: the process ends with `code` at

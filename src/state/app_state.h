@@ -342,8 +342,9 @@ class AppState : public QObject {
   // bring when they land is dropped. An open given up still reading after half a second is
   // what the wait box offers; the quit gives them up too, as a read is only a read.
   void abandonOpenings();
-  // Run on the read's worker before an open reads its file: lets a test hold the read.
-  std::function<void()> documentReadBegins;
+  // Run on the read's thread before an open reads its file, given its path: lets a test hold
+  // the read.
+  std::function<void(const QString&)> documentReadBegins;
   // Changes each time New or an open (of another file, or of the same one again) replaces the
   // document.
   std::uint64_t documentGeneration() const { return documentWork_.generation(); }
@@ -668,11 +669,14 @@ class AppState : public QObject {
   std::optional<QString> autosaveFailureTold_;
   QCoro::Task<void> autosave();
 
+  // A document's file as read, nothing of it written yet.
+  struct ReadDocument;
   // A document read and its images written, ready to be swapped in.
   struct OpenedDocument;
+  static ReadDocument readDocumentFile(const QString& absolutePath);
   // `libraryInUse`: the files library stickers show, which the document's folder keeps.
-  static OpenedDocument readForOpening(const QString& absolutePath,
-                                       const std::set<QString>& libraryInUse);
+  static OpenedDocument writeDocumentImages(ReadDocument read,
+                                            const std::set<QString>& libraryInUse);
   void adoptOpenedDocument(OpenedDocument opened, const QString& absolute, UndoManager* undoManager,
                            bool remembered = true);
   // Waits for the work under way on the open document, showing it: false when the user

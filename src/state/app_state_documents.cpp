@@ -15,6 +15,7 @@
 #include "model/image_texts.h"
 #include "model/session_document.h"
 #include "platform/app_pools.h"
+#include "platform/cancel_token.h"
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -211,6 +212,13 @@ void AppState::presentOpenPanel(UndoManager* undoManager, DocumentGiveUp givenUp
   openDocumentInBackground(chosen.front(), undoManager, true, std::move(givenUp));
 }
 
+struct AppState::ReadDocument {
+  SessionDocument document;
+  FileFingerprint asRead;  // the file as it was read
+  // The texts the file held its images as.
+  std::vector<SessionStickerAsset::Texts> texts;
+};
+
 struct AppState::OpenedDocument {
   SessionDocument document;
   std::vector<Sticker> stickers;  // the document's, pointing at their written images
@@ -219,17 +227,23 @@ struct AppState::OpenedDocument {
   std::vector<ImageTexts::Written> imageTexts;
 };
 
-AppState::OpenedDocument AppState::readForOpening(const QString& absolutePath,
-                                                  const std::set<QString>& libraryInUse) {
+AppState::ReadDocument AppState::readDocumentFile(const QString& absolutePath) {
+  ReadDocument read;
+  read.document = SessionDocument::read(absolutePath, &read.asRead, &read.texts);
+  return read;
+}
+
+AppState::OpenedDocument AppState::writeDocumentImages(ReadDocument read,
+                                                       const std::set<QString>& libraryInUse) {
   OpenedDocument opened;
-  std::vector<SessionStickerAsset::Texts> texts;
-  opened.document = SessionDocument::read(absolutePath, &opened.asRead, &texts);
+  opened.document = std::move(read.document);
+  opened.asRead = read.asRead;
   SessionDocument& document = opened.document;
-  if (document.isTemplate) giveFreshIdentities(document, texts);
+  if (document.isTemplate) giveFreshIdentities(document, read.texts);
   const bool embedsBackground =
       document.settings.backgroundImageData && !document.settings.backgroundImageData->isEmpty();
   opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
-  opened.imageTexts = writtenAsRead(opened.stickers, std::move(texts));
+  opened.imageTexts = writtenAsRead(opened.stickers, std::move(read.texts));
   document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
   // Written without a sync each, the images are synced together: the open waits for one sync
   // however many photos the layout holds.
@@ -241,7 +255,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   OpenedDocument opened;
   try {
-    opened = readForOpening(absolute, libraryFiles(library_));
+    opened = writeDocumentImages(readDocumentFile(absolute), libraryFiles(library_));
     keepForLibraryFiles(opened.imageTexts, opened.stickers, opened.document,
                         libraryImages(library_));
   } catch (const std::exception& error) {
@@ -262,6 +276,8 @@ struct AppState::Opening {
   Clock::TimerId offerTimer = 0;
   bool underWay = true;
   bool abandoned = false;
+  // Set once it is given up: the images of a file read for it are then not written.
+  CancelToken dropped;
 };
 
 namespace {
@@ -315,16 +331,25 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
   std::optional<OpenedDocument> opened;
   std::exception_ptr failure;
   try {
-    // On a pool the process does not wait for as it ends: a read that never returns holds
-    // nobody who must end.
-    opened = co_await runOn(
-        documentReadPool(), [absolute, inUse = libraryFiles(library_),
-                             inLibrary = libraryImages(library_), begins = documentReadBegins] {
-          if (begins) begins();
-          OpenedDocument read = readForOpening(absolute, inUse);
-          keepForLibraryFiles(read.imageTexts, read.stickers, read.document, inLibrary);
-          return read;
-        });
+    // Each read on a thread of its own: one that never returns (a share that stopped answering)
+    // holds no open after it, and nobody who must end.
+    ReadDocument read = co_await runOn(userFileReadPool(), [absolute, begins = documentReadBegins] {
+      if (begins) begins(absolute);
+      return readDocumentFile(absolute);
+    });
+    // The images are written only for an open still wanted, one open after another.
+    if (self && !opening->abandoned) {
+      opened = co_await runOn(
+          documentAssetPool(),
+          [read = std::move(read), inUse = libraryFiles(library_),
+           inLibrary = libraryImages(library_),
+           dropped = opening->dropped]() mutable -> std::optional<OpenedDocument> {
+            if (dropped.isCancelled()) return std::nullopt;
+            OpenedDocument written = writeDocumentImages(std::move(read), inUse);
+            keepForLibraryFiles(written.imageTexts, written.stickers, written.document, inLibrary);
+            return written;
+          });
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -368,6 +393,7 @@ void AppState::endOpening(Opening& opening, bool abandoned) {
   opening.abandoned = abandoned;
   if (opening.offerTimer != 0) clock_->stop(std::exchange(opening.offerTimer, 0));
   opening.busy.reset();
+  if (abandoned) opening.dropped.cancel();
   std::erase_if(openings_, [&opening](const auto& held) { return held.get() == &opening; });
   // Nothing replaces the document: what "Don't Save" gave up for it stands.
   if (abandoned) opening.givenUp = DocumentGiveUp();

@@ -160,9 +160,11 @@ void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
 }
 
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
+// Read among the reads of the user's files: a keep may lie beside the layout, on a share that
+// stopped answering.
 QCoro::Task<bool> holdsWholeLayout(QString path) {
   try {
-    co_await runOn(waitedWorkPool(), [path] { SessionDocument::read(path); });
+    co_await runOn(userFileReadPool(), [path] { SessionDocument::read(path); });
   } catch (...) {
     co_return false;
   }

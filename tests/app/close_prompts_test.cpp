@@ -10,6 +10,7 @@
 #include "delegate_fixture.h"
 #include "library/library_file_reader.h"
 #include "support/file_size_limit.h"
+#include "support/held_reads.h"
 #include "support/held_workers.h"
 #include "support/refused_renames.h"
 
@@ -323,28 +324,46 @@ TEST_F(ClosePrompts, TheQuitWaitsForLibraryWorkInTheOpenWithACancel) {
 
 // An import whose files are still being read (from a share or a phone that stopped answering,
 // held here) is stopped by the quit and not waited for: it keeps nothing it had not stored, and
-// writes nothing into the library once its read lands.
+// writes nothing into the library once its read lands. Nor is the outline of a photo it stored
+// before waited for, its trace waiting its turn on the import's workers (held): not begun, it is
+// dropped.
 TEST_F(ClosePrompts, TheQuitGivesUpAnImportStillReadingItsFiles) {
   restart();
   launch();
-  writeImage(input("dog.png"), discOnTransparent(70, 50), "png");
-  auto held = std::make_unique<HeldWorkers>();
-  const auto importing = start(manager->importFiles({input("dog.png")}, std::nullopt, *state));
+  writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+  writeImage(input("share/dog.png"), discOnTransparent(70, 50), "png");
+  HeldReadsOf reads(*manager, &LibraryManager::importReadBegins, input("share"));
+  // The workers held as cat joins the library, before its trace is handed to them.
+  std::unique_ptr<HeldWorkers> traces;
+  const QMetaObject::Connection joined =
+      QObject::connect(state.get(), &AppState::libraryChanged, [&traces] {
+        if (!traces) traces = std::make_unique<HeldWorkers>();
+      });
+  const auto importing =
+      start(manager->importFiles({input("cat.png"), input("share/dog.png")}, std::nullopt, *state));
+  ASSERT_TRUE(reads.oneBegan(kEventWaitCapMs));
+  QTRY_VERIFY_WITH_TIMEOUT(traces != nullptr, kEventWaitCapMs);
+  QObject::disconnect(joined);
   ASSERT_TRUE(manager->importProgress().isRunning());
 
+  // Should the quit wait after all, it is cancelled rather than held.
+  dialogs.waitCancels = {true};
   EXPECT_TRUE(delegate.terminateReply());
-  EXPECT_TRUE(dialogs.waits.empty()) << "the quit waited for the read";
+  EXPECT_TRUE(dialogs.waits.empty()) << "the quit waited for the read or the trace";
   EXPECT_FALSE(manager->importProgress().isRunning()) << "the stopped import is still shown";
 
-  // The read lands; the process may end before the import hears of it, so the worker itself
-  // must have written nothing.
-  held.reset();
+  // The trace and the read land; the process may end before the import hears of it, so no
+  // worker may have written anything.
+  traces.reset();
+  reads.letOneGo();
+  userFileReadPool().waitForDone();
   importPool().waitForDone();
-  EXPECT_TRUE(
-      QDir(LibraryManager::libraryAssetsDirectory()).entryList({"*.png"}, QDir::Files).isEmpty())
+  EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList({"*.png"}, QDir::Files).size(),
+            1)
       << "the read that landed after the quit was written into the library";
   QTRY_VERIFY_WITH_TIMEOUT(importing->finished, kEventWaitCapMs);
-  EXPECT_TRUE(state->library().empty()) << "the import the quit stopped keeps nothing";
+  ASSERT_EQ(stickerNames(0), (std::vector<std::string>{"cat"}));
+  EXPECT_TRUE(stickerNamed("cat").cutLayers.empty()) << "the trace not begun was not dropped";
 }
 
 // A photo dropped on the sheet is the layout's change: once the layout is given up, by the
@@ -357,12 +376,13 @@ TEST_F(ClosePrompts, TheQuitDoesNotWaitForADropWhoseLayoutIsGone) {
     restart();
     launch();
     placeOneSticker();
-    auto held = std::make_unique<HeldWorkers>();
+    auto held =
+        std::make_unique<HeldReadsOf<LibraryManager>>(*manager, &LibraryManager::importReadBegins);
     // Should the quit wait after all, it fails at the cap rather than hang.
     QTimer cap;
     cap.setSingleShot(true);
     QObject::connect(&cap, &QTimer::timeout, [&held] {
-      if (held) held->release();
+      if (held) held->letOneGo();
     });
     cap.start(kEventWaitCapMs);
     std::optional<DocumentWork::Hold> work = state->holdDocumentWork();

@@ -21,9 +21,9 @@
 #include "library/library_manager.h"
 #include "model/session_document.h"
 #include "platform/app_pools.h"
-#include "state/held_document_reads.h"
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
+#include "support/held_reads.h"
 #include "support/held_workers.h"
 #include "support/run_until_ended.h"
 #include "ui/canvas/canvas_widget.h"
@@ -582,7 +582,7 @@ TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
 TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
   const QString harbour = folder.filePath("Harbour.glimra");
   ASSERT_TRUE(QFile::copy(trip, harbour));
-  HeldDocumentReads reads(state);
+  HeldReadsOf reads(state, &AppState::documentReadBegins);
   const std::vector<Road> roads{
       {"Ctrl+Q", [](SavingWindow& f) { f.press(Qt::Key_Q); }},
       {"the close button", [](SavingWindow& f) { f.window.close(); }},
@@ -602,7 +602,7 @@ TEST_F(SavingWindow, AQuitWhileALayoutIsReadGoesOn) {
     EXPECT_EQ(dialogs.alerts[1].message, dialogs.alerts[0].message);
     EXPECT_TRUE(state.documentModified()) << "what Don't Save gave up for the open stands again";
     reads.letOneGo();
-    runUntil([] { return documentReadPool().activeThreadCount() == 0; });
+    runUntil([] { return userFileReadPool().activeThreadCount() == 0; });
     QCoreApplication::processEvents();
     EXPECT_EQ(state.documentURL(), trip);
     EXPECT_EQ(state.placements(), placements);
@@ -638,7 +638,7 @@ TEST_F(AppFixture, AQuitWhileALayoutIsReadEndsWithoutIt) {
     SheetSettings settings = state.sheetSettings();
     settings.sheetCopies += 1;
     state.setSheetSettings(settings);
-    HeldDocumentReads reads(state);
+    HeldReadsOf reads(state, &AppState::documentReadBegins);
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{kDontSave}, {kDontSave}};
     dialogs.openAnswers = {{harbour}};
@@ -653,7 +653,7 @@ TEST_F(AppFixture, AQuitWhileALayoutIsReadEndsWithoutIt) {
     app.reset();
 
     reads.letOneGo();
-    SavingWindow::runUntil([] { return documentReadPool().activeThreadCount() == 0; });
+    SavingWindow::runUntil([] { return userFileReadPool().activeThreadCount() == 0; });
     QCoreApplication::processEvents();
   }
 }

@@ -3,6 +3,8 @@
 
 #include "library_manager_fixture.h"
 #include "platform/app_pools.h"
+#include "support/event_wait.h"
+#include "support/held_reads.h"
 
 namespace glimra::testing {
 namespace {
@@ -103,8 +105,9 @@ TEST_F(ImportProgressFixture, CancelKeepsWhatIsImportedAndStartsNothingMore) {
   const auto kept = stickerNames(0);
   EXPECT_GE(kept.size(), 1u);
   EXPECT_LT(kept.size(), static_cast<std::size_t>(files)) << "the rest is not imported";
+  // Stopped as its first photo joined, before that photo's trace began.
   for (const std::string& name : kept)
-    EXPECT_EQ(stickerNamed(name).cutLayers.size(), 1u) << name << " is still traced";
+    EXPECT_TRUE(stickerNamed(name).cutLayers.empty()) << name << " was traced once stopped";
   EXPECT_EQ(storedFileCount(), kept.size()) << "stored copies of dropped files are removed";
   EXPECT_FALSE(manager->isScanning());
   EXPECT_TRUE(manager->isDirty());
@@ -114,6 +117,33 @@ TEST_F(ImportProgressFixture, CancelKeepsWhatIsImportedAndStartsNothingMore) {
   QObject::disconnect(state.get(), &AppState::libraryChanged, nullptr, nullptr);
   finish(manager->importFolder(photos, *state));
   EXPECT_EQ(totalStickers(), static_cast<std::size_t>(files));
+}
+
+// A read given up frees its lane: an import of a folder on a share that stopped answering, the
+// read of every lane held, and stopped from its row, holds neither a later import nor a photo
+// dropped on the sheet. What its reads bring when they land at last is neither stored nor
+// traced.
+TEST_F(ImportProgressFixture, AStoppedImportStillReadingHoldsNoImportAfterIt) {
+  const int lanes = importPool().maxThreadCount();
+  const QString share = writePhotos(lanes);
+  writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+  writeImage(input("drop.png"), discOnTransparent(70, 50), "png");
+  HeldReadsOf reads(*manager, &LibraryManager::importReadBegins, share);
+  QCoro::Task<void> stalled = manager->importFolder(share, *state);
+  for (int lane = 0; lane < lanes; ++lane) ASSERT_TRUE(reads.oneBegan(kEventWaitCapMs));
+  manager->importProgress().cancel();
+
+  finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+  const auto dropped = finish(manager->importDroppedImage(input("drop.png"), *state));
+  ASSERT_TRUE(dropped.value && *dropped.value);
+  EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"cat", "drop"}));
+  for (const std::string name : {"cat", "drop"})
+    EXPECT_EQ(stickerNamed(name).cutLayers.size(), 1u) << name << " is traced";
+
+  for (int lane = 0; lane < lanes; ++lane) reads.letOneGo();
+  finish(std::move(stalled));
+  EXPECT_EQ(totalStickers(), 2u);
+  EXPECT_EQ(storedFileCount(), 2u) << "a photo read for the stopped import was stored";
 }
 
 }  // namespace

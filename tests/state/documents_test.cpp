@@ -17,9 +17,9 @@
 #include "platform/undo_manager.h"
 #include "state/delayed_busy_cursor.h"
 #include "state/document_give_up.h"
-#include "state/held_document_reads.h"
 #include "state/recent_documents.h"
 #include "support/event_wait.h"
+#include "support/held_reads.h"
 #include "support/scoped_default.h"
 
 namespace glimra {
@@ -456,7 +456,7 @@ TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
   UndoManager undo;
   undo.registerUndo([] {});
   const auto before = opened->captureSnapshot();
-  testing::HeldDocumentReads reads(*opened);
+  testing::HeldReadsOf reads(*opened, &AppState::documentReadBegins);
 
   // Cancel of the wait box.
   dialogs.waitCancels.push_back(true);
@@ -487,6 +487,44 @@ TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
   EXPECT_TRUE(dialogs.alerts.empty());
   EXPECT_EQ(dialogs.waits.size(), 1u);
   EXPECT_EQ(opened->captureSnapshot(), before);
+}
+
+// A read given up frees its lane: with the read of a layout on a share that stopped answering
+// still held and its open given up in the wait box, the next open, of a layout on the local
+// disk, lands at once. What the read given up brings when it lands at last is dropped before
+// anything of it is written: its images never reach its document's folder.
+TEST_F(DocumentFixture, AnOpenGivenUpHoldsNoOpenAfterIt) {
+  layOut({makeSticker("heart")}, {0});
+  ASSERT_TRUE(state->writeDocument(path("Trip.glimra")));
+  const Uuid trip = SessionDocument::read(path("Trip.glimra")).documentID;
+  state = makeState();
+  layOut({makeSticker("star")}, {0});
+  ASSERT_TRUE(state->writeDocument(path("Harbour.glimra")));
+  const auto harbour = state->placements();
+  const auto opened = makeState();
+  UndoManager undo;
+  testing::HeldReadsOf reads(*opened, &AppState::documentReadBegins, path("Trip.glimra"));
+
+  dialogs.waitCancels.push_back(true);
+  auto givenUp = opened->openDocumentInBackground(path("Trip.glimra"), &undo);
+  ASSERT_TRUE(reads.oneBegan(testing::kEventWaitCapMs));
+  clock.advance(Clock::Duration(DelayedBusyCursor::kDelayMilliseconds));
+  ASSERT_EQ(dialogs.waits.size(), 1u);
+  ASSERT_FALSE(opened->isOpeningDocument());
+
+  auto next = opened->openDocumentInBackground(path("Harbour.glimra"), &undo);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return next.isReady(); }, testing::kEventWaitCapMs))
+      << "the open waited behind the read given up";
+  EXPECT_TRUE(QCoro::waitFor(std::move(next)));
+  EXPECT_EQ(opened->documentURL(), path("Harbour.glimra"));
+  EXPECT_EQ(opened->placements(), harbour);
+
+  reads.letOneGo();
+  EXPECT_FALSE(QCoro::waitFor(std::move(givenUp)));
+  EXPECT_EQ(opened->documentURL(), path("Harbour.glimra"));
+  EXPECT_EQ(opened->placements(), harbour);
+  EXPECT_FALSE(assetFolders().contains(QString::fromStdString(trip.text())))
+      << "the images of the open given up were written";
 }
 
 TEST_F(DocumentFixture, UnsavedChangesPromptBranches) {
