@@ -21,6 +21,14 @@
 namespace glimra::testing {
 namespace {
 
+// The files in the library's folder, by name.
+std::string assetFiles() {
+  return QDir(LibraryManager::libraryAssetsDirectory())
+      .entryList(QDir::Files)
+      .join(u' ')
+      .toStdString();
+}
+
 struct ClosePrompts : DelegateFixture {
   // A photo "cat" in the library, renamed "Tom" since the library was last saved, and the file
   // the quit saves that to: the automatic one, or for `own` the user's own, whose "Save
@@ -412,7 +420,7 @@ TEST_F(ClosePrompts, ACancelledQuitLeavesTheImportsGoingOn) {
 // nothing.
 TEST_F(ClosePrompts, TheQuitWritesTheLibraryOnceWhilePhotosDroppedLand) {
   const QString file = catRenamedInLibrary(false);
-  const QStringList before = QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files);
+  const std::string before = assetFiles();
   QStringList photos;
   for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
     photos << input(name);
@@ -436,8 +444,7 @@ TEST_F(ClosePrompts, TheQuitWritesTheLibraryOnceWhilePhotosDroppedLand) {
   EXPECT_EQ(writes, 1) << "the library was written again as photos landed";
   EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
   for (const auto& drop : drops) QTRY_VERIFY_WITH_TIMEOUT(drop->finished, kEventWaitCapMs);
-  EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files), before)
-      << "a photo was stored once the quit had gone on";
+  EXPECT_EQ(assetFiles(), before) << "a photo was stored once the quit had gone on";
   EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
 }
 
@@ -466,8 +473,7 @@ TEST_F(ClosePrompts, TheQuitLeavesAStalledPackageReadBehind) {
     const QString path = input("Cat.glim");
     package.write(path);
     manager->clearLibraryAndStorage();
-    const QStringList before =
-        QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files);
+    const std::string before = assetFiles();
 
     auto reads = std::make_unique<HeldPackageReads>(*manager);
     std::shared_ptr<Outcome<void>> road;
@@ -510,7 +516,7 @@ TEST_F(ClosePrompts, TheQuitLeavesAStalledPackageReadBehind) {
     if (road) QTRY_VERIFY_WITH_TIMEOUT(road->finished, kEventWaitCapMs);
     if (drop) QTRY_VERIFY_WITH_TIMEOUT(drop->finished, kEventWaitCapMs);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QDir(LibraryManager::libraryAssetsDirectory()).entryList(QDir::Files), before);
+    EXPECT_EQ(assetFiles(), before);
     EXPECT_TRUE(state->library().empty());
   }
 }
