@@ -172,19 +172,31 @@ bool AppDelegate::terminateReply() {
       if (!answered) return false;
       givenUp = std::move(*answered);
     }
-    // No import goes on once the window has gone: what is imported by now is in the library
-    // the quit saves, and nothing is copied after it. Waited for in the open, with a Cancel.
-    if (libraryManager && !libraryManager->endImports()) return false;
+    // From here to the answer the imports write nothing into the library: what the quit waits
+    // for ends, and the library it saves lists every file written there. A quit cancelled lets
+    // them go on as if it had not been asked. Let go before the document is asked about again,
+    // whose Save waits for the photos dropped on it.
+    std::optional<LibraryManager::StoresHeld> stores;
+    if (libraryManager) stores.emplace(*libraryManager);
+    // Waited for in the open, with a Cancel.
+    if (libraryManager && !libraryManager->waitForLibraryWork()) return false;
     if (libraryManager && libraryManager->hasChangesToAskAbout() &&
         !confirmLibraryClose(*libraryManager)) {
       return false;
     }
     if (!confirmLibrarySaved()) return false;
-    if (!appState || !documentNeedsPrompt(*appState)) return true;
+    // An automatic save of the layout writing still (begun while the library was saved) lands
+    // while the window is there: one that fails is told, and the quit stops there.
+    if (appState && !appState->waitForSavesUnderWay()) return false;
     // The quit goes on: the document's changes answered "Don't Save" are given up here rather
     // than at the answer, which a later Cancel would have taken back; changes made since were
     // not answered, and are asked about.
-    if (givenUp.carryOut()) return true;
+    if (!appState || !documentNeedsPrompt(*appState) || givenUp.carryOut()) {
+      // No import goes on once the window has gone: what is imported by now is in the library
+      // the quit saved, and nothing is copied after it.
+      if (libraryManager) libraryManager->endImports();
+      return true;
+    }
   }
 }
 
@@ -221,6 +233,8 @@ bool AppDelegate::confirmLibrarySaved() {
 
 void AppDelegate::endWithoutQuestions() {
   ending_ = true;
+  // The imports store nothing further: the library saved lists every file written there.
+  if (libraryManager) libraryManager->endImports();
   // The launch's copies of the library's images stop: they are made again at the next start.
   // The keep writes the few it reads itself, behind nothing; a save of the library still
   // writes those it needs.

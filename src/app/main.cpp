@@ -141,7 +141,11 @@ int runApplication(int argc, char** argv) {
   colorScheme.awaitFirstAnswer(std::chrono::milliseconds(250));
   app.show();
   app.openFiles(files);
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // The layout and the library are saved or kept by now; what the application object still
+  // waits for on its way out holds no launch up.
+  instance.letGo();
+  return code;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <memory>
+#include <utility>
 
 #include "platform/line_logger.h"
 
@@ -141,6 +142,11 @@ void SingleInstance::stopTakingFiles() {
   takesFiles_ = false;
   if (server_) server_->close();
   giveBackHeldFiles();
+}
+
+void SingleInstance::letGo() {
+  stopTakingFiles();
+  if (lock_ >= 0) ::close(std::exchange(lock_, -1));
 }
 
 void SingleInstance::giveBackHeldFiles() {

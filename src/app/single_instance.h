@@ -73,6 +73,9 @@ class SingleInstance : public QObject {
   // lock stays until the process ends, so that no second instance starts while this one still
   // writes the library.
   void stopTakingFiles();
+  // The instance has ended and writes nothing more: the lock goes now, before the process waits
+  // for the work it leaves on its way out, so that a launch meanwhile comes up at once.
+  void letGo();
   // Asked before each message's files are handed on; false gives them back as after
   // stopTakingFiles, but the instance goes on listening (the application is quitting and may
   // yet be told not to).
@@ -110,7 +113,8 @@ class SingleInstance : public QObject {
   bool takeLock();
 
   QString socketName_;
-  // The lock's descriptor while held; it is let go as the process ends.
+  // The lock's descriptor while held; it is let go once the instance has ended, or as the
+  // process does.
   int lock_ = -1;
   std::chrono::milliseconds wholeMessageWithin_;
   QLocalServer* server_ = nullptr;

@@ -5,9 +5,27 @@
 
 #include "library/library_manager.h"
 #include "platform/app_pools.h"
+#include "platform/future_outcome.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
+namespace {
+
+// Work on the library's disk tried until it meets the gate other than held: while the quit asks
+// whether it goes on, the work waits for the answer and is tried again once the gate is let go,
+// or given up (an empty `Made`) once the quit has gone on and closed it.
+template <typename Made, typename Attempt>
+QCoro::Task<Made> passGate(ImportStoreGate* gate, Attempt attempt) {
+  Made made = co_await attempt();
+  while (made.entry == ImportStoreGate::Entry::held && gate != nullptr) {
+    co_await outcomeOf(gate->whenLetGo());
+    if (gate->isClosed()) co_return Made{};
+    made = co_await attempt();
+  }
+  co_return made;
+}
+
+}  // namespace
 
 ImportLanes::ImportLanes(QStringList files, bool perfCut, Handlers handlers,
                          std::shared_ptr<ImportStoreGate> gate)
@@ -30,10 +48,14 @@ QCoro::Task<void> ImportLanes::run() {
 }
 
 QCoro::Task<void> ImportLanes::lane() {
-  // What a file became once read: its sticker, and whether it passed the gate into the library.
+  // What a file became once read: its sticker, and how it met the gate into the library.
   struct Stored {
     std::optional<Sticker> sticker;
-    bool entered = false;
+    ImportStoreGate::Entry entry = ImportStoreGate::Entry::closed;
+  };
+  struct Traced {
+    std::optional<CutPath> path;
+    ImportStoreGate::Entry entry = ImportStoreGate::Entry::closed;
   };
   while (next_ < files_.size() && !handlers_.stop()) {
     const qsizetype index = next_++;
@@ -50,33 +72,39 @@ QCoro::Task<void> ImportLanes::lane() {
     // Nothing of a file read for an import stopped meanwhile is stored.
     Stored stored;
     if (read.bytes && !handlers_.stop()) {
-      stored = co_await runInBackground(
-          importPool(), [file, bytes = std::move(*read.bytes), perfCut = perfCut_, gate = gate_] {
-            Stored made;
-            made.sticker = LibraryManager::makeSticker(file, bytes, perfCut, [&gate, &made] {
-              if (gate == nullptr) return true;
-              made.entered = gate->enter();
-              return made.entered;
+      stored = co_await passGate<Stored>(gate_.get(), [&] {
+        return runInBackground(
+            importPool(), [file, bytes = *read.bytes, perfCut = perfCut_, gate = gate_] {
+              Stored made;
+              made.sticker = LibraryManager::makeSticker(file, bytes, perfCut, [&gate, &made] {
+                made.entry = gate == nullptr ? ImportStoreGate::Entry::entered : gate->enter();
+                return made.entry == ImportStoreGate::Entry::entered;
+              });
+              return made;
             });
-            return made;
-          });
+      });
     }
     const bool trace = stored.sticker && needsTrace(*stored.sticker);
     const QString copy =
         stored.sticker ? QString::fromStdString(*stored.sticker->fileURL) : QString();
     handlers_.stored(index, std::move(stored.sticker));
     // Taken in: kept, or removed again by an import that was stopped meanwhile.
-    if (stored.entered) gate_->leave();
+    if (stored.entry == ImportStoreGate::Entry::entered && gate_) gate_->leave();
     // The outline of an import stopped before it was begun is dropped, here or on the worker:
     // the quit waits only for a trace under way.
     if (!trace || handlers_.stop()) continue;
-    std::optional<CutPath> path =
-        co_await runInBackground(importPool(), [copy, gate = gate_]() -> std::optional<CutPath> {
-          if (gate != nullptr && !gate->enter()) return std::nullopt;
-          return LibraryManager::standardImageTrace(copy);
-        });
-    if (!path) continue;
-    handlers_.traced(index, std::move(*path));
+    Traced traced = co_await passGate<Traced>(gate_.get(), [&] {
+      return runInBackground(importPool(), [copy, gate = gate_] {
+        Traced made;
+        made.entry = gate == nullptr ? ImportStoreGate::Entry::entered : gate->enter();
+        if (made.entry == ImportStoreGate::Entry::entered) {
+          made.path = LibraryManager::standardImageTrace(copy);
+        }
+        return made;
+      });
+    });
+    if (traced.entry != ImportStoreGate::Entry::entered) continue;
+    if (traced.path) handlers_.traced(index, std::move(*traced.path));
     if (gate_) gate_->leave();
   }
 }

@@ -7,7 +7,7 @@ ImportProgress::ImportProgress(QObject* parent) : QObject(parent) {}
 void ImportProgress::cancel() {
   if (shares_ == 0) return;
   ++generation_;
-  for (const auto& gate : gates_) gate->close();
+  gates_.close();
   // Stopped, the imports keep nothing more: the count ends now, not when a read of a file that
   // stopped answering does.
   shares_ = 0;
@@ -18,16 +18,12 @@ void ImportProgress::cancel() {
   emit cancelled();
 }
 
-int ImportProgress::storesUnderWay() const {
-  int underWay = 0;
-  for (const auto& gate : gates_) underWay += gate->underWay();
-  return underWay;
-}
-
 ImportProgress::Share::Share(ImportProgress& progress, qsizetype files)
-    : progress_(&progress), remaining_(files), generation_(progress.generation_) {
+    : progress_(&progress),
+      remaining_(files),
+      generation_(progress.generation_),
+      gate_(progress.gates_.open()) {
   ++progress.shares_;
-  progress.gates_.push_back(gate_);
   progress.total_ += files;
   emit progress.changed();
 }
@@ -35,7 +31,6 @@ ImportProgress::Share::Share(ImportProgress& progress, qsizetype files)
 ImportProgress::Share::~Share() {
   if (!progress_) return;
   ImportProgress& progress = *progress_;
-  std::erase(progress.gates_, gate_);
   // A cancelled import left the count as it was cancelled.
   if (cancelled()) return;
   progress.total_ -= remaining_;

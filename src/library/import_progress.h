@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
-#include <vector>
 
 #include "library/import_store_gate.h"
+#include "library/import_store_gates.h"
 
 namespace glimra {
 
@@ -39,7 +39,7 @@ class ImportProgress : public QObject {
     QPointer<ImportProgress> progress_;
     qsizetype remaining_;
     quint64 generation_;
-    std::shared_ptr<ImportStoreGate> gate_ = std::make_shared<ImportStoreGate>();
+    std::shared_ptr<ImportStoreGate> gate_;
   };
 
   explicit ImportProgress(QObject* parent = nullptr);
@@ -53,7 +53,9 @@ class ImportProgress : public QObject {
   // any more, and what was imported stays.
   void cancel();
   // Of the imports in flight, the work on the library's own disk (see ImportStoreGate).
-  int storesUnderWay() const;
+  int storesUnderWay() const { return gates_.underWay(); }
+  // The gates of the imports in flight, which the quit holds while it asks.
+  ImportStoreGates& gates() { return gates_; }
 
  signals:
   void changed();
@@ -66,7 +68,7 @@ class ImportProgress : public QObject {
   qsizetype failed_ = 0;
   int shares_ = 0;
   quint64 generation_ = 0;
-  std::vector<std::shared_ptr<ImportStoreGate>> gates_;
+  ImportStoreGates gates_;
 };
 
 }  // namespace glimra

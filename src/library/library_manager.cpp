@@ -713,9 +713,8 @@ std::optional<QString> LibraryManager::saveAsItStands(
     const std::function<std::optional<QString>()>& write) {
   // Work still on its way lands while the file is written (a photo traced, a Remove
   // Background's result) and is in no file yet, so it is written too: the library is saved once
-  // a write ends with nothing changed since it began. An import takes no further file from now
-  // on, so that this ends; what it imported stays.
-  importProgress_.cancel();
+  // a write ends with nothing changed since it began. The quit holds what the imports and drops
+  // would store meanwhile, and the ending has stopped them, so that this ends.
   const QPointer<LibraryManager> self(this);
   for (;;) {
     if (!state_) return std::nullopt;

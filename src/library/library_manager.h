@@ -24,6 +24,7 @@
 
 #include "library/counted_work.h"
 #include "library/import_progress.h"
+#include "library/import_store_gates.h"
 #include "library/library_auto_saver.h"
 #include "library/library_file.h"
 #include "library/library_index.h"
@@ -35,6 +36,7 @@
 #include "model/session_sticker_asset.h"
 #include "model/sticker.h"
 #include "model/sticker_group.h"
+#include "platform/app_pools.h"
 #include "platform/cancel_token.h"
 #include "platform/clock.h"
 #include "platform/uuid.h"
@@ -104,6 +106,10 @@ class LibraryManager : public QObject {
 
   // The sticker the sidebar is dragging; a drop on a group reads and clears it.
   std::optional<Uuid> activeStickerDragID;
+  // Called on the worker as each read of a package the user hands over, drops, imports or loads
+  // begins: a test holds the read there, as a share that stopped answering holds it. The reads
+  // of one handing over go together, so no single path is named.
+  std::function<void(const QString&)> packageReadBegins;
 
   AppState* state() const { return state_; }
   // Also watches the state's selection: a photo sticker selected has the subject segmenter's
@@ -138,7 +144,7 @@ class LibraryManager : public QObject {
   // application saves through the automatic saver and saveUnsavedLibrary.
   void saveAutoLibrary(AppState& state);
   // The save at quit: what changed since the last automatic save, written before returning,
-  // waiting as told, with what lands meanwhile; an import in flight takes no further file.
+  // waiting as told, with what lands meanwhile (the quit holds what imports would store).
   // Nothing when the launch load has not finished. Gives why the library could not be saved (a
   // full disk, launch copies still missing), for the quit to ask what to do; nothing when it is
   // saved.
@@ -217,12 +223,29 @@ class LibraryManager : public QObject {
   QCoro::Task<std::optional<Sticker>> importDroppedImage(QString path, AppState& state);
   // Any import is under way: files added or dropped on the library or the sheet.
   bool isImporting() const { return importProgress_.isRunning() || droppedImports_.underWay() > 0; }
-  // The quit's end of the imports: no further file is started, and those under way, with the
-  // image edits (Remove Background, Fill Background) that write a new image, are waited for
-  // in the wait box while the window paints, so that the library the quit saves lists every
-  // copy made. What was imported or edited stays. False: the user cancelled the wait, and the
-  // quit with it. Photos dropped on the sheet are not waited for (see the definition).
-  bool endImports();
+  // While one is held, the imports and the photos and packages dropped on the sheet go on
+  // reading the user's files but write nothing into the library: the quit holds it from its
+  // first wait to its answer, so that what it waits for ends and the library it saves lists
+  // every file written there; let go, what was read meanwhile is written, as if nothing had been
+  // asked.
+  class [[nodiscard]] StoresHeld {
+   public:
+    explicit StoresHeld(LibraryManager& manager);
+    ~StoresHeld();
+    StoresHeld(const StoresHeld&) = delete;
+    StoresHeld& operator=(const StoresHeld&) = delete;
+
+   private:
+    QPointer<LibraryManager> manager_;
+  };
+  // The quit's wait for the work on the library's own disk: the files the imports and drops are
+  // writing into it, the outlines traced from them, and the image edits (Remove Background,
+  // Fill Background) that write a new image; in the wait box while the window paints. Never for
+  // a read of the user's files. False: the user cancelled the wait, and the quit with it.
+  bool waitForLibraryWork();
+  // The quit goes on: the imports stop and keep nothing they had not stored, and the photos and
+  // packages dropped on the sheet store nothing further. What was imported or edited stays.
+  void endImports();
   // Run on the read's thread before an import reads one of the user's files, given its path:
   // lets a test hold the read.
   std::function<void(const QString&)> importReadBegins;
@@ -350,6 +373,16 @@ class LibraryManager : public QObject {
   // Reads the package again while it changes (a download, a sync tool writing it), waiting a
   // little before each try: only on a worker.
   static PackagedSticker readStickerPackage(const QString& path);
+  // Runs `read`, a read of the user's package files, where a read that stalls holds nobody and
+  // the process does not wait for it as it ends: nothing that follows may rely on it landing.
+  template <class Read>
+  QCoro::Task<std::invoke_result_t<Read>> readUserPackages(Read read) {
+    return runInBackground(packageReadPool(),
+                           [begins = packageReadBegins, read = std::move(read)]() mutable {
+                             if (begins) begins(QString());
+                             return read();
+                           });
+  }
   // Tells the user that the packages at `paths` kept changing as they were read, so nothing of
   // them was added.
   void tellChangedWhileRead(const QStringList& paths);
@@ -473,6 +506,8 @@ class LibraryManager : public QObject {
   bool launchLoadExpected_ = false;
   ImportProgress importProgress_;
   CountedWork droppedImports_;
+  // The gates into the library of the photos and packages dropped on the sheet.
+  ImportStoreGates droppedGates_;
   // Remove Background and Fill Background runs, each writing an image the library lists once
   // it lands.
   CountedWork imageEdits_;

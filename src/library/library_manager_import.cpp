@@ -207,8 +207,9 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   // In the order of the files, whichever lane found them.
   std::map<qsizetype, QString> refusals;
   if (!stickerPackages.isEmpty()) {
-    // Read on the worker, where a package still being written is waited for.
-    const std::vector<PackagedSticker> packages = co_await loader_.run([stickerPackages] {
+    // Read on a worker, where a package still being written is waited for, and where a read
+    // that stalls holds nobody.
+    const std::vector<PackagedSticker> packages = co_await readUserPackages([stickerPackages] {
       std::vector<PackagedSticker> read;
       for (const QString& path : stickerPackages) read.push_back(readStickerPackage(path));
       return read;
@@ -230,7 +231,8 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
     for (const QString& path : libraryPackages) {
       std::optional<GlimLibraryPackage> package;
       try {
-        package = co_await loader_.run([path] { return LibraryFileReader::read(path).package; });
+        package =
+            co_await readUserPackages([path] { return LibraryFileReader::read(path).package; });
       } catch (const std::exception& error) {
         skip(path, error);
       }
@@ -337,15 +339,14 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
   const auto stopWatching = qScopeGuard([stopping] { QObject::disconnect(stopping); });
 
   // Each package joins in its turn once it is read; one the import no longer wants is not read.
-  const auto readPackages = [&]() -> QCoro::Task<void> {
+  const auto readInTurn = [&]() -> QCoro::Task<void> {
     for (const std::size_t index : packages) {
       if (self && guard && !share.cancelled()) {
-        // Read on the loading worker, which the manager waits for as it goes: the quit waits
-        // for it too, in the open.
-        share.gate()->hold();
-        const auto read = qScopeGuard([&share] { share.gate()->leave(); });
-        const PackagedSticker package =
-            co_await loader_.run([path = files[index].path] { return readStickerPackage(path); });
+        // A read of the user's file, which nobody waits for: the import stopped meanwhile
+        // drops what it brings.
+        const PackagedSticker package = co_await readUserPackages(
+            [path = files[index].path] { return readStickerPackage(path); });
+        if (!self) co_return;
         if (package.changing) changing << files[index].path;
         steps[index].sticker = package.sticker;
       }
@@ -354,7 +355,7 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
       dropWaiting();
     }
   };
-  QCoro::Task<void> packagesRead = readPackages();
+  QCoro::Task<void> packagesRead = readInTurn();
   ImportLanes lanes(
       images, newLayersPerfCut(),
       ImportLanes::Handlers{[&](qsizetype image, std::optional<Sticker> sticker) {
@@ -388,13 +389,14 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
 
 namespace {
 
-// What the quit waits for in the library: what the imports write into it (never their reads of
-// the user's files) and the image edits that write a new image. Each ends on an event of the main
-// thread; the box looks again every tenth of a second.
+// What the quit waits for in the library: what the imports and drops write into it (never their
+// reads of the user's files) and the image edits that write a new image. Each ends on an event of
+// the main thread; the box looks again every tenth of a second.
 class LibraryWorkWait final : public DialogWait {
  public:
-  LibraryWorkWait(const ImportProgress& imports, const CountedWork& edits)
-      : imports_(imports), edits_(edits) {
+  LibraryWorkWait(const ImportProgress& imports, const ImportStoreGates& drops,
+                  const CountedWork& edits)
+      : imports_(imports), drops_(drops), edits_(edits) {
     connect(&look_, &QTimer::timeout, this, &DialogWait::changed);
     look_.start(100);
   }
@@ -404,9 +406,9 @@ class LibraryWorkWait final : public DialogWait {
   }
   QString informativeText() const override {
     QStringList underWay;
-    // The import takes no further file and stores none it had not; what it is writing into the
+    // The imports write nothing further while the quit waits; what they are writing into the
     // library ends it.
-    if (imports_.storesUnderWay() > 0) underWay << QStringLiteral("An import is stopping");
+    if (stores() > 0) underWay << QStringLiteral("Imported images are being stored");
     if (const int edits = edits_.underWay(); edits > 0) {
       underWay << (edits == 1 ? QStringLiteral("1 image is still being edited")
                               : QStringLiteral("%1 images are still being edited").arg(edits));
@@ -414,23 +416,32 @@ class LibraryWorkWait final : public DialogWait {
     return underWay.join(QStringLiteral("; ")) +
            QStringLiteral(". Cancel goes back to Glimra without quitting.");
   }
-  bool isDone() const override { return imports_.storesUnderWay() == 0 && edits_.underWay() == 0; }
+  bool isDone() const override { return stores() == 0 && edits_.underWay() == 0; }
 
  private:
+  int stores() const { return imports_.storesUnderWay() + drops_.underWay(); }
+
   const ImportProgress& imports_;
+  const ImportStoreGates& drops_;
   const CountedWork& edits_;
   QTimer look_;
 };
 
 }  // namespace
 
-bool LibraryManager::endImports() {
-  importProgress_.cancel();
-  // A photo or package dropped on the sheet is the document's: a Save waited for it, and a
-  // "Don't Save" (or another document) gave it up. It is not waited for, nor what it may read
-  // for ever (a share or a phone that stopped answering).
-  droppedImports_.stop();
-  LibraryWorkWait wait(importProgress_, imageEdits_);
+LibraryManager::StoresHeld::StoresHeld(LibraryManager& manager) : manager_(&manager) {
+  manager.importProgress_.gates().holdStores();
+  manager.droppedGates_.holdStores();
+}
+
+LibraryManager::StoresHeld::~StoresHeld() {
+  if (!manager_) return;
+  manager_->importProgress_.gates().letStoresGo();
+  manager_->droppedGates_.letStoresGo();
+}
+
+bool LibraryManager::waitForLibraryWork() {
+  LibraryWorkWait wait(importProgress_, droppedGates_, imageEdits_);
   if (wait.isDone()) return true;
   Dialogs* const dialogs = state_ ? state_->dialogs() : nullptr;
   if (dialogs != nullptr) return dialogs->waitFor(wait);
@@ -439,6 +450,15 @@ bool LibraryManager::endImports() {
   const DelayedBusyCursor busy;
   while (self && !wait.isDone()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return true;
+}
+
+void LibraryManager::endImports() {
+  importProgress_.cancel();
+  // A photo or package dropped on the sheet is the document's: a Save waited for it, and a
+  // "Don't Save" (or another document) gave it up. What it may still read for ever (a share or
+  // a phone that stopped answering) is not waited for, and it stores nothing further.
+  droppedImports_.stop();
+  droppedGates_.close();
 }
 
 QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
@@ -473,7 +493,8 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
             applyTracedPath(traced, QString::fromStdString(*made->fileURL));
           },
           [&] { return !self || !guard || counted.stopped(); },
-          [&](qsizetype, const QString& why) { refusal = why; }, importReadBegins});
+          [&](qsizetype, const QString& why) { refusal = why; }, importReadBegins},
+      droppedGates_.open());
   co_await lanes.run();
   // Told, not passed over as a file of another kind: the user dropped it for a photo.
   if (refusal && self && guard && !counted.stopped()) showError(*refusal);

@@ -282,7 +282,8 @@ QCoro::Task<void> LibraryManager::loadLibrary() {
   std::optional<FileFingerprint> asRead;
   std::optional<QString> failure;
   try {
-    std::tie(groups, skipped, stray, asRead) = co_await loader_.run([path, progress] {
+    // A read of the user's file, which may stall on a share: it holds nobody.
+    std::tie(groups, skipped, stray, asRead) = co_await readUserPackages([path, progress] {
       return LibraryFileReader::whileSteady([&path, &progress] {
         const LibraryFileReader file = LibraryFileReader::readWithoutImages(path);
         progress->begin(stickersToLoad(file.package));
@@ -363,14 +364,17 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
   const QPointer<LibraryManager> self(this);
   const QPointer<AppState> guard(&state);
   const ScanCount scan(this);
+  // Given up with the drops once the quit goes on.
+  const CountedWork::Ticket counted = droppedImports_.begin();
   struct OpenedPackage {
     QString path;
     std::vector<NamedStickers> groups;
     bool changing = false;  // it changed under every read
   };
-  // Read and materialised on the worker, a package at a time: a library file takes seconds.
-  // Sticker packages join "Imported Files" first, each library package as its groups.
-  const std::vector<OpenedPackage> packages = co_await loader_.run([paths] {
+  // Read and materialised on a worker, a package at a time: a library file takes seconds, and a
+  // read that stalls holds nobody. Sticker packages join "Imported Files" first, each library
+  // package as its groups.
+  const std::vector<OpenedPackage> packages = co_await readUserPackages([paths] {
     std::vector<OpenedPackage> stickers;
     std::vector<OpenedPackage> libraries;
     for (const QString& path : paths) {
@@ -404,7 +408,7 @@ QCoro::Task<void> LibraryManager::openPackageFiles(QStringList paths, AppState& 
                     std::make_move_iterator(libraries.end()));
     return stickers;
   });
-  if (!self || !guard || packages.empty()) co_return;
+  if (!self || !guard || packages.empty() || counted.stopped()) co_return;
   QStringList changing;
   QStringList heldAlready;
   bool read = false;
@@ -461,34 +465,55 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::adoptDroppedPackage(QString 
   const QPointer<LibraryManager> self(this);
   const QPointer<AppState> guard(&state);
   const CountedWork::Ticket counted = droppedImports_.begin();
-  // Read, and its images copied, on the worker, where a package still being written is waited
-  // for. The copies are made before the library is looked at, so that the same package dropped
-  // twice at once joins it once.
-  const PackagedSticker read = co_await loader_.run([path] {
-    PackagedSticker package = readStickerPackage(path);
-    // The packages folder is emptied at every start: the library keeps its own copies.
-    const auto adopt = [](std::optional<std::string>& file) {
-      if (!file) return;
-      const QString source = QString::fromStdString(*file);
-      QString suffix = QFileInfo(source).suffix().toLower();
-      if (suffix.isEmpty()) suffix = QStringLiteral("png");
-      const QString copy = libraryAssetsDirectory() + QLatin1Char('/') +
-                           QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') +
-                           suffix;
-      if (!QFile::copy(source, copy)) {
-        throw FileError("Could not copy " + source.toStdString() + " into the library");
-      }
-      file = copy.toStdString();
-    };
-    if (package.sticker) {
-      adopt(package.sticker->fileURL);
-      adopt(package.sticker->thumbnailURL);
-    }
-    return package;
-  });
+  const std::shared_ptr<ImportStoreGate> gate = droppedGates_.open();
+  // Read on a worker, where a package still being written is waited for, and where a read that
+  // stalls holds nobody.
+  PackagedSticker read = co_await readUserPackages([path] { return readStickerPackage(path); });
   if (!self || !guard) co_return std::nullopt;
   if (read.changing) tellChangedWhileRead({path});
   if (!read.sticker) co_return std::nullopt;
+  // The packages folder is emptied at every start: the library keeps its own copies, made on
+  // the library's worker through the drop's gate into the library. The copies are made before
+  // the library is looked at, so that the same package dropped twice at once joins it once.
+  using Entry = ImportStoreGate::Entry;
+  std::pair<Entry, Sticker> copied;
+  for (;;) {
+    copied = co_await loader_.run([gate, sticker = *read.sticker]() mutable {
+      const Entry entry = gate->enter();
+      if (entry != Entry::entered) return std::pair(entry, std::move(sticker));
+      try {
+        const auto adopt = [](std::optional<std::string>& file) {
+          if (!file) return;
+          const QString source = QString::fromStdString(*file);
+          QString suffix = QFileInfo(source).suffix().toLower();
+          if (suffix.isEmpty()) suffix = QStringLiteral("png");
+          const QString copy = libraryAssetsDirectory() + QLatin1Char('/') +
+                               QString::fromStdString(Uuid::random().text()) + QLatin1Char('.') +
+                               suffix;
+          if (!QFile::copy(source, copy)) {
+            throw FileError("Could not copy " + source.toStdString() + " into the library");
+          }
+          file = copy.toStdString();
+        };
+        adopt(sticker.fileURL);
+        adopt(sticker.thumbnailURL);
+      } catch (...) {
+        gate->leave();
+        throw;
+      }
+      return std::pair(entry, std::move(sticker));
+    });
+    // Read while the quit asked whether it goes on: copied once it has answered, unless it went
+    // on.
+    if (copied.first != Entry::held) break;
+    co_await outcomeOf(gate->whenLetGo());
+    if (!self || !guard) co_return std::nullopt;
+  }
+  if (copied.first != Entry::entered) co_return std::nullopt;
+  // Taken in once this returns: added to the library, or its copies removed again.
+  const auto taken = qScopeGuard([gate] { gate->leave(); });
+  if (!self || !guard) co_return std::nullopt;
+  read.sticker = std::move(copied.second);
   const Sticker& sticker = *read.sticker;
   const StickerLibrary& library = guard->library();
   if (const auto known =

@@ -119,6 +119,16 @@ QThreadPool& documentAssetPool() {
   return pool;
 }
 
+QThreadPool& packageReadPool() {
+  static QThreadPool pool;
+  // Most of these threads only ever wait on a stalled read; one is made only when a read
+  // begins with every other thread busy, and ends after a while without work.
+  constexpr int kThreads = 64;
+  [[maybe_unused]] static const bool made =
+      madeAs(pool, "Package reads", kThreads, AtTheEnd::leftBehind);
+  return pool;
+}
+
 QThreadPool& waitedWorkPool() {
   static QThreadPool pool;
   [[maybe_unused]] static const bool made =

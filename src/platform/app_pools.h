@@ -45,6 +45,13 @@ QThreadPool& userFileReadPool();
 // ends: the open it was for has been given up.
 QThreadPool& documentAssetPool();
 
+// The reads of sticker and library packages the user hands over, drops or imports, each
+// materialising its stickers' images in the packages folder, which is emptied at every start.
+// A package on a share that stopped answering may never be read: the process does not wait for
+// it as it ends, and there are threads enough that reads held that way leave later ones a
+// thread of their own.
+QThreadPool& packageReadPool();
+
 // Short work someone waits for, which waits for nothing itself: the last run's set-aside
 // packages removed before the library loads, the full decode of a photo beside Remove
 // Background's search for its subject.

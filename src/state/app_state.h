@@ -419,6 +419,9 @@ class AppState : public QObject {
   // still there, and hands back what it gave up, for what then takes the document's place to
   // carry out; kept until then, it holds the automatic save back.
   std::optional<DocumentGiveUp> askToSaveChanges();
+  // Waits for the saves under way (an automatic save writing), showing it: false when the user
+  // cancels, or when one of them fails, which is told even when the same failure was before.
+  bool waitForSavesUnderWay();
   // A "Save changes?" question is up, from its alert to the end of the save it may start, or
   // Save is writing the document. Files handed over meanwhile wait for the answer: the question
   // names the document that is open, and no answer throws away a file the user asked for.
@@ -682,9 +685,6 @@ class AppState : public QObject {
   // Waits for the work under way on the open document, showing it: false when the user
   // cancels.
   bool waitForDocumentWork();
-  // Waits for the saves under way (an automatic save writing), showing it: false when the user
-  // cancels.
-  bool waitForSavesUnderWay();
   // Open's panel after the prompt; the file chosen opens in place of the document.
   void presentOpenPanel(UndoManager* undoManager, DocumentGiveUp givenUp);
   // The give-ups "Don't Save" handed out and not yet carried out or dropped: the automatic save

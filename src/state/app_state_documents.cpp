@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -739,10 +740,15 @@ class SavesUnderWayWait final : public DialogWait {
 }  // namespace
 
 bool AppState::waitForSavesUnderWay() {
-  if (documentFiles_.pendingSaves().empty()) return true;
+  const std::vector<std::shared_ptr<PendingSave>> underWay = documentFiles_.pendingSaves();
+  if (underWay.empty()) return true;
   if (dialogs_ == nullptr) return false;
+  // Someone waits for these: a failure stops what waits, and says why.
+  for (const std::shared_ptr<PendingSave>& save : underWay) save->failureTold = false;
   SavesUnderWayWait wait(*this, documentFiles_);
-  return dialogs_->waitFor(wait);
+  if (!dialogs_->waitFor(wait)) return false;
+  return std::all_of(underWay.begin(), underWay.end(),
+                     [](const std::shared_ptr<PendingSave>& save) { return save->succeeded; });
 }
 
 bool AppState::waitForDocumentWork() {

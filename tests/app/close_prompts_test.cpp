@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <thread>
 
 #include "delegate_fixture.h"
+#include "library/held_package_reads.h"
 #include "library/library_file_reader.h"
+#include "model/glim_package.h"
+#include "platform/app_pools.h"
 #include "support/file_size_limit.h"
 #include "support/held_reads.h"
 #include "support/held_workers.h"
@@ -16,6 +21,14 @@
 
 namespace glimra::testing {
 namespace {
+
+// The files in the library's folder, by name.
+std::string assetFiles() {
+  return QDir(LibraryManager::libraryAssetsDirectory())
+      .entryList(QDir::Files)
+      .join(u' ')
+      .toStdString();
+}
 
 struct ClosePrompts : DelegateFixture {
   // A photo "cat" in the library, renamed "Tom" since the library was last saved, and the file
@@ -153,16 +166,25 @@ TEST_F(ClosePrompts, WhatLandsWhileTheQuitSavesTheLibraryIsSavedToo) {
   }
 }
 
-// The quit's library save ends although an import is still taking files: the import takes no
-// further file, and the photos it had not put in the library yet stay out of it.
+// The quit's library save ends although an import is still taking files: the photos read
+// while it saves are not stored, and once the quit goes on the import takes no further file;
+// the photos it had not put in the library yet stay out of it.
 TEST_F(ClosePrompts, AnImportTakesNoFurtherFileOnceTheQuitSavesTheLibrary) {
   const QString file = catRenamedInLibrary(false);
   for (const char* name : {"dog.png", "bird.png"})
     writeImage(input(name), discOnTransparent(70, 50), "png");
+  auto reads = std::make_unique<HeldWorkers>();
   QCoro::Task<void> importing =
       manager->importFiles({input("dog.png"), input("bird.png")}, std::nullopt, *state);
+  manager->libraryFile().ownedFile().atMoments({.beforePlace = [&] {
+    if (!reads) return;
+    reads.reset();
+    importPool().waitForDone();
+  }});
 
   EXPECT_TRUE(delegate.terminateReply());
+  manager->libraryFile().ownedFile().atMoments({});
+  EXPECT_FALSE(reads) << "the quit wrote nothing";
   finish(std::move(importing));
   EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"Tom"}));
   EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
@@ -364,6 +386,158 @@ TEST_F(ClosePrompts, TheQuitGivesUpAnImportStillReadingItsFiles) {
   QTRY_VERIFY_WITH_TIMEOUT(importing->finished, kEventWaitCapMs);
   ASSERT_EQ(stickerNames(0), (std::vector<std::string>{"cat"}));
   EXPECT_TRUE(stickerNamed("cat").cutLayers.empty()) << "the trace not begun was not dropped";
+}
+
+// A quit cancelled, at the wait box (an image edit still at work) or at the library's question
+// (the user's own library changed), changes nothing of the imports: photos read while it asked
+// are stored once it is cancelled, and the import's row stays.
+TEST_F(ClosePrompts, ACancelledQuitLeavesTheImportsGoingOn) {
+  for (const bool atTheWait : {true, false}) {
+    SCOPED_TRACE(atTheWait ? "Cancel at the wait box" : "Cancel at the library's question");
+    restart();
+    launch();
+    writeImage(input("art.png"), blobOnWhite(120, 100), "png");
+    finish(manager->importFiles({input("art.png")}, std::nullopt, *state));
+    std::unique_ptr<HeldWorkers> edit;
+    std::shared_ptr<Outcome<void>> editing;
+    if (atTheWait) {
+      edit = std::make_unique<HeldWorkers>(waitedWorkPool());
+      editing =
+          start(manager->fillBackground(stickerNamed("art").id, Qt::yellow, std::nullopt, nullptr));
+      dialogs.waitCancels = {true};
+    } else {
+      manager->setExternalLibraryURL(input("Mine.glimlib"));
+      manager->setIsDirty(true);
+      dialogs.alertAnswers = {{cancel}};
+    }
+    for (const char* name : {"dog.png", "bird.png"})
+      writeImage(input(name), discOnTransparent(70, 50), "png");
+    auto reads = std::make_unique<HeldWorkers>();
+    const auto importing =
+        start(manager->importFiles({input("dog.png"), input("bird.png")}, std::nullopt, *state));
+    // The photos are read while the quit asks: every read ends before the answer.
+    const auto readsEnd = [&] {
+      reads.reset();
+      importPool().waitForDone();
+    };
+    (atTheWait ? dialogs.duringWait : dialogs.duringAlert) = readsEnd;
+
+    EXPECT_FALSE(delegate.terminateReply());
+    dialogs.duringWait = nullptr;
+    dialogs.duringAlert = nullptr;
+    EXPECT_TRUE(manager->importProgress().isRunning()) << "the import's row went";
+    QTRY_VERIFY_WITH_TIMEOUT(importing->finished, kEventWaitCapMs);
+    EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"art", "dog", "bird"}));
+    edit.reset();
+    if (editing) QTRY_VERIFY_WITH_TIMEOUT(editing->finished, kEventWaitCapMs);
+  }
+}
+
+// Photos dropped on the sheet land while the quit saves the library: the library is written
+// once, with what had landed when the quit began, and a photo read meanwhile is neither written
+// into the library's folder nor makes the quit write again. Once the quit has gone on, it stores
+// nothing.
+TEST_F(ClosePrompts, TheQuitWritesTheLibraryOnceWhilePhotosDroppedLand) {
+  const QString file = catRenamedInLibrary(false);
+  const std::string before = assetFiles();
+  QStringList photos;
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+    photos << input(name);
+    writeImage(photos.back(), discOnTransparent(70, 50), "png");
+  }
+  auto reads = std::make_unique<HeldWorkers>();
+  std::vector<std::shared_ptr<Outcome<std::optional<Sticker>>>> drops;
+  for (const QString& photo : photos)
+    drops.push_back(start(manager->importDroppedImage(photo, *state)));
+  std::atomic<int> writes = 0;
+  manager->libraryFile().ownedFile().atMoments({.beforePlace = [&] {
+    // The photos are read while the quit's library write is under way.
+    if (writes++ == 0) {
+      reads.reset();
+      importPool().waitForDone();
+    }
+  }});
+
+  EXPECT_TRUE(delegate.terminateReply());
+  manager->libraryFile().ownedFile().atMoments({});
+  EXPECT_EQ(writes, 1) << "the library was written again as photos landed";
+  EXPECT_TRUE(fileBytes(file).contains("\"name\": \"Tom\""));
+  for (const auto& drop : drops) QTRY_VERIFY_WITH_TIMEOUT(drop->finished, kEventWaitCapMs);
+  EXPECT_EQ(assetFiles(), before) << "a photo was stored once the quit had gone on";
+  EXPECT_FALSE(manager->autoSaver().hasUnsavedChanges());
+}
+
+// A package read from a share that stopped answering (held here), handed over, dropped on the
+// sheet or imported, keeps neither the quit nor the process's end: the library's worker, which
+// the end waits for, is free, and once the read lands nothing of it reaches the library.
+TEST_F(ClosePrompts, TheQuitLeavesAStalledPackageReadBehind) {
+  enum class Road { handedOver, dropped, imported };
+  struct Case {
+    const char* name;
+    Road road;
+  };
+  const Case cases[] = {{"handed over", Road::handedOver},
+                        {"dropped on the sheet", Road::dropped},
+                        {"imported", Road::imported}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    launch();
+    writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+    finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+    GlimPackage package;
+    package.schemaVersion = 2;
+    package.sticker = SessionStickerAsset::fromSticker(stickerNamed("cat"));
+    package.previewPNGData = QByteArray("preview");
+    const QString path = input("Cat.glim");
+    package.write(path);
+    manager->clearLibraryAndStorage();
+    const std::string before = assetFiles();
+
+    auto reads = std::make_unique<HeldPackageReads>(*manager);
+    std::shared_ptr<Outcome<void>> road;
+    std::shared_ptr<Outcome<std::optional<Sticker>>> drop;
+    switch (c.road) {
+      case Road::handedOver:
+        delegate.openURLs({path});
+        break;
+      case Road::dropped:
+        drop = start(manager->adoptDroppedPackage(path, *state));
+        break;
+      case Road::imported:
+        road = start(manager->importFiles({path}, std::nullopt, *state));
+        break;
+    }
+    ASSERT_TRUE(reads->oneBegan(kEventWaitCapMs));
+
+    EXPECT_TRUE(delegate.terminateReply());
+    EXPECT_TRUE(dialogs.waits.empty()) << "the quit waited for the read";
+    // As the process ends: the manager goes, waiting for its own worker. Should it wait for the
+    // read after all, the read is let go at the cap, and the test fails rather than hangs.
+    std::atomic<bool> gone = false;
+    std::atomic<bool> rescued = false;
+    std::thread cap([&] {
+      QElapsedTimer waited;
+      waited.start();
+      while (!gone && waited.elapsed() < kEventWaitCapMs) QThread::msleep(10);
+      if (!gone) {
+        rescued = true;
+        reads->letAllGo();
+      }
+    });
+    restart();
+    gone = true;
+    cap.join();
+    EXPECT_FALSE(rescued) << "the manager's end waited for the package read";
+
+    reads.reset();
+    packageReadPool().waitForDone();
+    if (road) QTRY_VERIFY_WITH_TIMEOUT(road->finished, kEventWaitCapMs);
+    if (drop) QTRY_VERIFY_WITH_TIMEOUT(drop->finished, kEventWaitCapMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(assetFiles(), before);
+    EXPECT_TRUE(state->library().empty());
+  }
 }
 
 // A photo dropped on the sheet is the layout's change: once the layout is given up, by the

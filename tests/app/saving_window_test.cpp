@@ -23,6 +23,7 @@
 #include "platform/app_pools.h"
 #include "state/held_layout_writer.h"
 #include "state/recent_documents.h"
+#include "support/file_size_limit.h"
 #include "support/held_reads.h"
 #include "support/held_workers.h"
 #include "support/run_until_ended.h"
@@ -81,6 +82,18 @@ struct SavingWindow : AppFixture {
     ASSERT_TRUE(state.documentModified());
     window.canvas()->setFocus();
     dialogs.alerts.clear();
+  }
+
+  // With automatic saving on, the settings window up and Trip changed, the automatic save
+  // writing the change, held.
+  void autosaveChangedTrip() {
+    // Whatever else the clock holds goes first.
+    clock.advance(std::chrono::minutes(1));
+    app->showSettings();
+    changeTrip();
+    held.emplace(state.documentFiles().writer());
+    clock.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(state.isAutosaving());
   }
 
   // Runs `act` while the write that `save` starts is held, then lets the write end.
@@ -276,13 +289,7 @@ TEST_F(SavingWindow, TheQuitWaitsForTheAutomaticSaveWriting) {
   for (const bool cancels : {true, false}) {
     for (const Road& road : roads) {
       SCOPED_TRACE(std::string(road.name) + (cancels ? ", the wait cancelled" : ""));
-      // Whatever else the clock holds goes first.
-      clock.advance(std::chrono::minutes(1));
-      app->showSettings();
-      changeTrip();
-      held.emplace(state.documentFiles().writer());
-      clock.advance(std::chrono::seconds(3));
-      ASSERT_TRUE(state.isAutosaving());
+      autosaveChangedTrip();
       dialogs.waits.clear();
       dialogs.waitCancels = {cancels};
       dialogs.alertAnswers = {{kCancel}};
@@ -300,6 +307,33 @@ TEST_F(SavingWindow, TheQuitWaitsForTheAutomaticSaveWriting) {
       EXPECT_EQ(app->settingsWindow().isVisible(), cancels) << "the quit went on";
     }
   }
+}
+
+// The quit waits for the automatic save writing Trip (held); when that write fails (the disk
+// full), the quit says so and stops there, asking nothing more: the window stays with its
+// change, and the quit can be given again.
+TEST_F(SavingWindow, AnAutomaticSaveTheQuitWaitsForThatFailsStopsTheQuit) {
+  UserDefaults::standard().setBool("autoSave", true);
+  const auto autoSaveOff = qScopeGuard([] { UserDefaults::standard().remove("autoSave"); });
+  autosaveChangedTrip();
+  std::optional<FileSizeLimit> full;
+  dialogs.waits.clear();
+  dialogs.alertAnswers = {{0}, {kCancel}};
+  dialogs.duringWait = [this, &full] {
+    full.emplace(0);
+    held->release();
+  };
+  press(Qt::Key_Q);
+  dialogs.duringWait = nullptr;
+  full.reset();
+  held.reset();
+  ASSERT_EQ(dialogs.waits.size(), 1u);
+  ASSERT_EQ(dialogs.alerts.size(), 1u) << "the quit asked on after the failure";
+  EXPECT_EQ(dialogs.alerts[0].message,
+            QString::fromUtf8("The document \u201cTrip.glimra\u201d could not be saved."));
+  EXPECT_TRUE(app->settingsWindow().isVisible()) << "the quit went on";
+  EXPECT_TRUE(state.documentModified());
+  EXPECT_TRUE(app->delegate().takesHandedFiles());
 }
 
 // A write that fails gives the window back as one that succeeds does, the keyboard where it
@@ -476,8 +510,9 @@ TEST_F(SavingWindow, APhotoThatLandsWhileNothingReplacesTripStaysOnIt) {
 
 // Photos still on their way to a saved Trip are Trip's change: New, Open..., a layout handed
 // over and Quit ask "Save changes?" and say so. Save puts them in Trip's file, and in the library
-// the quit saves; Don't Save gives them up, the photos joining the library as they land: the quit
-// does not wait for work of a layout given up, whose read may never end.
+// the quit saves; Don't Save gives them up, the photos joining the library as they land. The
+// quit does not wait for work of a layout given up, whose read may never end: once it goes on, a
+// photo it gave up stores nothing, and the library file it saves lists what the library holds.
 TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
   const QString other = folder.filePath("Other.glimra");
   ASSERT_TRUE(QFile::copy(trip, other));
@@ -517,25 +552,24 @@ TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
       EXPECT_TRUE(dialogs.alerts[0].informativeText.contains("2 changes are still on the way"))
           << dialogs.alerts[0].informativeText.toStdString();
       EXPECT_EQ(SessionDocument::read(trip).placements.size(), answer == kSave ? saved + 2 : saved);
-      for (const QString& photo : photos) {
-        EXPECT_TRUE(state.library().anySticker([&](const Sticker& sticker) {
-          return sticker.name == photo.toStdString();
-        })) << "in the library: "
-            << photo.toStdString();
+      const bool quits = road.name == std::string("Quit");
+      const auto inLibrary = [this](const QString& photo) {
+        return state.library().anySticker(
+            [&](const Sticker& sticker) { return sticker.name == photo.toStdString(); });
+      };
+      // Given up at a quit that goes on, a photo not stored by then is not stored at all.
+      if (!quits || answer == kSave) {
+        for (const QString& photo : photos)
+          EXPECT_TRUE(inLibrary(photo)) << "in the library: " << photo.toStdString();
       }
-      if (road.name == std::string("Quit")) {
-        EXPECT_FALSE(app->library().isImporting()) << "no import runs after the window";
-        if (answer == kDontSave) {
-          EXPECT_FALSE(state.documentModified());
-          continue;
-        }
-        QFile library(LibraryManager::autoLibraryURL());
-        ASSERT_TRUE(library.open(QIODevice::ReadOnly));
-        const QByteArray listed = library.readAll();
-        for (const QString& photo : photos) {
-          EXPECT_TRUE(listed.contains(("\"name\": \"" + photo + "\"").toUtf8()))
-              << "the library file lists " << photo.toStdString();
-        }
+      if (!quits) continue;
+      EXPECT_FALSE(app->library().isImporting()) << "no import runs after the window";
+      if (answer == kDontSave) EXPECT_FALSE(state.documentModified());
+      QFile library(LibraryManager::autoLibraryURL());
+      const QByteArray listed = library.open(QIODevice::ReadOnly) ? library.readAll() : "";
+      for (const QString& photo : photos) {
+        EXPECT_EQ(listed.contains(("\"name\": \"" + photo + "\"").toUtf8()), inLibrary(photo))
+            << "the library file lists " << photo.toStdString() << " as the library holds it";
       }
     }
   }

@@ -285,6 +285,21 @@ TEST(SingleInstance, ALaunchDuringAnEndingWaitsForItThenComesUp) {
   EXPECT_TRUE(launch.listen());
 }
 
+// An instance that has ended (its layout and library saved) lets go of the lock before its
+// process waits for the work it leaves on the way out: a launch meanwhile comes up at once
+// rather than waiting for that process to be gone.
+TEST(SingleInstance, AnInstanceThatHasEndedLetsALaunchComeUpAtOnce) {
+  const QString name = privateSocketName();
+  SingleInstance ended(name);
+  ASSERT_TRUE(ended.listen());
+  ended.letGo();
+  SingleInstance launch(name);
+  EXPECT_EQ(
+      launch.handOver({"/tmp/a.glimra"}, std::chrono::seconds(10), std::chrono::milliseconds(0)),
+      SingleInstance::HandOver::noInstance);
+  EXPECT_TRUE(launch.listen());
+}
+
 // Files handed over while the quit asks its question wait for the answer with their launch,
 // however long it takes: a Cancel hands them on, and a quit that goes on gives them back, the
 // launch coming up itself once the instance is gone.

@@ -34,6 +34,8 @@ class HeldReads {
   bool oneBegan(int milliseconds = 0) { return hold_->began.tryAcquire(1, milliseconds); }
   // Lets one read held, or the next to begin, go on.
   void letOneGo() { hold_->pass(); }
+  // Lets every read held, and every one to begin, go on.
+  void letAllGo() { hold_->open(); }
 
  private:
   struct Hold {
@@ -71,7 +73,8 @@ class HeldReads {
 
 // Holds the reads that run the hook `begins` of `owner` (every one, or those of the file or
 // folder `only` names): a state's layout reads (AppState::documentReadBegins), a library's
-// imports (LibraryManager::importReadBegins). The hook goes with it.
+// imports (LibraryManager::importReadBegins), its package reads
+// (LibraryManager::packageReadBegins). The hook goes with it.
 template <class Owner>
 class HeldReadsOf : public HeldReads {
  public:
