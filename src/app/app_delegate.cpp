@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/line_logger.h"
 #include "platform/termination_signals.h"
+#include "platform/user_defaults.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/document_texts.h"
@@ -233,6 +234,9 @@ bool AppDelegate::confirmLibrarySaved() {
 
 void AppDelegate::endWithoutQuestions() {
   ending_ = true;
+  // What the ending notes for the next start is put in place without waiting for the disk:
+  // on one whose syncs take seconds the desktop's deadline would come first.
+  if (appState) appState->defaults().endWithoutSyncing();
   // The imports store nothing further: the library saved lists every file written there.
   if (libraryManager) libraryManager->endImports();
   // The launch's copies of the library's images stop: they are made again at the next start.

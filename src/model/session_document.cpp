@@ -30,12 +30,13 @@ SessionDocument SessionDocument::build(const Uuid& documentID,
 
 std::optional<FileFingerprint> SessionDocument::write(const QString& path,
                                                       const std::function<bool()>& givenUp,
-                                                      const PlaceFile& place) const {
+                                                      const PlaceFile& place,
+                                                      Durability durability) const {
   // The images are encoded as they are written, never held whole as text as well as bytes:
   // the layout kept as the process is told to end has seconds on a busy machine.
   json::Kept kept;
   json::Ordered coded = toJson(&kept);
-  return writeJsonFile(path, std::move(coded), givenUp, place, kept);
+  return writeJsonFile(path, std::move(coded), givenUp, place, kept, durability);
 }
 
 SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead,

@@ -44,11 +44,12 @@ struct SessionDocument {
                                const QByteArray& previewPNGData, const Embed& embed = {});
 
   // Pretty-printed with sorted keys, written atomically; the file as written (nothing when it
-  // is gone at once). Throws FileError, also when given up (see writeJsonFile). `place`
-  // as for writeFileAtomically.
+  // is gone at once). Throws FileError, also when given up (see writeJsonFile). `place` and
+  // `durability` as for writeFileAtomically.
   std::optional<FileFingerprint> write(const QString& path,
                                        const std::function<bool()>& givenUp = {},
-                                       const PlaceFile& place = {}) const;
+                                       const PlaceFile& place = {},
+                                       Durability durability = Durability::synced) const;
   // Throws FileError or json::DecodeError naming what is wrong. Gives the file as it was read
   // in `asRead` when asked, and in `texts`, when asked, the texts each sticker's image and
   // thumbnail were read from, in the order of `stickers`.

@@ -425,10 +425,10 @@ void syncFolder(const QString& folder) {
 
 FileStamp writeFileAtomically(const QString& path,
                               const std::function<void(QIODevice& file)>& writeContent,
-                              const PlaceFile& place) {
+                              const PlaceFile& place, Durability durability) {
   makeFolderOf(path);
   StagedFile file(path);
-  file.write(writeContent);
+  file.write(writeContent, durability);
   const FileStamp written = file.place(place);
   // Only here: a file written in pieces is the large one a kill cuts off while it is written,
   // and the look through its folder would cost each of the thousands of small files a library

@@ -55,10 +55,12 @@ FileStamp writeFileAtomically(const QString& path, const QByteArray& bytes,
                               const PlaceFile& place = {});
 // The same for content produced in pieces (large documents are never held whole in memory).
 // What an earlier run's write of the same file left under a temporary name, cut off with that
-// run (killed during a save), goes once the file is written.
+// run (killed during a save), goes once the file is written. Unsynced, the file is put in place
+// without waiting for the disk (see Durability).
 FileStamp writeFileAtomically(const QString& path,
                               const std::function<void(QIODevice& file)>& writeContent,
-                              const PlaceFile& place = {});
+                              const PlaceFile& place = {},
+                              Durability durability = Durability::synced);
 
 // The same for a copy that can be made again: written over in one step, but not forced to the
 // disk (see Durability). Throws FileError.

@@ -121,7 +121,8 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
 
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp,
-                                             const PlaceFile& place, const json::Kept& kept) {
+                                             const PlaceFile& place, const json::Kept& kept,
+                                             Durability durability) {
   FileFingerprint::Digest digest;
   const FileStamp written = writeFileAtomically(
       path,
@@ -140,7 +141,7 @@ std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered 
             kept);
         if (stopped) throw FileError("The write of " + path.toStdString() + " was given up.");
       },
-      place);
+      place, durability);
   return FileFingerprint{written, digest.value()};
 }
 

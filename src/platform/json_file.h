@@ -23,7 +23,8 @@ inline constexpr qint64 kMaxJsonFileBytes = qint64{512} << 20;
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp = {},
                                              const PlaceFile& place = {},
-                                             const json::Kept& kept = {});
+                                             const json::Kept& kept = {},
+                                             Durability durability = Durability::synced);
 
 // Throws FileError (unreadable, too large) or json::DecodeError (not JSON).
 json::Value readJsonFile(const QString& path, qint64 maxBytes = kMaxJsonFileBytes);

@@ -31,12 +31,13 @@ UserDefaults::UserDefaults(QString filePath, QObject* parent)
     : UserDefaults(
           std::move(filePath),
           [](const QString& path, const QByteArray& bytes) { writeFileAtomically(path, bytes); },
-          parent) {}
+          parent, writeCopyAtomically) {}
 
-UserDefaults::UserDefaults(QString filePath, WriteStep write, QObject* parent)
+UserDefaults::UserDefaults(QString filePath, WriteStep write, QObject* parent, WriteStep unsynced)
     : QObject(parent),
       filePath_(std::move(filePath)),
       write_(std::move(write)),
+      writeUnsynced_(unsynced ? std::move(unsynced) : write_),
       values_(loadValues(filePath_)) {
   writer_.setObjectName(QStringLiteral("Settings writer"));
   writer_.setMaxThreadCount(1);
@@ -188,7 +189,7 @@ void UserDefaults::writeWaiting() const {
   // A setting that cannot be saved must not take the application down; it stays in
   // memory for this run, the failure is logged, and the next assignment tries again.
   try {
-    write_(filePath_, bytes);
+    (syncing_ ? write_ : writeUnsynced_)(filePath_, bytes);
     saved_ = true;
   } catch (const FileError& error) {
     saved_ = false;

@@ -35,9 +35,11 @@ class UserDefaults : public QObject {
   // A store kept in `filePath`; a missing or unreadable file starts empty.
   explicit UserDefaults(QString filePath, QObject* parent = nullptr);
   // The same, with the file written by `write` (which throws FileError when it cannot) rather
-  // than atomically and synced to the disk.
+  // than atomically and synced to the disk; `unsynced` writes it from endWithoutSyncing() on
+  // (`write` itself when not given).
   using WriteStep = std::function<void(const QString& path, const QByteArray& bytes)>;
-  UserDefaults(QString filePath, WriteStep write, QObject* parent = nullptr);
+  UserDefaults(QString filePath, WriteStep write, QObject* parent = nullptr,
+               WriteStep unsynced = {});
   // Waits for the writes asked.
   ~UserDefaults() override;
 
@@ -70,6 +72,11 @@ class UserDefaults : public QObject {
   // Blocks until the file holds every value set so far, or its write failed: at the ending,
   // before the process goes, and before anything that looks at the file.
   void waitForWrites() const;
+  // From now on the file is put in place without waiting for the disk: at the ending, whose
+  // notes the next start needs, the desktop kills the process within seconds, and the system
+  // keeps a file in place however the process ends, where a sync held up by a slow disk would
+  // leave the note unwritten.
+  void endWithoutSyncing() { syncing_ = false; }
   // Runs `job` on the thread that writes the file, after every write asked so far: file work
   // that must reach the disk after the settings do, and that an ending's waitForWrites waits for.
   void afterWrites(std::function<void()> job) const;
@@ -87,6 +94,8 @@ class UserDefaults : public QObject {
 
   QString filePath_;
   WriteStep write_;
+  WriteStep writeUnsynced_;
+  std::atomic<bool> syncing_ = true;
   json::Value values_ = json::Value::object();
   json::Value registered_ = json::Value::object();
   // Whether the last write ended with the file holding the values; set by the writer.

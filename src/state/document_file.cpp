@@ -30,8 +30,8 @@ std::optional<FileFingerprint> requireWritten(std::optional<FileFingerprint> wri
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp,
-                                                 const PlaceFile& place) {
-  return requireWritten(document.write(path, givenUp, place), path);
+                                                 const PlaceFile& place, Durability durability) {
+  return requireWritten(document.write(path, givenUp, place, durability), path);
 }
 
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,

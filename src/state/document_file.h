@@ -19,11 +19,12 @@ QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 
 // Writes the layout or template and checks that the file is there; throws a FileError with the
 // user's text otherwise, and when given up (see writeJsonFile). The file as written.
-// `place` as for writeFileAtomically.
+// `place` and `durability` as for writeFileAtomically.
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,
                                                  const std::function<bool()>& givenUp = {},
-                                                 const PlaceFile& place = {});
+                                                 const PlaceFile& place = {},
+                                                 Durability durability = Durability::synced);
 // The same for a layout or template already coded, its stand-ins written as the texts of
 // `kept` (see json::standIn).
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,

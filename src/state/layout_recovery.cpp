@@ -307,8 +307,10 @@ struct KeepJob {
       if (cancelled()) return false;
       try {
         // Given up, it stops between pieces: the copy no longer wanted is neither written on
-        // nor synced to the disk while the ending waits for it.
-        writeDocumentFile(document, path, cancelled);
+        // nor synced to the disk while the ending waits for it. Put in place without waiting for
+        // the disk: the system keeps a file in place however the process ends, and on a disk
+        // whose syncs take seconds a sync would hold the keep past the time the desktop leaves.
+        writeDocumentFile(document, path, cancelled, {}, Durability::unsynced);
       } catch (const std::exception& error) {
         failures.append(QString::fromUtf8(error.what()));
         return false;
