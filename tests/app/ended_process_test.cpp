@@ -97,8 +97,15 @@ class EndedApplication : public ::testing::Test {
     return UserDefaults(defaultsPath()).object("recoveredLayout");
   }
 
-  void start() {
+  // `heldKeepStep`, when given, holds the keep at that step (see held_keep.cpp) until the
+  // process is killed.
+  void start(const QString& heldKeepStep = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!heldKeepStep.isEmpty()) {
+      environment.insert("LD_PRELOAD", QStringLiteral(GLIMRA_HELD_KEEP));
+      environment.insert("GLIMRA_HELD_KEEP_FOLDER", keptFolder());
+      environment.insert("GLIMRA_HELD_KEEP_STEP", heldKeepStep);
+    }
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("XDG_STATE_HOME", home.filePath("state"));
@@ -219,7 +226,8 @@ TEST_F(EndedApplication, ALayoutTheDataFolderCannotTakeIsKeptElsewhereOrSaidLost
 }
 
 // A desktop whose patience runs out kills the application with SIGKILL after its SIGTERM,
-// cutting the keep short: here once it has noted where it writes, and once it is writing. The
+// cutting the keep short: here once it has noted where it writes, and once it has written its
+// file under a temporary name, the keep held at that step until the kill. The
 // next start finds the layout all the same (named again at the next SIGTERM in the file that
 // holds it, with the change the run before kept) and leaves nothing under a temporary name
 // among the kept layouts.
@@ -228,7 +236,7 @@ TEST_F(EndedApplication, AKillThatCutsTheKeepShortLeavesTheLayoutFound) {
   for (const bool writing : {false, true}) {
     SCOPED_TRACE(writing ? "killed while writing" : "killed once the keep is noted");
     leaveKeptLayout(photos, 1200, false);
-    start();
+    start(writing ? QStringLiteral("rename") : QStringLiteral("open"));
     ASSERT_TRUE(waitForReopen());
     // Written since it was reopened, the kept file is not taken to hold the layout any more:
     // the keep writes the layout again, as after an edit.
