@@ -24,10 +24,15 @@ void SidecarBridge::attach(AppState* state, PrintController* controller) {
   disconnect(devicesConnection_);
   if (!controller) return;
 
-  // Each value is taken when it is published and handled from the event loop, in order.
+  // Each value is taken when it is published and handled from the event loop, in order. A
+  // printer that came, or a status that changed, may be what a waiting job waits for.
   const auto deliverStatus = [this](PrintController::Status status) {
     QMetaObject::invokeMethod(
-        this, [this, status = std::move(status)] { applyPrinterStatus(status); },
+        this,
+        [this, status = std::move(status)] {
+          applyPrinterStatus(status);
+          wakeWaitingJobs();
+        },
         Qt::QueuedConnection);
   };
   const auto deliverDevices = [this](std::vector<DiscoveredDevice> devices) {
@@ -35,6 +40,7 @@ void SidecarBridge::attach(AppState* state, PrintController* controller) {
         this,
         [this, devices = std::move(devices)] {
           if (appState_) appState_->setDiscoveredPrinters(mergeDiscoveredDevices(devices));
+          wakeWaitingJobs();
         },
         Qt::QueuedConnection);
   };

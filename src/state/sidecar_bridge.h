@@ -44,9 +44,6 @@ class SidecarBridge final : public QObject {
 
   static constexpr std::chrono::milliseconds printerSettleDelay{3000};
   static constexpr std::chrono::milliseconds printerReadyRetryDelay{2000};
-  // A printer that stays unready for the same reason is asked ever less often, down to
-  // once a minute, rather than linked to every 2 s for as long as it stays so.
-  static constexpr std::chrono::milliseconds printerReadyLongestRetryDelay{60000};
 
   explicit SidecarBridge(RequestBuilder buildRequest, Clock& clock = Clock::system(),
                          QObject* parent = nullptr);
@@ -115,6 +112,8 @@ class SidecarBridge final : public QObject {
   std::optional<std::string> workerFor(const DiscoveredDevice& printer) const;
 
   QCoro::Task<void> runPrinterWorker(std::string key, DiscoveredDevice printer);
+  // Ends every wait before a readiness check, so each waiting job asks its printer now.
+  void wakeWaitingJobs();
   QCoro::Task<ReadinessCheck> waitUntilReady(PrintQueueJob job);
   QCoro::Task<void> runJob(PrintQueueJob job);
   void failJob(const Uuid& jobID, const std::string& description);
@@ -134,7 +133,8 @@ class SidecarBridge final : public QObject {
   std::map<std::string, DiscoveredDevice> printerWorkers_;
   // The client waiting for or running each job, so a cancel reaches it.
   std::map<Uuid, std::shared_ptr<RevOduClient>> activeClients_;
-  // The wait before a job's next readiness check, so a cancel ends it.
+  // The wait before a job's next readiness check, so a cancel ends it and a printer coming
+  // back cuts it short.
   std::map<Uuid, CancelToken> retryWaits_;
   int runningScans_ = 0;
 };

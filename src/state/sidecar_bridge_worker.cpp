@@ -5,8 +5,9 @@
 #include "printer/revodu_client.h"
 #include "printer/sidecar_cli_error.h"
 #include "state/app_state.h"
-#include "state/retry_backoff.h"
 #include "state/sidecar_bridge.h"
+
+using namespace std::chrono_literals;
 
 namespace glimra {
 
@@ -37,8 +38,9 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
   const QPointer<SidecarBridge> self(this);
   bool handled = false;
   bool settle = false;  // the first job starts at once; every later one lets the printer settle
-  RetryBackoff retries(printerReadyRetryDelay, printerReadyLongestRetryDelay);
-  std::optional<Uuid> toldJob;  // the job whose log has the current reason
+  // The job and the reason its log last told, so a printer that stays unready for the same
+  // reason adds one line, not one every attempt.
+  std::optional<std::pair<Uuid, std::string>> told;
   std::optional<PrintQueueJob> job = nextQueuedJob(printer);
   while (job) {
     if (settle) {
@@ -54,30 +56,40 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
 
     const ReadinessCheck check = co_await waitUntilReady(*job);
     if (!self) co_return;
+    settle = handled;
     if (check.readiness == Readiness::failed) {
-      // Each job's log has a reason once, and again only when it changes.
-      if (retries.failed(check.failure) || toldJob != job->id) {
-        if (appState_) appState_->printQueue().notePrintJobWaiting(job->id, std::runtime_error(check.failure));
-        toldJob = job->id;
+      const std::pair reason{job->id, check.failure};
+      if (told != reason) {
+        if (appState_) {
+          appState_->printQueue().notePrintJobWaiting(job->id, std::runtime_error(check.failure));
+        }
+        told = reason;
       }
+      // The printer is asked again on the same cadence however long it has been away, and at
+      // once when the controller sees a printer come or its status change. The settle time a
+      // handled job owes is part of the same wait, so a wake cuts it too.
       const CancelToken wake;
       retryWaits_.insert_or_assign(job->id, wake);
-      co_await clock_.sleep(retries.delay(), wake);
+      co_await clock_.sleep(printerReadyRetryDelay + (handled ? printerSettleDelay : 0ms), wake);
       if (!self) co_return;
       retryWaits_.erase(job->id);
+      settle = false;
     } else if (check.readiness == Readiness::ready) {
-      retries.succeeded();
-      toldJob.reset();
+      told.reset();
       co_await runJob(*job);
       if (!self) co_return;
       handled = true;
+      settle = true;
     }
-    settle = handled;
     job = nextQueuedJob(printer);
   }
 
   if (printerController_) printerController_->refreshDevices();
   printerWorkers_.erase(key);
+}
+
+void SidecarBridge::wakeWaitingJobs() {
+  for (const auto& [job, wake] : retryWaits_) wake.cancel();
 }
 
 QCoro::Task<SidecarBridge::ReadinessCheck> SidecarBridge::waitUntilReady(PrintQueueJob job) {

@@ -78,6 +78,14 @@ void AppHarness::plugInPrinter(const std::string& serial) {
   runUntil([this] { return !state().discoveredPrinters().empty(); }, std::chrono::seconds(5));
 }
 
+void AppHarness::unplugPrinter(const std::string& serial) {
+  std::erase_if(usb_->printers,
+                [&serial](const UsbPrinterInfo& info) { return info.serial == serial; });
+  usb_->ports.erase(serial);
+  if (usb_->detached) usb_->detached();
+  settle();
+}
+
 void AppHarness::importIntoLibrary(const QStringList& paths) {
   const std::size_t before = totalStickerCount(state().library());
   ASSERT_TRUE(window().librarySidebar()->importFiles(paths)) << "the sidebar refused the files";

@@ -39,6 +39,8 @@ class AppHarness {
   // A trusted printer plugged in by USB that takes every job and finishes it a few seconds
   // later.
   void plugInPrinter(const std::string& serial);
+  // The printer's cable pulled: it is neither listed nor reachable until plugged in again.
+  void unplugPrinter(const std::string& serial);
   // The links opened to a plugged-in printer, each with what it was sent.
   const FakePort& printerPort(const std::string& serial) { return usb_->ports[serial]; }
 
@@ -55,6 +57,8 @@ class AppHarness {
                 std::chrono::milliseconds limit = std::chrono::minutes(2));
   // Lets queued events and painting happen without moving time.
   void settle();
+  // The virtual time the application runs on.
+  Clock::TimePoint now() const { return clock_.now(); }
 
   // The window as it looks now, saved to `path`.
   bool screenshot(const QString& path);

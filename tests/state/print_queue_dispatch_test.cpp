@@ -92,7 +92,7 @@ TEST_F(PrintQueueDispatch, UnreachablePrinterKeepsTheJobQueuedAndSaysWhyOnce) {
   const Uuid id = enqueue(absent);
   run(7s);
   EXPECT_EQ(job(id).status, Status::queued);
-  EXPECT_EQ(usb->opened.size(), 3U) << "at 0, 2 and 6 s";
+  EXPECT_EQ(usb->opened.size(), 4U) << "at 0, 2, 4 and 6 s";
   const std::string warning =
       "Waiting for printer to become ready: " + PrintTransportError::deviceNotFound().description();
   const auto lines = messages(job(id));
@@ -103,7 +103,7 @@ TEST_F(PrintQueueDispatch, UnreachablePrinterKeepsTheJobQueuedAndSaysWhyOnce) {
   EXPECT_EQ(job(id).status, Status::done);
 }
 
-TEST_F(PrintQueueDispatch, APrinterThatStaysInItsErrorStateIsAskedLessAndLessOften) {
+TEST_F(PrintQueueDispatch, AnUnreadyPrinterIsAskedOnTheWorkersCadenceAndEachReasonToldOnce) {
   FakePort& port = usbPrinter("SN0001111");
   PrinterFrame standing = PrinterFrame::error(3019, "5403");
   std::vector<Clock::TimePoint> links;
@@ -114,14 +114,16 @@ TEST_F(PrintQueueDispatch, APrinterThatStaysInItsErrorStateIsAskedLessAndLessOft
   };
   startUp();
   placeStickers(1);
-  const Uuid id = enqueue(listed("SN0001111"));
-  const auto warnings = [this, &id] {
+  const Uuid first = enqueue(listed("SN0001111"));
+  const Uuid second = enqueue(listed("SN0001111"));
+  const auto warnings = [this](const Uuid& id) {
     std::vector<std::string> found;
     for (const auto& line : messages(job(id))) {
       if (line.starts_with("Waiting for printer to become ready: ")) found.push_back(line);
     }
     return found;
   };
+  // The gaps between the readiness links opened from `from` on.
   const auto gaps = [&links](std::size_t from) {
     std::vector<std::chrono::seconds> found;
     for (std::size_t i = from + 1; i < links.size(); ++i) {
@@ -129,32 +131,37 @@ TEST_F(PrintQueueDispatch, APrinterThatStaysInItsErrorStateIsAskedLessAndLessOft
     }
     return found;
   };
+  const auto every = [](const std::vector<std::chrono::seconds>& found, std::chrono::seconds gap) {
+    return std::all_of(found.begin(), found.end(), [gap](auto each) { return each == gap; });
+  };
 
-  for (int second = 0; second < 3600; ++second) clock.advance(1s);
-  EXPECT_EQ(job(id).status, Status::queued);
-  const auto hour = gaps(0);
-  ASSERT_GE(hour.size(), 6U);
-  EXPECT_EQ(std::vector(hour.begin(), hour.begin() + 6),
-            (std::vector<std::chrono::seconds>{2s, 4s, 8s, 16s, 32s, 60s}));
-  EXPECT_TRUE(std::all_of(hour.begin() + 5, hour.end(), [](auto gap) { return gap == 60s; }));
-  EXPECT_LE(links.size(), 65U) << "not one link every 2 s";
-  ASSERT_EQ(warnings().size(), 1U) << "the reason stays the same";
-  EXPECT_TRUE(warnings()[0].ends_with(
+  // Standing for ten minutes, the printer is still asked every 2 s, and told about once.
+  for (int passed = 0; passed < 600; ++passed) clock.advance(1s);
+  EXPECT_EQ(job(first).status, Status::queued);
+  EXPECT_EQ(links.size(), 301U);
+  EXPECT_TRUE(every(gaps(0), 2s));
+  ASSERT_EQ(warnings(first).size(), 1U) << "the reason stays the same";
+  EXPECT_TRUE(warnings(first)[0].ends_with(
       "Paper jam in the feed path - power off the printer and clear the jam before retrying."));
 
-  // Another reason is told, and waited for from the start again.
   standing = PrinterFrame::error(3019, "5001:5506");
-  const std::size_t before = links.size();
-  run(70s);
-  ASSERT_EQ(warnings().size(), 2U);
-  const auto after = gaps(before);
-  ASSERT_GE(after.size(), 2U);
-  EXPECT_EQ(std::vector(after.begin(), after.begin() + 2),
-            (std::vector<std::chrono::seconds>{2s, 4s}));
+  run(10s);
+  EXPECT_EQ(warnings(first).size(), 2U) << "another reason is told";
+
+  // Once the worker has handled a job, each attempt also lets the printer settle: 5 s.
+  standing = PrinterFrame::idle();
+  ASSERT_TRUE(runUntil([&] { return job(first).status == Status::done; }));
+  standing = PrinterFrame::error(3019, "5403");
+  const std::size_t handled = links.size();
+  run(60s);
+  EXPECT_EQ(job(second).status, Status::queued);
+  EXPECT_EQ(warnings(second).size(), 1U);
+  ASSERT_GE(links.size() - handled, 12U);
+  EXPECT_TRUE(every(gaps(handled), 5s));
 
   standing = PrinterFrame::idle();
   runUntilAllFinished();
-  EXPECT_EQ(job(id).status, Status::done);
+  EXPECT_EQ(job(second).status, Status::done);
 }
 
 TEST_F(PrintQueueDispatch, CancelDuringTheWaitBeforeTheNextReadinessCheckEndsIt) {
@@ -163,12 +170,86 @@ TEST_F(PrintQueueDispatch, CancelDuringTheWaitBeforeTheNextReadinessCheckEndsIt)
   startUp();
   placeStickers(1);
   const Uuid id = enqueue(listed("SN0001111"));
-  run(90s);  // the waits have grown to a minute
+  run(90s);
+  // Just after an attempt failed: only the cancel ends the wait within the second.
+  const std::size_t attempts = port.opened.size();
+  while (port.opened.size() == attempts) clock.advance(100ms);
   queue.cancelVisiblePrintJob();
   run(1s);
   EXPECT_EQ(job(id).status, Status::canceled);
   EXPECT_EQ(bridge.workerCount(), 0U);
 }
+
+// A printer chosen for a job goes away for a while and comes back; the job waiting for it
+// starts within a few seconds of its return, however long it was away.
+struct PrinterReturn {
+  enum class Way { pluggedIn, reachableUnannounced, errorCleared };
+  const char* name;
+  Way way;
+  std::chrono::seconds away;
+  // From the return to the job's start; the readiness check itself takes two idle polls, 2 s.
+  std::chrono::milliseconds startsWithin;
+};
+
+class PrinterComesBack : public QueueFixture,
+                         public ::testing::WithParamInterface<PrinterReturn> {};
+
+TEST_P(PrinterComesBack, TheWaitingJobStartsWithinAFewSecondsOfItsReturn) {
+  using Way = PrinterReturn::Way;
+  const PrinterReturn& c = GetParam();
+  const std::string serial = "SN0001111";
+  PrinterFrame standing = PrinterFrame::idle();
+  const auto plugIn = [this, &serial, &standing] {
+    attachUsb(serial).setup = [&standing](FakePrinter& link) {
+      finishesJobs(link);
+      link.standing = standing;
+    };
+  };
+  plugIn();
+  startUp();
+  placeStickers(1);
+  const DiscoveredDevice printer = listed(serial);
+  if (c.way == Way::errorCleared) {
+    standing = PrinterFrame::error(3019, "5403");
+  } else {
+    // Switched off after it was chosen.
+    usb->printers.clear();
+    usb->ports.clear();
+    usb->detached();
+  }
+  const Uuid id = enqueue(printer);
+  run(c.away);
+  ASSERT_EQ(job(id).status, Status::queued);
+
+  // Back just after an attempt failed, the moment furthest from the next one.
+  const std::size_t attempts = usb->opened.size();
+  ASSERT_TRUE(runUntil([&] { return usb->opened.size() > attempts; }));
+  const Clock::TimePoint back = clock.now();
+  if (c.way == Way::errorCleared) {
+    standing = PrinterFrame::idle();
+  } else {
+    plugIn();
+    if (c.way == Way::pluggedIn) usb->attached();
+  }
+  ASSERT_TRUE(runUntil([&] { return job(id).status != Status::queued; }));
+  const auto started = when(id, Status::running);
+  ASSERT_TRUE(started);
+  EXPECT_LE(*started - back, c.startsWithin + 100ms);
+  runUntilAllFinished();
+  EXPECT_EQ(job(id).status, Status::done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintQueueDispatch, PrinterComesBack,
+    ::testing::Values(
+        // The controller lists a printer plugged in once it has settled, and that wakes the wait.
+        PrinterReturn{"PluggedInAgain", PrinterReturn::Way::pluggedIn, 65s,
+                      PrintController::kAttachSettleTime + 2s},
+        // Nothing announces it: the next attempt, 2 s on, finds it.
+        PrinterReturn{"ReachableUnannounced", PrinterReturn::Way::reachableUnannounced, 65s,
+                      2s + 2s},
+        PrinterReturn{"ErrorCleared", PrinterReturn::Way::errorCleared, 70s, 2s + 2s}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintQueueDispatch, CancelWhileWaitingForThePrinterEndsTheWait) {
   FakePort& port = usbPrinter("SN0001111");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,12 +104,19 @@ class QueueFixture : public ::testing::Test, protected ControllerFixture {
     return true;
   }
 
-  void runUntilAllFinished(std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+  // Moves virtual time on in small steps until `done` holds or `limit` has passed; whether it
+  // holds.
+  bool runUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::minutes(2)) {
     constexpr std::chrono::milliseconds step{100};
-    for (std::chrono::milliseconds passed{0}; passed < limit && !allFinished(); passed += step) {
+    for (std::chrono::milliseconds passed{0}; passed < limit && !done(); passed += step) {
       clock.advance(step);
     }
-    ASSERT_TRUE(allFinished());
+    return done();
+  }
+
+  void runUntilAllFinished(std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+    ASSERT_TRUE(runUntil([this] { return allFinished(); }, limit));
   }
 
   std::optional<Clock::TimePoint> when(const Uuid& id, PrintQueueStatus status) const {
