@@ -49,6 +49,8 @@ QCoro::Task<void> mergeIntoSingleOutline(QPointer<AppState> state, StickerCutLay
   if (!state || !merged || !state->mayChangeSticker(work, stickerID)) co_return;
   const auto at = cutLayerOfFirstSticker(*state, stickerID, kept.id);
   if (!at) co_return;
+  // Shapes edited meanwhile (one deleted, say) are not the ones this outline joins.
+  if (!(layerAt(state->library(), *at).path == kept.path)) co_return;
   const DocumentWork::Hold::Landing landing(work);
   changeLayer(*state, *at, [](StickerCutLayer& layer) { layer.mergeSingleOutline = true; });
   changeLayer(*state, *at, [&](StickerCutLayer& layer) { layer.mergedOutlinePath = merged; });

@@ -207,11 +207,30 @@ void AppState::deleteSelectedCutPathNodes(const Uuid& stickerID, const std::set<
     }
   }
   if (deleted == 0) return;
-  changeLayer(*this, *at, [&](StickerCutLayer& target) { target.path = std::move(after); });
+  const QString name =
+      deleted == 1 ? QStringLiteral("Delete Point") : QStringLiteral("Delete Points");
+  // A single outline joins several shapes: with one left, the outline traced round them all
+  // would cut round shapes that are gone, so it goes with its switch, in the same step.
+  const bool dropsOutline = layer.mergeSingleOutline && after.subpaths.size() < 2;
+  const StickerCutLayer kept = layer;
+  const std::optional<Uuid> keptSelectedLayerID = selectedCutLayerID();
+  changeLayer(*this, *at, [&](StickerCutLayer& target) {
+    target.path = std::move(after);
+    if (!dropsOutline) return;
+    target.mergeSingleOutline = false;
+    target.mergedOutlinePath.reset();
+  });
   markDirtyIfPlaced(stickerID);
   editSession_.setSelectedCutPathNodeIndices({});
-  registerPathUndo(*this, undoManager, stickerID, layerID, std::move(before),
-                   deleted == 1 ? QStringLiteral("Delete Point") : QStringLiteral("Delete Points"));
+  if (dropsOutline) {
+    // The whole layer comes back, its outline with its shapes.
+    registerGuardedUndo(*this, undoManager, name,
+                        [stickerID, kept, keptSelectedLayerID, undoManager](AppState& self) {
+                          self.restoreCutLayer(stickerID, kept, keptSelectedLayerID, undoManager);
+                        });
+    return;
+  }
+  registerPathUndo(*this, undoManager, stickerID, layerID, std::move(before), name);
   refreshSingleOutline(stickerID);
 }
 

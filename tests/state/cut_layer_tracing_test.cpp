@@ -75,6 +75,46 @@ TEST_F(TracingFixture, RefreshUsesTheEditedPlacementsAspectAndSkipsSingleShapes)
   EXPECT_EQ(tracer.calls.size(), 1u) << "one shape is its own outline";
 }
 
+TEST_F(TracingFixture, DeletingShapesDownToOneTakesTheOutlineInTheSameStep) {
+  CutPath threeSquares = twoSquares();
+  threeSquares.subpaths.push_back(squareAt(0.1, 0.6, 0.2).subpaths.front());
+  const std::set<NodeID> secondShape{{1, 0}, {1, 1}, {1, 2}, {1, 3}};
+  struct Case {
+    const char* what;
+    CutPath path;
+    bool outlineStays;
+  };
+  for (const Case& c : {Case{"two shapes, one left", twoSquares(), false},
+                        Case{"three shapes, two left", threeSquares, true}}) {
+    SCOPED_TRACE(c.what);
+    undo.removeAllActions();
+    const std::size_t traces = tracer.calls.size();
+    StickerCutLayer before = merged;
+    before.path = c.path;
+    before.mergedOutlinePath = squareAt(0.05, 0.05, 0.9);
+    setUpSticker({before});
+    state->setSelectedCutLayerID(before.id);
+
+    state->deleteSelectedCutPathNodes(stickerID, secondShape, &undo);
+    ASSERT_EQ(layer(0).path.subpaths.size(), c.path.subpaths.size() - 1);
+    EXPECT_EQ(layer(0).mergeSingleOutline, c.outlineStays);
+    EXPECT_EQ(outline().has_value(), c.outlineStays);
+    EXPECT_EQ(tracer.calls.size() - traces, c.outlineStays ? 1u : 0u)
+        << "joined shapes are traced anew";
+    EXPECT_TRUE(state->documentModified());
+    EXPECT_EQ(undo.undoActionName(), "Delete Points");
+    if (c.outlineStays) continue;
+    // The knife runs round the shape that is left.
+    EXPECT_EQ(layer(0).effectivePath(), squareAt(0.1, 0.1, 0.3));
+    const StickerCutLayer after = layer(0);
+
+    undo.undo();
+    EXPECT_EQ(layer(0), before) << "both shapes and their outline come back";
+    undo.redo();
+    EXPECT_EQ(layer(0), after);
+  }
+}
+
 TEST_F(TracingFixture, BakeWritesTheLayerFoundByIDAfterTheTrace) {
   StickerCutLayer before = makeLayer("Before", CutPath::unitRectangle());
   auto outcome = std::make_shared<bool>(false);

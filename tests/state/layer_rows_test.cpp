@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include "state_edit_fixture.h"
+#include "support/event_wait.h"
 
 namespace glimra {
 namespace {
@@ -98,6 +100,19 @@ TEST_F(Fixture, AMergeWhoseLayerWentAwayIsDropped) {
   state.reset();
   QSignalSpy quiet(&undo, &UndoManager::changed);
   EXPECT_FALSE(quiet.wait(2000));
+}
+
+TEST_F(Fixture, AMergeOfShapesDeletedWhileItTracedIsDropped) {
+  state->setSelectedCutLayerID(layerID);
+  state->setSingleOutline(true, stickerID, layerID, &undo);
+  // One of the two shapes goes before the trace is back.
+  state->deleteSelectedCutPathNodes(stickerID, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, &undo);
+  const StickerCutLayer oneShape = layer();
+  ASSERT_EQ(oneShape.path.subpaths.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return state->documentWorkUnderWay() == 0; },
+                              testing::kEventWaitCapMs));
+  EXPECT_EQ(layer(), oneShape) << "an outline round both shapes is not the cut of one";
+  EXPECT_EQ(undo.undoActionName(), "Delete Points");
 }
 
 TEST_F(Fixture, PlacingWithDefaultSingleOutlineMergesTheFirstLayer) {
