@@ -14,7 +14,7 @@ class AppState;
 // field by field, as the canvas and autosave follow every step. No undo step.
 void editSheetSettings(AppState& state, const std::function<void(SheetSettings&)>& change);
 
-// Leaves the wheel to the scrolling pane: a slider or picker under the pointer would otherwise
+// Leaves the wheel to the scrolling pane: a picker under the pointer would otherwise
 // change a setting while the user scrolls past it.
 void passWheelToPane(QWidget& control);
 

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 
 #include "ui/inspector/reset_button.h"
-#include "ui/inspector/sheet_settings_edit.h"
 #include "ui/kit/inspector_slider.h"
 #include "ui/kit/native_slider.h"
 
@@ -18,7 +17,6 @@ SheetSliderRow::SheetSliderRow(const Setup& setup, QWidget* parent)
   slider_ = findChild<InspectorSlider*>();
   rowLayout()->addWidget(reset_);
   if (!setup.tooltip.isEmpty()) setToolTip(setup.tooltip);
-  passWheelToPane(*slider_->slider());
 }
 
 void SheetSliderRow::showValue(double value) {

@@ -29,7 +29,7 @@ NativeSlider::NativeSlider(ValueRange range, const Color& tint, QWidget* parent)
   setRange(0, steps);
   setFixedHeight(24);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  // The wheel never gives it the focus: scrolling past it must not start editing it.
+  // The wheel never gives it the focus.
   setFocusPolicy(Qt::StrongFocus);
   connect(this, &QSlider::valueChanged, this, [this](int position) {
     if (settingFromModel_) return;
@@ -108,22 +108,9 @@ void NativeSlider::keyPressEvent(QKeyEvent* event) {
 }
 
 void NativeSlider::wheelEvent(QWheelEvent* event) {
-  // A slider that only passes under the pointer while the pane scrolls keeps its value.
-  if (!hasFocus()) {
-    event->ignore();
-    return;
-  }
-  const QPoint angle = event->angleDelta();
-  wheelRemainder_ += std::abs(angle.y()) >= std::abs(angle.x()) ? angle.y() : angle.x();
-  const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
-  wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-  event->accept();
-  if (notches == 0) return;
-  const int key = notches > 0 ? Qt::Key_Up : Qt::Key_Down;
-  double value = value_;
-  for (int i = 0; i < std::abs(notches); ++i)
-    value = *keyedSliderValue(key, value, range_, keyStep_);
-  stepTo(value);
+  // The wheel scrolls the pane. A slider that passes under the pointer while it scrolls keeps
+  // its value, also the one that kept the focus after the user typed a value into its row.
+  event->ignore();
 }
 
 void NativeSlider::mousePressEvent(QMouseEvent* event) {
@@ -139,7 +126,6 @@ void NativeSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void NativeSlider::focusOutEvent(QFocusEvent* event) {
-  wheelRemainder_ = 0;
   if (edit_ == Edit::keys) endEdit();
   QSlider::focusOutEvent(event);
 }

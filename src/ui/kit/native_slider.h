@@ -10,10 +10,10 @@ namespace glimra {
 // The platform's horizontal slider over a real range, continuous to 10 000 steps.
 // `valueEdited` reports the user's moves, `editingChanged` the start and end of each edit:
 // a press (on the knob or the track) until its release, or a run of keys (arrows, Page Up
-// and Down, Home, End) and wheel turns while it holds the focus, which ends when the focus
-// leaves, another key or a shortcut comes, or a mouse button is pressed anywhere. A caller
-// makes one undo step of each. setValue from the model reports nothing. The wheel moves it
-// only while it has the keyboard focus; otherwise the wheel scrolls the pane it sits in.
+// and Down, Home, End) while it holds the focus, which ends when the focus leaves, another key
+// or a shortcut comes, or a mouse button is pressed anywhere. A caller makes one undo step of
+// each. setValue from the model reports nothing. The wheel never moves it, focused or not: it
+// goes on to the pane the slider sits in, which scrolls.
 class NativeSlider : public QSlider {
   Q_OBJECT
 
@@ -22,7 +22,7 @@ class NativeSlider : public QSlider {
 
   double doubleValue() const { return value_; }
   void setDoubleValue(double value);
-  // The move of one arrow key or wheel notch; Page Up and Down move ten.
+  // The move of one arrow key; Page Up and Down move ten.
   void setKeyStep(SliderKeyStep step) { keyStep_ = step; }
   bool isEditing() const { return edit_ != Edit::none; }
 
@@ -46,7 +46,7 @@ class NativeSlider : public QSlider {
 
   void beginEdit(Edit edit);
   void endEdit();
-  // A value from the keys or the wheel, reported as the user's.
+  // A value from the keys, reported as the user's.
   void stepTo(double value);
 
   static constexpr int steps = 10000;
@@ -55,7 +55,6 @@ class NativeSlider : public QSlider {
   Color tint_;
   double value_ = 0;
   SliderKeyStep keyStep_;
-  int wheelRemainder_ = 0;
   Edit edit_ = Edit::none;
   bool settingFromModel_ = false;
 };

@@ -18,19 +18,6 @@ QMargins frameOf(const QWidget& window) {
           outer.bottom() - inner.bottom()};
 }
 
-// The frame the window manager gives the window: its own once shown, else that of another
-// window already shown, else a title bar of the style's height.
-QMargins expectedFrame(const QWidget& window) {
-  if (window.isVisible()) return frameOf(window);
-  for (const QWidget* other : QApplication::topLevelWidgets()) {
-    if (other != &window && other->isVisible() && other->isWindow()) {
-      const QMargins frame = frameOf(*other);
-      if (!frame.isNull()) return frame;
-    }
-  }
-  return {0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0, 0};
-}
-
 // Fits a window once more when the window manager has framed it: until it is shown, its frame
 // is only a guess, and a frame thicker than the guess would push its bottom off the screen.
 class FitWhenFramed : public QObject {
@@ -78,6 +65,17 @@ int shiftedInside(int start, int length, int low, int high) {
 }
 
 }  // namespace
+
+QMargins expectedFrame(const QWidget& window) {
+  if (window.isVisible()) return frameOf(window);
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other != &window && other->isVisible() && other->isWindow()) {
+      const QMargins frame = frameOf(*other);
+      if (!frame.isNull()) return frame;
+    }
+  }
+  return {0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 0, 0};
+}
 
 ScreenFit fittedInside(const QRect& wanted, const QSize& minimum, const QMargins& frame,
                        const QRect& available) {

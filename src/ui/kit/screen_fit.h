@@ -15,6 +15,10 @@ struct ScreenFit {
   QSize minimum;
 };
 
+// What the window manager adds around a top-level window: its own frame once shown, else that
+// of another window the application shows, else a title bar of the style's height.
+QMargins expectedFrame(const QWidget& window);
+
 // Where a top-level window goes so that it lies inside the screen's available area, frame
 // included: `wanted` is its content's place and size, `frame` what the window manager adds
 // around it, `minimum` the smallest size its layout is made for. The size shrinks to the room

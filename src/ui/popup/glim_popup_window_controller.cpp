@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QScreen>
@@ -11,7 +12,9 @@
 #include <chrono>
 
 #include "platform/utf8_text.h"
+#include "ui/kit/screen_fit.h"
 #include "ui/popup/glim_popup_view.h"
+#include "ui/popup/popup_placement.h"
 
 namespace glimra {
 namespace {
@@ -108,6 +111,7 @@ void GlimPopupWindowController::show() {
   // The panel takes the view's size and follows it as the body is measured.
   layout->setSizeConstraint(QLayout::SetFixedSize);
   window_ = panel;
+  panel->installEventFilter(this);
 
   connect(view_, &GlimPopupView::dismissRequested, panel, &QDialog::close);
   connect(view_, &GlimPopupView::contentSized, this, &GlimPopupWindowController::reveal);
@@ -128,14 +132,7 @@ void GlimPopupWindowController::reveal() {
   if (revealed_ || !window_) return;
   revealed_ = true;
   window_->adjustSize();
-  const QSize size = window_->size();
-  QPoint topLeft;
-  if (parentFrame_) {
-    topLeft = parentFrame_->center() - QPoint(size.width() / 2, size.height() / 2);
-  } else if (const QScreen* screen = window_->screen()) {
-    topLeft = screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
-  }
-  window_->move(topLeft);
+  place();
   window_->setWindowOpacity(1);
   window_->raise();
   // An alert the user must answer first stays in front: under it the popup would be seen but
@@ -146,6 +143,25 @@ void GlimPopupWindowController::reveal() {
     return;
   }
   window_->activateWindow();
+}
+
+void GlimPopupWindowController::place() {
+  const QScreen* screen =
+      parentFrame_ ? QGuiApplication::screenAt(parentFrame_->center()) : nullptr;
+  if (screen == nullptr) screen = window_->screen();
+  if (screen == nullptr) return;
+  const QMargins frame = expectedFrame(*window_);
+  const QPoint content =
+      popupContentTopLeft(window_->size(), frame, parentFrame_, screen->availableGeometry());
+  // A window's position is that of its frame.
+  window_->move(content - QPoint(frame.left(), frame.top()));
+}
+
+bool GlimPopupWindowController::eventFilter(QObject* watched, QEvent* event) {
+  // The body can still grow once the popup shows (its page laid out late, or measured again):
+  // left where it was, the popup would grow down past the bottom of the screen.
+  if (watched == window_ && event->type() == QEvent::Resize && revealed_) place();
+  return QObject::eventFilter(watched, event);
 }
 
 void GlimPopupWindowController::finalize() {

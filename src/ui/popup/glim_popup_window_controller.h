@@ -18,7 +18,9 @@ class GlimPopupView;
 
 // Owns one branded popup panel. The panel opens invisibly and shows once its body has been
 // measured (or after 1.2 s at the latest), at its final size, centred over the window that
-// was in front. However it closes, the caller's `onDismiss` runs exactly once.
+// was in front and inside the screen; a body measured again later (a page that lays out late)
+// changes its size, and it is placed once more. However it closes, the caller's `onDismiss`
+// runs exactly once.
 class GlimPopupWindowController : public QObject {
   Q_OBJECT
 
@@ -45,10 +47,14 @@ class GlimPopupWindowController : public QObject {
 
   void reveal();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   GlimPopupWindowController(PopupConfig config, std::function<void()> onDismiss, Clock& clock,
                             UrlOpener openUrl);
   void show();
+  void place();
   void finalize();
 
   PopupConfig config_;

@@ -78,14 +78,20 @@ BackgroundLibraryCard::BackgroundLibraryCard(BackgroundLibraryItem item, bool is
   actions->addStretch(1);
   stack->addLayout(actions);
   connect(default_, &QPushButton::clicked, this, [this] {
-    if (onSelect) onSelect();
+    // A file gone since the card last looked is not made the default: the sheet would go blank.
+    updateFileState();
+    if (fileExists_ && onSelect) onSelect();
   });
   updateFileState();
   loadPreview();
 }
 
 void BackgroundLibraryCard::updateFileState() {
-  fileExists_ = QFileInfo::exists(QString::fromStdString(item_.path));
+  const bool exists = QFileInfo::exists(QString::fromStdString(item_.path));
+  // The thumbnail turns to the warning while the file is gone, and back once it returns.
+  const bool cameOrWent = preview_.has_value() && exists != fileExists_;
+  fileExists_ = exists;
+  if (cameOrWent) loadPreview();
   default_->setEnabled(!isSelected_ && fileExists_);
   fileName_->setColor(fileExists_ ? Color::primary(0.55) : Color::fixed(kSystemRed));
   update();

@@ -206,10 +206,12 @@ void BackgroundsSettingsTab::resizeEvent(QResizeEvent* event) {
   layOutGrid();
 }
 
-void BackgroundsSettingsTab::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  // Files may have come or gone while the user was in another window.
-  if (event->type() == QEvent::ActivationChange) refresh_->mark();
+bool BackgroundsSettingsTab::event(QEvent* event) {
+  // Files may have come or gone while the user was in another window. Qt tells only the window
+  // itself of its activation change; the activation reaches the tab as the window passes it to
+  // its shown children.
+  if (event->type() == QEvent::WindowActivate) refresh_->mark();
+  return QWidget::event(event);
 }
 
 void BackgroundsSettingsTab::setDropTargeted(bool targeted) {

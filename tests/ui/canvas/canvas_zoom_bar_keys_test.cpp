@@ -165,7 +165,7 @@ TEST_F(ZoomBarKeys, TheSliderKeysChangeTheZoom) {
 }
 
 // An arrow on the slider zooms in or out one step of the zoom buttons, to even percentages
-// and up to the limits; the wheel over the slider with the keys does the same.
+// and up to the limits. The wheel over the slider, even with the keys, leaves it to the canvas.
 TEST_F(ZoomBarKeys, TheSliderArrowsStepAsTheZoomButtonsDo) {
   NativeSlider* slider = bar().slider()->nativeSlider();
   ASSERT_NO_FATAL_FAILURE(tabTo(slider));
@@ -195,7 +195,8 @@ TEST_F(ZoomBarKeys, TheSliderArrowsStepAsTheZoomButtonsDo) {
                     QPoint(), QPoint(0, QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(slider, &notch);
-  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), zoomedIn(1.0));
+  EXPECT_FALSE(notch.isAccepted()) << "the wheel goes on to the canvas";
+  EXPECT_DOUBLE_EQ(state.canvasView().zoom(), 1.0);
 }
 
 // A click on a button or the slider does its work and leaves the keys with the canvas, from

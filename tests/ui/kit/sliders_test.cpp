@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
@@ -272,28 +275,68 @@ struct SliderInAWindow : ::testing::Test {
   }
 };
 
-// Scrolling the inspector past a slider leaves its value alone; a slider the user gave the
-// keyboard focus takes the wheel.
-TEST_F(SliderInAWindow, TheWheelMovesOnlyAFocusedSlider) {
-  QSignalSpy edited(slider, &InspectorSlider::valueEdited);
-  const auto turnWheel = [this] {
-    QWheelEvent wheel(QPointF(5, 5), native->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+// Turns the wheel one notch down over `widget` and hands the turn on as the application does
+// for a real wheel: to each parent in turn, until one takes it.
+void turnWheelDownOver(QWidget* widget) {
+  const QPointF at(5, 5);
+  const QPointF global = widget->mapToGlobal(at);
+  for (QWidget* receiver = widget; receiver != nullptr; receiver = receiver->parentWidget()) {
+    QWheelEvent wheel(receiver->mapFromGlobal(global), global, QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(native, &wheel);
-    return wheel.isAccepted();
-  };
+    QApplication::sendEvent(receiver, &wheel);
+    if (wheel.isAccepted() || receiver->isWindow()) return;
+  }
+}
 
-  other->setFocus();
-  EXPECT_FALSE(turnWheel()) << "the wheel goes on to the pane";
-  EXPECT_TRUE(other->hasFocus()) << "the wheel gives the slider no focus";
-  EXPECT_EQ(slider->value(), 0);
-  EXPECT_EQ(edited.count(), 0);
+// The wheel over a slider scrolls the pane and leaves the slider's value, whether the pointer
+// only passes over it, the user gave it the focus, or it kept the focus after a typed value.
+TEST(SliderInAPane, TheWheelScrollsThePaneAndNeverMovesTheSlider) {
+  enum class Focus { elsewhere, onTheSlider, afterATypedValue };
+  for (const Focus focus : {Focus::elsewhere, Focus::onTheSlider, Focus::afterATypedValue}) {
+    SCOPED_TRACE(static_cast<int>(focus));
+    QScrollArea pane;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* other = new QLineEdit;
+    auto* slider = new InspectorSlider(2, ValueRange{-0.5, 10}, "mm", "%.1f", Color::cmyMagenta());
+    column->addWidget(other);
+    column->addWidget(slider);
+    column->addSpacing(600);
+    pane.setWidget(content);
+    pane.setWidgetResizable(true);
+    pane.resize(240, 120);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    switch (focus) {
+      case Focus::elsewhere:
+        other->setFocus();
+        break;
+      case Focus::onTheSlider:
+        slider->slider()->setFocus(Qt::TabFocusReason);
+        break;
+      case Focus::afterATypedValue:
+        slider->beginEdit();
+        slider->field()->setText("3");
+        QTest::keyClick(slider->field(), Qt::Key_Return);
+        ASSERT_EQ(slider->value(), 3);
+        ASSERT_TRUE(slider->slider()->hasFocus());
+        break;
+    }
+    const double before = slider->value();
+    QSignalSpy edited(slider, &InspectorSlider::valueEdited);
+    QSignalSpy editing(slider, &InspectorSlider::editingChanged);
 
-  native->setFocus();
-  ASSERT_TRUE(native->hasFocus());
-  EXPECT_TRUE(turnWheel());
-  EXPECT_GT(slider->value(), 0);
-  EXPECT_EQ(edited.count(), 1);
+    for (int notch = 0; notch < 3; ++notch) turnWheelDownOver(slider->slider());
+
+    EXPECT_EQ(slider->value(), before);
+    EXPECT_EQ(slider->slider()->doubleValue(), before);
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_EQ(editing.count(), 0);
+    EXPECT_GT(pane.verticalScrollBar()->value(), 0) << "the pane scrolls";
+    EXPECT_FALSE(slider->slider()->hasFocus() && focus == Focus::elsewhere)
+        << "the wheel gives the slider no focus";
+  }
 }
 
 // A slider reached by Tab is ringed in the look's highlight, as every other control is, and

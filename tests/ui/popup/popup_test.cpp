@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -18,6 +20,7 @@
 #include "ui/popup/branded_web_view.h"
 #include "ui/popup/glim_popup_view.h"
 #include "ui/popup/glim_popup_window_controller.h"
+#include "ui/popup/popup_placement.h"
 
 namespace glimra {
 namespace {
@@ -268,6 +271,87 @@ TEST(Popup, FallsBackToRevealingAfterAWhile) {
   clock.advance(1200ms);
   EXPECT_TRUE(controller->isRevealed());
   controller->window()->close();
+}
+
+// The framed popup sits centred over the window it opened over, moved the least it must to be
+// inside the screen's available area; one larger than the area keeps its title bar inside.
+TEST(Popup, IsPlacedCentredOverItsWindowInsideTheScreen) {
+  const QRect available(0, 30, 1000, 970);
+  const QMargins frame(2, 28, 2, 2);
+  const struct {
+    const char* name;
+    QSize size;
+    std::optional<QRect> over;
+    QPoint expected;
+  } cases[] = {
+      {"centred", {600, 400}, QRect(100, 100, 800, 600), {200, 213}},
+      {"no window: centred in the area", {600, 400}, std::nullopt, {200, 328}},
+      {"a tall popup over a low window: bottom on the screen's",
+       {680, 695},
+       QRect(100, 500, 800, 500),
+       {160, 303}},
+      {"a window off the left edge", {600, 400}, QRect(-700, 100, 800, 600), {2, 213}},
+      {"taller than the area: the title bar stays in",
+       {600, 1200},
+       QRect(100, 100, 800, 600),
+       {200, 58}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint topLeft = popupContentTopLeft(c.size, frame, c.over, available);
+    EXPECT_EQ(topLeft, c.expected);
+  }
+}
+
+// A body measured only after the popup showed (a page that lays out late, as the fallback
+// reveal at 1.2 s then meets) grows the popup, which is placed again at its new size: centred
+// over its window and inside the screen, not grown down past the screen's bottom.
+TEST(Popup, IsPlacedAgainWhenItsBodyIsMeasuredLate) {
+  const struct {
+    const char* name;
+    bool roomBelow;
+  } cases[] = {{"a window in the middle", true}, {"a window low on the screen", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::VirtualClock clock;
+    QWidget window;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size(400, 150);
+    window.setGeometry(c.roomBelow ? QRect(screen.center() - QPoint(200, 75), size)
+                                   : QRect(screen.bottomLeft() + QPoint(200, -160), size));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    PopupConfig config = announcement();
+    config.maxBodyHeight = 360;
+    // A body as long as the page can show: a measurement of the page itself, whenever it comes,
+    // agrees with the stand-in below.
+    config.body = PopupBody::plain(QString("Notice\n").repeated(200));
+    auto* controller = GlimPopupWindowController::open(
+        config, [] {}, clock, [](const QUrl&) {});
+    ASSERT_NE(controller->view()->body(), nullptr);
+    controller->reveal();
+    QDialog* popup = controller->window();
+    const int first = popup->height();
+    ASSERT_EQ(controller->view()->bodyHeight(), 140) << "shown before the page measured";
+
+    // The stand-in for the page's late measurement.
+    emit controller->view()->body()->heightMeasured(360);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->height() > first; }, testing::kEventWaitCapMs));
+    QCoreApplication::processEvents();
+
+    const QRect placed = popup->frameGeometry();
+    const QRect available = popup->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(placed))
+        << placed.top() << ".." << placed.bottom() << " in " << available.bottom();
+    EXPECT_NEAR(placed.center().x(), window.frameGeometry().center().x(), 1);
+    if (c.roomBelow) {
+      EXPECT_NEAR(placed.center().y(), window.frameGeometry().center().y(), 1);
+    } else {
+      EXPECT_EQ(placed.bottom(), available.bottom()) << "moved up no more than it must";
+    }
+    popup->close();
+  }
 }
 
 TEST(Popup, TwoPopupsLiveAndCloseIndependently) {

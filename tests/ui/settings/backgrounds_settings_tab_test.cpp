@@ -95,6 +95,50 @@ TEST_F(BackgroundsTabTest, ShowingTheTabListsAnUnlistedDefaultAndMarksItsCard) {
   EXPECT_EQ(names().size(), 2u);
 }
 
+// A file moved away while the user was in another window shows as missing once the settings
+// window is active again, and "Set Default" refuses it, also on a card that has not looked yet.
+TEST_F(BackgroundsTabTest, ComingBackToTheWindowMarksAMissingFileAndSetDefaultRefusesIt) {
+  const std::string meadow = image(QStringLiteral("Meadow.png"), Qt::darkGreen);
+  const std::string sky = image(QStringLiteral("Sky.png"));
+  addBackgrounds(defaults, {meadow, sky});
+  ASSERT_EQ(defaultBackgroundPath(defaults), meadow);
+
+  QWidget window;
+  auto* tab = new BackgroundsSettingsTab(state, &window);
+  window.resize(940, 640);
+  tab->resize(940, 640);
+  window.show();
+  settle();
+  const auto cards = tab->cards();
+  ASSERT_EQ(cards.size(), 2u);
+  BackgroundLibraryCard* skyCard = cards[1];
+  ASSERT_EQ(skyCard->item().path, sky);
+  ASSERT_TRUE(skyCard->defaultButton()->isEnabled());
+
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(sky), dir.filePath("Moved.png")));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  settle();
+  EXPECT_FALSE(skyCard->fileExists());
+  EXPECT_FALSE(skyCard->defaultButton()->isEnabled());
+  skyCard->defaultButton()->click();
+  settle();
+  EXPECT_EQ(defaultBackgroundPath(defaults), meadow);
+
+  // Back in place and active again, it can be chosen; gone once more with no look in between,
+  // a click that still finds the button enabled changes nothing either.
+  ASSERT_TRUE(QFile::rename(dir.filePath("Moved.png"), QString::fromStdString(sky)));
+  QApplication::sendEvent(&window, &activate);
+  settle();
+  EXPECT_TRUE(skyCard->fileExists());
+  ASSERT_TRUE(skyCard->defaultButton()->isEnabled());
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(sky), dir.filePath("Moved.png")));
+  skyCard->defaultButton()->click();
+  settle();
+  EXPECT_EQ(defaultBackgroundPath(defaults), meadow);
+  EXPECT_FALSE(skyCard->fileExists());
+}
+
 TEST_F(BackgroundsTabTest, DropsTakeFileUrlsAndKeepOnlyImages) {
   BackgroundsSettingsTab tab(state);
   const auto drop = [&tab](const QList<QUrl>& urls) {
