@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 
+#include "model/sheet_background_path.h"
 #include "model/sheet_units.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -16,6 +17,7 @@
 #include "render/print_debug_files.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
+#include "state/placed_stickers.h"
 #include "state/print_request_builder.h"
 #include "ui/canvas/sheet_preview_png.h"
 #include "ui/canvas/sheet_render_view.h"
@@ -139,12 +141,20 @@ QCoro::Task<> exportPrintDebugFiles(const AppState& state, Dialogs& dialogs, Wor
   panel.prompt = QStringLiteral("Export");
   const QStringList folders = dialogs.chooseFilesToOpen(panel);
   if (folders.isEmpty()) co_return;
-  PrintRequestInputs inputs = sheetRenderInputs(state);
-  std::erase_if(inputs.placements, [](const Placement& placement) { return !placement.visible; });
+  std::vector<Placement> placements = state.placements();
+  std::erase_if(placements, [](const Placement& placement) { return !placement.visible; });
   co_await renderOnWorker(
       dialogs, worker,
-      [folder = folders.front(), inputs = std::move(inputs),
+      [folder = folders.front(), placements = std::move(placements),
+       settings = state.sheetSettings(), stickers = placedStickers(state),
+       showBackground = state.showBackground(),
+       defaultBackground = defaultBackgroundPath(state.defaults()),
        baseName = sanitizedFileBaseName(state.documentTitle().toStdString())]() mutable {
+        // Taken here, where telling whether the sheet's background file is an image reads it,
+        // which the window's thread never does.
+        PrintRequestInputs inputs =
+            sheetRenderInputs(std::move(placements), std::move(settings), std::move(stickers),
+                              showBackground, defaultBackground);
         const PrintDebugSheet sheet{std::move(inputs.placements), std::move(inputs.settings),
                                     std::move(inputs.backgroundPath),
                                     std::move(inputs.backgroundColorHex),

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -38,24 +39,30 @@ class AutoTracer {
   static AutoTracer& shared();
 
   // The image in the file (any format Qt reads, or HEIF); nothing when it cannot be read or
-  // is larger than kMaximumImagePixels.
+  // is larger than kMaximumImagePixels. The file is read into memory and decoded from there
+  // (image_file_bytes.h), as every image file is; `bytes` are such a file's bytes.
   static std::optional<QImage> loadImage(const QString& path);
+  static std::optional<QImage> loadImage(const QByteArray& bytes);
 
   // The image in the file for tracing at no more than `maximumImageDimension` pixels. A JPEG
   // is decoded at the smallest of its built-in scales (eighths) whose longer side is still
   // at least that, a fraction of the cost of a full decode; a drawing (SVG) is drawn with its
   // longer side that long; any other file as loadImage.
   static std::optional<QImage> loadImageForTracing(const QString& path, int maximumImageDimension);
+  static std::optional<QImage> loadImageForTracing(const QByteArray& bytes,
+                                                   int maximumImageDimension);
 
   // An SVG drawing drawn with its longer side `longerSide` pixels. Read at its stated size (96
   // per inch) a stroke of a fraction of a millimetre is a pixel or less, and traces as a line
   // of no width that the cut then runs along or drops. Nothing for any other file.
   static std::optional<QImage> drawVectorImage(const QString& path, int longerSide);
+  static std::optional<QImage> drawVectorImage(const QByteArray& bytes, int longerSide);
 
   // A JPEG decoded at the smallest of its built-in scales whose longer side is still at least
   // `minimumLongerSide`. Nothing for any other file, a JPEG with orientation metadata, or one
   // that is no larger than that anyway.
   static std::optional<QImage> decodeShrunkJPEG(const QString& path, int minimumLongerSide);
+  static std::optional<QImage> decodeShrunkJPEG(const QByteArray& bytes, int minimumLongerSide);
 
   // The stored size of the reader's image when it is a JPEG that may be decoded at a scale:
   // no orientation metadata (it would change which side a scale applies to), not empty and

@@ -1,12 +1,12 @@
 #include "geometry/vector_drawing.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 
+#include "model/image_bytes_reader.h"
+#include "model/image_file_bytes.h"
 #include "model/svg_drawing_size.h"
 #include "model/svg_import.h"
 
@@ -24,13 +24,19 @@ QSize withinPixelLimit(QSize size) {
 
 std::optional<QImage> VectorDrawing::draw(const QString& path,
                                           const std::function<QSize(QSizeF)>& pixelSize) {
-  // Only the header is read to tell a drawing; the document is read and parsed once.
-  if (const QByteArray format = QImageReader(path).format(); format != "svg" && format != "svgz") {
-    return std::nullopt;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
+  // Only the file's beginning is read to tell a drawing, so a photo is not read whole for it;
+  // a drawing's document is read once, into memory, and parsed from there.
+  auto head = ImageFileBytes::readHead(path);
+  if (!head || !ImageBytesReader(head->bytes).isDrawing()) return std::nullopt;
+  if (head->whole) return draw(head->bytes, pixelSize);
+  const auto bytes = ImageFileBytes::read(path);
+  if (!bytes) return std::nullopt;
+  return draw(*bytes, pixelSize);
+}
+
+std::optional<QImage> VectorDrawing::draw(const QByteArray& bytes,
+                                          const std::function<QSize(QSizeF)>& pixelSize) {
+  if (!ImageBytesReader(bytes).isDrawing()) return std::nullopt;
   QSvgRenderer renderer(bytes);
   if (!renderer.isValid()) return std::nullopt;
   const auto own = SVGDrawingSize::of(renderer.defaultSize(), bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -26,6 +27,9 @@ struct VectorDrawing {
   // does. A size of more than kMaximumPixels is brought down to that in the same
   // proportions. Nothing for a file that is not a drawing, or an empty size.
   static std::optional<QImage> draw(const QString& path,
+                                    const std::function<QSize(QSizeF)>& pixelSize);
+  // The same for the drawing whose document is `bytes`, as read from its file.
+  static std::optional<QImage> draw(const QByteArray& bytes,
                                     const std::function<QSize(QSizeF)>& pixelSize);
 };
 

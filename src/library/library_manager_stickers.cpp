@@ -14,6 +14,7 @@
 #include "library/library_manager.h"
 #include "library/scan_count.h"
 #include "model/heif_image.h"
+#include "model/image_bytes_reader.h"
 #include "model/svg_import.h"
 #include "platform/file_io.h"
 #include "platform/line_logger.h"
@@ -26,12 +27,12 @@ namespace {
 
 constexpr qint64 kHashBufferBytes = 65536;
 
-// Whether the file looks like an image a reader can decode: its format and size can be
-// told from its header. Only a header is read, so a folder of large photos stays quick.
-bool looksDecodable(const QString& path) {
-  QImageReader reader(path);
-  if (reader.canRead() && reader.size().isValid()) return true;
-  return HeifImage::pixelSize(path).has_value();
+// Whether a file's bytes look like an image a reader can decode: their format and size can be
+// told from their header.
+bool looksDecodable(const QByteArray& bytes) {
+  ImageBytesReader reader(bytes);
+  if (reader->canRead() && reader->size().isValid()) return true;
+  return HeifImage::pixelSize(bytes).has_value();
 }
 
 bool isSVG(const QString& path) {
@@ -153,16 +154,21 @@ std::optional<QString> LibraryManager::refusalOf(const QString& path) {
 LibraryManager::ReadImage LibraryManager::readImageFile(const QString& path) {
   ReadImage read;
   read.refusal = refusalOf(path);
-  // A raster file no reader understands would become a sticker that prints nothing; only its
-  // header is read to tell, so a folder of large files that are no photos stays quick.
-  if (read.refusal || (!isSVG(path) && !looksDecodable(path))) return read;
+  if (read.refusal) return read;
   // All of the user's file is read, once, before anything is written into the library: a read
   // that stalls (a share that stopped answering) then never holds a write the quit waits for.
+  // Nor does it hold any image reader: the file is told an image from the bytes read, in
+  // memory (image_file_bytes.h).
+  QByteArray bytes;
   try {
-    read.bytes = readFile(path);
+    bytes = readFile(path);
   } catch (const FileError& error) {
     logLine(std::string("[Library] Could not copy ") + path.toStdString() + ": " + error.what());
+    return read;
   }
+  // A raster file no reader understands would become a sticker that prints nothing.
+  if (!isSVG(path) && !looksDecodable(bytes)) return read;
+  read.bytes = std::move(bytes);
   return read;
 }
 

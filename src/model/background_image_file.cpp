@@ -1,11 +1,10 @@
 #include "model/background_image_file.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <algorithm>
 
 #include "model/heif_image.h"
+#include "model/image_bytes_reader.h"
 #include "platform/file_io.h"
 
 namespace glimra {
@@ -15,15 +14,15 @@ namespace {
 constexpr int kProbeSide = 64;
 constexpr qint64 kMaxHeifPixels = qint64{100} * 1000 * 1000;
 
-bool decodesAsImage(QIODevice& device, const QString& path) {
-  QImageReader reader(&device);
-  const QSize size = reader.size();
+bool decodesAsImage(const QByteArray& bytes) {
+  ImageBytesReader reader(bytes);
+  const QSize size = reader->size();
   if (size.isValid() && !size.isEmpty()) {
-    reader.setScaledSize(
+    reader->setScaledSize(
         size.scaled(kProbeSide, kProbeSide, Qt::KeepAspectRatio).expandedTo({1, 1}));
   }
-  if (!reader.read().isNull()) return true;
-  return HeifImage::isHeif(path) && !HeifImage::decode(path, kMaxHeifPixels).isNull();
+  if (!reader->read().isNull()) return true;
+  return !HeifImage::decode(bytes, kMaxHeifPixels).isNull();
 }
 
 }  // namespace
@@ -31,26 +30,18 @@ bool decodesAsImage(QIODevice& device, const QString& path) {
 std::optional<QByteArray> readBackgroundImageFile(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
   try {
+    // Read whole with plain reads and decoded from memory, as every image file is
+    // (image_file_bytes.h).
     QByteArray bytes = readFile(path, kMaxBackgroundImageFileBytes);
-    if (bytes.isEmpty()) return std::nullopt;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly) || !decodesAsImage(buffer, path)) return std::nullopt;
+    if (bytes.isEmpty() || !decodesAsImage(bytes)) return std::nullopt;
     return bytes;
   } catch (const FileError&) {
     return std::nullopt;
   }
 }
 
-// Probes the file where it lies: drawing a sheet asks this on every render, and reading the
-// whole file into memory for it would cost far more than the scaled-down decode.
 bool isUsableBackgroundImageFile(const QString& path) {
-  if (path.isEmpty()) return false;
-  try {
-    const auto file = openRegularFile(path, kMaxBackgroundImageFileBytes);
-    return file->size() > 0 && decodesAsImage(*file, path);
-  } catch (const FileError&) {
-    return false;
-  }
+  return readBackgroundImageFile(path).has_value();
 }
 
 bool isSafeFileExtension(std::string_view extension) {

@@ -2,7 +2,7 @@
 
 #include <libheif/heif.h>
 
-#include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,11 +14,13 @@ using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 using Image = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
 
-Context openContext(const QString& path) {
+// The context reads `bytes` where they lie: they must outlive it.
+Context openContext(const QByteArray& bytes) {
   Context context(heif_context_alloc(), &heif_context_free);
   if (!context) return context;
-  const QByteArray name = QFile::encodeName(path);
-  if (heif_context_read_from_file(context.get(), name.constData(), nullptr).code != heif_error_Ok) {
+  if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                 static_cast<std::size_t>(bytes.size()), nullptr)
+          .code != heif_error_Ok) {
     context.reset();
   }
   return context;
@@ -32,16 +34,15 @@ Handle primaryHandle(heif_context* context) {
 
 }  // namespace
 
-bool isHeif(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = file.read(64);
-  return heif_check_filetype(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                             static_cast<int>(head.size())) == heif_filetype_yes_supported;
+bool isHeif(const QByteArray& bytes) {
+  const int head = static_cast<int>(std::min<qsizetype>(bytes.size(), 64));
+  return heif_check_filetype(reinterpret_cast<const std::uint8_t*>(bytes.constData()), head) ==
+         heif_filetype_yes_supported;
 }
 
-std::optional<Size> pixelSize(const QString& path) {
-  const Context context = openContext(path);
+std::optional<Size> pixelSize(const QByteArray& bytes) {
+  if (!isHeif(bytes)) return std::nullopt;
+  const Context context = openContext(bytes);
   if (!context) return std::nullopt;
   const Handle handle = primaryHandle(context.get());
   if (!handle) return std::nullopt;
@@ -49,8 +50,9 @@ std::optional<Size> pixelSize(const QString& path) {
               static_cast<double>(heif_image_handle_get_ispe_height(handle.get()))};
 }
 
-QImage decode(const QString& path, qint64 maximumPixels) {
-  const Context context = openContext(path);
+QImage decode(const QByteArray& bytes, qint64 maximumPixels) {
+  if (!isHeif(bytes)) return {};
+  const Context context = openContext(bytes);
   if (!context) return {};
   const Handle handle = primaryHandle(context.get());
   if (!handle) return {};

@@ -1,10 +1,11 @@
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 
 #include "model/heif_image.h"
+#include "model/image_bytes_reader.h"
+#include "model/image_file_bytes.h"
 #include "model/sheet_units.h"
 #include "model/sticker.h"
 #include "model/svg_drawing_size.h"
@@ -29,22 +30,37 @@ struct PixelSize {
   bool drawing = false;
 };
 
-std::optional<PixelSize> headerPixelSize(const QString& path) {
-  QImageReader reader(path);
-  if (const auto drawing = SVGDrawingSize::of(reader))
-    return PixelSize{{drawing->width(), drawing->height()}, true};
-  const QSize size = reader.size();
+std::optional<PixelSize> statedPixelSize(const QByteArray& bytes) {
+  ImageBytesReader reader(bytes);
+  if (reader.isDrawing()) {
+    if (const auto drawing = SVGDrawingSize::of(reader->size(), bytes))
+      return PixelSize{{drawing->width(), drawing->height()}, true};
+  }
+  const QSize size = reader->size();
   if (size.isValid())
     return PixelSize{{static_cast<double>(size.width()), static_cast<double>(size.height())}};
-  if (HeifImage::isHeif(path)) {
-    if (const auto heif = HeifImage::pixelSize(path)) return PixelSize{*heif};
-  }
+  if (const auto heif = HeifImage::pixelSize(bytes)) return PixelSize{*heif};
   return std::nullopt;
+}
+
+// Only the file's beginning is read where it tells the size; a drawing, whose size is known
+// once it is parsed, and a file whose header lies further on are read whole.
+std::optional<PixelSize> headerPixelSize(const QString& path) {
+  const auto head = ImageFileBytes::readHead(path);
+  if (!head) return std::nullopt;
+  if (head->whole) return statedPixelSize(head->bytes);
+  if (!ImageBytesReader(head->bytes).isDrawing()) {
+    if (auto size = statedPixelSize(head->bytes)) return size;
+  }
+  const auto bytes = ImageFileBytes::read(path);
+  return bytes ? statedPixelSize(*bytes) : std::nullopt;
 }
 
 // The size of the decoded image, for files whose header does not say.
 std::optional<Size> decodedImageSize(const QString& path) {
-  const QImage image = QImageReader(path).read();
+  const auto bytes = ImageFileBytes::read(path);
+  if (!bytes) return std::nullopt;
+  const QImage image = ImageBytesReader(*bytes)->read();
   if (image.isNull()) return std::nullopt;
   return Size{static_cast<double>(image.width()), static_cast<double>(image.height())};
 }

@@ -1,7 +1,6 @@
 #include "model/svg_drawing_size.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -64,19 +63,6 @@ std::optional<Size> SVGDrawingSize::ofDocument(QIODevice& device) {
   if (width && height && usable(Size{*width, *height})) return Size{*width, *height};
   if (box && usable(Size{box->width, box->height})) return Size{box->width, box->height};
   return std::nullopt;
-}
-
-std::optional<QSizeF> SVGDrawingSize::of(QImageReader& reader) {
-  const QByteArray format = reader.format();
-  if (format != "svg" && format != "svgz") return std::nullopt;
-  const QSize stated = reader.size();
-  if (!stated.isValid() || stated.isEmpty()) return std::nullopt;
-  std::optional<Size> own;
-  if (QFile file(reader.fileName());
-      !reader.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
-    own = ofDocument(file);
-  }
-  return inProportion(QSizeF(stated), own);
 }
 
 std::optional<QSizeF> SVGDrawingSize::of(QSize stated, const QByteArray& data) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QImageReader>
 #include <QSize>
 #include <QSizeF>
 #include <optional>
@@ -23,13 +22,11 @@ struct SVGDrawingSize {
   // when it states neither or is not an SVG document; only the outermost element is read.
   static std::optional<Size> ofDocument(QIODevice& device);
 
-  // The size of the drawing the reader reads: the size Qt states (by which the drawing has
-  // always been placed) brought to the document's own proportion, its longer side kept. The
-  // stated size when the document's own is not known (a compressed drawing, one that states
-  // no size of its own). Nothing when the reader's file is not a drawing or states no size.
-  static std::optional<QSizeF> of(QImageReader& reader);
-  // The same for the document `data` of a drawing Qt states `stated` for (its renderer's
-  // default size, which is what its reader states).
+  // The size of the drawing whose document is `data` and for which Qt states `stated` (its
+  // renderer's default size, which is what its reader states): that size (by which the drawing
+  // has always been placed) brought to the document's own proportion, its longer side kept. The
+  // stated size when the document's own is not known (a compressed drawing, one that states no
+  // size of its own). Nothing when Qt states no size.
   static std::optional<QSizeF> of(QSize stated, const QByteArray& data);
 
   // `stated` in the proportion of `own`, its longer side kept; `stated` itself when `own`

@@ -1,10 +1,11 @@
 #include "render/drawable_image.h"
 
-#include <QImageReader>
 #include <cmath>
 
 #include "geometry/auto_tracer.h"
 #include "geometry/vector_drawing.h"
+#include "model/image_bytes_reader.h"
+#include "model/image_file_bytes.h"
 
 namespace glimra::PrintJobRenderer {
 namespace {
@@ -38,10 +39,10 @@ QSize vectorPixels(QSizeF own, QSizeF drawn) {
 // (a few dozen pixels for a sticker): stretched from that, a stroke of a fraction of a
 // millimetre prints as a grey smudge and the cut, traced from the true drawing, runs inside
 // what is printed.
-std::optional<DrawableImage> drawVectorImage(const QString& path,
+std::optional<DrawableImage> drawVectorImage(const QByteArray& bytes,
                                              const std::function<QSizeF(QSizeF)>& drawnSize) {
   QSizeF own;
-  auto pixels = VectorDrawing::draw(path, [&](QSizeF size) {
+  auto pixels = VectorDrawing::draw(bytes, [&](QSizeF size) {
     own = size;
     return vectorPixels(size, drawnSize(size));
   });
@@ -51,28 +52,38 @@ std::optional<DrawableImage> drawVectorImage(const QString& path,
   return DrawableImage{std::move(*pixels), own};
 }
 
-}  // namespace
-
-std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
+std::optional<DrawableImage> decodeShrunkJPEG(const QByteArray& bytes,
                                               const std::function<QSizeF(QSizeF)>& drawnSize) {
-  QImageReader reader(path);
-  reader.setAutoTransform(false);
-  const auto scalable = AutoTracer::scalableJPEGSize(reader);
+  ImageBytesReader reader(bytes);
+  reader->setAutoTransform(false);
+  const auto scalable = AutoTracer::scalableJPEGSize(*reader);
   if (!scalable) return std::nullopt;
   const QSize stored = *scalable;
   const auto target = shrunkSize(QSizeF(stored), drawnSize(QSizeF(stored)));
   if (!target) return std::nullopt;
-  reader.setScaledSize(*target);
-  QImage pixels = reader.read();
+  reader->setScaledSize(*target);
+  QImage pixels = reader->read();
   if (pixels.isNull()) return std::nullopt;
   return DrawableImage{std::move(pixels), QSizeF(stored)};
 }
 
+}  // namespace
+
+std::optional<DrawableImage> decodeShrunkJPEG(const QString& path,
+                                              const std::function<QSizeF(QSizeF)>& drawnSize) {
+  // Any other file is left to loadImageForDrawing, unread.
+  const auto bytes = ImageFileBytes::readJPEG(path);
+  if (!bytes) return std::nullopt;
+  return decodeShrunkJPEG(*bytes, drawnSize);
+}
+
 std::optional<DrawableImage> loadImageForDrawing(const QString& path,
                                                  const std::function<QSizeF(QSizeF)>& drawnSize) {
-  if (auto shrunk = decodeShrunkJPEG(path, drawnSize)) return shrunk;
-  if (auto drawn = drawVectorImage(path, drawnSize)) return drawn;
-  auto image = AutoTracer::loadImage(path);
+  const auto bytes = ImageFileBytes::read(path);
+  if (!bytes) return std::nullopt;
+  if (auto shrunk = decodeShrunkJPEG(*bytes, drawnSize)) return shrunk;
+  if (auto drawn = drawVectorImage(*bytes, drawnSize)) return drawn;
+  auto image = AutoTracer::loadImage(*bytes);
   if (!image) return std::nullopt;
   const QSizeF stored(image->size());
   if (const auto target = shrunkSize(stored, drawnSize(stored))) {

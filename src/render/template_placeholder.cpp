@@ -1,11 +1,11 @@
 #include "render/template_placeholder.h"
 
-#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
 
+#include "model/image_file_bytes.h"
 #include "render/png_data.h"
 #include "render/render_resources.h"
 
@@ -77,9 +77,10 @@ QImage tintedSymbolImage(const QColor& colour, double pointSize) {
 }
 
 QImage placeholderResourceImage() {
-  const QString path = RenderResources::templatePlaceholderPath();
-  if (!QFile::exists(path)) return {};
-  return QImage(path);
+  // Decoded from memory, as every image file is (image_file_bytes.h).
+  const auto bytes = ImageFileBytes::read(RenderResources::templatePlaceholderPath());
+  if (!bytes) return {};
+  return QImage::fromData(*bytes);
 }
 
 void drawAspectFill(QPainter& painter, const QImage& image, const QRectF& rect) {

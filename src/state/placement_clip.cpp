@@ -1,12 +1,13 @@
 #include "state/placement_clip.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 #include <exception>
 
 #include "model/heif_image.h"
+#include "model/image_bytes_reader.h"
+#include "model/image_file_bytes.h"
 
 namespace glimra {
 
@@ -22,7 +23,12 @@ std::optional<std::string> imageFilePath(const std::string& urlText) {
   if (path.isEmpty() || !info.isAbsolute() || !info.exists() || !info.isFile()) {
     return std::nullopt;
   }
-  if (!QImageReader(path).canRead() && !HeifImage::isHeif(path)) return std::nullopt;
+  // Told from its first bytes, read into memory: a reader handed the path would hold every
+  // other image reader in the process while the file's read stalls (image_file_bytes.h).
+  const auto head = ImageFileBytes::readHead(path);
+  if (!head || (!ImageBytesReader(head->bytes)->canRead() && !HeifImage::isHeif(head->bytes))) {
+    return std::nullopt;
+  }
   return info.absoluteFilePath().toStdString();
 }
 

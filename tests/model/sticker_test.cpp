@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -129,6 +130,22 @@ TEST_F(StickerImage, PixelSizeComesFromTheHeader) {
   junk.write("not an image at all");
   junk.close();
   EXPECT_FALSE(withFile(junk.fileName().toStdString()).imagePixelSize());
+
+  // Only a file's beginning is read for its size, and all of it where the size lies further
+  // on: a JPEG whose frame header follows 320 KiB of metadata.
+  QByteArray jpeg;
+  QBuffer encoded(&jpeg);
+  ASSERT_TRUE(encoded.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QImage(30, 60, QImage::Format_RGB32).save(&encoded, "jpeg"));
+  QByteArray metadata;
+  for (int segment = 0; segment < 5; ++segment) {
+    metadata += QByteArray("\xFF\xE2\xFF\xFF", 4) + QByteArray(65533, 'm');
+  }
+  QFile late(dir_.filePath("late.jpg"));
+  ASSERT_TRUE(late.open(QIODevice::WriteOnly));
+  late.write(jpeg.left(2) + metadata + jpeg.mid(2));
+  late.close();
+  EXPECT_EQ(withFile(late.fileName().toStdString()).imagePixelSize(), (Size{30, 60}));
 
   // A drawing keeps its own proportion.
   const auto drawn = withFile(writeSmallDrawing()).imagePixelSize();

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
 
+#include "model/image_bytes_reader.h"
 #include "model/sheet_units.h"
 
 namespace glimra {
@@ -66,23 +65,14 @@ TEST(SVGDrawingSize, BringsTheStatedSizeToTheDocumentsProportion) {
     EXPECT_NEAR(size.height(), c.expected.height(), 1e-9) << c.stated.width();
   }
 
-  // A file: Qt states 46 x 31 for 13 x 9 mm; a picture is no drawing.
-  QTemporaryDir folder;
-  const QString svg = folder.filePath("small.svg");
-  QFile file(svg);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm"/>)");
-  file.close();
-  QImageReader reader(svg);
-  ASSERT_EQ(reader.size(), QSize(46, 31));
-  const auto drawn = SVGDrawingSize::of(reader);
+  // Qt states 46 x 31 for a document of 13 x 9 mm.
+  const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm"/>)";
+  ImageBytesReader reader(svg);
+  ASSERT_EQ(reader->size(), QSize(46, 31));
+  const auto drawn = SVGDrawingSize::of(reader->size(), svg);
   ASSERT_TRUE(drawn);
   EXPECT_DOUBLE_EQ(drawn->width(), 46);
   EXPECT_DOUBLE_EQ(drawn->height(), 46 * 9.0 / 13);
-  const QString png = folder.filePath("picture.png");
-  ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png));
-  QImageReader pictureReader(png);
-  EXPECT_FALSE(SVGDrawingSize::of(pictureReader));
 }
 
 }  // namespace

@@ -247,8 +247,7 @@ void CanvasWidget::libraryStickerAssigned() {
 }
 
 void CanvasWidget::sheetBackgroundMayHaveChanged() {
-  background_->show(
-      sheetBackgroundImagePath(state_.sheetSettings(), defaultBackgroundPath(state_.defaults())));
+  background_->show(state_.sheetSettings(), defaultBackgroundPath(state_.defaults()));
 }
 
 void CanvasWidget::setShowsToolbarLabels(bool showsLabels) {

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <optional>
 #include <string>
 
+#include "model/sheet_settings.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -25,9 +25,10 @@ class SheetBackgroundImage : public QObject {
   explicit SheetBackgroundImage(QObject* parent = nullptr);
   ~SheetBackgroundImage() override;
 
-  // Shows the file at `path` (none: no image); loads it when it is another file or the file
-  // changed since it was loaded.
-  void show(const std::optional<std::string>& path);
+  // Shows the sheet's background image (sheetBackgroundImagePath of `settings` and the user's
+  // default background `defaultPath`; none: no image); loads it when another file may be the
+  // one, or a file it may be changed since it was loaded.
+  void show(const SheetSettings& settings, const std::string& defaultPath);
   const QImage* image() const { return image_.isNull() ? nullptr : &image_; }
   bool isLoading() const { return loading_; }
 
@@ -35,7 +36,7 @@ class SheetBackgroundImage : public QObject {
   void changed();
 
  private:
-  QCoro::Task<void> load(QString path, QString key);
+  QCoro::Task<void> load(SheetSettings settings, std::string defaultPath, QString key);
 
   QString key_;  // the file shown and its state, or empty
   QImage image_;

@@ -361,7 +361,9 @@ void LibraryGroupList::startStickerDrag(const Uuid& stickerID) {
   commands_.library().activeStickerDragID = stickerID;
   auto* drag = new QDrag(this);  // deletes itself after the drag
   drag->setMimeData(stickerDragMimeData(stickerID).release());
-  const QPixmap preview = StickerThumb::dragPreview(*sticker);
+  const QPixmap preview = StickerThumb::dragPreview(
+      *sticker, sticker->fileURL ? thumbnails_.image(QString::fromStdString(*sticker->fileURL))
+                                 : std::nullopt);
   if (!preview.isNull()) {
     drag->setPixmap(preview);
     drag->setHotSpot(QPoint(preview.width() / 2, preview.height() / 2));

@@ -1,11 +1,9 @@
 #include "ui/mainwindow/sticker_thumb.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
-#include "geometry/vector_drawing.h"
 #include "library/cached_sticker_image.h"
 #include "ui/kit/color.h"
 #include "ui/kit/glass_shape.h"
@@ -30,22 +28,6 @@ void paintDashedPlaceholder(QPainter& painter, const QRectF& rect, Appearance ap
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(box, 2, 2);
-}
-
-// The image read at the preview's size where the format allows, so a large file is not decoded
-// whole; a drawing painted at that size, in its own proportion.
-QImage previewImage(const QString& path) {
-  const auto fitted = [](QSizeF full) {
-    return full
-        .scaled(StickerThumb::kDragPreviewSize, StickerThumb::kDragPreviewSize, Qt::KeepAspectRatio)
-        .toSize()
-        .expandedTo(QSize(1, 1));
-  };
-  if (const auto drawn = VectorDrawing::draw(path, fitted)) return *drawn;
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  if (const QSize full = reader.size(); full.isValid()) reader.setScaledSize(fitted(QSizeF(full)));
-  return reader.read();
 }
 
 }  // namespace
@@ -113,23 +95,22 @@ void StickerThumb::paint(QPainter& painter, const QRectF& cell, Appearance appea
   }
 }
 
-QPixmap StickerThumb::dragPreview(const Sticker& sticker) {
+QPixmap StickerThumb::dragPreview(const Sticker& sticker, const std::optional<QImage>& thumbnail) {
   if (!sticker.fileURL) return {};
   QPixmap preview(kDragPreviewSize, kDragPreviewSize);
   preview.fill(Qt::transparent);
   QPainter painter(&preview);
   const QRectF frame(0, 0, kDragPreviewSize, kDragPreviewSize);
-  const QImage image = previewImage(QString::fromStdString(*sticker.fileURL));
-  if (image.isNull()) {
+  if (!thumbnail || thumbnail->isNull()) {
     const QImage symbol = symbolImage(QStringLiteral("photo"), 24,
                                       Color::themeTextSecondary().resolved(Appearance::light));
     painter.drawImage(frame.center() - QPointF(12, 12), symbol);
     return preview;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(CachedStickerImage::imageRect(image.size(), frame,
+  painter.drawImage(CachedStickerImage::imageRect(thumbnail->deviceIndependentSize(), frame,
                                                   CachedStickerImage::ContentMode::fit, true),
-                    image);
+                    *thumbnail);
   return preview;
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
+#include <optional>
 
 #include "model/sticker.h"
 #include "ui/kit/appearance.h"
@@ -37,10 +38,12 @@ struct StickerThumb {
   void paintChrome(QPainter& painter, const QRectF& rect, Appearance appearance) const;
   QImage chromeImage(QSizeF size, qreal devicePixelRatio, Appearance appearance) const;
 
-  // The picture under the pointer while the sticker is dragged: its image file read at a
-  // small size into 96 by 96, the photo symbol when the file cannot be read, and a null
-  // pixmap (the platform's own) for a sticker without an image file.
-  static QPixmap dragPreview(const Sticker& sticker);
+  // The picture under the pointer while the sticker is dragged: its card's `thumbnail`
+  // fitted into 96 by 96, the photo symbol while there is none (it loads, or the file cannot
+  // be read), and a null pixmap (the platform's own) for a sticker without an image file. The
+  // drag begins on the window's thread, which never reads an image file: a file that stalls
+  // would hold the window, so the picture is the one the card already shows.
+  static QPixmap dragPreview(const Sticker& sticker, const std::optional<QImage>& thumbnail);
 };
 
 }  // namespace glimra

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "support/preloaded_calls.h"
+
 namespace {
 
 bool heldAt(std::string_view step, const char* path) {
@@ -26,18 +28,7 @@ bool heldAt(std::string_view step, const char* path) {
          file.starts_with(".glimra-") && file.ends_with(".part");
 }
 
-[[noreturn]] void holdForGood() {
-  for (;;) ::pause();
-}
-
-template <class Function>
-Function next(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
-
-mode_t modeOf(int flags, va_list arguments) {
-  return (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
-}
+using namespace glimra::testing::preloaded;
 
 }  // namespace
 

@@ -159,18 +159,25 @@ TEST_F(SidebarFixture, ThumbnailsShowTheirImagesFromTheCache) {
   QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::green), kEventWaitCapMs);
 }
 
+// The drag's picture is the one its card shows: the drag begins on the window's thread, which
+// reads no image file (one on a share that stalls would hold the window). A file gone since the
+// card showed it still drags with the card's picture.
 TEST_F(SidebarFixture, DraggingAThumbnailCarriesTheStickerID) {
   addGroup("Dots", {Qt::red, Qt::transparent});
   struct Dragged {
     QByteArray stickerType;
     QString text;
-    QSize preview;
+    QImage preview;
   };
   std::vector<Dragged> drags;
   list().setDragRunner([&drags](QDrag& drag) {
     drags.push_back({drag.mimeData()->data("com.glimra.sticker-id"), drag.mimeData()->text(),
-                     drag.pixmap().size()});
+                     drag.pixmap().toImage()});
   });
+  const auto pixelAt = [this](QPoint point) { return list().grab().toImage().pixelColor(point); };
+  QTRY_COMPARE_WITH_TIMEOUT(pixelAt(thumbCentre(0, 0)), QColor(Qt::red), kEventWaitCapMs);
+  const QString file = QString::fromStdString(*sticker(0, 0).fileURL);
+  ASSERT_TRUE(QFile::rename(file, file + ".gone"));
 
   for (std::size_t index : {0u, 1u}) {
     const QPoint start = thumbCentre(0, index);
@@ -183,8 +190,9 @@ TEST_F(SidebarFixture, DraggingAThumbnailCarriesTheStickerID) {
   EXPECT_EQ(drags[0].stickerType, first.toUtf8());
   EXPECT_EQ(drags[0].text, first);
   EXPECT_EQ(first, first.toUpper());
-  EXPECT_EQ(drags[0].preview, QSize(96, 96)) << "the image read from its file";
-  EXPECT_TRUE(drags[1].preview.isEmpty()) << "no file: the platform's own drag image";
+  EXPECT_EQ(drags[0].preview.size(), QSize(96, 96));
+  EXPECT_EQ(drags[0].preview.pixelColor(48, 48), QColor(Qt::red)) << "the card's picture";
+  EXPECT_TRUE(drags[1].preview.isNull()) << "no file: the platform's own drag image";
   EXPECT_EQ(manager->activeStickerDragID, sticker(0, 1).id);
   EXPECT_EQ(state->selectedLibraryStickerID(), std::nullopt) << "a drag is not a click";
 }
