@@ -41,6 +41,7 @@ namespace glimra {
 
 class Dialogs;
 class KnownPrinterStore;
+struct PlacementClip;
 class UndoManager;
 class UserDefaults;
 
@@ -257,12 +258,18 @@ class AppState : public QObject {
 
   // --- Clipboard -----------------------------------------------------------------------------
   // Writes the selected placements with their stickers to the clipboard; nothing when no
-  // selected placement has a sticker.
+  // selected placement has a sticker. An image in a layout's assets folder, which goes at New
+  // and Open, is copied first on a worker to a folder that lasts, and the clipboard names that
+  // copy: the clipboard is written once it is made.
   void copySelectedPlacements();
   // Adds the clipboard's placements 12 points right of and below where they were copied,
   // re-creating missing stickers in the "Pasted" group, and selects them. Unreadable data
-  // pastes nothing.
+  // pastes nothing. A placement whose sticker must be re-created but whose image cannot be had
+  // is left out, and an alert says so. While a copy is still being written, the paste waits
+  // for it and pastes what it copied, unless the document has been replaced meanwhile.
   void pastePlacements(UndoManager* undoManager);
+  // A copy is making its images' lasting copies: the clipboard does not hold it yet.
+  bool isCopyingPlacements() const { return !clipCopies_.empty(); }
 
   // --- Layer rows ----------------------------------------------------------------------------
   // Turns a cut layer's single outline on (traced asynchronously; returns at once) or off.
@@ -671,6 +678,16 @@ class AppState : public QObject {
   // only logged, until a save succeeds or the user saves.
   std::optional<QString> autosaveFailureTold_;
   QCoro::Task<void> autosave();
+
+  // The copies whose images are being copied to last, oldest first: the latest goes on the
+  // clipboard when it is done.
+  struct ClipCopy;
+  std::vector<std::shared_ptr<ClipCopy>> clipCopies_;
+  QCoro::Task<void> finishClipCopy(std::shared_ptr<ClipCopy> copy);
+  void pasteClips(const std::vector<PlacementClip>& clips, UndoManager* undoManager);
+  // What no prune of the assets folders may remove: the files the library shows, and the
+  // images a copy under way is reading.
+  std::set<QString> assetFilesInUse() const;
 
   // A document's file as read, nothing of it written yet.
   struct ReadDocument;

@@ -256,7 +256,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   OpenedDocument opened;
   try {
-    opened = writeDocumentImages(readDocumentFile(absolute), libraryFiles(library_));
+    opened = writeDocumentImages(readDocumentFile(absolute), assetFilesInUse());
     keepForLibraryFiles(opened.imageTexts, opened.stickers, opened.document,
                         libraryImages(library_));
   } catch (const std::exception& error) {
@@ -342,8 +342,7 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
     if (self && !opening->abandoned) {
       opened = co_await runOn(
           documentAssetPool(),
-          [read = std::move(read), inUse = libraryFiles(library_),
-           inLibrary = libraryImages(library_),
+          [read = std::move(read), inUse = assetFilesInUse(), inLibrary = libraryImages(library_),
            dropped = opening->dropped]() mutable -> std::optional<OpenedDocument> {
             if (dropped.isCancelled()) return std::nullopt;
             OpenedDocument written = writeDocumentImages(std::move(read), inUse);
@@ -446,7 +445,7 @@ void AppState::adoptOpenedDocument(OpenedDocument opened, const QString& absolut
   suppressDirty = false;
 
   if (remembered) noteRecentDocument(*defaults_, absolute);
-  pruneDocumentAssets(documentID, libraryFiles(library_));
+  pruneDocumentAssets(documentID, assetFilesInUse());
 }
 
 bool AppState::save() {
@@ -787,7 +786,7 @@ void AppState::resetToNewDocument(UndoManager* undoManager) {
   setDocumentURL(std::nullopt);
   setDocumentModified(false);
   documentFiles_.removeKeptLayoutFile();
-  pruneDocumentAssets(documentID, libraryFiles(library_));
+  pruneDocumentAssets(documentID, assetFilesInUse());
   suppressDirty = false;
 }
 

@@ -25,10 +25,6 @@ void removeEntry(const QFileInfo& entry) {
   }
 }
 
-QString cleanAbsolute(const QString& path) {
-  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QFileInfoList entriesOf(const QString& folder) {
   return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                     QDir::NoDotAndDotDot);
@@ -65,6 +61,10 @@ Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<Q
 
 }  // namespace
 
+QString cleanAbsolutePath(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QString documentAssetsDirectory(const Uuid& documentID) {
   const QString folder =
       assetsRoot() + QLatin1Char('/') + QString::fromStdString(documentID.text());
@@ -79,10 +79,14 @@ std::set<QString> libraryFiles(const StickerLibrary& library) {
   std::set<QString> files;
   library.forEachSticker([&files](const Sticker& sticker) {
     for (const auto& file : {sticker.fileURL, sticker.thumbnailURL}) {
-      if (file && !file->empty()) files.insert(cleanAbsolute(QString::fromStdString(*file)));
+      if (file && !file->empty()) files.insert(cleanAbsolutePath(QString::fromStdString(*file)));
     }
   });
   return files;
+}
+
+bool isDocumentAssetFile(const QString& path) {
+  return cleanAbsolutePath(path).startsWith(cleanAbsolutePath(assetsRoot()) + QLatin1Char('/'));
 }
 
 void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse) {
@@ -91,7 +95,7 @@ void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse) {
     if (entry.fileName() == kept) continue;
     // The paths are sorted, so the first one at or after the folder's tells whether any
     // lies inside it.
-    const QString inside = cleanAbsolute(entry.absoluteFilePath()) + QLatin1Char('/');
+    const QString inside = cleanAbsolutePath(entry.absoluteFilePath()) + QLatin1Char('/');
     const auto next = inUse.lower_bound(inside);
     if (next != inUse.end() && next->startsWith(inside)) continue;
     removeEntry(entry);
@@ -125,7 +129,8 @@ std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const 
   }
 
   for (const QFileInfo& entry : entriesOf(folder.path())) {
-    if (keep.contains(entry.fileName()) || inUse.contains(cleanAbsolute(entry.absoluteFilePath())))
+    if (keep.contains(entry.fileName()) ||
+        inUse.contains(cleanAbsolutePath(entry.absoluteFilePath())))
       continue;
     removeEntry(entry);
   }

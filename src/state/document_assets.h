@@ -26,12 +26,17 @@ QString documentAssetsDirectory(const Uuid& documentID);
 
 // The image and thumbnail files the library's stickers point at, as clean absolute paths.
 std::set<QString> libraryFiles(const StickerLibrary& library);
+// A file's path as those sets hold it.
+QString cleanAbsolutePath(const QString& path);
 
 // Deletes every entry of "<data folder>/DocumentAssets" except the kept document's folder and
 // the folders holding one of `inUse`: a sticker the user keeps in the library (moved out of
 // the document's group, or given the document's version of its image) must not lose its
 // image. Never fails: what cannot be listed or removed is left alone.
 void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse);
+
+// Whether the file lies in a document's assets folder, which New and Open may remove.
+bool isDocumentAssetFile(const QString& path);
 
 // The files below are copies of what the document holds, made again at every open: each is
 // written without a sync of its own, and syncDocumentAssets syncs them together once the last

@@ -40,7 +40,10 @@ PlacementClip PlacementClip::fromJson(const json::Value& value) {
   clip.placement = reader.required<Placement>("placement");
   clip.stickerName = reader.required<std::string>("stickerName");
   clip.stickerID = reader.required<Uuid>("stickerID");
-  if (const auto url = reader.optional<std::string>("fileURL")) clip.fileURL = imageFilePath(*url);
+  if (const auto url = reader.optional<std::string>("fileURL")) {
+    clip.fileURL = imageFilePath(*url);
+    clip.imageLost = !clip.fileURL;
+  }
   clip.cutLayers = reader.optional<std::vector<StickerCutLayer>>("cutLayers");
   return clip;
 }

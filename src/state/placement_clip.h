@@ -24,6 +24,9 @@ struct PlacementClip {
   Uuid stickerID;
   std::optional<std::string> fileURL;  // absolute path of the sticker's image file
   std::optional<std::vector<StickerCutLayer>> cutLayers;
+  // Read from the clipboard only: the clip named an image file that is not there (or is no
+  // image). Such a clip re-creates no sticker: one without its picture would print blank.
+  bool imageLost = false;
 
   // The clipboard's format names.
   static constexpr const char* kPlacementsMimeType = "com.glimra.placements";
@@ -32,7 +35,8 @@ struct PlacementClip {
   static constexpr qsizetype kMaximumDataBytes = qsizetype{64} * 1024 * 1024;
 
   // The file travels as a file URL. A reader from the clipboard keeps it only when it names
-  // an existing regular image file: any program can put text there.
+  // an existing regular image file, any program can put text there; otherwise the image is
+  // lost.
   static PlacementClip fromJson(const json::Value& value);
   json::Ordered toJson() const;
 

@@ -196,7 +196,8 @@ TEST_F(ClipboardTest, UnreadableDataPastesNothing) {
 }
 
 // Any program can write the clipboard: a file path from it is kept only when it names an
-// existing regular image file, else the sticker is re-created without one.
+// existing regular image file. Else the clip's image is lost: its sticker is not re-created
+// without it, and the placement is not pasted.
 TEST_F(ClipboardTest, AClipsFileIsUsedOnlyWhenItIsAnImage) {
   QFile text(folder.filePath("notes.png"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -226,10 +227,15 @@ TEST_F(ClipboardTest, AClipsFileIsUsedOnlyWhenItIsAnImage) {
     putOnClipboard(QByteArray::fromStdString(json::writeCompact(json::Ordered::array({clip}))));
     const auto other = emptyDocument();
     other->pastePlacements(nullptr);
-    ASSERT_EQ(other->library().size(), 1u) << "the placement is pasted either way";
+    EXPECT_EQ(other->placements().size(), c.kept ? 1u : 0u);
+    if (!c.kept) {
+      EXPECT_TRUE(other->library().empty());
+      continue;
+    }
+    ASSERT_EQ(other->library().size(), 1u);
     const Sticker& recreated = other->library()[0].stickers[0];
-    EXPECT_EQ(recreated.fileURL.has_value(), c.kept);
-    EXPECT_EQ(recreated.sourceFileName.has_value(), c.kept);
+    EXPECT_EQ(recreated.fileURL, imagePath);
+    EXPECT_EQ(recreated.sourceFileName, "art.png");
   }
 }
 
