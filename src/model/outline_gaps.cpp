@@ -302,9 +302,31 @@ class GapsAlongOutlines {
         std::vector<Point> ends;
         addStretch(*rings_[first.ring], first.edge, onRingEdge(first, *onFirst), ends);
         addStretch(*rings_[second.ring], second.edge, onRingEdge(second, *onSecond), ends);
-        out.push_back(convexHull(std::move(ends)));
+        Ring filling = convexHull(std::move(ends));
+        if (reachesOutside(filling)) out.push_back(std::move(filling));
       }
     }
+  }
+
+  // Whether the filling covers anything the outlines do not: its corners lie a hair inside
+  // the rings along two outlines' edges, so one that no outline's edge meets, and that holds no
+  // outline whole, lies within an outline already. Where rings lie nearly on top of one
+  // another and cross at every step, nearly every filling is so, many thousands of them, and
+  // the union with the outlines would only work through their edges.
+  bool reachesOutside(const Ring& filling) const {
+    const Rect box = Rect::enclosing(filling);
+    bool within = false;
+    for (std::size_t o = 0; o < outlines_.size(); ++o) {
+      const Rect& bounds = bounds_[o];
+      if (!bounds.meets(box)) continue;
+      if (box.contains({bounds.minX(), bounds.minY()}) &&
+          box.contains({bounds.maxX(), bounds.maxY()})) {
+        return true;
+      }
+      if (grids_[o].meetsRing(filling)) return true;
+      within = within || grids_[o].containsEvenOdd(filling.front());
+    }
+    return !within;
   }
 
   std::pair<Point, Point> stretchEnds(const AlongRing& along) const {

@@ -12,6 +12,7 @@ namespace glimra {
 // of outline that come that near each other and, where the rings overlap, run along each
 // other. United with the outlines, they leave no sliver between two rings for the knife to
 // cut free; no gap wider than that is filled, and a ring's own notches are left as they are.
+// A filling that would lie within the outlines already is left out.
 std::vector<std::vector<Point>> gapFillings(const std::vector<std::vector<Point>>& outlines,
                                             std::vector<const IndexedRing*> rings);
 

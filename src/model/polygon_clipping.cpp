@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include <clipper.hpp>
@@ -205,6 +208,92 @@ ClipperLib::Paths coveringPaths(const std::vector<Ring>& rings, const IntegerFra
   return paths;
 }
 
+// How many paths one call of the library unites. It finds every crossing of every two edges
+// in one sweep, and where many rings lie nearly on top of one another (a drawing's blend of
+// dozens of copies of one shape, each moved a hair) those crossings run into millions and
+// the sweep's ordering of them grows with their square: seconds for a few dozen rings. United
+// a few neighbours at a time, each union's outline sheds the edges it covers before the next,
+// so no call meets more crossings than a few outlines make.
+constexpr std::size_t kPathsUnitedAtOnce = 8;
+
+// The paths by the centres of their boxes, so that a span of them holds neighbours.
+struct CentredPath {
+  double x = 0;
+  double y = 0;
+  ClipperLib::Path path;
+};
+
+std::vector<CentredPath> centred(ClipperLib::Paths paths) {
+  std::vector<CentredPath> result;
+  result.reserve(paths.size());
+  for (ClipperLib::Path& path : paths) {
+    const auto [left, right] = std::minmax_element(
+        path.begin(), path.end(),
+        [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) { return a.X < b.X; });
+    const auto [top, bottom] = std::minmax_element(
+        path.begin(), path.end(),
+        [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) { return a.Y < b.Y; });
+    const double x = (static_cast<double>(left->X) + static_cast<double>(right->X)) / 2;
+    const double y = (static_cast<double>(top->Y) + static_cast<double>(bottom->Y)) / 2;
+    result.push_back({x, y, std::move(path)});
+  }
+  return result;
+}
+
+// Orders the span so that its first half holds the paths whose centres lie before the median
+// along the axis the centres spread most on, and gives the length of that half.
+std::size_t splitAmongNeighbours(std::span<CentredPath> paths) {
+  double minX = paths.front().x, maxX = minX, minY = paths.front().y, maxY = minY;
+  for (const CentredPath& p : paths) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const bool alongX = maxX - minX >= maxY - minY;
+  const std::size_t half = paths.size() / 2;
+  std::nth_element(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(half), paths.end(),
+                   [alongX](const CentredPath& a, const CentredPath& b) {
+                     return alongX ? a.x < b.x : a.y < b.y;
+                   });
+  return half;
+}
+
+ClipperLib::Paths unitedBoundaries(std::span<CentredPath> paths);
+
+// The boundaries of each half's union, split among neighbours: together the same region.
+ClipperLib::Paths halvesUnited(std::span<CentredPath> paths) {
+  const std::size_t half = splitAmongNeighbours(paths);
+  ClipperLib::Paths both = unitedBoundaries(paths.first(half));
+  ClipperLib::Paths second = unitedBoundaries(paths.subspan(half));
+  std::move(second.begin(), second.end(), std::back_inserter(both));
+  return both;
+}
+
+// The boundaries of the union of the paths, outer ones turning as the paths handed in do and
+// holes the other way, which a further union by the non-zero rule takes for the same region.
+ClipperLib::Paths unitedBoundaries(std::span<CentredPath> paths) {
+  ClipperLib::Paths both;
+  if (paths.size() <= kPathsUnitedAtOnce) {
+    for (const CentredPath& p : paths) both.push_back(p.path);
+  } else {
+    both = halvesUnited(paths);
+  }
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(both, ClipperLib::ptSubject, true);
+  ClipperLib::Paths united;
+  clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return united;
+}
+
+// What the last union of the paths takes in: the paths themselves when one call unites them,
+// otherwise the boundaries of each half's union.
+ClipperLib::Paths unitedByHalves(ClipperLib::Paths paths) {
+  if (paths.size() <= kPathsUnitedAtOnce) return paths;
+  std::vector<CentredPath> byCentre = centred(std::move(paths));
+  return halvesUnited(byCentre);
+}
+
 std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings, bool strictlySimple) {
   for (const Ring& ring : rings) {
     if (!allFinite(ring)) return {};
@@ -215,7 +304,7 @@ std::vector<Ring> unitedOutlines(const std::vector<Ring>& rings, bool strictlySi
   ClipperLib::PolyTree tree;
   try {
     // Every ring counts as covered whichever way it runs.
-    clipper.AddPaths(coveringPaths(rings, frame), ClipperLib::ptSubject, true);
+    clipper.AddPaths(unitedByHalves(coveringPaths(rings, frame)), ClipperLib::ptSubject, true);
     clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   } catch (const ClipperLib::clipperException&) {
     return {};
@@ -244,7 +333,8 @@ std::vector<Ring> nestedBoundaries(const std::vector<std::vector<Ring>>& levels)
   ClipperLib::PolyTree tree;
   try {
     ClipperLib::Clipper first;
-    first.AddPaths(coveringPaths(levels.front(), frame), ClipperLib::ptSubject, true);
+    first.AddPaths(unitedByHalves(coveringPaths(levels.front(), frame)), ClipperLib::ptSubject,
+                   true);
     first.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     // What the first level encloses between its rings stays: no ring of the drawing made it.
     ClipperLib::Paths region;
