@@ -9,6 +9,7 @@
 
 #include "model/svg_drawing_size.h"
 #include "model/svg_import.h"
+#include "model/svg_shape_lengths.h"
 
 namespace glimra {
 namespace {
@@ -30,7 +31,8 @@ std::optional<QImage> VectorDrawing::draw(const QString& path,
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
+  // Painted with the shapes' lengths its cut is made from: Qt takes their units its own way.
+  const QByteArray bytes = svgShapeLengthsInUserUnits(file.readAll());
   QSvgRenderer renderer(bytes);
   if (!renderer.isValid()) return std::nullopt;
   const auto own = SVGDrawingSize::of(renderer.defaultSize(), bytes);
