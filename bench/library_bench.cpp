@@ -2,12 +2,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "geometry/auto_tracer.h"
 #include "library/image_cache.h"
 
 namespace glimra {
@@ -79,6 +82,47 @@ void BM_ImageCacheHit(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(request(cache, path));
 }
 BENCHMARK(BM_ImageCacheHit)->Unit(benchmark::kMicrosecond);
+
+// The first 120 drawings of the stamps Debian's tuxpaint-stamps-default installs, by path.
+std::vector<QString> stampDrawings() {
+  std::vector<QString> paths;
+  QDirIterator found(QStringLiteral("/usr/share/tuxpaint/stamps"), {QStringLiteral("*.svg")},
+                     QDir::Files, QDirIterator::Subdirectories);
+  while (found.hasNext()) paths.push_back(found.next());
+  std::sort(paths.begin(), paths.end());
+  if (paths.size() > 120) paths.resize(120);
+  return paths;
+}
+
+// Runs `draw` over the 120 drawings each iteration; the drawings a second are counted too.
+template <class Draw>
+void drawEveryStamp(benchmark::State& state, Draw draw) {
+  const std::vector<QString> paths = stampDrawings();
+  if (paths.size() < 120) {
+    state.SkipWithError("tuxpaint-stamps-default is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    for (const QString& path : paths) benchmark::DoNotOptimize(draw(path));
+  }
+  state.counters["drawings"] = benchmark::Counter(static_cast<double>(paths.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A drawing's library thumbnail as the cache's worker makes it, 120 drawings a run, beside
+// BM_DrawingsDrawnAt512: one drawing of each at the 512 pixels the cache keeps, which is what
+// a thumbnail should cost.
+void BM_DrawingThumbnails(benchmark::State& state) {
+  drawEveryStamp(state, [](const QString& path) { return ImageCache::loadImage(path); });
+}
+BENCHMARK(BM_DrawingThumbnails)->Unit(benchmark::kMillisecond);
+
+void BM_DrawingsDrawnAt512(benchmark::State& state) {
+  drawEveryStamp(state, [](const QString& path) {
+    return AutoTracer::drawVectorImage(path, ImageCache::kMaximumDimension);
+  });
+}
+BENCHMARK(BM_DrawingsDrawnAt512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra

@@ -70,14 +70,21 @@ bool writePNGFile(const QImage& image, const QString& path, PNGCompression compr
   return true;
 }
 
-std::optional<QImage> BackgroundFiller::loadImage(const QString& path) {
+std::optional<QImage> BackgroundFiller::loadImage(const QString& path,
+                                                  std::optional<double> drawingAspect) {
   // A drawing has no pixel size of its own: it is drawn with its longer side between 1024 and
-  // 4096 pixels, in its own proportion, which the whole pixels Qt states for it do not keep.
-  const auto drawn = VectorDrawing::draw(path, [](QSizeF size) {
+  // 4096 pixels, in its own proportion (which the whole pixels Qt states for it do not keep)
+  // or in the one asked for.
+  const auto drawn = VectorDrawing::draw(path, [drawingAspect](QSizeF size) {
     const double longer = std::max(size.width(), size.height());
-    const double factor = std::clamp(longer, 1024.0, 4096.0) / longer;
-    return QSize(static_cast<int>(std::round(size.width() * factor)),
-                 static_cast<int>(std::round(size.height() * factor)));
+    const double side = std::clamp(longer, 1024.0, 4096.0);
+    QSizeF drawnSize = size * (side / longer);
+    if (drawingAspect && *drawingAspect > 0 && std::isfinite(*drawingAspect)) {
+      const double aspect = *drawingAspect;
+      drawnSize = aspect >= 1 ? QSizeF(side, side / aspect) : QSizeF(side * aspect, side);
+    }
+    return QSize(std::max(1, static_cast<int>(std::round(drawnSize.width()))),
+                 std::max(1, static_cast<int>(std::round(drawnSize.height()))));
   });
   if (drawn) return drawn->convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   return AutoTracer::loadImage(path);
@@ -85,8 +92,9 @@ std::optional<QImage> BackgroundFiller::loadImage(const QString& path) {
 
 BackgroundFiller::Result BackgroundFiller::fill(const QString& source, const QString& output,
                                                 const QColor& color,
-                                                const std::optional<CutPath>& cutPath) {
-  const auto image = loadImage(source);
+                                                const std::optional<CutPath>& cutPath,
+                                                std::optional<double> drawingAspect) {
+  const auto image = loadImage(source, drawingAspect);
   if (!image) throw Failure(Failure::Kind::loadFailed);
   const int w = image->width();
   const int h = image->height();

@@ -38,13 +38,19 @@ class BackgroundFiller {
     friend bool operator==(const Result&, const Result&) = default;
   };
 
-  // Throws Failure. Without a path (or one with no node) the whole image is backed.
+  // Throws Failure. Without a path (or one with no node) the whole image is backed. A drawing
+  // is drawn as loadImage draws it with `drawingAspect`.
   static Result fill(const QString& source, const QString& output, const QColor& color,
-                     const std::optional<CutPath>& cutPath);
+                     const std::optional<CutPath>& cutPath,
+                     std::optional<double> drawingAspect = std::nullopt);
 
   // Raster files through the image readers; other files the readers can render (vector
-  // images) at their larger side clamped to 1024...4096 pixels.
-  static std::optional<QImage> loadImage(const QString& path);
+  // images) at their larger side clamped to 1024...4096 pixels, in their own proportion or,
+  // given `drawingAspect` (width / height), stretched to it: a drawing is stretched over its
+  // box as its cut is, and a picture covers its box in its own proportion, so a picture of a
+  // drawing lands where the drawing did only when drawn in its box's proportion.
+  static std::optional<QImage> loadImage(const QString& path,
+                                         std::optional<double> drawingAspect = std::nullopt);
 };
 
 // How the PNG is written: by Qt's encoder at zlib's default, or in bands on all cores at the

@@ -9,6 +9,7 @@
 #include "model/image_file_bytes.h"
 #include "model/svg_drawing_size.h"
 #include "model/svg_import.h"
+#include "model/svg_shape_lengths.h"
 
 namespace glimra {
 namespace {
@@ -34,9 +35,11 @@ std::optional<QImage> VectorDrawing::draw(const QString& path,
   return draw(*bytes, pixelSize);
 }
 
-std::optional<QImage> VectorDrawing::draw(const QByteArray& bytes,
+std::optional<QImage> VectorDrawing::draw(const QByteArray& documentBytes,
                                           const std::function<QSize(QSizeF)>& pixelSize) {
-  if (!ImageBytesReader(bytes).isDrawing()) return std::nullopt;
+  if (!ImageBytesReader(documentBytes).isDrawing()) return std::nullopt;
+  // Painted with the shapes' lengths its cut is made from: Qt takes their units its own way.
+  const QByteArray bytes = svgShapeLengthsInUserUnits(documentBytes);
   QSvgRenderer renderer(bytes);
   if (!renderer.isValid()) return std::nullopt;
   const auto own = SVGDrawingSize::of(renderer.defaultSize(), bytes);

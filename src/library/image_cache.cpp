@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/background_filler.h"
+#include "geometry/auto_tracer.h"
 
 namespace glimra {
 namespace {
@@ -84,8 +84,13 @@ QString ImageCache::cacheKey(const QString& path) {
 }
 
 std::optional<QImage> ImageCache::loadImage(const QString& path) {
-  // The same loading as tracing and filling, so every format opens alike everywhere.
-  const auto image = BackgroundFiller::loadImage(path);
+  // A drawing has no pixels of its own to shrink: it is drawn once at the side kept, as sharp
+  // as the copy can be, rather than drawn four times as large and shrunk.
+  if (const auto drawn = AutoTracer::drawVectorImage(path, kMaximumDimension)) {
+    return thumbnailOf(*drawn);
+  }
+  // Any other file as tracing and filling load it, so every format opens alike everywhere.
+  const auto image = AutoTracer::loadImage(path);
   if (!image || image->isNull()) return std::nullopt;
   return thumbnailOf(*image);
 }

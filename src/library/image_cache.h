@@ -56,8 +56,9 @@ class ImageCache : public QObject {
   // place gets a new key as soon as either changes.
   static QString cacheKey(const QString& path);
 
-  // Reads and decodes the file (raster formats, HEIF, SVG) and shrinks the image to at most
-  // kMaximumDimension on its longer side. Blocking; the cache runs it on its worker.
+  // Reads and decodes the file (raster formats, HEIF) and shrinks the image to at most
+  // kMaximumDimension on its longer side; a drawing (SVG) is drawn at that longer side.
+  // Blocking; the cache runs it on its worker.
   static std::optional<QImage> loadImage(const QString& path);
   // The copy the cache keeps of a decoded image. Blocking; run it off the main thread.
   static QImage thumbnailOf(const QImage& image);

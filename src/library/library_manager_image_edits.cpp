@@ -47,6 +47,14 @@ CutPath remapped(CutPath path, const BackgroundFiller::Result& fill) {
   return path;
 }
 
+// The largest size of the proportion `aspect` (width / height) inside `size`, so a box brought
+// to it runs into no neighbour it did not reach before.
+Size withinInProportion(Size size, double aspect) {
+  if (!(aspect > 0) || !(size.height > 0)) return size;
+  if (size.width / size.height > aspect) return {size.height * aspect, size.height};
+  return {size.width, size.width / aspect};
+}
+
 // Points the sticker at a new image file with that file's fingerprint, shown as `name`.
 void pointAtImage(Sticker& sticker, const QString& path, const std::optional<std::string>& hash,
                   const std::string& name) {
@@ -361,6 +369,14 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
       state_->holdStickerWork(DocumentWork::Kind::backgroundFilled, stickerID);
   const std::optional<std::string> imageURL = found->fileURL;
   const auto outline = resolvedCutPath(layerID, *found, *state_);
+  // A drawing is stretched over its box as its cut is, while a picture covers its box in its
+  // own proportion: the picture of a drawing is drawn in the proportion of the box its outline
+  // is resolved at, and every box of the sticker is brought to the picture's once it lands.
+  const bool drawing = found->imageIsDrawing();
+  std::optional<double> drawingAspect;
+  if (const Size box = placementSizeMM(*found, *state_); drawing && box.height > 0) {
+    drawingAspect = box.width / box.height;
+  }
   const QString image = QString::fromStdString(*imageURL);
   const ScanCount scan(this);
 
@@ -373,8 +389,9 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   const QString output = editedImageURL(image);
   Filled filled;
   try {
-    filled = co_await runOn(waitedWorkPool(), [image, output, color, outline] {
-      return Filled{BackgroundFiller::fill(image, output, color, outline), fileSHA256Hex(output)};
+    filled = co_await runOn(waitedWorkPool(), [image, output, color, outline, drawingAspect] {
+      return Filled{BackgroundFiller::fill(image, output, color, outline, drawingAspect),
+                    fileSHA256Hex(output)};
     });
   } catch (const std::exception& error) {
     if (self) showError(QString::fromStdString(error.what()));
@@ -397,13 +414,19 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   const double rx = fill.imageWidth > 0 ? double(fill.canvasWidth) / fill.imageWidth : 1;
   const double ry = fill.imageHeight > 0 ? double(fill.canvasHeight) / fill.imageHeight : 1;
   const bool grew = std::abs(rx - 1) > kGrowthTolerance || std::abs(ry - 1) > kGrowthTolerance;
+  // The artwork keeps its size on the sheet on a grown canvas; the picture of a drawing keeps
+  // on its cut only in its own proportion.
+  const double pictureAspect = double(fill.canvasWidth) / std::max(fill.canvasHeight, 1);
+  const auto resized = [&](Size size) {
+    if (grew) size = Size{size.width * rx, size.height * ry};
+    return drawing ? withinInProportion(size, pictureAspect) : size;
+  };
   state.updateSticker(stickerID, [&](Sticker& sticker) {
     pointAtEditedImage(sticker, output, hash);
-    if (!grew) return;
     if (sticker.preferredPlacementSize) {
-      sticker.preferredPlacementSize = Size{sticker.preferredPlacementSize->width * rx,
-                                            sticker.preferredPlacementSize->height * ry};
+      sticker.preferredPlacementSize = resized(*sticker.preferredPlacementSize);
     }
+    if (!grew) return;
     for (StickerCutLayer& layer : sticker.cutLayers) {
       layer.path = remapped(layer.path, fill);
       if (layer.mergedOutlinePath)
@@ -414,11 +437,10 @@ QCoro::Task<void> LibraryManager::fillBackground(Uuid stickerID, QColor color,
   const bool placed =
       std::any_of(state.placements().begin(), state.placements().end(),
                   [&](const Placement& placement) { return placement.stickerID == stickerID; });
-  if (grew && placed) {
+  if ((grew || drawing) && placed) {
     state.updatePlacements([&](std::vector<Placement>& placements) {
       for (Placement& placement : placements) {
-        if (placement.stickerID != stickerID) continue;
-        placement.size = Size{placement.size.width * rx, placement.size.height * ry};
+        if (placement.stickerID == stickerID) placement.size = resized(placement.size);
       }
     });
   }

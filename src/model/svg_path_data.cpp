@@ -1,8 +1,10 @@
 #include "model/svg_path_data.h"
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
+#include "model/svg_length.h"
 #include "platform/ascii_text.h"
 #include "platform/number_text.h"
 
@@ -412,11 +414,18 @@ std::vector<double> parseSVGNumberList(std::string_view text) {
 std::optional<double> parseSVGNumber(const std::optional<std::string_view>& attribute) {
   if (!attribute) return std::nullopt;
   std::string_view text = trimAsciiSpace(*attribute);
+  std::string suffix;
   while (!text.empty() &&
          (std::isalpha(static_cast<unsigned char>(text.back())) || text.back() == '%')) {
+    suffix.insert(suffix.begin(), static_cast<char>(std::tolower(text.back())));
     text.remove_suffix(1);
   }
-  return parseNumber(text);
+  const auto number = parseNumber(text);
+  // An absolute unit counts as a length does (96 user units an inch), as every renderer draws
+  // it; any other suffix (a percentage, em) is dropped.
+  const SVGLengthUnit* unit = svgLengthUnitEnding(suffix);
+  if (!number || !unit || unit->suffix != suffix) return number;
+  return *number * (svgLengthUnit("px").perInch / unit->perInch);
 }
 
 std::vector<Point> parseSVGPoints(std::string_view text) {

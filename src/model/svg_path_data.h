@@ -27,7 +27,8 @@ std::vector<std::string_view> tokenizeSVGPathData(std::string_view text);
 // The numbers of a list (view box, points, transform arguments); unreadable items are skipped.
 std::vector<double> parseSVGNumberList(std::string_view text);
 
-// A shape attribute's number: trimmed, trailing letters and percent signs (units) removed.
+// A shape attribute's number: trimmed, trailing letters and percent signs (units) removed; an
+// absolute unit (px, pt, pc, in, cm, mm, any case) converts at 96 user units an inch.
 std::optional<double> parseSVGNumber(const std::optional<std::string_view>& attribute);
 
 std::vector<Point> parseSVGPoints(std::string_view text);

@@ -6,6 +6,7 @@
 #include "library_manager_fixture.h"
 #include "platform/app_pools.h"
 #include "platform/undo_manager.h"
+#include "render/render_test_support.h"
 #include "support/event_wait.h"
 #include "support/held_workers.h"
 
@@ -269,6 +270,59 @@ TEST_F(EditsFixture, FillBackgroundGrowsTheCanvasAndUndoPutsSizesBack) {
   undo.redo();
   EXPECT_EQ(state->library()[0].stickers[0], filled);
   EXPECT_NEAR(state->placements()[0].size.width, 96 * rx, 1e-9);
+}
+
+// A drawing is stretched over its box as its cut is, a picture covers its box in its own
+// proportion: after Fill Background the picture of a drawing out of its box's proportion prints
+// on its knife, each side within 0.1 mm, and inside its knife on another box of the sticker in a
+// third proportion. Drawn in the drawing's own proportion, it printed 13 mm past the knife on a 60
+// x 60 mm box and 1 mm on a layout's old 30 x 20 pt box.
+TEST_F(EditsFixture, AFilledDrawingPrintsWhereItsCutIs) {
+  const double mm = kSheetPointsPerInch / kMMPerInch;
+  const QString path =
+      writeBytes(input("ellipse.svg"), ellipseWithoutViewBox("13mm", "9mm", 23.0315, 15.9449));
+  const struct {
+    const char* name;
+    Size box;    // sheet points
+    Size other;  // the sticker's second box
+    double marginMM;
+  } cases[] = {
+      {"a 60 x 60 mm box with a margin", {60 * mm, 60 * mm}, {60 * mm, 30 * mm}, 1.5},
+      {"a layout's old 30 x 20 pt box", {30, 20}, {20, 30}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sticker art = drawingWithItsCut(path.toStdString());
+    ASSERT_FALSE(art.cutLayers.empty());
+    art.cutLayers[0].cutMarginMM = c.marginMM;
+    state->setLibrary({group("G", {art})});
+    Placement first = placementOf(art.id, c.box);
+    first.position = {192, 200};
+    Placement second = placementOf(art.id, c.other);
+    second.position = {192, 500};
+    state->setPlacements({first, second});
+
+    finish(manager->fillBackground(art.id, Qt::blue, std::nullopt, nullptr));
+    const Sticker& filled = state->library()[0].stickers[0];
+    ASSERT_NE(filled.fileURL, art.fileURL);
+    // The box of the ink and the knife's on the print of one placement.
+    const auto printed = [&](const Placement& placement) {
+      const QImage image = QImage::fromData(*PrintJobRenderer::renderSheetJPEG(
+          {placement}, {{filled.id, filled}}, SheetSettings{}, {}, {}));
+      const QRectF knife = knifeOnSheet(filled, placement);
+      return std::pair{inkOnSheet(image, knife.adjusted(-60, -60, 60, 60), 3.125, {8, 14}), knife};
+    };
+    const auto [ink, knife] = printed(state->placements()[0]);
+    EXPECT_TRUE(sidesWithin(ink, knife, 0.1 * mm));
+    // The other box shows the picture at another size, its margin as much narrower or wider
+    // than the one the fill was made for, but never past its knife.
+    const auto [otherInk, otherKnife] = printed(state->placements()[1]);
+    const double slack = 0.1 * mm;
+    EXPECT_TRUE(otherKnife.adjusted(-slack, -slack, slack, slack).contains(otherInk))
+        << "ink " << otherInk.left() << " " << otherInk.top() << " " << otherInk.right() << " "
+        << otherInk.bottom() << " past the knife";
+    if (c.marginMM == 0) EXPECT_TRUE(sidesWithin(otherInk, otherKnife, slack));
+  }
 }
 
 // A fill lands only on the image it was made of: a sticker given another image while the fill

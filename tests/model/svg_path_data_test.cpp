@@ -103,8 +103,17 @@ TEST(SVGPathData, ArcsAreFlattenedOnTheirCircle) {
 }
 
 TEST(SVGShapes, AttributesToSubpaths) {
-  EXPECT_EQ(anchors({*svgRectSubpath({{"width", "10"}, {"height", "5mm"}})}),
-            (std::vector<std::vector<Point>>{{{0, 0}, {10, 0}, {10, 5}, {0, 5}}}));
+  // An absolute unit counts at 96 user units an inch, as a renderer draws it.
+  EXPECT_EQ(anchors({*svgRectSubpath({{"width", "10"}, {"height", "0.5in"}})}),
+            (std::vector<std::vector<Point>>{{{0, 0}, {10, 0}, {10, 48}, {0, 48}}}));
+  const Subpath units =
+      *svgRectSubpath({{"x", "25.4MM"}, {"y", "72pt"}, {"width", "3pc"}, {"height", "2.54cm"}});
+  const Point corners[] = {{96, 96}, {144, 96}, {144, 192}, {96, 192}};
+  ASSERT_EQ(units.nodes.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(units.nodes[i].point.x, corners[i].x, 1e-9);
+    EXPECT_NEAR(units.nodes[i].point.y, corners[i].y, 1e-9);
+  }
   const auto rounded = *svgRectSubpath({{"width", "10"}, {"height", "10"}, {"rx", "20"}});
   ASSERT_EQ(rounded.nodes.size(), 8u);
   EXPECT_EQ(rounded.nodes[0].point, rounded.nodes[1].point);

@@ -175,9 +175,10 @@ TEST(PrintJPEG, DrawsADrawingFromItsVectorsAtThePrintResolution) {
 
 // A drawing prints where its knife runs, each side within 0.1 mm, at margin 0: painted from the
 // user units its cut is made from (96 an inch, also without a view box) and stretched over its
-// box as its cut is. Painted by Qt's own mapping (90 an inch) a drawing in mm without a view box
-// printed 79.9 x 55.4 mm round a cut of 75.0 x 51.9; drawn in its own proportion over a box of
-// another, it printed past its cut (1 mm at top and bottom in a layout's old 30 x 20 pt box).
+// box as its cut is, its shapes' lengths taken as the cut takes them. Painted by Qt's own mapping
+// (90 an inch) a drawing in mm without a view box printed 79.9 x 55.4 mm round a cut of 75.0
+// x 51.9; drawn in its own proportion over a box of another, it printed past its cut (1 mm at top
+// and bottom in a layout's old 30 x 20 pt box).
 TEST(PrintJPEG, PrintsADrawingWhereItsCutIs) {
   testing::ImageFolder folder;
   const double mm = kSheetPointsPerInch / kMMPerInch;
@@ -185,6 +186,11 @@ TEST(PrintJPEG, PrintsADrawingWhereItsCutIs) {
   const QByteArray withViewBox =
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="13mm" height="9mm" viewBox="0 0 13 9">)"
       R"(<ellipse cx="6.5" cy="4.5" rx="6.5" ry="4.5"/></svg>)";
+  // Qt takes a rectangle's width in mm at 90 an inch and drops the unit of its x: the square
+  // printed 28 mm wide round a cut of 7.9 mm.
+  const QByteArray shapeInMM =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="50mm" height="50mm" viewBox="0 0 189 189">)"
+      R"(<rect x="10mm" y="10mm" width="30mm" height="30mm"/></svg>)";
   const struct {
     const char* name;
     QByteArray document;
@@ -200,6 +206,7 @@ TEST(PrintJPEG, PrintsADrawingWhereItsCutIs) {
       {"px", testing::ellipseWithoutViewBox("48", "32", 24, 16), {80, 80 * 32.0 / 48}},
       {"a layout's old 30 x 20 pt box", withViewBox, {80, 80 * 20.0 / 30}},
       {"a box out of proportion", inMM, {60, 60}},
+      {"shape lengths in mm", shapeInMM, {50, 50}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
