@@ -245,9 +245,12 @@ void AppDelegate::endWithoutQuestions() {
   if (libraryManager) libraryManager->stopLaunchImages();
   // Nobody answers a question now: the desktop that asked kills the process shortly.
   std::optional<LayoutEnding> layout = beginKeepingLayout();
-  // Saved while the layout is written on its worker: neither waits for the other, and one
-  // that fails costs the other nothing.
-  saveLibraryWithoutQuestions();
+  // Written on the library's own thread while the layout is kept: neither waits for the other
+  // (a library write that a slow disk holds past the desktop's patience would otherwise leave
+  // no keep), and one that fails costs the other nothing.
+  const std::function<void()> librarySaved = beginSavingLibraryWithoutQuestions();
+  if (layout) layout->keep();
+  librarySaved();
   if (layout) layout->finish();
   writeEndingNotes();
   quitsWithoutLibrary_ = true;
@@ -264,12 +267,14 @@ std::optional<LayoutEnding> AppDelegate::beginKeepingLayout() {
   return std::optional<LayoutEnding>(std::in_place, *appState);
 }
 
-void AppDelegate::saveLibraryWithoutQuestions() {
-  if (!libraryManager || libraryManager->state() == nullptr) return;
-  if (const auto failure = libraryManager->saveWithoutQuestions()) {
+std::function<void()> AppDelegate::beginSavingLibraryWithoutQuestions() {
+  if (!libraryManager || libraryManager->state() == nullptr) return [] {};
+  return [library = libraryManager, saved = libraryManager->beginSaveWithoutQuestions()] {
+    const std::optional<QString> failure = saved();
+    if (!failure || !library || library->state() == nullptr) return;
     logLine("[App] The library could not be saved: " + failure->toStdString());
-    EndingNotes::noteUnsavedLibrary(libraryManager->state()->defaults(), *failure);
-  }
+    EndingNotes::noteUnsavedLibrary(library->state()->defaults(), *failure);
+  };
 }
 
 void AppDelegate::writeEndingNotes() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -116,8 +117,9 @@ class AppDelegate : public QObject {
   // The steps of an ending without questions. The unsaved layout's keep (or the save under way
   // that holds it), begun.
   std::optional<LayoutEnding> beginKeepingLayout();
-  // A failure is noted for the next start.
-  void saveLibraryWithoutQuestions();
+  // The library's save, begun; the function given waits for it and notes a failure for the
+  // next start.
+  std::function<void()> beginSavingLibraryWithoutQuestions();
   // What became of the layout and the library, on a disk for the next start.
   void writeEndingNotes();
   // The library's changes the last run could not save when it was told to end, told once.

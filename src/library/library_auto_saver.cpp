@@ -112,28 +112,38 @@ QCoro::Task<void> LibraryAutoSaver::save() {
 
 std::optional<QString> LibraryAutoSaver::saveNow(std::vector<StickerGroup> groups,
                                                  const QString& path, Waiting waiting) {
-  const bool inUse = state_ && path == file_.path();
-  const std::uint64_t count = changeCount_;
-  // The save under way already writes every change there is.
-  const QFuture<LibraryFile::Written> written =
-      inUse && saving_ && writingCount_ == count
-          ? writing_
-          : file_.write(std::move(groups), path, LibraryFile::IfEmpty::removeFile);
+  const Save save = beginSave(std::move(groups), path);
   const QPointer<LibraryAutoSaver> self(this);
   if (waiting == Waiting::whileAnswering) {
     ++waitedSaves_;
-    waitWhileWorking(QFuture<void>(written));
+    waitWhileWorking(QFuture<void>(save.written));
     if (self) --waitedSaves_;
   }
-  const std::optional<QString> failure = written.result().failure;
-  if (!self || !inUse) return failure;
+  if (!self) return save.written.result().failure;
+  return endSave(save);
+}
+
+LibraryAutoSaver::Save LibraryAutoSaver::beginSave(std::vector<StickerGroup> groups,
+                                                   const QString& path, LibraryFile::Ready ready) {
+  const bool inUse = state_ && path == file_.path();
+  const std::uint64_t count = changeCount_;
+  // The save under way already writes every change there is.
+  if (inUse && saving_ && writingCount_ == count) return Save{writing_, count, inUse};
+  return Save{
+      file_.write(std::move(groups), path, LibraryFile::IfEmpty::removeFile, std::move(ready)),
+      count, inUse};
+}
+
+std::optional<QString> LibraryAutoSaver::endSave(const Save& save) {
+  const std::optional<QString> failure = save.written.result().failure;
+  if (!save.inUse) return failure;
   if (failure) {
     // The caller tells the user, and asks what to do: the saves that fail after it (one under
     // way, one falling due while the question is up) say nothing more.
     failing_ = true;
     return failure;
   }
-  noteSaved(count);
+  noteSaved(save.count);
   failing_ = false;
   return std::nullopt;
 }

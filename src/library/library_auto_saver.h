@@ -74,6 +74,18 @@ class LibraryAutoSaver : public QObject {
   // failed, or nothing.
   std::optional<QString> saveNow(std::vector<StickerGroup> groups, const QString& path,
                                  Waiting waiting);
+  // saveNow in two steps, for a caller that goes on with other work while the file is written:
+  // begun, the write is asked, once `ready` lets it (see LibraryFile::write); ended, it is
+  // waited for, blocking, and gives the reason it failed.
+  struct Save {
+    QFuture<LibraryFile::Written> written;
+    // The change count it writes, and whether it writes the file in use.
+    std::uint64_t count = 0;
+    bool inUse = false;
+  };
+  Save beginSave(std::vector<StickerGroup> groups, const QString& path,
+                 LibraryFile::Ready ready = {});
+  std::optional<QString> endSave(const Save& save);
 
   // Writes the groups as a library package to `path`, or removes the file when there are
   // none. Throws FileError.

@@ -32,9 +32,12 @@ void LibraryFile::use(QString path, std::optional<FileFingerprint> asKnown) {
 }
 
 QFuture<LibraryFile::Written> LibraryFile::write(std::vector<StickerGroup> groups, QString path,
-                                                 IfEmpty ifEmpty) {
-  return run([this, groups = std::move(groups), path = std::move(path), ifEmpty] {
+                                                 IfEmpty ifEmpty, Ready ready) {
+  return run([this, groups = std::move(groups), path = std::move(path), ifEmpty,
+              ready = std::move(ready)] {
     Written written;
+    if (ready) written.failure = ready();
+    if (written.failure) return written;
     try {
       writeGroups(groups, path, ifEmpty);
       // An empty library asked to be written is a file too, and the next save writes over it
@@ -98,7 +101,7 @@ void LibraryFile::writeGroups(const std::vector<StickerGroup>& groups, const QSt
     } else if (remove) {
       writeOnce(groups, path);
     } else {
-      writer_.write(groups, path, place);
+      writer_.write(groups, path, place, syncing_ ? Durability::synced : Durability::unsynced);
       textsIn_ = path;
     }
   } catch (...) {

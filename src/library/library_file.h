@@ -5,6 +5,7 @@
 #include <QPromise>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -61,10 +62,20 @@ class LibraryFile : public QObject {
     std::optional<QString> failure;
     std::optional<FileFingerprint> file;
   };
-  // Writes `groups` to `path` after every write asked before. A write of the file in use keeps
-  // a file another program put there, also while the library was being written. A caller with
-  // no event loop to run (the ending) takes the result, which blocks until the write has ended.
-  QFuture<Written> write(std::vector<StickerGroup> groups, QString path, IfEmpty ifEmpty);
+  // Run on the writing thread just before a write: why the library may not be written yet (the
+  // copies of its images it reads could not all be made), which fails the write; nothing when
+  // it may.
+  using Ready = std::function<std::optional<QString>()>;
+  // Writes `groups` to `path` after every write asked before, once `ready` lets it. A write of
+  // the file in use keeps a file another program put there, also while the library was being
+  // written. A caller with no event loop to run (the ending) takes the result, which blocks
+  // until the write has ended.
+  QFuture<Written> write(std::vector<StickerGroup> groups, QString path, IfEmpty ifEmpty,
+                         Ready ready = {});
+  // From now on the writes put the file in place without waiting for the disk: the process is
+  // ending, the desktop kills it within seconds, a sync of a slow disk may take longer, and the
+  // system keeps a file in place however the process ends.
+  void endWithoutSyncing() { syncing_ = false; }
 
   // Removes `path` once every write under way or queued has ended, so that none puts it back:
   // for when the library has moved to another file.
@@ -127,6 +138,7 @@ class LibraryFile : public QObject {
   LibraryFileWriter writer_;
   // The file in use as last read or written here.
   OwnedFile file_;
+  std::atomic<bool> syncing_ = true;
   QThreadPool pool_;
 };
 

@@ -183,7 +183,7 @@ class LibraryFileWriter::Session {
 };
 
 void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QString& path,
-                              const PlaceFile& place) {
+                              const PlaceFile& place, Durability durability) {
   std::optional<Session> session;
   const FileStamp written = writeFileAtomically(
       path,
@@ -194,7 +194,7 @@ void LibraryFileWriter::write(const std::vector<StickerGroup>& groups, const QSt
           // The device has the reason, which the atomic write reports.
         }
       },
-      place);
+      place, durability);
   lastWritten_ = FileFingerprint{written, session->digest.value()};
   // The texts are taken from the new file from now on, so the old one can go.
   known_.clear();

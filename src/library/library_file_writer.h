@@ -34,9 +34,9 @@ struct KnownImageTexts {
 class LibraryFileWriter {
  public:
   // Writes `groups` to `path` through a temporary file, so that the file there stays whole
-  // when writing fails. Throws FileError. `place` as for writeFileAtomically.
+  // when writing fails. Throws FileError. `place` and `durability` as for writeFileAtomically.
   void write(const std::vector<StickerGroup>& groups, const QString& path,
-             const PlaceFile& place = {});
+             const PlaceFile& place = {}, Durability durability = Durability::synced);
 
   // Texts of another file that hold these image files' bytes, for the next write to copy.
   void know(const KnownImageTexts& texts);

@@ -244,6 +244,15 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
   if (std::exchange(launchLoadExpected_, false)) lowerScanCount();
   if (!state_) co_return;
   const QPointer<LibraryManager> self(this);
+  // What a write of the library's own files left under a temporary name, cut off with an
+  // earlier run (a photo stored, an image edited or the automatic library saved as the desktop
+  // ended it): it can never be placed, and nothing else would remove it.
+  co_await loader_.run([] {
+    for (const QString& folder : {libraryAssetsDirectory(), applicationFolder()}) {
+      removeStagedFilesOfEarlierRuns(stagedFilesIn(folder));
+    }
+  });
+  if (!self || !state_) co_return;
 
   if (const auto bookmark = state_->defaults().bytes(externalBookmarkKey)) {
     const auto path = resolveBookmark(*bookmark);
@@ -495,24 +504,35 @@ std::optional<QString> LibraryManager::finishLaunchImages(Waiting waiting) {
   // of photos takes a while on a slow disk, and the window goes on painting meanwhile. Each copy
   // is written once, whoever asks first, so the batch under way on the loading worker may go
   // on beside it.
-  const QFuture<LibraryIndex::Shortfall> finishing =
-      libraryFile_.run([images, stickers = libraryStickers()] {
-        const std::size_t count = images->index.imageCount();
-        images->index.writeImages(images->written, count);
-        images->written = count;
-        // Those of the library's stickers that failed before are tried again.
-        return images->index.writeImagesOf(stickers, LibraryIndex::WhenChanged::readAgain);
-      });
+  const QFuture<std::optional<QString>> finishing = libraryFile_.run(launchImagesFirst());
   const QPointer<LibraryManager> self(this);
   if (waiting == Waiting::whileAnswering) waitWhileWorking(QFuture<void>(finishing));
+  if (const std::optional<QString> refused = finishing.result()) return refused;
+  if (self && launchImages_ == images) launchImagesDone();
+  return std::nullopt;
+}
+
+LibraryFile::Ready LibraryManager::launchImagesFirst() const {
+  if (!launchImages_) return {};
+  return [images = launchImages_, stickers = libraryStickers()] {
+    return writeLaunchImagesLeft(*images, stickers);
+  };
+}
+
+std::optional<QString> LibraryManager::writeLaunchImagesLeft(LaunchImages& images,
+                                                             const std::vector<Sticker>& stickers) {
   try {
-    if (const LibraryIndex::Shortfall missing = finishing.result()) {
+    const std::size_t count = images.index.imageCount();
+    images.index.writeImages(images.written, count);
+    images.written = count;
+    // Those of the library's stickers that failed before are tried again.
+    if (const LibraryIndex::Shortfall missing =
+            images.index.writeImagesOf(stickers, LibraryIndex::WhenChanged::readAgain)) {
       return QString::fromStdString(missing.refusal("The library").what());
     }
   } catch (const std::exception& error) {
     return QString::fromStdString(error.what());
   }
-  if (self && launchImages_ == images) launchImagesDone();
   return std::nullopt;
 }
 
@@ -768,14 +788,47 @@ void LibraryManager::tellKeptAside(const QString& file, const QString& keptAs, b
   if (state_) state_->keptAsideTeller().tell(file, keptAs, saved);
 }
 
-std::optional<QString> LibraryManager::saveWithoutQuestions() {
-  const std::optional<QString> failure = state_ && externalLibraryURL_ && isDirty_
-                                             ? writeExternalLibrary(Waiting::blocking)
-                                             : saveUnsavedLibrary(Waiting::blocking);
-  // The saves tell of a file they kept aside through the event loop, which runs no more: now,
-  // while it is noted for the next start.
-  libraryFile_.tellWhatWasKept();
-  return failure;
+LibraryManager::SaveEnd LibraryManager::beginSaveWithoutQuestions() {
+  libraryFile_.endWithoutSyncing();
+  SaveEnd write = beginEndingWrite();
+  const QPointer<LibraryManager> self(this);
+  return [self, write = std::move(write)] {
+    const std::optional<QString> failure = write ? write() : std::nullopt;
+    // The write tells of a file it kept aside through the event loop, which runs no more: now,
+    // while it is noted for the next start.
+    if (self) self->libraryFile_.tellWhatWasKept();
+    return failure;
+  };
+}
+
+LibraryManager::SaveEnd LibraryManager::beginEndingWrite() {
+  if (!state_) return {};
+  const QPointer<LibraryManager> self(this);
+  if (externalLibraryURL_ && isDirty_) {
+    if (heldForStrayBytes_ && heldForStrayBytes_->stray.path == externalLibraryURL_) {
+      return [refusal = heldBytesKept(heldForStrayBytes_->stray)] { return refusal; };
+    }
+    const QFuture<LibraryFile::Written> written =
+        libraryFile_.write(groupsForSaving(*state_), *externalLibraryURL_,
+                           LibraryFile::IfEmpty::writeFile, launchImagesFirst());
+    return [self, written] {
+      const std::optional<QString> failure = written.result().failure;
+      // Nothing changes while the process ends: the library is as written.
+      if (self && !failure) self->setIsDirty(false);
+      return failure;
+    };
+  }
+  if (externalLibraryURL_ || !autoSaver_.hasUnsavedChanges()) return {};
+  // Changes nobody gave up, which no save could write: the ending notes them for the next start.
+  if (const LibraryStrayBytes* held = heldFileInUse(); held && isDirty_) {
+    return [refusal = heldBytesKept(*held)] { return refusal; };
+  }
+  if (autoLibraryLocked_) return {};
+  const LibraryAutoSaver::Save save =
+      autoSaver_.beginSave(groupsForSaving(*state_), autoLibraryURL(), launchImagesFirst());
+  return [self, save] {
+    return self ? self->autoSaver_.endSave(save) : save.written.result().failure;
+  };
 }
 
 void LibraryManager::startAutoSaveTimer(std::optional<FileFingerprint> asRead) {

@@ -164,10 +164,16 @@ class LibraryManager : public QObject {
   // let go, for the save at quit to write.
   bool saveAsAnswered();
   // The save when the process is told to end and nobody can be asked: the changes to the
-  // external library file are written to it, else the save at quit. Gives why it failed. What
-  // it keeps aside is told as the state's teller says, which the ending set to note it for the
-  // next start.
-  std::optional<QString> saveWithoutQuestions();
+  // external library file are written to it, else those of the automatic library, as the save
+  // at quit writes them. Begun, it is written on the library file's own thread (after the
+  // launch copies it reads) and put in place without waiting for the disk, so that the ending
+  // keeps the layout beside it rather than behind it; the function given waits for it, blocking,
+  // and gives why it failed. What it keeps aside is told as the state's teller says, which the
+  // ending set to note it for the next start.
+  using SaveEnd = std::function<std::optional<QString>()>;
+  SaveEnd beginSaveWithoutQuestions();
+  // Both steps at once.
+  std::optional<QString> saveWithoutQuestions() { return beginSaveWithoutQuestions()(); }
   // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver);
   // `asRead` is the automatic file as the launch read it, nothing when it read none there.
   void startAutoSaveTimer(std::optional<FileFingerprint> asRead = std::nullopt);
@@ -448,6 +454,14 @@ class LibraryManager : public QObject {
   // copy their bytes, on the library file's thread, waiting as told. Gives the refusal of the
   // save when some still cannot be written.
   std::optional<QString> finishLaunchImages(Waiting waiting);
+  // The same as a write's first step on that thread; nothing when the copies are all written.
+  LibraryFile::Ready launchImagesFirst() const;
+  // Their writing, on the calling thread, with another try for those of `stickers` that failed
+  // before; the refusal of the save when some cannot be written.
+  static std::optional<QString> writeLaunchImagesLeft(LaunchImages& images,
+                                                      const std::vector<Sticker>& stickers);
+  // The write of beginSaveWithoutQuestions, begun; nothing when there is nothing to write.
+  SaveEnd beginEndingWrite();
   // The same for the images of a few stickers, before something reads their files, on the
   // calling thread; gives those that could not be written.
   LibraryIndex::Shortfall writeLaunchImagesOf(const std::vector<Sticker>& stickers) const;

@@ -1,5 +1,7 @@
 #include "state/layout_ending.h"
 
+#include <utility>
+
 #include "platform/line_logger.h"
 #include "state/app_state.h"
 
@@ -23,7 +25,7 @@ LayoutEnding::LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone)
   // Reopened from the file it was kept in and not changed since: that file holds it already,
   // and writing it again could take longer than a busy desktop waits.
   if (const std::optional<QString> keptIn = state.keptFileHoldingDocument()) {
-    keptAlready_ = recovery.noteKeptIn(*keptIn);
+    kept_ = recovery.noteKeptIn(*keptIn);
     return;
   }
   // Not after the saves under way: one a slow disk holds up past the desktop's patience
@@ -31,8 +33,8 @@ LayoutEnding::LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone)
   keeping_ = recovery.startKeeping();
 }
 
-void LayoutEnding::finish() {
-  if (!state_) return;
+void LayoutEnding::keep() {
+  if (!state_ || std::exchange(keepDone_, true)) return;
   LayoutRecovery& recovery = state_->documentFiles().recovery();
   // A save the disk holds up past its time alone would be cut off by the desktop with the
   // change in it: the layout is kept beside it, with the time left.
@@ -40,13 +42,19 @@ void LayoutEnding::finish() {
                              std::chrono::milliseconds(saveAloneUntil_->remainingTime()))) {
     keeping_ = recovery.startKeeping();
   }
-  std::optional<LayoutRecovery::Kept> kept = keptAlready_;
   if (keeping_) {
-    kept = keeping_->result();
+    kept_ = keeping_->result();
     // Noted before the saves are waited for, should the desktop not wait for them.
-    recovery.note(*kept);
+    recovery.note(*kept_);
   }
-  if (kept) logKept(*kept);
+  if (kept_) logKept(*kept_);
+}
+
+void LayoutEnding::finish() {
+  keep();
+  if (!state_) return;
+  LayoutRecovery& recovery = state_->documentFiles().recovery();
+  std::optional<LayoutRecovery::Kept> kept = kept_;
   state_->finishSaves();
   if (!state_->documentModified()) {
     recovery.forget();

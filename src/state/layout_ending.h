@@ -14,7 +14,8 @@ class AppState;
 
 // The open layout, unsaved as the process is told to end with nobody there to answer "Save
 // changes?" (the desktop logging out): begun first, so that it is written while the library
-// is saved, and finished before the notes are.
+// is saved, kept on its own time whatever the library's save takes, and finished before the
+// notes are.
 class LayoutEnding {
  public:
   // How long a save under way that holds the layout has the disk to itself from the ending's
@@ -28,18 +29,24 @@ class LayoutEnding {
   // it as it stands, names that file again. Each is noted on a disk first.
   explicit LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone = kSaveAlone);
 
-  // Waits for the keep and the saves under way and notes what became of the layout: saved,
-  // kept and where, or lost and why. A save that held the layout and has not ended once its
-  // time alone is up gets the keep beside it, noted before the save is waited for; one that
-  // failed leaves the layout to be kept now.
+  // Waits for the keep and notes where the layout was kept, or why it could not be. A save
+  // that held the layout and has not ended once its time alone is up (counted from the start,
+  // whatever ran meanwhile) gets the keep beside it; one that ended keeps nothing yet. The
+  // ending's other writes (the library's) go on beside this.
+  void keep();
+  // Keeps as keep() does unless it was called, waits for the saves under way and notes what
+  // became of the layout: saved, kept and where, or lost and why. A save that failed leaves
+  // the layout to be kept now.
   void finish();
 
  private:
   QPointer<AppState> state_;
   std::optional<QFuture<LayoutRecovery::Kept>> keeping_;
-  std::optional<LayoutRecovery::Kept> keptAlready_;
+  // Where the layout is kept, once known: at the start when the file it was kept in holds it.
+  std::optional<LayoutRecovery::Kept> kept_;
   // When the save that holds the layout, if one does, has had its time alone.
   std::optional<QDeadlineTimer> saveAloneUntil_;
+  bool keepDone_ = false;
 };
 
 }  // namespace glimra

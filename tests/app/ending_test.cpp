@@ -438,40 +438,74 @@ using EndingDeathTest = Ending;
 // A save that holds the layout as it stands, of a large layout to a slow stick whose sync takes
 // longer than the desktop waits: once it has had the disk to itself for a while, the layout is
 // kept beside it, where the ending keeps layouts, and the note on the disk names the kept file,
-// while the save is still held. The desktop then kills the process, the save never ended.
+// while the save is still held. The desktop then kills the process, the save never ended. The
+// library's change not saved yet (the automatic library within its quiet delay, on a disk that
+// holds its write up) is written beside the keep, never ahead of it: the layout is kept while
+// the library's write is still held, and a library write that ends after that lands too, the
+// layout's save still held.
 TEST_F(EndingDeathTest, ASaveHeldPastTheDeadlineHasTheLayoutKeptBesideIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        start();
-        const std::vector<Placement> placements =
-            changedSinceSaved(QFileInfo(input("Trip.glimra")).absoluteFilePath());
-        // The slow stick: the save's file, written, is never synced and put in place.
-        QSemaphore never;
-        state->documentFiles().writer().ownedFile().atMoments(
-            {.beforePlace = [&never] { never.acquire(); }});
-        defaults.setBool("autoSave", true);
-        state->autosaveIfNeeded();
-        const QObject watch;
-        QObject::connect(&defaults, &UserDefaults::changed, &watch, [&](const QString& key) {
-          const std::optional<json::Value> note = recoveryNote();
-          if (key != "recoveredLayout" || !note || !note->contains("path")) return;
-          const QString kept = QString::fromStdString(note->at("path").get<std::string>());
-          // What the next start reads: the settings' file as it is, and the kept file.
-          if (kept.startsWith(LayoutRecovery::folder()) &&
-              readFile(defaults.filePath()).contains(kept.toUtf8()) &&
-              SessionDocument::read(kept).placements == placements) {
-            std::fputs("kept beside the save\n", stderr);
+  enum class LibraryWrite { free, heldForGood, heldUntilKept };
+  struct Case {
+    const char* name;
+    LibraryWrite library;
+    const char* told;
+  };
+  for (const Case& c : {
+           Case{"the library written at once", LibraryWrite::free, "kept beside the save"},
+           Case{"the library's write never ends", LibraryWrite::heldForGood,
+                "kept beside the save"},
+           Case{"the library's write ends after the keep", LibraryWrite::heldUntilKept,
+                "kept beside the save.*the library saved"},
+       }) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          start();
+          // The photo imported for the layout is a library change not saved yet.
+          const std::vector<Placement> placements =
+              changedSinceSaved(QFileInfo(input("Trip.glimra")).absoluteFilePath());
+          const bool held = c.library != LibraryWrite::free;
+          const auto librarySaved = [this] {
+            return savedStickerNames() == std::vector<std::string>{"cat"};
+          };
+          // The slow stick: the save's file, written, is never synced and put in place; the
+          // library's write is held until the layout is kept, or for good.
+          QSemaphore never;
+          state->documentFiles().writer().ownedFile().atMoments(
+              {.beforePlace = [&never] { never.acquire(); }});
+          QSemaphore libraryHeld;
+          if (held) {
+            manager->libraryFile().run([&libraryHeld] { libraryHeld.acquire(); });
+            manager->libraryFile().ownedFile().atMoments({.afterPlace = [&librarySaved] {
+              if (librarySaved()) std::fputs("the library saved\n", stderr);
+              std::raise(SIGKILL);
+            }});
           }
-          std::raise(SIGKILL);
-        });
-        TerminationSignals termination(nullptr, kEventWaitCap);
-        delegate.endOnRequest(termination);
-        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-        runUntilEnded();
-        std::_Exit(0);
-      },
-      ::testing::KilledBySignal(SIGKILL), "kept beside the save");
+          defaults.setBool("autoSave", true);
+          state->autosaveIfNeeded();
+          const QObject watch;
+          QObject::connect(&defaults, &UserDefaults::changed, &watch, [&](const QString& key) {
+            const std::optional<json::Value> note = recoveryNote();
+            if (key != "recoveredLayout" || !note || !note->contains("path")) return;
+            const QString kept = QString::fromStdString(note->at("path").get<std::string>());
+            // What the next start reads: the settings' file as it is, and the kept file.
+            if (kept.startsWith(LayoutRecovery::folder()) &&
+                readFile(defaults.filePath()).contains(kept.toUtf8()) &&
+                SessionDocument::read(kept).placements == placements && !(held && librarySaved())) {
+              std::fputs("kept beside the save\n", stderr);
+            }
+            if (c.library != LibraryWrite::heldUntilKept) std::raise(SIGKILL);
+            libraryHeld.release();
+          });
+          TerminationSignals termination(nullptr, kEventWaitCap);
+          delegate.endOnRequest(termination);
+          QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+          runUntilEnded();
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), c.told);
+  }
 }
 
 // "Save changes?" answered Save writes again while something landed during its write. Should

@@ -116,6 +116,19 @@ struct LibraryFixture : ::testing::Test {
 
   QString input(const QString& relative) const { return folder.filePath("input/" + relative); }
 
+  // The library file in use from now on: the automatic one, or, for `own`, the user's own that
+  // the library is first saved to.
+  QString libraryFileInUse(bool own) {
+    if (!own) return LibraryManager::autoLibraryURL();
+    const QString mine = input("Mine.glimlib");
+    dialogs.saveAnswers.push_back(mine);
+    finish(manager->saveLibrary(std::nullopt));
+    EXPECT_EQ(manager->externalLibraryURL(), mine);
+    // The switch from the automatic file is made on the library file's thread.
+    manager->libraryFile().waitForWrites();
+    return mine;
+  }
+
   std::vector<std::string> groupNames() const {
     std::vector<std::string> names;
     for (const auto& group : state->library()) names.push_back(group.name);

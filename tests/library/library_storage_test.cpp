@@ -56,18 +56,6 @@ struct StorageFixture : LibraryFixture {
     restart();
     loadWithImages();
   }
-  // The library file in use from now on: the automatic one, or, for `own`, the user's own that
-  // the library is first saved to.
-  QString libraryFileInUse(bool own) {
-    if (!own) return LibraryManager::autoLibraryURL();
-    const QString mine = input("Mine.glimlib");
-    dialogs.saveAnswers.push_back(mine);
-    finish(manager->saveLibrary(std::nullopt));
-    EXPECT_EQ(manager->externalLibraryURL(), mine);
-    // The switch from the automatic file is made on the library file's thread.
-    manager->libraryFile().waitForWrites();
-    return mine;
-  }
   // The library's changes saved to that file: by the user, or by the automatic save.
   void saveLibraryInUse(bool own) {
     if (own) {
@@ -530,6 +518,37 @@ TEST_F(StorageFixture, TheLaunchsBatchStopsAtTheEnding) {
   restart();
   clearStickerPackagesDirectory();
   loadWithImages();
+  EXPECT_EQ(summary(), before);
+}
+
+// A write of the library's own files cut off with an earlier run (the desktop ended it while a
+// photo was stored, an image edited or the library saved) leaves its file under a temporary name:
+// the next start removes it, and keeps the photos stored and what this run is writing.
+TEST_F(StorageFixture, WhatAWriteCutOffWithAnEarlierRunLeftIsRemovedAtTheNextStart) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const auto before = summary();
+  const QString photo = QString::fromStdString(*stickerNamed("cat").fileURL);
+  ASSERT_EQ(QFileInfo(photo).absolutePath(), LibraryManager::libraryAssetsDirectory());
+  std::vector<QString> cutOff;
+  for (const QString& file : {photo, LibraryManager::libraryAssetsDirectory() + "/new.png",
+                              LibraryManager::autoLibraryURL(),
+                              LibraryManager::applicationFolder() + "/cat-1A2B3C4D.png"}) {
+    cutOff.push_back(stagedFileName(file));
+    writeBytes(cutOff.back(), "half");
+    QFile written(cutOff.back());
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                    QFileDevice::FileModificationTime));
+  }
+  const QString underWay = stagedFileName(LibraryManager::libraryAssetsDirectory() + "/dog.jpg");
+  writeBytes(underWay, "half");
+
+  restart();
+  loadWithImages();
+  for (const QString& file : cutOff) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(underWay)) << "a write under way lost its file";
+  EXPECT_EQ(fileBytes(photo), before.front().image) << "a photo stored was lost";
   EXPECT_EQ(summary(), before);
 }
 
