@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QWindow>
+#include <chrono>
 #include <optional>
 
 #include "canvas_widget_fixture.h"
@@ -29,6 +30,10 @@ struct CanvasDeferredCuts : CanvasFixture {
     outline.cutMarginMM = 3;
     grown = addSticker(std::nullopt, {outline});
     CanvasFixture::SetUp();
+    // The grid behind the sheet stands still from here on, so that two pictures compare.
+    clock.advance(std::chrono::seconds(31));
+    settle();
+    QCoreApplication::processEvents();
   }
   // Placed while the pool is held, so that nothing has resolved its cut before.
   Uuid placeGrown() { return place(grown, {200, 200}, {160, 160}); }
