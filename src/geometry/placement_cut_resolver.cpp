@@ -336,6 +336,23 @@ std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const
   return cuts;
 }
 
+PlacementResolution resolution(const Placement& placement, const Sticker& sticker) {
+  std::vector<ResolvedPlacementCut> cuts = resolvedCuts(placement, sticker);
+  // The outlines the cuts were made of are in the store now: the tab costs lookups.
+  return {std::move(cuts), resolvedPeelTab(placement, sticker)};
+}
+
+CacheKey cacheKey(const Placement& placement, const Sticker& sticker) {
+  return keyOf(placement, signaturesOf(visibleLayers(sticker)));
+}
+
+std::optional<PlacementResolution> storedResolution(const CacheKey& key) {
+  std::optional<CachedResolvedCuts> entry = ResolvedCutsCacheStore::shared().resolved(key);
+  if (!entry) return std::nullopt;
+  // The tab of the pass that stored the cuts is the one resolvedPeelTab() finds.
+  return PlacementResolution{std::move(*entry->cuts), std::move(entry->tabGeometry)};
+}
+
 std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker) {
   if (!hasEnabledTab(placement)) return std::nullopt;
   const Size size = placement.sizeMM();

@@ -24,6 +24,24 @@ namespace glimra::PlacementCutResolver {
 // Never fails; a sticker without visible cut layers has none.
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker);
 
+// A placement's cuts with its peel tab, as resolvedCuts() and resolvedPeelTab() answer them.
+struct PlacementResolution {
+  std::vector<ResolvedPlacementCut> cuts;
+  std::optional<ResolvedPeelTab> tab;
+
+  friend bool operator==(const PlacementResolution&, const PlacementResolution&) = default;
+};
+
+// Both answers at once, resolving whatever the store does not hold.
+PlacementResolution resolution(const Placement& placement, const Sticker& sticker);
+
+// The key the placement's answers are stored under, computed without copying its paths.
+CacheKey cacheKey(const Placement& placement, const Sticker& sticker);
+
+// What the store already holds under the key: a lookup that never resolves, for callers that
+// must not wait for a resolution (the window's thread). Nothing until the cuts are stored.
+std::optional<PlacementResolution> storedResolution(const CacheKey& key);
+
 // One of the sticker's layers as its placements at `sizeMM` cut it without a peel tab: its
 // effective outline rounded and grown, the one its placements' cuts share, so that a view
 // drawing the layer costs a lookup once a placement of that size has been resolved.

@@ -77,6 +77,13 @@ std::optional<ResolvedPeelTab> ResolvedCutsCacheStore::tabGeometry(const CacheKe
   return entry == nullptr ? std::nullopt : entry->tabGeometry;
 }
 
+std::optional<CachedResolvedCuts> ResolvedCutsCacheStore::resolved(const CacheKey& key) {
+  const std::lock_guard guard(lock_);
+  const CachedResolvedCuts* entry = entries_.use(key, ++uses_);
+  if (entry == nullptr || !entry->cuts) return std::nullopt;
+  return CachedResolvedCuts{key, entry->cuts, entry->tabGeometry};
+}
+
 void ResolvedCutsCacheStore::store(CachedResolvedCuts entry) {
   const std::lock_guard guard(lock_);
   // The table holds the key once; the stored value leaves its own copy empty.

@@ -60,6 +60,8 @@ class ResolvedCutsCacheStore {
   // A hit counts as a use of the entry.
   std::optional<std::vector<ResolvedPlacementCut>> cuts(const PlacementCutResolver::CacheKey& key);
   std::optional<ResolvedPeelTab> tabGeometry(const PlacementCutResolver::CacheKey& key);
+  // The whole entry, once its cuts are known: its tab is then the one of the same pass.
+  std::optional<CachedResolvedCuts> resolved(const PlacementCutResolver::CacheKey& key);
 
   // Replaces the whole entry of its key, then trims.
   void store(CachedResolvedCuts entry);

@@ -136,4 +136,11 @@ QThreadPool& waitedWorkPool() {
   return pool;
 }
 
+QThreadPool& cutResolutionPool() {
+  static QThreadPool pool;
+  [[maybe_unused]] static const bool made = madeAs(
+      pool, "Cut resolutions", std::max(2, QThread::idealThreadCount() / 2), AtTheEnd::leftBehind);
+  return pool;
+}
+
 }  // namespace glimra

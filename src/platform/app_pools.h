@@ -57,6 +57,12 @@ QThreadPool& packageReadPool();
 // Background's search for its subject.
 QThreadPool& waitedWorkPool();
 
+// The placements' cuts the window draws, resolved where the window does not wait for them: a
+// detailed drawing's knife may take seconds, while the window shows the last cut meanwhile.
+// Half the cores, so that the window's own threads and Qt's, which its painting waits on, keep
+// theirs. The process does not wait for it as it ends: a cut nobody will see is worth nothing.
+QThreadPool& cutResolutionPool();
+
 // What main returns, once the application object has gone: the process ends with `code` at
 // once, without the static objects' teardown, when a pool the process does not wait for still
 // runs work (its libraries would be torn down under it, and the pool's own end would wait for

@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <map>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/background_library.h"
 #include "library/image_cache.h"
 #include "library/library_manager.h"
@@ -90,6 +91,14 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
 
   connect(grid_, &DotGridAnimation::frame, this, &CanvasWidget::gridFrame);
   connect(images_, &PlacementImages::arrived, this, qOverload<>(&QWidget::update));
+  if (context.cuts) {
+    // What stood in for the landed cuts is drawn again: the cut lines, the tabs, the frames.
+    connect(context.cuts, &DeferredCutResolver::landed, this, [this] {
+      tiles_.cutsLanded();
+      tools_.select().cutsLanded();
+      update();
+    });
+  }
   connect(background_, &SheetBackgroundImage::changed, this, qOverload<>(&QWidget::update));
   connect(interaction_, &CanvasInteraction::changed, this, [this] {
     if (!tools_.pathEdit().isStepping()) update();

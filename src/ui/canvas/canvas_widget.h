@@ -147,6 +147,7 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   bool isPanArmed() const override;
   UndoManager& undoManager() const override { return context_.undoManager; }
   LibraryManager& libraryManager() const override { return context_.library; }
+  DeferredCutResolver* cutResolver() const override { return context_.cuts; }
   QWidget& widget() override { return *this; }
   void previewPan(Size offset) override;
   void endPan(std::optional<Size> offset) override;

@@ -125,7 +125,8 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
     tiles_.prune(state_.placements());
     tilesNeedPruning_ = false;
   }
-  PlacementTiles::Target target{view, devicePixelRatioF(), appearance, isZoomSettled(), exposed};
+  PlacementTiles::Target target{view,    devicePixelRatioF(), appearance, isZoomSettled(),
+                                exposed, context_.cuts};
   tiles_.draw(painter, PlacementTiles::Layer::content, scene, *images_, target);
 
   painter.save();

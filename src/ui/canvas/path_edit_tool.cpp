@@ -139,14 +139,15 @@ ViewportCutPathEditorChrome PathEditTool::chrome(const CanvasViewGeometry& view)
           {},
           editor_.hoveredNode(),
           &anchorSprites_,
-          &ghosts_};
+          &ghosts_,
+          host_.cutResolver()};
 }
 
 QRegion PathEditTool::tabIconArea(const CanvasViewGeometry& view) const {
   const auto stickerID = state_.editSession().pathEditStickerID();
   const Sticker* sticker = stickerID ? state_.sticker(*stickerID) : nullptr;
   if (!sticker) return {};
-  return PlacementTiles::tabIconArea(state_.placements(), *sticker, view);
+  return PlacementTiles::tabIconArea(state_.placements(), *sticker, view, host_.cutResolver());
 }
 
 void PathEditTool::repaint(const QRegion& tabIconsBefore) {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <unordered_set>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_scene.h"
 #include "platform/hashing.h"
@@ -153,7 +154,8 @@ QRectF PlacementTiles::reach(const Placement& placement, const CanvasViewGeometr
 }
 
 QRegion PlacementTiles::tabIconArea(const std::vector<Placement>& placements,
-                                    const Sticker& sticker, const CanvasViewGeometry& view) {
+                                    const Sticker& sticker, const CanvasViewGeometry& view,
+                                    DeferredCutResolver* cuts) {
   // Copies of the sticker at one size share one tab: it is looked up once for them all.
   std::unordered_map<Placement, std::optional<ResolvedPeelTab>> tabs;
   QRegion area;
@@ -162,7 +164,9 @@ QRegion PlacementTiles::tabIconArea(const std::vector<Placement>& placements,
     const Placement look = lookOf(placement);
     auto found = tabs.find(look);
     if (found == tabs.end()) {
-      found = tabs.emplace(look, PlacementCutResolver::resolvedPeelTab(look, sticker)).first;
+      found = tabs.emplace(look, cuts ? cuts->resolution(look, sticker).resolution.tab
+                                      : PlacementCutResolver::resolvedPeelTab(look, sticker))
+                  .first;
     }
     if (!found->second) continue;
     const PeelTabIconGeometry icon = PeelTabIconGeometry::of(
@@ -226,7 +230,7 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
     } else {
       paintLayer(painter, layer, scene, placement, image,
                  shapeFor(placement, sticker, stickerVersions(placement.stickerID, sticker).whole,
-                          needOf(layer, scene, placement)),
+                          needOf(layer, scene, placement), target.cuts),
                  zoom, target.appearance);
     }
   }
@@ -252,7 +256,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   }
 
   const Shape& shape =
-      shapeFor(placement, sticker, versions.whole, needOf(layer, scene, placement));
+      shapeFor(placement, sticker, versions.whole, needOf(layer, scene, placement), target.cuts);
   const QRectF bounds =
       layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
   const qreal ratio = target.devicePixelRatio;
@@ -263,7 +267,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   const qint64 area = qint64(pixels.width()) * pixels.height();
   if (area > kMaximumTilePixels || !makeRoom(area * 4)) return nullptr;
 
-  Tile tile{version, zoom, QRectF(), QImage(), draws_};
+  Tile tile{version, zoom, QRectF(), QImage(), draws_, layer == Layer::cuts && shape.standIn};
   if (area > 0) {
     QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -300,7 +304,7 @@ bool PlacementTiles::makeRoom(qint64 bytes) {
 
 const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement,
                                                       const Sticker* sticker, std::uint64_t version,
-                                                      Need need) {
+                                                      Need need, DeferredCutResolver* cuts) {
   ShapeKey key{lookOf(placement), version};
   auto found = shapes_.find(key);
   if (found == shapes_.end()) {
@@ -309,6 +313,19 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
   }
   Shape& shape = found->second;
   if (need == Need::clip || !sticker) return shape;
+  if (cuts) {
+    // The cuts come with the tab: the window waits for neither.
+    if (shape.cutsResolved) return shape;
+    DeferredCutResolver::Answer answer = cuts->resolution(shape.look, *sticker);
+    shape.cuts = std::move(answer.resolution.cuts);
+    shape.tab = std::move(answer.resolution.tab);
+    shape.cutsResolved = shape.tabResolved = true;
+    shape.standIn = !answer.exact;
+    for (const ResolvedPlacementCut& cut : shape.cuts) {
+      shape.cutBox |= toQRect(cut.path.bounds(shape.look.size));
+    }
+    return shape;
+  }
   if (!shape.tabResolved) {
     shape.tab = PlacementCutResolver::resolvedPeelTab(shape.look, *sticker);
     shape.tabResolved = true;
@@ -384,6 +401,17 @@ void PlacementTiles::prune(const std::vector<Placement>& placements) {
   }
   std::erase_if(shapes_, [&](const auto& shape) { return !looks.contains(shape.first.look); });
   std::erase_if(stickers_, [&](const auto& copy) { return !shown.contains(copy.first); });
+}
+
+void PlacementTiles::cutsLanded() {
+  for (Tiles* tiles : {&content_, &cuts_}) {
+    std::erase_if(*tiles, [&](const auto& tile) {
+      if (!tile.second.standIn) return false;
+      bytes_ -= tile.second.image.sizeInBytes();
+      return true;
+    });
+  }
+  std::erase_if(shapes_, [](const auto& shape) { return shape.second.standIn; });
 }
 
 void PlacementTiles::clear() {

@@ -19,6 +19,7 @@
 
 namespace glimra {
 
+class DeferredCutResolver;
 struct SheetScene;
 class PlacementImages;
 
@@ -41,6 +42,9 @@ class PlacementTiles {
     // While the zoom moves, pictures of another zoom are stretched rather than drawn again.
     bool zoomSettled = true;
     QRegion exposed;  // the part of the canvas being painted
+    // Where the cuts come from without the painting waiting for them; none: each is resolved
+    // as it is drawn.
+    DeferredCutResolver* cuts = nullptr;
   };
 
   // Draws one layer of every visible placement, in the sheet's order.
@@ -54,10 +58,12 @@ class PlacementTiles {
   // Where the peel-tab icons that the cut pictures of the sticker's visible placements hold
   // lie on the canvas: they follow the sticker's cut path.
   static QRegion tabIconArea(const std::vector<Placement>& placements, const Sticker& sticker,
-                             const CanvasViewGeometry& view);
+                             const CanvasViewGeometry& view, DeferredCutResolver* cuts = nullptr);
 
   // The library changed: each sticker is compared again before its pictures are reused.
   void stickersMayHaveChanged() { ++libraryRevision_; }
+  // Cuts have landed: the pictures drawn with what stood in for them are drawn again.
+  void cutsLanded();
   // Forgets the pictures of placements that are gone.
   void prune(const std::vector<Placement>& placements);
   void clear();
@@ -88,6 +94,7 @@ class PlacementTiles {
     QRectF rect;  // around the placement's centre, canvas points at `zoom`
     QImage image;
     std::uint64_t drawnAt = 0;  // the last draw that used it
+    bool standIn = false;       // drawn with cuts that stood in for the placement's own
   };
   using Tiles = std::unordered_map<Key, Tile, KeyHash>;
 
@@ -103,6 +110,8 @@ class PlacementTiles {
     // The cuts with their box, and the tab, are filled in on demand.
     bool cutsResolved = false;
     bool tabResolved = false;
+    // The cuts and tab stand in for the placement's own, which are still on their way.
+    bool standIn = false;
 
     static Shape of(const Placement& look, const Sticker* sticker, std::uint64_t stickerVersion);
     // Around the centre, canvas points at `zoom`.
@@ -142,7 +151,7 @@ class PlacementTiles {
   // being edited show none: only they who draw them resolve the cuts, so that a drag on the
   // path does not work out the cuts of every placement of the sticker at every step.
   const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version,
-                        Need need);
+                        Need need, DeferredCutResolver* cuts);
   // Draws one layer of the placement around the painter's origin, unturned.
   static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
                          const Placement& placement, const QImage& image, const Shape& shape,

@@ -30,7 +30,7 @@ SelectTool::SelectTool(CanvasToolHost& host, AppState& state, CanvasInteraction&
       sheet_(state, interaction),
       placements_(state, interaction),
       overlay_(state, interaction),
-      frames_([&state](const Uuid& id) { return state.sticker(id); }),
+      frames_([&state](const Uuid& id) { return state.sticker(id); }, host.cutResolver()),
       lastSelection_(state.selection()) {}
 
 SelectTool::Press SelectTool::pressAt(QPointF position) {

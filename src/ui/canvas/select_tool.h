@@ -51,6 +51,8 @@ class SelectTool : public CanvasTool {
   bool selectionAssigned();
   // The library's stickers changed: the selection frames are found anew.
   void stickersChanged() { frames_.clear(); }
+  // Cuts have landed: the frames that stood in for them are measured again.
+  void cutsLanded() { frames_.forgetStandIns(); }
 
  private:
   // A left-button press and what it has turned into so far.

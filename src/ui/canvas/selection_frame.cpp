@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "geometry/placement_cut_resolver.h"
 #include "platform/hashing.h"
 
@@ -21,15 +22,30 @@ Point localPoint(const Placement& placement, Point sheetPoint) {
 
 }  // namespace
 
-SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker) {
-  const SelectionFrame whole{placement.size.width, placement.size.height, {0, 0}};
-  if (!sticker) return whole;
-  const std::optional<Rect> united =
-      PlacementCutResolver::layerOutlineBounds(*sticker, placement.sizeMM(), placement.size);
-  if (!united) return whole;
+namespace {
+
+SelectionFrame frameAround(const Placement& placement, const std::optional<Rect>& united) {
+  if (!united) return {placement.size.width, placement.size.height, {0, 0}};
   return {united->width,
           united->height,
           {united->x + united->width / 2, united->y + united->height / 2}};
+}
+
+}  // namespace
+
+SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker) {
+  if (!sticker) return frameAround(placement, std::nullopt);
+  return frameAround(placement, PlacementCutResolver::layerOutlineBounds(
+                                    *sticker, placement.sizeMM(), placement.size));
+}
+
+SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker,
+                                  DeferredCutResolver& cuts, bool& exact) {
+  exact = true;
+  if (!sticker) return frameAround(placement, std::nullopt);
+  const DeferredCutResolver::Bounds bounds = cuts.layerOutlineBounds(placement, *sticker);
+  exact = bounds.exact;
+  return frameAround(placement, bounds.box);
 }
 
 Point SelectionFrame::sheetPoint(const Placement& placement, Point local) const {
@@ -44,9 +60,12 @@ std::size_t SelectionFrames::KeyHash::operator()(const Key& key) const noexcept 
 
 SelectionFrame SelectionFrames::operator()(const Placement& placement) {
   const Key key{placement.stickerID, placement.size};
-  if (const auto found = frames_.find(key); found != frames_.end()) return found->second;
-  const SelectionFrame frame = SelectionFrame::of(placement, lookup_(placement.stickerID));
-  frames_.emplace(key, frame);
+  if (const auto found = frames_.find(key); found != frames_.end()) return found->second.frame;
+  const Sticker* sticker = lookup_(placement.stickerID);
+  bool exact = true;
+  const SelectionFrame frame = cuts_ ? SelectionFrame::of(placement, sticker, *cuts_, exact)
+                                     : SelectionFrame::of(placement, sticker);
+  frames_.emplace(key, Known{frame, !exact});
   return frame;
 }
 

@@ -12,6 +12,8 @@
 
 namespace glimra {
 
+class DeferredCutResolver;
+
 // The box drawn around a selected placement, in the placement's own unrotated axes: it hugs
 // the cut lines of the visible layers (margins included), so it may be larger than the
 // placement and off its centre.
@@ -22,6 +24,10 @@ struct SelectionFrame {
 
   // The placement's own box when the sticker is missing or has no drawable cut line.
   static SelectionFrame of(const Placement& placement, const Sticker* sticker);
+  // The same from `cuts`, which answers at once: while the cut lines are on their way, the
+  // frame hugs what stands in for them, and `exact` is set false.
+  static SelectionFrame of(const Placement& placement, const Sticker* sticker,
+                           DeferredCutResolver& cuts, bool& exact);
 
   // Where a point of the frame's unrotated axes (around the frame's centre) lies on the
   // sheet, turned with the placement.
@@ -36,11 +42,17 @@ class SelectionFrames {
  public:
   using StickerLookup = std::function<const Sticker*(const Uuid&)>;
 
-  explicit SelectionFrames(StickerLookup lookup) : lookup_(std::move(lookup)) {}
+  // With `cuts`, a frame never waits for its placement's cut lines.
+  explicit SelectionFrames(StickerLookup lookup, DeferredCutResolver* cuts = nullptr)
+      : lookup_(std::move(lookup)), cuts_(cuts) {}
 
   SelectionFrame operator()(const Placement& placement);
   // The stickers changed.
   void clear() { frames_.clear(); }
+  // Cuts have landed: the frames measured around what stood in for them are measured again.
+  void forgetStandIns() {
+    std::erase_if(frames_, [](const auto& f) { return f.second.standIn; });
+  }
 
  private:
   struct Key {
@@ -52,8 +64,14 @@ class SelectionFrames {
     std::size_t operator()(const Key& key) const noexcept;
   };
 
+  struct Known {
+    SelectionFrame frame;
+    bool standIn = false;
+  };
+
   StickerLookup lookup_;
-  std::unordered_map<Key, SelectionFrame, KeyHash> frames_;
+  DeferredCutResolver* cuts_;
+  std::unordered_map<Key, Known, KeyHash> frames_;
 };
 
 // Screen sizes of the selection chrome, in canvas points.

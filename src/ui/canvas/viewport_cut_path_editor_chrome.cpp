@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "geometry/placement_cut_resolver.h"
 #include "state/app_state.h"
 #include "ui/canvas/cut_path_anchor_sprites.h"
@@ -49,6 +50,16 @@ QColor orange(double opacity = 1) {
   return Color::signalOrange().withOpacity(opacity).resolved(Appearance::light);
 }
 
+// The layer's outline at the placement's size from `cuts`, or what stands in for it.
+std::optional<CutPath> outlineOf(DeferredCutResolver& cuts, const Placement& placement,
+                                 const Sticker& sticker, const Uuid& layerID) {
+  DeferredCutResolver::Answer answer = cuts.layerOutlines(placement, sticker);
+  for (ResolvedPlacementCut& cut : answer.resolution.cuts) {
+    if (cut.sourceLayerID == layerID) return std::move(cut.path);
+  }
+  return std::nullopt;
+}
+
 std::optional<Uuid> activeLayerID(const AppState& state, const Sticker& sticker) {
   const auto& selected = state.selectedCutLayerID();
   const bool owned =
@@ -84,13 +95,16 @@ std::optional<ViewportCutPathEditorChrome::EditContext> ViewportCutPathEditorChr
   const auto layerID = activeLayerID(state, sticker);
   const auto layer = std::find_if(sticker.cutLayers.begin(), sticker.cutLayers.end(),
                                   [&](const StickerCutLayer& l) { return l.id == layerID; });
-  return EditContext{
-      placement,
-      screenPlacement(placement, sheetOrigin, zoomScale),
-      sticker,
-      std::move(target->path),
-      ghosts ? ghosts->ghost(state, sticker, mm) : state.ghostCutPath(sticker, mm.width, mm.height),
-      layer != sticker.cutLayers.end() && layer->perfCut};
+  std::optional<CutPath> ghost;
+  if (cuts) {
+    if (layer != sticker.cutLayers.end()) ghost = outlineOf(*cuts, placement, sticker, layer->id);
+  } else {
+    ghost = ghosts ? ghosts->ghost(state, sticker, mm)
+                   : state.ghostCutPath(sticker, mm.width, mm.height);
+  }
+  return EditContext{placement,        screenPlacement(placement, sheetOrigin, zoomScale),
+                     sticker,          std::move(target->path),
+                     std::move(ghost), layer != sticker.cutLayers.end() && layer->perfCut};
 }
 
 std::optional<ViewportCutPathEditorChrome::BBoxGeometry> ViewportCutPathEditorChrome::bboxGeometry(
@@ -165,7 +179,11 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
   QRectF drawn = changing.value_or(QRectF());
   for (const StickerCutLayer& layer : context->sticker.cutLayers) {
     if (!layer.visible || layer.id == active) continue;
-    QPainterPath outline = PlacementCutResolver::layerOutline(layer, mm)->painterPath(screen);
+    QPainterPath outline = cuts
+                               ? outlineOf(*cuts, context->placement, context->sticker, layer.id)
+                                     .value_or(CutPath())
+                                     .painterPath(screen)
+                               : PlacementCutResolver::layerOutline(layer, mm)->painterPath(screen);
     drawn |= outline.controlPointRect().adjusted(-kChangingAreaRoom, -kChangingAreaRoom,
                                                  kChangingAreaRoom, kChangingAreaRoom);
     otherLayers.emplace_back(std::move(outline), layer.perfCut

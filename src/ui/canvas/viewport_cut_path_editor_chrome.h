@@ -16,6 +16,7 @@ namespace glimra {
 class AppState;
 class CutPathAnchorSprites;
 class CutPathGhostCache;
+class DeferredCutResolver;
 
 // The chrome of the cut-path editor, drawn over the zoomed sheet in canvas points so that it
 // keeps its size on screen: the other layers faintly, the ghost of the outline as it will be
@@ -68,6 +69,9 @@ struct ViewportCutPathEditorChrome {
   // none: drawn and worked out anew.
   CutPathAnchorSprites* anchorSprites = nullptr;
   CutPathGhostCache* ghosts = nullptr;
+  // Where the outlines come from without waiting: what stands in for those still on their
+  // way is drawn meanwhile. None: they are resolved as drawn.
+  DeferredCutResolver* cuts = nullptr;
 
   // The placement edited: the one named by the state, else the first of the edited sticker
   // that has an active path. None without path editing.

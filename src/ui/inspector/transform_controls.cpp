@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "model/sticker.h"
 #include "state/app_state.h"
 #include "state/placement_index.h"
@@ -30,12 +31,14 @@ std::optional<TransformFrame> pathFrame(const AppState& state, const Placement& 
 
 }  // namespace
 
-std::optional<PlacementFrames> PlacementFrames::of(const AppState& state, const Uuid& placementID) {
+std::optional<PlacementFrames> PlacementFrames::of(const AppState& state, const Uuid& placementID,
+                                                   DeferredCutResolver* cuts) {
   const Placement* placement = findPlacement(state, placementID);
   if (!placement) return std::nullopt;
   const Sticker* sticker = state.sticker(placement->stickerID);
-  PlacementFrames frames{TransformFrame::of(*placement, contentBounds(*placement, sticker)),
-                         std::nullopt};
+  const Rect box =
+      cuts ? contentBounds(*placement, sticker, *cuts) : contentBounds(*placement, sticker);
+  PlacementFrames frames{TransformFrame::of(*placement, box), std::nullopt};
   if (sticker) frames.path = pathFrame(state, *placement, *sticker);
   return frames;
 }
@@ -54,6 +57,7 @@ TransformControls::TransformControls(const WindowContext& edit, const Uuid& plac
     : QWidget(parent),
       state_(edit.state),
       undoManager_(edit.undoManager),
+      cuts_(edit.cuts),
       placementID_(placementID) {
   auto* rows = new QVBoxLayout(this);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -90,13 +94,16 @@ TransformControls::TransformControls(const WindowContext& edit, const Uuid& plac
           [this] { state_.resetAspectRatio(placementID_, &undoManager_); });
   aspectRow_->addWidget(reset_, 1);
   row(makeField(TransformField::rotation, QStringLiteral("R"), QStringLiteral("°"), 1), buttons);
+  // The frame shown around outlines that stood in for the cuts is measured again.
+  if (cuts_) connect(cuts_, &DeferredCutResolver::landed, this, &TransformControls::refresh);
   refresh();
 }
 
 void TransformControls::refresh() {
   const Placement* placement = findPlacement(state_, placementID_);
   if (!placement) return;
-  const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_);
+  // What is shown never waits for the cut outlines; what is typed is measured on them.
+  const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_, cuts_);
   for (std::size_t index = 0; index < fields_.size(); ++index) {
     fields_[index]->setValue(
         transformFieldValue(TransformField(index), frames->shown(), *placement));

@@ -14,6 +14,7 @@ namespace glimra {
 
 class AppState;
 class CompactNumericField;
+class DeferredCutResolver;
 class GlimButton;
 class UndoManager;
 
@@ -22,7 +23,10 @@ struct PlacementFrames {
   TransformFrame placement;
   std::optional<TransformFrame> path;
 
-  static std::optional<PlacementFrames> of(const AppState& state, const Uuid& placementID);
+  // With `cuts`, the frames are shown at once, around what stands in for cut outlines still
+  // on their way.
+  static std::optional<PlacementFrames> of(const AppState& state, const Uuid& placementID,
+                                           DeferredCutResolver* cuts = nullptr);
   const TransformFrame& shown() const { return path ? *path : placement; }
 };
 
@@ -53,6 +57,7 @@ class TransformControls : public QWidget {
 
   AppState& state_;
   UndoManager& undoManager_;
+  DeferredCutResolver* cuts_;
   Uuid placementID_;
   std::array<CompactNumericField*, 5> fields_{};
   GlimButton* lock_ = nullptr;

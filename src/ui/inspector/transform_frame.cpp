@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_units.h"
 #include "model/sticker.h"
@@ -50,6 +51,12 @@ Rect contentBounds(const Placement& placement, const Sticker* sticker) {
   if (!sticker) return full;
   return PlacementCutResolver::layerOutlineBounds(*sticker, placement.sizeMM(), placement.size)
       .value_or(full);
+}
+
+Rect contentBounds(const Placement& placement, const Sticker* sticker, DeferredCutResolver& cuts) {
+  const Rect full = fullBox(placement.size);
+  if (!sticker) return full;
+  return cuts.layerOutlineBounds(placement, *sticker).box.value_or(full);
 }
 
 Rect pathNodeBounds(const CutPath& path, Size size) {

@@ -9,6 +9,7 @@
 
 namespace glimra {
 
+class DeferredCutResolver;
 struct Sticker;
 
 // The box the Transform fields show and edit: `box` in the placement's own unrotated space
@@ -29,6 +30,9 @@ enum class TransformField { x, y, width, height, rotation };
 // The union of the sticker's visible cut outlines at the placement's size, or the whole box
 // when there are none to measure.
 Rect contentBounds(const Placement& placement, const Sticker* sticker);
+// The same from `cuts`, which answers at once: around what stands in for the cut outlines
+// while they are on their way.
+Rect contentBounds(const Placement& placement, const Sticker* sticker, DeferredCutResolver& cuts);
 // The smallest box holding every node and handle of the path at `size`; the whole box for a
 // path without nodes.
 Rect pathNodeBounds(const CutPath& path, Size size);

@@ -3,6 +3,7 @@
 namespace glimra {
 
 class AppState;
+class DeferredCutResolver;
 class LibraryManager;
 class UndoManager;
 
@@ -13,6 +14,9 @@ struct WindowContext {
   AppState& state;
   LibraryManager& library;
   UndoManager& undoManager;
+  // Where the views get the placements' cuts without waiting for them; none: each view
+  // resolves them as it draws, which suits a view made for a test.
+  DeferredCutResolver* cuts = nullptr;
 };
 
 }  // namespace glimra

@@ -8,8 +8,10 @@
 #include <QShortcut>
 #include <QToolBar>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/image_cache.h"
 #include "library/library_manager.h"
+#include "platform/app_pools.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
 #include "ui/canvas/canvas_widget.h"
@@ -44,7 +46,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
       state_(state),
       toolbarMode_(toolbarMode),
       defaults_(defaults),
-      context_{state, library, undoManager_},
+      context_{state, library, undoManager_, new DeferredCutResolver(&cutResolutionPool(), this)},
       inspectorWidth_(panes::inspectorStartWidth) {
   setWindowTitle(QStringLiteral("Glimra"));
   setObjectName(QStringLiteral("main"));

@@ -34,12 +34,14 @@ struct CanvasFixture : testing::CanvasStateFixture {
   QWidget window;
   CanvasWidget* canvas = nullptr;
   Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
+  // Where the canvas takes its cuts from without waiting; none: it resolves them as it draws.
+  DeferredCutResolver* cuts = nullptr;
 
   void SetUp() override {
     window.resize(800, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget({state, library, undo}, &window, clock);
+    canvas = new CanvasWidget({state, library, undo, cuts}, &window, clock);
     layout->addWidget(canvas);
     window.show();
     QApplication::setActiveWindow(&window);

@@ -4,15 +4,19 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include "canvas_state_fixture.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/image_cache.h"
 #include "model/sheet_scene.h"
 #include "model/sheet_units.h"
 #include "render/render_test_support.h"
 #include "support/event_wait.h"
 #include "support/geometry_test_support.h"
+#include "support/held_workers.h"
 #include "support/stroke_profile.h"
 #include "ui/canvas/placement_images.h"
 #include "ui/canvas/placement_tiles.h"
@@ -31,20 +35,71 @@ struct PlacementTilesTest : testing::CanvasStateFixture {
 
   // The canvas of 800 x 700 points at `zoom`, `ratio` device pixels a point; the stickers'
   // artwork alone unless `withCuts`.
-  QImage paint(PlacementTiles& drawing, double zoom = 1, int ratio = 1, bool withCuts = true) {
+  QImage paint(PlacementTiles& drawing, double zoom = 1, int ratio = 1, bool withCuts = true,
+               DeferredCutResolver* cuts = nullptr) {
     const SheetScene scene = state.sheetScene();
     QImage picture(800 * ratio, 700 * ratio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
     const CanvasViewGeometry view = viewAt(zoom);
-    const PlacementTiles::Target target{view, qreal(ratio), Appearance::light, true,
-                                        QRegion(0, 0, 800, 700)};
+    const PlacementTiles::Target target{
+        view, qreal(ratio), Appearance::light, true, QRegion(0, 0, 800, 700), cuts};
     QPainter painter(&picture);
     drawing.draw(painter, PlacementTiles::Layer::content, scene, images, target);
     if (withCuts) drawing.draw(painter, PlacementTiles::Layer::cuts, scene, images, target);
     return picture;
   }
 };
+
+// The canvas's painting never waits for a cut: while the resolution is held on its worker, the
+// outline as drawn stands in, then the last cut landed; each cut is drawn once it lands.
+TEST_F(PlacementTilesTest, PaintingDrawsWhatStandsInForACutUntilItLands) {
+  const Uuid id =
+      addSticker(std::nullopt, {testing::cutLayer(testing::SheetFixture::square(0.25, 0.75))});
+  place(id, {200, 200}, {160, 160});
+  const auto setMargin = [&](double marginMM) {
+    state.updateSticker(id, [&](Sticker& s) { s.cutLayers[0].cutMarginMM = marginMM; });
+    tiles.stickersMayHaveChanged();
+  };
+  // Resolved as it is drawn: only once the deferred resolution has landed, as the resolved
+  // cuts are kept for the whole process.
+  const auto resolvedAtOnce = [&] {
+    PlacementTiles fresh;
+    return paint(fresh);
+  };
+
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  DeferredCutResolver cuts(&pool);
+  QSignalSpy landed(&cuts, &DeferredCutResolver::landed);
+  // What the canvas draws while the cut is held, and once it has landed.
+  const auto heldThenLanded = [&] {
+    std::pair<QImage, QImage> drawn;
+    {
+      testing::HeldWorkers held(pool);
+      drawn.first = paint(tiles, 1, 1, true, &cuts);
+    }
+    EXPECT_TRUE(landed.wait(testing::kEventWaitCapMs));
+    EXPECT_EQ(paint(tiles, 1, 1, true, &cuts), drawn.first) << "what stood in is kept until told";
+    tiles.cutsLanded();
+    drawn.second = paint(tiles, 1, 1, true, &cuts);
+    return drawn;
+  };
+
+  setMargin(0);
+  const QImage drawnOutline = resolvedAtOnce();
+  setMargin(2);
+  const auto [beforeLittle, grownLittle] = heldThenLanded();
+  EXPECT_EQ(beforeLittle, drawnOutline);
+  EXPECT_EQ(grownLittle, resolvedAtOnce());
+  EXPECT_NE(grownLittle, drawnOutline);
+
+  setMargin(4);
+  const auto [beforeMore, grownMore] = heldThenLanded();
+  EXPECT_EQ(beforeMore, grownLittle);
+  EXPECT_EQ(grownMore, resolvedAtOnce());
+  EXPECT_NE(grownMore, grownLittle);
+}
 
 // A layout of 100,000 copies of four stickers with peel tabs, one of them selected: the
 // copies share the cut lines, the tab and the pictures worked out for their look, so that a
