@@ -37,17 +37,6 @@ struct CanvasDeferredCuts : CanvasFixture {
   }
   // Placed while the pool is held, so that nothing has resolved its cut before.
   Uuid placeGrown() { return place(grown, {200, 200}, {160, 160}); }
-
-  // What the window shows now: the pictures the canvas painted into it so far.
-  QImage shown() {
-    QCoreApplication::processEvents();
-    return window.windowHandle()
-        ->screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  }
-  QImage repainted() { return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 TEST_F(CanvasDeferredCuts, APaintReturnsWhileTheCutIsHeldAndTheCanvasRepaintsWhenItLands) {

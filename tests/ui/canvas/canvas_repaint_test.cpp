@@ -61,17 +61,6 @@ struct CanvasRepaint : CanvasFixture {
     QCoreApplication::processEvents();
   }
 
-  // What the window shows now: the pictures the canvas painted into it so far.
-  QImage shown() {
-    QCoreApplication::processEvents();
-    return window.windowHandle()
-        ->screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-  }
-  QImage repainted() { return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
   std::optional<ResolvedPeelTab> firstTab() const {
     return PlacementCutResolver::resolvedPeelTab(placement(first), *state.sticker(edited));
   }

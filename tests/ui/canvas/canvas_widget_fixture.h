@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "canvas_state_fixture.h"
 #include "library/library_manager.h"
@@ -78,6 +81,18 @@ struct CanvasFixture : testing::CanvasStateFixture {
   }
 
   void click(QPointF at) { drag(at, at); }
+
+  // What the window shows now: the pictures the canvas painted into it so far.
+  QImage shown() {
+    QCoreApplication::processEvents();
+    return window.windowHandle()
+        ->screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+  // The canvas painted afresh.
+  QImage repainted() { return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 }  // namespace glimra
