@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -49,22 +50,28 @@ struct Replacement {
   QString text;
 };
 
-// The value of `name` in the start tag `tag` (its text from its "<"), where it is written as
-// `value` without references; its offset from the tag's start and its length.
-std::optional<std::pair<qsizetype, qsizetype>> valueSpan(QStringView tag, const QString& name,
-                                                         const QString& value) {
-  const QRegularExpression pattern(
-      QStringLiteral(R"(\s%1\s*=\s*(["'])(.*?)\1)").arg(QRegularExpression::escape(name)),
-      QRegularExpression::DotMatchesEverythingOption);
-  const QRegularExpressionMatch match = pattern.match(tag.toString());
-  if (!match.hasMatch() || match.capturedView(2) != value) return std::nullopt;
-  return std::pair{match.capturedStart(2), match.capturedLength(2)};
+// Where each attribute's value is written in the start tag `tag` (its text from its "<"):
+// its offset from the tag's start and its length, by the attribute's name. The attributes are
+// taken one after the other, so text inside one value that looks like another attribute is
+// never taken for it.
+std::vector<std::pair<QString, std::pair<qsizetype, qsizetype>>> valueSpans(QStringView tag) {
+  static const QRegularExpression attribute(QStringLiteral(R"(\s([^\s=/>]+)\s*=\s*(["'])(.*?)\2)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+  std::vector<std::pair<QString, std::pair<qsizetype, qsizetype>>> spans;
+  const QString text = tag.toString();
+  for (auto it = attribute.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    spans.push_back({match.captured(1), {match.capturedStart(3), match.capturedLength(3)}});
+  }
+  return spans;
 }
 
 // The rewrites of one shape's start tag, which runs from `tagStart` to `tagEnd` of `text`.
+// The value written may hold references: the whole of it is replaced by the number the
+// import reads from the value they stand for.
 void collect(const QString& text, qsizetype tagStart, qsizetype tagEnd, const ShapeLengths& shape,
              const QXmlStreamAttributes& attributes, std::vector<Replacement>& into) {
-  const QStringView tag = QStringView(text).mid(tagStart, tagEnd - tagStart);
+  const auto spans = valueSpans(QStringView(text).mid(tagStart, tagEnd - tagStart));
   for (const std::string_view name : shape.attributes) {
     if (name.empty()) continue;
     const QString attributeName = QString::fromLatin1(name.data(), qsizetype(name.size()));
@@ -72,9 +79,13 @@ void collect(const QString& text, qsizetype tagStart, qsizetype tagEnd, const Sh
     const QString value = attributes.value(attributeName).toString();
     if (!hasUnit(value)) continue;
     const auto read = parseSVGNumber(value.toStdString());
-    const auto span = read ? valueSpan(tag, attributeName, value) : std::nullopt;
-    if (!span) continue;
-    into.push_back({tagStart + span->first, span->second, QString::number(*read, 'g', 17)});
+    if (!read) continue;
+    const auto span = std::find_if(spans.begin(), spans.end(), [&](const auto& written) {
+      return written.first == attributeName;
+    });
+    if (span == spans.end()) continue;
+    into.push_back(
+        {tagStart + span->second.first, span->second.second, QString::number(*read, 'g', 17)});
   }
 }
 
@@ -100,8 +111,11 @@ QByteArray svgShapeLengthsInUserUnits(const QByteArray& data) {
   }
   if (replacements.empty()) return data;
 
+  // Replaced from the last in the text, so the offsets of those before it stay good: a tag
+  // lists its lengths in any order.
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.from < b.from; });
   QString rewritten = text;
-  // From the last, so the offsets of those before stay good.
   for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
     rewritten.replace(it->from, it->length, it->text);
   }
