@@ -22,6 +22,10 @@
 namespace glimra::testing {
 namespace {
 
+// The wait the quit shows while the library's work ends.
+const QString kLibraryWork =
+    QStringLiteral("Glimra quits once the work under way in the library is done.");
+
 // The files in the library's folder, by name.
 std::string assetFiles() {
   return QDir(LibraryManager::libraryAssetsDirectory())
@@ -229,31 +233,31 @@ TEST_F(ClosePrompts, TheQuitGivesUpOnlyWhatWasAnswered) {
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{dontSave}, {dontSave}, {dontSave}};
     std::optional<DocumentWork::Hold> begun;
-    dialogs.duringAlert = [&] {
-      if (dialogs.alerts.back().message != mine) return;
-      SheetSettings settings = state->sheetSettings();
-      switch (c.meanwhile) {
-        case Meanwhile::workLands: {
-          const DocumentWork::Hold::Landing landing(*work);
-          settings.sheetCopies += 1;
-          state->setSheetSettings(settings);
-          work.reset();
-          break;
-        }
-        case Meanwhile::edit:
-          settings.sheetCopies += 1;
-          state->setSheetSettings(settings);
-          break;
-        case Meanwhile::workBegins:
-          begun = state->holdDocumentWork();
-          break;
-        case Meanwhile::libraryWorkBegins:
-          begun = state->holdStickerWork(DocumentWork::Kind::backgroundRemoved, Uuid::random());
-          break;
-      }
-    };
+    dialogs.duringAlert = {mine, [&] {
+                             SheetSettings settings = state->sheetSettings();
+                             switch (c.meanwhile) {
+                               case Meanwhile::workLands: {
+                                 const DocumentWork::Hold::Landing landing(*work);
+                                 settings.sheetCopies += 1;
+                                 state->setSheetSettings(settings);
+                                 work.reset();
+                                 break;
+                               }
+                               case Meanwhile::edit:
+                                 settings.sheetCopies += 1;
+                                 state->setSheetSettings(settings);
+                                 break;
+                               case Meanwhile::workBegins:
+                                 begun = state->holdDocumentWork();
+                                 break;
+                               case Meanwhile::libraryWorkBegins:
+                                 begun = state->holdStickerWork(
+                                     DocumentWork::Kind::backgroundRemoved, Uuid::random());
+                                 break;
+                             }
+                           }};
     EXPECT_TRUE(delegate.terminateReply());
-    dialogs.duringAlert = nullptr;
+    dialogs.duringAlert = {};
     QStringList asked;
     for (const Alert& alert : dialogs.alerts) asked.append(alert.message);
     EXPECT_EQ(asked, c.asked);
@@ -325,13 +329,12 @@ TEST_F(ClosePrompts, TheQuitWaitsForLibraryWorkInTheOpenWithACancel) {
       start(manager->fillBackground(stickerNamed("art").id, Qt::yellow, std::nullopt, nullptr));
   QSignalSpy cancelled(&delegate, &AppDelegate::quitCancelled);
   bool askedWhileWaiting = false;
-  dialogs.duringWait = [&] { askedWhileWaiting = delegate.asksWhetherToQuit(); };
-  dialogs.waitCancels = {true};
+  dialogs.duringWait = {kLibraryWork, [&] { askedWhileWaiting = delegate.asksWhetherToQuit(); }};
+  dialogs.cancelledWaits = {kLibraryWork};
 
   delegate.requestQuit();
   ASSERT_EQ(dialogs.waits.size(), 1u) << "the quit waited without a word";
-  EXPECT_EQ(dialogs.waits[0].first.toStdString(),
-            "Glimra quits once the work under way in the library is done.");
+  EXPECT_EQ(dialogs.waits[0].first, kLibraryWork);
   EXPECT_EQ(dialogs.waits[0].second.toStdString(),
             "1 image is still being edited. Cancel goes back to Glimra without quitting.");
   EXPECT_TRUE(askedWhileWaiting) << "a hand-over then waits for the outcome";
@@ -339,7 +342,7 @@ TEST_F(ClosePrompts, TheQuitWaitsForLibraryWorkInTheOpenWithACancel) {
   EXPECT_TRUE(delegate.takesHandedFiles());
   EXPECT_FALSE(editing->finished);
 
-  dialogs.duringWait = [&] { held.reset(); };
+  dialogs.duringWait = {kLibraryWork, [&] { held.reset(); }};
   EXPECT_TRUE(delegate.terminateReply());
   EXPECT_TRUE(editing->finished);
 }
@@ -369,7 +372,7 @@ TEST_F(ClosePrompts, TheQuitGivesUpAnImportStillReadingItsFiles) {
   ASSERT_TRUE(manager->importProgress().isRunning());
 
   // Should the quit wait after all, it is cancelled rather than held.
-  dialogs.waitCancels = {true};
+  dialogs.cancelledWaits = {kLibraryWork};
   EXPECT_TRUE(delegate.terminateReply());
   EXPECT_TRUE(dialogs.waits.empty()) << "the quit waited for the read or the trace";
   EXPECT_FALSE(manager->importProgress().isRunning()) << "the stopped import is still shown";
@@ -404,7 +407,7 @@ TEST_F(ClosePrompts, ACancelledQuitLeavesTheImportsGoingOn) {
       edit = std::make_unique<HeldWorkers>(waitedWorkPool());
       editing =
           start(manager->fillBackground(stickerNamed("art").id, Qt::yellow, std::nullopt, nullptr));
-      dialogs.waitCancels = {true};
+      dialogs.cancelledWaits = {kLibraryWork};
     } else {
       manager->setExternalLibraryURL(input("Mine.glimlib"));
       manager->setIsDirty(true);
@@ -420,11 +423,15 @@ TEST_F(ClosePrompts, ACancelledQuitLeavesTheImportsGoingOn) {
       reads.reset();
       importPool().waitForDone();
     };
-    (atTheWait ? dialogs.duringWait : dialogs.duringAlert) = readsEnd;
+    if (atTheWait) {
+      dialogs.duringWait = {kLibraryWork, readsEnd};
+    } else {
+      dialogs.duringAlert = {QStringLiteral("Save changes to"), readsEnd};
+    }
 
     EXPECT_FALSE(delegate.terminateReply());
-    dialogs.duringWait = nullptr;
-    dialogs.duringAlert = nullptr;
+    dialogs.duringWait = {};
+    dialogs.duringAlert = {};
     EXPECT_TRUE(manager->importProgress().isRunning()) << "the import's row went";
     QTRY_VERIFY_WITH_TIMEOUT(importing->finished, kEventWaitCapMs);
     EXPECT_EQ(stickerNames(0), (std::vector<std::string>{"art", "dog", "bird"}));

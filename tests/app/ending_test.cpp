@@ -131,11 +131,11 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
         // What a box closed without a button answers.
         dialogs.alertAnswers = {{cancel}};
         // The modal loop of a real box, which no answer ends here.
-        dialogs.duringAlert = [] {
-          std::raise(SIGTERM);
-          QEventLoop box;
-          box.exec();
-        };
+        dialogs.duringAlert = {QStringLiteral("Save changes to"), [] {
+                                 std::raise(SIGTERM);
+                                 QEventLoop box;
+                                 box.exec();
+                               }};
         QTimer::singleShot(0, &delegate, &AppDelegate::requestQuit);
       } else {
         QTimer::singleShot(0, [hangUpToo = c.hangUpToo] {
@@ -145,7 +145,7 @@ TEST_F(Ending, ASignalToEndKeepsTheUnsavedLayoutForTheNextStart) {
       }
       EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
     }
-    dialogs.duringAlert = nullptr;
+    dialogs.duringAlert = {};
     EXPECT_EQ(dialogs.alerts.size(), c.promptUp ? 1u : 0u) << "no question after the signal";
     EXPECT_EQ(savedStickerNames(), std::vector<std::string>{"cat"});
 
@@ -344,15 +344,15 @@ TEST_F(Ending, AFileKeptAsideWhoseAlertTheEndingCutsShortIsToldAtTheNextStart) {
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{}};
     // The modal loop of a real alert, which no answer ends here.
-    dialogs.duringAlert = [] {
-      std::raise(SIGTERM);
-      QEventLoop box;
-      box.exec();
-    };
+    dialogs.duringAlert = {QStringLiteral("was changed by another program"), [] {
+                             std::raise(SIGTERM);
+                             QEventLoop box;
+                             box.exec();
+                           }};
     QTimer::singleShot(0, [this] { state->save(); });
     EXPECT_EQ(runUntilEnded(), 0) << "the application did not end";
   }
-  dialogs.duringAlert = nullptr;
+  dialogs.duringAlert = {};
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   ASSERT_TRUE(dialogs.alerts[0].message.contains("was changed by another program"));
   const QStringList kept = QFileInfo(file).dir().entryList({"Trip *.glimra"}, QDir::Files);
@@ -1050,11 +1050,11 @@ TEST_F(Ending, ALibrarySaveThatFailsAtQuitLetsTheUserKeepTheChange) {
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{c.answer}};
     // The user makes room before trying again.
-    dialogs.duringAlert = [&] {
-      if (c.answer == tryAgain) fullDisk.reset();
-    };
+    dialogs.duringAlert = {QStringLiteral("The sticker library could not be saved."), [&] {
+                             if (c.answer == tryAgain) fullDisk.reset();
+                           }};
     EXPECT_EQ(delegate.terminateReply(), c.quits);
-    dialogs.duringAlert = nullptr;
+    dialogs.duringAlert = {};
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].message, "The sticker library could not be saved.");
     EXPECT_TRUE(dialogs.alerts[0].informativeText.contains("File too large"))

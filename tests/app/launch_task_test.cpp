@@ -92,9 +92,10 @@ TEST_F(LaunchFixture, TheSidebarShowsTheLibraryLoadingFromTheFirstFrame) {
   EXPECT_FALSE(sidebar.showsEmptyState()) << "shown before the load has begun";
   EXPECT_TRUE(sidebar.header()->busyIndicator()->isVisibleTo(&app->mainWindow()));
   waitForLibrary(*app);
-  QCoreApplication::processEvents();
+  // The sidebar takes the end of the load up on a later turn of the event loop, after however
+  // many turns the load's last steps took.
+  EXPECT_TRUE(QTest::qWaitFor([&sidebar] { return sidebar.showsEmptyState(); }, kEventWaitCapMs));
   EXPECT_FALSE(app->library().isScanning());
-  EXPECT_TRUE(sidebar.showsEmptyState());
 }
 
 TEST_F(LaunchFixture, AFileOpenedAtLaunchWaitsForTheLibrary) {
@@ -137,7 +138,8 @@ TEST_F(LaunchFixture, TheLaunchsAlertComesBeforeThePrinterPicker) {
   const auto pickerShown = [&app] { return isPickerShown(*app); };
   std::optional<bool> shownUnderTheAlert;
   dialogs.alertAnswers = {{}};
-  dialogs.duringAlert = [&] { shownUnderTheAlert = pickerShown(); };
+  dialogs.duringAlert = {QStringLiteral("Glimra was ended before"),
+                         [&] { shownUnderTheAlert = pickerShown(); }};
   app->show();
   EXPECT_FALSE(pickerShown()) << "up before the alert";
   waitForLibrary(*app);
@@ -171,11 +173,17 @@ TEST_F(LaunchFixture, ThePrinterPickerWaitsForEveryQuestionOfTheStart) {
   const auto pickerShown = [&app] { return isPickerShown(*app); };
   std::vector<bool> shownUnderAlerts;
   dialogs.alertAnswers = {{}, {2}};  // OK to the reopen alert, Cancel to "Save changes?"
-  dialogs.duringAlert = [&] { shownUnderAlerts.push_back(pickerShown()); };
+  // Under the reopen alert, and then under the question it leads to.
+  const auto underTheQuestion = [&] { shownUnderAlerts.push_back(pickerShown()); };
+  dialogs.duringAlert = {
+      QStringLiteral("Glimra was ended before"), [&] {
+        underTheQuestion();
+        dialogs.duringAlert = {QStringLiteral("Save changes to"), underTheQuestion};
+      }};
   app->openFiles({harbour});
   app->show();
   waitForLibrary(*app);
-  dialogs.duringAlert = nullptr;
+  dialogs.duringAlert = {};
   ASSERT_EQ(dialogs.alerts.size(), 2u);
   EXPECT_TRUE(dialogs.alerts[1].message.startsWith("Save changes to"));
   EXPECT_EQ(shownUnderAlerts, (std::vector<bool>{false, false}));

@@ -169,11 +169,11 @@ TEST_F(OpenFileQueue, AHandOverDuringThePromptOpensAfterTheAnswer) {
     placeOneSticker();
     dialogs.alerts.clear();
     dialogs.alertAnswers = c.answers;
-    dialogs.duringAlert = [&] {
-      dialogs.duringAlert = nullptr;
-      delegate.openURLs({road1});
-      settle();  // the alert's own loop goes on
-    };
+    dialogs.duringAlert = {QStringLiteral("Save changes to"), [&] {
+                             dialogs.duringAlert = {};
+                             delegate.openURLs({road1});
+                             settle();  // the alert's own loop goes on
+                           }};
     state->newDocument(&undo);
     settle();
 

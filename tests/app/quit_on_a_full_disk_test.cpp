@@ -37,11 +37,11 @@ TEST_F(QuitOnAFullDisk, TheUserIsAskedOnce) {
     dialogs.alerts.clear();
     dialogs.alertAnswers = {{cancel}, {}, {}};
     // The question's own event loop runs on.
-    dialogs.duringAlert = [&] {
-      dialogs.duringAlert = nullptr;
-      if (!underWay) clock.advance(LibraryAutoSaver::kQuietDelay);
-      automaticSaveEnds();
-    };
+    dialogs.duringAlert = {QStringLiteral("The sticker library could not be saved."), [&] {
+                             dialogs.duringAlert = {};
+                             if (!underWay) clock.advance(LibraryAutoSaver::kQuietDelay);
+                             automaticSaveEnds();
+                           }};
     EXPECT_FALSE(delegate.terminateReply()) << "cancelled: Glimra stays open";
     ASSERT_GE(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].message, "The sticker library could not be saved.");

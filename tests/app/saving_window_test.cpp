@@ -47,6 +47,12 @@ const AskingCommand kAskingCommands[] = {
     {"New", Qt::Key_N}, {"Open...", Qt::Key_O}, {"Quit", Qt::Key_Q}};
 constexpr int kCancel = 2;
 
+// The waits and the question about Trip that the tests act at.
+const QString kTripBeingSaved = QString::fromUtf8("\u201CTrip\u201D is being saved.");
+const QString kTripSavedOnceDone =
+    QString::fromUtf8("\u201CTrip\u201D is saved once the changes under way are done.");
+const QString kSaveTrip = QString::fromUtf8("Save changes to \u201cTrip\u201d?");
+
 // The application's window over a layout saved as "Trip" and changed since: one placement,
 // selected, the keyboard on the sheet. Its writes can be held, as a layout of photos whose
 // write takes seconds holds them.
@@ -291,15 +297,15 @@ TEST_F(SavingWindow, TheQuitWaitsForTheAutomaticSaveWriting) {
       SCOPED_TRACE(std::string(road.name) + (cancels ? ", the wait cancelled" : ""));
       autosaveChangedTrip();
       dialogs.waits.clear();
-      dialogs.waitCancels = {cancels};
+      if (cancels) dialogs.cancelledWaits = {kTripBeingSaved};
       dialogs.alertAnswers = {{kCancel}};
-      dialogs.duringWait = [this] { held->release(); };
+      dialogs.duringWait = {kTripBeingSaved, [this] { held->release(); }};
       road.take(*this);
-      dialogs.duringWait = nullptr;
+      dialogs.duringWait = {};
+      dialogs.cancelledWaits.clear();
       held.reset();
       runUntil([&] { return !state.isAutosaving(); });
-      ASSERT_EQ(dialogs.waits.size(), 1u);
-      EXPECT_EQ(dialogs.waits[0].first, QString::fromUtf8("\u201CTrip\u201D is being saved."));
+      EXPECT_EQ(dialogs.waitsSaying(kTripBeingSaved).size(), 1);
       EXPECT_TRUE(dialogs.alerts.empty()) << "asked about what the save wrote";
       EXPECT_FALSE(state.documentModified());
       EXPECT_EQ(SessionDocument::read(trip).settings.sheetCopies,
@@ -319,15 +325,17 @@ TEST_F(SavingWindow, AnAutomaticSaveTheQuitWaitsForThatFailsStopsTheQuit) {
   std::optional<FileSizeLimit> full;
   dialogs.waits.clear();
   dialogs.alertAnswers = {{0}, {kCancel}};
-  dialogs.duringWait = [this, &full] {
-    full.emplace(0);
-    held->release();
-  };
+  // The disk fills only once the quit waits for Trip's write: the library's save, and any wait
+  // of the library's that a slow disk brings up first, are done by then.
+  dialogs.duringWait = {kTripBeingSaved, [this, &full] {
+                          full.emplace(0);
+                          held->release();
+                        }};
   press(Qt::Key_Q);
-  dialogs.duringWait = nullptr;
+  dialogs.duringWait = {};
   full.reset();
   held.reset();
-  ASSERT_EQ(dialogs.waits.size(), 1u);
+  ASSERT_EQ(dialogs.waitsSaying(kTripBeingSaved).size(), 1);
   ASSERT_EQ(dialogs.alerts.size(), 1u) << "the quit asked on after the failure";
   EXPECT_EQ(dialogs.alerts[0].message,
             QString::fromUtf8("The document \u201cTrip.glimra\u201d could not be saved."));
@@ -345,7 +353,8 @@ TEST_F(SavingWindow, AFailedWriteGivesTheWindowBack) {
   dialogs.saveAnswers = {taken};
   dialogs.alertAnswers = {{0}};
   bool tookInputAtTheAlert = false;
-  dialogs.duringAlert = [&] { tookInputAtTheAlert = takesInput(); };
+  dialogs.duringAlert = {QStringLiteral("could not be saved"),
+                         [&] { tookInputAtTheAlert = takesInput(); }};
   bool questionAnswers = false;
   duringTheWrite([this] { press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
                  [&] {
@@ -377,21 +386,20 @@ TEST_F(SavingWindow, PhotosOnTheirWayWhenSaveIsAnsweredAreWaitedForAndSavedInOne
     dialogs.alertAnswers = {{kSave}};
     dialogs.openAnswers = {{trip}};  // Trip again, as the file holds it
     dialogs.waits.clear();
-    dialogs.duringWait = [&] { importing->release(); };
+    dialogs.duringWait = {kTripSavedOnceDone, [&] { importing->release(); }};
     const std::size_t placed = state.placements().size() + 2;
     int writes = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&state, &AppState::lastSavedChanged, [&] { ++writes; });
     press(c.key);
     QObject::disconnect(counting);
-    dialogs.duringWait = nullptr;
+    dialogs.duringWait = {};
     importing.reset();
     waitForLibrary(*app);
     EXPECT_EQ(dialogs.alerts.size(), 1u) << "Save was the answer: nothing is asked again";
-    ASSERT_EQ(dialogs.waits.size(), 1u);
-    EXPECT_EQ(dialogs.waits[0].first,
-              QString::fromUtf8("\u201CTrip\u201D is saved once the changes under way are done."));
-    EXPECT_TRUE(dialogs.waits[0].second.startsWith("2 changes still on the way"));
+    const QStringList waited = dialogs.waitsSaying(kTripSavedOnceDone);
+    ASSERT_EQ(waited.size(), 1);
+    EXPECT_TRUE(waited[0].startsWith("2 changes still on the way"));
     EXPECT_EQ(writes, 1) << "written once, with both photos";
     EXPECT_EQ(SessionDocument::read(trip).placements.size(), placed);
   }
@@ -405,9 +413,9 @@ TEST_F(SavingWindow, TheSaveWaitCancelledGivesTripBackUnsaved) {
   const std::size_t placed = state.placements().size() + 2;
   const QDateTime modified = QFileInfo(trip).lastModified();
   dialogs.alertAnswers = {{kSave}};
-  dialogs.waitCancels = {true};
+  dialogs.cancelledWaits = {kTripSavedOnceDone};
   press(Qt::Key_N);
-  EXPECT_EQ(dialogs.waits.size(), 1u);
+  EXPECT_EQ(dialogs.waitsSaying(kTripSavedOnceDone).size(), 1);
   EXPECT_EQ(QFileInfo(trip).lastModified(), modified) << "written";
   EXPECT_EQ(state.documentURL(), trip);
   EXPECT_TRUE(state.documentModified());
@@ -493,11 +501,15 @@ TEST_F(SavingWindow, APhotoThatLandsWhileNothingReplacesTripStaysOnIt) {
       importing->release();
       runUntil([&] { return !canvasDrop().isBusy(); });
     };
-    (c.lands == Lands::inThePanel ? dialogs.duringOpenPanel : dialogs.duringAlert) = land;
+    if (c.lands == Lands::inThePanel) {
+      dialogs.duringOpenPanel = land;
+    } else {
+      dialogs.duringAlert = {kSaveTrip, land};
+    }
     dialogs.alertAnswers = {{c.answer}, {0}};  // the question, then the error when one comes
     c.command(*this);
     runUntil([&] { return !state.isOpeningDocument() && !canvasDrop().isBusy(); });
-    dialogs.duringAlert = nullptr;
+    dialogs.duringAlert = {};
     dialogs.duringOpenPanel = nullptr;
     importing.reset();
     ASSERT_TRUE(landed);
@@ -541,14 +553,14 @@ TEST_F(SavingWindow, PhotosOnTheirWayAreTheLayoutsChange) {
       dialogs.alerts.clear();
       dialogs.alertAnswers = {{answer}};
       // The imports go on once the question is up, and end while it is answered.
-      dialogs.duringAlert = [&] { importing->release(); };
+      dialogs.duringAlert = {kSaveTrip, [&] { importing->release(); }};
       road.take(*this);
       runUntil([&] { return !state.isOpeningDocument() && !canvasDrop().isBusy(); });
-      dialogs.duringAlert = nullptr;
+      dialogs.duringAlert = {};
       importing.reset();
 
       ASSERT_EQ(dialogs.alerts.size(), 1u);
-      EXPECT_EQ(dialogs.alerts[0].message, QString::fromUtf8("Save changes to \u201cTrip\u201d?"));
+      EXPECT_EQ(dialogs.alerts[0].message, kSaveTrip);
       EXPECT_TRUE(dialogs.alerts[0].informativeText.contains("2 changes are still on the way"))
           << dialogs.alerts[0].informativeText.toStdString();
       EXPECT_EQ(SessionDocument::read(trip).placements.size(), answer == kSave ? saved + 2 : saved);

@@ -188,21 +188,23 @@ TEST(SingleInstance, AHandOverAnsweredByAModalPromptOutlivesItsConnection) {
   // would read again on its way back out of a read notification it was deleted in.
   std::vector<std::unique_ptr<char[]>> promptMemory;
   FakeDialogs dialogs;
-  dialogs.duringAlert = [&] {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connections() == 0; }, kEventWaitCapMs))
-        << "the connection is gone while the prompt is open";
-    for (std::size_t size = 8; size <= 4096; size += 8) {
-      for (int copy = 0; copy < 8; ++copy) {
-        promptMemory.push_back(std::make_unique<char[]>(size));
-        std::memset(promptMemory.back().get(), 0xFF, size);
-      }
-    }
-  };
+  const QString prompt = QStringLiteral("Open the files handed over?");
+  dialogs.duringAlert = {
+      prompt, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return connections() == 0; }, kEventWaitCapMs))
+            << "the connection is gone while the prompt is open";
+        for (std::size_t size = 8; size <= 4096; size += 8) {
+          for (int copy = 0; copy < 8; ++copy) {
+            promptMemory.push_back(std::make_unique<char[]>(size));
+            std::memset(promptMemory.back().get(), 0xFF, size);
+          }
+        }
+      }};
   QStringList opened;
   QObject::connect(&running, &SingleInstance::filesReceived, &running,
                    [&](const QStringList& files) {
                      dialogs.alertAnswers.push_back({});
-                     dialogs.runAlert(Alert{});
+                     dialogs.runAlert(Alert{.message = prompt});
                      opened = files;
                    });
   for (const bool senderStays : {true, false}) {

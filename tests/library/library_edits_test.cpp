@@ -420,15 +420,15 @@ TEST_F(EditsFixture, SaveChangesFollowsTheEditsOnTheirWayAsTheyLand) {
   HeldEdit filling(*manager, *state, Edit::fillBackground, logo);
   std::vector<std::string> said;
   dialogs.alertAnswers = {{2}};  // Cancel
-  dialogs.duringAlert = [&] {
-    said.push_back(dialogs.alerts[0].informativeText.toStdString());
-    filling.land();
-    said.push_back(dialogs.alerts[0].informativeText.toStdString());
-    removing.land();
-    said.push_back(dialogs.alerts[0].informativeText.toStdString());
-  };
+  dialogs.duringAlert = {QStringLiteral("Save changes to"), [&] {
+                           said.push_back(dialogs.alerts[0].informativeText.toStdString());
+                           filling.land();
+                           said.push_back(dialogs.alerts[0].informativeText.toStdString());
+                           removing.land();
+                           said.push_back(dialogs.alerts[0].informativeText.toStdString());
+                         }};
   state->newDocument(nullptr);
-  dialogs.duringAlert = nullptr;
+  dialogs.duringAlert = {};
   const std::string lost = kChangesLost.toStdString();
   EXPECT_EQ(said, (std::vector<std::string>{
                       lost + " 2 changes are still on the way: a background being removed and a "

@@ -654,12 +654,13 @@ TEST_F(StorageFixture, LaunchCopiesAreTriedAgainWhileTheirAlertIsOpen) {
   std::optional<FileSizeLimit> fullDisk(std::in_place, 4096);
   dialogs.alertAnswers = {{}};
   bool writtenWhileOpen = false;
-  dialogs.duringAlert = [&] {
-    fullDisk.reset();
-    clock.advance(LibraryAutoSaver::kRetryDelay);
-    writtenWhileOpen =
-        QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, kEventWaitCapMs);
-  };
+  dialogs.duringAlert = {QStringLiteral("of the library could not be written"), [&] {
+                           fullDisk.reset();
+                           clock.advance(LibraryAutoSaver::kRetryDelay);
+                           writtenWhileOpen =
+                               QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); },
+                                               kEventWaitCapMs);
+                         }};
   finish(manager->loadOnLaunch());
   ASSERT_TRUE(QTest::qWaitFor([this] { return dialogs.alerts.size() == 1; }, kEventWaitCapMs));
   EXPECT_TRUE(writtenWhileOpen);
@@ -901,10 +902,13 @@ TEST_F(StorageFixture, ALibraryFileTouchedOrRewrittenAsItIsReadLoadsWhole) {
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return !manager->isWritingLaunchImages() || !dialogs.alerts.empty(); },
             kEventWaitCapMs));
-        // An image read while the file was cut short for its rewrite is read again.
+        // An image read while the file was cut short for its rewrite is read again, once the
+        // retry is due: it falls due only when the rewrite has ended, as a sync tool's would
+        // long before, so that on a slow disk it never meets the file still cut short.
         if (!dialogs.alerts.empty()) {
           EXPECT_TRUE(dialogs.alerts[0].message.contains("Glimra reads the file again"));
           dialogs.alerts.clear();
+          ASSERT_TRUE(QTest::qWaitFor([&change] { return change.changed(); }, kEventWaitCapMs));
           clock.advance(LibraryAutoSaver::kRetryDelay);
           waitForLaunchImages();
         }
@@ -1574,11 +1578,11 @@ TEST_F(StorageFixture, LoadLibraryAsksBeforeReplacingTheLibraryAndItsPlacements)
   dialogs.alertAnswers.push_back({.button = 1});
   // The file is read by the time the question is up: nothing shows as still loading beside it.
   bool busyDuringQuestion = true;
-  dialogs.duringAlert = [&] {
-    busyDuringQuestion = manager->importProgress().isRunning() || manager->isScanning();
-  };
+  dialogs.duringAlert = {
+      QStringLiteral("Replace the library with"),
+      [&] { busyDuringQuestion = manager->importProgress().isRunning() || manager->isScanning(); }};
   finish(manager->loadLibrary());
-  dialogs.duringAlert = nullptr;
+  dialogs.duringAlert = {};
   EXPECT_FALSE(busyDuringQuestion);
   ASSERT_EQ(dialogs.alerts.size(), 1u);
   const Alert& asked = dialogs.alerts[0];

@@ -293,12 +293,12 @@ TEST_F(AutosaveTest, AQuestionUpWhenTheSaveFallsDueHoldsItBackUntilItIsAnswered)
     const int renders = previewRenders;
     int rendersAtTheQuestion = -1;
     dialogs.alertAnswers.push_back({2, false});  // Cancel
-    dialogs.duringAlert = [&] {
-      clock.advance(3s);
-      rendersAtTheQuestion = previewRenders;
-    };
+    dialogs.duringAlert = {QStringLiteral("Save changes to"), [&] {
+                             clock.advance(3s);
+                             rendersAtTheQuestion = previewRenders;
+                           }};
     ask();
-    dialogs.duringAlert = nullptr;
+    dialogs.duringAlert = {};
     EXPECT_EQ(rendersAtTheQuestion, renders) << "written beneath the question";
     EXPECT_TRUE(state->isAutosaving()) << "the save due is dropped";
     finishAutosave();

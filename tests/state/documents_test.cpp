@@ -459,7 +459,7 @@ TEST_F(DocumentFixture, AStalledOpenIsGivenUpAndWhatItsReadBringsIsDropped) {
   testing::HeldReadsOf reads(*opened, &AppState::documentReadBegins);
 
   // Cancel of the wait box.
-  dialogs.waitCancels.push_back(true);
+  dialogs.cancelledWaits.push_back(QStringLiteral("\u201CTrip.glimra\u201D is being opened."));
   auto cancelled = opened->openDocumentInBackground(path("Trip.glimra"), &undo);
   ASSERT_TRUE(reads.oneBegan(testing::kEventWaitCapMs));
   clock.advance(Clock::Duration(DelayedBusyCursor::kDelayMilliseconds - 1));
@@ -505,7 +505,7 @@ TEST_F(DocumentFixture, AnOpenGivenUpHoldsNoOpenAfterIt) {
   UndoManager undo;
   testing::HeldReadsOf reads(*opened, &AppState::documentReadBegins, path("Trip.glimra"));
 
-  dialogs.waitCancels.push_back(true);
+  dialogs.cancelledWaits.push_back(QStringLiteral("\u201CTrip.glimra\u201D is being opened."));
   auto givenUp = opened->openDocumentInBackground(path("Trip.glimra"), &undo);
   ASSERT_TRUE(reads.oneBegan(testing::kEventWaitCapMs));
   clock.advance(Clock::Duration(DelayedBusyCursor::kDelayMilliseconds));

@@ -98,10 +98,11 @@ TEST_F(KnifePressureFixture, NevermindAfterOtherEditsOrAnAutosaveLeavesTheDocume
     clock.advance(std::chrono::seconds(1));
     state->setDocumentModified(c.modifiedBefore);
     alerts.alertAnswers = {kNevermind};
-    alerts.duringAlert = [&] {
-      EXPECT_TRUE(perforated()) << "the views show the switch while the warning is open";
-      c.meanwhile(*state);
-    };
+    alerts.duringAlert = {QStringLiteral("High knife pressure"), [&] {
+                            EXPECT_TRUE(perforated())
+                                << "the views show the switch while the warning is open";
+                            c.meanwhile(*state);
+                          }};
     state->setCutLayerPerfCut(true, stickerID, &undo);
     EXPECT_FALSE(perforated());
     EXPECT_EQ(state->documentModified(), c.modifiedAfter);

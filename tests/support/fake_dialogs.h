@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
@@ -28,13 +29,32 @@ class FakeDialogs final : public Dialogs {
   std::vector<QUrl> openedUrls;
   // The waits shown, by their message and what they said was under way when they came up.
   std::vector<std::pair<QString, QString>> waits;
-  // Whether the user cancels each wait (Escape); a wait not scripted runs until it is done.
-  std::deque<bool> waitCancels;
-  // Run while an alert or a panel is up, as other events do in a real one's modal loop.
-  std::function<void()> duringAlert;
+
+  // Something a test does while an alert or a wait is up, at each one whose message holds
+  // `message` and at no other. On a busy machine or a busy disk others come up that a quiet one
+  // never shows (the library's work waited for, a save that failed), and a hook taken by
+  // whichever came first would act at the wrong moment.
+  struct Hook {
+    QString message;
+    std::function<void()> act;
+  };
+  Hook duringAlert;
+  Hook duringWait;
+  // The waits the user cancels (Escape), each named by its message as a hook is, each once and
+  // in this order; any other wait runs until it is done.
+  std::deque<QString> cancelledWaits;
+  // Run while a panel is up, as other events do in a real one's modal loop.
   std::function<void()> duringOpenPanel;
   std::function<void()> duringSavePanel;
-  std::function<void()> duringWait;
+
+  // What each wait shown with the message `message` said was under way as it came up.
+  QStringList waitsSaying(const QString& message) const {
+    QStringList said;
+    for (const auto& [shown, underWay] : waits) {
+      if (shown == message) said.append(underWay);
+    }
+    return said;
+  }
 
   // An alert's informativeText is what it says now: one that follows a text changes with it
   // while it is up.
@@ -47,8 +67,7 @@ class FakeDialogs final : public Dialogs {
         alerts[shown].informativeText = alert.followedText->text();
       });
     }
-    // A copy runs, so that a hook may clear itself.
-    if (const auto hook = duringAlert) hook();
+    runAt(duringAlert, alert.message);
     QObject::disconnect(following);
     return next(alertAnswers, "alert");
   }
@@ -65,11 +84,13 @@ class FakeDialogs final : public Dialogs {
   void openUrl(const QUrl& url) override { openedUrls.push_back(url); }
   bool waitFor(DialogWait& wait) override {
     if (wait.isDone()) return true;
-    waits.emplace_back(wait.message(), wait.informativeText());
-    if (const auto hook = duringWait) hook();
-    const bool cancels = !waitCancels.empty() && waitCancels.front();
-    if (!waitCancels.empty()) waitCancels.pop_front();
-    if (cancels) return false;
+    const QString message = wait.message();
+    waits.emplace_back(message, wait.informativeText());
+    runAt(duringWait, message);
+    if (!cancelledWaits.empty() && names(cancelledWaits.front(), message)) {
+      cancelledWaits.pop_front();
+      return false;
+    }
     QElapsedTimer waited;
     waited.start();
     while (!wait.isDone() && waited.elapsed() < kEventWaitCapMs) {
@@ -79,6 +100,18 @@ class FakeDialogs final : public Dialogs {
   }
 
  private:
+  static bool names(const QString& named, const QString& message) {
+    // An empty name would take whichever came first.
+    if (named.isEmpty()) throw std::logic_error("a hook or a cancel names no alert or wait");
+    return message.contains(named);
+  }
+  static void runAt(const Hook& hook, const QString& message) {
+    if (!hook.act || !names(hook.message, message)) return;
+    // A copy runs, so that a hook may clear itself.
+    const std::function<void()> act = hook.act;
+    act();
+  }
+
   template <class T>
   static T next(std::deque<T>& answers, const char* what) {
     if (answers.empty()) throw std::logic_error(std::string("unscripted ") + what);

@@ -14,6 +14,7 @@ using namespace std::chrono_literals;
 
 constexpr AlertAnswer kOK{0, false};
 constexpr AlertAnswer kNevermind{2, false};
+const QString kWarning = QStringLiteral("High knife pressure can damage your printer");
 
 struct KnifePressureGuardTest : InspectorFixture {
   KnifePressureGuard guard{state};
@@ -57,7 +58,7 @@ TEST_F(KnifePressureGuardTest, NevermindPutsTheDragBackAndTheCleanFlagWithIt) {
 TEST_F(KnifePressureGuardTest, NevermindStandsWhenThePanelWentAwayWhileTheWarningWasOpen) {
   auto owned = std::make_unique<KnifePressureGuard>(state);
   dialogs.alertAnswers.push_back(kNevermind);
-  dialogs.duringAlert = [&owned] { owned.reset(); };
+  dialogs.duringAlert = {kWarning, [&owned] { owned.reset(); }};
   owned->editingChanged(Slider::perf, true);
   editSheet([](SheetSettings& s) { s.perfCut.knifePressure = 80; });
   owned->editingChanged(Slider::perf, false);
@@ -115,10 +116,10 @@ TEST_F(KnifePressureGuardTest, ASaveWhileTheWarningIsOpenLeavesTheDocumentModifi
   // The save that autosave runs three seconds after a change may have written the refused
   // pressure; the document stays modified so the next save writes the old one back.
   dialogs.alertAnswers.push_back(kNevermind);
-  dialogs.duringAlert = [&] {
-    state.setLastSaved(QDateTime::currentDateTime());
-    state.setDocumentModified(false);
-  };
+  dialogs.duringAlert = {kWarning, [&] {
+                           state.setLastSaved(QDateTime::currentDateTime());
+                           state.setDocumentModified(false);
+                         }};
   drag(Slider::kiss, 80);
   EXPECT_EQ(pressure(Slider::kiss), 40);
   EXPECT_TRUE(state.documentModified());
