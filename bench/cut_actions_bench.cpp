@@ -1,15 +1,14 @@
-// What a typed size and a packing of detailed drawings cost the window's thread in the real
-// main window: the longest stretch of the main thread's own processor time between two turns of
-// its event loop, from the command until its edit has landed. With `pooled` 0 the state has no
-// pool for its edits and resolves their cuts where they are asked for, as the window once did.
+// What a typed size, a typed margin and a packing of detailed drawings cost the window's thread
+// in the real main window: the longest stretch of the main thread's own processor time between
+// two turns of its event loop, from the command until its edit has landed. With `pooled` 0 the
+// state has no pool for its edits and resolves their cuts where they are asked for, as the
+// window once did.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
@@ -27,7 +26,6 @@
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
-#include "state/placement_clip.h"
 #include "support/clip_art.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
@@ -226,32 +224,6 @@ void BM_TypedMarginOfDetailedDrawing(benchmark::State& run) {
 }
 BENCHMARK(BM_TypedMarginOfDetailedDrawing)->Apply([](benchmark::internal::Benchmark* b) {
   bothWays(b, 4);
-});
-
-// The forklift dropped from the library onto the sheet, its margin changed before each drop.
-void BM_DropOfDetailedDrawing(benchmark::State& run) {
-  const auto shown = windowOf(run, "vehicles/construction/cartoon/forklift", 1);
-  if (!shown) return;
-  CanvasWidget& canvas = *shown->window->canvas();
-  double longest = 0;
-  for (auto _ : run) {
-    run.PauseTiming();
-    shown->changeMargins();
-    run.ResumeTiming();
-    const std::size_t before = shown->state.placements().size();
-    QMimeData data;
-    data.setData(QString::fromLatin1(PlacementClip::kStickerIDMimeType),
-                 QByteArray::fromStdString(shown->stickerIDs.front().text()));
-    QDropEvent drop(QPointF(canvas.width() / 2.0, canvas.height() / 2.0), Qt::CopyAction, &data,
-                    Qt::LeftButton, Qt::NoModifier);
-    longest =
-        std::max(longest, shown->longestEventOf([&] { QApplication::sendEvent(&canvas, &drop); }));
-    if (shown->state.placements().size() == before) run.SkipWithError("the drop placed nothing");
-  }
-  run.counters["longest_event_ms"] = longest;
-}
-BENCHMARK(BM_DropOfDetailedDrawing)->Apply([](benchmark::internal::Benchmark* b) {
-  bothWays(b, 3);
 });
 
 }  // namespace
