@@ -58,8 +58,8 @@ GlimraApp::GlimraApp(Services services)
       clock_(services.clock != nullptr ? *services.clock : Clock::system()),
       qtDialogs_(services.dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
       dialogs_(services.dialogs != nullptr ? services.dialogs : qtDialogs_.get()),
-      state_(
-          std::make_unique<AppState>(AppState::Services{&clock_, &defaults_, nullptr, dialogs_})),
+      state_(std::make_unique<AppState>(
+          AppState::Services{&clock_, &defaults_, nullptr, dialogs_, &cutResolutionPool()})),
       printer_(makePrintController(services, defaults_, clock_)),
       bridge_(std::make_unique<SidecarBridge>(
           [this](const AppState& state) { return drawPrintRequest(state, printWorker_); }, clock_)),

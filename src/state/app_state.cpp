@@ -25,6 +25,7 @@ AppState::AppState(Services services, QObject* parent)
       knownPrinters_(services.knownPrinters ? services.knownPrinters
                                             : &KnownPrinterStore::shared()),
       dialogs_(services.dialogs),
+      cutPool_(services.cutPool),
       preferredPrinterID_(defaults_->text(preferredPrinterKey)) {
   // The packing cap is never negative or not a number, whatever the defaults hold.
   if (!(sheetSettings_.packMaxStickerSizeMM >= 0)) sheetSettings_.packMaxStickerSizeMM = 0;

@@ -28,6 +28,7 @@
 #include "printer/discovered_device.h"
 #include "state/active_cut_layer_info.h"
 #include "state/canvas_view.h"
+#include "state/cut_edit_queue.h"
 #include "state/document_files.h"
 #include "state/document_give_up.h"
 #include "state/document_work.h"
@@ -41,6 +42,7 @@ namespace glimra {
 
 class Dialogs;
 class KnownPrinterStore;
+class PackCutBoxes;
 struct PlacementClip;
 class UndoManager;
 class UserDefaults;
@@ -66,6 +68,9 @@ class AppState : public QObject {
     UserDefaults* defaults = nullptr;            // the standard defaults when null
     KnownPrinterStore* knownPrinters = nullptr;  // the shared store when null
     Dialogs* dialogs = nullptr;                  // none until the application installs its dialogs
+    // Where edits resolve the cuts they measure before they land (cutEdits()); without one,
+    // each is resolved where it is asked for and the edit lands at once.
+    QThreadPool* cutPool = nullptr;
   };
 
   explicit AppState(QObject* parent = nullptr);
@@ -575,20 +580,22 @@ class AppState : public QObject {
   // Whether a pack cycle has started and some library sticker has been placed in it.
   bool hasUnpackedStickersRemaining() const;
   // Empties the sheet and fills it with library stickers, each once: those the cycle has not
-  // placed yet first, or all of them in a random order when shuffled.
+  // placed yet first, or all of them in a random order when shuffled. Both packings measure
+  // the stickers' cuts on the cut pool and land later, as one step, among cutEdits().
   void packSheet(bool shuffle, UndoManager* undoManager);
   // Repositions the placements; those that do not fit stand in a column right of the sheet.
   void autoArrangeSheet(UndoManager* undoManager);
-  // The rectangle the item's cut outline takes in its box of `size`, from the box's top-left.
-  Rect packCutBounds(const Sticker& sticker, const Placement* placement, Size size) const;
-  // The box of the placement's cut outline around its centre, as turned on the sheet.
-  Rect overflowBounds(const Placement& placement) const;
   // The undo targets. The packing's undo registers the crop flags it puts back, so that its
   // redo sets them again under the packing's name.
   void undoPackSheet(std::vector<Placement> placements, std::set<Uuid> selection,
                      std::set<Uuid> autoPackedStickerIDs, const std::map<Uuid, bool>& cropFlags,
                      UndoManager* undoManager);
   void restorePlacements(std::vector<Placement> placements);
+
+  // The pool edits resolve the cuts they measure on; none when each lands at once.
+  QThreadPool* cutPool() const { return cutPool_; }
+  // The edits that resolve cuts before they land, landing in the order given.
+  CutEditQueue& cutEdits() { return cutEdits_; }
 
  signals:
   void libraryChanged();
@@ -617,10 +624,19 @@ class AppState : public QObject {
   void askingOrSavingEnded();
 
  private:
+  // A packing planned with the cut boxes known: false, changing nothing, when it lacked some.
+  bool packSheetWith(bool shuffle, PackCutBoxes& boxes, UndoManager* undoManager);
+  bool autoArrangeSheetWith(PackCutBoxes& boxes, UndoManager* undoManager);
+  static QCoro::Task<void> packWhenMeasured(
+      QPointer<AppState> self, QPointer<UndoManager> undoManager, std::uint64_t generation,
+      std::function<bool(AppState&, PackCutBoxes&, UndoManager*)> pack);
+
   Clock* clock_;
   UserDefaults* defaults_;
   KnownPrinterStore* knownPrinters_;
   Dialogs* dialogs_;
+  QThreadPool* cutPool_;
+  CutEditQueue cutEdits_;
   KeptAsideTeller keptAsideTeller_{*defaults_, dialogs_};
 
   StickerLibrary library_{};

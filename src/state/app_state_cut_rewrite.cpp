@@ -39,7 +39,11 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
     if (!self || !mayChangeSticker(work, stickerID)) co_return;
     if (traced) base = std::move(*traced);
   }
-  CutPath baked = before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);
+  // Grown on the cut pool: a detailed drawing's knife takes seconds.
+  CutPath baked = co_await resolvedOn(cutPool_, [before, base = std::move(base), size] {
+    return before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);
+  });
+  if (!self || !mayChangeSticker(work, stickerID)) co_return;
   const bool changes =
       before.roundsOrOffsets() || before.mergeSingleOutline || !(baked == before.path);
   if (!changes) co_return;

@@ -3,12 +3,12 @@
 #include <limits>
 #include <random>
 
-#include "geometry/placement_cut_resolver.h"
 #include "geometry/sheet_packer.h"
 #include "model/sheet_units.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "state/app_state.h"
+#include "state/pack_cut_boxes.h"
 #include "state/placements_undo.h"
 
 namespace glimra {
@@ -68,31 +68,6 @@ std::vector<Sticker> allLibraryStickers(const StickerLibrary& library) {
   return stickers;
 }
 
-// The union of the boxes of the item's cut outlines in a box of `size` centred on the
-// origin; nothing when no outline has an extent.
-std::optional<Rect> cutOutlineUnion(const Sticker& sticker, const Placement* placement, Size size) {
-  std::vector<CutPath> paths;
-  if (placement && placement->peelTab && placement->peelTab->enabled) {
-    // The peel tab's cuts stick out of the layer's outline.
-    for (auto& cut : PlacementCutResolver::resolvedCuts(*placement, sticker)) {
-      paths.push_back(std::move(cut.path));
-    }
-  } else {
-    paths = sticker.resolvedVisibleLayerPaths(
-        {size.width * kMMPerSheetPoint, size.height * kMMPerSheetPoint});
-  }
-  std::optional<Rect> united;
-  for (const CutPath& path : paths) {
-    const Rect box = path.bounds(size);
-    if (box.isNull() || !(box.width > 0) || !(box.height > 0)) continue;
-    united = united ? united->united(box) : box;
-  }
-  if (!united || united->isNull() || !(united->width > 0) || !(united->height > 0)) {
-    return std::nullopt;
-  }
-  return united;
-}
-
 // Which inputs could stand on an empty sheet on their own: a sticker that never fits does
 // not hold a pack cycle open.
 std::set<Uuid> stickerIDsFittingEmptySheet(const std::vector<PackInput>& inputs,
@@ -111,27 +86,24 @@ std::set<Uuid> stickerIDsFittingEmptySheet(const std::vector<PackInput>& inputs,
   return fitting;
 }
 
-}  // namespace
-
-bool AppState::hasUnpackedStickersRemaining() const {
-  return std::any_of(autoPackedStickerIDs.begin(), autoPackedStickerIDs.end(),
-                     [this](const Uuid& id) { return library_.contains(id); });
-}
-
-Rect AppState::packCutBounds(const Sticker& sticker, const Placement* placement, Size size) const {
+// The rectangle the item's cut outline takes in its box, from the box's top-left.
+Rect packCutBounds(const AppState& state, const Sticker& sticker, const Placement& placement,
+                   PackCutBoxes& boxes) {
+  const Size size = placement.size;
   const Rect whole{0, 0, size.width, size.height};
-  if (!sheetSupportsCut()) return whole;
-  const auto united = cutOutlineUnion(sticker, placement, size);
+  if (!state.sheetSupportsCut()) return whole;
+  const auto united = boxes.outlineUnion(sticker, placement);
   if (!united) return whole;
   return {united->x + size.width / 2, united->y + size.height / 2, united->width, united->height};
 }
 
-Rect AppState::overflowBounds(const Placement& placement) const {
+// The box of the placement's cut outline around its centre, as turned on the sheet.
+Rect overflowBounds(const AppState& state, const Placement& placement, PackCutBoxes& boxes) {
   const Size size = placement.size;
   const Rect fallback{-size.width / 2, -size.height / 2, size.width, size.height};
-  const Sticker* found = sticker(placement.stickerID);
-  if (!sheetSupportsCut() || !found) return fallback;
-  const auto united = cutOutlineUnion(*found, &placement, size);
+  const Sticker* found = state.sticker(placement.stickerID);
+  if (!state.sheetSupportsCut() || !found) return fallback;
+  const auto united = boxes.outlineUnion(*found, placement);
   if (!united) return fallback;
   const double angle = placement.rotation;
   if (!(std::abs(angle) > 1e-9)) return *united;
@@ -146,10 +118,67 @@ Rect AppState::overflowBounds(const Placement& placement) const {
   return Rect::enclosing(corners);
 }
 
+}  // namespace
+
+bool AppState::hasUnpackedStickersRemaining() const {
+  return std::any_of(autoPackedStickerIDs.begin(), autoPackedStickerIDs.end(),
+                     [this](const Uuid& id) { return library_.contains(id); });
+}
+
 void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
   if (layoutLocked_) return;
+  cutEdits_.add([self = QPointer<AppState>(this), shuffle,
+                 undo = QPointer<UndoManager>(undoManager), generation = documentGeneration()] {
+    return packWhenMeasured(
+        self, undo, generation,
+        [shuffle](AppState& state, PackCutBoxes& boxes, UndoManager* undoManager) {
+          return state.packSheetWith(shuffle, boxes, undoManager);
+        });
+  });
+}
+
+void AppState::autoArrangeSheet(UndoManager* undoManager) {
+  if (layoutLocked_ || placements_.empty()) return;
+  cutEdits_.add([self = QPointer<AppState>(this), undo = QPointer<UndoManager>(undoManager),
+                 generation = documentGeneration()] {
+    return packWhenMeasured(self, undo, generation,
+                            [](AppState& state, PackCutBoxes& boxes, UndoManager* undoManager) {
+                              return state.autoArrangeSheetWith(boxes, undoManager);
+                            });
+  });
+}
+
+QCoro::Task<void> AppState::packWhenMeasured(
+    QPointer<AppState> self, QPointer<UndoManager> undoManager, std::uint64_t generation,
+    std::function<bool(AppState&, PackCutBoxes&, UndoManager*)> pack) {
+  if (!self) co_return;
+  QThreadPool* const pool = self->cutPool_;
+  PackCutBoxes boxes(pool == nullptr);
+  // Each plan measures what it lacked and plans again from the sheet as it then stands, so an
+  // edit made meanwhile is packed too; a packing begun for another document lands nowhere.
+  bool measuredOnce = false;
+  while (self && self->documentGeneration() == generation && !self->layoutLocked_) {
+    if (measuredOnce) {
+      co_await CutEditQueue::gesturesClosed(undoManager);
+      if (!self || self->documentGeneration() != generation || self->layoutLocked_) co_return;
+    }
+    UndoManager* const undo = undoManager.data();
+    if (undo) undo->beginGrouping();
+    const bool landed = pack(*self, boxes, undo);
+    if (undo) undo->endGrouping();
+    if (landed) co_return;
+    boxes = co_await resolvedOn(pool, [boxes = std::move(boxes)]() mutable {
+      boxes.measureWanted();
+      return std::move(boxes);
+    });
+    measuredOnce = true;
+  }
+}
+
+bool AppState::packSheetWith(bool shuffle, PackCutBoxes& boxes, UndoManager* undoManager) {
+  if (layoutLocked_) return true;
   const std::vector<Sticker> all = allLibraryStickers(library_);
-  if (all.empty()) return;
+  if (all.empty()) return true;
 
   std::vector<const Sticker*> candidates;
   if (shuffle) {
@@ -179,7 +208,7 @@ void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
     provisional.stickerID = sticker->id;
     provisional.size = size;
     applyDefaultPeelTab(provisional);
-    const Rect cutBounds = packCutBounds(*sticker, &provisional, size);
+    const Rect cutBounds = packCutBounds(*this, *sticker, provisional, boxes);
     inputs.push_back(PackInput{
         .placementID = std::nullopt,
         .stickerID = sticker->id,
@@ -190,6 +219,7 @@ void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
         .rotation = 0,
     });
   }
+  if (!boxes.lacksNone()) return false;
 
   const auto outputs =
       packStickers(inputs, p.allowRotation, true, p.width, p.height, p.gap, p.margin);
@@ -242,6 +272,7 @@ void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
       });
   setPlacements(std::move(packed));
   setSelection({});
+  return true;
 }
 
 void AppState::undoPackSheet(std::vector<Placement> placements, std::set<Uuid> selection,
@@ -253,15 +284,15 @@ void AppState::undoPackSheet(std::vector<Placement> placements, std::set<Uuid> s
   restoreCropFlags(*this, cropFlags, undoManager);
 }
 
-void AppState::autoArrangeSheet(UndoManager* undoManager) {
-  if (layoutLocked_ || placements_.empty()) return;
+bool AppState::autoArrangeSheetWith(PackCutBoxes& boxes, UndoManager* undoManager) {
+  if (layoutLocked_ || placements_.empty()) return true;
   const PackParameters p = packParameters(sheetSettings_);
 
   std::vector<PackInput> inputs;
   for (const Placement& placement : placements_) {
     const Sticker* found = sticker(placement.stickerID);
     if (!found) continue;
-    const Rect cutBounds = packCutBounds(*found, &placement, placement.size);
+    const Rect cutBounds = packCutBounds(*this, *found, placement, boxes);
     inputs.push_back(PackInput{
         .placementID = placement.id,
         .stickerID = placement.stickerID,
@@ -272,7 +303,8 @@ void AppState::autoArrangeSheet(UndoManager* undoManager) {
         .rotation = placement.rotation,
     });
   }
-  if (inputs.empty()) return;
+  if (inputs.empty()) return true;
+  if (!boxes.lacksNone()) return false;
 
   const auto outputs =
       packStickers(inputs, p.allowRotation, false, p.width, p.height, p.gap, p.margin);
@@ -293,16 +325,19 @@ void AppState::autoArrangeSheet(UndoManager* undoManager) {
       placement.rotation = it->second.rotation;
       continue;
     }
-    const Rect bounds = overflowBounds(placement);
+    const Rect bounds = overflowBounds(*this, placement, boxes);
     placement.position = {overflowX - bounds.minX(), overflowY - bounds.minY()};
     overflowY += bounds.height + p.gap;
   }
+
+  if (!boxes.lacksNone()) return false;
 
   std::vector<Placement> before = placements_;
   setPlacements(std::move(arranged));
   registerRedoablePlacementsUndo(
       *this, undoManager, QStringLiteral("Auto-arrange Sheet"),
       [before = std::move(before)](AppState& self) { self.restorePlacements(before); });
+  return true;
 }
 
 void AppState::restorePlacements(std::vector<Placement> placements) {

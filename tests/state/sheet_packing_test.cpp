@@ -1,23 +1,38 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "support/event_wait.h"
+#include "support/held_workers.h"
 
 namespace glimra {
 namespace {
 
 // Stickers of 110 x 150 points fill a 4 x 7 in sheet (2.5 mm margin, 2 point gap, upright
-// only) three across and four down: twelve a sheet.
-struct PackingFixture : ::testing::Test {
+// only) three across and four down: twelve a sheet. `Pooled`: the state measures the packings'
+// cuts on a pool of one thread, which a test may hold.
+template <bool Pooled>
+struct PackingFixtureOf : ::testing::Test {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
   KnownPrinterStore knownPrinters{defaults};
   UndoManager undo;
-  AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
+  QThreadPool cutPool;
+  AppState state{
+      AppState::Services{nullptr, &defaults, &knownPrinters, nullptr, Pooled ? &cutPool : nullptr}};
   std::vector<Uuid> ids;
+
+  PackingFixtureOf() { cutPool.setMaxThreadCount(1); }
+
+  // Until every packing given has landed.
+  void landEdits() {
+    QTRY_VERIFY_WITH_TIMEOUT(!state.cutEdits().isBusy(), testing::kEventWaitCapMs);
+  }
 
   void SetUp() override {
     auto settings = state.sheetSettings();
@@ -55,6 +70,8 @@ struct PackingFixture : ::testing::Test {
             ids.begin() + static_cast<std::ptrdiff_t>(to)};
   }
 };
+using PackingFixture = PackingFixtureOf<false>;
+using PooledPackingFixture = PackingFixtureOf<true>;
 
 TEST_F(PackingFixture, PackSheetWalksThroughTheLibraryBatchByBatch) {
   makeLibrary(30, {110, 150});
@@ -195,6 +212,75 @@ TEST_F(PackingFixture, AutoArrangeMovesWhatDoesNotFitIntoAColumnBesideTheSheet) 
   EXPECT_EQ(state.placements(), placements);
   undo.redo();
   EXPECT_EQ(state.placements(), arrangedCopy);
+}
+
+// The window's thread never resolves a packing's cuts: the command returns at once, the packing
+// lands as its one step once they are measured, and one given meanwhile follows it, planned on
+// what the first left.
+TEST_F(PooledPackingFixture, PackingsLandInTurnOnceTheirCutsAreMeasured) {
+  makeLibrary(30, {110, 150});
+  testing::HeldWorkers held(cutPool);
+  state.packSheet(false, &undo);
+  state.packSheet(false, &undo);
+  EXPECT_TRUE(state.placements().empty());
+  EXPECT_TRUE(state.cutEdits().isBusy());
+  EXPECT_FALSE(undo.canUndo());
+
+  held.release();
+  landEdits();
+  EXPECT_EQ(placedStickers(), libraryRange(12, 24)) << "the second pack went on with the cycle";
+  EXPECT_EQ(undo.undoActionName(), "Pack Sheet");
+  undo.undo();
+  EXPECT_EQ(placedStickers(), libraryRange(0, 12));
+  undo.undo();
+  EXPECT_TRUE(state.placements().empty());
+  EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(PooledPackingFixture, AnArrangementPacksThePlacementsAsTheyStandWhenItLands) {
+  makeLibrary(3, {110, 150});
+  std::vector<Placement> placements;
+  for (const Uuid& stickerID : ids) {
+    Placement p;
+    p.id = Uuid::random();
+    p.stickerID = stickerID;
+    p.position = {60, 80};
+    p.size = {110, 150};
+    placements.push_back(p);
+  }
+  state.setPlacements(placements);
+  testing::HeldWorkers held(cutPool);
+  state.autoArrangeSheet(&undo);
+  // Meanwhile one placement goes and another sticker is placed.
+  state.removePlacement(placements[0].id, nullptr);
+  state.addSticker(ids[0], {300, 500}, {110, 150}, nullptr);
+  const std::vector<Placement> before = state.placements();
+
+  held.release();
+  landEdits();
+  EXPECT_EQ(undo.undoActionName(), "Auto-arrange Sheet");
+  const auto& arranged = state.placements();
+  ASSERT_EQ(arranged.size(), 3u);
+  std::set<std::pair<double, double>> spots;
+  for (std::size_t i = 0; i < arranged.size(); ++i) {
+    EXPECT_EQ(arranged[i].id, before[i].id) << "the placements as they stood, in their order";
+    spots.insert({arranged[i].position.x, arranged[i].position.y});
+  }
+  EXPECT_EQ(spots.size(), 3u) << "no two left on one spot";
+  undo.undo();
+  EXPECT_EQ(state.placements(), before);
+}
+
+TEST_F(PooledPackingFixture, APackingBegunForAnotherDocumentLandsNowhere) {
+  makeLibrary(4, {110, 150});
+  state.setDocumentModified(false);
+  testing::HeldWorkers held(cutPool);
+  state.packSheet(false, &undo);
+  state.newDocument(&undo);
+  held.release();
+  landEdits();
+  EXPECT_TRUE(state.placements().empty());
+  EXPECT_FALSE(undo.canUndo());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/deferred_cut_resolver.h"
+#include "geometry/placement_cut_resolver.h"
 #include "model/sticker.h"
 #include "state/app_state.h"
 #include "state/placement_index.h"
@@ -99,12 +100,19 @@ TransformControls::TransformControls(const WindowContext& edit, const Uuid& plac
   refresh();
 }
 
+void TransformControls::setPlacementID(const Uuid& placementID) {
+  // A value typed for the placement shown before lands on it, not in these fields.
+  if (placementID != placementID_) typed_ = {};
+  placementID_ = placementID;
+}
+
 void TransformControls::refresh() {
   const Placement* placement = findPlacement(state_, placementID_);
   if (!placement) return;
   // What is shown never waits for the cut outlines; what is typed is measured on them.
   const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_, cuts_);
   for (std::size_t index = 0; index < fields_.size(); ++index) {
+    if (typed_[index]) continue;
     fields_[index]->setValue(
         transformFieldValue(TransformField(index), frames->shown(), *placement));
   }
@@ -142,25 +150,67 @@ void TransformControls::enter(TransformField field, double value) {
     state_.rotatePlacement(placementID_, value * 0.017453292519943295, &undoManager_);
     return;
   }
-  const std::optional<PlacementFrames> frames = PlacementFrames::of(state_, placementID_);
-  if (frames->path) {
+  const Sticker* sticker = state_.sticker(placement->stickerID);
+  if (sticker && pathFrame(state_, *placement, *sticker)) {
     editPath(field, value);
     return;
   }
-  if (field == TransformField::x || field == TransformField::y) {
-    state_.movePlacement(placementID_,
-                         movedPlacementPosition(field, value, frames->placement, *placement),
-                         &undoManager_);
-    return;
+  typed_[int(field)] = value;
+  fields_[int(field)]->setValue(value);
+  state_.cutEdits().add(
+      [shown = QPointer<TransformControls>(this), state = QPointer<AppState>(&state_),
+       undo = QPointer<UndoManager>(&undoManager_), id = placementID_, field, value,
+       lockAspect = state_.lockAspectRatio(), generation = state_.documentGeneration()] {
+        return landTyped(shown, state, undo, id, field, value, lockAspect, generation);
+      });
+}
+
+QCoro::Task<void> TransformControls::landTyped(QPointer<TransformControls> shown,
+                                               QPointer<AppState> state,
+                                               QPointer<UndoManager> undoManager, Uuid placementID,
+                                               TransformField field, double value, bool lockAspect,
+                                               std::uint64_t generation) {
+  while (state && state->documentGeneration() == generation) {
+    const Placement* placement = findPlacement(*state, placementID);
+    if (!placement) break;
+    const Placement asked = *placement;
+    const Sticker* found = state->sticker(asked.stickerID);
+    const std::optional<PlacementCutResolver::CacheKey> cut =
+        found ? std::optional(PlacementCutResolver::cacheKey(asked, *found)) : std::nullopt;
+    QThreadPool* const pool = state->cutPool();
+    const TypedPlacement typed = co_await resolvedOn(
+        pool, [field, value, asked, lockAspect,
+               sticker = found ? std::optional<Sticker>(*found) : std::nullopt] {
+          return typedPlacement(field, value, asked, sticker ? &*sticker : nullptr, lockAspect);
+        });
+    if (pool) co_await CutEditQueue::gesturesClosed(undoManager);
+    if (!state || state->documentGeneration() != generation) break;
+    placement = findPlacement(*state, placementID);
+    if (!placement) break;
+    found = state->sticker(placement->stickerID);
+    // Measured on a placement or a cut that has changed meanwhile: measured again on what is.
+    if (!(*placement == asked) ||
+        cut != (found ? std::optional(PlacementCutResolver::cacheKey(*placement, *found))
+                      : std::nullopt)) {
+      continue;
+    }
+    UndoManager* const undo = undoManager.data();
+    if (undo) undo->beginGrouping();
+    if (field == TransformField::x || field == TransformField::y) {
+      state->movePlacement(placementID, typed.position, undo);
+    } else {
+      state->resizePlacement(placementID, typed.size, placement->position, undo);
+    }
+    if (undo) undo->endGrouping();
+    break;
   }
-  const Sticker* sticker = state_.sticker(placement->stickerID);
-  const Size size = resizedPlacementSize(field, value, frames->placement, *placement,
-                                         state_.lockAspectRatio(), [&](Size candidate) {
-                                           Placement resized = *placement;
-                                           resized.size = candidate;
-                                           return contentBounds(resized, sticker);
-                                         });
-  state_.resizePlacement(placementID_, size, placement->position, &undoManager_);
+  if (shown) shown->typedLanded(field, value);
+}
+
+void TransformControls::typedLanded(TransformField field, double value) {
+  if (typed_[int(field)] != value) return;  // a later value for the field is on its way
+  typed_[int(field)].reset();
+  refresh();
 }
 
 void TransformControls::editPath(TransformField field, double value) {

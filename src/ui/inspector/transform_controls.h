@@ -1,7 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "platform/uuid.h"
@@ -35,7 +38,9 @@ bool canResetAspectRatio(const Placement& placement, const Sticker* sticker);
 
 // The Transform section: position, size and rotation of one placement in inches and degrees,
 // with the aspect lock and the aspect reset. While the sticker's path is edited, X, Y, W and
-// H edit the path's box instead. Each typed value is one undo step.
+// H edit the path's box instead. Each typed value is one undo step. X, Y, W and H of the
+// placement are measured on its cut outlines, resolved on the cut pool: the field keeps the
+// typed value until the edit lands.
 class TransformControls : public QWidget {
   Q_OBJECT
 
@@ -43,7 +48,7 @@ class TransformControls : public QWidget {
   TransformControls(const WindowContext& edit, const Uuid& placementID, QWidget* parent = nullptr);
 
   // Another placement; refresh() shows it.
-  void setPlacementID(const Uuid& placementID) { placementID_ = placementID; }
+  void setPlacementID(const Uuid& placementID);
   void refresh();
   // What typing `value` into a field does.
   void enter(TransformField field, double value);
@@ -54,12 +59,20 @@ class TransformControls : public QWidget {
 
  private:
   void editPath(TransformField field, double value);
+  // The typed value has landed (or found nothing to land on): the field shows the state again.
+  void typedLanded(TransformField field, double value);
+  static QCoro::Task<void> landTyped(QPointer<TransformControls> shown, QPointer<AppState> state,
+                                     QPointer<UndoManager> undoManager, Uuid placementID,
+                                     TransformField field, double value, bool lockAspect,
+                                     std::uint64_t generation);
 
   AppState& state_;
   UndoManager& undoManager_;
   DeferredCutResolver* cuts_;
   Uuid placementID_;
   std::array<CompactNumericField*, 5> fields_{};
+  // What each field shows while the value typed into it is on its way to the placement.
+  std::array<std::optional<double>, 5> typed_{};
   GlimButton* lock_ = nullptr;
   GlimButton* reset_ = nullptr;
   QHBoxLayout* aspectRow_ = nullptr;

@@ -163,6 +163,22 @@ Size resizedPlacementSize(TransformField field, double value, const TransformFra
   return best;
 }
 
+TypedPlacement typedPlacement(TransformField field, double value, const Placement& placement,
+                              const Sticker* sticker, bool lockAspect) {
+  const TransformFrame frame = TransformFrame::of(placement, contentBounds(placement, sticker));
+  if (field == TransformField::x || field == TransformField::y) {
+    return {movedPlacementPosition(field, value, frame, placement), placement.size};
+  }
+  if (field == TransformField::rotation) return {placement.position, placement.size};
+  const Size size =
+      resizedPlacementSize(field, value, frame, placement, lockAspect, [&](Size candidate) {
+        Placement resized = placement;
+        resized.size = candidate;
+        return contentBounds(resized, sticker);
+      });
+  return {placement.position, size};
+}
+
 Rect editedPathBox(TransformField field, double value, const TransformFrame& frame, double rotation,
                    bool lockAspect) {
   Rect box = frame.box;

@@ -57,6 +57,15 @@ Size resizedPlacementSize(TransformField field, double value, const TransformFra
 Size resizedPlacementSize(TransformField field, double value, const TransformFrame& frame,
                           const Placement& placement, bool lockAspect,
                           const std::function<Rect(Size)>& contentAt);
+// What typing `value` into X, Y, W or H of the placement frame makes of the placement: its
+// centre and size, measured on the cut outlines it resolves (seconds for a detailed drawing),
+// so it runs where the window does not wait for it.
+struct TypedPlacement {
+  Point position;
+  Size size;
+};
+TypedPlacement typedPlacement(TransformField field, double value, const Placement& placement,
+                              const Sticker* sticker, bool lockAspect);
 // The path box after X, Y, W or H is typed while the path is edited.
 Rect editedPathBox(TransformField field, double value, const TransformFrame& frame, double rotation,
                    bool lockAspect);
