@@ -3,7 +3,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include "model/session_document.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
+#include "process_memory.h"
 #include "state/app_state.h"
 #include "support/geometry_test_support.h"
 #include "ui/canvas/canvas_widget.h"
@@ -51,6 +54,20 @@ QByteArray photoJPEG(int index) {
   return bytes;
 }
 
+// A photo sticker with its image embedded and a round cut.
+SessionStickerAsset photoAsset(int index, const QByteArray& image, const std::string& extension) {
+  SessionStickerAsset asset;
+  asset.id = Uuid::random();
+  asset.name = "Photo " + std::to_string(index);
+  asset.imageFileExtension = extension;
+  asset.imageData = image;
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.path = testing::circlePath();
+  asset.cutLayers = std::vector<StickerCutLayer>{layer};
+  return asset;
+}
+
 // A saved layout of 200 placements of 40 photo stickers, each with its image embedded.
 struct PhotoLayout {
   QTemporaryDir folder;
@@ -60,18 +77,8 @@ struct PhotoLayout {
     SessionDocument document;
     document.documentID = Uuid::random();
     document.settings = SheetSettings::makeDefault();
-    for (int i = 0; i < kPhotos; ++i) {
-      SessionStickerAsset asset;
-      asset.id = Uuid::random();
-      asset.name = "Photo " + std::to_string(i);
-      asset.imageFileExtension = "jpg";
-      asset.imageData = photoJPEG(i);
-      StickerCutLayer layer;
-      layer.id = Uuid::random();
-      layer.path = testing::circlePath();
-      asset.cutLayers = std::vector<StickerCutLayer>{layer};
-      document.stickers.push_back(std::move(asset));
-    }
+    for (int i = 0; i < kPhotos; ++i)
+      document.stickers.push_back(photoAsset(i, photoJPEG(i), "jpg"));
     for (int i = 0; i < kPlacements; ++i) {
       Placement placement;
       placement.id = Uuid::random();
@@ -140,6 +147,101 @@ BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, Opening::inTheBackgroun
 BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_a_shown_canvas, Opening::onAShownCanvas)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A 2300 x 2300 photograph of pure sensor noise as PNG, which barely compresses: about 20 MB,
+// under the width above which an import downsamples, so a layout embeds it as it stands.
+QByteArray noisyPhotoPNG() {
+  QImage image(2300, 2300, QImage::Format_ARGB32);
+  QRandomGenerator random(2300);
+  for (int y = 0; y < image.height(); ++y) {
+    random.fillRange(reinterpret_cast<quint32*>(image.scanLine(y)), image.width());
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "PNG");
+  writer.setCompression(1);
+  writer.write(image);
+  return bytes;
+}
+
+constexpr int kLargePhotos = 40;
+
+// A layout of 40 such photos, one placement each: about 1.1 GB on disk, twice what the reader
+// once took.
+struct LargePhotoLayout {
+  QTemporaryDir folder;
+  QString path = folder.filePath("large.glimra");
+  double imageBytes = 0;
+
+  SessionDocument document() const {
+    const QByteArray photo = noisyPhotoPNG();
+    SessionDocument document;
+    document.documentID = Uuid::random();
+    document.settings = SheetSettings::makeDefault();
+    for (int i = 0; i < kLargePhotos; ++i) {
+      document.stickers.push_back(photoAsset(i, photo, "png"));
+      Placement placement;
+      placement.id = Uuid::random();
+      placement.stickerID = document.stickers.back().id;
+      placement.position = {20.0 + 40 * (i % 8), 20.0 + 40 * (i / 8)};
+      placement.size = {36, 36};
+      document.placements.push_back(placement);
+    }
+    document.previewPNGData = photoJPEG(kLargePhotos);
+    return document;
+  }
+
+  LargePhotoLayout() {
+    const SessionDocument made = document();
+    imageBytes = static_cast<double>(made.stickers.front().imageData->size()) * kLargePhotos;
+    made.write(path);
+  }
+};
+
+// The save of the layout of 40 photos of 20 MB, read back before it takes the place of the
+// file there: its time, and its file's size.
+void BM_SaveLargePhotoLayout(benchmark::State& bench) {
+  const QTemporaryDir folder;
+  const QString path = folder.filePath("large.glimra");
+  const SessionDocument document = LargePhotoLayout().document();
+  for (auto _ : bench) document.write(path);
+  bench.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
+}
+BENCHMARK(BM_SaveLargePhotoLayout)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The open of that layout as the application opens it (read, its images written out, their
+// texts kept for the next save): its time, and its peak memory over the images' size.
+void BM_OpenLargePhotoLayout(benchmark::State& bench) {
+  static const LargePhotoLayout layout;
+  const QTemporaryDir data;
+  const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  {
+    UserDefaults defaults{data.filePath("defaults.json")};
+    double peak = 0;
+    for (auto _ : bench) {
+      bench.PauseTiming();
+      std::optional<AppState> state;
+      state.emplace(AppState::Services{nullptr, &defaults, nullptr, nullptr});
+      const double before = startMemoryFigures();
+      bench.ResumeTiming();
+      const bool opened = state->openDocument(layout.path, nullptr);
+      bench.PauseTiming();
+      peak = std::max(peak, processStatusBytes("VmHWM:") - before);
+      if (!opened || state->placements().size() != kLargePhotos) {
+        bench.SkipWithError("not opened");
+      }
+      state.reset();
+      bench.ResumeTiming();
+    }
+    bench.counters["images_MB"] = layout.imageBytes / (1 << 20);
+    bench.counters["peak_MB"] = peak / (1 << 20);
+    bench.counters["peak_over_images"] = peak / layout.imageBytes;
+  }
+  qputenv("XDG_DATA_HOME", savedDataHome);
+}
+BENCHMARK(BM_OpenLargePhotoLayout)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 }  // namespace glimra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -20,6 +22,16 @@ inline double processStatusBytes(std::string_view field) {
 // Resident memory now, in MiB.
 inline double residentMiB() {
   return processStatusBytes("VmRSS:") / (1024.0 * 1024.0);
+}
+
+// The memory the process holds now, with what the allocator kept of earlier rows given back
+// first: a row that could reuse pages an earlier one left would look both faster and
+// smaller than the same work on its own. The peak ("VmHWM:") counts from here.
+inline double startMemoryFigures() {
+  malloc_trim(0);
+  const double before = processStatusBytes("VmRSS:");
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return before;
 }
 
 }  // namespace glimra

@@ -1,10 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <fstream>
 
 #include "large_document.h"
 #include "model/session_document.h"
@@ -12,16 +9,6 @@
 
 namespace glimra {
 namespace {
-
-// The memory the process holds now, with what the allocator kept of earlier rows given back
-// first: a row that could reuse pages an earlier one left would look both faster and
-// smaller than the same read on its own. The peak counts from here.
-double startMemoryFigures() {
-  malloc_trim(0);
-  const double before = processStatusBytes("VmRSS:");
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return before;
-}
 
 void reportMemory(benchmark::State& state, double before, const QString& path) {
   const double fileBytes = static_cast<double>(QFile(path).size());

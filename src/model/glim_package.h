@@ -18,13 +18,17 @@ struct GlimPackage {
   SessionStickerAsset sticker;
   QByteArray previewPNGData;
 
-  // Throws FileError.
+  // Throws FileError, also when the file written does not read back: the file at `path` then
+  // stays as it was.
   void write(const QString& path) const;
   // Throws FileError or json::DecodeError.
   static GlimPackage read(const QString& path);
 
   static GlimPackage fromJson(const json::Value& value);
-  json::Ordered toJson() const;
+  // The same from a value taken apart as it is read.
+  static GlimPackage fromJson(json::Value&& value);
+  // With `kept`, the images are named rather than held as text (see SessionStickerAsset).
+  json::Ordered toJson(json::Kept* kept = nullptr) const;
 };
 
 // One named group of a library package; a reader makes a new group of it.
@@ -33,7 +37,8 @@ struct GlimLibraryGroup {
   std::vector<SessionStickerAsset> stickers;
 
   static GlimLibraryGroup fromJson(const json::Value& value);
-  json::Ordered toJson() const;
+  static GlimLibraryGroup fromJson(json::Value&& value);
+  json::Ordered toJson(json::Kept* kept = nullptr) const;
 };
 
 // A whole library as named groups of stickers with their bytes.
@@ -45,13 +50,14 @@ struct GlimLibraryPackage {
   // Reads every sticker's image and thumbnail files. Never fails.
   static GlimLibraryPackage build(const std::vector<StickerGroup>& groups);
 
-  // Throws FileError.
+  // Throws FileError, also when the file written does not read back (see GlimPackage::write).
   void write(const QString& path) const;
   // Throws FileError or json::DecodeError.
   static GlimLibraryPackage read(const QString& path);
 
   static GlimLibraryPackage fromJson(const json::Value& value);
-  json::Ordered toJson() const;
+  static GlimLibraryPackage fromJson(json::Value&& value);
+  json::Ordered toJson(json::Kept* kept = nullptr) const;
 };
 
 }  // namespace glimra

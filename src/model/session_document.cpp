@@ -36,7 +36,23 @@ std::optional<FileFingerprint> SessionDocument::write(const QString& path,
   // the layout kept as the process is told to end has seconds on a busy machine.
   json::Kept kept;
   json::Ordered coded = toJson(&kept);
-  return writeJsonFile(path, std::move(coded), givenUp, place, kept, durability);
+  return writeJsonFile(path, std::move(coded), givenUp, place, kept, durability,
+                       checkWrittenLayout);
+}
+
+void SessionDocument::check(const QString& path) {
+  fromJson(readJsonFileImagesLeftOut(path));
+}
+
+void checkWrittenLayout(const QString& staged) {
+  try {
+    SessionDocument::check(staged);
+  } catch (const std::exception& error) {
+    throw FileError(
+        "The layout as written could not be read back, so the file already there "
+        "was kept as it was (" +
+        std::string(error.what()) + ").");
+  }
 }
 
 SessionDocument SessionDocument::read(const QString& path, FileFingerprint* asRead,

@@ -5,6 +5,7 @@
 #include "model/background_image_file.h"
 #include "model/sticker_packages_folder.h"
 #include "model/svg_import.h"
+#include "platform/base64.h"
 #include "platform/file_io.h"
 #include "platform/hashing.h"
 #include "platform/sha256.h"
@@ -152,14 +153,21 @@ SessionStickerAssetAsRead SessionStickerAssetAsRead::fromJson(const json::Value&
 }
 
 SessionStickerAssetAsRead SessionStickerAssetAsRead::fromJson(json::Value&& value) {
-  // Decoded without taking the value apart, so that the texts are still there to keep.
-  SessionStickerAssetAsRead read{SessionStickerAsset::fromJson(std::as_const(value)), {}};
+  if (!value.is_object()) throw json::DecodeError({}, "expected an object");
+  // The texts are taken out first, and the rest decoded without them: their bytes are made
+  // only as each is written out.
+  SessionStickerAssetAsRead read;
   const auto take = [&value](const char* key, std::optional<std::string>& text) {
-    if (const auto found = value.find(key); found != value.end() && found->is_string())
-      text = std::move(found->get_ref<std::string&>());
+    const auto found = value.find(key);
+    if (found == value.end() || !found->is_string()) return;
+    if (!isBase64(found->get_ref<const std::string&>()))
+      throw json::DecodeError({}, "invalid base64").underKey(key);
+    text = std::move(found->get_ref<std::string&>());
+    *found = nullptr;
   };
   take("imageData", read.texts.image);
   take("thumbnailData", read.texts.thumbnail);
+  read.asset = SessionStickerAsset::fromJson(std::as_const(value));
   value = nullptr;
   return read;
 }

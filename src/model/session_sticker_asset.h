@@ -82,7 +82,8 @@ struct SessionStickerAssetAsRead {
   SessionStickerAsset::Texts texts;
 
   static SessionStickerAssetAsRead fromJson(const json::Value& value);
-  // Each image's text is kept rather than freed as its bytes are decoded.
+  // Each image's text is kept, checked, in place of its bytes: the asset holds no image or
+  // thumbnail bytes, which are made from the texts as they are needed, one image at a time.
   static SessionStickerAssetAsRead fromJson(json::Value&& value);
 };
 

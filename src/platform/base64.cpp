@@ -83,4 +83,16 @@ std::optional<QByteArray> base64Decode(std::string_view text) {
   return out;
 }
 
+bool isBase64(std::string_view text) {
+  if (text.size() % 4 != 0) return false;
+  if (text.empty()) return true;
+  std::size_t padding = 0;
+  if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  const auto* source = reinterpret_cast<const unsigned char*>(text.data());
+  // Every character but the padding from the alphabet: the "=" signs have no entry there.
+  int all = 0;
+  for (std::size_t i = 0; i + padding < text.size(); ++i) all |= kDecode[source[i]];
+  return all >= 0;
+}
+
 }  // namespace glimra

@@ -16,5 +16,7 @@ void appendBase64(std::string& text, std::string_view bytes);
 // Strict: only the standard alphabet, length a multiple of four, padding only at the end.
 // Anything else gives nothing rather than a silently shortened result.
 std::optional<QByteArray> base64Decode(std::string_view text);
+// Whether base64Decode takes `text`, found without making its bytes.
+bool isBase64(std::string_view text);
 
 }  // namespace glimra

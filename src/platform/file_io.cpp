@@ -239,6 +239,9 @@ class StagedFile {
     if (!closed || !stamped) throw FileError(describe(path_, "save", qt_error_string(errno)));
   }
 
+  // The written file's temporary name until it is placed.
+  const QString& staged() const { return staged_; }
+
   // Renames the written file over the target, or has `place` put it there.
   FileStamp place(const PlaceFile& placer = {}) {
     if (placer) {
@@ -425,10 +428,12 @@ void syncFolder(const QString& folder) {
 
 FileStamp writeFileAtomically(const QString& path,
                               const std::function<void(QIODevice& file)>& writeContent,
-                              const PlaceFile& place, Durability durability) {
+                              const PlaceFile& place, Durability durability,
+                              const CheckFile& check) {
   makeFolderOf(path);
   StagedFile file(path);
   file.write(writeContent, durability);
+  if (check) check(file.staged());
   const FileStamp written = file.place(place);
   // Only here: a file written in pieces is the large one a kill cuts off while it is written,
   // and the look through its folder would cost each of the thousands of small files a library

@@ -53,14 +53,21 @@ using PlaceFile = std::function<void(const QString& staged, const QString& targe
 // the rename may find another program's file put there meanwhile.
 FileStamp writeFileAtomically(const QString& path, const QByteArray& bytes,
                               const PlaceFile& place = {});
+// Looks at a file written whole under its temporary name `staged` before it is put in place,
+// and throws (a FileError with the user's text) when it must not be: the file at the path then
+// stays as it is.
+using CheckFile = std::function<void(const QString& staged)>;
+
 // The same for content produced in pieces (large documents are never held whole in memory).
 // What an earlier run's write of the same file left under a temporary name, cut off with that
 // run (killed during a save), goes once the file is written. Unsynced, the file is put in place
-// without waiting for the disk (see Durability).
+// without waiting for the disk (see Durability). `check`, when given, looks at the written file
+// before it is put in place.
 FileStamp writeFileAtomically(const QString& path,
                               const std::function<void(QIODevice& file)>& writeContent,
                               const PlaceFile& place = {},
-                              Durability durability = Durability::synced);
+                              Durability durability = Durability::synced,
+                              const CheckFile& check = {});
 
 // The same for a copy that can be made again: written over in one step, but not forced to the
 // disk (see Durability). Throws FileError.
@@ -127,9 +134,12 @@ void renameReplacing(const QString& from, const QString& to);
 // `path` itself when it is a loop of links. What a save through a link writes.
 QString linkedFile(const QString& path);
 
+// The largest file read whole into memory (an image a layout or library embeds, say).
+inline constexpr qint64 kMaxWholeFileBytes = qint64{1} << 31;
+
 // Reads a whole file; throws FileError when it is not a regular file (after following links),
 // cannot be opened or holds more than `maxBytes`, whatever size it reports.
-QByteArray readFile(const QString& path, qint64 maxBytes = qint64{1} << 31);
+QByteArray readFile(const QString& path, qint64 maxBytes = kMaxWholeFileBytes);
 
 // Opens a regular file (after following links) that reports at most `maxBytes` for reading;
 // throws FileError otherwise. A device, FIFO or folder is refused before it is read, and

@@ -224,7 +224,7 @@ const Value* ObjectReader::find(std::string_view key) const {
 }
 
 Value parse(std::string_view text) {
-  return parseFast(text, kMaxDepth);
+  return parseFast(text);
 }
 
 std::string writeCompact(const Ordered& value) {

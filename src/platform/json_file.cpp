@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
-#include <new>
 
+#include "platform/base64.h"
 #include "platform/file_io.h"
 #include "platform/file_stamp.h"
 #include "platform/json_parser.h"
@@ -14,10 +14,11 @@
 namespace glimra {
 namespace {
 
-json::Value parseNamed(const QString& path, std::string_view text,
-                       const std::function<void(std::size_t)>& consumed = {}) {
+// Throws the parse's DecodeError named after the file.
+template <class Parse>
+json::Value parseNamed(const QString& path, const Parse& parse) {
   try {
-    return json::parseFast(text, json::kMaxDepth, consumed);
+    return parse();
   } catch (const json::DecodeError& error) {
     throw json::DecodeError({}, QFileInfo(path).fileName().toStdString() + " is " + error.reason());
   }
@@ -27,18 +28,23 @@ std::string_view viewOf(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// Memory for a file's whole text, of its size, in pages of 2 MB where the system has them:
+// Room for a file's whole text, of its size, in pages of 2 MB where the system has them:
 // a document of hundreds of megabytes read into ordinary pages spends most of its read
-// taking them one 4 kB page at a time, which mapping the file never did. The text already
-// parsed is given back as the parse goes on, so the text and the strings parsed from it are
-// never both whole in memory.
+// taking them one 4 kB page at a time, which mapping the file never did. Only addresses are
+// taken at first: memory comes as the text is read into it, and the text already parsed is
+// given back as the parse goes on, so a file of a gigabyte of images never has more than about
+// one image's text in memory at a time besides what the parse made of it.
 class TextBuffer {
  public:
-  explicit TextBuffer(std::size_t size) : length_(roundedUp(size)) {
+  TextBuffer(std::size_t size, const QString& path) : length_(roundedUp(size)) {
     if (length_ == 0) return;
-    void* pages =
-        ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
+    void* pages = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED) {
+      throw FileError(QStringLiteral("Could not open \u201C%1\u201D: the file is too large")
+                          .arg(QFileInfo(path).fileName())
+                          .toStdString());
+    }
     data_ = static_cast<char*>(pages);
     ::madvise(data_, length_, MADV_HUGEPAGE);
   }
@@ -69,31 +75,52 @@ class TextBuffer {
   std::size_t released_ = 0;
 };
 
-// Reads the `size` bytes `file` reports into `into`, adding each piece to `digest` when given
-// while it is still in the cache; false when the file holds fewer or more.
-bool readWhole(QFile& file, const QString& path, char* into, qint64 size,
-               FileFingerprint::Digest* digest) {
-  constexpr qint64 kPieceBytes = qint64{4} << 20;
-  for (qint64 done = 0; done < size;) {
-    const qint64 read = file.read(into + done, std::min(kPieceBytes, size - done));
+// What the parse reads next: the file's text piece by piece into `into`, each piece added to
+// `digest` when given while it is still in the cache. A file that holds less than its size
+// said was cut short while it was read.
+class FilePieces {
+ public:
+  FilePieces(QFile& file, const QString& path, char* into, qint64 size,
+             FileFingerprint::Digest* digest)
+      : file_(file), path_(path), into_(into), size_(size), digest_(digest) {}
+
+  std::size_t more() {
+    constexpr qint64 kPieceBytes = qint64{4} << 20;
+    if (filled_ == size_) return static_cast<std::size_t>(filled_);
+    const qint64 read = file_.read(into_ + filled_, std::min(kPieceBytes, size_ - filled_));
     if (read < 0) {
       throw FileError(QStringLiteral("Could not read \u201C%1\u201D: %2")
-                          .arg(QFileInfo(path).fileName(), file.errorString())
+                          .arg(QFileInfo(path_).fileName(), file_.errorString())
                           .toStdString());
     }
-    if (read == 0) return false;
-    if (digest != nullptr) digest->add(into + done, static_cast<std::size_t>(read));
-    done += read;
+    if (read == 0) throw FileChanged::whileRead(path_);
+    if (digest_ != nullptr) digest_->add(into_ + filled_, static_cast<std::size_t>(read));
+    filled_ += read;
+    return static_cast<std::size_t>(filled_);
   }
-  char more = 0;
-  return file.read(&more, 1) == 0;
+
+ private:
+  QFile& file_;
+  const QString& path_;
+  char* into_;
+  qint64 size_;
+  FileFingerprint::Digest* digest_;
+  qint64 filled_ = 0;
+};
+
+json::ParseOptions capped(json::ParseOptions options) {
+  options.maxStringBytes = kMaxJsonStringBytes;
+  options.maxStructureBytes = kMaxJsonStructureBytes;
+  return options;
 }
 
-json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRead) {
+json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRead,
+                     json::ParseOptions options = {}) {
+  options = capped(std::move(options));
   const auto file = openRegularFile(path, maxBytes);
   // Read into memory, never mapped: a file cut short while a mapping of it is parsed ends the
   // program with a bus error, and a document handed over by a sync tool may well be. The
-  // text is read once, into memory of its size, and parsed where it lies.
+  // text is read once, as the parse needs it, and parsed where it lies.
   const FileStamp before = FileStamp::of(*file);
   std::optional<FileFingerprint::Digest> digest;
   if (asRead != nullptr) digest.emplace();
@@ -101,20 +128,32 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
   // read in pieces up to the cap, so that no lie about its size gets past the cap, and is then
   // not the file its size says.
   if (before.size <= 0) {
-    const QByteArray bytes = readAtMost(*file, path, maxBytes);
+    const QByteArray bytes =
+        readAtMost(*file, path, std::min(maxBytes, static_cast<qint64>(kMaxJsonStructureBytes)));
     if (!bytes.isEmpty() || FileStamp::of(*file) != before) throw FileChanged::whileRead(path);
     if (asRead != nullptr) *asRead = FileFingerprint{before, digest->value()};
-    return parseNamed(path, viewOf(bytes));
+    return parseNamed(path, [&] { return json::parseFast(viewOf(bytes), options); });
   }
-  TextBuffer text(static_cast<std::size_t>(before.size));
-  // A file rewritten or cut short meanwhile holds neither the old text nor surely the new.
-  if (!readWhole(*file, path, text.data(), before.size, digest ? &*digest : nullptr) ||
-      FileStamp::of(*file) != before) {
-    throw FileChanged::whileRead(path);
+  TextBuffer text(static_cast<std::size_t>(before.size), path);
+  FilePieces pieces(*file, path, text.data(), before.size, digest ? &*digest : nullptr);
+  const std::function<std::size_t()> more = [&pieces] { return pieces.more(); };
+  options.consumed = [&text](std::size_t parsed) { text.release(parsed); };
+  // A file rewritten or cut short meanwhile holds neither the old text nor surely the new:
+  // that, rather than what the parse made of the mixture, is what is wrong with it.
+  const auto unchanged = [&file, &before] {
+    char extra = 0;
+    return file->read(&extra, 1) == 0 && FileStamp::of(*file) == before;
+  };
+  json::Value value;
+  try {
+    value = parseNamed(path, [&] { return json::parseFast(text.data(), more, options); });
+  } catch (const json::DecodeError&) {
+    if (FileStamp::of(*file) != before) throw FileChanged::whileRead(path);
+    throw;
   }
+  if (!unchanged()) throw FileChanged::whileRead(path);
   if (asRead != nullptr) *asRead = FileFingerprint{before, digest->value()};
-  return parseNamed(path, {text.data(), static_cast<std::size_t>(before.size)},
-                    [&text](std::size_t parsed) { text.release(parsed); });
+  return value;
 }
 
 }  // namespace
@@ -122,7 +161,7 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp,
                                              const PlaceFile& place, const json::Kept& kept,
-                                             Durability durability) {
+                                             Durability durability, const CheckFile& check) {
   FileFingerprint::Digest digest;
   const FileStamp written = writeFileAtomically(
       path,
@@ -141,7 +180,7 @@ std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered 
             kept);
         if (stopped) throw FileError("The write of " + path.toStdString() + " was given up.");
       },
-      place, durability);
+      place, durability, check);
   return FileFingerprint{written, digest.value()};
 }
 
@@ -151,6 +190,14 @@ json::Value readJsonFile(const QString& path, qint64 maxBytes) {
 
 json::Value readJsonFile(const QString& path, FileFingerprint& asRead, qint64 maxBytes) {
   return readJson(path, maxBytes, &asRead);
+}
+
+json::Value readJsonFileImagesLeftOut(const QString& path) {
+  json::ParseOptions options;
+  options.longString = [](std::string_view text) {
+    return isBase64(text) ? json::Value(std::string()) : json::Value(std::string(text));
+  };
+  return readJson(path, kNoFileCap, nullptr, std::move(options));
 }
 
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #include "platform/json_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,14 +11,15 @@ namespace {
 
 class Parser {
  public:
-  Parser(std::string_view text, int maxDepth, const std::function<void(std::size_t)>& consumed)
-      : text_(text), maxDepth_(maxDepth), consumed_(consumed) {}
+  Parser(const char* text, std::size_t filled, const std::function<std::size_t()>* more,
+         const ParseOptions& options)
+      : text_(text), filled_(filled), more_(more), options_(options) {}
 
   Value parseDocument() {
     skipSpace();
     Value value = parseValue(0);
     skipSpace();
-    if (pos_ != text_.size()) fail("unexpected text after the value");
+    if (has(pos_)) fail("unexpected text after the value");
     return value;
   }
 
@@ -26,15 +28,33 @@ class Parser {
     throw DecodeError({}, "not valid JSON (" + what + " at byte " + std::to_string(pos_) + ")");
   }
 
+  // Whether byte `i` is there, reading on until it is or the text ends.
+  bool has(std::size_t i) {
+    while (i >= filled_) {
+      if (more_ == nullptr) return false;
+      const std::size_t filled = (*more_)();
+      if (filled <= filled_) return false;
+      filled_ = filled;
+    }
+    return true;
+  }
+
+  // Whether the text outside the long strings runs past its cap at byte `at`.
+  bool pastStructure(std::size_t at) const { return at - longBytes_ > options_.maxStructureBytes; }
+  [[noreturn]] void failStructure() const {
+    fail("more than " + std::to_string(options_.maxStructureBytes) +
+         " bytes outside the embedded images");
+  }
+
   void skipSpace() {
-    while (pos_ < text_.size()) {
+    while (has(pos_)) {
       const char c = text_[pos_];
       if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
-      ++pos_;
+      if (pastStructure(++pos_)) failStructure();
     }
   }
 
-  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  char peek() { return has(pos_) ? text_[pos_] : '\0'; }
 
   void expect(char c) {
     if (peek() != c) fail(std::string("expected '") + c + "'");
@@ -42,7 +62,8 @@ class Parser {
   }
 
   Value parseValue(int depth) {
-    if (pos_ >= text_.size()) fail("unexpected end");
+    if (pastStructure(pos_)) failStructure();
+    if (!has(pos_)) fail("unexpected end");
     switch (text_[pos_]) {
       case '{':
         return parseObject(depth + 1);
@@ -63,13 +84,15 @@ class Parser {
 
   template <class T>
   Value parseLiteral(std::string_view word, T value) {
-    if (text_.substr(pos_, word.size()) != word) fail("invalid literal");
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (!has(pos_ + i) || text_[pos_ + i] != word[i]) fail("invalid literal");
+    }
     pos_ += word.size();
     return Value(value);
   }
 
   Value parseObject(int depth) {
-    if (depth > maxDepth_) fail("nested too deeply");
+    if (depth > options_.maxDepth) fail("nested too deeply");
     ++pos_;
     Value object = Value::object();
     skipSpace();
@@ -80,7 +103,7 @@ class Parser {
     for (;;) {
       skipSpace();
       if (peek() != '"') fail("expected a key");
-      std::string key = parseString().get<std::string>();
+      std::string key = parseString(true).get<std::string>();
       skipSpace();
       expect(':');
       skipSpace();
@@ -96,7 +119,7 @@ class Parser {
   }
 
   Value parseArray(int depth) {
-    if (depth > maxDepth_) fail("nested too deeply");
+    if (depth > options_.maxDepth) fail("nested too deeply");
     ++pos_;
     Value array = Value::array();
     skipSpace();
@@ -118,61 +141,84 @@ class Parser {
   }
 
   // The first byte at or after `i` that is a quote, a backslash, a control character or
-  // non-ASCII; eight bytes at a time, since documents are mostly long base64 strings.
-  std::size_t nextSpecial(std::size_t i) const {
+  // non-ASCII; eight bytes at a time, since documents are mostly long base64 strings. At the
+  // end of the text, or at `stop`, when there is none before.
+  std::size_t nextSpecial(std::size_t i, std::size_t stop) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    while (i + 8 <= text_.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, text_.data() + i, 8);
-      const std::uint64_t special = hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\')) |
-                                    ((word - ones * 0x20) & ~word & highs) | (word & highs);
-      if (special != 0) break;
-      i += 8;
+    for (;;) {
+      const std::size_t end = std::min(filled_, stop);
+      while (i + 8 <= end) {
+        std::uint64_t word;
+        std::memcpy(&word, text_ + i, 8);
+        const std::uint64_t special = hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\')) |
+                                      ((word - ones * 0x20) & ~word & highs) | (word & highs);
+        if (special != 0) break;
+        i += 8;
+      }
+      while (i < end) {
+        const auto c = static_cast<unsigned char>(text_[i]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return i;
+        ++i;
+      }
+      if (i >= stop || !has(i)) return i;
     }
-    while (i < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[i]);
-      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++i;
-    }
-    return i;
   }
 
-  Value parseString() {
+  // `at` plus `count`, or the largest position when that does not fit.
+  static std::size_t past(std::size_t at, std::size_t count) {
+    return count > std::numeric_limits<std::size_t>::max() - at
+               ? std::numeric_limits<std::size_t>::max()
+               : at + count;
+  }
+
+  // A key is no image, whatever its length.
+  Value parseString(bool key = false) {
     const std::size_t start = pos_;  // at the opening quote
-    std::size_t i = nextSpecial(pos_ + 1);
+    // Past the longest string and its quotes the scan stops: the string is refused there. A
+    // string that is not plain ASCII is no image, and counts against the text around them.
+    const std::size_t longest = past(start, past(options_.maxStringBytes, 2));
+    const std::size_t structureEnd = past(longBytes_, past(options_.maxStructureBytes, 1));
+    std::size_t stop = longest;
+    std::size_t i = nextSpecial(pos_ + 1, stop);
     bool plain = true;
-    for (;; ++i) {
-      if (i >= text_.size()) fail("unterminated string");
+    for (;;) {
+      if (i >= stop) {
+        if (!plain && structureEnd <= longest) failStructure();
+        fail("a string longer than " + std::to_string(options_.maxStringBytes) + " bytes");
+      }
+      if (!has(i)) fail("unterminated string");
       const auto c = static_cast<unsigned char>(text_[i]);
       if (c == '"') break;
-      if (c == '\\') {
-        plain = false;
-        ++i;  // the escaped character cannot end the string
-        continue;
-      }
-      if (c < 0x20 || c >= 0x80) plain = false;
+      plain = false;
+      stop = std::min(longest, structureEnd);
+      // The escaped character cannot end the string.
+      i = nextSpecial(c == '\\' ? i + 2 : i + 1, stop);
     }
     pos_ = i + 1;
-    if (plain) {
-      Value value(std::string(text_.substr(start + 1, i - start - 1)));
-      if (consumed_ && pos_ - start >= kLongString) consumed_(pos_);
-      return value;
+    const std::string_view text(text_ + start + 1, i - start - 1);
+    if (!plain || key || text.size() < kLongString) {
+      if (pastStructure(pos_)) failStructure();
+      if (!plain) return delegate(std::string_view(text_ + start, pos_ - start));
+      return Value(std::string(text));
     }
-    return delegate(text_.substr(start, pos_ - start));
+    Value value = options_.longString ? options_.longString(text) : Value(std::string(text));
+    longBytes_ += pos_ - start;
+    if (options_.consumed) options_.consumed(pos_);
+    return value;
   }
 
   Value parseNumber() {
     const std::size_t start = pos_;
-    while (pos_ < text_.size()) {
+    while (has(pos_)) {
       const char c = text_[pos_];
       if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
         break;
-      ++pos_;
+      if (pastStructure(++pos_)) failStructure();
     }
     if (pos_ == start) fail("unexpected character");
-    const std::string_view token = text_.substr(start, pos_ - start);
+    const std::string_view token(text_ + start, pos_ - start);
     // Plain integers, the common case, without a detour.
     if (token.size() <= 18 && token.find_first_of(".eE+") == std::string_view::npos &&
         !(token.size() > 1 && token[0] == '0') &&
@@ -194,20 +240,24 @@ class Parser {
     }
   }
 
-  // Strings at least this long (an embedded image) are worth telling `consumed_` of.
-  static constexpr std::size_t kLongString = std::size_t{64} << 10;
-
-  std::string_view text_;
+  const char* text_;
+  std::size_t filled_;
+  const std::function<std::size_t()>* more_;
+  const ParseOptions& options_;
   std::size_t pos_ = 0;
-  int maxDepth_;
-  const std::function<void(std::size_t)>& consumed_;
+  // The bytes of the long strings read so far, quotes included.
+  std::size_t longBytes_ = 0;
 };
 
 }  // namespace
 
-Value parseFast(std::string_view text, int maxDepth,
-                const std::function<void(std::size_t)>& consumed) {
-  return Parser(text, maxDepth, consumed).parseDocument();
+Value parseFast(std::string_view text, const ParseOptions& options) {
+  return Parser(text.data(), text.size(), nullptr, options).parseDocument();
+}
+
+Value parseFast(const char* text, const std::function<std::size_t()>& more,
+                const ParseOptions& options) {
+  return Parser(text, 0, &more, options).parseDocument();
 }
 
 }  // namespace glimra::json

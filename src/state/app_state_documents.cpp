@@ -16,6 +16,7 @@
 #include "model/image_texts.h"
 #include "model/session_document.h"
 #include "platform/app_pools.h"
+#include "platform/base64.h"
 #include "platform/cancel_token.h"
 #include "platform/dialog_wait.h"
 #include "platform/dialogs.h"
@@ -143,38 +144,33 @@ std::map<Uuid, LibraryImages> libraryImages(const StickerLibrary& library) {
 // a file holds exactly the bytes the layout embeds, the text the layout's file held is kept
 // for that file instead, so that the first save writes it too.
 void keepForLibraryFiles(std::vector<ImageTexts::Written>& written,
-                         const std::vector<Sticker>& stickers, const SessionDocument& document,
+                         const std::vector<Sticker>& stickers,
                          const std::map<Uuid, LibraryImages>& library) {
-  struct Own {
-    QString path;
-    QByteArray bytes;  // what the layout embeds
-  };
-  std::map<QString, Own> instead;  // by the path of the copy
-  for (std::size_t i = 0; i < stickers.size() && i < document.stickers.size(); ++i) {
-    const SessionStickerAsset& asset = document.stickers[i];
-    const auto found = library.find(asset.id);
+  std::map<QString, QString> instead;  // the library's own file by the path of the copy
+  for (const Sticker& sticker : stickers) {
+    const auto found = library.find(sticker.id);
     if (found == library.end()) continue;
     const auto pair = [&instead](const std::optional<std::string>& copy,
-                                 const std::optional<std::string>& own,
-                                 const std::optional<QByteArray>& bytes) {
-      if (copy && own && bytes && *copy != *own)
-        instead.emplace(QString::fromStdString(*copy), Own{QString::fromStdString(*own), *bytes});
+                                 const std::optional<std::string>& own) {
+      if (copy && own && *copy != *own)
+        instead.emplace(QString::fromStdString(*copy), QString::fromStdString(*own));
     };
-    pair(stickers[i].fileURL, found->second.image, asset.imageData);
-    pair(stickers[i].thumbnailURL, found->second.thumbnail, asset.thumbnailData);
+    pair(sticker.fileURL, found->second.image);
+    pair(sticker.thumbnailURL, found->second.thumbnail);
   }
   for (ImageTexts::Written& file : written) {
     const auto own = instead.find(file.path);
     if (own == instead.end()) continue;
     // Taken before the bytes are read: a file changed in between looks changed at the save.
-    const std::optional<FileStamp> stamp = FileStamp::at(own->second.path);
-    if (!stamp || stamp->size != own->second.bytes.size()) continue;
+    const std::optional<FileStamp> stamp = FileStamp::at(own->second);
+    // The copy was written from this text: its size is the size of the bytes the text holds.
+    if (!stamp || stamp->size != file.stamp.size) continue;
     try {
-      if (readFile(own->second.path, stamp->size) != own->second.bytes) continue;
+      if (base64Encode(readFile(own->second, stamp->size)) != file.base64) continue;
     } catch (const FileError&) {
       continue;
     }
-    file.path = own->second.path;
+    file.path = own->second;
     file.stamp = *stamp;
   }
 }
@@ -243,7 +239,7 @@ AppState::OpenedDocument AppState::writeDocumentImages(ReadDocument read,
   if (document.isTemplate) giveFreshIdentities(document, read.texts);
   const bool embedsBackground =
       document.settings.backgroundImageData && !document.settings.backgroundImageData->isEmpty();
-  opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse);
+  opened.stickers = writeDocumentAssets(document, document.documentID, libraryInUse, &read.texts);
   opened.imageTexts = writtenAsRead(opened.stickers, std::move(read.texts));
   document.settings = writeBackgroundAsset(std::move(document.settings), document.documentID);
   // Written without a sync each, the images are synced together: the open waits for one sync
@@ -257,8 +253,7 @@ bool AppState::openDocument(const QString& path, UndoManager* undoManager) {
   OpenedDocument opened;
   try {
     opened = writeDocumentImages(readDocumentFile(absolute), assetFilesInUse());
-    keepForLibraryFiles(opened.imageTexts, opened.stickers, opened.document,
-                        libraryImages(library_));
+    keepForLibraryFiles(opened.imageTexts, opened.stickers, libraryImages(library_));
   } catch (const std::exception& error) {
     showOpenError(dialogs_, absolute, error);
     return false;
@@ -346,7 +341,7 @@ QCoro::Task<bool> AppState::openDocumentInBackground(QString path, UndoManager* 
            dropped = opening->dropped]() mutable -> std::optional<OpenedDocument> {
             if (dropped.isCancelled()) return std::nullopt;
             OpenedDocument written = writeDocumentImages(std::move(read), inUse);
-            keepForLibraryFiles(written.imageTexts, written.stickers, written.document, inLibrary);
+            keepForLibraryFiles(written.imageTexts, written.stickers, inLibrary);
             return written;
           });
     }

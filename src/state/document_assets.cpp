@@ -6,6 +6,7 @@
 
 #include "model/background_image_file.h"
 #include "platform/app_paths.h"
+#include "platform/base64.h"
 #include "platform/file_io.h"
 #include "platform/sha256.h"
 
@@ -30,7 +31,16 @@ QFileInfoList entriesOf(const QString& folder) {
                                     QDir::NoDotAndDotDot);
 }
 
-Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<QString>& imagePath,
+// The bytes of an image the asset holds, or else that `text` (checked as it was read) holds.
+std::optional<QByteArray> bytesOf(const std::optional<QByteArray>& bytes,
+                                  const std::optional<std::string>* text) {
+  if (bytes) return bytes;
+  if (text == nullptr || !*text) return std::nullopt;
+  return base64Decode(**text);
+}
+
+Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<QByteArray>& image,
+                         const std::optional<QString>& imagePath,
                          const std::optional<QString>& thumbnailPath) {
   Sticker sticker;
   sticker.id = asset.id;
@@ -51,8 +61,8 @@ Sticker stickerFromAsset(const SessionStickerAsset& asset, const std::optional<Q
   }
   sticker.sourceFileHash = asset.sourceFileHash;
   // What tells the image apart from another version of it in the library.
-  if ((!sticker.sourceFileHash || sticker.sourceFileHash->empty()) && asset.imageData) {
-    sticker.sourceFileHash = sha256Hex(*asset.imageData);
+  if ((!sticker.sourceFileHash || sticker.sourceFileHash->empty()) && image) {
+    sticker.sourceFileHash = sha256Hex(*image);
   }
   sticker.cropRasterToCutLine = asset.cropRasterToCutLine.value_or(false);
   sticker.isPlaceholder = asset.isPlaceholder.value_or(false);
@@ -103,29 +113,36 @@ void pruneDocumentAssets(const Uuid& keeping, const std::set<QString>& inUse) {
 }
 
 std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID,
-                                         const std::set<QString>& inUse) {
+                                         const std::set<QString>& inUse,
+                                         const std::vector<SessionStickerAsset::Texts>* texts) {
   if (document.stickers.empty()) return {};
   const QDir folder(documentAssetsDirectory(documentID));
 
   std::set<QString> keep;
   std::vector<Sticker> stickers;
   stickers.reserve(document.stickers.size());
-  for (const SessionStickerAsset& asset : document.stickers) {
+  for (std::size_t i = 0; i < document.stickers.size(); ++i) {
+    const SessionStickerAsset& asset = document.stickers[i];
+    const SessionStickerAsset::Texts* text =
+        texts != nullptr && i < texts->size() ? &(*texts)[i] : nullptr;
     // The sanitised extension: a document never shapes a path beyond its own folder.
     const QString extension = QString::fromStdString(asset.safeFileExtension());
     const QString stem = QString::fromStdString(asset.id.text());
     std::optional<QString> imagePath;
     std::optional<QString> thumbnailPath;
-    if (asset.imageData) {
-      imagePath = writeFileOnce(folder.path(), stem, extension, *asset.imageData);
+    const std::optional<QByteArray> image =
+        bytesOf(asset.imageData, text != nullptr ? &text->image : nullptr);
+    if (image) {
+      imagePath = writeFileOnce(folder.path(), stem, extension, *image);
       keep.insert(QFileInfo(*imagePath).fileName());
     }
-    if (asset.thumbnailData) {
-      thumbnailPath = writeFileOnce(folder.path(), stem + QStringLiteral("-thumb"), extension,
-                                    *asset.thumbnailData);
+    if (const auto thumbnail =
+            bytesOf(asset.thumbnailData, text != nullptr ? &text->thumbnail : nullptr)) {
+      thumbnailPath =
+          writeFileOnce(folder.path(), stem + QStringLiteral("-thumb"), extension, *thumbnail);
       keep.insert(QFileInfo(*thumbnailPath).fileName());
     }
-    stickers.push_back(stickerFromAsset(asset, imagePath, thumbnailPath));
+    stickers.push_back(stickerFromAsset(asset, image, imagePath, thumbnailPath));
   }
 
   for (const QFileInfo& entry : entriesOf(folder.path())) {

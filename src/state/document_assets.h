@@ -46,9 +46,12 @@ bool isDocumentAssetFile(const QString& path);
 // (a file already there is reused only when it holds the same bytes; otherwise the image
 // gets a new name), removes every other file of that folder but those in `inUse`, and gives
 // the library stickers in the order of the document's. A document without stickers touches
-// nothing. Throws FileError; files already written stay.
-std::vector<Sticker> writeDocumentAssets(const SessionDocument& document, const Uuid& documentID,
-                                         const std::set<QString>& inUse = {});
+// nothing. `texts`, when given, holds the images the stickers carry as their checked base64
+// text rather than as bytes (see SessionDocument::read), each made into bytes only as it is
+// written. Throws FileError; files already written stay.
+std::vector<Sticker> writeDocumentAssets(
+    const SessionDocument& document, const Uuid& documentID, const std::set<QString>& inUse = {},
+    const std::vector<SessionStickerAsset::Texts>* texts = nullptr);
 
 // Writes an embedded background image as "background.<extension>" into the document's
 // folder and points the settings at it. Never fails: when nothing could be written, the

@@ -37,7 +37,9 @@ std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp,
                                                  const PlaceFile& place, const json::Kept& kept) {
-  return requireWritten(writeJsonFile(path, std::move(document), givenUp, place, kept), path);
+  return requireWritten(writeJsonFile(path, std::move(document), givenUp, place, kept,
+                                      Durability::synced, checkWrittenLayout),
+                        path);
 }
 
 SheetSettings withEmbeddedBackground(SheetSettings settings) {

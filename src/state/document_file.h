@@ -18,7 +18,9 @@ namespace glimra {
 QByteArray requireSheetPreview(const std::optional<QByteArray>& preview);
 
 // Writes the layout or template and checks that the file is there; throws a FileError with the
-// user's text otherwise, and when given up (see writeJsonFile). The file as written.
+// user's text otherwise, when given up (see writeJsonFile), and when what was written does not
+// read back (see checkWrittenLayout), which then leaves the file there as it was. The file as
+// written.
 // `place` and `durability` as for writeFileAtomically.
 std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document,
                                                  const QString& path,

@@ -161,10 +161,10 @@ void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
 
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
 // Read among the reads of the user's files: a keep may lie beside the layout, on a share that
-// stopped answering.
+// stopped answering. Its images are only checked: the open that follows makes their bytes.
 QCoro::Task<bool> holdsWholeLayout(QString path) {
   try {
-    co_await runOn(userFileReadPool(), [path] { SessionDocument::read(path); });
+    co_await runOn(userFileReadPool(), [path] { SessionDocument::check(path); });
   } catch (...) {
     co_return false;
   }

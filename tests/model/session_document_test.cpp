@@ -1,8 +1,10 @@
 #include "model/session_document.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "platform/base64.h"
 #include "platform/file_io.h"
@@ -93,13 +95,77 @@ TEST_F(SessionDocumentTest, WritesSortedAndReadsBack) {
   EXPECT_TRUE(back.layoutLocked);
   EXPECT_FALSE(back.isTemplate);
 
-  // Read with the texts the images were decoded from, as the file holds them.
+  // Read with the texts the file holds the images as, in place of their bytes.
   std::vector<SessionStickerAsset::Texts> texts;
   const SessionDocument withTexts = SessionDocument::read(path, nullptr, &texts);
-  EXPECT_EQ(withTexts.stickers, document.stickers);
+  SessionStickerAsset withoutBytes = document.stickers[0];
+  withoutBytes.imageData.reset();
+  EXPECT_EQ(withTexts.stickers, std::vector{withoutBytes});
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].image, base64Encode(*document.stickers[0].imageData));
   EXPECT_FALSE(texts[0].thumbnail);
+  EXPECT_NO_THROW(SessionDocument::check(path));
+}
+
+// Images of megabytes, across the pieces the file is read in and the pages given back as it is
+// parsed, read back as they were written: with their texts kept or not, and only checked.
+TEST_F(SessionDocumentTest, ALayoutOfLargeImagesReadsBackWhole) {
+  SessionDocument document;
+  document.documentID = Uuid::random();
+  document.settings = SheetSettings::makeDefault();
+  document.previewPNGData = "preview";
+  for (int i = 0; i < 3; ++i) {
+    SessionStickerAsset asset;
+    asset.id = Uuid::random();
+    asset.name = "photo " + std::to_string(i);
+    QByteArray image((3 << 20) + i * 700'001, Qt::Uninitialized);
+    for (qsizetype at = 0; at < image.size(); ++at) image[at] = static_cast<char>(at * 7 + i);
+    asset.imageData = image;
+    asset.thumbnailData = image.left(1000 + i);
+    document.stickers.push_back(std::move(asset));
+  }
+  const QString path = dir.filePath("photos.glimra");
+  document.write(path);
+
+  EXPECT_EQ(SessionDocument::read(path).stickers, document.stickers);
+  std::vector<SessionStickerAsset::Texts> texts;
+  const SessionDocument withTexts = SessionDocument::read(path, nullptr, &texts);
+  ASSERT_EQ(texts.size(), 3u);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_FALSE(withTexts.stickers[i].imageData || withTexts.stickers[i].thumbnailData);
+    EXPECT_EQ(base64Decode(texts[i].image.value_or("")), document.stickers[i].imageData);
+    EXPECT_EQ(base64Decode(texts[i].thumbnail.value_or("")), document.stickers[i].thumbnailData);
+  }
+  EXPECT_NO_THROW(SessionDocument::check(path));
+}
+
+// A layout the reader would refuse (a number the writer can only write as null) is never put in
+// place of the file that was there: the write says why, and leaves nothing of itself.
+TEST_F(SessionDocumentTest, AWriteThatDoesNotReadBackKeepsTheFileThere) {
+  const Sticker a = sticker("a", file("a.png", "image a"));
+  const std::vector<StickerGroup> groups{{Uuid::random(), "g", StickerGroup::Kind::local, {a}}};
+  SessionDocument document = SessionDocument::build(Uuid::random(), {placementOf(a)},
+                                                    SheetSettings::makeDefault(), groups, "png");
+  const QString path = dir.filePath("sheet.glimra");
+  document.write(path);
+  const QByteArray good = readFile(path);
+
+  document.placements[0].rotation = std::numeric_limits<double>::quiet_NaN();
+  try {
+    document.write(path);
+    ADD_FAILURE() << "written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what())
+                  .rfind("The layout as written could not be read back, so "
+                         "the file already there was kept as it was (",
+                         0),
+              0u)
+        << error.what();
+    EXPECT_NE(std::string(error.what()).find("rotation"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(readFile(path), good);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"a.png", "sheet.glimra"}));
 }
 
 TEST_F(SessionDocumentTest, ReadingFailsWithAMessageNamingTheFault) {
@@ -140,12 +206,6 @@ TEST_F(SessionDocumentTest, ReadingFailsWithAMessageNamingTheFault) {
       }
     }
   }
-  // A file past the cap is refused before it is read into memory.
-  QFile big(dir.filePath("big.glimra"));
-  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(big.resize(kMaxJsonFileBytes + 1));
-  big.close();
-  EXPECT_THROW(SessionDocument::read(big.fileName()), FileError);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/base64.h"
+#include "platform/json_parser.h"
 
 namespace glimra::json {
 namespace {
@@ -163,7 +167,22 @@ TEST(Json, RefusesMalformedAndDeeplyNestedText) {
 namespace glimra::json {
 namespace {
 
-// The fast reader must agree with the library's on every input: same value or both refuse.
+// Parses `text` as a file read in pieces of `step` bytes arrives: the bytes past those read so
+// far are garbage, so a look past them shows.
+Value parseInPieces(std::string_view text, std::size_t step, const ParseOptions& options = {}) {
+  std::string buffer(text.size(), '\xAA');
+  std::size_t filled = 0;
+  const std::function<std::size_t()> more = [&] {
+    const std::size_t piece = std::min(step, text.size() - filled);
+    std::copy_n(text.data() + filled, piece, buffer.data() + filled);
+    filled += piece;
+    return filled;
+  };
+  return parseFast(buffer.data(), more, options);
+}
+
+// The fast reader must agree with the library's on every input: same value or both refuse,
+// whether it has the text whole or as it is read, piece by piece.
 TEST(Json, FastReaderAgreesWithTheLibrary) {
   const char* inputs[] = {
       R"({"a":1,"a":2})",
@@ -214,7 +233,57 @@ TEST(Json, FastReaderAgreesWithTheLibrary) {
       EXPECT_EQ(*actual, *expected) << input;
       EXPECT_EQ(actual->dump(), expected->dump()) << input;
     }
+    for (const std::size_t step : {1, 3, 8}) {
+      std::optional<Value> streamed;
+      try {
+        streamed = parseInPieces(text, step);
+      } catch (const DecodeError&) {
+      }
+      EXPECT_EQ(streamed, actual) << input << " in pieces of " << step;
+    }
   }
+}
+
+// A file's embedded images count against no cap but that of the longest string: a file of
+// any number of them reads, while the text around them, and each string, stay capped. The
+// long strings are what the caller makes of them.
+TEST(Json, LongStringsAreCappedApartFromTheTextAroundThem) {
+  ParseOptions options;
+  options.maxStructureBytes = 64;
+  options.maxStringBytes = kLongString + 8;
+  const std::string image(kLongString, 'A');
+  const std::string quoted = "\"" + image + "\"";
+  const std::string images = "{\"a\":[" + quoted + "," + quoted + "," + quoted + "]}";
+  const std::pair<std::string, std::string> cases[] = {
+      {images, ""},
+      {"[" + std::string(kLongString + 8, ' ') + "]", "outside the embedded images"},
+      {"[" + std::string(40, '1') + "," + quoted + "," + std::string(40, '2') + "]",
+       "outside the embedded images"},
+      {"[\"" + image + "12345678\"]", ""},
+      {"[\"" + image + "123456789\"]", "a string longer than"},
+      // Escaped, it is no image: it counts against the text around the images.
+      {"[\"" + image + "\\n\"]", "outside the embedded images"},
+  };
+  for (const auto& [text, refusal] : cases) {
+    for (const std::size_t step : {text.size(), std::size_t{1000}}) {
+      std::string failure;
+      try {
+        parseInPieces(text, step, options);
+      } catch (const DecodeError& error) {
+        failure = error.what();
+      }
+      EXPECT_EQ(failure.empty(), refusal.empty()) << failure;
+      EXPECT_NE(failure.find(refusal), std::string::npos) << failure;
+    }
+  }
+
+  std::vector<std::size_t> seen;
+  options.longString = [&seen](std::string_view text) {
+    seen.push_back(text.size());
+    return Value(text.size());
+  };
+  EXPECT_EQ(parseInPieces(images, 1000, options), parse(R"({"a":[65536,65536,65536]})"));
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 #include "document_fixture.h"
@@ -302,6 +303,31 @@ TEST_F(DocumentFixture, SaveAsOntoAReadOnlyFileFailsAndSaysWhy) {
   EXPECT_EQ(state->documentURL(), path("mine.glimra"));
   EXPECT_TRUE(state->documentModified());
   EXPECT_EQ(readFile(path("theirs.glimra")), "kept");
+}
+
+// A save whose file would not open again is refused and says why: the layout's file stays
+// the one last saved, and the document keeps its unsaved mark.
+TEST_F(DocumentFixture, ASaveThatDoesNotReadBackKeepsTheSavedFileAndSaysWhy) {
+  layOut({makeSticker("heart")}, {0});
+  ASSERT_TRUE(state->writeDocument(path("mine.glimra")));
+  const QByteArray saved = readFile(path("mine.glimra"));
+  std::vector<Placement> placements = state->placements();
+  placements[0].rotation = std::numeric_limits<double>::quiet_NaN();
+  state->setPlacements(placements);
+  ASSERT_TRUE(state->documentModified());
+  dialogs.alertAnswers.push_back({});
+
+  EXPECT_FALSE(state->save());
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message, "The document “mine.glimra” could not be saved.");
+  EXPECT_EQ(dialogs.alerts[0].informativeText.toStdString().rfind(
+                "The layout as written could not be read back, so the file already there was "
+                "kept as it was (",
+                0),
+            0u)
+      << dialogs.alerts[0].informativeText.toStdString();
+  EXPECT_TRUE(state->documentModified());
+  EXPECT_EQ(readFile(path("mine.glimra")), saved);
 }
 
 // Save copies the layout and writes it on a worker while the window goes on answering: a
