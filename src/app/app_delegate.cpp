@@ -269,11 +269,23 @@ std::optional<LayoutEnding> AppDelegate::beginKeepingLayout() {
 
 std::function<void()> AppDelegate::beginSavingLibraryWithoutQuestions() {
   if (!libraryManager || libraryManager->state() == nullptr) return [] {};
-  return [library = libraryManager, saved = libraryManager->beginSaveWithoutQuestions()] {
-    const std::optional<QString> failure = saved();
-    if (!failure || !library || library->state() == nullptr) return;
-    logLine("[App] The library could not be saved: " + failure->toStdString());
-    EndingNotes::noteUnsavedLibrary(library->state()->defaults(), *failure);
+  return [this, library = libraryManager, saved = libraryManager->beginSaveWithoutQuestions()] {
+    // The desktop may kill the process before a write still under way ends (one behind work a
+    // slow disk holds): the next start says the changes may be missing unless it ends.
+    const bool waits = !saved.writing.isFinished();
+    if (waits && library && library->state() != nullptr) {
+      EndingNotes::noteLibraryBeingSaved(library->state()->defaults());
+      writeEndingNotes();
+    }
+    const std::optional<QString> failure = saved.end();
+    if (!library || library->state() == nullptr) return;
+    UserDefaults& defaults = library->state()->defaults();
+    if (failure) {
+      logLine("[App] The library could not be saved: " + failure->toStdString());
+      EndingNotes::noteUnsavedLibrary(defaults, *failure);
+    } else if (waits) {
+      EndingNotes::forgetUnsavedLibrary(defaults);
+    }
   };
 }
 
@@ -298,15 +310,24 @@ QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {
 
 void AppDelegate::tellUnsavedLibrary() {
   if (!appState) return;
-  const std::optional<QString> failure = EndingNotes::takeUnsavedLibrary(appState->defaults());
-  if (!failure) return;
+  const std::optional<EndingNotes::UnsavedLibrary> unsaved =
+      EndingNotes::takeUnsavedLibrary(appState->defaults());
+  if (!unsaved) return;
   Alert alert;
   alert.style = Alert::Style::warning;
-  alert.message =
-      QStringLiteral("Glimra was ended before the sticker library\u2019s changes were saved.");
-  alert.informativeText =
-      QStringLiteral("The changes made since it was last saved could not be kept:\n%1")
-          .arg(*failure);
+  if (unsaved->failure) {
+    alert.message =
+        QStringLiteral("Glimra was ended before the sticker library\u2019s changes were saved.");
+    alert.informativeText =
+        QStringLiteral("The changes made since it was last saved could not be kept:\n%1")
+            .arg(*unsaved->failure);
+  } else {
+    alert.message = QStringLiteral("Glimra was ended while the sticker library was being saved.");
+    alert.informativeText = QStringLiteral(
+        "The last changes to the library may be missing: stickers added, renamed or removed "
+        "just before Glimra was ended. Look through the library and make them again if they "
+        "are not there.");
+  }
   dialogs_.runAlert(alert);
 }
 

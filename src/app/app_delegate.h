@@ -118,7 +118,7 @@ class AppDelegate : public QObject {
   // that holds it), begun.
   std::optional<LayoutEnding> beginKeepingLayout();
   // The library's save, begun; the function given waits for it and notes a failure for the
-  // next start.
+  // next start, or, when it has to wait, first notes that the changes may be missing.
   std::function<void()> beginSavingLibraryWithoutQuestions();
   // What became of the layout and the library, on a disk for the next start.
   void writeEndingNotes();

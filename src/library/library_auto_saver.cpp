@@ -127,8 +127,12 @@ LibraryAutoSaver::Save LibraryAutoSaver::beginSave(std::vector<StickerGroup> gro
                                                    const QString& path, LibraryFile::Ready ready) {
   const bool inUse = state_ && path == file_.path();
   const std::uint64_t count = changeCount_;
-  // The save under way already writes every change there is.
-  if (inUse && saving_ && writingCount_ == count) return Save{writing_, count, inUse};
+  // The save under way already writes every change there is, unless the process is ending:
+  // that save syncs, which a slow disk may hold past the desktop's patience, and a write of
+  // the ending's own lands without waiting for it.
+  if (inUse && saving_ && writingCount_ == count && !file_.isEnding()) {
+    return Save{writing_, count, inUse};
+  }
   return Save{
       file_.write(std::move(groups), path, LibraryFile::IfEmpty::removeFile, std::move(ready)),
       count, inUse};

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -70,12 +71,18 @@ class LibraryFile : public QObject {
   // the file in use keeps a file another program put there, also while the library was being
   // written. A caller with no event loop to run (the ending) takes the result, which blocks
   // until the write has ended.
+  //
+  // Once the process is ending, a write asked while the only work under way is a write begun
+  // before (whose sync a slow disk may hold past the desktop's patience) is written beside it
+  // on a thread of its own and put in place as soon as it is whole; the earlier write, should
+  // it end later, then leaves the file as the newer one put it and ends without a failure.
   QFuture<Written> write(std::vector<StickerGroup> groups, QString path, IfEmpty ifEmpty,
                          Ready ready = {});
   // From now on the writes put the file in place without waiting for the disk: the process is
   // ending, the desktop kills it within seconds, a sync of a slow disk may take longer, and the
   // system keeps a file in place however the process ends.
   void endWithoutSyncing() { syncing_ = false; }
+  bool isEnding() const { return !syncing_; }
 
   // Removes `path` once every write under way or queued has ended, so that none puts it back:
   // for when the library has moved to another file.
@@ -91,10 +98,50 @@ class LibraryFile : public QObject {
   // QtConcurrent's own future does with a job not yet started.
   template <class Job>
   QFuture<std::invoke_result_t<Job>> run(Job job) {
+    ++jobsLeft_;
+    return runOn(pool_, [this, job = std::move(job)]() mutable {
+      const JobEnd ended(jobsLeft_);
+      return job();
+    });
+  }
+  // Blocks until every write asked so far has ended.
+  void waitForWrites() {
+    pool_.waitForDone();
+    beside_.waitForDone();
+  }
+  // Tells now what the writes that ended kept aside, for when the event loop runs no more.
+  void tellWhatWasKept();
+
+  // The file in use as the writes know it.
+  OwnedFile& ownedFile() { return file_; }
+
+  // Writes the groups as a library package to `path`, or removes the file when there are
+  // none, on this thread with a writer of its own: a library laid down for tests and
+  // benchmarks. Throws FileError.
+  static void writeOnce(const std::vector<StickerGroup>& groups, const QString& path);
+
+ private:
+  // Counts a job of the writing thread as ended, however it ends.
+  class JobEnd {
+   public:
+    explicit JobEnd(std::atomic<int>& left) : left_(left) {}
+    ~JobEnd() { --left_; }
+    JobEnd(const JobEnd&) = delete;
+    JobEnd& operator=(const JobEnd&) = delete;
+
+   private:
+    std::atomic<int>& left_;
+  };
+  // Which write a writing is: one in turn on the writing thread, or the ending's, beside one
+  // begun before it.
+  enum class Turn { inTurn, beside };
+
+  template <class Job>
+  static QFuture<std::invoke_result_t<Job>> runOn(QThreadPool& pool, Job job) {
     using Result = std::invoke_result_t<Job>;
     const auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
-    pool_.start([promise, job = std::move(job)]() mutable {
+    pool.start([promise, job = std::move(job)]() mutable {
       try {
         if constexpr (std::is_void_v<Result>) {
           job();
@@ -109,23 +156,15 @@ class LibraryFile : public QObject {
     });
     return promise->future();
   }
-  // Blocks until every write asked so far has ended.
-  void waitForWrites() { pool_.waitForDone(); }
-  // Tells now what the writes that ended kept aside, for when the event loop runs no more.
-  void tellWhatWasKept();
 
-  // The file in use as the writes know it.
-  OwnedFile& ownedFile() { return file_; }
-
-  // Writes the groups as a library package to `path`, or removes the file when there are
-  // none, on this thread with a writer of its own: a library laid down for tests and
-  // benchmarks. Throws FileError.
-  static void writeOnce(const std::vector<StickerGroup>& groups, const QString& path);
-
- private:
-  // The writing of `write`, on the writing thread; gives the memory it used back to the
-  // system whatever the outcome. Throws FileError.
-  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path, IfEmpty ifEmpty);
+  // `write` on the thread it runs on.
+  Written writeAsAsked(const std::vector<StickerGroup>& groups, const QString& path,
+                       IfEmpty ifEmpty, const Ready& ready, Turn turn);
+  // The writing of `write` with `writer`; gives the memory it used back to the system whatever
+  // the outcome. Throws FileError; a write the ending's overtook throws something else, with
+  // nothing left of it.
+  void writeGroups(const std::vector<StickerGroup>& groups, const QString& path, IfEmpty ifEmpty,
+                   LibraryFileWriter& writer, Turn turn);
   // Hands where a file changed elsewhere was kept to the main thread, to be told.
   void tellKeptAside(const QString& path, const QString& keptAs, bool saved);
 
@@ -139,7 +178,19 @@ class LibraryFile : public QObject {
   // The file in use as last read or written here.
   OwnedFile file_;
   std::atomic<bool> syncing_ = true;
+  // Jobs of the writing thread asked and not ended, and whether one of them is a write.
+  std::atomic<int> jobsLeft_ = 0;
+  std::atomic<bool> writing_ = false;
+  // Held from the moment a write puts its file in place until what is known of the file is
+  // set: the ending's write and one begun before it land one after the other, never the older
+  // over the newer.
+  std::mutex placing_;
+  // The file the ending's write put in place, which a write begun before it leaves alone.
+  std::optional<QString> placedBeside_;
+  // The writing thread, and the ending's write beside it. Last: they go first, waiting for
+  // their jobs.
   QThreadPool pool_;
+  QThreadPool beside_;
 };
 
 }  // namespace glimra

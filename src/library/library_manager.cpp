@@ -792,43 +792,46 @@ LibraryManager::SaveEnd LibraryManager::beginSaveWithoutQuestions() {
   libraryFile_.endWithoutSyncing();
   SaveEnd write = beginEndingWrite();
   const QPointer<LibraryManager> self(this);
-  return [self, write = std::move(write)] {
-    const std::optional<QString> failure = write ? write() : std::nullopt;
-    // The write tells of a file it kept aside through the event loop, which runs no more: now,
-    // while it is noted for the next start.
-    if (self) self->libraryFile_.tellWhatWasKept();
-    return failure;
-  };
+  return {write.writing, [self, end = std::move(write.end)] {
+            const std::optional<QString> failure = end ? end() : std::nullopt;
+            // The write tells of a file it kept aside through the event loop, which runs no
+            // more: now, while it is noted for the next start.
+            if (self) self->libraryFile_.tellWhatWasKept();
+            return failure;
+          }};
 }
 
 LibraryManager::SaveEnd LibraryManager::beginEndingWrite() {
   if (!state_) return {};
   const QPointer<LibraryManager> self(this);
+  const auto refused = [](std::optional<QString> refusal) {
+    return SaveEnd{{}, [refusal = std::move(refusal)] { return refusal; }};
+  };
   if (externalLibraryURL_ && isDirty_) {
     if (heldForStrayBytes_ && heldForStrayBytes_->stray.path == externalLibraryURL_) {
-      return [refusal = heldBytesKept(heldForStrayBytes_->stray)] { return refusal; };
+      return refused(heldBytesKept(heldForStrayBytes_->stray));
     }
     const QFuture<LibraryFile::Written> written =
         libraryFile_.write(groupsForSaving(*state_), *externalLibraryURL_,
                            LibraryFile::IfEmpty::writeFile, launchImagesFirst());
-    return [self, written] {
-      const std::optional<QString> failure = written.result().failure;
-      // Nothing changes while the process ends: the library is as written.
-      if (self && !failure) self->setIsDirty(false);
-      return failure;
-    };
+    return {QFuture<void>(written), [self, written] {
+              const std::optional<QString> failure = written.result().failure;
+              // Nothing changes while the process ends: the library is as written.
+              if (self && !failure) self->setIsDirty(false);
+              return failure;
+            }};
   }
   if (externalLibraryURL_ || !autoSaver_.hasUnsavedChanges()) return {};
   // Changes nobody gave up, which no save could write: the ending notes them for the next start.
   if (const LibraryStrayBytes* held = heldFileInUse(); held && isDirty_) {
-    return [refusal = heldBytesKept(*held)] { return refusal; };
+    return refused(heldBytesKept(*held));
   }
   if (autoLibraryLocked_) return {};
   const LibraryAutoSaver::Save save =
       autoSaver_.beginSave(groupsForSaving(*state_), autoLibraryURL(), launchImagesFirst());
-  return [self, save] {
-    return self ? self->autoSaver_.endSave(save) : save.written.result().failure;
-  };
+  return {QFuture<void>(save.written), [self, save] {
+            return self ? self->autoSaver_.endSave(save) : save.written.result().failure;
+          }};
 }
 
 void LibraryManager::startAutoSaveTimer(std::optional<FileFingerprint> asRead) {

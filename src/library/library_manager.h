@@ -167,13 +167,17 @@ class LibraryManager : public QObject {
   // external library file are written to it, else those of the automatic library, as the save
   // at quit writes them. Begun, it is written on the library file's own thread (after the
   // launch copies it reads) and put in place without waiting for the disk, so that the ending
-  // keeps the layout beside it rather than behind it; the function given waits for it, blocking,
-  // and gives why it failed. What it keeps aside is told as the state's teller says, which the
-  // ending set to note it for the next start.
-  using SaveEnd = std::function<std::optional<QString>()>;
+  // keeps the layout beside it rather than behind it. What it keeps aside is told as the state's
+  // teller says, which the ending set to note it for the next start.
+  struct SaveEnd {
+    // Ends with the write, at once when there is nothing to write.
+    QFuture<void> writing;
+    // Waits for the write, blocking, and gives why it failed.
+    std::function<std::optional<QString>()> end;
+  };
   SaveEnd beginSaveWithoutQuestions();
   // Both steps at once.
-  std::optional<QString> saveWithoutQuestions() { return beginSaveWithoutQuestions()(); }
+  std::optional<QString> saveWithoutQuestions() { return beginSaveWithoutQuestions().end(); }
   // From now on the library is saved a few seconds after it changes (see LibraryAutoSaver);
   // `asRead` is the automatic file as the launch read it, nothing when it read none there.
   void startAutoSaveTimer(std::optional<FileFingerprint> asRead = std::nullopt);

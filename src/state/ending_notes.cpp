@@ -59,8 +59,11 @@ bool EndingNotes::keep(const UserDefaults& defaults) {
     if (note) notes[key] = *note;
     if (note != written.object(key)) unwritten = true;
   }
-  if (!unwritten) return true;
-  return ReservedFile(reservedPath()).write(QByteArray::fromStdString(notes.dump()));
+  const ReservedFile reserved(reservedPath());
+  // Notes kept there by an earlier keep of this ending (one made before a wait) would be taken
+  // up at the next start over the settings, which hold the newer ones now.
+  if (!unwritten) return reserved.read().isEmpty() || reserved.write({});
+  return reserved.write(QByteArray::fromStdString(notes.dump()));
 }
 
 void EndingNotes::noteUnsavedLibrary(UserDefaults& defaults, const QString& failure) {
@@ -69,14 +72,28 @@ void EndingNotes::noteUnsavedLibrary(UserDefaults& defaults, const QString& fail
   defaults.setValue(kUnsavedLibraryKey, std::move(note));
 }
 
-std::optional<QString> EndingNotes::takeUnsavedLibrary(UserDefaults& defaults) {
+void EndingNotes::noteLibraryBeingSaved(UserDefaults& defaults) {
+  json::Value note = json::Value::object();
+  note["whileSaving"] = true;
+  defaults.setValue(kUnsavedLibraryKey, std::move(note));
+}
+
+void EndingNotes::forgetUnsavedLibrary(UserDefaults& defaults) {
+  defaults.remove(kUnsavedLibraryKey);
+}
+
+std::optional<EndingNotes::UnsavedLibrary> EndingNotes::takeUnsavedLibrary(UserDefaults& defaults) {
   const std::optional<json::Value> note = defaults.object(kUnsavedLibraryKey);
   if (!note) return std::nullopt;
   defaults.remove(kUnsavedLibraryKey);
+  const auto whileSaving = note->find("whileSaving");
+  if (whileSaving != note->end() && whileSaving->is_boolean() && whileSaving->get<bool>()) {
+    return UnsavedLibrary{};
+  }
   const auto failure = note->find("failure");
-  return failure != note->end() && failure->is_string()
-             ? QString::fromStdString(failure->get<std::string>())
-             : QString();
+  return UnsavedLibrary{failure != note->end() && failure->is_string()
+                            ? QString::fromStdString(failure->get<std::string>())
+                            : QString()};
 }
 
 }  // namespace glimra

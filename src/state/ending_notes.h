@@ -9,10 +9,10 @@ class UserDefaults;
 
 // What an ending that asks nothing (the desktop logging out) leaves its next start: where the
 // unsaved layout was kept, or that it could not be, that the library's changes could not be
-// saved, and the files another program changed that a save at the ending kept aside. The notes are
-// kept in the user's settings; when those cannot be written (a full home folder), they go to a
-// small file held ready at its size for them, written over in place, and the next start takes them
-// from there.
+// saved or may not have been, and the files another program changed that a save at the ending kept
+// aside. The notes are kept in the user's settings; when those cannot be written (a full home
+// folder), they go to a small file held ready at its size for them, written over in place, and the
+// next start takes them from there.
 class EndingNotes {
  public:
   // The keys of the notes in the settings: where the layout was kept (LayoutRecovery), why
@@ -34,8 +34,17 @@ class EndingNotes {
 
   // The library's changes could not be saved, for `failure`.
   static void noteUnsavedLibrary(UserDefaults& defaults, const QString& failure);
-  // Why the last run could not save the library's changes, if it could not; asked once.
-  static std::optional<QString> takeUnsavedLibrary(UserDefaults& defaults);
+  // The library's changes are being saved and the process may be killed before they are: noted
+  // ahead of the wait for them, and forgotten once they are saved.
+  static void noteLibraryBeingSaved(UserDefaults& defaults);
+  static void forgetUnsavedLibrary(UserDefaults& defaults);
+  // What the last run noted of the library's changes it could not save; asked once.
+  struct UnsavedLibrary {
+    // Why they could not be saved; nothing when the run was ended while they were being saved,
+    // and they may or may not have reached the file.
+    std::optional<QString> failure;
+  };
+  static std::optional<UnsavedLibrary> takeUnsavedLibrary(UserDefaults& defaults);
 };
 
 }  // namespace glimra

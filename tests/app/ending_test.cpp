@@ -989,6 +989,47 @@ TEST_F(Ending, LibraryChangesLostAtASignalAreToldAtTheNextStart) {
   EXPECT_TRUE(dialogs.alerts.empty()) << "told twice";
 }
 
+// The ending waits for the library's write behind work the disk holds: before it waits, the
+// settings' file says the library's last changes may be missing, which the next start tells
+// should the desktop kill the process during the wait; once the write ends the note goes, and
+// the next start says nothing.
+TEST_F(Ending, ALibraryWriteTheEndingWaitsForIsNotedBeforeTheWait) {
+  start();
+  finish(delegate.reopenRecoveredLayout());
+  writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
+  finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+  QSemaphore noted;
+  const QObject watch;
+  QObject::connect(&defaults, &UserDefaults::changed, &watch, [&](const QString& key) {
+    if (key == EndingNotes::kUnsavedLibraryKey && defaults.object(EndingNotes::kUnsavedLibraryKey))
+      noted.release();
+  });
+  // What the settings' file holds while the library's write is held: what the next start reads
+  // if the desktop kills the process then.
+  std::optional<json::Value> noteAtTheWait;
+  manager->libraryFile().run([&] {
+    if (!noted.tryAcquire(1, kEventWaitCapMs)) return;
+    defaults.waitForWrites();
+    noteAtTheWait = UserDefaults(defaults.filePath()).object(EndingNotes::kUnsavedLibraryKey);
+  });
+  endBySignal();
+  EXPECT_EQ(savedStickerNames(), std::vector<std::string>{"cat"});
+  ASSERT_TRUE(noteAtTheWait) << "nothing was noted before the wait";
+
+  reopenAtNextStart();
+  EXPECT_TRUE(dialogs.alerts.empty()) << dialogs.alerts[0].informativeText.toStdString();
+
+  // The next start had the process been killed during the wait.
+  defaults.setValue(EndingNotes::kUnsavedLibraryKey, *noteAtTheWait);
+  reopenAtNextStart();
+  ASSERT_EQ(dialogs.alerts.size(), 1u);
+  EXPECT_EQ(dialogs.alerts[0].message,
+            "Glimra was ended while the sticker library was being saved.");
+  EXPECT_TRUE(dialogs.alerts[0].informativeText.startsWith(
+      "The last changes to the library may be missing"))
+      << dialogs.alerts[0].informativeText.toStdString();
+}
+
 // With the settings unwritable too (the whole home folder full), what became of the layout is
 // noted in the file held ready for it, and the next start takes the note from there.
 TEST_F(Ending, AnEndingTheSettingsCannotTakeIsNotedInTheFileHeldReady) {

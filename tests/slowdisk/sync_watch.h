@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace glimra::testing {
 
 // The syncs this test program has made (fsync, fdatasync, syncfs), counted by the thread that
@@ -18,6 +20,22 @@ class SyncWatch {
  private:
   int mainAtStart_;
   int elsewhereAtStart_;
+};
+
+// The slow disk at the moment that matters: the first sync, made off the main thread, of a file
+// written under a temporary name for `target` (see stagedFileName) is held from the moment it is
+// asked until release() or the end of the hold, as a disk that takes its time would hold it.
+// Other syncs go on. One hold at a time.
+class HeldSync {
+ public:
+  explicit HeldSync(const QString& target);
+  ~HeldSync();
+  HeldSync(const HeldSync&) = delete;
+  HeldSync& operator=(const HeldSync&) = delete;
+
+  // Blocks until that sync is held; false when none came within the tests' cap on waits.
+  bool waitUntilHeld() const;
+  void release();
 };
 
 }  // namespace glimra::testing

@@ -46,5 +46,34 @@ TEST(EndingNotesTest, TakenUpWithoutASyncOnTheCallingThread) {
   QFile::remove(reserved.path());
 }
 
+// The ending notes that the library's changes may be missing before it waits for their write,
+// and forgets it once the write ends. When the settings could not take the first note (a full
+// home folder) but take the second keep's, the file held ready, which the next start prefers,
+// must not keep the first.
+TEST(EndingNotesTest, ANoteForgottenLaterIsNotTakenUpFromTheFileHeldReady) {
+  QTemporaryDir folder;
+  const ReservedFile reserved(EndingNotes::reservedPath());
+  ASSERT_TRUE(reserved.reserve());
+  std::atomic<bool> full = true;
+  UserDefaults defaults(folder.filePath("defaults.json"),
+                        [&](const QString& path, const QByteArray& bytes) {
+                          if (full) throw FileError("No space left on device");
+                          writeFileAtomically(path, bytes);
+                        });
+
+  EndingNotes::noteLibraryBeingSaved(defaults);
+  ASSERT_TRUE(EndingNotes::keep(defaults));
+  ASSERT_TRUE(reserved.read().contains("whileSaving")) << "the first note was kept nowhere";
+  full = false;
+  EndingNotes::forgetUnsavedLibrary(defaults);
+  EXPECT_TRUE(EndingNotes::keep(defaults));
+
+  UserDefaults next(folder.filePath("defaults.json"));
+  EndingNotes::takeUp(next);
+  EXPECT_FALSE(EndingNotes::takeUnsavedLibrary(next)) << "the next start tells of a saved library";
+  next.waitForWrites();
+  QFile::remove(reserved.path());
+}
+
 }  // namespace
 }  // namespace glimra
