@@ -126,6 +126,12 @@ struct CutPath {
   // and the peel tab: the polyline strays at most 0.0015 of the width and of the height.
   static constexpr double kOutlineFlatteningTolerance = 0.0015;
 
+  // The path without what its closed subpaths fill nothing with: every part that runs out
+  // along a straight line and straight back over it (a needle, a spur, a line drawn to a
+  // circle's centre) is taken out, and a closed subpath that is nothing else goes. The
+  // region every subpath fills, its curves and its other nodes stay as they are.
+  CutPath withoutNeedles() const;
+
   // Geometry in a length unit of the caller's choosing: the path is scaled by `size`
   // (normally the placed size in millimetres), worked on, and scaled back, so a radius or a
   // margin is the same length in x and y however the sticker is stretched.

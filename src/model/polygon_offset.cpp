@@ -264,11 +264,15 @@ std::vector<Point> grownRing(const std::vector<Point>& split, const std::vector<
 }
 
 // The shrunk ring after splitting, thinned; nothing when the shrink is more than the polygon
-// takes. Thinning may make a shallow crossing, which a second splitting removes.
+// takes. Thinning may make a shallow crossing, which a second splitting removes. Where the
+// joined edges give no sound ring (thin spikes whose walls pass each other, loops the
+// splitting leaves turned round), the polygon may still hold an inset, and its exact one is
+// taken: the polygon's outline would be no shrink at all.
 std::vector<Point> shrunkRing(const std::vector<Point>& split, const std::vector<Point>& input,
                               double distance, double threshold) {
   std::vector<Point> result = simplified(split, threshold);
-  if (result.size() < 3 || !isPlausibleShrink(result, input, distance, threshold)) return {};
+  if (result.size() < 3 || !isPlausibleShrink(result, input, distance, threshold))
+    return exactRing(input, input, distance);
   if (!firstSelfIntersection(result)) return result;
   result = removingSelfIntersections(std::move(result));
   if (result.size() >= 3 && !firstSelfIntersection(result)) return result;

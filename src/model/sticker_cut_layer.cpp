@@ -36,20 +36,24 @@ CutPath StickerCutLayer::resolvedPath(Size sizeMM, MarginFinish finish) const {
 }
 
 CutPath StickerCutLayer::resolvedPath(const CutPath& base, Size sizeMM, MarginFinish finish) const {
+  // A needle fills nothing, so a knife run along it would slit the ink, and a shrink would
+  // open it into a notch as deep as the needle is long. A growth keeps it: a stroke or a
+  // traced stem of ink may run along it.
+  const CutPath filled = cutMarginMM > CutPath::kNegligibleLength ? base : base.withoutNeedles();
   const bool rounds = std::abs(cornerRadiusMM) > CutPath::kNegligibleLength;
-  CutPath rounded = rounds ? base.roundingCorners(cornerRadiusMM, sizeMM) : base;
+  CutPath rounded = rounds ? filled.roundingCorners(cornerRadiusMM, sizeMM) : filled;
   // A traced or drawn outline is the edge of the ink itself: rounding takes its points
   // inwards, and the cut must still keep the margin off the ink, and at no margin must not
   // run across a stroke beside a rounded corner.
   if (!(std::abs(cutMarginMM) > CutPath::kNegligibleLength)) {
-    return rounds && outlinesArtwork() ? base.roundedAlongInk(rounded, sizeMM) : rounded;
+    return rounds && outlinesArtwork() ? filled.roundedAlongInk(rounded, sizeMM) : rounded;
   }
   const bool keepsOffInk = rounds && cutMarginMM > 0 && outlinesArtwork();
-  auto grown = keepsOffInk ? base.roundedOffset(rounded, cutMarginMM, sizeMM)
+  auto grown = keepsOffInk ? filled.roundedOffset(rounded, cutMarginMM, sizeMM)
                            : rounded.offset(cutMarginMM, sizeMM);
   if (!grown) return rounded;
   if (finish == MarginFinish::asOffset) return std::move(*grown);
-  return grown->smoothedKeepingClearOf(keepsOffInk ? base : rounded, cutMarginMM, sizeMM);
+  return grown->smoothedKeepingClearOf(keepsOffInk ? filled : rounded, cutMarginMM, sizeMM);
 }
 
 bool StickerCutLayer::outlinesArtwork() const {

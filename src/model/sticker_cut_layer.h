@@ -44,10 +44,13 @@ struct StickerCutLayer {
 
   // The layer's final outline, which the cut, the canvas and every edit of the layer share:
   // the effective path with its corners rounded and its margin applied, for a sticker placed
-  // at `sizeMM`. When the margin leaves nothing, the rounded path stays. On an outline of
-  // the artwork a grown cut keeps the margin off it whatever the radius, and so does a
-  // smoothed one; at no margin, no rounded corner's arc runs across another part of a piece,
-  // another piece or a hole.
+  // at `sizeMM`. At no margin or a shrinking one the cut follows what the path fills: no
+  // part of it that runs out and straight back is cut, nor opened into a notch. A shrink
+  // cuts every piece that has an inset inside it by the margin, and a piece the margin
+  // leaves nothing of is not cut; when the margin leaves nothing of any piece, the rounded
+  // path stays. On an outline of the artwork a grown cut
+  // keeps the margin off it whatever the radius, and so does a smoothed one; at no margin,
+  // no rounded corner's arc runs across another part of a piece, another piece or a hole.
   CutPath resolvedPath(Size sizeMM, MarginFinish finish = MarginFinish::asOffset) const;
   // The same outline made from `base` in place of the effective path, such as a single
   // outline traced afresh.

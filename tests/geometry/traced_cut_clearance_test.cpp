@@ -14,6 +14,7 @@
 #include "model/sticker_cut_layer.h"
 #include "support/cut_clearance.h"
 #include "support/geometry_test_support.h"
+#include "support/traced_artwork.h"
 
 namespace glimra {
 namespace {
@@ -86,19 +87,6 @@ QImage bracket() {
   return image;
 }
 
-CutPath traced(const QImage& image) {
-  const auto mask = AutoTracer::foregroundMask(image, AutoTracer::kImportMaskThreshold);
-  if (!mask) return {};
-  return AutoTracer::contourPath(*mask, AutoTracer::kImportMaximumImageDimension,
-                                 AutoTracer::kImportMinimumArea, AutoTracer::kImportRelativeArea);
-}
-
-// The image's box at `longerSide` millimetres, as a placement of it starts.
-Size placedSize(const QImage& image, double longerSide) {
-  const double scale = longerSide / std::max(image.width(), image.height());
-  return {image.width() * scale, image.height() * scale};
-}
-
 TEST(TracedCutClearance, CutsGoRoundEveryPieceAtEveryMarginAndSize) {
   struct Case {
     std::string name;
@@ -107,10 +95,10 @@ TEST(TracedCutClearance, CutsGoRoundEveryPieceAtEveryMarginAndSize) {
   };
   const std::vector<Case> cases{{"word", word(), 8}, {"figure", figure(), 6}};
   for (const Case& c : cases) {
-    const CutPath artwork = traced(c.image);
+    const CutPath artwork = testing::traced(c.image);
     ASSERT_GE(artwork.subpaths.size(), c.pieces) << c.name;
     for (const double longerSide : {40.0, 70.0}) {
-      const Size size = placedSize(c.image, longerSide);
+      const Size size = testing::placedSize(c.image, longerSide);
       for (const double margin : {1.0, 1.5, 3.0, 5.0}) {
         const auto cut = artwork.offset(margin, size);
         ASSERT_TRUE(cut) << c.name;
@@ -144,9 +132,9 @@ void expectPhotographedCutOutCutClear(const char* name) {
   const QString path = QStringLiteral("/usr/share/tuxpaint/stamps/plants/%1.png").arg(name);
   const QImage image(path);
   ASSERT_FALSE(image.isNull()) << path.toStdString();
-  const CutPath artwork = traced(image);
+  const CutPath artwork = testing::traced(image);
   ASSERT_FALSE(artwork.subpaths.empty()) << name;
-  const Size size = placedSize(image, 70);
+  const Size size = testing::placedSize(image, 70);
   for (const double margin : {1.0, 1.5, 3.0, 5.0}) {
     for (const double radius : {0.0, 3.0}) {
       const CutPath cut =
@@ -172,9 +160,9 @@ TEST(TracedCutClearance, APhotographedLavenderIsCutClear) {
 }
 
 TEST(TracedCutClearance, CornerRadiusNeverTakesTheCutIntoTheMargin) {
-  const CutPath artwork = traced(star());
+  const CutPath artwork = testing::traced(star());
   ASSERT_EQ(artwork.subpaths.size(), 1u);
-  const Size size = placedSize(star(), 40);
+  const Size size = testing::placedSize(star(), 40);
   for (const double margin : {1.5, 5.0}) {
     for (const double radius : {0.5, 1.0, 2.0, 3.0, 5.0, 8.0, 10.0}) {
       const CutPath cut =
@@ -194,8 +182,8 @@ TEST(TracedCutClearance, CornerRadiusNeverTakesTheCutIntoTheMargin) {
 TEST(TracedCutClearance, CornerRadiusLeavesCutsItKeepsClearAsTheyWere) {
   // Rounding the inner corners of the star only takes the cut further out, and a layer
   // without a radius is cut as the offset alone cuts it.
-  const CutPath artwork = traced(star());
-  const Size size = placedSize(star(), 40);
+  const CutPath artwork = testing::traced(star());
+  const Size size = testing::placedSize(star(), 40);
   const auto plain = artwork.offset(1.5, size);
   ASSERT_TRUE(plain);
   EXPECT_EQ(layerCut(artwork, size, 1.5, 0, StickerCutLayer::MarginFinish::asOffset), *plain);
@@ -242,9 +230,9 @@ TEST(TracedCutClearance, ARoundedCutIsTheInkGrownRoundAsFarAsTheKnifeFollowsIt) 
   std::size_t plainNodes = 0;
   std::size_t roundedNodes = 0;
   for (const Case& c : cases) {
-    const CutPath artwork = traced(c.image);
+    const CutPath artwork = testing::traced(c.image);
     for (const double longerSide : {40.0, 70.0}) {
-      const Size size = placedSize(c.image, longerSide);
+      const Size size = testing::placedSize(c.image, longerSide);
       for (const double margin : {1.5, 3.0}) {
         const double radius = 3;
         const CutPath cut =
@@ -289,8 +277,8 @@ TEST(TracedCutClearance, RoundedPiecesKeepOffEachOtherAtEveryMargin) {
       {"thyme", QImage(QStringLiteral("/usr/share/tuxpaint/stamps/plants/thyme.png"))}};
   for (const Case& c : cases) {
     ASSERT_FALSE(c.image.isNull()) << c.name;
-    const CutPath artwork = traced(c.image);
-    const Size size = placedSize(c.image, 40);
+    const CutPath artwork = testing::traced(c.image);
+    const Size size = testing::placedSize(c.image, 40);
     for (const double radius : {3.0, 8.0}) {
       const CutPath kept = artwork.roundingCorners(radius, size);
       for (const double margin : {0.0, 1.0, 1.5, 3.0, 5.0}) {
@@ -319,9 +307,9 @@ TEST(TracedCutClearance, ABakedCutKeepsTheMarginAndNeverCrossesItself) {
   };
   const std::vector<Case> cases{{"word", word()}, {"figure", figure()}, {"star", star()}};
   for (const Case& c : cases) {
-    const CutPath artwork = traced(c.image);
+    const CutPath artwork = testing::traced(c.image);
     for (const double longerSide : {40.0, 70.0}) {
-      const Size size = placedSize(c.image, longerSide);
+      const Size size = testing::placedSize(c.image, longerSide);
       for (const double margin : {1.0, 1.5, 2.0, 3.0}) {
         const CutPath baked =
             layerCut(artwork, size, margin, 0, StickerCutLayer::MarginFinish::smoothed);

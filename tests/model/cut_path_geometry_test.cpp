@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
 
-#include "support/geometry_test_support.h"
 #include "model/cut_path.h"
 #include "model/polygon_offset.h"
+#include "support/geometry_test_support.h"
 
 namespace glimra {
 namespace {
@@ -152,6 +153,50 @@ TEST(CutPathOffset, MarginsOfAFewThousandthsOfAMillimetreMoveEveryEdge) {
       expectMovedCorners(shape, margin);
     }
   }
+}
+
+TEST(Needles, ComeOutWithWhatTheyRetraceAndTheRestStaysNodeForNode) {
+  // A circle of four cubic arcs written from its top round to its top again and then down a
+  // line to its centre: the two tops become one node, arriving and leaving on their curves.
+  const CutPath circle = testing::circlePath();
+  std::vector<CutNode> written = circle.subpaths[0].nodes;
+  std::rotate(written.begin(), written.begin() + 3, written.end());  // the top first
+  CutNode top = written.front();
+  top.outHandle.reset();
+  written.front().inHandle.reset();
+  written.push_back(top);
+  written.push_back(CutNode{{0.5, 0.5}});
+  const CutPath centred{{Subpath{written, true}}};
+  const CutPath cleaned = centred.withoutNeedles();
+  ASSERT_EQ(cleaned.subpaths.size(), 1u);
+  std::vector<CutNode> expected = circle.subpaths[0].nodes;
+  std::rotate(expected.begin(), expected.begin() + 3, expected.end());
+  EXPECT_EQ(cleaned.subpaths[0].nodes, expected);
+
+  const auto closed = [](std::vector<Point> points) {
+    return CutPath{{Subpath::fromPoints(points, true)}};
+  };
+  const CutPath square = closed({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  struct Case {
+    const char* name;
+    CutPath path;
+    CutPath cleaned;
+  };
+  const std::vector<Case> cases{
+      {"needle alone", closed({{0, 0}, {1, 1}}), {}},
+      {"needle and back twice", closed({{0, 0}, {1, 1}, {0, 0}, {1, 1}}), {}},
+      {"spur leaving a corner", closed({{0, 0}, {1, 0}, {1, -1}, {1, 0}, {1, 1}, {0, 1}}), square},
+      // The way back stops short of where the way out began: the side goes on from there.
+      {"spur back short",
+       closed({{0, 0}, {0.5, 0}, {0.5, 0.5}, {0.5, 0.1}, {1, 0.1}, {1, 1}, {0, 1}}),
+       closed({{0, 0}, {0.5, 0}, {0.5, 0.1}, {1, 0.1}, {1, 1}, {0, 1}})},
+      {"thin spike", closed({{0, 0}, {1, 0}, {1.001, -1}, {1.002, 0}, {2, 0}, {2, 1}}),
+       closed({{0, 0}, {1, 0}, {1.001, -1}, {1.002, 0}, {2, 0}, {2, 1}})},
+      {"open needle", CutPath{{Subpath::fromPoints({{0, 0}, {1, 1}, {0, 0}}, false)}},
+       CutPath{{Subpath::fromPoints({{0, 0}, {1, 1}, {0, 0}}, false)}}},
+      {"square", square, square},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.path.withoutNeedles(), c.cleaned) << c.name;
 }
 
 TEST(Smoothing, CornersStaySharpAndRoundPolygonsGetHandles) {

@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/indexed_ring.h"
+#include "model/outline_gaps.h"
+#include "model/polygon_clipping.h"
 #include "model/sticker_cut_layer.h"
 #include "support/clip_art.h"
 #include "support/cut_clearance.h"
@@ -42,6 +51,17 @@ double farthestOutside(const Ring& ring, const std::vector<Ring>& knife) {
   return farthest;
 }
 
+// The knife of a layer of the drawing's shapes at `margin`: the union's own answer, before any
+// smoothing takes a mitre's tip off.
+std::vector<Ring> knifeOf(const testing::ImportedDrawing& drawing, double margin) {
+  StickerCutLayer layer;
+  layer.kind = StickerCutLayer::Kind::svg;
+  layer.path = drawing.shapes;
+  layer.cutMarginMM = margin;
+  return testing::detail::ringsInMillimetres(
+      layer.resolvedPath(drawing.sizeMM, StickerCutLayer::MarginFinish::asOffset), drawing.sizeMM);
+}
+
 void expectKnifeHoldsEveryGrownShape(const std::string& name, const QByteArray& svg) {
   for (const double widening : {1.0, 1.4}) {
     const std::optional<testing::ImportedDrawing> drawing =
@@ -49,15 +69,9 @@ void expectKnifeHoldsEveryGrownShape(const std::string& name, const QByteArray& 
     ASSERT_TRUE(drawing) << name;
     const Size size = drawing->sizeMM;
     for (const double margin : {0.5, 1.5}) {
-      StickerCutLayer layer;
-      layer.kind = StickerCutLayer::Kind::svg;
-      layer.path = drawing->shapes;
-      layer.cutMarginMM = margin;
-      // The union's own answer, before any smoothing takes a mitre's tip off.
       const std::string where =
           name + " " + std::to_string(size.width) + " mm wide, margin " + std::to_string(margin);
-      const std::vector<Ring> knife = testing::detail::ringsInMillimetres(
-          layer.resolvedPath(size, StickerCutLayer::MarginFinish::asOffset), size);
+      const std::vector<Ring> knife = knifeOf(*drawing, margin);
       ASSERT_FALSE(knife.empty()) << where;
       for (std::size_t i = 0; i < knife.size(); ++i) {
         EXPECT_FALSE(testing::detail::crossesItself(knife[i])) << where << ", ring " << i;
@@ -79,6 +93,56 @@ void expectKnifeHoldsEveryGrownShape(const std::string& name, const QByteArray& 
   }
 }
 
+// How far outside every shape grown alone and every filling of a gap between them a point of
+// the knife may lie: the tolerance the offset keeps its clearance within.
+constexpr double kBeyondWhatIsJoined = 0.05;
+
+// The farthest a point of the knife, taken every twentieth of a millimetre, lies outside every
+// shape grown alone and every filling of a gap narrower than the knife keeps cuts apart, 0 when
+// each lies inside one. The knife is the outline of those; anything past them cuts blank backing
+// that no shape and no gap asked for.
+double farthestBeyondWhatIsJoined(const std::vector<Ring>& knife, const std::vector<Ring>& grown) {
+  std::vector<std::unique_ptr<IndexedRing>> indexed;
+  std::vector<const IndexedRing*> rings;
+  for (const Ring& ring : grown) {
+    indexed.push_back(std::make_unique<IndexedRing>(ring));
+    rings.push_back(indexed.back().get());
+  }
+  std::vector<Ring> joined = grown;
+  for (Ring& filling : gapFillings(PolygonClipping::unitedOutlinesTouching(grown), rings))
+    joined.push_back(std::move(filling));
+  std::vector<Rect> boxes;
+  for (const Ring& ring : joined) boxes.push_back(Rect::enclosing(ring));
+  double farthest = 0;
+  for (const Ring& cut : knife) {
+    for (std::size_t k = 0; k < cut.size(); ++k) {
+      const Point from = cut[k];
+      const Point to = cut[(k + 1) % cut.size()];
+      const int steps = std::max(1, static_cast<int>(std::ceil(distance(from, to) / 0.05)));
+      for (int step = 0; step < steps; ++step) {
+        const Point p = from + (to - from) * (static_cast<double>(step) / steps);
+        // Rings whose box lies farther than the nearest so far cannot come nearer, and once a
+        // point lies no farther than the farthest so far it cannot change the answer.
+        double nearest = 1e9;
+        for (std::size_t r = 0; r < joined.size() && nearest > farthest; ++r) {
+          if (!boxes[r].grownBy(nearest).contains(p)) continue;
+          const Ring& ring = joined[r];
+          if (testing::detail::inside(p, ring)) {
+            nearest = 0;
+            continue;
+          }
+          for (std::size_t j = 0; j < ring.size(); ++j) {
+            nearest = std::min(
+                nearest, testing::detail::pointSegment(p, ring[j], ring[(j + 1) % ring.size()]));
+          }
+        }
+        farthest = std::max(farthest, nearest);
+      }
+    }
+  }
+  return farthest;
+}
+
 TEST(KnifeUnion, ABlendOfNearlyCoincidingShapesIsCutRoundEveryShapeGrown) {
   for (const int copies : {40, 80}) {
     expectKnifeHoldsEveryGrownShape("blend of " + std::to_string(copies),
@@ -92,6 +156,38 @@ TEST(KnifeUnion, DetailedClipArtIsCutRoundEveryShapeGrown) {
     const std::optional<QByteArray> svg = testing::stampSVG(QString::fromLatin1(stamp));
     ASSERT_TRUE(svg) << stamp;
     expectKnifeHoldsEveryGrownShape(stamp, *svg);
+  }
+}
+
+// The knife of every third drawing installed, at a margin that joins letters and one that
+// joins most pieces: nowhere does it reach past what a shape grown alone or a gap's filling
+// covers.
+TEST(KnifeUnion, InstalledClipArtIsCutNoFurtherThanItsShapesGrownAndTheirGapsFilled) {
+  QStringList files;
+  QDirIterator found(QStringLiteral("/usr/share/tuxpaint/stamps"), {QStringLiteral("*.svg")},
+                     QDir::Files, QDirIterator::Subdirectories);
+  while (found.hasNext()) files << found.next();
+  ASSERT_FALSE(files.isEmpty());
+  files.sort();
+  for (qsizetype i = 0; i < files.size(); i += 3) {
+    QFile file(files[i]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << files[i].toStdString();
+    const std::optional<testing::ImportedDrawing> drawing =
+        testing::importedDrawing(file.readAll(), 50);
+    if (!drawing) continue;
+    const Size size = drawing->sizeMM;
+    for (const double margin : {0.5, 1.5}) {
+      const std::vector<Ring> knife = knifeOf(*drawing, margin);
+      std::vector<Ring> grown;
+      for (const Subpath& shape : drawing->shapes.subpaths) {
+        const std::optional<CutPath> alone = CutPath{{shape}}.offset(margin, size);
+        if (!alone) continue;
+        for (Ring& ring : testing::detail::ringsInMillimetres(*alone, size))
+          grown.push_back(std::move(ring));
+      }
+      EXPECT_LE(farthestBeyondWhatIsJoined(knife, grown), kBeyondWhatIsJoined)
+          << files[i].toStdString() << ", margin " << margin;
+    }
   }
 }
 
