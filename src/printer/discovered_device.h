@@ -27,6 +27,12 @@ struct DiscoveredDevice {
   friend bool operator==(const DiscoveredDevice&, const DiscoveredDevice&) = default;
 };
 
+// Whether two printer records are one printer: the same printer key, or the same Bluetooth
+// LE peripheral. A Bluetooth LE printer is keyed by its address until its serial number is
+// known and by the serial number after that; what was started under either must still see
+// the other (jobs wait for each other, a read waits for a job).
+bool isSamePrinter(const DiscoveredDevice& a, const DiscoveredDevice& b);
+
 }  // namespace glimra
 
 template <>

@@ -73,6 +73,8 @@ QCoro::Task<JobStatusPoll::Next> JobStatusPoll::cycle() {
     co_return nextCycle();
   }
   followPrinterState(status);
+  // A cancel that came during the status query takes the link before the record is asked.
+  client_.throwIfCancelled();
 
   const std::optional<JobRecord> record = co_await fetchJobRecord();
   // A reply without a record is as good as none: after three, recovery looks for the job.

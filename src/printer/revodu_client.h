@@ -38,7 +38,8 @@ class RevOduClient {
 
   // Takes a rendered job to a printed one; gives the printer's job ID in decimal. Fails with
   // SidecarCLIError, PLTError or PrintTransportError; never reports its own failure as an
-  // event.
+  // event. Ends only once a "cancel-job" sent for the job has ended, so the caller may close
+  // the link as soon as it returns.
   QCoro::Task<std::string> submitJob(PrintJobRequest job, EventCallback onEvent);
 
   // Stops the running job at its next check and asks the printer to drop it; returns at once.

@@ -64,8 +64,12 @@ QCoro::Task<std::string> RevOduClient::submitJob(PrintJobRequest job, EventCallb
   } catch (...) {
     failure = std::current_exception();
   }
-  // However the job ends, the printer job is no longer ours to cancel.
+  // However the job ends, the printer job is no longer ours to cancel. A cancel on its way
+  // still ends first: the caller closes the link once this returns, and a "cancel-job" left
+  // waiting for its turn on a closed link never reaches the printer, which would then print
+  // the sheet the user stopped. The command ends by itself (answered, refused or timed out).
   activeJobID_.reset();
+  if (cancelTask_) co_await *cancelTask_;
   cancelTask_.reset();
   if (failure) std::rethrow_exception(failure);
   co_return printerJobID;
@@ -151,6 +155,8 @@ QCoro::Task<void> RevOduClient::reportUpload(bool cutFile, double fraction,
   if (!poller.shouldPoll(clock_.now())) co_return;
   const std::string label = cutFile ? "PLT" : "JPG";
   co_await pollUploadAlerts(label, onEvent);
+  // A cancel that came during the query ends the upload here, before another chunk goes.
+  throwIfCancelled();
 }
 
 }  // namespace glimra

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -42,6 +43,24 @@ class PrintController final : public QObject {
     friend bool operator==(const Status&, const Status&) = default;
   };
 
+  // A print job's claim on its printer, from before its link opens until the job is done
+  // with the printer. A printer takes one link at a time, so while a job holds it the
+  // diagnostics wait for the job rather than fight it for the link. Let go when destroyed.
+  class JobHold {
+   public:
+    JobHold(JobHold&& other) noexcept;
+    JobHold& operator=(JobHold&&) = delete;
+    JobHold(const JobHold&) = delete;
+    ~JobHold();
+
+   private:
+    friend class PrintController;
+    JobHold(PrintController& controller, std::uint64_t id) : controller_(&controller), id_(id) {}
+
+    QPointer<PrintController> controller_;
+    std::uint64_t id_;
+  };
+
   static constexpr std::chrono::milliseconds kManualScanDuration{6000};
   static constexpr std::chrono::milliseconds kAttachSettleTime{1000};
 
@@ -56,6 +75,9 @@ class PrintController final : public QObject {
   const std::optional<DiagnosticsSnapshot>& diagnosticsSnapshot() const { return snapshot_; }
   const std::optional<std::string>& diagnosticsError() const { return diagnosticsError_; }
   bool diagnosticsLoading() const { return diagnosticsLoading_; }
+  // The diagnostics asked for wait until the print job holding their printer lets go; they
+  // are read then.
+  bool diagnosticsWaitForJob() const { return diagnosticsWaitingFor_.has_value(); }
   bool deviceConfigurationLoading() const { return deviceConfigurationLoading_; }
   bool isForegroundScanning() const { return isForegroundScanning_; }
   const std::optional<std::string>& selectedDiagnosticsDeviceID() const { return selectedID_; }
@@ -73,6 +95,10 @@ class PrintController final : public QObject {
   // Throws PrintTransportError.
   QCoro::Task<std::shared_ptr<PrintTransport>> transport(DiscoveredDevice device);
 
+  // Claims the printer for a print job until the hold is destroyed.
+  [[nodiscard]] JobHold holdForJob(const DiscoveredDevice& printer);
+  bool isHeldByJob(const DiscoveredDevice& printer) const;
+
   // Diagnostics: the printer the details are about, and reading them. Never fails; the
   // outcome is in diagnosticsSnapshot(), diagnosticsError() and diagnosticsLoading().
   std::optional<DiscoveredDevice> diagnosticsDevice() const;
@@ -89,6 +115,7 @@ class PrintController final : public QObject {
   void diagnosticsSnapshotChanged();
   void diagnosticsErrorChanged();
   void diagnosticsLoadingChanged();
+  void diagnosticsWaitForJobChanged();
   void deviceConfigurationLoadingChanged();
   void isForegroundScanningChanged();
   void selectedDiagnosticsDeviceIDChanged();
@@ -107,6 +134,8 @@ class PrintController final : public QObject {
   void setDiagnosticsLoading(bool loading);
   void setDeviceConfigurationLoading(bool loading);
   void setForegroundScanning(bool scanning);
+  void setDiagnosticsWaitingFor(std::optional<DiscoveredDevice> device);
+  void releaseJobHold(std::uint64_t id);
 
   std::string displayName(const std::optional<std::string>& serial,
                           const std::string& ownName) const;
@@ -144,6 +173,10 @@ class PrintController final : public QObject {
   std::vector<BTDeviceInfo> btDevices_;
   std::set<std::string> bleSerialResolutionInFlight_;
   bool preservingDevicesDuringManualScan_ = false;
+
+  std::map<std::uint64_t, DiscoveredDevice> jobHolds_;
+  std::uint64_t nextJobHold_ = 1;
+  std::optional<DiscoveredDevice> diagnosticsWaitingFor_;
 };
 
 }  // namespace glimra

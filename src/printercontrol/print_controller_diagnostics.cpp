@@ -132,12 +132,21 @@ QCoro::Task<std::shared_ptr<PrintTransport>> PrintController::diagnosticsTranspo
 QCoro::Task<void> PrintController::refreshDiagnostics(std::optional<DiscoveredDevice> given) {
   QPointer self(this);
   const std::optional<DiscoveredDevice> found = given ? given : diagnosticsDevice();
+  if (diagnosticsWaitingFor_) setDiagnosticsWaitingFor(std::nullopt);
   if (!found) {
     setSnapshot(std::nullopt);
     setDiagnosticsError("Printer not connected");
     co_return;
   }
   const DiscoveredDevice device = *found;
+  if (isHeldByJob(device)) {
+    // The job's link is the only one the printer takes (a second USB claim is refused), and
+    // a read between the job's commands would only disturb it: read once the job lets go.
+    setSnapshot(std::nullopt);
+    setDiagnosticsError(std::nullopt);
+    setDiagnosticsWaitingFor(device);
+    co_return;
+  }
   setDiagnosticsLoading(true);
   setDiagnosticsError(std::nullopt);
 

@@ -14,13 +14,6 @@ JobPhase jobPhaseFromEventPhase(std::string_view eventPhase) {
   return json::enumFromText<JobPhase>(eventPhase).value_or(JobPhase::prepare);
 }
 
-bool isSamePrinter(const DiscoveredDevice& a, const DiscoveredDevice& b) {
-  if (a.printerKey() == b.printerKey()) return true;
-  constexpr auto ble = DiscoveredDevice::Transport::ble;
-  return a.transport == ble && b.transport == ble && !a.endpointID.empty() &&
-         a.endpointID == b.endpointID;
-}
-
 JobEvent JobEvent::make(Tag tag, std::string message) {
   return JobEvent{Uuid::random(), QDateTime::currentDateTime(), tag, std::move(message)};
 }

@@ -95,12 +95,6 @@ struct PrinterState {
   friend bool operator==(const PrinterState&, const PrinterState&) = default;
 };
 
-// Whether two printer records are one printer for the queue: the same printer key, or the
-// same Bluetooth LE peripheral. A Bluetooth LE printer is keyed by its address until its
-// serial number is known and by the serial number after that; jobs queued before and after
-// must still wait for each other.
-bool isSamePrinter(const DiscoveredDevice& a, const DiscoveredDevice& b);
-
 }  // namespace glimra
 
 template <>

@@ -41,6 +41,9 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
   // The job and the reason its log last told, so a printer that stays unready for the same
   // reason adds one line, not one every attempt.
   std::optional<std::pair<Uuid, std::string>> told;
+  // The printer is the worker's from its readiness check through the job, and on through the
+  // settle time to the next job: a details read in between would take the link a job needs.
+  std::optional<PrintController::JobHold> hold;
   std::optional<PrintQueueJob> job = nextQueuedJob(printer);
   while (job) {
     if (settle) {
@@ -54,6 +57,7 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
     // that can never start.
     if (!printerController_ || !appState_) break;
 
+    if (!hold) hold.emplace(printerController_->holdForJob(job->printer));
     const ReadinessCheck check = co_await waitUntilReady(*job);
     if (!self) co_return;
     settle = handled;
@@ -65,6 +69,8 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
         }
         told = reason;
       }
+      // Unreachable or not ready: the details may read what the printer says meanwhile.
+      hold.reset();
       // The printer is asked again on the same cadence however long it has been away, and at
       // once when the controller sees a printer come or its status change. The settle time a
       // handled job owes is part of the same wait, so a wake cuts it too.
@@ -84,6 +90,7 @@ QCoro::Task<void> SidecarBridge::runPrinterWorker(std::string key, DiscoveredDev
     job = nextQueuedJob(printer);
   }
 
+  hold.reset();
   if (printerController_) printerController_->refreshDevices();
   printerWorkers_.erase(key);
 }

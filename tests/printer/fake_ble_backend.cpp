@@ -1,6 +1,7 @@
 #include "fake_ble_backend.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "printer/ble_frame.h"
 #include "printer/revodu_ble_device.h"
@@ -40,6 +41,10 @@ class FakeBLEBackend::Port final : public BLEPeripheralPort {
   void write(const QByteArray& value) override {
     ble_.writes.push_back(value);
     if (!ble_.confirmsWrites) return;
+    if (ble_.holdsWrite && ble_.holdsWrite(value)) {
+      ble_.heldWrite = value;
+      return;
+    }
     listener.valueWritten(std::nullopt);
     if (ble_.printer) ble_.printer(value);
   }
@@ -87,6 +92,13 @@ void FakeBLEBackend::disconnect(std::optional<std::string> error) {
 
 void FakeBLEBackend::confirmWrite(std::optional<std::string> error) {
   if (port) port->listener.valueWritten(std::move(error));
+}
+
+void FakeBLEBackend::releaseHeldWrite() {
+  const auto frame = std::exchange(heldWrite, std::nullopt);
+  if (!frame || !port) return;
+  port->listener.valueWritten(std::nullopt);
+  if (printer) printer(*frame);
 }
 
 void FakeBLEBackend::advertise(const BLEAdvertisement& advertisement) {

@@ -33,6 +33,10 @@ class FakeBLEBackend final : public BLEBackend {
   std::optional<std::string> notifyError;
   int maxWriteLength = 512;
   bool confirmsWrites = true;
+  // A write for which this holds stays unconfirmed, the printer not yet told, until
+  // releaseHeldWrite(): the moment a frame is on its way.
+  std::function<bool(const QByteArray& frame)> holdsWrite;
+  std::optional<QByteArray> heldWrite;
   // Called after each write is confirmed; answers through notify().
   std::function<void(const QByteArray& frame)> printer;
 
@@ -57,6 +61,8 @@ class FakeBLEBackend final : public BLEBackend {
   void changeState(BLEAdapterState newState);
   void disconnect(std::optional<std::string> error = std::nullopt);
   void confirmWrite(std::optional<std::string> error = std::nullopt);
+  // Confirms the held write and lets the printer answer it.
+  void releaseHeldWrite();
   void advertise(const BLEAdvertisement& advertisement);
 
   std::unique_ptr<BLEPeripheralPort> makePeripheralPort(

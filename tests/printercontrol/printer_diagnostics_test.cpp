@@ -67,6 +67,32 @@ TEST_F(PrinterDiagnosticsTest, UsbPrinterThatIsGoneFailsToOpen) {
   EXPECT_FALSE(controller->diagnosticsLoading());
 }
 
+TEST_F(PrinterDiagnosticsTest, AReadWaitsUntilEveryJobHoldingThePrinterLetsGo) {
+  usb->printers = {{"SN0001234", "RevOdu S1"}};
+  usb->ports["SN0001234"].setup = [](FakePrinter& printer) { answerFrom(printer, kIdlePrinter); };
+  controller->refreshDevices();
+  const DiscoveredDevice printer = *controller->diagnosticsDevice();
+  std::optional<PrintController::JobHold> job = controller->holdForJob(printer);
+  std::optional<PrintController::JobHold> next = controller->holdForJob(printer);
+
+  runInVirtualTime(clock, controller->refreshDiagnostics());
+  EXPECT_TRUE(controller->diagnosticsWaitForJob());
+  EXPECT_TRUE(usb->opened.empty()) << "the read took the link the job holds";
+  EXPECT_EQ(controller->diagnosticsError(), std::nullopt);
+  EXPECT_EQ(controller->diagnosticsSnapshot(), std::nullopt);
+  EXPECT_FALSE(controller->diagnosticsLoading());
+
+  job.reset();
+  clock.advance(std::chrono::seconds(5));
+  EXPECT_TRUE(usb->opened.empty()) << "another job still holds the printer";
+  next.reset();
+  clock.advance(std::chrono::seconds(5));
+  EXPECT_FALSE(controller->diagnosticsWaitForJob());
+  EXPECT_EQ(usb->opened.size(), 1U);
+  EXPECT_TRUE(controller->diagnosticsSnapshot());
+  EXPECT_EQ(controller->diagnosticsError(), std::nullopt);
+}
+
 TEST_F(PrinterDiagnosticsTest, UsbReadFillsEveryRowAndLearnsTheSerial) {
   usb->printers = {{std::nullopt, "RevOdu S1"}};
   usb->ports["revodu-0"].setup = [](FakePrinter& printer) { answerFrom(printer, kIdlePrinter); };

@@ -303,6 +303,26 @@ TEST_F(PrintQueueDispatch, CancelWhileUploadingStopsThePrinterAndKeepsTheJobCanc
   EXPECT_FALSE(queue.showProgress());
 }
 
+TEST_F(PrintQueueDispatch, PrinterDetailsAskedWhileAJobRunsAreReadOnceItEnds) {
+  FakePort& port = usbPrinter("SN0002222");
+  startUp();
+  placeStickers(1);
+  const Uuid id = enqueue(listed("SN0002222"));
+  ASSERT_TRUE(runUntil([&] { return job(id).status == Status::running; }));
+  const std::size_t links = port.opened.size();
+
+  controller->refreshDiagnostics();
+  clock.settle();
+  EXPECT_TRUE(controller->diagnosticsWaitForJob());
+  EXPECT_EQ(controller->diagnosticsError(), std::nullopt) << "no second claim of the printer";
+  EXPECT_EQ(port.opened.size(), links);
+
+  ASSERT_TRUE(runUntil([&] { return controller->diagnosticsSnapshot().has_value(); }));
+  EXPECT_EQ(job(id).status, Status::done);
+  EXPECT_FALSE(controller->diagnosticsWaitForJob());
+  EXPECT_EQ(controller->diagnosticsError(), std::nullopt);
+}
+
 TEST_F(PrintQueueDispatch, AJobPrintsTheSheetAsItWasWhenQueued) {
   usbPrinter("SN0001111");
   startUp();

@@ -132,10 +132,15 @@ const PrinterFrame& FakePrinter::nextStatusFrame() {
 
 QCoro::Task<json::Value> FakePrinter::sendCommand(std::string method, json::Value params,
                                                   std::optional<json::Value> extra) {
-  if (closed_) throw PrintTransportError::sendFailed("link closed");
+  const auto turn = co_await turns_.acquire();
+  if (closed_) {
+    refused_.push_back(method);
+    throw PrintTransportError::sendFailed("link closed");
+  }
   Command command{method, params, extra, commandEnvelope(newCommandID(), method, params, extra)};
   commands_.push_back(command);
   if (onCommand) onCommand(command);
+  if (answerDelay > Clock::Duration::zero()) co_await clock_.sleep(answerDelay);
 
   Fault fault = takeFault(method);
   if (method == "get-prop") {
@@ -198,11 +203,15 @@ QCoro::Task<void> FakePrinter::uploadData(QByteArray data, std::uint32_t id,
     if (fault.fault != Fault::none && uploads_[index].chunks + 1 == fault.chunk) {
       co_await fail(fault.fault);
     }
-    if (chunkDelay > Clock::Duration::zero()) co_await clock_.sleep(chunkDelay);
     const qsizetype length = std::min(chunkSize, data.size() - sent);
-    uploads_[index].data.append(data.mid(sent, length));
-    ++uploads_[index].chunks;
-    sent += length;
+    {
+      const auto turn = co_await turns_.acquire();
+      if (closed_) throw PrintTransportError::sendFailed("link closed");
+      if (chunkDelay > Clock::Duration::zero()) co_await clock_.sleep(chunkDelay);
+      uploads_[index].data.append(data.mid(sent, length));
+      ++uploads_[index].chunks;
+      sent += length;
+    }
     const double fraction = static_cast<double>(sent) / static_cast<double>(data.size());
     if (onChunk) onChunk(fraction);
     co_await progress(fraction);

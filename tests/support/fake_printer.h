@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "printer/print_transport.h"
+#include "printer/turn_queue.h"
 
 namespace glimra::testing {
 
@@ -47,6 +48,8 @@ json::Value jobRecord(int jobState, int jobSubState = 0, json::Value more = json
 // confirmed) or a test calls startScript(); from then on every status query takes the next
 // frame of the script, and the last frame stays. It accepts jobs and uploads, answers
 // "cancel-job" by playing `cancelFrames`, fails commands on cue, and records everything.
+// Like a real link it has one command or chunk in flight at a time, the others waiting
+// their turn, and refuses everything once closed.
 class FakePrinter final : public PrintTransport {
  public:
   struct Command {
@@ -87,6 +90,8 @@ class FakePrinter final : public PrintTransport {
   std::vector<std::string> methods() const;
   const std::vector<Upload>& uploads() const { return uploads_; }
   bool closed() const { return closed_; }
+  // The commands that came once the link was closed, and so never reached the printer.
+  const std::vector<std::string>& refusedAfterClose() const { return refused_; }
 
   PrinterFrame standing = PrinterFrame::idle();
   std::vector<PrinterFrame> cancelFrames{PrinterFrame::busy(3006, jobRecord(8))};
@@ -94,7 +99,8 @@ class FakePrinter final : public PrintTransport {
   json::Value jobIDListReply;  // default: {"result": {"job-id-list": []}}
   std::uint32_t jobID = 42;
   qsizetype chunkSize = 64 * 1024;
-  Clock::Duration chunkDelay{0};  // time each chunk takes on the wire
+  Clock::Duration chunkDelay{0};   // time each chunk takes on the wire
+  Clock::Duration answerDelay{0};  // time each command takes to be answered
   Clock::Duration timeoutAfter = std::chrono::seconds(8);
   std::function<void(const Command&)> onCommand;  // runs when a command arrives
   std::function<void(double)> onChunk;            // runs when a chunk has arrived
@@ -127,6 +133,8 @@ class FakePrinter final : public PrintTransport {
   std::deque<UploadFault> uploadFaults_;
   std::vector<Command> commands_;
   std::vector<Upload> uploads_;
+  std::vector<std::string> refused_;
+  TurnQueue turns_;
 };
 
 }  // namespace glimra::testing

@@ -135,6 +135,9 @@ PrinterDetailsSettingsTab::PrinterDetailsSettingsTab(AppState& state, PrintContr
           makeLabel(QString(), systemFont(12, QFont::Normal), Color::fixedRgb(255, 59, 48), true)),
       noSnapshot_(makeLabel(QStringLiteral("Connect a printer to read details."),
                             systemFont(12, QFont::Normal), Color::primary(0.55))),
+      waitingForJob_(makeLabel(QStringLiteral("The printer is busy with a print job. Its details "
+                                              "are read when the job ends."),
+                               systemFont(12, QFont::Normal), Color::primary(0.55), true)),
       diagnostics_(new QWidget),
       diagnosticsStack_(new QVBoxLayout(diagnostics_)) {
   menu_->setFixedWidth(300);
@@ -168,6 +171,8 @@ PrinterDetailsSettingsTab::PrinterDetailsSettingsTab(AppState& state, PrintContr
   stack->addWidget(error_);
   noSnapshot_->setContentsMargins(0, 24, 0, 0);
   stack->addWidget(noSnapshot_);
+  waitingForJob_->setContentsMargins(0, 24, 0, 0);
+  stack->addWidget(waitingForJob_);
   diagnosticsStack_->setContentsMargins(0, 0, 0, 0);
   diagnosticsStack_->setSpacing(0);
   buildDiagnostics();
@@ -193,6 +198,7 @@ PrinterDetailsSettingsTab::PrinterDetailsSettingsTab(AppState& state, PrintContr
   for (const auto signal :
        {&PrintController::discoveredDevicesChanged, &PrintController::diagnosticsSnapshotChanged,
         &PrintController::diagnosticsErrorChanged, &PrintController::diagnosticsLoadingChanged,
+        &PrintController::diagnosticsWaitForJobChanged,
         &PrintController::deviceConfigurationLoadingChanged,
         &PrintController::selectedDiagnosticsDeviceIDChanged}) {
     connect(&printers_, signal, refresh_, &RefreshOnce::mark);
@@ -281,7 +287,9 @@ void PrinterDetailsSettingsTab::refresh() {
   const auto& error = printers_.diagnosticsError();
   error_->setText(error ? QString::fromStdString(*error) : QString());
   error_->setVisible(error.has_value());
-  noSnapshot_->setVisible(!snapshot);
+  const bool waitingForJob = printers_.diagnosticsWaitForJob();
+  waitingForJob_->setVisible(waitingForJob);
+  noSnapshot_->setVisible(!snapshot && !waitingForJob);
   diagnostics_->setVisible(snapshot.has_value());
   if (snapshot != shownSnapshot_ || !diagnosticsShown_) {
     const bool intervalChanged =

@@ -44,6 +44,8 @@ class PrinterDetailsSettingsTab : public QWidget {
   QPushButton* applyButton() const { return apply_; }
   QLabel* autoOffStatusLabel() const { return autoOffStatus_; }
   QLabel* noteLabel() const { return note_; }
+  QLabel* noSnapshotLabel() const { return noSnapshot_; }
+  QLabel* waitingForJobLabel() const { return waitingForJob_; }
   TrustedPrintersSection* trustedSection() const { return trusted_; }
   // The selected device of the menu: none when the controller's choice names no device.
   std::optional<DiscoveredDevice> selectedDevice() const;
@@ -81,6 +83,7 @@ class PrinterDetailsSettingsTab : public QWidget {
   TrustedPrintersSection* trusted_;
   QLabel* error_;
   QLabel* noSnapshot_;
+  QLabel* waitingForJob_;  // in place of the details while a print job holds the printer
   QWidget* diagnostics_;
   QVBoxLayout* diagnosticsStack_;
   QVBoxLayout* rowCards_ = nullptr;  // connection, identity and status

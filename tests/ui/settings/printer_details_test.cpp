@@ -9,6 +9,7 @@
 
 #include "platform/user_defaults.h"
 #include "settings_fixture.h"
+#include "support/look_switch.h"
 #include "ui/kit/glim_toggle.h"
 #include "ui/settings/printer_details.h"
 #include "ui/settings/printer_details_settings_tab.h"
@@ -173,6 +174,36 @@ TEST_F(PrinterDetailsTabTest, AHiddenTabReadsANewlySelectedPrinterOnlyOnceShown)
   tab.show();
   settle();
   EXPECT_FALSE(usb->opened.empty()) << "the shown tab reads the printer chosen meanwhile";
+}
+
+TEST_F(PrinterDetailsTabTest, WhileAJobHoldsThePrinterTheTabSaysSoAndReadsWhenItEnds) {
+  attachAnsweringPrinterAlone();
+  std::optional<PrintController::JobHold> job =
+      controller->holdForJob(*controller->diagnosticsDevice());
+  PrinterDetailsSettingsTab tab(state, *controller);
+  usb->opened.clear();
+  tab.refreshButton()->click();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_TRUE(usb->opened.empty());
+  EXPECT_TRUE(tab.waitingForJobLabel()->isVisibleTo(&tab));
+  EXPECT_EQ(tab.waitingForJobLabel()->text(),
+            "The printer is busy with a print job. Its details are read when the job ends.");
+  EXPECT_FALSE(tab.noSnapshotLabel()->isVisibleTo(&tab));
+  tab.resize(760, 860);
+  for (const auto& [look, name] :
+       {std::pair{Appearance::light, "light"}, {Appearance::dark, "dark"}}) {
+    const ScopedApplicationLook shown(look);
+    screenshot(tab, QStringLiteral("printer-details-busy-") + QLatin1String(name));
+  }
+
+  job.reset();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_EQ(usb->opened, std::vector<std::string>{"SN-C"});
+  EXPECT_FALSE(tab.waitingForJobLabel()->isVisibleTo(&tab));
+  EXPECT_TRUE(controller->diagnosticsSnapshot());
+  screenshot(tab, QStringLiteral("printer-details-read-after-job"));
 }
 
 TEST_F(PrinterDetailsTabTest, CopyRawIsDisabledWithoutRowsAndSaysCopiedForATime) {
