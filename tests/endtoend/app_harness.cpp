@@ -78,6 +78,15 @@ void AppHarness::plugInPrinter(const std::string& serial) {
   runUntil([this] { return !state().discoveredPrinters().empty(); }, std::chrono::seconds(5));
 }
 
+void AppHarness::setUpPrinterLinks(const std::string& serial,
+                                   std::function<void(FakePrinter&)> more) {
+  auto& setup = usb_->ports[serial].setup;
+  setup = [setup, more = std::move(more)](FakePrinter& printer) {
+    if (setup) setup(printer);
+    more(printer);
+  };
+}
+
 void AppHarness::unplugPrinter(const std::string& serial) {
   std::erase_if(usb_->printers,
                 [&serial](const UsbPrinterInfo& info) { return info.serial == serial; });

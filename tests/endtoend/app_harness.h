@@ -39,6 +39,9 @@ class AppHarness {
   // A trusted printer plugged in by USB that takes every job and finishes it a few seconds
   // later.
   void plugInPrinter(const std::string& serial);
+  // Every link opened to the printer from now on is set up further by `more` (its pace, what
+  // it does as a chunk arrives).
+  void setUpPrinterLinks(const std::string& serial, std::function<void(FakePrinter&)> more);
   // The printer's cable pulled: it is neither listed nor reachable until plugged in again.
   void unplugPrinter(const std::string& serial);
   // The links opened to a plugged-in printer, each with what it was sent.
