@@ -6,6 +6,7 @@
 #include "library/library_manager.h"
 #include "platform/app_pools.h"
 #include "platform/future_outcome.h"
+#include "platform/source_reads.h"
 #include "platform/worker_pool.h"
 
 namespace glimra {
@@ -28,11 +29,12 @@ QCoro::Task<Made> passGate(ImportStoreGate* gate, Attempt attempt) {
 }  // namespace
 
 ImportLanes::ImportLanes(QStringList files, bool perfCut, Handlers handlers,
-                         std::shared_ptr<ImportStoreGate> gate)
+                         std::shared_ptr<ImportStoreGate> gate, std::shared_ptr<SourceReads> source)
     : files_(std::move(files)),
       perfCut_(perfCut),
       handlers_(std::move(handlers)),
-      gate_(std::move(gate)) {}
+      gate_(std::move(gate)),
+      source_(source ? std::move(source) : SourceReads::make()) {}
 
 bool ImportLanes::needsTrace(const Sticker& sticker) {
   if (!sticker.fileURL) return false;
@@ -60,14 +62,17 @@ QCoro::Task<void> ImportLanes::lane() {
   while (next_ < files_.size() && !handlers_.stop()) {
     const qsizetype index = next_++;
     const QString file = files_[index];
-    // Each read on a thread of its own: one that never returns (a share that stopped answering)
-    // holds neither the other lanes nor the imports after it, and no photo stored meanwhile
-    // waits behind it for its outline.
-    LibraryManager::ReadImage read =
-        co_await runOn(userFileReadPool(), [file, begins = handlers_.readBegins] {
-          if (begins) begins(file);
-          return LibraryManager::readImageFile(file);
-        });
+    // Each read on a thread of its own, a few of the source's at a time: one that never returns
+    // (a share that stopped answering) holds neither the imports of other sources nor the other
+    // lanes' photos already read, and no photo stored meanwhile waits behind it for its outline.
+    // A read whose turn comes once the import is stopped is not begun.
+    const auto readFile = [file, begins = handlers_.readBegins] {
+      if (begins) begins(file);
+      return LibraryManager::readImageFile(file);
+    };
+    const auto wanted = [this] { return !handlers_.stop(); };
+    const LibraryManager::ReadImage read =
+        (co_await source_->read(readFile, wanted)).value_or(LibraryManager::ReadImage{});
     if (read.refusal && handlers_.refused) handlers_.refused(index, *read.refusal);
     // Nothing of a file read for an import stopped meanwhile is stored.
     Stored stored;

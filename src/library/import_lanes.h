@@ -13,7 +13,10 @@
 
 namespace glimra {
 
-// Reads the image files of an import among the reads of the user's files, then stores them
+class SourceReads;
+
+// Reads the image files of an import among the reads of the user's files, a few at a time as one
+// source (the drop, folder or choice they came in), then stores them
 // (fingerprint, copy or re-encoding) and traces the stored copies on the import's pool, as many
 // files at a time as that pool has threads, so a folder of large photos uses every core while
 // the main thread only takes the results in. Each file's results reach the main thread as soon
@@ -36,9 +39,11 @@ class ImportLanes {
   };
 
   // `gate`, when given, says whether a file may still be written into the library or an outline
-  // traced, and counts the work the quit waits for.
+  // traced, and counts the work the quit waits for. `source` is the source the files are read
+  // as, shared with the other imports of the same drop; the files alone are one without it.
   ImportLanes(QStringList files, bool perfCut, Handlers handlers,
-              std::shared_ptr<ImportStoreGate> gate = nullptr);
+              std::shared_ptr<ImportStoreGate> gate = nullptr,
+              std::shared_ptr<SourceReads> source = nullptr);
 
   // Runs until every file is stored and traced or `stop` ends it.
   QCoro::Task<void> run();
@@ -54,6 +59,7 @@ class ImportLanes {
   bool perfCut_;
   Handlers handlers_;
   std::shared_ptr<ImportStoreGate> gate_;
+  std::shared_ptr<SourceReads> source_;
   qsizetype next_ = 0;
 };
 

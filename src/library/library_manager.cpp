@@ -25,6 +25,7 @@
 #include "platform/file_set_aside.h"
 #include "platform/future_outcome.h"
 #include "platform/line_logger.h"
+#include "platform/set_aside_folder.h"
 #include "platform/user_defaults.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
@@ -251,6 +252,8 @@ QCoro::Task<void> LibraryManager::loadOnLaunch() {
     for (const QString& folder : {libraryAssetsDirectory(), applicationFolder()}) {
       removeStagedFilesOfEarlierRuns(stagedFilesIn(folder));
     }
+    // And the images of a library cleared by a run that ended before they were all removed.
+    removeFoldersSetAside(libraryAssetsDirectory());
   });
   if (!self || !state_) co_return;
 
@@ -541,6 +544,12 @@ std::vector<Sticker> LibraryManager::libraryStickers() const {
   if (state_)
     state_->library().forEachSticker([&](const Sticker& sticker) { stickers.push_back(sticker); });
   return stickers;
+}
+
+void LibraryManager::dropLaunchImages() {
+  if (!launchImages_) return;
+  launchImages_->stopped = true;
+  launchImagesDone();
 }
 
 void LibraryManager::launchImagesDone() {

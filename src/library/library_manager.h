@@ -47,6 +47,7 @@ namespace glimra {
 
 class KnownStickers;
 class SubjectSegmenter;
+class SourceReads;
 class UndoManager;
 
 // The controller of the sticker library. The library itself lives in the application
@@ -224,13 +225,18 @@ class LibraryManager : public QObject {
   // --- Imports -------------------------------------------------------------------------------
   void addFolder();
   void addFiles();
-  // Files dropped on the library (no target) or on one of its groups.
-  QCoro::Task<void> importDroppedFiles(QStringList paths, std::optional<Uuid> targetGroupID);
+  // Files dropped on the library (no target) or on one of its groups. The imports of one drop
+  // share its `source`, so that a share that stops answering holds only that drop's reads; the
+  // files alone are a source without it.
+  QCoro::Task<void> importDroppedFiles(QStringList paths, std::optional<Uuid> targetGroupID,
+                                       std::shared_ptr<SourceReads> source = nullptr);
   QCoro::Task<void> importFolder(QString folder, AppState& state);
   QCoro::Task<void> importFiles(QStringList paths, std::optional<Uuid> targetGroupID,
-                                AppState& state);
-  // An image dropped on the sheet: the library sticker to place, or nothing.
-  QCoro::Task<std::optional<Sticker>> importDroppedImage(QString path, AppState& state);
+                                AppState& state, std::shared_ptr<SourceReads> source = nullptr);
+  // An image dropped on the sheet: the library sticker to place, or nothing. Read as one of the
+  // reads of `source`, the drop it came in, when given.
+  QCoro::Task<std::optional<Sticker>> importDroppedImage(
+      QString path, AppState& state, std::shared_ptr<SourceReads> source = nullptr);
   // Any import is under way: files added or dropped on the library or the sheet.
   bool isImporting() const { return importProgress_.isRunning() || droppedImports_.underWay() > 0; }
   // While one is held, the imports and the photos and packages dropped on the sheet go on
@@ -318,7 +324,11 @@ class LibraryManager : public QObject {
   void restoreGroupOrder(const std::vector<Uuid>& order, UndoManager* undoManager);
   void removeSticker(const Uuid& id);
   void removeGroup(const StickerGroup& group);
-  void clearLibraryAndStorage();
+  // Empties the library and forgets the library file in use, at once, and removes every image
+  // file of the library on the workers: its stored copies, the copies written out of its file
+  // at launch and out of packages, and the images its edits wrote. The layouts' own images and
+  // the clipboard's copies stay. Ends once the files are gone.
+  QCoro::Task<void> clearLibraryAndStorage();
 
   // --- Image edits ---------------------------------------------------------------------------
   void replaceImage(const Uuid& stickerID, std::optional<Uuid> placementID,
@@ -345,6 +355,9 @@ class LibraryManager : public QObject {
                                    UndoManager* undoManager);
   void restoreSticker(const Sticker& sticker, const QString& actionName, UndoManager* undoManager);
   static QString editedImageURL(const QString& source);
+  // Whether a file of the application's data folder named so is an image an edit (Replace
+  // Image, Remove Background, Fill Background) wrote there.
+  static bool isEditedImageName(const QString& fileName);
   static std::optional<CutPath> resolvedCutPath(std::optional<Uuid> layerID, const Sticker& sticker,
                                                 const AppState& state);
   static Size placementSizeMM(const Sticker& sticker, const AppState& state);
@@ -486,6 +499,8 @@ class LibraryManager : public QObject {
   std::shared_ptr<const LibraryIndex> launchIndex() const;
   // The launch copies are all written: lets saves through again and asks for those due.
   void launchImagesDone();
+  // The library read at launch is gone (cleared): its copies still to write are of nothing.
+  void dropLaunchImages();
   // Whether new cut layers are perforation cuts ("defaultPerfCut").
   bool newLayersPerfCut() const;
   // One file of an import and the name of the group it joins.
@@ -498,7 +513,8 @@ class LibraryManager : public QObject {
   // runs and ends up in the order of the files; its outline follows when it is traced.
   // Sticker packages among the files join in their turn.
   QCoro::Task<void> importInFileOrder(std::vector<ImportedFile> files,
-                                      std::optional<Uuid> targetGroupID, AppState& state);
+                                      std::optional<Uuid> targetGroupID, AppState& state,
+                                      std::shared_ptr<SourceReads> source = nullptr);
   QCoro::Task<void> runImport(std::function<QCoro::Task<void>(AppState&)> import);
   void removeStickerIDsFromDocument(AppState& state, const std::set<Uuid>& ids);
   // Drops every cached thumbnail before a sticker is pointed at a new image file.

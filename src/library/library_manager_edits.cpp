@@ -5,8 +5,12 @@
 #include <algorithm>
 
 #include "library/library_manager.h"
+#include "model/sticker_packages_folder.h"
+#include "platform/future_outcome.h"
+#include "platform/set_aside_folder.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
+#include "platform/worker_pool.h"
 #include "state/app_state.h"
 
 namespace glimra {
@@ -171,17 +175,41 @@ void LibraryManager::removeGroup(const StickerGroup& group) {
   setIsDirty(true);
 }
 
-void LibraryManager::clearLibraryAndStorage() {
-  if (!state_) return;
+QCoro::Task<void> LibraryManager::clearLibraryAndStorage() {
+  if (!state_) co_return;
   clearLibrary(*state_);
-  // Clearing is the user's own choice, so a library file kept locked after a failed read
-  // goes too, and saving resumes.
-  QFile::remove(autoLibraryURL());
-  autoLibraryLocked_ = autoLibraryLocked_ && QFileInfo::exists(autoLibraryURL());
-  QDir(libraryAssetsDirectory()).removeRecursively();
+  dropLaunchImages();
   state_->defaults().remove(externalBookmarkKey);
   setExternalLibraryURL(std::nullopt);
   setIsDirty(false);
+  const QPointer<LibraryManager> self(this);
+
+  // The library's folders are set aside at once, so that a photo imported or a package opened
+  // right after the clear is written into them afresh and kept; what was set aside goes on a
+  // worker nobody waits for, or at the next start. The images the edits wrote lie in the data
+  // folder itself, among no others.
+  co_await runOn(waitedWorkPool(), [] {
+    setFolderAside(libraryAssetsDirectory());
+    setAsideStickerPackagesDirectory();
+    const QDir data(applicationFolder());
+    for (const QString& name : data.entryList(QDir::Files | QDir::Hidden)) {
+      if (isEditedImageName(name)) QFile::remove(data.filePath(name));
+    }
+  });
+  if (!self) co_return;
+  // After the library writes under way, so that none of them puts the file back.
+  const QString autoLibrary = autoLibraryURL();
+  const bool kept = co_await outcomeOf(libraryFile_.run([autoLibrary] {
+    QFile::remove(autoLibrary);
+    return QFileInfo::exists(autoLibrary);
+  }));
+  // Clearing is the user's own choice, so a library file kept locked after a failed read goes
+  // too, and saving resumes.
+  if (self) autoLibraryLocked_ = autoLibraryLocked_ && kept;
+  co_await runOn(backgroundPool(), [] {
+    removeFoldersSetAside(libraryAssetsDirectory());
+    removeSetAsideStickerPackages();
+  });
 }
 
 }  // namespace glimra

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,12 @@ namespace glimra {
 namespace {
 
 constexpr double kGrowthTolerance = 1e-4;
+
+// What an edit puts after its image's name: a hyphen and eight hexadecimal digits, so that the
+// images of two edits never meet, and the edits' images are told apart in the data folder.
+QString editedImageTag() {
+  return QLatin1Char('-') + QString::fromStdString(Uuid::random().text()).left(8);
+}
 
 Point remapped(Point point, const BackgroundFiller::Result& fill) {
   const double w0 = fill.imageWidth;
@@ -83,9 +90,15 @@ void LibraryManager::emptyThumbnailCache() {
 
 QString LibraryManager::editedImageURL(const QString& source) {
   const QString stem = QFileInfo(source).completeBaseName();
-  const QString digits = QString::fromStdString(Uuid::random().text()).left(8);
-  return applicationFolder() + QLatin1Char('/') + stem + QLatin1Char('-') + digits +
-         QStringLiteral(".png");
+  return applicationFolder() + QLatin1Char('/') + stem + editedImageTag() + QStringLiteral(".png");
+}
+
+bool LibraryManager::isEditedImageName(const QString& fileName) {
+  // The image's own name, the tag, and the extension of an image the library takes.
+  static const QRegularExpression edited(
+      QStringLiteral("^.+-[0-9A-F]{8}\\.(png|jpe?g|heic|webp|tiff?|bmp|svg)$"),
+      QRegularExpression::CaseInsensitiveOption);
+  return edited.match(fileName).hasMatch();
 }
 
 void LibraryManager::restoreSticker(const Sticker& sticker, const QString& actionName,
@@ -121,9 +134,8 @@ void LibraryManager::replaceImage(const Uuid& stickerID, std::optional<Uuid> pla
     return;
   }
   const QString extension = source.suffix().isEmpty() ? QStringLiteral("png") : source.suffix();
-  const QString copy = folder + QLatin1Char('/') + source.completeBaseName() + QLatin1Char('-') +
-                       QString::fromStdString(Uuid::random().text()).left(8) + QLatin1Char('.') +
-                       extension;
+  const QString copy = folder + QLatin1Char('/') + source.completeBaseName() + editedImageTag() +
+                       QLatin1Char('.') + extension;
   QFile original(source.absoluteFilePath());
   if (!original.copy(copy)) {
     showError(QStringLiteral("\u201C%1\u201D could not be copied: %2")

@@ -113,9 +113,10 @@ void LibraryManager::addFiles() {
 }
 
 QCoro::Task<void> LibraryManager::importDroppedFiles(QStringList paths,
-                                                     std::optional<Uuid> targetGroupID) {
-  return runImport([this, paths, targetGroupID](AppState& state) {
-    return importFiles(paths, targetGroupID, state);
+                                                     std::optional<Uuid> targetGroupID,
+                                                     std::shared_ptr<SourceReads> source) {
+  return runImport([this, paths, targetGroupID, source](AppState& state) {
+    return importFiles(paths, targetGroupID, state, source);
   });
 }
 
@@ -183,7 +184,8 @@ QCoro::Task<void> LibraryManager::importFolder(QString folder, AppState& state) 
 }
 
 QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<Uuid> targetGroupID,
-                                              AppState& state) {
+                                              AppState& state,
+                                              std::shared_ptr<SourceReads> source) {
   QStringList stickerPackages;
   QStringList libraryPackages;
   QStringList images;
@@ -248,13 +250,14 @@ QCoro::Task<void> LibraryManager::importFiles(QStringList paths, std::optional<U
   std::vector<ImportedFile> files;
   for (const QString& image : images)
     files.push_back(ImportedFile{image, std::string(kImportedFilesGroupName)});
-  co_await importInFileOrder(std::move(files), targetGroupID, state);
+  co_await importInFileOrder(std::move(files), targetGroupID, state, std::move(source));
   if (self) tellChangedWhileRead(changing);
 }
 
 QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> files,
                                                     std::optional<Uuid> targetGroupID,
-                                                    AppState& state) {
+                                                    AppState& state,
+                                                    std::shared_ptr<SourceReads> source) {
   if (files.empty()) co_return;
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
@@ -373,7 +376,7 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                             [&] { return !self || !guard || share.cancelled(); },
                             [&](qsizetype image, const QString& why) { refusals[image] = why; },
                             importReadBegins},
-      share.gate());
+      share.gate(), std::move(source));
   co_await lanes.run();
   co_await std::move(packagesRead);
   if (!self) co_return;
@@ -461,8 +464,8 @@ void LibraryManager::endImports() {
   droppedGates_.close();
 }
 
-QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString path,
-                                                                       AppState& state) {
+QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(
+    QString path, AppState& state, std::shared_ptr<SourceReads> source) {
   QPointer<LibraryManager> self(this);
   QPointer<AppState> guard(&state);
   const CountedWork::Ticket counted = droppedImports_.begin();
@@ -494,7 +497,7 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(QString p
           },
           [&] { return !self || !guard || counted.stopped(); },
           [&](qsizetype, const QString& why) { refusal = why; }, importReadBegins},
-      droppedGates_.open());
+      droppedGates_.open(), std::move(source));
   co_await lanes.run();
   // Told, not passed over as a file of another kind: the user dropped it for a photo.
   if (refusal && self && guard && !counted.stopped()) showError(*refusal);

@@ -12,8 +12,9 @@ namespace glimra {
 namespace {
 
 // The fewest threads the reads of the user's files may reach, which is four for every core where
-// there are more: an import reads one photo a core, so the threads run out only once more than
-// three imports are held, every lane of each, by shares that stopped answering.
+// there are more: a source (a drop, a folder) reads at most four photos at once, so the threads
+// run out only once eight sources or more are held, every read of each, by shares that stopped
+// answering.
 constexpr int kLeastUserFileReads = 32;
 
 // Whether the process waits for a pool's work as it ends.

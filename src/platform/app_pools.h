@@ -32,11 +32,12 @@ QThreadPool& subjectPool();
 // The reads of the user's files: the layouts and templates being opened (and a kept layout
 // looked at, at start), the photos being imported. A share or a phone that stops answering
 // holds a read for as long as it likes, and the work it was for may be given up meanwhile; such
-// a read must hold nothing of what comes after. So each read has a thread of its own: those who
-// read take their own turns (an open reads one file, an import's lanes one photo each), and the
-// pool only bounds the threads, far above what ordinary use reads at once, so that only many
-// imports stopped with every lane stalled would hold a read after them. Nothing runs here past
-// the read itself: what follows it (writing images, storing, tracing) goes to the work's own
+// a read must hold nothing of what comes after. So each read has a thread of its own, and those
+// who read take their own turns: an open reads one file, and the photos of one drop, folder or
+// choice of files read a few at a time as one source (SourceReads), the rest of them waiting
+// there rather than here. The pool only bounds the threads, far above what ordinary use reads at
+// once, so that only many sources stalled at once would hold a read after them. Nothing runs here
+// past the read itself: what follows it (writing images, storing, tracing) goes to the work's own
 // lanes, once the work is found not given up. The process does not wait for it as it ends.
 QThreadPool& userFileReadPool();
 

@@ -498,7 +498,7 @@ TEST_F(ClosePrompts, TheQuitLeavesAStalledPackageReadBehind) {
     package.previewPNGData = QByteArray("preview");
     const QString path = input("Cat.glim");
     package.write(path);
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     const std::string before = assetFiles();
 
     auto reads = std::make_unique<HeldPackageReads>(*manager);

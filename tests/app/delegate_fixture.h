@@ -53,7 +53,7 @@ struct DelegateFixture : LibraryFixture {
     finish(manager->importFolder(input("Shapes"), *state));
     const QString path = input("Shapes.glimlib");
     GlimLibraryPackage::build(state->library().groups()).write(path);
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     return path;
   }
 

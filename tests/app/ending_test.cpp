@@ -278,7 +278,7 @@ TEST_F(Ending, AFileKeptAsideAtASignalIsToldAtTheNextStart) {
         Case{"the layout's automatic save", false, true}}) {
     SCOPED_TRACE(c.name);
     start();
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
     finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
     ASSERT_FALSE(manager->saveUnsavedLibrary());
@@ -1084,7 +1084,7 @@ TEST_F(Ending, ALibrarySaveThatFailsAtQuitLetsTheUserKeepTheChange) {
                         Case{"quit anyway", quitAnyway, true}}) {
     SCOPED_TRACE(c.name);
     start();
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     writeImage(input("cat.png"), discOnTransparent(80, 60), "png");
     finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
     std::optional<FileSizeLimit> fullDisk(std::in_place, 64);

@@ -50,7 +50,7 @@ TEST_F(OpenFileQueue, FilesHandedOverAreRouted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     state->resetToNewDocument(&undo);
     launch();
     delegate.openURLs(c.files);

@@ -133,7 +133,7 @@ TEST_F(ReopenFixture, StickerMovedOutOfTheDocumentsGroupKeepsItsImage) {
 TEST_F(ReopenFixture, ImageEditOfAnOpenedLayoutAsksAndIsSaved) {
   for (const char* edit : {"Remove Background", "Fill Background"}) {
     SCOPED_TRACE(edit);
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     writeImage(input("card.png"), blobOnWhite(120, 100), "png");
     finish(manager->importFiles({input("card.png")}, std::nullopt, *state));
     const QString path = saveLayoutOf("card", "Card.glimra");
@@ -207,7 +207,7 @@ TEST_F(ReopenFixture, OpeningALayoutNeverUndoesTheUsersLibraryEdits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
-    manager->clearLibraryAndStorage();
+    finish(manager->clearLibraryAndStorage());
     writeImage(input("card.png"), blobOnWhite(120, 100), "png");
     finish(manager->importFiles({input("card.png")}, std::nullopt, *state));
     const Uuid card = stickerNamed("card").id;

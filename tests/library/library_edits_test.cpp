@@ -1,12 +1,17 @@
 #include <QBuffer>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTest>
 
 #include "geometry/auto_tracer.h"
 #include "library_manager_fixture.h"
+#include "model/sticker_packages_folder.h"
 #include "platform/app_pools.h"
 #include "platform/undo_manager.h"
 #include "render/render_test_support.h"
+#include "state/clip_image_copies.h"
+#include "state/document_assets.h"
 #include "support/event_wait.h"
 #include "support/held_workers.h"
 
@@ -184,7 +189,7 @@ TEST_F(EditsFixture, ClearLibraryForgetsFilesAndTheExternalLibrary) {
   defaults.setBytes(LibraryManager::externalBookmarkKey, QByteArray("/somewhere.glimlib"));
   manager->setExternalLibraryURL(QString("/somewhere.glimlib"));
   state->setPlacements({placementOf(state->library()[0].stickers[0].id)});
-  manager->clearLibraryAndStorage();
+  finish(manager->clearLibraryAndStorage());
   EXPECT_TRUE(state->library().empty());
   EXPECT_TRUE(state->placements().empty());
   EXPECT_FALSE(QFileInfo::exists(LibraryManager::applicationFolder() + "/autolibrary.glimlib"));
@@ -192,6 +197,52 @@ TEST_F(EditsFixture, ClearLibraryForgetsFilesAndTheExternalLibrary) {
   EXPECT_FALSE(defaults.bytes(LibraryManager::externalBookmarkKey));
   EXPECT_FALSE(manager->externalLibraryURL());
   EXPECT_FALSE(manager->isDirty());
+}
+
+// Every file under the data folder, by its path there.
+QStringList filesUnder(const QString& folder) {
+  QStringList files;
+  QDirIterator walk(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (walk.hasNext()) files << QDir(folder).relativeFilePath(walk.next());
+  files.sort();
+  return files;
+}
+
+// Clear Library removes every image of the library, wherever the library put it: the copies
+// written out of its file at launch, the photos it stored, and the images its edits wrote,
+// the one a sticker shows and the one an earlier edit left behind. A layout's own images and
+// the clipboard's copies are not the library's, and stay.
+TEST_F(EditsFixture, ClearLibraryRemovesEveryImageOfTheLibraryAndOnlyThose) {
+  writeImage(input("cat.png"), discOnTransparent(60, 50), "png");
+  finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));
+  manager->saveAutoLibrary(*state);
+  restart();
+  clearStickerPackagesDirectory();  // as every launch does
+  finish(manager->loadOnLaunch());
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return !manager->isWritingLaunchImages(); }, kEventWaitCapMs));
+  writeImage(input("dog.png"), discOnTransparent(50, 60, Qt::blue), "png");
+  finish(manager->importFiles({input("dog.png")}, std::nullopt, *state));
+  UndoManager undo;
+  for (const QColor colour : {QColor(Qt::yellow), QColor(Qt::white)})
+    finish(manager->fillBackground(stickerNamed("cat").id, colour, std::nullopt, &undo));
+  const QString data = applicationDataDirectory();
+  const QString layoutImage =
+      writeImage(documentAssetsDirectory(Uuid::random()) + "/bird.png", blobOnWhite(30, 30), "png");
+  const auto clipped = copyClipImages({{Uuid::random(), layoutImage}});
+  ASSERT_EQ(clipped.size(), 1u);
+
+  const QStringList before = filesUnder(data);
+  const auto countOf = [&before](const QString& pattern) {
+    return before.filter(QRegularExpression(pattern)).size();
+  };
+  EXPECT_GE(countOf("^StickerPackages/"), 1) << "copied out of the library file at launch";
+  EXPECT_EQ(countOf("^LibraryAssets/"), 2) << "cat and dog, stored";
+  EXPECT_EQ(countOf("^[^/]+\\.png$"), 2) << "cat, filled twice";
+
+  finish(manager->clearLibraryAndStorage());
+  EXPECT_EQ(filesUnder(data), (QStringList{QDir(data).relativeFilePath(clipped.begin()->second),
+                                           QDir(data).relativeFilePath(layoutImage)}));
 }
 
 TEST_F(EditsFixture, RetraceGivesEveryTracedLayerTheOutlineAndReplacesOtherKinds) {

@@ -3,6 +3,7 @@
 
 #include "library_manager_fixture.h"
 #include "platform/app_pools.h"
+#include "platform/source_reads.h"
 #include "support/event_wait.h"
 #include "support/held_reads.h"
 
@@ -130,7 +131,9 @@ TEST_F(ImportProgressFixture, AStoppedImportStillReadingHoldsNoImportAfterIt) {
   writeImage(input("drop.png"), discOnTransparent(70, 50), "png");
   HeldReadsOf reads(*manager, &LibraryManager::importReadBegins, share);
   QCoro::Task<void> stalled = manager->importFolder(share, *state);
-  for (int lane = 0; lane < lanes; ++lane) ASSERT_TRUE(reads.oneBegan(kEventWaitCapMs));
+  // The folder reads a few photos at once; its other lanes wait their turn behind them.
+  for (int read = 0; read < std::min(lanes, SourceReads::kReadsAtOnce); ++read)
+    ASSERT_TRUE(reads.oneBegan(kEventWaitCapMs));
   manager->importProgress().cancel();
 
   finish(manager->importFiles({input("cat.png")}, std::nullopt, *state));

@@ -336,7 +336,7 @@ TEST_F(ImportFixture, APackageStillBeingWrittenJoinsOnceWholeOrIsNamed) {
   for (const Road& road : roads) {
     for (const bool finished : {true, false}) {
       SCOPED_TRACE(std::string(road.name) + (finished ? ", finished" : ", never finished"));
-      manager->clearLibraryAndStorage();
+      finish(manager->clearLibraryAndStorage());
       dialogs.alerts.clear();
       dialogs.alertAnswers.clear();
       if (!finished) dialogs.alertAnswers.push_back({});

@@ -1631,7 +1631,7 @@ TEST_F(StorageFixture, LoadLibraryTellsWhatOfTheLibraryFileInUseIsLost) {
       {"changed", [&] { manager->renameSticker(stickerNamed(loaded).id, "Box", nullptr); },
        "The library in use, 1 sticker in 1 group, is removed. This cannot be undone. The changes "
        "not yet saved to \u201CShapes.glimlib\u201D are lost."},
-      {"empty", [&] { manager->clearLibraryAndStorage(); }, std::nullopt},
+      {"empty", [&] { finish(manager->clearLibraryAndStorage()); }, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1721,7 +1721,7 @@ TEST_F(StorageFixture, PackagesRoundTrip) {
   // Into an empty library: the package sticker arrives whole, the group by its name.
   const auto catLayers = cat.cutLayers;
   const QByteArray catImage = fileBytes(QString::fromStdString(*cat.fileURL));
-  manager->clearLibraryAndStorage();
+  finish(manager->clearLibraryAndStorage());
   finish(manager->importFiles({input("out/cat.glim"), input("out/Shapes.glimlib")}, std::nullopt,
                               *state));
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"Imported Files", "Shapes"}));
@@ -1760,7 +1760,7 @@ TEST_F(StorageFixture, APackageThatChangesAsItIsOpenedIsReadAgainOrNamed) {
   ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), growing));
 
   // Changed once, as it is read: read again.
-  manager->clearLibraryAndStorage();
+  finish(manager->clearLibraryAndStorage());
   dialogs.alerts.clear();
   {
     const ChangeWhenRead change(package, [](const QByteArray& path) {
@@ -1773,7 +1773,7 @@ TEST_F(StorageFixture, APackageThatChangesAsItIsOpenedIsReadAgainOrNamed) {
   EXPECT_TRUE(dialogs.alerts.empty());
 
   // Changing whenever it is read: named.
-  manager->clearLibraryAndStorage();
+  finish(manager->clearLibraryAndStorage());
   dialogs.alertAnswers = {{}};
   finish(manager->openPackageFiles({growing}, *state));
   EXPECT_TRUE(state->library().empty());

@@ -11,6 +11,7 @@
 
 #include "library/library_manager.h"
 #include "platform/line_logger.h"
+#include "platform/source_reads.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
 #include "state/canvas_view.h"
@@ -105,9 +106,11 @@ bool SheetDrop::perform(const QMimeData& data, Point location) {
     return false;
   }
   // Files of other kinds are left out quietly; the drop itself was taken.
+  const std::shared_ptr<SourceReads> source = SourceReads::make();
   for (const SheetDropItem& item : itemsOf(data)) {
     queue_.push_back({item, location, currentSheetSize(state_),
-                      std::make_shared<const DocumentWork::Hold>(state_.holdDocumentWork())});
+                      std::make_shared<const DocumentWork::Hold>(state_.holdDocumentWork()),
+                      source});
   }
   scheduleNext();
   return true;
@@ -171,13 +174,14 @@ void SheetDrop::placeSticker(const Pending& item) {
 void SheetDrop::placeFile(const Pending& item) {
   // Read, stored and traced on the workers, so that a large photo or a package still being
   // written never holds up the window; the placement follows once the sticker is there.
-  [](QPointer<SheetDrop> self, QString path, Point location, WorkHold work) -> QCoro::Task<void> {
+  [](QPointer<SheetDrop> self, QString path, Point location, WorkHold work,
+     std::shared_ptr<SourceReads> source) -> QCoro::Task<void> {
     const bool package = isPackage(path);
     LibraryManager& library = self->libraryManager_;
     std::optional<Sticker> sticker;
     try {
       sticker = co_await (package ? library.adoptDroppedPackage(path, self->state_)
-                                  : library.importDroppedImage(path, self->state_));
+                                  : library.importDroppedImage(path, self->state_, source));
     } catch (const std::exception&) {
       // A package whose image could not be copied into the library is left as one not read.
     }
@@ -191,7 +195,7 @@ void SheetDrop::placeFile(const Pending& item) {
       logDrop("Failed to read .glim package at " + path.toStdString());
     }
     self->finishOne();
-  }(this, item.item.text, item.location, item.work);
+  }(this, item.item.text, item.location, item.work, item.source);
 }
 
 }  // namespace glimra

@@ -17,6 +17,8 @@ class QMimeData;
 
 namespace glimra {
 
+class SourceReads;
+
 // One thing dropped on the sheet, read out of the drag's data while it was valid.
 struct SheetDropItem {
   enum class Kind {
@@ -71,6 +73,9 @@ class SheetDrop : public QObject {
     // The item's token on the document it was dropped on, placed only on it: held until the
     // item is placed or given up, so that a question asked meanwhile sees it.
     std::shared_ptr<const DocumentWork::Hold> work;
+    // The files of one drop are read as one source: a share that stops answering holds only
+    // that drop's reads.
+    std::shared_ptr<SourceReads> source;
   };
   using WorkHold = std::shared_ptr<const DocumentWork::Hold>;
 

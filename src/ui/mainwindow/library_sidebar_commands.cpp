@@ -5,6 +5,7 @@
 #include <set>
 
 #include "library/library_manager.h"
+#include "platform/source_reads.h"
 #include "state/app_state.h"
 #include "state/placement_clip.h"
 #include "ui/kit/rename_prompt.h"
@@ -108,6 +109,9 @@ bool LibrarySidebarCommands::clearLibrary() {
 
 bool LibrarySidebarCommands::importFiles(const QStringList& paths, std::optional<Uuid> groupID) {
   if (library_.state() == nullptr) return false;
+  // Each file is an import of its own, but they came together, perhaps from one share: they are
+  // read as one source, so that a share that stops answering holds this drop's reads alone.
+  const std::shared_ptr<SourceReads> source = SourceReads::make();
   bool started = false;
   for (const QString& path : paths) {
     const QFileInfo info(path);
@@ -115,7 +119,7 @@ bool LibrarySidebarCommands::importFiles(const QStringList& paths, std::optional
       case DroppedItemKind::ignored:
         continue;
       case DroppedItemKind::file:
-        library_.importDroppedFiles({info.absoluteFilePath()}, groupID);
+        library_.importDroppedFiles({info.absoluteFilePath()}, groupID, source);
         break;
     }
     started = true;

@@ -14,9 +14,12 @@
 #include <QUrl>
 
 #include "library/library_manager_fixture.h"
+#include "platform/app_pools.h"
+#include "platform/source_reads.h"
 #include "platform/undo_manager.h"
 #include "support/event_wait.h"
 #include "support/focus_ring_probe.h"
+#include "support/held_reads.h"
 #include "ui/kit/appearance.h"
 #include "ui/kit/glim_button.h"
 #include "ui/kit/themed_label.h"
@@ -578,6 +581,50 @@ TEST_F(SidebarFixture, DroppedFilesAreImportedAndFoldersIgnored) {
   EXPECT_EQ(shapes.back(), "three");
 }
 
+// A drop from a share that stops answering holds only its own reads: more photos than the reads
+// of the user's files have threads are dropped from it, every read that reaches the share held
+// (as the share holds it), and a photo dropped from this machine afterwards still lands with its
+// outline, and a layout opens, meanwhile. Once the share answers, the whole drop lands.
+TEST_F(SidebarFixture, ADropFromAStalledShareHoldsNeitherALaterDropNorAnOpen) {
+  const QString share = input("share");
+  QStringList stalled;
+  for (int i = 0; i < userFileReadPool().maxThreadCount() + 8; ++i) {
+    stalled << writeImage(input(QString("share/photo-%1.png").arg(i)),
+                          discOnTransparent(24, 20, QColor::fromHsv(i * 37 % 360, 200, 200)),
+                          "png");
+  }
+  const QString local = writeImage(input("local.png"), discOnTransparent(40, 30), "png");
+  const QString layout = input("Party.glimra");
+  state->sheetPreviewRenderer = [](const AppState&, int) {
+    return [] { return std::optional<QByteArray>(QByteArray("preview")); };
+  };
+  ASSERT_TRUE(state->writeDocument(layout));
+  HeldReadsOf reads(*manager, &LibraryManager::importReadBegins, share);
+
+  dropFiles(*sidebar, QPoint(140, 400), stalled);
+  for (int read = 0; read < SourceReads::kReadsAtOnce; ++read)
+    ASSERT_TRUE(reads.oneBegan(kEventWaitCapMs)) << "read " << read << " of the share";
+
+  dropFiles(*sidebar, QPoint(140, 400), {local});
+  const auto hasLocal = [this] {
+    const auto found = state->library().findSticker(
+        [](const Sticker& sticker) { return sticker.name == "local"; });
+    return found && !state->library().stickerAt(*found).cutLayers.empty();
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(hasLocal(), kEventWaitCapMs);
+  const auto opened = start(state->openDocumentInBackground(layout, &undo));
+  QTRY_VERIFY_WITH_TIMEOUT(opened->finished, kEventWaitCapMs);
+  EXPECT_TRUE(opened->value.value_or(false));
+  EXPECT_FALSE(reads.oneBegan()) << "the drop read more of the share at once than its own few";
+  EXPECT_TRUE(manager->isScanning()) << "the stalled drop is still under way";
+
+  reads.letAllGo();
+  waitForImports();
+  const auto imported = state->library().groupIndexNamed("Imported Files");
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(group(*imported).stickers.size(), static_cast<std::size_t>(stalled.size()) + 1);
+}
+
 TEST_F(SidebarFixture, TextNamingAStickerMovesItIntoTheGroupItIsDroppedOn) {
   addGroup("A", {Qt::red, Qt::blue});
   addGroup("B", {Qt::green});
@@ -715,7 +762,7 @@ TEST_F(SidebarFixture, NoEmptyLibraryInvitationWhileTheLibraryLoads) {
   EXPECT_FALSE(sidebar->showsEmptyState());
   EXPECT_EQ(totalStickerCount(state->library()), 2u);
 
-  manager->clearLibraryAndStorage();
+  finish(manager->clearLibraryAndStorage());
   manager->saveAutoLibrary(*state);
   finish(manager->loadOnLaunch());
   settle();
