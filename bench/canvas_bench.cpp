@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "canvas_mouse.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/sticker_group.h"
 #include "paint_counter.h"
@@ -65,6 +66,7 @@ struct TracedSheetCanvas {
   testing::VirtualClock clock;
   LibraryManager library;
   UndoManager undo;
+  DeferredCutResolver cuts{nullptr};  // answers at once
   std::unique_ptr<CanvasWidget> canvas;
 
   TracedSheetCanvas() {
@@ -109,7 +111,8 @@ struct TracedSheetCanvas {
     state.setPlacements(placements);
     state.setSelection({placements[7].id});
 
-    canvas = std::make_unique<CanvasWidget>(WindowContext{state, library, undo}, nullptr, clock);
+    canvas =
+        std::make_unique<CanvasWidget>(WindowContext{state, library, undo, &cuts}, nullptr, clock);
     canvas->resize(1440, 900);
     canvas->show();
     QElapsedTimer waited;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "event_loop_gap.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/session_document.h"
 #include "platform/undo_manager.h"
@@ -108,13 +109,14 @@ void BM_OpenPhotoLayout(benchmark::State& bench, Opening opening) {
     AppState state{AppState::Services{nullptr, &defaults, nullptr, nullptr}};
     LibraryManager library;
     UndoManager undo;
+    DeferredCutResolver cuts{nullptr};  // answers at once
     double longestGap = 0;
     double longestBusy = 0;
     for (auto _ : bench) {
       // A canvas of its own each time, which has drawn nothing of the layout yet.
       std::optional<CanvasWidget> canvas;
       if (opening == Opening::onAShownCanvas) {
-        canvas.emplace(WindowContext{state, library, undo});
+        canvas.emplace(WindowContext{state, library, undo, &cuts});
         canvas->resize(1440, 900);
         canvas->show();
         state.newDocument(nullptr);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/sticker_group.h"
 #include "platform/undo_manager.h"
@@ -26,7 +27,8 @@ void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
   AppState state{AppState::Services{nullptr, &defaults, &knownPrinters}};
   LibraryManager library;
   UndoManager undo;
-  InspectorView view(WindowContext{state, library, undo});
+  DeferredCutResolver cuts{nullptr};  // answers at once
+  InspectorView view(WindowContext{state, library, undo, &cuts});
   view.resize(320, 1200);
   view.show();
   QApplication::processEvents();

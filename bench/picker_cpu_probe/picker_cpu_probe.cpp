@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "../process_seconds.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/sticker_group.h"
 #include "platform/undo_manager.h"
@@ -76,9 +77,10 @@ int main(int argc, char** argv) {
 
   glimra::LibraryManager library;
   glimra::UndoManager undo;
+  glimra::DeferredCutResolver cuts{nullptr};  // answers at once
   QWidget window;
   window.resize(1400, 900);
-  auto* canvas = new glimra::CanvasWidget({state, library, undo}, &window);
+  auto* canvas = new glimra::CanvasWidget({state, library, undo, &cuts}, &window);
   canvas->setGeometry(window.rect());
   window.show();
 

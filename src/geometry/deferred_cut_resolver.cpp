@@ -4,13 +4,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/hashing.h"
 
 namespace glimra {
 namespace {
 
-// Past this many placements known, those that wait for nothing are forgotten: their next
+// Past this many slots known, those that wait for nothing are forgotten: their next
 // resolution stands in with plain outlines rather than their last cut.
 constexpr std::size_t kSlotsKept = 512;
 
@@ -26,12 +27,20 @@ PlacementCutResolver::PlacementResolution plainResolution(const Sticker& sticker
 }
 
 // The box around the cuts as PlacementCutResolver::layerOutlineBounds() measures outlines.
-std::optional<Rect> unitedBounds(const std::vector<ResolvedPlacementCut>& cuts, Size size) {
+std::optional<Rect> unitedBounds(const std::vector<ResolvedPlacementCut>& cuts,
+                                 const Sticker& sticker, Size size) {
   const auto encloses = [](const Rect& rect) {
     return !rect.isNull() && rect.width > 0 && rect.height > 0;
   };
+  const auto visible = [&sticker](const ResolvedPlacementCut& cut) {
+    return std::any_of(sticker.cutLayers.begin(), sticker.cutLayers.end(),
+                       [&cut](const StickerCutLayer& layer) {
+                         return layer.visible && layer.id == cut.sourceLayerID;
+                       });
+  };
   Rect united = Rect::null();
   for (const ResolvedPlacementCut& cut : cuts) {
+    if (!visible(cut)) continue;
     const Rect bounds = cut.path.bounds(size);
     if (encloses(bounds)) united = united.united(bounds);
   }
@@ -39,10 +48,21 @@ std::optional<Rect> unitedBounds(const std::vector<ResolvedPlacementCut>& cuts, 
   return united;
 }
 
+// The placement and sticker whose cuts are the sticker's layers' shared outlines, one for
+// each, with no peel tab.
+std::pair<Placement, Sticker> outlinesOnly(const Placement& placement, const Sticker& sticker) {
+  Placement untabbed = placement;
+  untabbed.peelTab.reset();
+  untabbed.peelTabLayerID.reset();
+  Sticker shown = sticker;
+  for (StickerCutLayer& layer : shown.cutLayers) layer.visible = true;
+  return {std::move(untabbed), std::move(shown)};
+}
+
 }  // namespace
 
 std::size_t DeferredCutResolver::SlotKeyHash::operator()(const SlotKey& key) const noexcept {
-  return hashValues(key.placementID, key.stickerID, key.size.width, key.size.height);
+  return hashValues(key.placementID, static_cast<int>(key.asker));
 }
 
 DeferredCutResolver::DeferredCutResolver(QThreadPool* pool, QObject* parent)
@@ -53,49 +73,52 @@ DeferredCutResolver::~DeferredCutResolver() {
   for (auto& [key, pending] : pending_) pending.wanted->store(false);
 }
 
-DeferredCutResolver::Answer DeferredCutResolver::resolution(const Placement& placement,
+DeferredCutResolver::Answer DeferredCutResolver::resolution(CutAsker asker,
+                                                            const Placement& placement,
                                                             const Sticker& sticker) {
-  if (!pool_) return {PlacementCutResolver::resolution(placement, sticker), true};
+  if (!pool_) {
+    return {
+        std::make_shared<const Resolution>(PlacementCutResolver::resolution(placement, sticker)),
+        true};
+  }
   const Key key = PlacementCutResolver::cacheKey(placement, sticker);
   if (slots_.size() > kSlotsKept) forgetIdleSlots();
-  Slot& slot = slots_[SlotKey{placement.id, sticker.id, placement.size}];
-  if (!(slot.last && slot.last->key == key)) {
-    if (auto stored = PlacementCutResolver::storedResolution(key)) {
-      slot.last = Landed{key, std::move(*stored)};
-    }
+  Slot& slot = slots_[SlotKey{placement.id, asker}];
+  if (slot.stickerID != sticker.id) {
+    // Another sticker's cut stands in for nothing.
+    if (slot.wanted) unwant(*slot.wanted);
+    slot = Slot{sticker.id, std::nullopt, std::nullopt, nullptr};
   }
-  if (slot.last && slot.last->key == key) {
+  if (slot.shownKey == key) {
     if (slot.wanted) unwant(*std::exchange(slot.wanted, std::nullopt));
-    return {slot.last->resolution, true};
+    return {slot.shown, true};
   }
-  want(slot, key, placement, sticker);
-  if (slot.last) return {slot.last->resolution, false};
-  const auto recent = recent_.find(SlotKey{placement.id, sticker.id, Size{}});
-  if (recent != recent_.end()) return {recent->second.resolution, false};
-  return {plainResolution(sticker), false};
+  // While its own is on its way the store is not looked in again: it would copy every path.
+  if (slot.wanted != key) {
+    if (auto stored = PlacementCutResolver::storedResolution(key)) {
+      if (slot.wanted) unwant(*std::exchange(slot.wanted, std::nullopt));
+      slot.shown = std::make_shared<const Resolution>(std::move(*stored));
+      slot.shownKey = key;
+      return {slot.shown, true};
+    }
+    want(slot, key, placement, sticker);
+  }
+  if (!slot.shown) slot.shown = std::make_shared<const Resolution>(plainResolution(sticker));
+  return {slot.shown, false};
 }
 
-DeferredCutResolver::Answer DeferredCutResolver::layerOutlines(const Placement& placement,
+DeferredCutResolver::Answer DeferredCutResolver::layerOutlines(CutAsker asker,
+                                                               const Placement& placement,
                                                                const Sticker& sticker) {
-  // Without a peel tab the cuts are the visible layers' shared outlines, one for each.
-  Placement untabbed = placement;
-  untabbed.peelTab.reset();
-  untabbed.peelTabLayerID.reset();
-  Sticker shown = sticker;
-  for (StickerCutLayer& layer : shown.cutLayers) layer.visible = true;
-  return resolution(untabbed, shown);
+  const auto [untabbed, shown] = outlinesOnly(placement, sticker);
+  return resolution(asker, untabbed, shown);
 }
 
-DeferredCutResolver::Bounds DeferredCutResolver::layerOutlineBounds(const Placement& placement,
+DeferredCutResolver::Bounds DeferredCutResolver::layerOutlineBounds(CutAsker asker,
+                                                                    const Placement& placement,
                                                                     const Sticker& sticker) {
-  Answer answer = layerOutlines(placement, sticker);
-  std::erase_if(answer.resolution.cuts, [&sticker](const ResolvedPlacementCut& cut) {
-    return std::none_of(sticker.cutLayers.begin(), sticker.cutLayers.end(),
-                        [&cut](const StickerCutLayer& layer) {
-                          return layer.visible && layer.id == cut.sourceLayerID;
-                        });
-  });
-  return {unitedBounds(answer.resolution.cuts, placement.size), answer.exact};
+  const Answer answer = layerOutlines(asker, placement, sticker);
+  return {unitedBounds(answer.resolution->cuts, sticker, placement.size), answer.exact};
 }
 
 bool DeferredCutResolver::isSettled() const {
@@ -153,21 +176,23 @@ void DeferredCutResolver::arrived(const Key& key, std::optional<Resolution> reso
     return;
   }
   pending_.erase(found);
-  bool shown = false;
+  const auto shared = std::make_shared<const Resolution>(std::move(*resolution));
+  std::vector<SlotKey> told;
   for (auto& [slotKey, slot] : slots_) {
     if (slot.wanted != key) continue;
     slot.wanted.reset();
-    slot.last = Landed{key, *resolution};
-    recent_.insert_or_assign(SlotKey{slotKey.placementID, slotKey.stickerID, Size{}}, *slot.last);
-    shown = true;
+    slot.shown = shared;
+    slot.shownKey = key;
+    told.push_back(slotKey);
   }
-  // A resolution every placement has moved on from is dropped: the store keeps it anyway.
-  if (shown) emit landed();
+  // A resolution every asker has moved on from is dropped: the store keeps it anyway. Those
+  // told may ask again at once, which changes the slots: they are told once the slots are
+  // left alone.
+  for (const SlotKey& slotKey : told) emit landed(slotKey.placementID, slotKey.asker);
 }
 
 void DeferredCutResolver::forgetIdleSlots() {
   std::erase_if(slots_, [](const auto& slot) { return !slot.second.wanted; });
-  recent_.clear();
 }
 
 }  // namespace glimra

@@ -16,36 +16,47 @@ class QThreadPool;
 
 namespace glimra {
 
+// The views of a window that ask for placements' cuts. Each wants its own: the canvas draws a
+// placement's cut with its peel tab while the selection frame measures its outlines without,
+// and neither's step must give up what the other waits for.
+enum class CutAsker { canvasTiles, selectionFrame, pathEditor, inspector };
+
 // The placements' cuts for the window's thread, which never waits for a cut: what the store
-// holds is answered at once; anything else is resolved on a pool while the cuts last landed
-// for that placement (or its plain outlines, the first time) stand in, and `landed` asks the
-// window to ask again. A drawing whose knife takes seconds keeps the window answering, and
-// its cut line follows once it is there.
+// holds is answered at once; anything else is resolved on a pool while the cut last landed for
+// that asker (or the plain outlines, the first time) stands in, and `landed` tells the asker.
+// A drawing whose knife takes seconds keeps the window answering, and its cut line follows
+// once it is there.
 //
-// Each placement (by its id, its sticker's and its size) wants one key at a time: a resolution
-// for a key it no longer wants is not started, and one that lands too late is not shown. A
-// placement at a size not seen before is shown meanwhile with its cut last landed at another.
+// The window's thread spends at most about 50 ms on an event whatever the drawings, so every
+// view asks here and draws what it is answered, never resolving a cut itself. Each asker wants
+// one cut per placement (by the placement's own id) at a time: a new size, margin or tab gives
+// up what it wanted before, so a drag resolves at most the cut it ends on besides one already
+// running; a resolution no asker wants any more by its turn is not started, and one that lands
+// too late is not shown. Copies of a sticker never share a request, whatever they share.
 class DeferredCutResolver : public QObject {
   Q_OBJECT
 
  public:
+  using Resolution = PlacementCutResolver::PlacementResolution;
+
   // Resolutions run on `pool`; without one, each is resolved at once on the caller's thread,
   // for views that may wait (a picture drawn for a test or off the window).
   explicit DeferredCutResolver(QThreadPool* pool, QObject* parent = nullptr);
   ~DeferredCutResolver() override;
 
   struct Answer {
-    PlacementCutResolver::PlacementResolution resolution;
-    // False while the placement's own resolution is on its way: the cuts last landed for it,
-    // or its layers' plain outlines, stand in.
+    // Never null; shared, so that asking again while the cut is on its way copies no path.
+    std::shared_ptr<const Resolution> resolution;
+    // False while the placement's own resolution is on its way: the cut last landed for the
+    // asker, or the layers' plain outlines, stand in.
     bool exact = false;
   };
   // The placement's cuts and peel tab, as PlacementCutResolver::resolution() gives them.
-  Answer resolution(const Placement& placement, const Sticker& sticker);
+  Answer resolution(CutAsker asker, const Placement& placement, const Sticker& sticker);
 
   // Every layer's outline as PlacementCutResolver::layerOutline() shares it at the placement's
   // size, hidden layers' too, one cut for each in the sticker's order (no peel tab).
-  Answer layerOutlines(const Placement& placement, const Sticker& sticker);
+  Answer layerOutlines(CutAsker asker, const Placement& placement, const Sticker& sticker);
 
   struct Bounds {
     std::optional<Rect> box;
@@ -53,36 +64,33 @@ class DeferredCutResolver : public QObject {
   };
   // PlacementCutResolver::layerOutlineBounds() for the placement; while its outlines are on
   // their way, the box of those that stand in.
-  Bounds layerOutlineBounds(const Placement& placement, const Sticker& sticker);
+  Bounds layerOutlineBounds(CutAsker asker, const Placement& placement, const Sticker& sticker);
 
-  // Whether every resolution a placement still wants has landed.
+  // Whether every resolution an asker still wants has landed.
   bool isSettled() const;
 
  signals:
-  // A resolution a placement wanted has landed: what stood in for it may be asked again.
-  void landed();
+  // What the asker wanted for the placement has landed: what stood in may be asked again.
+  void landed(const glimra::Uuid& placementID, glimra::CutAsker asker);
 
  private:
   using Key = PlacementCutResolver::CacheKey;
-  using Resolution = PlacementCutResolver::PlacementResolution;
 
   struct SlotKey {
     Uuid placementID;
-    Uuid stickerID;
-    Size size;  // empty for the last landed at any size
+    CutAsker asker = CutAsker::canvasTiles;
     friend bool operator==(const SlotKey&, const SlotKey&) = default;
   };
   struct SlotKeyHash {
     std::size_t operator()(const SlotKey& key) const noexcept;
   };
-  struct Landed {
-    Key key;
-    Resolution resolution;
-  };
-  // What one placement shows and what it waits for.
+  // What one asker shows of one placement and what it waits for.
   struct Slot {
+    Uuid stickerID;
     std::optional<Key> wanted;
-    std::optional<Landed> last;
+    // The key `shown` was resolved for; none while it is the plain outlines.
+    std::optional<Key> shownKey;
+    std::shared_ptr<const Resolution> shown;
   };
   // A resolution handed to the pool, and how many slots still want it.
   struct Pending {
@@ -100,8 +108,6 @@ class DeferredCutResolver : public QObject {
 
   QThreadPool* pool_;
   std::unordered_map<SlotKey, Slot, SlotKeyHash> slots_;
-  // The resolution last landed for a placement at any size.
-  std::unordered_map<SlotKey, Landed, SlotKeyHash> recent_;
   std::unordered_map<Key, Pending> pending_;
 };
 

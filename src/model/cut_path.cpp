@@ -163,23 +163,46 @@ Rect CutPath::bounds(Size size) const {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
-QPainterPath CutPath::painterPath(const Placement& placement) const {
-  QPainterPath path;
+namespace {
+
+void appendSubpath(QPainterPath& path, const Subpath& subpath, const Placement& placement) {
   const auto onSheet = [&](Point p) {
     const Point q = placement.sheetPoint(p);
     return QPointF(q.x, q.y);
   };
-  for (const auto& subpath : subpaths) {
-    const std::size_t count = subpath.segmentCount();
-    if (count == 0) continue;
-    path.moveTo(onSheet(subpath.nodes.front().point));
-    for (std::size_t i = 0; i < count; ++i) {
-      const CubicSegment s = subpath.segment(i);
+  const std::size_t count = subpath.segmentCount();
+  if (count == 0) return;
+  path.moveTo(onSheet(subpath.nodes.front().point));
+  for (std::size_t i = 0; i < count; ++i) {
+    const CubicSegment s = subpath.segment(i);
+    // A straight segment as a line: stroking a curve costs many times more, and an offset
+    // outline is thousands of straight segments.
+    if (s.isStraight) {
+      path.lineTo(onSheet(s.end));
+    } else {
       path.cubicTo(onSheet(s.control1), onSheet(s.control2), onSheet(s.end));
     }
-    if (subpath.isClosed) path.closeSubpath();
   }
+  if (subpath.isClosed) path.closeSubpath();
+}
+
+}  // namespace
+
+QPainterPath CutPath::painterPath(const Placement& placement) const {
+  QPainterPath path;
+  for (const auto& subpath : subpaths) appendSubpath(path, subpath, placement);
   return path;
+}
+
+std::vector<QPainterPath> CutPath::subpathPainterPaths(const Placement& placement) const {
+  std::vector<QPainterPath> paths;
+  paths.reserve(subpaths.size());
+  for (const auto& subpath : subpaths) {
+    QPainterPath path;
+    appendSubpath(path, subpath, placement);
+    if (!path.isEmpty()) paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 CutPath CutPath::fromJson(const json::Value& value) {

@@ -121,6 +121,9 @@ struct CutPath {
 
   // The path as placed on the sheet, in sheet points, for drawing and hit-testing.
   QPainterPath painterPath(const Placement& placement) const;
+  // The same, each drawable subpath a path of its own: stroked one by one, a drawing of
+  // hundreds of rings costs the rasterizer a fraction of one path holding them all.
+  std::vector<QPainterPath> subpathPainterPaths(const Placement& placement) const;
 
   // The tolerance, in unit-box coordinates, at which outlines are flattened for the offset
   // and the peel tab: the polyline strays at most 0.0015 of the width and of the height.

@@ -144,4 +144,10 @@ QThreadPool& cutResolutionPool() {
   return pool;
 }
 
+QThreadPool& cutPicturePool() {
+  static QThreadPool pool;
+  [[maybe_unused]] static const bool made = madeAs(pool, "Cut pictures", 2, AtTheEnd::leftBehind);
+  return pool;
+}
+
 }  // namespace glimra

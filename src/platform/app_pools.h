@@ -64,6 +64,11 @@ QThreadPool& waitedWorkPool();
 // theirs. The process does not wait for it as it ends: a cut nobody will see is worth nothing.
 QThreadPool& cutResolutionPool();
 
+// The canvas's pictures of detailed cut lines (hundreds of rings), drawn where the window does
+// not wait for them while the picture of another zoom stands in. The process does not wait for
+// it as it ends: a picture nobody will see is worth nothing.
+QThreadPool& cutPicturePool();
+
 // What main returns, once the application object has gone: the process ends with `code` at
 // once, without the static objects' teardown, when a pool the process does not wait for still
 // runs work (its libraries would be torn down under it, and the pool's own end would wait for

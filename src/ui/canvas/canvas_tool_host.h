@@ -24,8 +24,8 @@ class CanvasToolHost {
   // Handed to every command that registers an undo step.
   virtual UndoManager& undoManager() const = 0;
   virtual LibraryManager& libraryManager() const = 0;
-  // Where the placements' cuts come from without waiting; none: they are resolved as drawn.
-  virtual DeferredCutResolver* cutResolver() const = 0;
+  // Where the placements' cuts come from without waiting.
+  virtual DeferredCutResolver& cutResolver() const = 0;
   // The canvas itself: repainted by the tools and the parent of their menus.
   virtual QWidget& widget() = 0;
   // Shows the sheet moved by `offset` (canvas points) while a pan drag runs; zero: where it

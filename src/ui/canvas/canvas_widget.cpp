@@ -18,6 +18,7 @@
 #include "state/app_state.h"
 #include "state/canvas_view.h"
 #include "state/placement_clip.h"
+#include "state/placement_index.h"
 #include "state/print_queue.h"
 #include "ui/canvas/background_removal_spots.h"
 #include "ui/canvas/canvas_context_menu.h"
@@ -91,14 +92,7 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
 
   connect(grid_, &DotGridAnimation::frame, this, &CanvasWidget::gridFrame);
   connect(images_, &PlacementImages::arrived, this, qOverload<>(&QWidget::update));
-  if (context.cuts) {
-    // What stood in for the landed cuts is drawn again: the cut lines, the tabs, the frames.
-    connect(context.cuts, &DeferredCutResolver::landed, this, [this] {
-      tiles_.cutsLanded();
-      tools_.select().cutsLanded();
-      update();
-    });
-  }
+  connect(context.cuts, &DeferredCutResolver::landed, this, &CanvasWidget::cutLanded);
   connect(background_, &SheetBackgroundImage::changed, this, qOverload<>(&QWidget::update));
   connect(interaction_, &CanvasInteraction::changed, this, [this] {
     if (!tools_.pathEdit().isStepping()) update();
@@ -119,6 +113,17 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
 }
 
 CanvasWidget::~CanvasWidget() = default;
+
+void CanvasWidget::cutLanded(const Uuid& placementID, CutAsker asker) {
+  if (asker == CutAsker::inspector) return;
+  // The frames measured around what stood in are measured again.
+  if (asker == CutAsker::selectionFrame) tools_.select().cutsLanded();
+  // What the landing changes lies around its placement: the rest keeps its pixels, so a layout
+  // of many placements waiting costs each landing one placement's pictures.
+  const Placement* placement = findPlacement(state_, placementID);
+  if (!placement) return;
+  update(PlacementTiles::reach(*placement, displayedView()).toAlignedRect());
+}
 
 void CanvasWidget::connectState() {
   const auto stale = [this] { scheduleRefresh(); };

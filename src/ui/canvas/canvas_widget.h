@@ -7,6 +7,8 @@
 #include <optional>
 #include <tuple>
 
+#include "geometry/deferred_cut_resolver.h"
+#include "platform/app_pools.h"
 #include "platform/clock.h"
 #include "ui/canvas/canvas_interaction.h"
 #include "ui/canvas/canvas_rulers.h"
@@ -81,6 +83,8 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   bool isGridAnimating() const;
   // Whether every image the sheet shows has arrived or failed.
   bool areImagesSettled() const;
+  // Whether a picture of cut lines is still being drawn off the window's thread.
+  bool isDrawingCutsElsewhere() const { return tiles_.isDrawingElsewhere(); }
   // Files the sheet found missing may have been written since (the library's images at
   // launch): each is looked at again, and those now there are loaded.
   void lookAgainAtImages();
@@ -114,6 +118,8 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   void scheduleRefresh();
   void queueRefresh();
   void refresh();
+  // What an asker of the canvas wanted for the placement has landed.
+  void cutLanded(const Uuid& placementID, CutAsker asker);
   // The edited path or its nodes' selection changed. A step of the path editor's gestures
   // repaints what it changed itself: the rest of the canvas keeps its pixels.
   void pathStateChanged();
@@ -147,7 +153,7 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   bool isPanArmed() const override;
   UndoManager& undoManager() const override { return context_.undoManager; }
   LibraryManager& libraryManager() const override { return context_.library; }
-  DeferredCutResolver* cutResolver() const override { return context_.cuts; }
+  DeferredCutResolver& cutResolver() const override { return *context_.cuts; }
   QWidget& widget() override { return *this; }
   void previewPan(Size offset) override;
   void endPan(std::optional<Size> offset) override;
@@ -212,7 +218,8 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   PaperShadow paperShadow_;
   WorkBadges removalBadges_{*this};
   CanvasRulerCache rulerCache_;
-  PlacementTiles tiles_;
+  // Detailed cut pictures are drawn off the window's thread, and shown once there.
+  PlacementTiles tiles_{&cutPicturePool(), this, [this] { update(); }};
 };
 
 }  // namespace glimra

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPen>
+#include <optional>
 
 #include "geometry/placement_cut_resolver.h"
 #include "model/sheet_scene.h"
@@ -60,10 +61,23 @@ void strokePlacementCuts(QPainter& painter, const SheetScene& scene, const Place
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
+  // Rings wholly outside what is painted are not stroked at all: zoomed in on a detailed
+  // drawing, most of them are.
+  const std::optional<QRectF> painted =
+      painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
   for (const ResolvedPlacementCut& cut : cuts ? *cuts : resolved) {
     if (cut.path.nodeCount() < 2) continue;
-    painter.setPen(cutPen(cut, isHighlighted(scene, placement, cut), style));
-    painter.drawPath(cut.path.painterPath(drawnThrough));
+    const QPen pen = cutPen(cut, isHighlighted(scene, placement, cut), style);
+    painter.setPen(pen);
+    const double reach = pen.widthF() * kMiterLimit;
+    // Ring by ring: the stroke of one path of hundreds of rings costs many times more.
+    for (const QPainterPath& ring : cut.path.subpathPainterPaths(drawnThrough)) {
+      if (painted &&
+          !painted->intersects(ring.controlPointRect().adjusted(-reach, -reach, reach, reach))) {
+        continue;
+      }
+      painter.drawPath(ring);
+    }
   }
   painter.restore();
 }

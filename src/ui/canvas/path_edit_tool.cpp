@@ -139,7 +139,6 @@ ViewportCutPathEditorChrome PathEditTool::chrome(const CanvasViewGeometry& view)
           {},
           editor_.hoveredNode(),
           &anchorSprites_,
-          &ghosts_,
           host_.cutResolver()};
 }
 

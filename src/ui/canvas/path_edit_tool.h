@@ -8,7 +8,6 @@
 #include "ui/canvas/canvas_tool.h"
 #include "ui/canvas/cut_path_anchor_sprites.h"
 #include "ui/canvas/cut_path_editor_gestures.h"
-#include "ui/canvas/cut_path_ghost_cache.h"
 #include "ui/canvas/pan_drag.h"
 #include "ui/canvas/viewport_cut_path_editor_chrome.h"
 
@@ -66,7 +65,6 @@ class PathEditTool : public CanvasTool {
   CanvasInteraction& interaction_;
   CutPathEditorGestures editor_;
   CutPathAnchorSprites anchorSprites_;
-  CutPathGhostCache ghosts_;
   bool editing_ = false;        // the editor took the press in progress
   std::optional<PanDrag> pan_;  // the press in progress, when the editor had no path
   bool stepping_ = false;

@@ -1,13 +1,14 @@
 #include "ui/canvas/placement_tiles.h"
 
+#include <QThreadPool>
 #include <QTransform>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <unordered_set>
 
-#include "geometry/deferred_cut_resolver.h"
-#include "geometry/placement_cut_resolver.h"
 #include "model/sheet_scene.h"
 #include "platform/hashing.h"
 #include "ui/canvas/cut_stroke_style.h"
@@ -155,22 +156,16 @@ QRectF PlacementTiles::reach(const Placement& placement, const CanvasViewGeometr
 
 QRegion PlacementTiles::tabIconArea(const std::vector<Placement>& placements,
                                     const Sticker& sticker, const CanvasViewGeometry& view,
-                                    DeferredCutResolver* cuts) {
-  // Copies of the sticker at one size share one tab: it is looked up once for them all.
-  std::unordered_map<Placement, std::optional<ResolvedPeelTab>> tabs;
+                                    DeferredCutResolver& cuts) {
   QRegion area;
   for (const Placement& placement : placements) {
     if (placement.stickerID != sticker.id || !placement.visible || !placement.peelTab) continue;
-    const Placement look = lookOf(placement);
-    auto found = tabs.find(look);
-    if (found == tabs.end()) {
-      found = tabs.emplace(look, cuts ? cuts->resolution(look, sticker).resolution.tab
-                                      : PlacementCutResolver::resolvedPeelTab(look, sticker))
-                  .first;
-    }
-    if (!found->second) continue;
+    // Asked as the cut pictures ask, which draw these icons: the same request, never another.
+    const auto answer = cuts.resolution(CutAsker::canvasTiles, placement, sticker);
+    const std::optional<ResolvedPeelTab>& tab = answer.resolution->tab;
+    if (!tab) continue;
     const PeelTabIconGeometry icon = PeelTabIconGeometry::of(
-        *found->second, screenPlacement(placement, view.sheetOrigin(), view.zoom), view.zoom);
+        *tab, screenPlacement(placement, view.sheetOrigin(), view.zoom), view.zoom);
     // A picture lies on whole device pixels, up to half a point from where it would fall.
     if (icon.isDrawable()) area += icon.bounds().adjusted(-1, -1, 1, 1).toAlignedRect();
   }
@@ -237,6 +232,48 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
   painter.restore();
 }
 
+namespace {
+
+struct Picture {
+  QImage image;
+  QRectF rect;  // around the placement's centre, canvas points
+};
+
+// A picture of `pixels` (device pixels around the placement's centre) that `paint` draws in
+// canvas points; a cut picture, drawn with room to spare, is cut down to what it holds.
+Picture pictureOf(QRect pixels, qreal ratio, bool trimmed,
+                  const std::function<void(QPainter&)>& paint) {
+  if (pixels.isEmpty()) return {};
+  QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.translate(-pixels.left(), -pixels.top());
+    painter.scale(ratio, ratio);
+    paint(painter);
+  }
+  const QRect kept = trimmed ? opaqueBounds(picture) : picture.rect();
+  if (kept.isEmpty()) return {};
+  Picture drawn{kept == picture.rect() ? picture : picture.copy(kept), QRectF()};
+  drawn.image.setDevicePixelRatio(ratio);
+  drawn.rect = QRectF((pixels.left() + kept.left()) / ratio, (pixels.top() + kept.top()) / ratio,
+                      kept.width() / ratio, kept.height() / ratio);
+  return drawn;
+}
+
+// Past this many nodes, a cut picture is drawn off the window's thread where there is a pool:
+// stroking a clip-art drawing of hundreds of shapes at a high zoom takes far longer than an
+// event may, while a sticker of a few outlines takes a fraction of a millisecond.
+constexpr std::size_t kNodesDrawnHere = 1500;
+
+bool isDetailed(const std::vector<ResolvedPlacementCut>& cuts) {
+  std::size_t nodes = 0;
+  for (const ResolvedPlacementCut& cut : cuts) nodes += cut.path.nodeCount();
+  return nodes > kNodesDrawnHere;
+}
+
+}  // namespace
+
 const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
                                                     const SheetScene& scene,
                                                     const Placement& placement,
@@ -245,18 +282,20 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   const double zoom = target.view.zoom;
   const StickerVersions versions = stickerVersions(placement.stickerID, sticker);
   const std::uint64_t version = layer == Layer::content ? versions.artwork : versions.whole;
+  const Need need = needOf(layer, scene, placement);
   auto found = tiles.find(key);
   if (found != tiles.end()) {
     Tile& tile = found->second;
-    if (tile.stickerVersion == version && (tile.zoom == zoom || !target.zoomSettled)) {
+    // A picture drawn with cuts that stood in is kept until this placement's own have landed.
+    const bool landed = tile.standIn && tile.stickerVersion == version &&
+                        !shapeFor(placement, sticker, versions.whole, need, target.cuts).standIn;
+    if (!landed && tile.stickerVersion == version && (tile.zoom == zoom || !target.zoomSettled)) {
       tile.drawnAt = draws_;
       return &tile;
     }
-    forget(tiles, found);
   }
 
-  const Shape& shape =
-      shapeFor(placement, sticker, versions.whole, needOf(layer, scene, placement), target.cuts);
+  const Shape& shape = shapeFor(placement, sticker, versions.whole, need, target.cuts);
   const QRectF bounds =
       layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
   const qreal ratio = target.devicePixelRatio;
@@ -265,29 +304,78 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
       QPoint(int(std::ceil(bounds.right() * ratio)) - 1,
              int(std::ceil(bounds.bottom() * ratio)) - 1));
   const qint64 area = qint64(pixels.width()) * pixels.height();
+  const bool standIn = layer == Layer::cuts && shape.standIn;
+  if (area <= kMaximumTilePixels && layer == Layer::cuts && pool_ && isDetailed(shape.cuts)) {
+    drawElsewhere(key, {version, zoom, standIn}, placement, shape, pixels);
+    // The picture it replaces, stretched to this zoom, stands in meanwhile.
+    if (found == tiles.end()) return &nothingYet_;
+    found->second.drawnAt = draws_;
+    return &found->second;
+  }
+  if (found != tiles.end()) forget(tiles, found);
   if (area > kMaximumTilePixels || !makeRoom(area * 4)) return nullptr;
 
-  Tile tile{version, zoom, QRectF(), QImage(), draws_, layer == Layer::cuts && shape.standIn};
-  if (area > 0) {
-    QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-      QPainter painter(&picture);
-      painter.translate(-pixels.left(), -pixels.top());
-      painter.scale(ratio, ratio);
-      paintLayer(painter, layer, scene, placement, image, shape, zoom, target.appearance);
-    }
-    // Cut pictures are drawn with room to spare and cut down to what they hold.
-    QRect kept = layer == Layer::cuts ? opaqueBounds(picture) : picture.rect();
-    if (!kept.isEmpty()) {
-      tile.image = kept == picture.rect() ? picture : picture.copy(kept);
-      tile.image.setDevicePixelRatio(ratio);
-      tile.rect = QRectF((pixels.left() + kept.left()) / ratio, (pixels.top() + kept.top()) / ratio,
-                         kept.width() / ratio, kept.height() / ratio);
-    }
-  }
+  Picture picture = pictureOf(pixels, ratio, layer == Layer::cuts, [&](QPainter& painter) {
+    paintLayer(painter, layer, scene, placement, image, shape, zoom, target.appearance);
+  });
+  Tile tile{version, zoom, picture.rect, std::move(picture.image), draws_, standIn};
   bytes_ += tile.image.sizeInBytes();
   return &tiles.insert_or_assign(key, std::move(tile)).first->second;
+}
+
+void PlacementTiles::drawElsewhere(const Key& key, const Elsewhere& what,
+                                   const Placement& placement, const Shape& shape, QRect pixels) {
+  // One picture of a look at a time: a newer one is asked for once this one is there.
+  if (elsewhere_.contains(key)) return;
+  elsewhere_.emplace(key, what);
+  // What the cut picture is drawn from, copied: nothing of the window's is read there.
+  struct Job {
+    Placement placement;
+    std::vector<ResolvedPlacementCut> cuts;
+    std::optional<ResolvedPeelTab> tab;
+    Key key;
+    double zoom = 0;
+    QRect pixels;
+  };
+  Job job{placement, shape.cuts, shape.tab, key, what.zoom, pixels};
+  QtConcurrent::run(pool_, [job = std::move(job)] {
+    const Sticker stub = [&] {
+      Sticker sticker;
+      sticker.id = job.placement.stickerID;
+      return sticker;
+    }();
+    const std::vector<Placement> none;
+    const SheetSettings settings;
+    std::set<Uuid> selection;
+    if (job.key.highlighted) selection.insert(job.placement.id);
+    const SheetScene scene{none,
+                           [&stub](const Uuid& id) { return id == stub.id ? &stub : nullptr; },
+                           settings,
+                           selection,
+                           job.key.selectedLayer,
+                           job.key.editing ? std::optional<Uuid>(stub.id) : std::nullopt};
+    return pictureOf(job.pixels, job.key.devicePixelRatio, true, [&](QPainter& painter) {
+      paintCuts(painter, scene, job.placement, job.cuts, job.tab, job.zoom);
+    });
+  }).then(context_.data(), [this, key, what, generation = generation_](Picture picture) {
+    if (generation != generation_) return;
+    landedFromElsewhere(key, what,
+                        Tile{what.stickerVersion, what.zoom, picture.rect, std::move(picture.image),
+                             draws_, what.standIn});
+  });
+}
+
+void PlacementTiles::landedFromElsewhere(const Key& key, const Elsewhere& what, Tile tile) {
+  elsewhere_.erase(key);
+  if (const auto found = cuts_.find(key); found != cuts_.end()) {
+    // Kept only if it was drawn from what is newer.
+    if (found->second.stickerVersion > what.stickerVersion) return;
+    forget(cuts_, found);
+  }
+  makeRoom(tile.image.sizeInBytes());
+  bytes_ += tile.image.sizeInBytes();
+  cuts_.insert_or_assign(key, std::move(tile));
+  if (drawn_) drawn_();
 }
 
 bool PlacementTiles::makeRoom(qint64 bytes) {
@@ -302,9 +390,18 @@ bool PlacementTiles::makeRoom(qint64 bytes) {
   return bytes_ + bytes <= kBudgetBytes;
 }
 
+void PlacementTiles::Shape::takeCuts(const DeferredCutResolver::Answer& answer) {
+  cuts = answer.resolution->cuts;
+  tab = answer.resolution->tab;
+  cutsResolved = tabResolved = true;
+  standIn = !answer.exact;
+  cutBox = QRectF();
+  for (const ResolvedPlacementCut& cut : cuts) cutBox |= toQRect(cut.path.bounds(look.size));
+}
+
 const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement,
                                                       const Sticker* sticker, std::uint64_t version,
-                                                      Need need, DeferredCutResolver* cuts) {
+                                                      Need need, DeferredCutResolver& cuts) {
   ShapeKey key{lookOf(placement), version};
   auto found = shapes_.find(key);
   if (found == shapes_.end()) {
@@ -313,30 +410,12 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
   }
   Shape& shape = found->second;
   if (need == Need::clip || !sticker) return shape;
-  if (cuts) {
-    // The cuts come with the tab: the window waits for neither.
-    if (shape.cutsResolved) return shape;
-    DeferredCutResolver::Answer answer = cuts->resolution(shape.look, *sticker);
-    shape.cuts = std::move(answer.resolution.cuts);
-    shape.tab = std::move(answer.resolution.tab);
-    shape.cutsResolved = shape.tabResolved = true;
-    shape.standIn = !answer.exact;
-    for (const ResolvedPlacementCut& cut : shape.cuts) {
-      shape.cutBox |= toQRect(cut.path.bounds(shape.look.size));
-    }
-    return shape;
-  }
-  if (!shape.tabResolved) {
-    shape.tab = PlacementCutResolver::resolvedPeelTab(shape.look, *sticker);
-    shape.tabResolved = true;
-  }
-  if (need == Need::cuts && !shape.cutsResolved) {
-    shape.cutsResolved = true;
-    shape.cuts = PlacementCutResolver::resolvedCuts(shape.look, *sticker);
-    for (const ResolvedPlacementCut& cut : shape.cuts) {
-      shape.cutBox |= toQRect(cut.path.bounds(shape.look.size));
-    }
-  }
+  // The cuts come with the tab: the window waits for neither. Asking again while the
+  // placement's own are on their way costs a lookup; what stood in is kept till they land.
+  if (shape.cutsResolved && !shape.standIn) return shape;
+  const DeferredCutResolver::Answer answer =
+      cuts.resolution(CutAsker::canvasTiles, placement, *sticker);
+  if (!shape.cutsResolved || answer.exact) shape.takeCuts(answer);
   return shape;
 }
 
@@ -403,18 +482,9 @@ void PlacementTiles::prune(const std::vector<Placement>& placements) {
   std::erase_if(stickers_, [&](const auto& copy) { return !shown.contains(copy.first); });
 }
 
-void PlacementTiles::cutsLanded() {
-  for (Tiles* tiles : {&content_, &cuts_}) {
-    std::erase_if(*tiles, [&](const auto& tile) {
-      if (!tile.second.standIn) return false;
-      bytes_ -= tile.second.image.sizeInBytes();
-      return true;
-    });
-  }
-  std::erase_if(shapes_, [](const auto& shape) { return shape.second.standIn; });
-}
-
 void PlacementTiles::clear() {
+  ++generation_;
+  elsewhere_.clear();
   content_.clear();
   cuts_.clear();
   shapes_.clear();

@@ -3,13 +3,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "geometry/resolved_placement_cut.h"
 #include "model/placement.h"
 #include "model/resolved_peel_tab.h"
@@ -17,9 +20,10 @@
 #include "ui/canvas/canvas_view_geometry.h"
 #include "ui/kit/appearance.h"
 
+class QThreadPool;
+
 namespace glimra {
 
-class DeferredCutResolver;
 struct SheetScene;
 class PlacementImages;
 
@@ -29,6 +33,17 @@ class PlacementImages;
 // the placement lies, how it is turned or which placement it is (it is drawn moved and
 // turned), so panning, moving and turning reuse it, and copies of one sticker at one size
 // share it and the cut lines worked out for it; anything else that shapes it draws it again.
+//
+// A cut picture drawn with what stood in for the placement's cut is kept, and drawn as it is,
+// until the placement's own cut has landed: each placement asks for its own cut (copies never
+// share a request), and a landing redraws the pictures of its look only, so the work of a
+// landing does not grow with the placements still waiting.
+//
+// The cut picture of a detailed drawing (thousands of nodes, hundreds of rings) may take the
+// window's thread far longer than an event may, at a high zoom above all: given a pool, such a
+// picture is drawn there, while the picture of another zoom or of what stood in is drawn
+// stretched meanwhile (or nothing, the first time), and `drawn` asks for a repaint once it is
+// there.
 class PlacementTiles {
  public:
   enum class Layer { content, cuts };
@@ -42,10 +57,18 @@ class PlacementTiles {
     // While the zoom moves, pictures of another zoom are stretched rather than drawn again.
     bool zoomSettled = true;
     QRegion exposed;  // the part of the canvas being painted
-    // Where the cuts come from without the painting waiting for them; none: each is resolved
-    // as it is drawn.
-    DeferredCutResolver* cuts = nullptr;
+    // Where the cuts come from without the painting waiting for them.
+    DeferredCutResolver& cuts;
   };
+
+  // Every picture drawn on the window's thread.
+  PlacementTiles() = default;
+  // Detailed cut pictures drawn on `pool`; `drawn` is called on `context`'s thread once one
+  // is there, unless `context` has gone.
+  PlacementTiles(QThreadPool* pool, QObject* context, std::function<void()> drawn)
+      : pool_(pool), context_(context), drawn_(std::move(drawn)) {}
+  PlacementTiles(const PlacementTiles&) = delete;
+  PlacementTiles& operator=(const PlacementTiles&) = delete;
 
   // Draws one layer of every visible placement, in the sheet's order.
   void draw(QPainter& painter, Layer layer, const SheetScene& scene, PlacementImages& images,
@@ -58,17 +81,17 @@ class PlacementTiles {
   // Where the peel-tab icons that the cut pictures of the sticker's visible placements hold
   // lie on the canvas: they follow the sticker's cut path.
   static QRegion tabIconArea(const std::vector<Placement>& placements, const Sticker& sticker,
-                             const CanvasViewGeometry& view, DeferredCutResolver* cuts = nullptr);
+                             const CanvasViewGeometry& view, DeferredCutResolver& cuts);
 
   // The library changed: each sticker is compared again before its pictures are reused.
   void stickersMayHaveChanged() { ++libraryRevision_; }
-  // Cuts have landed: the pictures drawn with what stood in for them are drawn again.
-  void cutsLanded();
   // Forgets the pictures of placements that are gone.
   void prune(const std::vector<Placement>& placements);
   void clear();
 
   std::size_t tileCount() const { return content_.size() + cuts_.size(); }
+  // Whether a cut picture is being drawn on the pool.
+  bool isDrawingElsewhere() const { return !elsewhere_.empty(); }
   std::size_t shapeCount() const { return shapes_.size(); }
   qint64 bytes() const { return bytes_; }
 
@@ -97,6 +120,13 @@ class PlacementTiles {
     bool standIn = false;       // drawn with cuts that stood in for the placement's own
   };
   using Tiles = std::unordered_map<Key, Tile, KeyHash>;
+  // A cut picture on its way from the pool, by what it was drawn from.
+  struct Elsewhere {
+    std::uint64_t stickerVersion = 0;
+    double zoom = 0;
+    bool standIn = false;
+    friend bool operator==(const Elsewhere&, const Elsewhere&) = default;
+  };
 
   // What a placement's pictures take from its sticker at its size, whatever the zoom: what
   // is slow to find (the artwork's clip, its cuts and its peel tab) is found once.
@@ -112,6 +142,8 @@ class PlacementTiles {
     bool tabResolved = false;
     // The cuts and tab stand in for the placement's own, which are still on their way.
     bool standIn = false;
+
+    void takeCuts(const DeferredCutResolver::Answer& answer);
 
     static Shape of(const Placement& look, const Sticker* sticker, std::uint64_t stickerVersion);
     // Around the centre, canvas points at `zoom`.
@@ -135,6 +167,10 @@ class PlacementTiles {
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
+  // Draws the cut picture of `key` on the pool, unless one of the same is on its way.
+  void drawElsewhere(const Key& key, const Elsewhere& what, const Placement& placement,
+                     const Shape& shape, QRect pixels);
+  void landedFromElsewhere(const Key& key, const Elsewhere& what, Tile tile);
   // Makes room for a picture of `bytes` within the budget by forgetting pictures the last
   // two draws (one paint's two layers) did not use; false when there is none to be made.
   bool makeRoom(qint64 bytes);
@@ -149,9 +185,11 @@ class PlacementTiles {
   StickerVersions stickerVersions(const Uuid& stickerID, const Sticker* sticker);
   // The artwork's pictures need no cut lines, and the cut pictures of a sticker whose path is
   // being edited show none: only they who draw them resolve the cuts, so that a drag on the
-  // path does not work out the cuts of every placement of the sticker at every step.
+  // path does not work out the cuts of every placement of the sticker at every step. Cuts that
+  // stand in are asked for again (for `placement`, by its own id), and replaced once it has
+  // landed.
   const Shape& shapeFor(const Placement& placement, const Sticker* sticker, std::uint64_t version,
-                        Need need, DeferredCutResolver* cuts);
+                        Need need, DeferredCutResolver& cuts);
   // Draws one layer of the placement around the painter's origin, unturned.
   static void paintLayer(QPainter& painter, Layer layer, const SheetScene& scene,
                          const Placement& placement, const QImage& image, const Shape& shape,
@@ -163,6 +201,15 @@ class PlacementTiles {
     StickerVersions versions;
     std::uint64_t checkedAt = 0;  // the library revision it was last compared at
   };
+
+  QThreadPool* pool_ = nullptr;
+  QPointer<QObject> context_;
+  std::function<void()> drawn_;
+  std::unordered_map<Key, Elsewhere, KeyHash> elsewhere_;
+  // Counts clear(): a picture drawn for what was cleared is let go.
+  std::uint64_t generation_ = 0;
+  // What a placement whose first cut picture is on its way shows: nothing.
+  const Tile nothingYet_{};
 
   Tiles content_;
   Tiles cuts_;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "geometry/deferred_cut_resolver.h"
-#include "geometry/placement_cut_resolver.h"
 #include "platform/hashing.h"
 
 namespace glimra {
@@ -33,18 +32,13 @@ SelectionFrame frameAround(const Placement& placement, const std::optional<Rect>
 
 }  // namespace
 
-SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker) {
-  if (!sticker) return frameAround(placement, std::nullopt);
-  return frameAround(placement, PlacementCutResolver::layerOutlineBounds(
-                                    *sticker, placement.sizeMM(), placement.size));
-}
-
 SelectionFrame SelectionFrame::of(const Placement& placement, const Sticker* sticker,
-                                  DeferredCutResolver& cuts, bool& exact) {
-  exact = true;
+                                  DeferredCutResolver& cuts, bool* exact) {
+  if (exact) *exact = true;
   if (!sticker) return frameAround(placement, std::nullopt);
-  const DeferredCutResolver::Bounds bounds = cuts.layerOutlineBounds(placement, *sticker);
-  exact = bounds.exact;
+  const DeferredCutResolver::Bounds bounds =
+      cuts.layerOutlineBounds(CutAsker::selectionFrame, placement, *sticker);
+  if (exact) *exact = bounds.exact;
   return frameAround(placement, bounds.box);
 }
 
@@ -63,8 +57,7 @@ SelectionFrame SelectionFrames::operator()(const Placement& placement) {
   if (const auto found = frames_.find(key); found != frames_.end()) return found->second.frame;
   const Sticker* sticker = lookup_(placement.stickerID);
   bool exact = true;
-  const SelectionFrame frame = cuts_ ? SelectionFrame::of(placement, sticker, *cuts_, exact)
-                                     : SelectionFrame::of(placement, sticker);
+  const SelectionFrame frame = SelectionFrame::of(placement, sticker, cuts_, &exact);
   frames_.emplace(key, Known{frame, !exact});
   return frame;
 }

@@ -22,12 +22,11 @@ struct SelectionFrame {
   double height = 0;
   Point offset;  // of the frame's centre from the placement's centre
 
-  // The placement's own box when the sticker is missing or has no drawable cut line.
-  static SelectionFrame of(const Placement& placement, const Sticker* sticker);
-  // The same from `cuts`, which answers at once: while the cut lines are on their way, the
-  // frame hugs what stands in for them, and `exact` is set false.
+  // The placement's own box when the sticker is missing or has no drawable cut line. `cuts`
+  // answers at once: while the cut lines are on their way, the frame hugs what stands in for
+  // them, and `exact` is set false.
   static SelectionFrame of(const Placement& placement, const Sticker* sticker,
-                           DeferredCutResolver& cuts, bool& exact);
+                           DeferredCutResolver& cuts, bool* exact = nullptr);
 
   // Where a point of the frame's unrotated axes (around the frame's centre) lies on the
   // sheet, turned with the placement.
@@ -36,14 +35,14 @@ struct SelectionFrame {
   friend bool operator==(const SelectionFrame&, const SelectionFrame&) = default;
 };
 
-// The frames of placements, remembered per sticker and size: finding one resolves the
+// The frames of placements, remembered per sticker and size: finding one asks for the
 // sticker's cut layers, which a drag of many selected placements must not do every frame.
+// A frame never waits for its placement's cut lines.
 class SelectionFrames {
  public:
   using StickerLookup = std::function<const Sticker*(const Uuid&)>;
 
-  // With `cuts`, a frame never waits for its placement's cut lines.
-  explicit SelectionFrames(StickerLookup lookup, DeferredCutResolver* cuts = nullptr)
+  SelectionFrames(StickerLookup lookup, DeferredCutResolver& cuts)
       : lookup_(std::move(lookup)), cuts_(cuts) {}
 
   SelectionFrame operator()(const Placement& placement);
@@ -70,7 +69,7 @@ class SelectionFrames {
   };
 
   StickerLookup lookup_;
-  DeferredCutResolver* cuts_;
+  DeferredCutResolver& cuts_;
   std::unordered_map<Key, Known, KeyHash> frames_;
 };
 

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "geometry/deferred_cut_resolver.h"
-#include "geometry/placement_cut_resolver.h"
 #include "state/app_state.h"
 #include "ui/canvas/cut_path_anchor_sprites.h"
 #include "ui/canvas/cut_path_editor_hits.h"
-#include "ui/canvas/cut_path_ghost_cache.h"
 #include "ui/canvas/screen_placement.h"
 #include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/color.h"
@@ -53,9 +51,10 @@ QColor orange(double opacity = 1) {
 // The layer's outline at the placement's size from `cuts`, or what stands in for it.
 std::optional<CutPath> outlineOf(DeferredCutResolver& cuts, const Placement& placement,
                                  const Sticker& sticker, const Uuid& layerID) {
-  DeferredCutResolver::Answer answer = cuts.layerOutlines(placement, sticker);
-  for (ResolvedPlacementCut& cut : answer.resolution.cuts) {
-    if (cut.sourceLayerID == layerID) return std::move(cut.path);
+  const DeferredCutResolver::Answer answer =
+      cuts.layerOutlines(CutAsker::pathEditor, placement, sticker);
+  for (const ResolvedPlacementCut& cut : answer.resolution->cuts) {
+    if (cut.sourceLayerID == layerID) return cut.path;
   }
   return std::nullopt;
 }
@@ -91,17 +90,11 @@ std::optional<ViewportCutPathEditorChrome::EditContext> ViewportCutPathEditorChr
   if (!target) return std::nullopt;
   const Placement& placement = target->placement;
   const Sticker& sticker = *target->sticker;
-  const Size mm = placement.sizeMM();
   const auto layerID = activeLayerID(state, sticker);
   const auto layer = std::find_if(sticker.cutLayers.begin(), sticker.cutLayers.end(),
                                   [&](const StickerCutLayer& l) { return l.id == layerID; });
   std::optional<CutPath> ghost;
-  if (cuts) {
-    if (layer != sticker.cutLayers.end()) ghost = outlineOf(*cuts, placement, sticker, layer->id);
-  } else {
-    ghost = ghosts ? ghosts->ghost(state, sticker, mm)
-                   : state.ghostCutPath(sticker, mm.width, mm.height);
-  }
+  if (layer != sticker.cutLayers.end()) ghost = outlineOf(cuts, placement, sticker, layer->id);
   return EditContext{placement,        screenPlacement(placement, sheetOrigin, zoomScale),
                      sticker,          std::move(target->path),
                      std::move(ghost), layer != sticker.cutLayers.end() && layer->perfCut};
@@ -173,17 +166,14 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
   const QPen main = context->perfCut ? dashedPen(cutColor(true, 0.9), 1.5, 4, 2)
                                      : strokePen(cutColor(false, 0.9), 1.5);
   const std::optional<QRectF> changing = changingArea(*context);
-  const Size mm = context->placement.sizeMM();
   const auto active = activeLayerID(state, context->sticker);
   std::vector<std::pair<QPainterPath, QPen>> otherLayers;
   QRectF drawn = changing.value_or(QRectF());
   for (const StickerCutLayer& layer : context->sticker.cutLayers) {
     if (!layer.visible || layer.id == active) continue;
-    QPainterPath outline = cuts
-                               ? outlineOf(*cuts, context->placement, context->sticker, layer.id)
-                                     .value_or(CutPath())
-                                     .painterPath(screen)
-                               : PlacementCutResolver::layerOutline(layer, mm)->painterPath(screen);
+    QPainterPath outline = outlineOf(cuts, context->placement, context->sticker, layer.id)
+                               .value_or(CutPath())
+                               .painterPath(screen);
     drawn |= outline.controlPointRect().adjusted(-kChangingAreaRoom, -kChangingAreaRoom,
                                                  kChangingAreaRoom, kChangingAreaRoom);
     otherLayers.emplace_back(std::move(outline), layer.perfCut

@@ -15,7 +15,6 @@ namespace glimra {
 
 class AppState;
 class CutPathAnchorSprites;
-class CutPathGhostCache;
 class DeferredCutResolver;
 
 // The chrome of the cut-path editor, drawn over the zoomed sheet in canvas points so that it
@@ -65,13 +64,11 @@ struct ViewportCutPathEditorChrome {
   double zoomScale = 1;
   Metrics metrics;
   std::optional<NodeID> hoveredNode;  // drawn larger
-  // Kept anchor pictures and ghost outline, for a canvas that draws the chrome every frame;
-  // none: drawn and worked out anew.
+  // Kept anchor pictures, for a canvas that draws the chrome every frame; none: drawn anew.
   CutPathAnchorSprites* anchorSprites = nullptr;
-  CutPathGhostCache* ghosts = nullptr;
-  // Where the outlines come from without waiting: what stands in for those still on their
-  // way is drawn meanwhile. None: they are resolved as drawn.
-  DeferredCutResolver* cuts = nullptr;
+  // Where the ghost and the other layers' outlines come from without waiting: what stands in
+  // for those still on their way is drawn meanwhile.
+  DeferredCutResolver& cuts;
 
   // The placement edited: the one named by the state, else the first of the edited sticker
   // that has an active path. None without path editing.

@@ -96,7 +96,10 @@ TransformControls::TransformControls(const WindowContext& edit, const Uuid& plac
   aspectRow_->addWidget(reset_, 1);
   row(makeField(TransformField::rotation, QStringLiteral("R"), QStringLiteral("°"), 1), buttons);
   // The frame shown around outlines that stood in for the cuts is measured again.
-  if (cuts_) connect(cuts_, &DeferredCutResolver::landed, this, &TransformControls::refresh);
+  connect(cuts_, &DeferredCutResolver::landed, this,
+          [this](const Uuid& placementID, CutAsker asker) {
+            if (asker == CutAsker::inspector && placementID == placementID_) refresh();
+          });
   refresh();
 }
 

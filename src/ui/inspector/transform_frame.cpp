@@ -56,7 +56,7 @@ Rect contentBounds(const Placement& placement, const Sticker* sticker) {
 Rect contentBounds(const Placement& placement, const Sticker* sticker, DeferredCutResolver& cuts) {
   const Rect full = fullBox(placement.size);
   if (!sticker) return full;
-  return cuts.layerOutlineBounds(placement, *sticker).box.value_or(full);
+  return cuts.layerOutlineBounds(CutAsker::inspector, placement, *sticker).box.value_or(full);
 }
 
 Rect pathNodeBounds(const CutPath& path, Size size) {

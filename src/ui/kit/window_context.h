@@ -14,8 +14,9 @@ struct WindowContext {
   AppState& state;
   LibraryManager& library;
   UndoManager& undoManager;
-  // Where the views get the placements' cuts without waiting for them; none: each view
-  // resolves them as it draws, which suits a view made for a test.
+  // Where every view gets the placements' cuts without waiting for them: always set. A view
+  // made for a test or a picture off the window is given one without a pool, which answers
+  // at once.
   DeferredCutResolver* cuts = nullptr;
 };
 

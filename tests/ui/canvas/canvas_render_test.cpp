@@ -10,6 +10,7 @@
 
 #include "canvas_state_fixture.h"
 #include "canvas_widget_fixture.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "support/event_wait.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
@@ -35,6 +36,8 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
   testing::VirtualClock clock;
   LibraryManager library;
   UndoManager undo;
+  // The canvas's cuts, answered at once.
+  DeferredCutResolver cuts{nullptr};
   QWidget window;
   CanvasWidget* canvas = nullptr;
   Uuid red, blue, green;
@@ -44,7 +47,7 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
     window.resize(800, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget({state, library, undo}, &window, clock);
+    canvas = new CanvasWidget({state, library, undo, &cuts}, &window, clock);
     layout->addWidget(canvas);
 
     const Uuid square = addSticker(writeImage("red.png", QColor(220, 40, 40)),

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "canvas_state_fixture.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "support/event_wait.h"
@@ -34,11 +35,12 @@ struct CanvasFixture : testing::CanvasStateFixture {
   testing::VirtualClock clock;
   LibraryManager library;
   UndoManager undo;
+  // The canvas's cuts, answered at once unless a test gives it a resolver with a pool.
+  DeferredCutResolver immediateCuts{nullptr};
+  DeferredCutResolver* cuts = &immediateCuts;
   QWidget window;
   CanvasWidget* canvas = nullptr;
   Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
-  // Where the canvas takes its cuts from without waiting; none: it resolves them as it draws.
-  DeferredCutResolver* cuts = nullptr;
 
   void SetUp() override {
     window.resize(800, 700);

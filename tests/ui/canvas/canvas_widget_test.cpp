@@ -300,7 +300,7 @@ TEST_F(CanvasFixture, AShiftDragOnAHandleIsTheHandlesAloneAndSnapsOnlyTheRotatio
   state.setSelection({id});
   QCoreApplication::processEvents();
   const Placement placed = state.placements().back();
-  const SelectionFrame frame = SelectionFrame::of(placed, state.sticker(sticker));
+  const SelectionFrame frame = SelectionFrame::of(placed, state.sticker(sticker), *cuts);
   const double zoom = canvas->displayedView().zoom;
   struct Case {
     const char* name;

@@ -148,7 +148,7 @@ TEST_F(PlacementGestureFixture, AHandleDragResizesAndBringsTheTabBack) {
   editPlacement(a, [](Placement& p) { p.peelTab = PeelTab{true, 4, 0}; });
   state.setSelection({a});
   state.setDocumentModified(false);
-  const SelectionFrame frame = SelectionFrame::of(placement(a), state.sticker(sticker));
+  const SelectionFrame frame = SelectionFrame::of(placement(a), state.sticker(sticker), *cuts);
   const Point handle = frame.sheetPoint(placement(a), {frame.width / 2, 0});
 
   // A click on the handle changes nothing and registers nothing.
@@ -233,7 +233,7 @@ TEST_F(PlacementGestureFixture, ATurnedSelectionShowsItsHandlesAndTheGuide) {
   // direction: white inside, an orange ring 5 points out.
   Placement dragged = placement(a);
   dragged.position = {192, 200};
-  const SelectionFrame frame = SelectionFrame::of(dragged, state.sticker(art));
+  const SelectionFrame frame = SelectionFrame::of(dragged, state.sticker(art), *cuts);
   const Point up{std::sin(turn), -std::cos(turn)};
   const Point knob =
       canvas->displayedView().canvasPoint(frame.sheetPoint(dragged, {0, -frame.height / 2})) +

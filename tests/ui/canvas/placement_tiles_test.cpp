@@ -28,6 +28,7 @@ struct PlacementTilesTest : testing::CanvasStateFixture {
   ImageCache cache;
   PlacementImages images{cache};
   PlacementTiles tiles;
+  DeferredCutResolver immediateCuts{nullptr};
 
   CanvasViewGeometry viewAt(double zoom) const {
     return {{800, 700}, {state.sheetWidthPx(), state.sheetHeightPx()}, zoom, {}};
@@ -37,13 +38,14 @@ struct PlacementTilesTest : testing::CanvasStateFixture {
   // artwork alone unless `withCuts`.
   QImage paint(PlacementTiles& drawing, double zoom = 1, int ratio = 1, bool withCuts = true,
                DeferredCutResolver* cuts = nullptr) {
+    if (!cuts) cuts = &immediateCuts;
     const SheetScene scene = state.sheetScene();
     QImage picture(800 * ratio, 700 * ratio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
     const CanvasViewGeometry view = viewAt(zoom);
     const PlacementTiles::Target target{
-        view, qreal(ratio), Appearance::light, true, QRegion(0, 0, 800, 700), cuts};
+        view, qreal(ratio), Appearance::light, true, QRegion(0, 0, 800, 700), *cuts};
     QPainter painter(&picture);
     drawing.draw(painter, PlacementTiles::Layer::content, scene, images, target);
     if (withCuts) drawing.draw(painter, PlacementTiles::Layer::cuts, scene, images, target);
@@ -52,7 +54,8 @@ struct PlacementTilesTest : testing::CanvasStateFixture {
 };
 
 // The canvas's painting never waits for a cut: while the resolution is held on its worker, the
-// outline as drawn stands in, then the last cut landed; each cut is drawn once it lands.
+// outline as drawn stands in, then the last cut landed; each cut is drawn once it lands, by
+// the next paint, without anything else told.
 TEST_F(PlacementTilesTest, PaintingDrawsWhatStandsInForACutUntilItLands) {
   const Uuid id =
       addSticker(std::nullopt, {testing::cutLayer(testing::SheetFixture::square(0.25, 0.75))});
@@ -80,8 +83,6 @@ TEST_F(PlacementTilesTest, PaintingDrawsWhatStandsInForACutUntilItLands) {
       drawn.first = paint(tiles, 1, 1, true, &cuts);
     }
     EXPECT_TRUE(landed.wait(testing::kEventWaitCapMs));
-    EXPECT_EQ(paint(tiles, 1, 1, true, &cuts), drawn.first) << "what stood in is kept until told";
-    tiles.cutsLanded();
     drawn.second = paint(tiles, 1, 1, true, &cuts);
     return drawn;
   };

@@ -1,4 +1,5 @@
 #include "ui/canvas/selection_overlay.h"
+#include "geometry/deferred_cut_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -200,19 +201,21 @@ TEST(SelectionFrameTest, HugsTheCutLinesOrFallsBackToTheBox) {
   StickerCutLayer inner = testing::cutLayer(testing::SheetFixture::square(0.25, 0.5));
   inner.cutMarginMM = 0;
   sticker.cutLayers = {inner};
-  const SelectionFrame frame = SelectionFrame::of(placement, &sticker);
+  DeferredCutResolver cuts(nullptr);
+  const SelectionFrame frame = SelectionFrame::of(placement, &sticker, cuts);
   EXPECT_NEAR(frame.width, 24, 1e-9);
   EXPECT_NEAR(frame.height, 24, 1e-9);
   EXPECT_NEAR(frame.offset.x, -12, 1e-9) << "off the placement's centre";
-  EXPECT_EQ(SelectionFrame::of(placement, nullptr), (SelectionFrame{96, 96, {0, 0}}));
+  EXPECT_EQ(SelectionFrame::of(placement, nullptr, cuts), (SelectionFrame{96, 96, {0, 0}}));
   sticker.cutLayers.front().visible = false;
-  EXPECT_EQ(SelectionFrame::of(placement, &sticker), (SelectionFrame{96, 96, {0, 0}}));
+  EXPECT_EQ(SelectionFrame::of(placement, &sticker, cuts), (SelectionFrame{96, 96, {0, 0}}));
 }
 
 TEST(SelectionFrameTest, HandlesAndKnobKeepTheirScreenSizeWhenHit) {
   Placement placement = testing::SheetFixture::makePlacement(Uuid::random(), {200, 200}, {100, 50});
   placement.rotation = kPi / 2;
-  SelectionFrames frames([](const Uuid&) -> const Sticker* { return nullptr; });
+  DeferredCutResolver cuts(nullptr);
+  SelectionFrames frames([](const Uuid&) -> const Sticker* { return nullptr; }, cuts);
   const std::vector<Placement> selected{placement};
   // Turned a quarter clockwise, the right handle lies below the centre and the knob (26
   // screen points above the top edge) to its right.

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "canvas_state_fixture.h"
+#include "geometry/deferred_cut_resolver.h"
 
 namespace glimra {
 namespace {
@@ -45,7 +46,9 @@ TEST(ViewportCutPathEditorChrome, TheBoundingBoxIsOutsetInScreenPointsAndTurned)
   }
 }
 
-struct EditorChromeFixture : testing::CanvasStateFixture {};
+struct EditorChromeFixture : testing::CanvasStateFixture {
+  DeferredCutResolver cuts{nullptr};  // answers at once
+};
 
 TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   const Uuid sticker =
@@ -55,7 +58,7 @@ TEST_F(EditorChromeFixture, EditsTheNamedPlacementElseTheFirstOfTheSticker) {
   const Uuid first = place(sticker, {100, 100}, {80, 80});
   const Uuid second = place(sticker, {300, 300}, {80, 80});
   const CanvasInteraction::Fields fields;
-  const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2};
+  const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2, {}, {}, nullptr, cuts};
   EXPECT_FALSE(chrome.editContext()) << "no path editing";
 
   state.editSession().setPathEditStickerID(sticker);
@@ -97,7 +100,7 @@ TEST_F(EditorChromeFixture, DrawsTheOtherVisibleLayersAsTheyWillBeCut) {
   place(sticker, {100, 100}, {80, 80});
   state.editSession().setPathEditStickerID(sticker);
   const CanvasInteraction::Fields fields;
-  const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2};
+  const Chrome chrome{state, fields, std::nullopt, {10, 20}, 2, {}, {}, nullptr, cuts};
 
   QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::black);

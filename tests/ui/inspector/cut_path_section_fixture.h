@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "state/cut_layer_fixture.h"
 #include "ui/inspector/cut_path_section.h"
@@ -26,8 +27,10 @@ void followState(AppState& state, Section& section) {
 // A placed sticker selected alone, and the section following it.
 struct SectionFixture : CutLayerFixture {
   LibraryManager library;
+  // The views' cuts, answered at once: a test sees them drawn without waiting.
+  DeferredCutResolver cuts{nullptr};
 
-  WindowContext edit() { return {*state, library, undo}; }
+  WindowContext edit() { return {*state, library, undo, &cuts}; }
   void select() {
     state->setSelection({placementID});
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "model/sticker_group.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
@@ -23,6 +24,8 @@ struct InspectorFixture : ::testing::Test {
   VirtualClock clock;
   FakeDialogs dialogs;
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters, &dialogs}};
+  // The views' cuts, answered at once: a test sees them drawn without waiting.
+  DeferredCutResolver immediateCuts{nullptr};
 
   InspectorFixture() { knownPrinters.setTrustedOnlyMode(false); }
 

@@ -26,7 +26,8 @@ struct InspectorLookTest : InspectorFixture {
 
   // The pane drawn in `look`, `height` points tall.
   std::unique_ptr<InspectorView> showIn(Appearance look, int height) {
-    auto view = std::make_unique<InspectorView>(WindowContext{state, library, undo});
+    auto view =
+        std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
     view->setPalette(paletteFor(look));
     view->setAutoFillBackground(true);
     view->resize(300, height);
