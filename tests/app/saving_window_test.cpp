@@ -93,8 +93,11 @@ struct SavingWindow : AppFixture {
   // With automatic saving on, the settings window up and Trip changed, the automatic save
   // writing the change, held.
   void autosaveChangedTrip() {
-    // Whatever else the clock holds goes first.
+    // Whatever else the clock holds goes first, and ends: an automatic save of an earlier change
+    // that a slow disk still writes would be the one the quit waits for, unheld, and the change
+    // made here would be left to ask about.
     clock.advance(std::chrono::minutes(1));
+    runUntil([&] { return !state.isAutosaving(); });
     app->showSettings();
     changeTrip();
     held.emplace(state.documentFiles().writer());
@@ -336,7 +339,10 @@ TEST_F(SavingWindow, AnAutomaticSaveTheQuitWaitsForThatFailsStopsTheQuit) {
   full.reset();
   held.reset();
   ASSERT_EQ(dialogs.waitsSaying(kTripBeingSaved).size(), 1);
-  ASSERT_EQ(dialogs.alerts.size(), 1u) << "the quit asked on after the failure";
+  QStringList asked;
+  for (const Alert& alert : dialogs.alerts) asked << alert.message + u' ' + alert.informativeText;
+  ASSERT_EQ(dialogs.alerts.size(), 1u)
+      << "the quit asked on after the failure: " << asked.join(u'|').toStdString();
   EXPECT_EQ(dialogs.alerts[0].message,
             QString::fromUtf8("The document \u201cTrip.glimra\u201d could not be saved."));
   EXPECT_TRUE(app->settingsWindow().isVisible()) << "the quit went on";
@@ -606,8 +612,9 @@ TEST_F(SavingWindow, TheAutomaticSaveWritesNothingAnsweredDontSave) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     ASSERT_TRUE(state.openDocument(trip, &window.undoManager()));
-    // Whatever else the clock holds goes first.
+    // Whatever else the clock holds goes first, and ends, as a slow disk may not have it yet.
     clock.advance(std::chrono::minutes(1));
+    runUntil([&] { return !state.isAutosaving(); });
     changeTrip();
     const int savedCopies = SessionDocument::read(trip).settings.sheetCopies;
     dialogs.alertAnswers = {{kDontSave}};
