@@ -110,10 +110,12 @@ TEST(CutPath, PainterPathOnTheSheet) {
 
   const QPainterPath open =
       (CutPath{{Subpath::fromPoints({{0, 0}, {1, 0}, {1, 1}}, false)}}).painterPath(placement);
-  ASSERT_EQ(open.elementCount(), 1 + 2 * 3);
+  // Straight segments come out as lines, which stroke far cheaper than curves.
+  ASSERT_EQ(open.elementCount(), 1 + 2);
   EXPECT_EQ(open.elementAt(0).type, QPainterPath::MoveToElement);
+  EXPECT_EQ(open.elementAt(1).type, QPainterPath::LineToElement);
   EXPECT_EQ(QPointF(open.elementAt(0)), QPointF(90, 95));
-  EXPECT_EQ(QPointF(open.elementAt(6)), QPointF(110, 105));
+  EXPECT_EQ(QPointF(open.elementAt(2)), QPointF(110, 105));
 
   const QPainterPath closed = CutPath::unitRectangle().painterPath(placement);
   EXPECT_EQ(closed.boundingRect(), QRectF(90, 95, 20, 10));
