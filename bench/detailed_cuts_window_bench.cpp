@@ -120,7 +120,10 @@ struct CakeWindow {
   bool settle() {
     QElapsedTimer waited;
     waited.start();
-    runEventLoopUntil([&] { return isSettled() || waited.elapsed() > kSettleCapMs; });
+    // The turn after the last work may start more (a landing's repaint asks for a picture).
+    while (!isSettled() && waited.elapsed() <= kSettleCapMs) {
+      runEventLoopUntil([&] { return isSettled() || waited.elapsed() > kSettleCapMs; });
+    }
     return isSettled();
   }
 
@@ -147,6 +150,8 @@ WindowThreadCost costOf(CakeWindow& shown, const std::function<void()>& act) {
   wall.start();
   const double before = threadCpuMilliseconds();
   act();
+  // Long enough for the window to have drawn what it was told and asked for what it wants.
+  CakeWindow::runFor(200);
   WindowThreadCost cost;
   cost.settled = shown.settle();
   cost.cpuMs = threadCpuMilliseconds() - before;
