@@ -261,15 +261,22 @@ Picture pictureOf(QRect pixels, qreal ratio, bool trimmed,
   return drawn;
 }
 
-// Past this many nodes, a cut picture is drawn off the window's thread where there is a pool:
-// stroking a clip-art drawing of hundreds of shapes at a high zoom takes far longer than an
-// event may, while a sticker of a few outlines takes a fraction of a millisecond.
-constexpr std::size_t kNodesDrawnHere = 1500;
+// Where there is a pool, a picture that would take the window's thread more than a few
+// milliseconds is drawn there. What drawing one costs grows with its pixels, each cleared,
+// painted and scanned (the artwork of a sticker zoomed in fills millions), and for cut lines
+// with their nodes, each flattened and stroked over a length that grows with the picture's
+// side: a clip-art drawing of hundreds of rings takes far longer than an event may, while a
+// sticker of a few outlines takes a fraction of a millisecond.
+constexpr qint64 kPixelsDrawnHere = qint64{1024} * 1024;
+constexpr double kStrokeWorkDrawnHere = 300'000;  // nodes times the picture's side in pixels
 
-bool isDetailed(const std::vector<ResolvedPlacementCut>& cuts) {
+bool isCostly(PlacementTiles::Layer layer, const std::vector<ResolvedPlacementCut>& cuts,
+              qint64 pixels) {
+  if (pixels > kPixelsDrawnHere) return true;
+  if (layer == PlacementTiles::Layer::content) return false;
   std::size_t nodes = 0;
   for (const ResolvedPlacementCut& cut : cuts) nodes += cut.path.nodeCount();
-  return nodes > kNodesDrawnHere;
+  return double(nodes) * std::sqrt(double(pixels)) > kStrokeWorkDrawnHere;
 }
 
 }  // namespace
@@ -305,12 +312,23 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
              int(std::ceil(bounds.bottom() * ratio)) - 1));
   const qint64 area = qint64(pixels.width()) * pixels.height();
   const bool standIn = layer == Layer::cuts && shape.standIn;
-  if (area <= kMaximumTilePixels && layer == Layer::cuts && pool_ && isDetailed(shape.cuts)) {
-    drawElsewhere(key, {version, zoom, standIn}, placement, shape, pixels);
-    // The picture it replaces, stretched to this zoom, stands in meanwhile.
-    if (found == tiles.end()) return &nothingYet_;
-    found->second.drawnAt = draws_;
-    return &found->second;
+  if (area <= kMaximumTilePixels && pool_ && isCostly(layer, shape.cuts, area)) {
+    const Job job{layer,
+                  key,
+                  placement,
+                  sticker ? *sticker : Sticker{},
+                  image,
+                  shape,
+                  {version, zoom, standIn},
+                  pixels,
+                  target.appearance};
+    drawElsewhere(job);
+    // The picture it replaces, stretched to this zoom, stands in meanwhile: the one of this
+    // key, else the one last drawn of this look (another image, selection or path editing).
+    Tile* shown = found != tiles.end() ? &found->second : lastDrawnOfLook(tiles, key);
+    if (!shown) return &nothingYet_;
+    shown->drawnAt = draws_;
+    return shown;
   }
   if (found != tiles.end()) forget(tiles, found);
   if (area > kMaximumTilePixels || !makeRoom(area * 4)) return nullptr;
@@ -323,58 +341,63 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   return &tiles.insert_or_assign(key, std::move(tile)).first->second;
 }
 
-void PlacementTiles::drawElsewhere(const Key& key, const Elsewhere& what,
-                                   const Placement& placement, const Shape& shape, QRect pixels) {
-  // One picture of a look at a time: a newer one is asked for once this one is there.
-  if (elsewhere_.contains(key)) return;
-  elsewhere_.emplace(key, what);
-  // What the cut picture is drawn from, copied: nothing of the window's is read there.
-  struct Job {
-    Placement placement;
-    std::vector<ResolvedPlacementCut> cuts;
-    std::optional<ResolvedPeelTab> tab;
-    Key key;
-    double zoom = 0;
-    QRect pixels;
-  };
-  Job job{placement, shape.cuts, shape.tab, key, what.zoom, pixels};
-  QtConcurrent::run(pool_, [job = std::move(job)] {
-    const Sticker stub = [&] {
-      Sticker sticker;
-      sticker.id = job.placement.stickerID;
-      return sticker;
-    }();
-    const std::vector<Placement> none;
-    const SheetSettings settings;
-    std::set<Uuid> selection;
-    if (job.key.highlighted) selection.insert(job.placement.id);
-    const SheetScene scene{none,
-                           [&stub](const Uuid& id) { return id == stub.id ? &stub : nullptr; },
-                           settings,
-                           selection,
-                           job.key.selectedLayer,
-                           job.key.editing ? std::optional<Uuid>(stub.id) : std::nullopt};
-    return pictureOf(job.pixels, job.key.devicePixelRatio, true, [&](QPainter& painter) {
-      paintCuts(painter, scene, job.placement, job.cuts, job.tab, job.zoom);
-    });
-  }).then(context_.data(), [this, key, what, generation = generation_](Picture picture) {
-    if (generation != generation_) return;
-    landedFromElsewhere(key, what,
-                        Tile{what.stickerVersion, what.zoom, picture.rect, std::move(picture.image),
-                             draws_, what.standIn});
-  });
+PlacementTiles::Tile* PlacementTiles::lastDrawnOfLook(Tiles& tiles, const Key& key) {
+  Tile* last = nullptr;
+  for (auto& [other, tile] : tiles) {
+    if (other.look != key.look || other.devicePixelRatio != key.devicePixelRatio) continue;
+    if (!last || tile.drawnAt > last->drawnAt) last = &tile;
+  }
+  return last;
 }
 
-void PlacementTiles::landedFromElsewhere(const Key& key, const Elsewhere& what, Tile tile) {
-  elsewhere_.erase(key);
-  if (const auto found = cuts_.find(key); found != cuts_.end()) {
+void PlacementTiles::drawElsewhere(const Job& job) {
+  auto& waiting = elsewhere_[static_cast<std::size_t>(job.layer)];
+  // One picture of a look at a time: a newer one is asked for once this one is there.
+  if (waiting.contains(job.key)) return;
+  waiting.emplace(job.key, job.what);
+  // Everything the picture is drawn from is a copy: nothing of the window's is read there.
+  QtConcurrent::run(
+      pool_,
+      [job] {
+        const std::vector<Placement> none;
+        const SheetSettings settings;
+        std::set<Uuid> selection;
+        if (job.key.highlighted) selection.insert(job.placement.id);
+        const Sticker& sticker = job.sticker;
+        const SheetScene scene{
+            none,
+            [&sticker](const Uuid& id) { return id == sticker.id ? &sticker : nullptr; },
+            settings,
+            selection,
+            job.key.selectedLayer,
+            job.key.editing ? std::optional<Uuid>(sticker.id) : std::nullopt};
+        return pictureOf(job.pixels, job.key.devicePixelRatio, job.layer == Layer::cuts,
+                         [&](QPainter& painter) {
+                           paintLayer(painter, job.layer, scene, job.placement, job.image,
+                                      job.shape, job.what.zoom, job.appearance);
+                         });
+      })
+      .then(context_.data(), [this, layer = job.layer, key = job.key, what = job.what,
+                              generation = generation_](Picture picture) {
+        if (generation != generation_) return;
+        landedFromElsewhere(layer, key, what,
+                            Tile{what.stickerVersion, what.zoom, picture.rect,
+                                 std::move(picture.image), draws_, what.standIn});
+      });
+}
+
+void PlacementTiles::landedFromElsewhere(Layer layer, const Key& key, const Elsewhere& what,
+                                         Tile tile) {
+  elsewhere_[static_cast<std::size_t>(layer)].erase(key);
+  Tiles& tiles = layer == Layer::content ? content_ : cuts_;
+  if (const auto found = tiles.find(key); found != tiles.end()) {
     // Kept only if it was drawn from what is newer.
     if (found->second.stickerVersion > what.stickerVersion) return;
-    forget(cuts_, found);
+    forget(tiles, found);
   }
   makeRoom(tile.image.sizeInBytes());
   bytes_ += tile.image.sizeInBytes();
-  cuts_.insert_or_assign(key, std::move(tile));
+  tiles.insert_or_assign(key, std::move(tile));
   if (drawn_) drawn_();
 }
 
@@ -484,7 +507,7 @@ void PlacementTiles::prune(const std::vector<Placement>& placements) {
 
 void PlacementTiles::clear() {
   ++generation_;
-  elsewhere_.clear();
+  for (auto& waiting : elsewhere_) waiting.clear();
   content_.clear();
   cuts_.clear();
   shapes_.clear();

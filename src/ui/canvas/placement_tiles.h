@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,9 +41,9 @@ class PlacementImages;
 // share a request), and a landing redraws the pictures of its look only, so the work of a
 // landing does not grow with the placements still waiting.
 //
-// The cut picture of a detailed drawing (thousands of nodes, hundreds of rings) may take the
-// window's thread far longer than an event may, at a high zoom above all: given a pool, such a
-// picture is drawn there, while the picture of another zoom or of what stood in is drawn
+// The cut picture of a detailed drawing (hundreds of rings) or of a large one at a high zoom may
+// take the window's thread far longer than an event may: given a pool, such a picture is drawn
+// there, while the picture of another zoom or of what stood in is drawn
 // stretched meanwhile (or nothing, the first time), and `drawn` asks for a repaint once it is
 // there.
 class PlacementTiles {
@@ -91,7 +93,9 @@ class PlacementTiles {
 
   std::size_t tileCount() const { return content_.size() + cuts_.size(); }
   // Whether a cut picture is being drawn on the pool.
-  bool isDrawingElsewhere() const { return !elsewhere_.empty(); }
+  bool isDrawingElsewhere() const {
+    return std::ranges::any_of(elsewhere_, [](const auto& waiting) { return !waiting.empty(); });
+  }
   std::size_t shapeCount() const { return shapes_.size(); }
   qint64 bytes() const { return bytes_; }
 
@@ -120,7 +124,7 @@ class PlacementTiles {
     bool standIn = false;       // drawn with cuts that stood in for the placement's own
   };
   using Tiles = std::unordered_map<Key, Tile, KeyHash>;
-  // A cut picture on its way from the pool, by what it was drawn from.
+  // A picture on its way from the pool, by what it was drawn from.
   struct Elsewhere {
     std::uint64_t stickerVersion = 0;
     double zoom = 0;
@@ -167,10 +171,24 @@ class PlacementTiles {
                       const Placement& placement, const Sticker* sticker, const QImage& image,
                       const Key& key, const Target& target);
   void forget(Tiles& tiles, Tiles::iterator tile);
-  // Draws the cut picture of `key` on the pool, unless one of the same is on its way.
-  void drawElsewhere(const Key& key, const Elsewhere& what, const Placement& placement,
-                     const Shape& shape, QRect pixels);
-  void landedFromElsewhere(const Key& key, const Elsewhere& what, Tile tile);
+  // The picture of the look of `key` drawn last, whatever else its key says; none if none.
+  static Tile* lastDrawnOfLook(Tiles& tiles, const Key& key);
+  // What a picture drawn on the pool is drawn from, copied: nothing of the window's is read
+  // there.
+  struct Job {
+    Layer layer = Layer::cuts;
+    Key key;
+    Placement placement;
+    Sticker sticker;
+    QImage image;
+    Shape shape;
+    Elsewhere what;
+    QRect pixels;
+    Appearance appearance = Appearance::light;
+  };
+  // Draws the picture of `job.key` on the pool, unless one of the same is on its way.
+  void drawElsewhere(const Job& job);
+  void landedFromElsewhere(Layer layer, const Key& key, const Elsewhere& what, Tile tile);
   // Makes room for a picture of `bytes` within the budget by forgetting pictures the last
   // two draws (one paint's two layers) did not use; false when there is none to be made.
   bool makeRoom(qint64 bytes);
@@ -205,7 +223,8 @@ class PlacementTiles {
   QThreadPool* pool_ = nullptr;
   QPointer<QObject> context_;
   std::function<void()> drawn_;
-  std::unordered_map<Key, Elsewhere, KeyHash> elsewhere_;
+  // By layer.
+  std::array<std::unordered_map<Key, Elsewhere, KeyHash>, 2> elsewhere_;
   // Counts clear(): a picture drawn for what was cleared is let go.
   std::uint64_t generation_ = 0;
   // What a placement whose first cut picture is on its way shows: nothing.

@@ -102,6 +102,45 @@ TEST_F(PlacementTilesTest, PaintingDrawsWhatStandsInForACutUntilItLands) {
   EXPECT_NE(grownMore, grownLittle);
 }
 
+// A picture that would hold the window (a sticker's artwork and cut lines zoomed in to more
+// than a million pixels) is drawn on the pool, and what the canvas showed of the placement
+// stays until the new one is there: selecting it shows its cut unhighlighted meanwhile, never
+// a gap. What lands is what the window's thread would have drawn.
+TEST_F(PlacementTilesTest, ALargePictureIsDrawnOnThePoolWhileTheLastOneShows) {
+  const Uuid id =
+      addSticker(std::nullopt, {testing::cutLayer(testing::SheetFixture::square(0.1, 0.9))});
+  // Its cut's top left corner in the middle of the canvas.
+  const Uuid placed =
+      place(id, {state.sheetWidthPx() / 2 + 110, state.sheetHeightPx() / 2 + 110}, {320, 320});
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  QObject context;
+  int landed = 0;
+  PlacementTiles elsewhere(&pool, &context, [&] { ++landed; });
+  PlacementTiles here;
+  const double zoom = 4;  // 1,280 pixels a side
+
+  const QImage unselected = paint(here, zoom);
+  {
+    testing::HeldWorkers held(pool);
+    EXPECT_NE(paint(elsewhere, zoom), unselected) << "drawn on the window's thread";
+    EXPECT_TRUE(elsewhere.isDrawingElsewhere());
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!elsewhere.isDrawingElsewhere(), testing::kEventWaitCapMs);
+  EXPECT_EQ(landed, 2) << "the artwork and the cut lines";
+  EXPECT_EQ(paint(elsewhere, zoom), unselected);
+
+  state.setSelection({placed});
+  const QImage selected = paint(here, zoom);
+  ASSERT_NE(selected, unselected);
+  {
+    testing::HeldWorkers held(pool);
+    EXPECT_EQ(paint(elsewhere, zoom), unselected);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!elsewhere.isDrawingElsewhere(), testing::kEventWaitCapMs);
+  EXPECT_EQ(paint(elsewhere, zoom), selected);
+}
+
 // A layout of 100,000 copies of four stickers with peel tabs, one of them selected: the
 // copies share the cut lines, the tab and the pictures worked out for their look, so that a
 // paint works each out once, not once per placement.
