@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "support/clip_art.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
+#include "ui/canvas/sheet_drop.h"
 #include "ui/inspector/cut_path_section.h"
 #include "ui/inspector/inspector_view.h"
 #include "ui/inspector/transform_controls.h"
@@ -55,14 +58,20 @@ struct DetailedDrawingWindow {
   std::vector<Uuid> stickerIDs;
   StickerGroup group{Uuid::random(), "Drawings"};
 
+  // With `drawingFile`, each sticker shows that file and takes its size from it, as a drawing
+  // imported into the library does; otherwise a picture of a few kilobytes, at the drawing's
+  // size.
   DetailedDrawingWindow(const testing::ImportedDrawing& drawing, int count, double marginMM,
-                        bool pooled)
+                        bool pooled, const QString& drawingFile = {})
       : state(AppState::Services{&clock, &defaults, &knownPrinters, nullptr,
                                  pooled ? &cutResolutionPool() : nullptr}) {
-    QImage art(512, 512, QImage::Format_ARGB32);
-    art.fill(QColor(230, 90, 140));
-    const QString file = folder.filePath(QStringLiteral("art.png"));
-    art.save(file);
+    QString file = drawingFile;
+    if (file.isEmpty()) {
+      QImage art(512, 512, QImage::Format_ARGB32);
+      art.fill(QColor(230, 90, 140));
+      file = folder.filePath(QStringLiteral("art.png"));
+      art.save(file);
+    }
     for (int i = 0; i < count; ++i) {
       StickerCutLayer layer;
       layer.id = Uuid::random();
@@ -74,8 +83,10 @@ struct DetailedDrawingWindow {
       sticker.id = Uuid::random();
       sticker.name = "Drawing";
       sticker.fileURL = file.toStdString();
-      sticker.preferredPlacementSize =
-          Size{drawing.sizeMM.width * kSheetPointsPerMM, drawing.sizeMM.height * kSheetPointsPerMM};
+      if (drawingFile.isEmpty()) {
+        sticker.preferredPlacementSize = Size{drawing.sizeMM.width * kSheetPointsPerMM,
+                                              drawing.sizeMM.height * kSheetPointsPerMM};
+      }
       sticker.cutLayers = {layer};
       stickerIDs.push_back(sticker.id);
       group.stickers.push_back(sticker);
@@ -124,7 +135,9 @@ struct DetailedDrawingWindow {
     QElapsedTimer waited;
     waited.start();
     runEventLoopUntil([&] {
-      return (!state.cutEdits().isBusy() && window->canvas()->areImagesSettled()) ||
+      return (!state.cutEdits().isBusy() && window->canvas()->areImagesSettled() &&
+              !window->canvas()->sheetDrop().isBusy() &&
+              !window->canvas()->isDrawingCutsElsewhere()) ||
              waited.elapsed() > 120000;
     });
   }
@@ -136,15 +149,16 @@ struct DetailedDrawingWindow {
 
 // The window over `count` stickers of the clip-art drawing `name` at a 3.3 mm margin, pooled as
 // the run's argument says; nothing (the run skipped) without the clip art.
-std::unique_ptr<DetailedDrawingWindow> windowOf(benchmark::State& run, const char* name,
-                                                int count) {
+std::unique_ptr<DetailedDrawingWindow> windowOf(benchmark::State& run, const char* name, int count,
+                                                bool ownFile = false) {
   const std::optional<QByteArray> svg = testing::stampSVG(QString::fromLatin1(name));
   const auto drawing = svg ? testing::importedDrawing(*svg, 50) : std::nullopt;
   if (!drawing) {
     run.SkipWithError("tuxpaint-stamps-default is not installed");
     return nullptr;
   }
-  return std::make_unique<DetailedDrawingWindow>(*drawing, count, 3.3, run.range(0) != 0);
+  const QString file = ownFile ? testing::stampPath(QString::fromLatin1(name)) : QString();
+  return std::make_unique<DetailedDrawingWindow>(*drawing, count, 3.3, run.range(0) != 0, file);
 }
 
 // Each benchmark once with the state's edits resolving where they are asked for, once pooled.
@@ -224,6 +238,41 @@ void BM_TypedMarginOfDetailedDrawing(benchmark::State& run) {
 }
 BENCHMARK(BM_TypedMarginOfDetailedDrawing)->Apply([](benchmark::internal::Benchmark* b) {
   bothWays(b, 4);
+});
+
+// The forklift (thousands of shapes, a file of 230 kB), as imported into the library, dropped
+// from the library on the sheet, then its placement moved by the arrow key: each lands as one
+// step, and its size comes from the drawing's file.
+void BM_DropAndMoveOfDetailedDrawing(benchmark::State& run) {
+  const auto shown = windowOf(run, "vehicles/construction/cartoon/forklift", 1, true);
+  if (!shown) return;
+  CanvasWidget& canvas = *shown->window->canvas();
+  double longestDrop = 0;
+  double longestMove = 0;
+  for (auto _ : run) {
+    const std::size_t before = shown->state.placements().size();
+    QMimeData data;
+    data.setText(QString::fromStdString(shown->stickerIDs.front().text()));
+    longestDrop = std::max(longestDrop, shown->longestEventOf([&] {
+      // As the canvas's drop event hands it on.
+      canvas.sheetDrop().perform(
+          data, {shown->state.sheetWidthPx() / 2, shown->state.sheetHeightPx() / 2});
+    }));
+    if (shown->state.placements().size() != before + 1)
+      run.SkipWithError("the drop placed nothing");
+    const Uuid dropped = shown->state.placements().back().id;
+    shown->state.setSelection({dropped});
+    shown->settle();
+    longestMove = std::max(longestMove, shown->longestEventOf([&] {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+      QApplication::sendEvent(&canvas, &key);
+    }));
+  }
+  run.counters["drop_longest_event_ms"] = longestDrop;
+  run.counters["move_longest_event_ms"] = longestMove;
+}
+BENCHMARK(BM_DropAndMoveOfDetailedDrawing)->Apply([](benchmark::internal::Benchmark* b) {
+  bothWays(b, 3);
 });
 
 }  // namespace

@@ -25,11 +25,15 @@ inline QByteArray ellipseBlendSVG(int copies) {
   return QByteArray::fromStdString(svg);
 }
 
-// A drawing of the clip art Debian ships with a children's paint program
-// (tuxpaint-stamps-default), by its name under the stamps folder without ".svg"; nothing when
-// it is not installed.
+// The file of a drawing of the clip art Debian ships with a children's paint program
+// (tuxpaint-stamps-default), by its name under the stamps folder without ".svg".
+inline QString stampPath(const QString& name) {
+  return QStringLiteral("/usr/share/tuxpaint/stamps/") + name + QStringLiteral(".svg");
+}
+
+// That drawing's bytes; nothing when it is not installed.
 inline std::optional<QByteArray> stampSVG(const QString& name) {
-  QFile file(QStringLiteral("/usr/share/tuxpaint/stamps/") + name + QStringLiteral(".svg"));
+  QFile file(stampPath(name));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   return file.readAll();
 }
