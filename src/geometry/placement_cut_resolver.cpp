@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -275,8 +276,13 @@ std::optional<Rect> layerOutlineBounds(const Sticker& sticker, Size sizeMM, Size
   return united;
 }
 
-std::optional<Rect> layerOutlineNodeBounds(const Sticker& sticker, Size sizeMM) {
-  const bool sized = sizeMM.width > 0 && sizeMM.height > 0;
+namespace {
+
+// The box of every anchor and handle of the visible layers' outlines as `outline` gives them;
+// `known` is false once it gives none.
+StoredNodeBounds nodeBounds(
+    const Sticker& sticker,
+    const std::function<std::shared_ptr<const CutPath>(const StickerCutLayer&)>& outline) {
   std::vector<Point> points;
   const auto include = [&points](const CutPath& path) {
     for (const Subpath& subpath : path.subpaths) {
@@ -288,16 +294,36 @@ std::optional<Rect> layerOutlineNodeBounds(const Sticker& sticker, Size sizeMM) 
     }
   };
   for (const StickerCutLayer* layer : visibleLayers(sticker)) {
-    if (sized) {
-      include(*layerOutline(*layer, sizeMM));
-    } else {
-      include(layer->path);
-    }
+    const std::shared_ptr<const CutPath> path = outline(*layer);
+    if (!path) return {};
+    include(*path);
   }
-  if (points.empty()) return std::nullopt;
+  if (points.empty()) return {true, std::nullopt};
   const Rect box = Rect::enclosing(points);
-  if (!(box.width > 0) || !(box.height > 0)) return std::nullopt;
-  return box;
+  if (!(box.width > 0) || !(box.height > 0)) return {true, std::nullopt};
+  return {true, box};
+}
+
+}  // namespace
+
+std::optional<Rect> layerOutlineNodeBounds(const Sticker& sticker, Size sizeMM) {
+  const bool sized = sizeMM.width > 0 && sizeMM.height > 0;
+  return nodeBounds(sticker,
+                    [&](const StickerCutLayer& layer) {
+                      return sized ? layerOutline(layer, sizeMM)
+                                   : std::make_shared<const CutPath>(layer.path);
+                    })
+      .box;
+}
+
+StoredNodeBounds storedLayerOutlineNodeBounds(const Sticker& sticker, Size sizeMM) {
+  if (!(sizeMM.width > 0 && sizeMM.height > 0))
+    return {true, layerOutlineNodeBounds(sticker, sizeMM)};
+  ResolvedCutsCacheStore& store = ResolvedCutsCacheStore::shared();
+  return nodeBounds(sticker, [&](const StickerCutLayer& layer) {
+    return store.layerOutline(
+        outlineKeyOf(layer, signatureOf(layer, layer.effectivePath()), sizeMM));
+  });
 }
 
 std::vector<ResolvedPlacementCut> resolvedCuts(const Placement& placement, const Sticker& sticker) {

@@ -56,6 +56,15 @@ std::optional<Rect> layerOutlineBounds(const Sticker& sticker, Size sizeMM, Size
 // their stored paths when the size is empty), in the unit box; nothing when it is empty.
 std::optional<Rect> layerOutlineNodeBounds(const Sticker& sticker, Size sizeMM);
 
+// layerOutlineNodeBounds() from the outlines the store already holds, resolving none: for the
+// window's thread, which must not wait for a detailed drawing's outline. `known` is false while
+// one of them is not there.
+struct StoredNodeBounds {
+  bool known = false;
+  std::optional<Rect> box;
+};
+StoredNodeBounds storedLayerOutlineNodeBounds(const Sticker& sticker, Size sizeMM);
+
 // The geometry of the placement's enabled peel tab; nothing when there is no tab, the
 // placement is 1 mm or smaller on a side, or no layer can carry it.
 std::optional<ResolvedPeelTab> resolvedPeelTab(const Placement& placement, const Sticker& sticker);

@@ -44,10 +44,13 @@ std::optional<Rect> CutNodeBounds::operator()(const Uuid& stickerID, Size sizeMM
   const Key key{stickerID, sizeMM};
   if (const auto found = answers_.find(key); found != answers_.end()) return found->second;
   const Sticker* sticker = lookup_ ? lookup_(stickerID) : nullptr;
-  std::optional<Rect> answer =
-      sticker ? PlacementCutResolver::layerOutlineNodeBounds(*sticker, sizeMM) : std::nullopt;
-  answers_.emplace(key, answer);
-  return answer;
+  if (!sticker) return answers_.emplace(key, std::nullopt).first->second;
+  // Only what the store holds: a detailed drawing's outline is never resolved here. The frame
+  // stands in until the cut the canvas asked for has landed.
+  const PlacementCutResolver::StoredNodeBounds stored =
+      PlacementCutResolver::storedLayerOutlineNodeBounds(*sticker, sizeMM);
+  if (!stored.known) return std::nullopt;
+  return answers_.emplace(key, stored.box).first->second;
 }
 
 Rect placementBoundingRect(const Uuid& stickerID, const CutNodeBounds* bounds, Point centre,

@@ -14,8 +14,9 @@ namespace glimra {
 
 // The box of a sticker's resolved cut nodes (anchors and handles of its visible layers,
 // with corner radius and margin applied) in its unit box, at a placed size in millimetres;
-// nothing when the sticker is unknown or has no nodes. Answers are remembered per sticker
-// and size, so one lives for one drag, while the stickers do not change.
+// nothing when the sticker is unknown or has no nodes, or while its outlines at that size are
+// not yet resolved (they are taken from the store, never resolved here). Answers are
+// remembered per sticker and size, so one lives for one drag, while the stickers do not change.
 class CutNodeBounds {
  public:
   using StickerLookup = std::function<const Sticker*(const Uuid&)>;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include "geometry/placement_cut_resolver.h"
+#include "geometry/resolved_cuts_cache_store.h"
 #include "sheet_fixture.h"
 #include "support/geometry_test_support.h"
 #include "ui/canvas/canvas_interaction.h"
@@ -75,16 +79,27 @@ TEST(ComputeSnap, OtherPlacementsAreCandidatesHiddenOrNot) {
   EXPECT_EQ(guidesOf(result), (std::vector<Guide>{{V, 130}}));
 }
 
+// A drag never resolves a cut: a sticker whose outline at its size is not resolved yet snaps
+// with its frame, and with its outline once the canvas's cut has landed.
 TEST(ComputeSnap, CutOutlinesSnapWhereTheyAreAndMissingStickersWithTheirFrame) {
-  // A sticker cut along the middle half of its box: a 100-point placement's cut spans 50.
+  // A sticker cut along the middle half of its box: a 100-point placement's cut spans 50. Its
+  // right side is its own, so that no other test has resolved its outline before.
+  const double right = 0.75 + 1e-6 * QRandomGenerator::global()->bounded(1000);
   Sticker sticker;
   sticker.id = Uuid::random();
   sticker.cutLayers = {testing::cutLayer(
-      testing::polygonPath({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}}))};
+      testing::polygonPath({{0.25, 0.25}, {right, 0.25}, {right, 0.75}, {0.25, 0.75}}))};
   const CutNodeBounds bounds([&](const Uuid& id) { return id == sticker.id ? &sticker : nullptr; });
 
   // Its outline's left edge (centre − 25) lies 4 from the sheet's edge; its frame's does not.
   const Placement cut = placed({29, 300}, {100, 100}, sticker.id);
+  const SnapResult unresolved = computeSnap(cut.id, {cut}, &bounds, {29, 300}, {100, 100}, kSheet);
+  EXPECT_EQ(unresolved.centre, (Point{29, 300}));
+  EXPECT_FALSE(ResolvedCutsCacheStore::shared().layerOutline(
+      PlacementCutResolver::layerOutlineKey(sticker.cutLayers[0], cut.sizeMM())))
+      << "the drag resolved the outline";
+
+  PlacementCutResolver::resolvedCuts(cut, sticker);  // as the canvas's cut lands
   const SnapResult withOutline = computeSnap(cut.id, {cut}, &bounds, {29, 300}, {100, 100}, kSheet);
   EXPECT_EQ(withOutline.centre, (Point{25, 300}));
 
