@@ -137,7 +137,7 @@ struct DetailedDrawingWindow {
     runEventLoopUntil([&] {
       return (!state.cutEdits().isBusy() && window->canvas()->areImagesSettled() &&
               !window->canvas()->sheetDrop().isBusy() &&
-              !window->canvas()->isDrawingCutsElsewhere()) ||
+              !window->canvas()->isDrawingPicturesElsewhere()) ||
              waited.elapsed() > 120000;
     });
   }

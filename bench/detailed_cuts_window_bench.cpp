@@ -62,8 +62,9 @@ struct CakeWindow {
   std::vector<Placement> layout;
   Uuid stickerID;
 
-  // Without `shown`, the placements are left to be opened into the shown window.
-  CakeWindow(int count, double widthMM, double marginMM, bool shown = true) {
+  // Without `shown`, the placements are left to be opened into the shown window; with
+  // `cropped`, the artwork is cropped to its cut.
+  CakeWindow(int count, double widthMM, double marginMM, bool shown = true, bool cropped = false) {
     const std::optional<QByteArray> svg = testing::stampSVG("food/dessert/cartoon/pink_cake");
     if (!svg) return;
     const std::optional<testing::ImportedDrawing> drawing = testing::importedDrawing(*svg, widthMM);
@@ -80,6 +81,7 @@ struct CakeWindow {
     sticker.name = "Cake";
     sticker.fileURL = kCake.toStdString();
     sticker.cutLayers = {layer};
+    sticker.cropRasterToCutLine = cropped;
     stickerID = sticker.id;
     setLibraryOfOne(state, sticker, "Clip art");
 
@@ -113,7 +115,7 @@ struct CakeWindow {
   // Every cut the window wants has landed and every picture of it is drawn.
   bool isSettled() const {
     const auto* cuts = window->findChild<DeferredCutResolver*>();
-    return (!cuts || cuts->isSettled()) && !canvas().isDrawingCutsElsewhere() &&
+    return (!cuts || cuts->isSettled()) && !canvas().isDrawingPicturesElsewhere() &&
            !canvas().isViewMoving() && canvas().areImagesSettled();
   }
   // False when it took longer than the cap.
@@ -195,10 +197,11 @@ void BM_DetailedCutsMarginDrag(benchmark::State& run) {
 BENCHMARK(BM_DetailedCutsMarginDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A resize handle of the cake, 100 mm wide at a margin of 1.5 mm, dragged for about a second:
-// 60 moves of the pointer 16 ms apart, then let go.
+// 60 moves of the pointer 16 ms apart, then let go; with the argument 1, its artwork cropped to
+// its cut, whose clip is the knife grown at every size.
 void BM_DetailedCutsResizeDrag(benchmark::State& run) {
   for (auto _ : run) {
-    CakeWindow shown(1, 100, 1.5);
+    CakeWindow shown(1, 100, 1.5, true, run.range(0) != 0);
     if (!shown.valid()) {
       run.SkipWithError("tuxpaint-stamps-default is not installed");
       return;
@@ -223,7 +226,13 @@ void BM_DetailedCutsResizeDrag(benchmark::State& run) {
     report(run, cost);
   }
 }
-BENCHMARK(BM_DetailedCutsResizeDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DetailedCutsResizeDrag)
+    ->ArgNames({"cropped"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The cake 210 mm wide at margin 0, its cut line one ring for each of its hundreds of shapes,
 // zoomed in to 400 % by Ctrl and the wheel, a notch every 50 ms, at the cake's centre.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPoint>
 #include <optional>
 
 #include "model/geometry_types.h"
+#include "model/placement.h"
 #include "ui/canvas/canvas_view_geometry.h"
 
 class QWidget;
@@ -26,6 +28,9 @@ class CanvasToolHost {
   virtual LibraryManager& libraryManager() const = 0;
   // Where the placements' cuts come from without waiting.
   virtual DeferredCutResolver& cutResolver() const = 0;
+  // The clip of the placement's artwork as the canvas has drawn it; none while it is being
+  // worked out.
+  virtual std::optional<QPainterPath> knownArtworkClip(const Placement& placement) = 0;
   // The canvas itself: repainted by the tools and the parent of their menus.
   virtual QWidget& widget() = 0;
   // Shows the sheet moved by `offset` (canvas points) while a pan drag runs; zero: where it

@@ -114,6 +114,10 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
 
 CanvasWidget::~CanvasWidget() = default;
 
+std::optional<QPainterPath> CanvasWidget::knownArtworkClip(const Placement& placement) {
+  return tiles_.knownArtworkClip(placement, state_.sticker(placement.stickerID));
+}
+
 void CanvasWidget::cutLanded(const Uuid& placementID, CutAsker asker) {
   if (asker == CutAsker::inspector) return;
   // The frames measured around what stood in are measured again.

@@ -83,8 +83,8 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   bool isGridAnimating() const;
   // Whether every image the sheet shows has arrived or failed.
   bool areImagesSettled() const;
-  // Whether a picture of cut lines is still being drawn off the window's thread.
-  bool isDrawingCutsElsewhere() const { return tiles_.isDrawingElsewhere(); }
+  // Whether a picture of a placement is still being drawn off the window's thread.
+  bool isDrawingPicturesElsewhere() const { return tiles_.isDrawingElsewhere(); }
   // Files the sheet found missing may have been written since (the library's images at
   // launch): each is looked at again, and those now there are loaded.
   void lookAgainAtImages();
@@ -154,6 +154,7 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   UndoManager& undoManager() const override { return context_.undoManager; }
   LibraryManager& libraryManager() const override { return context_.library; }
   DeferredCutResolver& cutResolver() const override { return *context_.cuts; }
+  std::optional<QPainterPath> knownArtworkClip(const Placement& placement) override;
   QWidget& widget() override { return *this; }
   void previewPan(Size offset) override;
   void endPan(std::optional<Size> offset) override;

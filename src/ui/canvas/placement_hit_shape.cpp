@@ -14,15 +14,33 @@ std::optional<std::vector<CutPath>> hitCropPaths(const Placement& placement,
   return sticker->rasterClipPaths(placement.sizeMM());
 }
 
+namespace {
+
+bool insideClip(const Placement& placement, const QPainterPath& clip, Point sheetPoint) {
+  const Point normalized = placement.normalizedPoint(sheetPoint);
+  return clip.contains(
+      QPointF(normalized.x * placement.size.width, normalized.y * placement.size.height));
+}
+
+}  // namespace
+
 bool placementHit(const Placement& placement, const Sticker* sticker, Point sheetPoint) {
   if (!placementContains(placement, sheetPoint)) return false;
   const auto paths = hitCropPaths(placement, sticker);
   if (!paths) return true;
-  const double w = placement.size.width, h = placement.size.height;
-  QPainterPath shape = RasterCoverClipShape{*paths}.path(QRectF(0, 0, w, h));
-  shape.setFillRule(Qt::WindingFill);
-  const Point normalized = placement.normalizedPoint(sheetPoint);
-  return shape.contains(QPointF(normalized.x * w, normalized.y * h));
+  QPainterPath clip =
+      RasterCoverClipShape{*paths}.path(QRectF(0, 0, placement.size.width, placement.size.height));
+  clip.setFillRule(Qt::WindingFill);
+  return insideClip(placement, clip, sheetPoint);
+}
+
+bool placementHit(const Placement& placement, const Sticker* sticker, Point sheetPoint,
+                  const std::optional<QPainterPath>& knownClip) {
+  if (!placementContains(placement, sheetPoint)) return false;
+  if (!sticker || !sticker->cropRasterToCutLine || !sticker->hasCustomCutPath() || !knownClip) {
+    return true;
+  }
+  return insideClip(placement, *knownClip, sheetPoint);
 }
 
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <optional>
 #include <vector>
 
@@ -18,5 +19,11 @@ std::optional<std::vector<CutPath>> hitCropPaths(const Placement& placement,
 // Whether a sheet point hits the placement: inside its turned box and, when cropped, inside
 // its outline (non-zero rule).
 bool placementHit(const Placement& placement, const Sticker* sticker, Point sheetPoint);
+
+// The same with the clip of the placement's artwork (in its box's frame) as the canvas has
+// worked it out, which for a detailed drawing takes far longer than a click may: a cropped
+// placement whose clip is not known yet takes clicks on its whole box.
+bool placementHit(const Placement& placement, const Sticker* sticker, Point sheetPoint,
+                  const std::optional<QPainterPath>& knownClip);
 
 }  // namespace glimra

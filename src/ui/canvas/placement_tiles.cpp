@@ -23,6 +23,9 @@ namespace {
 
 // Room around the cut lines for their widest stroke and its mitred corners.
 constexpr double kStrokeRoom = 16;
+// How far beyond the box an artwork cropped to its cut may show: the largest margin and the
+// clip's own growth, 11 mm in sheet points.
+constexpr double kClipReach = 11 * 96 / 25.4;
 // A picture larger than this is not kept: the placement is drawn directly.
 constexpr qint64 kMaximumTilePixels = qint64{4096} * 4096;
 constexpr qint64 kBudgetBytes = qint64{192} * 1024 * 1024;
@@ -90,10 +93,15 @@ std::size_t PlacementTiles::ShapeKeyHash::operator()(const ShapeKey& key) const 
 }
 
 PlacementTiles::Shape PlacementTiles::Shape::of(const Placement& look, const Sticker* sticker,
-                                                std::uint64_t stickerVersion) {
-  Shape shape{look, stickerVersion, std::nullopt, {}, QRectF(), std::nullopt};
-  if (!sticker) return shape;
-  if (sticker->fileURL) shape.clip = RasterCoverLayout{look, *sticker}.clipPath();
+                                                std::uint64_t stickerVersion, bool clipHere) {
+  Shape shape{look, stickerVersion};
+  if (!sticker || !sticker->fileURL) return shape;
+  const RasterCoverLayout layout{look, *sticker};
+  if (!clipHere && layout.cropsToCutLines()) {
+    shape.clipElsewhere = true;
+  } else {
+    shape.clip = layout.clipPath();
+  }
   return shape;
 }
 
@@ -102,11 +110,15 @@ QRectF PlacementTiles::Shape::contentBounds(const Sticker* sticker, const QImage
   const double w = look.size.width;
   const double h = look.size.height;
   QRectF bounds(-w / 2, -h / 2, w, h);
-  // Artwork shows where the image meets its clip: the box, or the cut outline grown.
-  if (sticker && clip && !image.isNull()) {
-    bounds = clip->boundingRect().translated(-w / 2, -h / 2) & RasterCoverLayout{look, *sticker}
-                                                                   .imageRect(QSizeF(image.size()))
-                                                                   .translated(-w / 2, -h / 2);
+  // Artwork shows where the image meets its clip: the box, or the cut outline grown, which
+  // reaches no further than the largest margin and its growth while it is being worked out.
+  if (sticker && (clip || clipElsewhere) && !image.isNull()) {
+    const QRectF clipBounds =
+        clip ? clip->boundingRect()
+             : QRectF(0, 0, w, h).adjusted(-kClipReach, -kClipReach, kClipReach, kClipReach);
+    bounds = clipBounds.translated(-w / 2, -h / 2) & RasterCoverLayout{look, *sticker}
+                                                         .imageRect(QSizeF(image.size()))
+                                                         .translated(-w / 2, -h / 2);
   }
   return zoomed(bounds, zoom);
 }
@@ -176,6 +188,7 @@ void PlacementTiles::draw(QPainter& painter, Layer layer, const SheetScene& scen
                           PlacementImages& images, const Target& target) {
   Tiles& tiles = layer == Layer::content ? content_ : cuts_;
   ++draws_;
+  giveUpUnshown(scene.placements);
   const double zoom = target.view.zoom;
   const Point origin = target.view.sheetOrigin();
   const auto& selectedLayer = scene.selectedCutLayerID;
@@ -237,6 +250,8 @@ namespace {
 struct Picture {
   QImage image;
   QRectF rect;  // around the placement's centre, canvas points
+  // The artwork's clip, where it was worked out along with the picture.
+  std::optional<QPainterPath> clip;
 };
 
 // A picture of `pixels` (device pixels around the placement's centre) that `paint` draws in
@@ -254,7 +269,7 @@ Picture pictureOf(QRect pixels, qreal ratio, bool trimmed,
   }
   const QRect kept = trimmed ? opaqueBounds(picture) : picture.rect();
   if (kept.isEmpty()) return {};
-  Picture drawn{kept == picture.rect() ? picture : picture.copy(kept), QRectF()};
+  Picture drawn{kept == picture.rect() ? picture : picture.copy(kept), QRectF(), std::nullopt};
   drawn.image.setDevicePixelRatio(ratio);
   drawn.rect = QRectF((pixels.left() + kept.left()) / ratio, (pixels.top() + kept.top()) / ratio,
                       kept.width() / ratio, kept.height() / ratio);
@@ -271,9 +286,9 @@ constexpr qint64 kPixelsDrawnHere = qint64{1024} * 1024;
 constexpr double kStrokeWorkDrawnHere = 300'000;  // nodes times the picture's side in pixels
 
 bool isCostly(PlacementTiles::Layer layer, const std::vector<ResolvedPlacementCut>& cuts,
-              qint64 pixels) {
+              bool clipElsewhere, qint64 pixels) {
   if (pixels > kPixelsDrawnHere) return true;
-  if (layer == PlacementTiles::Layer::content) return false;
+  if (layer == PlacementTiles::Layer::content) return clipElsewhere;
   std::size_t nodes = 0;
   for (const ResolvedPlacementCut& cut : cuts) nodes += cut.path.nodeCount();
   return double(nodes) * std::sqrt(double(pixels)) > kStrokeWorkDrawnHere;
@@ -312,7 +327,8 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
              int(std::ceil(bounds.bottom() * ratio)) - 1));
   const qint64 area = qint64(pixels.width()) * pixels.height();
   const bool standIn = layer == Layer::cuts && shape.standIn;
-  if (area <= kMaximumTilePixels && pool_ && isCostly(layer, shape.cuts, area)) {
+  if (area <= kMaximumTilePixels && pool_ &&
+      isCostly(layer, shape.cuts, shape.clipElsewhere, area)) {
     const Job job{layer,
                   key,
                   placement,
@@ -351,14 +367,16 @@ PlacementTiles::Tile* PlacementTiles::lastDrawnOfLook(Tiles& tiles, const Key& k
 }
 
 void PlacementTiles::drawElsewhere(const Job& job) {
-  auto& waiting = elsewhere_[static_cast<std::size_t>(job.layer)];
   // One picture of a look at a time: a newer one is asked for once this one is there.
-  if (waiting.contains(job.key)) return;
-  waiting.emplace(job.key, job.what);
+  const auto [waiting, added] = elsewhere_[static_cast<std::size_t>(job.layer)].try_emplace(
+      job.key, Waiting{job.what, std::make_shared<std::atomic<bool>>(false)});
+  if (!added) return;
+  const std::shared_ptr<std::atomic<bool>> givenUp = waiting->second.givenUp;
   // Everything the picture is drawn from is a copy: nothing of the window's is read there.
   QtConcurrent::run(
       pool_,
-      [job] {
+      [job, givenUp]() -> std::optional<Picture> {
+        if (givenUp->load()) return std::nullopt;
         const std::vector<Placement> none;
         const SheetSettings settings;
         std::set<Uuid> selection;
@@ -371,24 +389,66 @@ void PlacementTiles::drawElsewhere(const Job& job) {
             selection,
             job.key.selectedLayer,
             job.key.editing ? std::optional<Uuid>(sticker.id) : std::nullopt};
-        return pictureOf(job.pixels, job.key.devicePixelRatio, job.layer == Layer::cuts,
-                         [&](QPainter& painter) {
-                           paintLayer(painter, job.layer, scene, job.placement, job.image,
-                                      job.shape, job.what.zoom, job.appearance);
-                         });
+        Shape shape = job.shape;
+        if (job.layer == Layer::content && shape.clipElsewhere) {
+          shape.clip = RasterCoverLayout{shape.look, sticker}.clipPath();
+        }
+        Picture picture = pictureOf(job.pixels, job.key.devicePixelRatio, job.layer == Layer::cuts,
+                                    [&](QPainter& painter) {
+                                      paintLayer(painter, job.layer, scene, job.placement,
+                                                 job.image, shape, job.what.zoom, job.appearance);
+                                    });
+        if (job.shape.clipElsewhere) picture.clip = std::move(shape.clip);
+        return picture;
       })
-      .then(context_.data(), [this, layer = job.layer, key = job.key, what = job.what,
-                              generation = generation_](Picture picture) {
+      .then(context_.data(), [this, layer = job.layer, key = job.key, what = job.what, givenUp,
+                              shapeKey = ShapeKey{job.shape.look, job.shape.stickerVersion},
+                              generation = generation_](std::optional<Picture> picture) {
         if (generation != generation_) return;
+        finishedElsewhere(layer, key, givenUp);
+        if (!picture) return;
+        if (picture->clip) keepClip(shapeKey, std::move(*picture->clip));
         landedFromElsewhere(layer, key, what,
-                            Tile{what.stickerVersion, what.zoom, picture.rect,
-                                 std::move(picture.image), draws_, what.standIn});
+                            Tile{what.stickerVersion, what.zoom, picture->rect,
+                                 std::move(picture->image), draws_, what.standIn});
       });
+}
+
+void PlacementTiles::giveUpUnshown(const std::vector<Placement>& placements) {
+  if (!isDrawingElsewhere()) return;
+  std::unordered_set<Placement> shown;
+  for (const Placement& placement : placements) {
+    if (placement.visible) shown.insert(lookOf(placement));
+  }
+  for (auto& waiting : elsewhere_) {
+    std::erase_if(waiting, [&](const auto& entry) {
+      if (shown.contains(entry.first.look)) return false;
+      entry.second.givenUp->store(true);
+      return true;
+    });
+  }
+}
+
+void PlacementTiles::finishedElsewhere(Layer layer, const Key& key,
+                                       const std::shared_ptr<std::atomic<bool>>& givenUp) {
+  auto& waiting = elsewhere_[static_cast<std::size_t>(layer)];
+  // Given up and asked for again since: the newer one is still on its way.
+  if (const auto found = waiting.find(key);
+      found != waiting.end() && found->second.givenUp == givenUp) {
+    waiting.erase(found);
+  }
+}
+
+void PlacementTiles::keepClip(const ShapeKey& key, QPainterPath clip) {
+  // Kept for the placement's next pictures and its clicks.
+  const auto shape = shapes_.find(key);
+  if (shape == shapes_.end() || !shape->second.clipElsewhere) return;
+  shape->second.clip = std::move(clip);
+  shape->second.clipElsewhere = false;
 }
 
 void PlacementTiles::landedFromElsewhere(Layer layer, const Key& key, const Elsewhere& what,
                                          Tile tile) {
-  elsewhere_[static_cast<std::size_t>(layer)].erase(key);
   Tiles& tiles = layer == Layer::content ? content_ : cuts_;
   if (const auto found = tiles.find(key); found != tiles.end()) {
     // Kept only if it was drawn from what is newer.
@@ -428,7 +488,7 @@ const PlacementTiles::Shape& PlacementTiles::shapeFor(const Placement& placement
   ShapeKey key{lookOf(placement), version};
   auto found = shapes_.find(key);
   if (found == shapes_.end()) {
-    Shape shape = Shape::of(key.look, sticker, version);
+    Shape shape = Shape::of(key.look, sticker, version, pool_ == nullptr);
     found = shapes_.emplace(std::move(key), std::move(shape)).first;
   }
   Shape& shape = found->second;
@@ -482,6 +542,14 @@ PlacementTiles::StickerVersions PlacementTiles::stickerVersions(const Uuid& stic
   return copy.versions;
 }
 
+std::optional<QPainterPath> PlacementTiles::knownArtworkClip(const Placement& placement,
+                                                             const Sticker* sticker) {
+  const auto shape = shapes_.find(
+      ShapeKey{lookOf(placement), stickerVersions(placement.stickerID, sticker).whole});
+  if (shape == shapes_.end()) return std::nullopt;
+  return shape->second.clip;
+}
+
 void PlacementTiles::forget(Tiles& tiles, Tiles::iterator tile) {
   bytes_ -= tile->second.image.sizeInBytes();
   tiles.erase(tile);
@@ -507,7 +575,10 @@ void PlacementTiles::prune(const std::vector<Placement>& placements) {
 
 void PlacementTiles::clear() {
   ++generation_;
-  for (auto& waiting : elsewhere_) waiting.clear();
+  for (auto& waiting : elsewhere_) {
+    for (const auto& entry : waiting) entry.second.givenUp->store(true);
+    waiting.clear();
+  }
   content_.clear();
   cuts_.clear();
   shapes_.clear();

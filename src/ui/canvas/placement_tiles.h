@@ -8,8 +8,10 @@
 #include <QRegion>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +87,11 @@ class PlacementTiles {
   static QRegion tabIconArea(const std::vector<Placement>& placements, const Sticker& sticker,
                              const CanvasViewGeometry& view, DeferredCutResolver& cuts);
 
+  // The clip of the placement's artwork, in its box's frame, as its pictures were drawn with
+  // it; none while it is being worked out (artwork cropped to a detailed cut) or before its
+  // first picture, so that a click never works it out.
+  std::optional<QPainterPath> knownArtworkClip(const Placement& placement, const Sticker* sticker);
+
   // The library changed: each sticker is compared again before its pictures are reused.
   void stickersMayHaveChanged() { ++libraryRevision_; }
   // Forgets the pictures of placements that are gone.
@@ -131,6 +138,12 @@ class PlacementTiles {
     bool standIn = false;
     friend bool operator==(const Elsewhere&, const Elsewhere&) = default;
   };
+  struct Waiting {
+    Elsewhere what;
+    // Set once no placement shows the look any more (a size a drag went past): a picture
+    // not yet started is then not drawn.
+    std::shared_ptr<std::atomic<bool>> givenUp;
+  };
 
   // What a placement's pictures take from its sticker at its size, whatever the zoom: what
   // is slow to find (the artwork's clip, its cuts and its peel tab) is found once.
@@ -138,6 +151,9 @@ class PlacementTiles {
     Placement look;
     std::uint64_t stickerVersion = 0;
     std::optional<QPainterPath> clip;  // the artwork's, in the box's frame; none without a file
+    // The clip of artwork cropped to its cut, whose growth is costly, is worked out on the pool
+    // with the artwork's picture, and kept here once that has landed.
+    bool clipElsewhere = false;
     std::vector<ResolvedPlacementCut> cuts;
     QRectF cutBox;  // the cut lines' box around the centre, sheet points
     std::optional<ResolvedPeelTab> tab;
@@ -149,7 +165,9 @@ class PlacementTiles {
 
     void takeCuts(const DeferredCutResolver::Answer& answer);
 
-    static Shape of(const Placement& look, const Sticker* sticker, std::uint64_t stickerVersion);
+    // The clip of artwork cropped to its cut is left to the pool unless `clipHere`.
+    static Shape of(const Placement& look, const Sticker* sticker, std::uint64_t stickerVersion,
+                    bool clipHere);
     // Around the centre, canvas points at `zoom`.
     QRectF contentBounds(const Sticker* sticker, const QImage& image, double zoom) const;
     QRectF cutBounds(double zoom) const;
@@ -188,7 +206,14 @@ class PlacementTiles {
   };
   // Draws the picture of `job.key` on the pool, unless one of the same is on its way.
   void drawElsewhere(const Job& job);
+  // Gives up the pictures on their way whose look no placement shows any more.
+  void giveUpUnshown(const std::vector<Placement>& placements);
+  // The picture of `key` asked for with `givenUp` is no longer on its way.
+  void finishedElsewhere(Layer layer, const Key& key,
+                         const std::shared_ptr<std::atomic<bool>>& givenUp);
   void landedFromElsewhere(Layer layer, const Key& key, const Elsewhere& what, Tile tile);
+  // The artwork's clip worked out with a picture on the pool, for the shape it was asked for.
+  void keepClip(const ShapeKey& key, QPainterPath clip);
   // Makes room for a picture of `bytes` within the budget by forgetting pictures the last
   // two draws (one paint's two layers) did not use; false when there is none to be made.
   bool makeRoom(qint64 bytes);
@@ -224,7 +249,7 @@ class PlacementTiles {
   QPointer<QObject> context_;
   std::function<void()> drawn_;
   // By layer.
-  std::array<std::unordered_map<Key, Elsewhere, KeyHash>, 2> elsewhere_;
+  std::array<std::unordered_map<Key, Waiting, KeyHash>, 2> elsewhere_;
   // Counts clear(): a picture drawn for what was cleared is let go.
   std::uint64_t generation_ = 0;
   // What a placement whose first cut picture is on its way shows: nothing.

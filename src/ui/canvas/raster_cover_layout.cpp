@@ -13,8 +13,12 @@ constexpr double kMinimumRasterScale = 0.05;
 
 }  // namespace
 
+bool RasterCoverLayout::cropsToCutLines() const {
+  return sticker.cropRasterToCutLine && sticker.hasCustomCutPath();
+}
+
 std::optional<std::vector<CutPath>> RasterCoverLayout::clipOutlines() const {
-  if (!sticker.cropRasterToCutLine || !sticker.hasCustomCutPath()) return std::nullopt;
+  if (!cropsToCutLines()) return std::nullopt;
   return sticker.rasterClipPaths(placement.sizeMM());
 }
 

@@ -27,6 +27,9 @@ struct RasterCoverLayout {
   const Placement& placement;
   const Sticker& sticker;
 
+  // Whether the artwork is clipped to the sticker's cut outlines grown, whose growth is
+  // costly for a detailed drawing, rather than to the box.
+  bool cropsToCutLines() const;
   // The outlines the artwork is clipped to; nothing when it is clipped to the box.
   std::optional<std::vector<CutPath>> clipOutlines() const;
   // The clip in the box's frame, with the non-zero fill rule.

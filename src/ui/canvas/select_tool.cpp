@@ -40,11 +40,12 @@ SelectTool::Press SelectTool::pressAt(QPointF position) {
   if (!state_.layoutLocked()) {
     press.handle = selectionHandleAt(selectedPlacements(), frames_, sheetPoint, view.zoom);
   }
-  press.target = CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, true,
-                                       [this](const Placement& placement, Point point) {
-                                         return placementHit(
-                                             placement, state_.sticker(placement.stickerID), point);
-                                       });
+  press.target =
+      CanvasPressTarget::at(state_.placements(), view.sheetSize, sheetPoint, true,
+                            [this](const Placement& placement, Point point) {
+                              return placementHit(placement, state_.sticker(placement.stickerID),
+                                                  point, host_.knownArtworkClip(placement));
+                            });
   return press;
 }
 

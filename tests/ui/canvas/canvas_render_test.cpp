@@ -71,7 +71,14 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
     QTRY_VERIFY_WITH_TIMEOUT(canvas->areImagesSettled(), testing::kEventWaitCapMs);
   }
 
+  // What the canvas shows once the pictures it asks for have been drawn, some of them (the
+  // artwork cropped to its cut) on the pool.
   QImage render() {
+    canvas->grab();
+    if (!QTest::qWaitFor([&] { return !canvas->isDrawingPicturesElsewhere(); },
+                         testing::kEventWaitCapMs)) {
+      ADD_FAILURE() << "the canvas's pictures were not drawn";
+    }
     QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (const QByteArray path = qgetenv("GLIMRA_CANVAS_SCREENSHOT"); !path.isEmpty()) {
       image.save(QString::fromLocal8Bit(path));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet_fixture.h"
+#include "ui/canvas/raster_cover_clip_shape.h"
 
 namespace glimra {
 namespace {
@@ -38,6 +39,17 @@ TEST(PlacementHitShape, ACroppedStickerTakesClicksOnlyInsideItsOutline) {
     EXPECT_EQ(placementHit(placement, c.sticker, c.at), c.hit) << c.name;
   }
   EXPECT_FALSE(hitCropPaths(placement, &uncropped));
+
+  // With the clip the canvas drew the artwork with, as it is; while that is being worked out,
+  // the whole box.
+  QPainterPath clip = RasterCoverClipShape{hitCropPaths(placement, &round)}.path(
+      QRectF(0, 0, placement.size.width, placement.size.height));
+  clip.setFillRule(Qt::WindingFill);
+  for (const Case& c : cases) {
+    EXPECT_EQ(placementHit(placement, c.sticker, c.at, clip), c.hit) << c.name;
+  }
+  EXPECT_TRUE(placementHit(placement, &round, {154, 154}, std::nullopt));
+  EXPECT_FALSE(placementHit(placement, &round, {260, 200}, std::nullopt));
 }
 
 }  // namespace

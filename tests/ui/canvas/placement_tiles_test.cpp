@@ -141,6 +141,62 @@ TEST_F(PlacementTilesTest, ALargePictureIsDrawnOnThePoolWhileTheLastOneShows) {
   EXPECT_EQ(paint(elsewhere, zoom), selected);
 }
 
+// The artwork cropped to its cut is clipped to the cut outlines grown, which for a detailed
+// drawing takes far longer than a paint may: its picture and clip are worked out on the pool,
+// and the clip is known for clicks only once they have landed. What lands is what the
+// window's thread would have drawn.
+TEST_F(PlacementTilesTest, TheClipOfArtworkCroppedToItsCutIsWorkedOutOnThePool) {
+  const Uuid id = addSticker(writeImage("round.png", QColor(40, 60, 220)),
+                             {testing::cutLayer(testing::circlePath(), true)}, true);
+  const Uuid placed = place(id, {200, 200}, {160, 160});
+  paint(tiles);  // asks for the image
+  QTRY_VERIFY_WITH_TIMEOUT(images.isSettled(), testing::kEventWaitCapMs);
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  QObject context;
+  PlacementTiles elsewhere(&pool, &context, [] {});
+  const QImage here = paint(tiles);
+  {
+    testing::HeldWorkers held(pool);
+    paint(elsewhere);
+    EXPECT_FALSE(elsewhere.knownArtworkClip(placement(placed), state.sticker(id)));
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!elsewhere.isDrawingElsewhere(), testing::kEventWaitCapMs);
+  const std::optional<QPainterPath> clip =
+      elsewhere.knownArtworkClip(placement(placed), state.sticker(id));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(*clip, tiles.knownArtworkClip(placement(placed), state.sticker(id)));
+  EXPECT_EQ(paint(elsewhere), here);
+}
+
+// A resize drag passes many sizes: the pictures of the sizes no placement shows any more are
+// given up before they are drawn, so that the pool draws the size the drag ends on next.
+TEST_F(PlacementTilesTest, PicturesOfSizesADragWentPastAreGivenUp) {
+  const Uuid id =
+      addSticker(std::nullopt, {testing::cutLayer(testing::SheetFixture::square(0.1, 0.9))});
+  const Uuid placed = place(id, {state.sheetWidthPx() / 2, state.sheetHeightPx() / 2}, {320, 320});
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  QObject context;
+  int landed = 0;
+  PlacementTiles elsewhere(&pool, &context, [&] { ++landed; });
+  {
+    testing::HeldWorkers held(pool);
+    for (const double side : {320, 330, 340, 350}) {
+      state.updatePlacements([&](std::vector<Placement>& placements) {
+        for (Placement& p : placements) {
+          if (p.id == placed) p.size = {side, side};
+        }
+      });
+      paint(elsewhere, 4);
+    }
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!elsewhere.isDrawingElsewhere(), testing::kEventWaitCapMs);
+  EXPECT_EQ(landed, 2) << "the artwork and the cut lines of the last size only";
+  PlacementTiles here;
+  EXPECT_EQ(paint(elsewhere, 4), paint(here, 4));
+}
+
 // A layout of 100,000 copies of four stickers with peel tabs, one of them selected: the
 // copies share the cut lines, the tab and the pictures worked out for their look, so that a
 // paint works each out once, not once per placement.
