@@ -26,7 +26,7 @@ constexpr double kStrokeRoom = 16;
 // How far beyond the box an artwork cropped to its cut may show: the largest margin and the
 // clip's own growth, 11 mm in sheet points.
 constexpr double kClipReach = 11 * 96 / 25.4;
-// A picture larger than this is not kept: the placement is drawn directly.
+// A picture larger than this is drawn with fewer pixels a point.
 constexpr qint64 kMaximumTilePixels = qint64{4096} * 4096;
 constexpr qint64 kBudgetBytes = qint64{192} * 1024 * 1024;
 
@@ -320,15 +320,21 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   const Shape& shape = shapeFor(placement, sticker, versions.whole, need, target.cuts);
   const QRectF bounds =
       layer == Layer::content ? shape.contentBounds(sticker, image, zoom) : shape.cutBounds(zoom);
-  const qreal ratio = target.devicePixelRatio;
+  // A picture that would be larger than one is let be is drawn with fewer pixels a point and
+  // stretched (a little soft at the highest zooms of a placement larger than the sheet), never
+  // drawn afresh at every paint.
+  qreal ratio = target.devicePixelRatio;
+  if (const double wanted = bounds.width() * bounds.height() * ratio * ratio;
+      wanted > double(kMaximumTilePixels)) {
+    ratio *= std::sqrt(double(kMaximumTilePixels) / wanted) * 0.99;
+  }
   const QRect pixels(
       QPoint(int(std::floor(bounds.left() * ratio)), int(std::floor(bounds.top() * ratio))),
       QPoint(int(std::ceil(bounds.right() * ratio)) - 1,
              int(std::ceil(bounds.bottom() * ratio)) - 1));
   const qint64 area = qint64(pixels.width()) * pixels.height();
   const bool standIn = layer == Layer::cuts && shape.standIn;
-  if (area <= kMaximumTilePixels && pool_ &&
-      isCostly(layer, shape.cuts, shape.clipElsewhere, area)) {
+  if (pool_ && isCostly(layer, shape.cuts, shape.clipElsewhere, area)) {
     const Job job{layer,
                   key,
                   placement,
@@ -337,6 +343,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
                   shape,
                   {version, zoom, standIn},
                   pixels,
+                  ratio,
                   target.appearance};
     drawElsewhere(job);
     // The picture it replaces, stretched to this zoom, stands in meanwhile: the one of this
@@ -347,7 +354,7 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
     return shown;
   }
   if (found != tiles.end()) forget(tiles, found);
-  if (area > kMaximumTilePixels || !makeRoom(area * 4)) return nullptr;
+  if (!makeRoom(area * 4)) return nullptr;
 
   Picture picture = pictureOf(pixels, ratio, layer == Layer::cuts, [&](QPainter& painter) {
     paintLayer(painter, layer, scene, placement, image, shape, zoom, target.appearance);
@@ -393,11 +400,11 @@ void PlacementTiles::drawElsewhere(const Job& job) {
         if (job.layer == Layer::content && shape.clipElsewhere) {
           shape.clip = RasterCoverLayout{shape.look, sticker}.clipPath();
         }
-        Picture picture = pictureOf(job.pixels, job.key.devicePixelRatio, job.layer == Layer::cuts,
-                                    [&](QPainter& painter) {
-                                      paintLayer(painter, job.layer, scene, job.placement,
-                                                 job.image, shape, job.what.zoom, job.appearance);
-                                    });
+        Picture picture =
+            pictureOf(job.pixels, job.ratio, job.layer == Layer::cuts, [&](QPainter& painter) {
+              paintLayer(painter, job.layer, scene, job.placement, job.image, shape, job.what.zoom,
+                         job.appearance);
+            });
         if (job.shape.clipElsewhere) picture.clip = std::move(shape.clip);
         return picture;
       })

@@ -202,6 +202,7 @@ class PlacementTiles {
     Shape shape;
     Elsewhere what;
     QRect pixels;
+    qreal ratio = 1;  // device pixels a canvas point
     Appearance appearance = Appearance::light;
   };
   // Draws the picture of `job.key` on the pool, unless one of the same is on its way.

@@ -197,6 +197,20 @@ TEST_F(PlacementTilesTest, PicturesOfSizesADragWentPastAreGivenUp) {
   EXPECT_EQ(paint(elsewhere, 4), paint(here, 4));
 }
 
+// A placement whose picture would be larger than a picture may be (a sticker larger than the
+// sheet at the highest zoom on a dense screen) is kept as a picture of fewer pixels a point,
+// not drawn afresh at every paint.
+TEST_F(PlacementTilesTest, APictureLargerThanAllowedIsKeptWithFewerPixels) {
+  const Uuid id = addSticker(writeImage("large.png", QColor(40, 180, 60)),
+                             {testing::cutLayer(testing::SheetFixture::square(0.1, 0.9))});
+  place(id, {state.sheetWidthPx() / 2, state.sheetHeightPx() / 2}, {1050, 1050});
+  paint(tiles, 4);  // asks for the image
+  QTRY_VERIFY_WITH_TIMEOUT(images.isSettled(), testing::kEventWaitCapMs);
+  const QImage canvas = paint(tiles, 4);
+  EXPECT_GE(tiles.tileCount(), 2u) << "its artwork and cut lines, 4,200 pixels a side";
+  EXPECT_EQ(canvas.pixel(400, 350), qRgb(40, 180, 60));
+}
+
 // A layout of 100,000 copies of four stickers with peel tabs, one of them selected: the
 // copies share the cut lines, the tab and the pictures worked out for their look, so that a
 // paint works each out once, not once per placement.
