@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "canvas_mouse.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
+#include "model/sheet_units.h"
 #include "model/sticker_group.h"
 #include "paint_counter.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "printercontrol/known_printer_store.h"
 #include "state/app_state.h"
+#include "support/clip_art.h"
 #include "support/virtual_clock.h"
 #include "ui/canvas/canvas_widget.h"
 #include "ui/canvas/cut_path_editor_hits.h"
@@ -80,7 +85,8 @@ BENCHMARK(BM_PathEditorInsertionSearchOn3000Nodes)->Unit(benchmark::kMicrosecond
 // the event loop, in which the canvas repaints into the window what the move changed. With
 // peel tabs, the outline is a perforation and every placement has a tab along it, which
 // follows the path on all 20.
-void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
+void dragFrameOf(benchmark::State& state, const CutPath& path, int count, Size size,
+                 double marginMM, bool peelTabs) {
   QTemporaryDir folder;
   UserDefaults defaults{folder.filePath("defaults.json")};
   KnownPrinterStore knownPrinters{defaults};
@@ -92,8 +98,8 @@ void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
   sticker.name = "Sticker";
   StickerCutLayer layer;
   layer.id = Uuid::random();
-  layer.path = roundOutline(600);
-  layer.cutMarginMM = 1.5;
+  layer.path = path;
+  layer.cutMarginMM = marginMM;
   layer.perfCut = peelTabs;
   sticker.cutLayers.push_back(layer);
   app.updateLibrary([&](std::vector<StickerGroup>& library) {
@@ -101,21 +107,25 @@ void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
     library.front().stickers.push_back(sticker);
   });
   std::vector<Placement> placements;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < count; ++i) {
     Placement placement;
     placement.id = Uuid::random();
     placement.stickerID = sticker.id;
     placement.position = {60.0 + (i % 5) * 110, 60.0 + (i / 5) * 110};
-    placement.size = {100, 100};
+    if (count == 1) placement.position = {size.width / 2 + 10, size.height / 2 + 10};
+    placement.size = size;
     if (peelTabs) placement.peelTab = PeelTab{};
     placements.push_back(placement);
   }
   app.setPlacements(placements);
-  app.beginPathEditing(sticker.id, placements[6].id);
+  const Placement& edited = placements[std::min<std::size_t>(6, placements.size() - 1)];
+  app.beginPathEditing(sticker.id, edited.id);
 
   LibraryManager library;
   UndoManager undo;
-  CanvasWidget canvas({app, library, undo}, nullptr, clock);
+  // Cuts answered at once, as the window's pool would once they have landed.
+  DeferredCutResolver cuts(nullptr);
+  CanvasWidget canvas({app, library, undo, &cuts}, nullptr, clock);
   canvas.resize(1440, 900);
   canvas.show();
   for (int i = 0; i < 20 && canvas.isViewMoving(); ++i) {
@@ -129,7 +139,8 @@ void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
   PaintCounter counter;
   canvas.installEventFilter(&counter);
   const auto send = [&canvas](QEvent::Type type, Point at) { sendCanvasMouse(canvas, type, at); };
-  const Point node = placements[6].sheetPoint(layer.path.subpaths[0].nodes[150].point);
+  const std::vector<CutNode>& nodes = layer.path.subpaths[0].nodes;
+  const Point node = edited.sheetPoint(nodes[std::min<std::size_t>(150, nodes.size() - 1)].point);
   send(QEvent::MouseButtonPress, node);
   QApplication::processEvents();
   const int paintsBefore = counter.paints;
@@ -147,14 +158,31 @@ void dragFrameOf20Placements(benchmark::State& state, bool peelTabs) {
 }
 
 void BM_PathEditorNodeDragFrameOf20Placements(benchmark::State& state) {
-  dragFrameOf20Placements(state, false);
+  dragFrameOf(state, roundOutline(600), 20, {100, 100}, 1.5, false);
 }
 BENCHMARK(BM_PathEditorNodeDragFrameOf20Placements)->Unit(benchmark::kMillisecond);
 
 void BM_PathEditorNodeDragFrameOf20PlacementsWithPeelTabs(benchmark::State& state) {
-  dragFrameOf20Placements(state, true);
+  dragFrameOf(state, roundOutline(600), 20, {100, 100}, 1.5, true);
 }
 BENCHMARK(BM_PathEditorNodeDragFrameOf20PlacementsWithPeelTabs)->Unit(benchmark::kMillisecond);
+
+// The same on one placement of the forklift (1,022 shapes, 4,155 nodes), 100 mm wide at its
+// default margin of 0: every shape's outline, node and handle is drawn by the editor.
+void BM_PathEditorNodeDragFrameOfDetailedDrawing(benchmark::State& state) {
+  const std::optional<QByteArray> svg =
+      testing::stampSVG(QStringLiteral("vehicles/construction/cartoon/forklift"));
+  const auto drawing = svg ? testing::importedDrawing(*svg, 100) : std::nullopt;
+  if (!drawing) {
+    state.SkipWithError("tuxpaint-stamps-default is not installed");
+    return;
+  }
+  dragFrameOf(
+      state, drawing->shapes, 1,
+      {drawing->sizeMM.width * kSheetPointsPerMM, drawing->sizeMM.height * kSheetPointsPerMM}, 0,
+      false);
+}
+BENCHMARK(BM_PathEditorNodeDragFrameOfDetailedDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glimra
