@@ -221,13 +221,13 @@ Rect edgeBox(Point a, Point b) {
 
 // The gaps narrower than the knife keeps cuts apart along the outlines of a group of rings
 // united. A gap lies outside every ring, so only the outlines' edges bound it, and each of
-// those runs along an edge of a ring: between the stretches of two rings that come that
-// near each other (and, where the rings overlap, run along each other), the hull of their
-// near parts covers each short way across from one to the other, taken a hair inside either
-// ring. Cut round together with the rings, it leaves no sliver between them for the knife to
-// cut free. Every point of it lies that near both rings, outside them or inside one: no
-// nearer any ink than the rings themselves, and never inside a ring that is not joined to
-// them.
+// those runs along an edge of a ring: between the stretches of two rings that face each other
+// across it and come that near each other (and, where the rings overlap, run along each
+// other), the hull of their near parts covers each short way across from one to the other,
+// taken a hair inside either ring. Cut round together with the rings, it leaves no sliver
+// between them for the knife to cut free. Every point of it lies that near both rings,
+// outside them or inside one: no nearer any ink than the rings themselves, and never inside a
+// ring that is not joined to them.
 class GapsAlongOutlines {
  public:
   GapsAlongOutlines(std::vector<const IndexedRing*> rings, const std::vector<Ring>& outlines)
@@ -270,7 +270,11 @@ class GapsAlongOutlines {
                   std::abs(turn) > kSliverSine * length(in) * length(on)) {
                 return;
               }
-            } else if (!edgesNear(a, b, c, d)) {
+            } else if (!(dot(b - a, d - c) < 0) || !edgesNear(a, b, c, d)) {
+              // The walls of a gap face each other across it, so the outline runs along them
+              // against each other. Edges it runs along the same way meet in a notch open
+              // to the outside, as where two rings cross or one's corner reaches another's
+              // side, whatever short edges the union left between them there.
               return;
             }
             addGapsBetween(o, e, o2, f, out);

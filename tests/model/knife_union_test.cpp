@@ -159,6 +159,63 @@ TEST(KnifeUnion, DetailedClipArtIsCutRoundEveryShapeGrown) {
   }
 }
 
+// The crossing of the two rings nearest `near`.
+std::optional<Point> crossingNear(const Ring& first, const Ring& second, Point near) {
+  std::optional<Point> nearest;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const Point a = first[i], b = first[(i + 1) % first.size()];
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      const Point c = second[j], d = second[(j + 1) % second.size()];
+      if (!testing::detail::properlyCross(a, b, c, d)) continue;
+      const Point at = a + (b - a) * (cross(c - a, d - c) / cross(b - a, d - c));
+      if (!nearest || distance(at, near) < distance(*nearest, near)) nearest = at;
+    }
+  }
+  return nearest;
+}
+
+// A bar leaning out of a square at 40 degrees leaves a notch open at 140 degrees on one side
+// of it, which the knife cuts as it is: it turns where the two grown outlines cross. The bar's
+// edge bends a few degrees just past that crossing, so the union has a short edge between the
+// square's edge and the bar's next one; a gap's filling across the notch took the notch's
+// corner off the knife, a triangle of backing that no shape grown and no gap asked for.
+TEST(KnifeUnion, WhereTwoShapesCrossAtAnOpenAngleTheKnifeTurnsAtTheirCrossing) {
+  struct Case {
+    const char* bar;
+    double margin;
+    Point crossing;  // about where the grown outlines cross on the open side
+  };
+  const Case cases[] = {
+      {"M 14 14 L 18.977736 9.823183 L 27.367073 2 L 30.367073 2 L 17 14 Z", 0.5, {18.585, 9.5}},
+      {"M 14 14 L 19.276613 9.572396 L 27.397014 2 L 30.397014 2 L 17 14 Z", 1.5, {18.221, 8.5}},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::string("margin ") + std::to_string(c.margin);
+    const QByteArray svg =
+        QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)"
+                   R"(<path d="M 10 10 L 30 10 L 30 30 L 10 30 Z"/><path d=")") +
+        c.bar + R"("/></svg>)";
+    const std::optional<testing::ImportedDrawing> drawing = testing::importedDrawing(svg, 40);
+    ASSERT_TRUE(drawing) << where;
+    std::vector<Ring> grown;
+    for (const Subpath& shape : drawing->shapes.subpaths) {
+      const std::optional<CutPath> alone = CutPath{{shape}}.offset(c.margin, drawing->sizeMM);
+      ASSERT_TRUE(alone) << where;
+      grown.push_back(testing::detail::ringsInMillimetres(*alone, drawing->sizeMM).front());
+    }
+    const std::optional<Point> crossing = crossingNear(grown[0], grown[1], c.crossing);
+    ASSERT_TRUE(crossing) << where;
+    const std::vector<Ring> knife = knifeOf(*drawing, c.margin);
+    ASSERT_EQ(knife.size(), 1u) << where;
+    double nearest = HUGE_VAL;
+    for (std::size_t k = 0; k < knife[0].size(); ++k) {
+      nearest = std::min(nearest, testing::detail::pointSegment(
+                                      *crossing, knife[0][k], knife[0][(k + 1) % knife[0].size()]));
+    }
+    EXPECT_LE(nearest, kOnGrid) << where;
+  }
+}
+
 // The knife of every third drawing installed, at a margin that joins letters and one that
 // joins most pieces: nowhere does it reach past what a shape grown alone or a gap's filling
 // covers.
