@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "ui/canvas/cut_path_anchor_sprites.h"
 #include "ui/canvas/cut_path_editor_hits.h"
+#include "ui/canvas/ring_stroke.h"
 #include "ui/canvas/screen_placement.h"
 #include "ui/canvas/viewport_selection_chrome.h"
 #include "ui/kit/color.h"
@@ -167,15 +168,14 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
                                      : strokePen(cutColor(false, 0.9), 1.5);
   const std::optional<QRectF> changing = changingArea(*context);
   const auto active = activeLayerID(state, context->sticker);
-  std::vector<std::pair<QPainterPath, QPen>> otherLayers;
+  std::vector<std::pair<CutPath, QPen>> otherLayers;
   QRectF drawn = changing.value_or(QRectF());
   for (const StickerCutLayer& layer : context->sticker.cutLayers) {
     if (!layer.visible || layer.id == active) continue;
-    QPainterPath outline = outlineOf(cuts, context->placement, context->sticker, layer.id)
-                               .value_or(CutPath())
-                               .painterPath(screen);
-    drawn |= outline.controlPointRect().adjusted(-kChangingAreaRoom, -kChangingAreaRoom,
-                                                 kChangingAreaRoom, kChangingAreaRoom);
+    CutPath outline =
+        outlineOf(cuts, context->placement, context->sticker, layer.id).value_or(CutPath());
+    drawn |= outline.painterPath(screen).controlPointRect().adjusted(
+        -kChangingAreaRoom, -kChangingAreaRoom, kChangingAreaRoom, kChangingAreaRoom);
     otherLayers.emplace_back(std::move(outline), layer.perfCut
                                                      ? dashedPen(cutColor(true, 0.28), 1.5, 4, 2)
                                                      : strokePen(cutColor(false, 0.28), 1.5));
@@ -188,12 +188,13 @@ std::optional<QRectF> ViewportCutPathEditorChrome::draw(QPainter& painter) const
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
 
+  // Ring by ring: an outline of clip art has a ring for each of its hundreds of shapes.
   if (context->ghostPath && *context->ghostPath != context->displayPath) {
-    painter.strokePath(context->ghostPath->painterPath(screen),
-                       dashedPen(cutColor(context->perfCut, 0.3), 2.5, 7, 4));
+    strokeRings(painter, *context->ghostPath, screen,
+                dashedPen(cutColor(context->perfCut, 0.3), 2.5, 7, 4));
   }
-  for (const auto& [outline, pen] : otherLayers) painter.strokePath(outline, pen);
-  painter.strokePath(context->displayPath.painterPath(screen), main);
+  for (const auto& [outline, pen] : otherLayers) strokeRings(painter, outline, screen, pen);
+  strokeRings(painter, context->displayPath, screen, main);
   drawBoundingBox(painter, *context);
 
   const QColor c = cutColor(context->perfCut, 1);
