@@ -103,8 +103,19 @@ DeferredCutResolver::Answer DeferredCutResolver::resolution(CutAsker asker,
     }
     want(slot, key, placement, sticker);
   }
-  if (!slot.shown) slot.shown = std::make_shared<const Resolution>(plainResolution(sticker));
+  if (!slot.shown) slot.shown = shareOf(sticker, key).plain;
   return {slot.shown, false};
+}
+
+const DeferredCutResolver::StickerShare& DeferredCutResolver::shareOf(const Sticker& sticker,
+                                                                      const Key& key) {
+  if (shares_.size() > kSlotsKept) shares_.clear();
+  StickerShare& share = shares_[sticker.id];
+  if (!share.sticker || share.signature != key.resolvedLayerSignature) {
+    share = {key.resolvedLayerSignature, std::make_shared<const Sticker>(sticker),
+             std::make_shared<const Resolution>(plainResolution(sticker))};
+  }
+  return share;
 }
 
 DeferredCutResolver::Answer DeferredCutResolver::layerOutlines(CutAsker asker,
@@ -136,7 +147,7 @@ void DeferredCutResolver::want(Slot& slot, const Key& key, const Placement& plac
   ++pending.wanters;
   if (added) {
     pending.placement = placement;
-    pending.sticker = sticker;
+    pending.sticker = shareOf(sticker, key).sticker;
     start(key, pending);
   } else {
     // Given up before it started, and wanted again: it starts after all.
@@ -156,7 +167,7 @@ void DeferredCutResolver::start(const Key& key, Pending& pending) {
                     [wanted = pending.wanted, placement = pending.placement,
                      sticker = pending.sticker]() -> std::optional<Resolution> {
                       if (!wanted->load()) return std::nullopt;
-                      return PlacementCutResolver::resolution(placement, sticker);
+                      return PlacementCutResolver::resolution(placement, *sticker);
                     })
       .then(this, [this, key](std::optional<Resolution> resolution) {
         arrived(key, std::move(resolution));

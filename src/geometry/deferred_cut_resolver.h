@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "geometry/placement_cut_resolver.h"
@@ -97,9 +98,18 @@ class DeferredCutResolver : public QObject {
     std::shared_ptr<std::atomic<bool>> wanted;
     int wanters = 0;
     Placement placement;
-    Sticker sticker;
+    std::shared_ptr<const Sticker> sticker;
+  };
+  // One copy of a sticker as its cuts are resolved (its layers' signature tells), and its
+  // plain outlines, shared by every placement that asks: copies of a drawing of hundreds of
+  // shapes would otherwise copy every path for each placement that asks.
+  struct StickerShare {
+    std::string signature;
+    std::shared_ptr<const Sticker> sticker;
+    std::shared_ptr<const Resolution> plain;
   };
 
+  const StickerShare& shareOf(const Sticker& sticker, const Key& key);
   void want(Slot& slot, const Key& key, const Placement& placement, const Sticker& sticker);
   void unwant(const Key& key);
   void start(const Key& key, Pending& pending);
@@ -109,6 +119,7 @@ class DeferredCutResolver : public QObject {
   QThreadPool* pool_;
   std::unordered_map<SlotKey, Slot, SlotKeyHash> slots_;
   std::unordered_map<Key, Pending> pending_;
+  std::unordered_map<Uuid, StickerShare> shares_;
 };
 
 }  // namespace glimra

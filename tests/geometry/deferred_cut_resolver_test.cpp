@@ -105,8 +105,10 @@ TEST_F(DeferredCutResolverTest, EachViewAndEachCopyWantsItsOwnCut) {
   resized.size = {120, 120};
   {
     testing::HeldWorkers held(pool);
-    cuts.resolution(kTiles, tabbed, sticker);
-    cuts.resolution(kTiles, plain, sticker);
+    // While they wait, copies stand in with one copy of the outlines as drawn, not each its
+    // own copy of every path.
+    EXPECT_EQ(cuts.resolution(kTiles, tabbed, sticker).resolution,
+              cuts.resolution(kTiles, plain, sticker).resolution);
     cuts.layerOutlineBounds(kFrame, tabbed, sticker);
     cuts.resolution(kTiles, resized, sticker);
   }

@@ -335,17 +335,20 @@ const PlacementTiles::Tile* PlacementTiles::tileFor(Tiles& tiles, Layer layer,
   const qint64 area = qint64(pixels.width()) * pixels.height();
   const bool standIn = layer == Layer::cuts && shape.standIn;
   if (pool_ && isCostly(layer, shape.cuts, shape.clipElsewhere, area)) {
-    const Job job{layer,
-                  key,
-                  placement,
-                  sticker ? *sticker : Sticker{},
-                  image,
-                  shape,
-                  {version, zoom, standIn},
-                  pixels,
-                  ratio,
-                  target.appearance};
-    drawElsewhere(job);
+    // One picture of a look at a time: a newer one is asked for once this one is there. Copies
+    // share their look, and the job copies the sticker and its cuts: it is made only if asked.
+    if (!elsewhere_[static_cast<std::size_t>(layer)].contains(key)) {
+      drawElsewhere(Job{layer,
+                        key,
+                        placement,
+                        sticker ? *sticker : Sticker{},
+                        image,
+                        shape,
+                        {version, zoom, standIn},
+                        pixels,
+                        ratio,
+                        target.appearance});
+    }
     // The picture it replaces, stretched to this zoom, stands in meanwhile: the one of this
     // key, else the one last drawn of this look (another image, selection or path editing).
     Tile* shown = found != tiles.end() ? &found->second : lastDrawnOfLook(tiles, key);
@@ -374,7 +377,6 @@ PlacementTiles::Tile* PlacementTiles::lastDrawnOfLook(Tiles& tiles, const Key& k
 }
 
 void PlacementTiles::drawElsewhere(const Job& job) {
-  // One picture of a look at a time: a newer one is asked for once this one is there.
   const auto [waiting, added] = elsewhere_[static_cast<std::size_t>(job.layer)].try_emplace(
       job.key, Waiting{job.what, std::make_shared<std::atomic<bool>>(false)});
   if (!added) return;
