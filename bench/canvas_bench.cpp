@@ -112,7 +112,7 @@ struct TracedSheetCanvas {
     state.setSelection({placements[7].id});
 
     canvas =
-        std::make_unique<CanvasWidget>(WindowContext{state, library, undo, &cuts}, nullptr, clock);
+        std::make_unique<CanvasWidget>(WindowContext{state, library, undo, cuts}, nullptr, clock);
     canvas->resize(1440, 900);
     canvas->show();
     QElapsedTimer waited;
@@ -286,7 +286,7 @@ void BM_CanvasFirstPaintOf100000Placements(benchmark::State& state) {
   app.setPlacements(many);
   for (auto _ : state) {
     state.PauseTiming();
-    CanvasWidget canvas({app, sheet.library, sheet.undo}, nullptr, sheet.clock);
+    CanvasWidget canvas({app, sheet.library, sheet.undo, sheet.cuts}, nullptr, sheet.clock);
     canvas.resize(1440, 900);
     state.ResumeTiming();
     QImage target(1440, 900, QImage::Format_ARGB32_Premultiplied);

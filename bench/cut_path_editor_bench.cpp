@@ -125,7 +125,7 @@ void dragFrameOf(benchmark::State& state, const CutPath& path, int count, Size s
   UndoManager undo;
   // Cuts answered at once, as the window's pool would once they have landed.
   DeferredCutResolver cuts(nullptr);
-  CanvasWidget canvas({app, library, undo, &cuts}, nullptr, clock);
+  CanvasWidget canvas({app, library, undo, cuts}, nullptr, clock);
   canvas.resize(1440, 900);
   canvas.show();
   for (int i = 0; i < 20 && canvas.isViewMoving(); ++i) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "geometry/placement_cut_resolver.h"
 #include "library/library_manager.h"
 #include "library_of_one.h"
@@ -49,7 +50,7 @@ struct PlacedSticker {
 
   // The Cut Path section of the selected placement, shown in a window of its own.
   std::unique_ptr<CutPathSection> shownSection() {
-    auto section = std::make_unique<CutPathSection>(WindowContext{state, library, undo});
+    auto section = std::make_unique<CutPathSection>(WindowContext{state, library, undo, cuts});
     section->setContext(InspectorContext::derive(state));
     section->resize(320, 700);
     section->show();
@@ -63,6 +64,7 @@ struct PlacedSticker {
   AppState state;
   LibraryManager library;
   UndoManager undo;
+  DeferredCutResolver cuts{nullptr};
   Sticker sticker;
 };
 

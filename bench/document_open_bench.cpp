@@ -116,7 +116,7 @@ void BM_OpenPhotoLayout(benchmark::State& bench, Opening opening) {
       // A canvas of its own each time, which has drawn nothing of the layout yet.
       std::optional<CanvasWidget> canvas;
       if (opening == Opening::onAShownCanvas) {
-        canvas.emplace(WindowContext{state, library, undo, &cuts});
+        canvas.emplace(WindowContext{state, library, undo, cuts});
         canvas->resize(1440, 900);
         canvas->show();
         state.newDocument(nullptr);

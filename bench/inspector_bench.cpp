@@ -28,7 +28,7 @@ void BM_InspectorRefreshAfterMediaChange(benchmark::State& run) {
   LibraryManager library;
   UndoManager undo;
   DeferredCutResolver cuts{nullptr};  // answers at once
-  InspectorView view(WindowContext{state, library, undo, &cuts});
+  InspectorView view(WindowContext{state, library, undo, cuts});
   view.resize(320, 1200);
   view.show();
   QApplication::processEvents();
@@ -78,7 +78,8 @@ void BM_PlacementListRefresh(benchmark::State& run) {
       placements.push_back(placement);
     }
   });
-  PlacementLayerScrollView view(WindowContext{state, library, undo});
+  DeferredCutResolver cuts(nullptr);
+  PlacementLayerScrollView view(WindowContext{state, library, undo, cuts});
   view.resize(300, 158);
   view.show();
   QApplication::processEvents();

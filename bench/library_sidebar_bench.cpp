@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "state/app_state.h"
@@ -30,6 +31,7 @@ struct LargeLibrarySidebar {
   AppState state;
   LibraryManager library;
   UndoManager undo;
+  DeferredCutResolver cuts{nullptr};
   std::unique_ptr<LibrarySidebarView> sidebar;
 
   LargeLibrarySidebar() {
@@ -59,7 +61,7 @@ struct LargeLibrarySidebar {
       groups.push_back(std::move(group));
     }
     state.setLibrary(std::move(groups));
-    sidebar = std::make_unique<LibrarySidebarView>(WindowContext{state, library, undo});
+    sidebar = std::make_unique<LibrarySidebarView>(WindowContext{state, library, undo, cuts});
     sidebar->resize(280, 900);
     sidebar->show();
     QCoreApplication::processEvents();

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   glimra::DeferredCutResolver cuts{nullptr};  // answers at once
   QWidget window;
   window.resize(1400, 900);
-  auto* canvas = new glimra::CanvasWidget({state, library, undo, &cuts}, &window);
+  auto* canvas = new glimra::CanvasWidget({state, library, undo, cuts}, &window);
   canvas->setGeometry(window.rect());
   window.show();
 

@@ -243,7 +243,12 @@ void AppDelegate::endWithoutQuestions() {
   // The keep writes the few it reads itself, behind nothing; a save of the library still
   // writes those it needs.
   if (libraryManager) libraryManager->stopLaunchImages();
-  // Nobody answers a question now: the desktop that asked kills the process shortly.
+  // Nobody answers a question now: the desktop that asked kills the process shortly. Edits
+  // still on their way are not in what is kept: the next start says so.
+  if (appState) {
+    if (const auto cutShort = appState->pendingEditsUnderWayByKind(); !cutShort.empty())
+      EndingNotes::noteEditsCutShort(appState->defaults(), workUnderWayText(cutShort));
+  }
   std::optional<LayoutEnding> layout = beginKeepingLayout();
   // Written on the library's own thread while the layout is kept: neither waits for the other
   // (a library write that a slow disk holds past the desktop's patience would otherwise leave
@@ -296,8 +301,18 @@ void AppDelegate::writeEndingNotes() {
 }
 
 void AppDelegate::endOnRequest(TerminationSignals& termination) {
-  connect(&termination, &TerminationSignals::terminationRequested, this,
-          &AppDelegate::endWithoutQuestions, Qt::SingleShotConnection);
+  connect(
+      &termination, &TerminationSignals::terminationRequested, this,
+      [this] { endOnceEditsLanded(); }, Qt::SingleShotConnection);
+}
+
+QCoro::Task<void> AppDelegate::endOnceEditsLanded() {
+  const QPointer<AppDelegate> self(this);
+  // Measured on the cut pool, they land on this thread: the layout kept with them is the one
+  // the user last saw asked for.
+  if (appState && appState->pendingEditsUnderWay() > 0)
+    co_await appState->pendingEditsLanded(kEditsLandAtEnd);
+  if (self) endWithoutQuestions();
 }
 
 QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {
@@ -305,7 +320,23 @@ QCoro::Task<void> AppDelegate::reopenRecoveredLayout() {
   EndingNotes::takeUp(appState->defaults());
   const QPointer<AppDelegate> self(this);
   co_await appState->documentFiles().recovery().reopen(undoManager());
-  if (self) tellUnsavedLibrary();
+  if (!self) co_return;
+  tellEditsCutShort();
+  tellUnsavedLibrary();
+}
+
+void AppDelegate::tellEditsCutShort() {
+  if (!appState) return;
+  const std::optional<QString> what = EndingNotes::takeEditsCutShort(appState->defaults());
+  if (!what) return;
+  Alert alert;
+  alert.style = Alert::Style::warning;
+  alert.message = QStringLiteral("Glimra was ended before some changes to the layout were done.");
+  alert.informativeText =
+      (what->isEmpty() ? QStringLiteral("Changes")
+                       : QStringLiteral("Still on their way: %1. They").arg(*what)) +
+      QStringLiteral(" are not in the layout as it was kept. Make them again if you need them.");
+  dialogs_.runAlert(alert);
 }
 
 void AppDelegate::tellUnsavedLibrary() {

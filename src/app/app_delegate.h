@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -81,6 +82,10 @@ class AppDelegate : public QObject {
   // Ends without questions at the first request `termination` reports; the signals that come with
   // it (a logout may send SIGHUP and SIGTERM) are the same request.
   void endOnRequest(TerminationSignals& termination);
+  // How long an ending lets the edits given just before it land (a typed size or a packing
+  // measuring its cuts) so that the layout is kept with them; those still on their way then
+  // are noted as cut short.
+  static constexpr std::chrono::milliseconds kEditsLandAtEnd{2000};
   // Whether files handed over by another launch now would still open: not once a quit has been
   // answered and goes on, nor once the process is ending.
   bool takesHandedFiles() const { return !quitting_ && !ending_; }
@@ -124,6 +129,10 @@ class AppDelegate : public QObject {
   void writeEndingNotes();
   // The library's changes the last run could not save when it was told to end, told once.
   void tellUnsavedLibrary();
+  // The edits the last run's ending could not wait for, told once.
+  void tellEditsCutShort();
+  // Ends without questions once the edits on their way have landed, or their time is up.
+  QCoro::Task<void> endOnceEditsLanded();
   UndoManager* undoManager() const;
 
   Dialogs& dialogs_;

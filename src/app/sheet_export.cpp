@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <algorithm>
 
 #include "model/sheet_background_path.h"
@@ -113,8 +114,12 @@ QCoro::Task<> exportSheet(const AppState& state, Dialogs& dialogs, WorkerPool& w
                                                            const SheetRenderSnapshot&)) {
   const auto path = chooseSheetFile(state, dialogs, title, extension);
   if (!path) co_return;
+  // A typed size or a packing given before the export is drawn with it.
+  const QPointer<const AppState> shown(&state);
+  co_await state.pendingEditsLanded();
+  if (!shown) co_return;
   co_await renderOnWorker(dialogs, worker,
-                          [path = *path, sheet = SheetRenderSnapshot::of(state), render] {
+                          [path = *path, sheet = SheetRenderSnapshot::of(*shown), render] {
                             if (sheet.stickerFilesReady) sheet.stickerFilesReady();
                             return render(path, sheet);
                           });

@@ -1,5 +1,7 @@
 #include "app/sheet_print_request.h"
 
+#include <QPointer>
+
 #include "app/sheet_render_snapshot.h"
 #include "platform/worker_pool.h"
 #include "state/print_request_builder.h"
@@ -15,8 +17,12 @@ PrintJobRequest printRequestOf(const SheetRenderSnapshot& sheet) {
 }
 
 QCoro::Task<PrintJobRequest> drawPrintRequest(const AppState& state, WorkerPool& worker) {
-  // Taken before the first suspension: the state goes on changing while the sheet is drawn.
-  SheetRenderSnapshot sheet = SheetRenderSnapshot::of(state);
+  // A typed size or a packing given before Print & Cut is printed with it.
+  const QPointer<const AppState> shown(&state);
+  co_await state.pendingEditsLanded();
+  if (!shown) co_return PrintJobRequest{};
+  // Taken before the next suspension: the state goes on changing while the sheet is drawn.
+  SheetRenderSnapshot sheet = SheetRenderSnapshot::of(*shown);
   co_return co_await worker.run([sheet = std::move(sheet)] { return printRequestOf(sheet); });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/undo_manager.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace glimra {
@@ -30,6 +31,47 @@ void UndoManager::setActionName(const QString& name) {
     undoStack_.back().name = name;
   }
   emit changed();
+}
+
+UndoManager::StepID UndoManager::registerPending(const QString& name, Action giveUp) {
+  const StepID step = ++lastPending_;
+  undoStack_.push_back(Group{{std::move(giveUp)}, name, step});
+  // A new step empties Redo, unless a redo is what gives the edit again.
+  if (!undoing_ && !redoing_) redoStack_.clear();
+  emit changed();
+  return step;
+}
+
+bool UndoManager::landInto(StepID step, const std::function<bool()>& land) {
+  const auto pendingStep = [this, step] {
+    return std::find_if(undoStack_.begin(), undoStack_.end(),
+                        [step](const Group& group) { return group.pending == step; });
+  };
+  if (pendingStep() == undoStack_.end()) return false;
+  // Recorded apart from any group open (a gesture, the event's), as an undo records its redo.
+  auto outerGroups = std::exchange(openGroups_, {});
+  const bool outerEventGroup = std::exchange(eventGroupOpen_, false);
+  beginGrouping();
+  const bool landedNow = land();
+  while (openGroups_.size() > 1) endGrouping();
+  Group landed = std::move(openGroups_.front());
+  openGroups_ = std::move(outerGroups);
+  eventGroupOpen_ = outerEventGroup;
+  if (!landedNow) return false;
+
+  // Looked up again: what landed may have emptied the stack.
+  if (const auto target = pendingStep(); target != undoStack_.end()) {
+    if (landed.actions.empty()) {
+      // The edit changed nothing: there is nothing to take back.
+      undoStack_.erase(target);
+    } else {
+      target->actions = std::move(landed.actions);
+      target->pending = 0;
+      if (!landed.name.isEmpty()) target->name = landed.name;
+    }
+  }
+  emit changed();
+  return true;
 }
 
 void UndoManager::beginGrouping() {

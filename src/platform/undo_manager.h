@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,19 @@ class UndoManager : public QObject {
   // keeps the name of the one that ran, so Redo reads as the action that was undone.
   void setActionName(const QString& name);
 
+  // A step whose edit lands later (a value measured on a worker first): it stands on the undo
+  // stack from now, named `name`, so that Undo takes it back before anything given earlier.
+  // Undone while it waits, it runs `giveUp`, which gives the edit up and may register its redo.
+  // Standing apart from any group open, it is a step of its own.
+  using StepID = std::uint64_t;
+  StepID registerPending(const QString& name, Action giveUp);
+  // The pending step `step` lands: what `land` registers takes the place of its give-up, in
+  // place on the stack, emptying no redo; a landing that registers nothing takes the step away.
+  // `land` answers false when it found it cannot land yet (having changed nothing), and the step
+  // waits on. False, running nothing, when the step is no longer on the undo stack (undone, or
+  // the actions removed); otherwise what `land` answered.
+  bool landInto(StepID step, const std::function<bool()>& land);
+
   void beginGrouping();
   void endGrouping();
   int groupingLevel() const { return static_cast<int>(openGroups_.size()); }
@@ -50,6 +64,8 @@ class UndoManager : public QObject {
   struct Group {
     std::vector<Action> actions;
     QString name;
+    // Set on a step that waits for its edit to land (registerPending).
+    StepID pending = 0;
   };
 
   void closeEventGroup();
@@ -60,6 +76,7 @@ class UndoManager : public QObject {
   std::vector<Group> redoStack_;
   std::vector<Group> openGroups_;
   bool eventGroupOpen_ = false;
+  StepID lastPending_ = 0;
   bool undoing_ = false;
   bool redoing_ = false;
 };

@@ -1,6 +1,8 @@
 #include "state/app_state.h"
 
+#include <qcoro/qcorosignal.h>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/user_defaults.h"
@@ -35,12 +37,70 @@ AppState::AppState(Services services, QObject* parent)
     noteAskingOrSavingMayHaveEnded();
   });
   connect(&documentWork_, &DocumentWork::changed, this, &AppState::documentWorkChanged);
+  // Told once the edit is gone, so that its failure holds neither the edits after it nor the
+  // event that ended it.
+  connect(
+      &cutEdits_, &CutEditQueue::failed, this,
+      [this](const QString& actionName, const QString& reason) {
+        if (dialogs_ == nullptr) return;
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("\u201C%1\u201D could not be done.").arg(actionName);
+        alert.informativeText = (reason.isEmpty() ? QString() : reason + QStringLiteral("\n\n")) +
+                                QStringLiteral("The layout is as it was before it.");
+        dialogs_->runAlert(alert);
+      },
+      Qt::QueuedConnection);
   // A sticker being edited that comes onto the sheet or leaves it changes what the document
   // waits for, at the change itself.
   connect(this, &AppState::placementsChanged, &documentWork_, &DocumentWork::sheetChanged);
 }
 
 AppState::~AppState() = default;
+
+std::shared_ptr<PendingEdit> AppState::givePendingEdit(DocumentWork::Kind kind, QString actionName,
+                                                       UndoManager* undoManager,
+                                                       std::function<void()> regive,
+                                                       std::optional<Uuid> stickerID) {
+  DocumentWork::Hold hold =
+      stickerID ? documentWork_.hold(kind, *stickerID) : documentWork_.hold(kind);
+  return PendingEdit::give(std::move(hold), std::move(actionName), undoManager, std::move(regive));
+}
+
+std::map<DocumentWork::Kind, int> AppState::pendingEditsUnderWayByKind() const {
+  std::map<DocumentWork::Kind, int> edits = documentWork_.underWayByKind();
+  std::erase_if(edits, [](const auto& work) { return !DocumentWork::isPendingEdit(work.first); });
+  return edits;
+}
+
+int AppState::pendingEditsUnderWay() const {
+  int count = 0;
+  for (const auto& [kind, pieces] : pendingEditsUnderWayByKind()) count += pieces;
+  return count;
+}
+
+QCoro::Task<void> AppState::pendingEditsLanded() const {
+  const QPointer<const AppState> self(this);
+  while (self && self->pendingEditsUnderWay() > 0) {
+    co_await qCoro(self.data(), &AppState::documentWorkChanged);
+  }
+}
+
+QCoro::Task<bool> AppState::pendingEditsLanded(Clock::Duration within) {
+  const QPointer<AppState> self(this);
+  Clock& clock = *clock_;
+  const auto timeUp = std::make_shared<bool>(false);
+  // Its end wakes the wait as a change of the work would.
+  const Clock::TimerId timer = clock.schedule(within, [self, timeUp] {
+    *timeUp = true;
+    if (self) emit self->documentWorkChanged();
+  });
+  while (self && self->pendingEditsUnderWay() > 0 && !*timeUp) {
+    co_await qCoro(self.data(), &AppState::documentWorkChanged);
+  }
+  clock.stop(timer);
+  co_return self && self->pendingEditsUnderWay() == 0;
+}
 
 void AppState::setSheetSettings(SheetSettings value) {
   const bool changed = !(value == sheetSettings_);

@@ -491,9 +491,6 @@ class AppState : public QObject {
   // Selects again the layer last chosen for the one sticker the selection shows.
   void syncCutLayerSelection();
   std::optional<CutPath> activeCutPath(const Sticker& sticker) const;
-  // The shown layer's final outline (single outline, rounding, margin) in the unit box.
-  std::optional<CutPath> ghostCutPath(const Sticker& sticker, double widthMM,
-                                      double heightMM) const;
   std::optional<ActiveCutLayerInfo> activeCutLayerInfo(const Sticker& sticker) const;
 
   // Path editor. Live steps of a drag register nothing; the commit registers one "Edit Path"
@@ -596,6 +593,22 @@ class AppState : public QObject {
   QThreadPool* cutPool() const { return cutPool_; }
   // The edits that resolve cuts before they land, landing in the order given.
   CutEditQueue& cutEdits() { return cutEdits_; }
+  // An edit given now that lands on the open document once measured, as one step named
+  // `actionName` that stands on `undoManager`'s stack from now (PendingEdit); `regive` gives
+  // the same edit again, as the redo of an Undo that took it back while it waited. On
+  // `stickerID` when given: then it is the document's change only while the sticker is placed.
+  std::shared_ptr<PendingEdit> givePendingEdit(DocumentWork::Kind kind, QString actionName,
+                                               UndoManager* undoManager,
+                                               std::function<void()> regive,
+                                               std::optional<Uuid> stickerID = std::nullopt);
+  // Edits given for the open document that have not landed, by what they do.
+  std::map<DocumentWork::Kind, int> pendingEditsUnderWayByKind() const;
+  int pendingEditsUnderWay() const;
+  // Resumes once no edit given for the open document waits to land: what draws the sheet for
+  // the printer or a file draws it with them.
+  QCoro::Task<void> pendingEditsLanded() const;
+  // The same for at most `within` on the clock: false when some had not landed by then.
+  QCoro::Task<bool> pendingEditsLanded(Clock::Duration within);
 
  signals:
   void libraryChanged();
@@ -628,7 +641,7 @@ class AppState : public QObject {
   bool packSheetWith(bool shuffle, PackCutBoxes& boxes, UndoManager* undoManager);
   bool autoArrangeSheetWith(PackCutBoxes& boxes, UndoManager* undoManager);
   static QCoro::Task<void> packWhenMeasured(
-      QPointer<AppState> self, QPointer<UndoManager> undoManager, std::uint64_t generation,
+      QPointer<AppState> self, PendingEdit& edit,
       std::function<bool(AppState&, PackCutBoxes&, UndoManager*)> pack);
 
   Clock* clock_;

@@ -135,15 +135,6 @@ std::optional<CutPath> AppState::activeCutPath(const Sticker& sticker) const {
   return layer->path;
 }
 
-std::optional<CutPath> AppState::ghostCutPath(const Sticker& sticker, double widthMM,
-                                              double heightMM) const {
-  const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
-  if (!layer) return std::nullopt;
-  // The shared outline: the peel tabs and cut lines of the sticker's placements at this size
-  // are worked out from the same one, so a frame of the path editor offsets the path once.
-  return *PlacementCutResolver::layerOutline(*layer, Size{widthMM, heightMM});
-}
-
 std::optional<ActiveCutLayerInfo> AppState::activeCutLayerInfo(const Sticker& sticker) const {
   const StickerCutLayer* layer = shownLayer(sticker, selectedCutLayerID_);
   if (!layer) return std::nullopt;

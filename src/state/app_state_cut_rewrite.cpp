@@ -23,27 +23,33 @@ void registerLayerRestore(AppState& state, UndoManager* undoManager, const Uuid&
 QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, double heightMM,
                                         UndoManager* undoManager) {
   const QPointer<AppState> self(this);
-  const QPointer<UndoManager> manager(undoManager);
   const auto found = editedCutLayer(*this, stickerID);
   if (!found) co_return;
   const StickerCutLayer before = layerAt(library_, *found);
   const Size size{widthMM, heightMM};
-  // Traced first, it lands on the document later: "Save changes?" asks about it meanwhile.
-  const DocumentWork::Hold work = holdStickerWork(DocumentWork::Kind::cutPathTraced, stickerID);
+  // Traced and grown first, it lands later: from now it is the document's change, and the step
+  // that Undo takes back first.
+  const std::shared_ptr<PendingEdit> edit = givePendingEdit(
+      DocumentWork::Kind::cutPathBaked, QStringLiteral("Bake Path"), undoManager,
+      [self, stickerID, widthMM, heightMM, undo = QPointer<UndoManager>(undoManager)] {
+        if (self) self->bakeCutPath(stickerID, widthMM, heightMM, undo.data());
+      },
+      stickerID);
+  if (!isDocumentAssetSticker(stickerID)) edit->outlivesItsDocument();
 
   CutPath base = before.effectivePath();
   if (before.mergeSingleOutline && !before.mergedOutlinePath) {
     // Factor 0 re-outlines the shapes as they are. The gap-bridging factor of a single
     // outline would fill every bay, and a bake must keep the shape it shows.
     auto traced = co_await traceOutlineInBackground({before.path}, size, 0);
-    if (!self || !mayChangeSticker(work, stickerID)) co_return;
+    if (!self || edit->isGivenUp()) co_return;
     if (traced) base = std::move(*traced);
   }
   // Grown on the cut pool: a detailed drawing's knife takes seconds.
   CutPath baked = co_await resolvedOn(cutPool_, [before, base = std::move(base), size] {
     return before.resolvedPath(base, size, StickerCutLayer::MarginFinish::smoothed);
   });
-  if (!self || !mayChangeSticker(work, stickerID)) co_return;
+  if (!self || edit->isGivenUp()) co_return;
   const bool changes =
       before.roundsOrOffsets() || before.mergeSingleOutline || !(baked == before.path);
   if (!changes) co_return;
@@ -52,18 +58,19 @@ QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, d
   // A layer that changed meanwhile keeps the user's newer edit rather than a stale bake.
   const auto at = cutLayerOfFirstSticker(*this, stickerID, before.id);
   if (!at || !(layerAt(library_, *at) == before)) co_return;
-  const DocumentWork::Hold::Landing landing(work);
-  changeLayer(*this, *at, [&](StickerCutLayer& layer) {
-    layer.path = std::move(baked);
-    layer.cutMarginMM = 0;
-    layer.cornerRadiusMM = 0;
-    layer.mergeSingleOutline = false;
-    layer.mergedOutlinePath.reset();
+  edit->land([&](UndoManager* undo) {
+    changeLayer(*this, *at, [&](StickerCutLayer& layer) {
+      layer.path = std::move(baked);
+      layer.cutMarginMM = 0;
+      layer.cornerRadiusMM = 0;
+      layer.mergeSingleOutline = false;
+      layer.mergedOutlinePath.reset();
+    });
+    editSession_.setSelectedCutPathNodeIndices({});
+    markDirtyIfPlaced(stickerID);
+    registerLayerRestore(*this, undo, stickerID, before, before.id, QStringLiteral("Bake Path"));
+    return true;
   });
-  editSession_.setSelectedCutPathNodeIndices({});
-  markDirtyIfPlaced(stickerID);
-  registerLayerRestore(*this, manager.data(), stickerID, before, before.id,
-                       QStringLiteral("Bake Path"));
 }
 
 void AppState::smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager) {

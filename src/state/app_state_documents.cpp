@@ -467,6 +467,10 @@ bool AppState::writeDocument(const QString& target) {
   // left it; a save after that (a "Save changes?" answered Save saving again what landed
   // during its write) would change the file under that note.
   if (documentFiles_.isEnding()) return false;
+  // What is on its way to the document (a typed size measuring its cut, a photo being added)
+  // is written with it, once landed.
+  if (!waitForDocumentWork()) return false;
+  if (documentFiles_.isEnding()) return false;
   const QString path = QFileInfo(withExtensionIfNone(target, layoutExtension())).absoluteFilePath();
   // Busy before the layout is copied: a field the window takes the keyboard from hands its
   // value in first, and that value is saved. Until the write ends the window takes no edit

@@ -127,11 +127,17 @@ bool AppState::hasUnpackedStickersRemaining() const {
 
 void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
   if (layoutLocked_) return;
-  cutEdits_.add([self = QPointer<AppState>(this), shuffle,
-                 undo = QPointer<UndoManager>(undoManager), generation = documentGeneration()] {
+  const QPointer<AppState> self(this);
+  const QPointer<UndoManager> undo(undoManager);
+  std::shared_ptr<PendingEdit> pending =
+      givePendingEdit(DocumentWork::Kind::sheetPacked,
+                      shuffle ? QStringLiteral("Shuffle Pack Sheet") : QStringLiteral("Pack Sheet"),
+                      undoManager, [self, shuffle, undo] {
+                        if (self) self->packSheet(shuffle, undo.data());
+                      });
+  cutEdits_.add(std::move(pending), [self, shuffle](PendingEdit& edit) {
     return packWhenMeasured(
-        self, undo, generation,
-        [shuffle](AppState& state, PackCutBoxes& boxes, UndoManager* undoManager) {
+        self, edit, [shuffle](AppState& state, PackCutBoxes& boxes, UndoManager* undoManager) {
           return state.packSheetWith(shuffle, boxes, undoManager);
         });
   });
@@ -139,9 +145,15 @@ void AppState::packSheet(bool shuffle, UndoManager* undoManager) {
 
 void AppState::autoArrangeSheet(UndoManager* undoManager) {
   if (layoutLocked_ || placements_.empty()) return;
-  cutEdits_.add([self = QPointer<AppState>(this), undo = QPointer<UndoManager>(undoManager),
-                 generation = documentGeneration()] {
-    return packWhenMeasured(self, undo, generation,
+  const QPointer<AppState> self(this);
+  const QPointer<UndoManager> undo(undoManager);
+  std::shared_ptr<PendingEdit> pending =
+      givePendingEdit(DocumentWork::Kind::sheetArranged, QStringLiteral("Auto-arrange Sheet"),
+                      undoManager, [self, undo] {
+                        if (self) self->autoArrangeSheet(undo.data());
+                      });
+  cutEdits_.add(std::move(pending), [self](PendingEdit& edit) {
+    return packWhenMeasured(self, edit,
                             [](AppState& state, PackCutBoxes& boxes, UndoManager* undoManager) {
                               return state.autoArrangeSheetWith(boxes, undoManager);
                             });
@@ -149,29 +161,22 @@ void AppState::autoArrangeSheet(UndoManager* undoManager) {
 }
 
 QCoro::Task<void> AppState::packWhenMeasured(
-    QPointer<AppState> self, QPointer<UndoManager> undoManager, std::uint64_t generation,
+    QPointer<AppState> self, PendingEdit& edit,
     std::function<bool(AppState&, PackCutBoxes&, UndoManager*)> pack) {
   if (!self) co_return;
   QThreadPool* const pool = self->cutPool_;
   PackCutBoxes boxes(pool == nullptr);
   // Each plan measures what it lacked and plans again from the sheet as it then stands, so an
-  // edit made meanwhile is packed too; a packing begun for another document lands nowhere.
-  bool measuredOnce = false;
-  while (self && self->documentGeneration() == generation && !self->layoutLocked_) {
-    if (measuredOnce) {
-      co_await CutEditQueue::gesturesClosed(undoManager);
-      if (!self || self->documentGeneration() != generation || self->layoutLocked_) co_return;
-    }
-    UndoManager* const undo = undoManager.data();
-    if (undo) undo->beginGrouping();
-    const bool landed = pack(*self, boxes, undo);
-    if (undo) undo->endGrouping();
+  // edit made meanwhile is packed too; a packing undone or begun for another document lands
+  // nowhere.
+  while (self && !edit.isGivenUp() && !self->layoutLocked_) {
+    const bool landed =
+        edit.land([&](UndoManager* undoManager) { return pack(*self, boxes, undoManager); });
     if (landed) co_return;
     boxes = co_await resolvedOn(pool, [boxes = std::move(boxes)]() mutable {
       boxes.measureWanted();
       return std::move(boxes);
     });
-    measuredOnce = true;
   }
 }
 

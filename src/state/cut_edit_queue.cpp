@@ -1,16 +1,16 @@
 #include "state/cut_edit_queue.h"
 
-#include <qcoro/qcorotimer.h>
 #include <QPointer>
-#include <chrono>
+#include <exception>
+#include <optional>
 #include <utility>
 
 namespace glimra {
 
 CutEditQueue::CutEditQueue(QObject* parent) : QObject(parent) {}
 
-void CutEditQueue::add(Edit edit) {
-  waiting_.push_back(std::move(edit));
+void CutEditQueue::add(std::shared_ptr<PendingEdit> pending, Edit edit) {
+  waiting_.emplace_back(std::move(pending), std::move(edit));
   if (running_) return;
   running_ = true;
   drain(this);
@@ -18,21 +18,24 @@ void CutEditQueue::add(Edit edit) {
 
 QCoro::Task<void> CutEditQueue::drain(QPointer<CutEditQueue> self) {
   while (self && !self->waiting_.empty()) {
-    const Edit edit = std::move(self->waiting_.front());
+    auto [pending, edit] = std::move(self->waiting_.front());
     self->waiting_.pop_front();
-    co_await edit();
+    if (pending->isGivenUp()) continue;
+    std::optional<QString> failure;
+    try {
+      co_await edit(*pending);
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
+    } catch (...) {
+      failure = QString();
+    }
+    // A failure is told once the edit is gone, its waiting step with it.
+    const QString name = pending->actionName();
+    pending.reset();
+    if (failure && self) emit self->failed(name, *failure);
   }
   if (!self) co_return;
   self->running_ = false;
-  emit self->settled();
-}
-
-QCoro::Task<void> CutEditQueue::gesturesClosed(QPointer<UndoManager> undoManager) {
-  // The manager tells nobody when a group closes; a gesture lasts as long as a hand holds it,
-  // so looking again a few times a second costs nothing worth a signal.
-  while (undoManager && undoManager->groupingLevel() > 0) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-  }
 }
 
 }  // namespace glimra

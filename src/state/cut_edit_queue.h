@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/undo_manager.h"
 #include "platform/worker_pool.h"
+#include "state/pending_edit.h"
 
 class QThreadPool;
 
@@ -17,34 +20,31 @@ namespace glimra {
 // Edits that must resolve cuts before they land (a typed size measured on the cut, a packing
 // of the sheet): each resolves off the window's thread and lands there as its one undo step,
 // one after another in the order they were given. A later edit so works from what the earlier
-// one left, and nothing given meanwhile is dropped.
+// one left, and nothing given meanwhile is dropped. Each is its document's change while it waits
+// (PendingEdit): an edit undone meanwhile is skipped.
 class CutEditQueue : public QObject {
   Q_OBJECT
 
  public:
-  using Edit = std::function<QCoro::Task<void>()>;
+  using Edit = std::function<QCoro::Task<void>(PendingEdit& pending)>;
 
   explicit CutEditQueue(QObject* parent = nullptr);
 
-  // Starts `edit` once every edit given before it has landed: at once when none waits. An edit
-  // that resolves without a pool lands before this returns.
-  void add(Edit edit);
-  // Some edit has not landed yet.
+  // Starts `edit` once every edit given before it has ended: at once when none waits. An edit
+  // that resolves without a pool lands before this returns. An edit that fails (throws) ends
+  // with `failed`, and the next goes on.
+  void add(std::shared_ptr<PendingEdit> pending, Edit edit);
+  // Some edit has not ended yet.
   bool isBusy() const { return running_; }
 
-  // Resumes once no group is open on `undoManager` (a slider still dragged), so that an edit
-  // landing after it makes a step of its own rather than folding into the gesture's; at once
-  // when none is open or there is no manager.
-  static QCoro::Task<void> gesturesClosed(QPointer<UndoManager> undoManager);
-
  signals:
-  // The last edit given has landed (or found nothing left to land on).
-  void settled();
+  // The edit named `actionName` could not be done, for `reason`; it changed nothing.
+  void failed(const QString& actionName, const QString& reason);
 
  private:
   static QCoro::Task<void> drain(QPointer<CutEditQueue> self);
 
-  std::deque<Edit> waiting_;
+  std::deque<std::pair<std::shared_ptr<PendingEdit>, Edit>> waiting_;
   bool running_ = false;
 };
 

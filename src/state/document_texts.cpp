@@ -55,6 +55,21 @@ QString piecesText(DocumentWork::Kind kind, int count) {
     case DocumentWork::Kind::cutPathTraced:
       return one ? QStringLiteral("a cut path being traced")
                  : QStringLiteral("%1 cut paths being traced").arg(count);
+    case DocumentWork::Kind::stickerMoved:
+      return one ? QStringLiteral("a sticker being moved")
+                 : QStringLiteral("%1 stickers being moved").arg(count);
+    case DocumentWork::Kind::stickerResized:
+      return one ? QStringLiteral("a sticker being resized")
+                 : QStringLiteral("%1 stickers being resized").arg(count);
+    case DocumentWork::Kind::sheetPacked:
+      return one ? QStringLiteral("the sheet being packed")
+                 : QStringLiteral("%1 packings of the sheet").arg(count);
+    case DocumentWork::Kind::sheetArranged:
+      return one ? QStringLiteral("the sheet being arranged")
+                 : QStringLiteral("%1 arrangements of the sheet").arg(count);
+    case DocumentWork::Kind::cutPathBaked:
+      return one ? QStringLiteral("a cut path being baked")
+                 : QStringLiteral("%1 cut paths being baked").arg(count);
   }
   return {};
 }

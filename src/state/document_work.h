@@ -12,7 +12,8 @@
 namespace glimra {
 
 // Work under way that lands on a document when it ends (photos dropped on the sheet being
-// imported, a background removed or filled, a trace, a bake, a union), counted for the document
+// imported, a background removed or filled, a trace, a bake, a union, a typed size or a packing
+// measuring its cuts), counted for the document
 // it began on. It is part of that document's change: "Save changes?" is asked while any is
 // under way, Save waits for it so that one write holds all of it, and once another document
 // has taken the open one's place it lands nowhere.
@@ -25,7 +26,20 @@ class DocumentWork : public QObject {
 
  public:
   // What a piece of work does, as the question and its wait tell the user.
-  enum class Kind { photoAdded, backgroundRemoved, backgroundFilled, cutPathTraced };
+  enum class Kind {
+    photoAdded,
+    backgroundRemoved,
+    backgroundFilled,
+    cutPathTraced,
+    // Edits measured on the cut pool before they land (PendingEdit).
+    stickerMoved,
+    stickerResized,
+    sheetPacked,
+    sheetArranged,
+    cutPathBaked,
+  };
+  // Whether work of `kind` is an edit waiting for its measure (PendingEdit).
+  static constexpr bool isPendingEdit(Kind kind) { return kind >= Kind::stickerMoved; }
 
   // The token of one piece of work, taken when it starts for the open document and asked when
   // it lands; movable, released when destroyed.

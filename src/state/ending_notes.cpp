@@ -11,9 +11,9 @@ namespace glimra {
 namespace {
 
 // Every note an ending leaves.
-constexpr std::array<const char*, 3> kNoteKeys = {EndingNotes::kRecoveredLayoutKey,
-                                                  EndingNotes::kUnsavedLibraryKey,
-                                                  EndingNotes::kKeptAsideAtEndKey};
+constexpr std::array<const char*, 4> kNoteKeys = {
+    EndingNotes::kRecoveredLayoutKey, EndingNotes::kUnsavedLibraryKey,
+    EndingNotes::kKeptAsideAtEndKey, EndingNotes::kEditsCutShortKey};
 
 }  // namespace
 
@@ -94,6 +94,21 @@ std::optional<EndingNotes::UnsavedLibrary> EndingNotes::takeUnsavedLibrary(UserD
   return UnsavedLibrary{failure != note->end() && failure->is_string()
                             ? QString::fromStdString(failure->get<std::string>())
                             : QString()};
+}
+
+void EndingNotes::noteEditsCutShort(UserDefaults& defaults, const QString& what) {
+  json::Value note = json::Value::object();
+  note["what"] = what.toStdString();
+  defaults.setValue(kEditsCutShortKey, std::move(note));
+}
+
+std::optional<QString> EndingNotes::takeEditsCutShort(UserDefaults& defaults) {
+  const std::optional<json::Value> note = defaults.object(kEditsCutShortKey);
+  if (!note) return std::nullopt;
+  defaults.remove(kEditsCutShortKey);
+  const auto what = note->find("what");
+  return what != note->end() && what->is_string() ? QString::fromStdString(what->get<std::string>())
+                                                  : QString();
 }
 
 }  // namespace glimra

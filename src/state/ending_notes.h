@@ -10,9 +10,9 @@ class UserDefaults;
 // What an ending that asks nothing (the desktop logging out) leaves its next start: where the
 // unsaved layout was kept, or that it could not be, that the library's changes could not be
 // saved or may not have been, and the files another program changed that a save at the ending kept
-// aside. The notes are kept in the user's settings; when those cannot be written (a full home
-// folder), they go to a small file held ready at its size for them, written over in place, and the
-// next start takes them from there.
+// aside, and the edits it could not wait for. The notes are kept in the user's settings; when those
+// cannot be written (a full home folder), they go to a small file held ready at its size for them,
+// written over in place, and the next start takes them from there.
 class EndingNotes {
  public:
   // The keys of the notes in the settings: where the layout was kept (LayoutRecovery), why
@@ -21,6 +21,7 @@ class EndingNotes {
   static constexpr const char* kRecoveredLayoutKey = "recoveredLayout";
   static constexpr const char* kUnsavedLibraryKey = "unsavedLibrary";
   static constexpr const char* kKeptAsideAtEndKey = "keptAsideAtEnd";
+  static constexpr const char* kEditsCutShortKey = "editsCutShort";
 
   // The file held ready for the notes.
   static QString reservedPath();
@@ -45,6 +46,11 @@ class EndingNotes {
     std::optional<QString> failure;
   };
   static std::optional<UnsavedLibrary> takeUnsavedLibrary(UserDefaults& defaults);
+
+  // Edits given to the layout had not landed when it was kept (a size still measured on its
+  // cut): `what` says which ("a sticker being resized"). Asked once.
+  static void noteEditsCutShort(UserDefaults& defaults, const QString& what);
+  static std::optional<QString> takeEditsCutShort(UserDefaults& defaults);
 };
 
 }  // namespace glimra

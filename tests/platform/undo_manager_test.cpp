@@ -143,5 +143,52 @@ TEST(UndoManager, AGuardedUndoRunsOnItsOwnerOnlyWhileTheOwnerLives) {
   EXPECT_EQ(ranOn, std::vector<QObject*>{&kept});
 }
 
+// A step given now whose edit lands later stands on the stack from the start: what lands takes
+// its place there, whatever was done above it meanwhile, and empties no redo; Undo while it
+// waits gives it up, with a redo that gives it again; a landing that changes nothing leaves no
+// step, and one that cannot land yet leaves the step waiting.
+TEST(UndoManager, APendingStepStandsInPlaceUntilItsEditLands) {
+  UndoManager undo;
+  Counter counter{&undo};
+  counter.set(1, "Move");
+  endEvent();
+  int givenAgain = 0;
+  const auto give = [&] {
+    return undo.registerPending("Resize", [&] { undo.registerUndo([&] { ++givenAgain; }); });
+  };
+  const UndoManager::StepID resize = give();
+  EXPECT_EQ(undo.undoActionName(), "Resize");
+  counter.set(2, "Rotate");  // given after it, landed before it
+  endEvent();
+  undo.undo();
+  EXPECT_EQ(undo.redoActionName(), "Rotate");
+
+  EXPECT_FALSE(undo.landInto(resize, [] { return false; })) << "cannot land yet";
+  EXPECT_TRUE(undo.landInto(resize, [&] {
+    counter.set(5, "Resize Sticker");
+    return true;
+  }));
+  EXPECT_EQ(counter.value, 5);
+  EXPECT_EQ(undo.undoActionName(), "Resize Sticker") << "the landing names its step";
+  EXPECT_EQ(undo.redoActionName(), "Rotate") << "a landing empties no redo";
+  undo.undo();
+  EXPECT_EQ(counter.value, 1) << "the landed edit is taken back in its place";
+  EXPECT_EQ(undo.undoActionName(), "Move");
+
+  // Undone while it waits: given up, lands nowhere, and Redo gives it again.
+  const UndoManager::StepID pack = give();
+  undo.undo();
+  EXPECT_EQ(undo.undoActionName(), "Move") << "the step before it stays";
+  EXPECT_EQ(undo.redoActionName(), "Resize");
+  EXPECT_FALSE(undo.landInto(pack, [] { return true; }));
+  undo.redo();
+  EXPECT_EQ(givenAgain, 1);
+
+  // What changes nothing leaves no step to take back.
+  const UndoManager::StepID nothing = give();
+  EXPECT_TRUE(undo.landInto(nothing, [] { return true; }));
+  EXPECT_EQ(undo.undoActionName(), "Move");
+}
+
 }  // namespace
 }  // namespace glimra

@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 
+#include "geometry/placement_cut_resolver.h"
 #include "state/cut_layer_fixture.h"
 #include "support/cut_clearance.h"
 #include "support/thin_strokes.h"
@@ -176,20 +177,26 @@ TEST_F(CommandsFixture, NodeSelectionSurvivesOnlyLayerChangesOfTheEditedSticker)
   EXPECT_TRUE(state->editSession().selectedCutPathNodeIndices().empty());
 }
 
-TEST_F(CommandsFixture, GhostPathAppliesOutlineRadiusAndMarginAndIgnoresTinyValues) {
+// The layer's final outline (single outline, rounding, margin) in the unit box, as the path
+// editor and the placements' cuts work it out.
+CutPath outlineOf(const StickerCutLayer& layer, double sideMM) {
+  return *PlacementCutResolver::layerOutline(layer, Size{sideMM, sideMM});
+}
+
+TEST_F(CommandsFixture, TheOutlineAppliesOutlineRadiusAndMarginAndIgnoresTinyValues) {
   Sticker sticker = theSticker();
   StickerCutLayer& shown = sticker.cutLayers.front();
   shown.cutMarginMM = 1e-10;
   shown.cornerRadiusMM = 1e-10;
   shown.mergeSingleOutline = true;
-  EXPECT_EQ(state->ghostCutPath(sticker, 20, 20), shown.path) << "no merged outline yet";
+  EXPECT_EQ(outlineOf(shown, 20), shown.path) << "no merged outline yet";
 
   shown.mergedOutlinePath = squareAt(0, 0, 1);
-  EXPECT_EQ(state->ghostCutPath(sticker, 20, 20), squareAt(0, 0, 1));
+  EXPECT_EQ(outlineOf(shown, 20), squareAt(0, 0, 1));
 
   shown.cutMarginMM = -50;  // shrinks every shape away: the margin is left out
   shown.cornerRadiusMM = 2;
-  EXPECT_EQ(state->ghostCutPath(sticker, 20, 20), squareAt(0, 0, 1).roundingCorners(2, {20, 20}));
+  EXPECT_EQ(outlineOf(shown, 20), squareAt(0, 0, 1).roundingCorners(2, {20, 20}));
 
   const auto info = state->activeCutLayerInfo(sticker);
   ASSERT_TRUE(info);
@@ -204,15 +211,13 @@ double anchorWidthMM(const CutPath& path, double sideMM) {
   return box.width * sideMM;
 }
 
-TEST_F(CommandsFixture, TheGhostAndTheBakeGrowTheOutlineByTheMargin) {
+TEST_F(CommandsFixture, TheOutlineAndTheBakeGrowItByTheMargin) {
   // The first layer's two squares span 0.1...0.9 of a 25.4 mm box; its 1.5 mm margin adds
   // as much on either side.
   constexpr double kSide = 25.4;
   const double grown = 0.8 * kSide + 2 * first.cutMarginMM;
 
-  const auto ghost = state->ghostCutPath(theSticker(), kSide, kSide);
-  ASSERT_TRUE(ghost);
-  EXPECT_NEAR(anchorWidthMM(*ghost, kSide), grown, 0.01);
+  EXPECT_NEAR(anchorWidthMM(outlineOf(theSticker().cutLayers.front(), kSide), kSide), grown, 0.01);
 
   state->bakeCutPath(stickerID, kSide, kSide, &undo);
   EXPECT_EQ(layer(0).cutMarginMM, 0) << "the margin is now part of the path";

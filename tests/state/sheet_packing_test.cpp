@@ -224,7 +224,7 @@ TEST_F(PooledPackingFixture, PackingsLandInTurnOnceTheirCutsAreMeasured) {
   state.packSheet(false, &undo);
   EXPECT_TRUE(state.placements().empty());
   EXPECT_TRUE(state.cutEdits().isBusy());
-  EXPECT_FALSE(undo.canUndo());
+  EXPECT_EQ(undo.undoActionName(), "Pack Sheet") << "each stands on the stack as it waits";
 
   held.release();
   landEdits();
@@ -276,7 +276,7 @@ TEST_F(PooledPackingFixture, APackingBegunForAnotherDocumentLandsNowhere) {
   state.setDocumentModified(false);
   testing::HeldWorkers held(cutPool);
   state.packSheet(false, &undo);
-  state.newDocument(&undo);
+  state.resetToNewDocument(&undo);
   held.release();
   landEdits();
   EXPECT_TRUE(state.placements().empty());

@@ -92,7 +92,7 @@ CanvasWidget::CanvasWidget(const WindowContext& context, QWidget* parent, Clock&
 
   connect(grid_, &DotGridAnimation::frame, this, &CanvasWidget::gridFrame);
   connect(images_, &PlacementImages::arrived, this, qOverload<>(&QWidget::update));
-  connect(context.cuts, &DeferredCutResolver::landed, this, &CanvasWidget::cutLanded);
+  connect(&context.cuts, &DeferredCutResolver::landed, this, &CanvasWidget::cutLanded);
   connect(background_, &SheetBackgroundImage::changed, this, qOverload<>(&QWidget::update));
   connect(interaction_, &CanvasInteraction::changed, this, [this] {
     if (!tools_.pathEdit().isStepping()) update();

@@ -153,7 +153,7 @@ class CanvasWidget : public QWidget, private CanvasToolHost {
   bool isPanArmed() const override;
   UndoManager& undoManager() const override { return context_.undoManager; }
   LibraryManager& libraryManager() const override { return context_.library; }
-  DeferredCutResolver& cutResolver() const override { return *context_.cuts; }
+  DeferredCutResolver& cutResolver() const override { return context_.cuts; }
   std::optional<QPainterPath> knownArtworkClip(const Placement& placement) override;
   QWidget& widget() override { return *this; }
   void previewPan(Size offset) override;

@@ -126,7 +126,7 @@ void CanvasWidget::paintSheet(QPainter& painter, const SheetScene& scene,
     tilesNeedPruning_ = false;
   }
   PlacementTiles::Target target{view,    devicePixelRatioF(), appearance, isZoomSettled(),
-                                exposed, *context_.cuts};
+                                exposed, context_.cuts};
   tiles_.draw(painter, PlacementTiles::Layer::content, scene, *images_, target);
 
   painter.save();

@@ -33,12 +33,11 @@ std::optional<TransformFrame> pathFrame(const AppState& state, const Placement& 
 }  // namespace
 
 std::optional<PlacementFrames> PlacementFrames::of(const AppState& state, const Uuid& placementID,
-                                                   DeferredCutResolver* cuts) {
+                                                   DeferredCutResolver& cuts) {
   const Placement* placement = findPlacement(state, placementID);
   if (!placement) return std::nullopt;
   const Sticker* sticker = state.sticker(placement->stickerID);
-  const Rect box =
-      cuts ? contentBounds(*placement, sticker, *cuts) : contentBounds(*placement, sticker);
+  const Rect box = contentBounds(*placement, sticker, cuts);
   PlacementFrames frames{TransformFrame::of(*placement, box), std::nullopt};
   if (sticker) frames.path = pathFrame(state, *placement, *sticker);
   return frames;
@@ -96,7 +95,7 @@ TransformControls::TransformControls(const WindowContext& edit, const Uuid& plac
   aspectRow_->addWidget(reset_, 1);
   row(makeField(TransformField::rotation, QStringLiteral("R"), QStringLiteral("°"), 1), buttons);
   // The frame shown around outlines that stood in for the cuts is measured again.
-  connect(cuts_, &DeferredCutResolver::landed, this,
+  connect(&cuts_, &DeferredCutResolver::landed, this,
           [this](const Uuid& placementID, CutAsker asker) {
             if (asker == CutAsker::inspector && placementID == placementID_) refresh();
           });
@@ -158,36 +157,51 @@ void TransformControls::enter(TransformField field, double value) {
     editPath(field, value);
     return;
   }
-  typed_[int(field)] = value;
-  fields_[int(field)]->setValue(value);
-  state_.cutEdits().add(
-      [shown = QPointer<TransformControls>(this), state = QPointer<AppState>(&state_),
-       undo = QPointer<UndoManager>(&undoManager_), id = placementID_, field, value,
-       lockAspect = state_.lockAspectRatio(), generation = state_.documentGeneration()] {
-        return landTyped(shown, state, undo, id, field, value, lockAspect, generation);
+  giveTyped(this, state_, &undoManager_, placementID_, field, value, state_.lockAspectRatio());
+}
+
+void TransformControls::giveTyped(QPointer<TransformControls> shown, AppState& state,
+                                  UndoManager* undoManager, const Uuid& placementID,
+                                  TransformField field, double value, bool lockAspect) {
+  if (shown && shown->placementID_ == placementID) {
+    shown->typed_[int(field)] = value;
+    shown->fields_[int(field)]->setValue(value);
+  }
+  const bool moves = field == TransformField::x || field == TransformField::y;
+  const QPointer<AppState> target(&state);
+  std::shared_ptr<PendingEdit> pending = state.givePendingEdit(
+      moves ? DocumentWork::Kind::stickerMoved : DocumentWork::Kind::stickerResized,
+      (moves ? QStringLiteral("Move ") : QStringLiteral("Resize ")) + state.itemNoun(), undoManager,
+      [shown, target, undo = QPointer<UndoManager>(undoManager), placementID, field, value,
+       lockAspect] {
+        if (target) giveTyped(shown, *target, undo.data(), placementID, field, value, lockAspect);
       });
+  pending->whenGivenUp([shown, field, value] {
+    if (shown) shown->typedLanded(field, value);
+  });
+  state.cutEdits().add(std::move(pending), [shown, target, placementID, field, value,
+                                            lockAspect](PendingEdit& edit) {
+    return landTyped(shown, target, edit, placementID, field, value, lockAspect);
+  });
 }
 
 QCoro::Task<void> TransformControls::landTyped(QPointer<TransformControls> shown,
-                                               QPointer<AppState> state,
-                                               QPointer<UndoManager> undoManager, Uuid placementID,
-                                               TransformField field, double value, bool lockAspect,
-                                               std::uint64_t generation) {
-  while (state && state->documentGeneration() == generation) {
+                                               QPointer<AppState> state, PendingEdit& edit,
+                                               Uuid placementID, TransformField field, double value,
+                                               bool lockAspect) {
+  while (state && !edit.isGivenUp()) {
     const Placement* placement = findPlacement(*state, placementID);
     if (!placement) break;
     const Placement asked = *placement;
     const Sticker* found = state->sticker(asked.stickerID);
     const std::optional<PlacementCutResolver::CacheKey> cut =
         found ? std::optional(PlacementCutResolver::cacheKey(asked, *found)) : std::nullopt;
-    QThreadPool* const pool = state->cutPool();
     const TypedPlacement typed = co_await resolvedOn(
-        pool, [field, value, asked, lockAspect,
-               sticker = found ? std::optional<Sticker>(*found) : std::nullopt] {
+        state->cutPool(), [field, value, asked, lockAspect,
+                           sticker = found ? std::optional<Sticker>(*found) : std::nullopt] {
           return typedPlacement(field, value, asked, sticker ? &*sticker : nullptr, lockAspect);
         });
-    if (pool) co_await CutEditQueue::gesturesClosed(undoManager);
-    if (!state || state->documentGeneration() != generation) break;
+    if (!state || edit.isGivenUp()) break;
     placement = findPlacement(*state, placementID);
     if (!placement) break;
     found = state->sticker(placement->stickerID);
@@ -197,14 +211,15 @@ QCoro::Task<void> TransformControls::landTyped(QPointer<TransformControls> shown
                       : std::nullopt)) {
       continue;
     }
-    UndoManager* const undo = undoManager.data();
-    if (undo) undo->beginGrouping();
-    if (field == TransformField::x || field == TransformField::y) {
-      state->movePlacement(placementID, typed.position, undo);
-    } else {
-      state->resizePlacement(placementID, typed.size, placement->position, undo);
-    }
-    if (undo) undo->endGrouping();
+    const Point position = placement->position;
+    edit.land([&](UndoManager* undo) {
+      if (field == TransformField::x || field == TransformField::y) {
+        state->movePlacement(placementID, typed.position, undo);
+      } else {
+        state->resizePlacement(placementID, typed.size, position, undo);
+      }
+      return true;
+    });
     break;
   }
   if (shown) shown->typedLanded(field, value);

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <cstdint>
 #include <optional>
 
 #include "platform/uuid.h"
@@ -19,6 +18,7 @@ class AppState;
 class CompactNumericField;
 class DeferredCutResolver;
 class GlimButton;
+class PendingEdit;
 class UndoManager;
 
 // The placement's frame and, while its sticker's path is edited, the path's frame.
@@ -26,10 +26,9 @@ struct PlacementFrames {
   TransformFrame placement;
   std::optional<TransformFrame> path;
 
-  // With `cuts`, the frames are shown at once, around what stands in for cut outlines still
-  // on their way.
+  // Shown at once, around what stands in for cut outlines still on their way from `cuts`.
   static std::optional<PlacementFrames> of(const AppState& state, const Uuid& placementID,
-                                           DeferredCutResolver* cuts = nullptr);
+                                           DeferredCutResolver& cuts);
   const TransformFrame& shown() const { return path ? *path : placement; }
 };
 
@@ -61,14 +60,18 @@ class TransformControls : public QWidget {
   void editPath(TransformField field, double value);
   // The typed value has landed (or found nothing to land on): the field shows the state again.
   void typedLanded(TransformField field, double value);
+  // Gives the typed value to the placement as an edit that lands once measured on its cut, the
+  // field showing the value meanwhile; the redo of an Undo that took it back gives it again.
+  static void giveTyped(QPointer<TransformControls> shown, AppState& state,
+                        UndoManager* undoManager, const Uuid& placementID, TransformField field,
+                        double value, bool lockAspect);
   static QCoro::Task<void> landTyped(QPointer<TransformControls> shown, QPointer<AppState> state,
-                                     QPointer<UndoManager> undoManager, Uuid placementID,
-                                     TransformField field, double value, bool lockAspect,
-                                     std::uint64_t generation);
+                                     PendingEdit& edit, Uuid placementID, TransformField field,
+                                     double value, bool lockAspect);
 
   AppState& state_;
   UndoManager& undoManager_;
-  DeferredCutResolver* cuts_;
+  DeferredCutResolver& cuts_;
   Uuid placementID_;
   std::array<CompactNumericField*, 5> fields_{};
   // What each field shows while the value typed into it is on its way to the placement.

@@ -14,10 +14,9 @@ struct WindowContext {
   AppState& state;
   LibraryManager& library;
   UndoManager& undoManager;
-  // Where every view gets the placements' cuts without waiting for them: always set. A view
-  // made for a test or a picture off the window is given one without a pool, which answers
-  // at once.
-  DeferredCutResolver* cuts = nullptr;
+  // Where every view gets the placements' cuts without waiting for them. A view made for a
+  // test or a picture off the window is given one without a pool, which answers at once.
+  DeferredCutResolver& cuts;
 };
 
 }  // namespace glimra

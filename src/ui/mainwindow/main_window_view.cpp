@@ -46,7 +46,7 @@ MainWindowView::MainWindowView(AppState& state, LibraryManager& library,
       state_(state),
       toolbarMode_(toolbarMode),
       defaults_(defaults),
-      context_{state, library, undoManager_, new DeferredCutResolver(&cutResolutionPool(), this)},
+      context_{state, library, undoManager_, *new DeferredCutResolver(&cutResolutionPool(), this)},
       inspectorWidth_(panes::inspectorStartWidth) {
   setWindowTitle(QStringLiteral("Glimra"));
   setObjectName(QStringLiteral("main"));

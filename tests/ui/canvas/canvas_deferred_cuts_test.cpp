@@ -64,7 +64,7 @@ struct CanvasDeferredCuts : CanvasFixture {
     other.resize(window.size());
     auto* layout = new QVBoxLayout(&other);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* fresh = new CanvasWidget({state, library, undo, &atOnce}, &other, clock);
+    auto* fresh = new CanvasWidget({state, library, undo, atOnce}, &other, clock);
     layout->addWidget(fresh);
     other.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));

@@ -82,7 +82,7 @@ TEST_F(CanvasFixture, ThePickerShowsByItselfUntilDismissedAndAgainOnceAPrinterHa
   QWidget other;
   other.setPalette(paletteFor(Appearance::dark));
   other.resize(800, 700);
-  auto* fresh = new CanvasWidget({state, library, undo, cuts}, &other, clock);
+  auto* fresh = new CanvasWidget({state, library, undo, *cuts}, &other, clock);
   fresh->resize(800, 700);
   other.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));

@@ -47,7 +47,7 @@ struct CanvasRenderFixture : testing::CanvasStateFixture {
     window.resize(800, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget({state, library, undo, &cuts}, &window, clock);
+    canvas = new CanvasWidget({state, library, undo, cuts}, &window, clock);
     layout->addWidget(canvas);
 
     const Uuid square = addSticker(writeImage("red.png", QColor(220, 40, 40)),

@@ -46,7 +46,7 @@ struct CanvasFixture : testing::CanvasStateFixture {
     window.resize(800, 700);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    canvas = new CanvasWidget({state, library, undo, cuts}, &window, clock);
+    canvas = new CanvasWidget({state, library, undo, *cuts}, &window, clock);
     layout->addWidget(canvas);
     window.show();
     QApplication::setActiveWindow(&window);

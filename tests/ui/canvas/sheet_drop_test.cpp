@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "canvas_state_fixture.h"
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/glim_package.h"
 #include "platform/undo_manager.h"
@@ -26,7 +27,8 @@ namespace {
 struct SheetDropFixture : testing::CanvasStateFixture {
   LibraryManager manager;
   UndoManager undo;
-  SheetDrop drop{{state, manager, undo}};
+  DeferredCutResolver cuts{nullptr};
+  SheetDrop drop{{state, manager, undo, cuts}};
   Uuid sticker = addSticker(std::nullopt, {testing::cutLayer(CutPath::unitRectangle())});
 
   SheetDropFixture() { manager.setState(&state); }

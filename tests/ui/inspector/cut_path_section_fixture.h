@@ -30,7 +30,7 @@ struct SectionFixture : CutLayerFixture {
   // The views' cuts, answered at once: a test sees them drawn without waiting.
   DeferredCutResolver cuts{nullptr};
 
-  WindowContext edit() { return {*state, library, undo, &cuts}; }
+  WindowContext edit() { return {*state, library, undo, cuts}; }
   void select() {
     state->setSelection({placementID});
     QApplication::processEvents();

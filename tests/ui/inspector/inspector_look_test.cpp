@@ -26,8 +26,7 @@ struct InspectorLookTest : InspectorFixture {
 
   // The pane drawn in `look`, `height` points tall.
   std::unique_ptr<InspectorView> showIn(Appearance look, int height) {
-    auto view =
-        std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
+    auto view = std::make_unique<InspectorView>(WindowContext{state, library, undo, immediateCuts});
     view->setPalette(paletteFor(look));
     view->setAutoFillBackground(true);
     view->resize(300, height);

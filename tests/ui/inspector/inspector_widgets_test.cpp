@@ -46,8 +46,7 @@ struct InspectorWidgetTest : InspectorFixture {
 
   // The pane as the main window holds it, laid out at the width the window gives it.
   std::unique_ptr<InspectorView> showInspector() {
-    auto view =
-        std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
+    auto view = std::make_unique<InspectorView>(WindowContext{state, library, undo, immediateCuts});
     view->resize(320, 1400);
     view->show();
     QApplication::processEvents();
@@ -106,7 +105,7 @@ TEST_F(InspectorWidgetTest, DraggingAHeaderBetweenTwoOthersStoresTheNewOrder) {
 }
 
 TEST_F(InspectorWidgetTest, AShortPaneScrollsInsteadOfSqueezingItsSections) {
-  auto view = std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
+  auto view = std::make_unique<InspectorView>(WindowContext{state, library, undo, immediateCuts});
   view->resize(300, 330);
   view->show();
   QApplication::processEvents();

@@ -70,7 +70,7 @@ struct LibraryStickerPanelTest : InspectorFixture {
 
   LibraryStickerPanel* inspect(const Uuid& id) {
     state.setSelectedLibraryStickerID(id);
-    view = std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
+    view = std::make_unique<InspectorView>(WindowContext{state, library, undo, immediateCuts});
     view->resize(320, 1200);
     view->show();
     QApplication::processEvents();

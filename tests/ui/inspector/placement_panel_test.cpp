@@ -60,7 +60,7 @@ struct PlacementPanelTest : InspectorFixture {
   }
 
   void showInspector() {
-    view = std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
+    view = std::make_unique<InspectorView>(WindowContext{state, library, undo, immediateCuts});
     view->resize(320, 1400);
     view->show();
     settle();

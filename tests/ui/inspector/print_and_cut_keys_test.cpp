@@ -30,7 +30,7 @@ struct PrintAndCutKeysTest : InspectorFixture {
 
   void SetUp() override {
     place(addSticker("Cat"));
-    view = std::make_unique<InspectorView>(WindowContext{state, library, undo, &immediateCuts});
+    view = std::make_unique<InspectorView>(WindowContext{state, library, undo, immediateCuts});
     view->resize(320, 1400);
     view->show();
     QApplication::setActiveWindow(view.get());

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <memory>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
@@ -34,6 +35,7 @@ struct TypedTransformTest : ::testing::Test {
   AppState state{AppState::Services{&clock, &defaults, &knownPrinters, nullptr, &cutPool}};
   LibraryManager library;
   UndoManager undo;
+  DeferredCutResolver cuts{nullptr};
   Uuid stickerID = Uuid::random();
   Uuid placementID = Uuid::random();
   std::unique_ptr<TransformControls> transform;
@@ -58,7 +60,7 @@ struct TypedTransformTest : ::testing::Test {
     state.setSelection({placementID});
     state.setLockAspectRatio(false);
     transform =
-        std::make_unique<TransformControls>(WindowContext{state, library, undo}, placementID);
+        std::make_unique<TransformControls>(WindowContext{state, library, undo, cuts}, placementID);
     transform->show();
   }
 
@@ -96,7 +98,7 @@ TEST_F(TypedTransformTest, TypedSidesLandInTurnOnceMeasuredAndTheFieldsKeepThem)
   transform->refresh();
   EXPECT_EQ(shown(TransformField::width), "2.5") << "the typed value stays while it is measured";
   EXPECT_EQ(shown(TransformField::height), "1.25");
-  EXPECT_FALSE(undo.canUndo());
+  EXPECT_EQ(undo.undoActionName(), "Resize Sticker") << "each is a step from the start";
 
   held.release();
   landEdits();

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager_fixture.h"
 #include "platform/app_pools.h"
 #include "platform/source_reads.h"
@@ -52,10 +53,11 @@ QStringList titles(const QMenu& menu) {
 // shown at the width of the main window's pane.
 struct SidebarFixture : LibraryFixture {
   UndoManager undo;
+  DeferredCutResolver cuts{nullptr};
   std::unique_ptr<LibrarySidebarView> sidebar;
 
   SidebarFixture() {
-    sidebar = std::make_unique<LibrarySidebarView>(WindowContext{*state, *manager, undo});
+    sidebar = std::make_unique<LibrarySidebarView>(WindowContext{*state, *manager, undo, cuts});
     sidebar->resize(280, 760);
     sidebar->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));

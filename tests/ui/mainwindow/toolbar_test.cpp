@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/sheet_settings.h"
 #include "platform/undo_manager.h"
@@ -99,7 +100,8 @@ TEST_F(ToolbarModeFixture, FollowsTheStoredValueWrittenElsewhere) {
   AppState state(AppState::Services{nullptr, &stateDefaults});
   LibraryManager library;
   UndoManager undo;
-  ToolbarActionControls controls({state, library, undo}, mode);
+  DeferredCutResolver cuts(nullptr);
+  ToolbarActionControls controls({state, library, undo, cuts}, mode);
   QSignalSpy published(&mode, &ToolbarDisplayMode::showsLabelsChanged);
   struct Write {
     const char* what;
@@ -185,7 +187,8 @@ TEST(ToolbarButtons, FollowTheLabelMode) {
   ToolbarDisplayMode mode(defaults);
   LibraryManager library;
   UndoManager undo;
-  ToolbarActionControls controls({state, library, undo}, mode);
+  DeferredCutResolver cuts(nullptr);
+  ToolbarActionControls controls({state, library, undo, cuts}, mode);
   QStringList titles;
   for (ToolbarButton* button : controls.buttons()) {
     titles.append(button->text());
