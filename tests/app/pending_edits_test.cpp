@@ -7,10 +7,13 @@
 #include <functional>
 #include <stdexcept>
 
+#include "app/sheet_export.h"
+#include "app/sheet_print_request.h"
 #include "delegate_fixture.h"
 #include "geometry/deferred_cut_resolver.h"
 #include "model/session_document.h"
 #include "platform/termination_signals.h"
+#include "platform/worker_pool.h"
 #include "state/ending_notes.h"
 #include "state/layout_recovery.h"
 #include "support/held_workers.h"
@@ -84,23 +87,17 @@ struct PendingEdits : DelegateFixture {
                WindowContext{*f.state, *f.manager, f.undo, f.cuts}, f.placementID);
            f.transform->enter(TransformField::width, 2);
          },
-         [](const PendingEdits& f) {
-           return f.state->placements().front().size != f.moved.size;
-         }},
+         [](const PendingEdits& f) { return f.state->placements().front().size != f.moved.size; }},
         {"Pack Sheet", "the sheet being packed",
          [](PendingEdits& f) { f.state->packSheet(false, &f.undo); },
-         [](const PendingEdits& f) {
-           return f.state->placements().front().id != f.placementID;
-         }},
+         [](const PendingEdits& f) { return f.state->placements().front().id != f.placementID; }},
         {"Auto-arrange Sheet", "the sheet being arranged",
          [](PendingEdits& f) { f.state->autoArrangeSheet(&f.undo); },
          [](const PendingEdits& f) {
            return f.state->placements().front().position != f.moved.position;
          }},
         {"Bake Path", "a cut path being baked",
-         [](PendingEdits& f) {
-           f.state->bakeCutPath(f.stickerNamed("cat").id, 20, 15, &f.undo);
-         },
+         [](PendingEdits& f) { f.state->bakeCutPath(f.stickerNamed("cat").id, 20, 15, &f.undo); },
          [](const PendingEdits& f) {
            return f.stickerNamed("cat").cutLayers.front().cutMarginMM == 0;
          }},
@@ -264,6 +261,31 @@ TEST_F(PendingEdits, AnEditThatFailsIsToldAndTheNextLands) {
   EXPECT_EQ(undo.undoActionName(), "Auto-arrange Sheet");
   undo.undo();
   EXPECT_EQ(undo.undoActionName(), "Move Sticker") << "the failed edit left no step";
+}
+
+// Print & Cut and the exports draw the sheet once the edit given before them has landed.
+TEST_F(PendingEdits, PrintAndTheExportsDrawTheSheetWithTheEditLanded) {
+  start();
+  WorkerPool worker(QStringLiteral("export"));
+  const QString png = input("sheet.png");
+  dialogs.saveAnswers = {png};
+  std::optional<QCoro::Task<>> exporting;
+  std::optional<QCoro::Task<PrintJobRequest>> printing;
+  {
+    HeldWorkers held(cutPool);
+    state->packSheet(false, &undo);
+    exporting.emplace(exportSheetAsPNG(*state, dialogs, worker));
+    printing.emplace(drawPrintRequest(*state, worker));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(QFileInfo::exists(png)) << "the export waits for the packing";
+    EXPECT_FALSE(printing->isReady()) << "so does the print";
+  }
+  finish(std::move(*exporting));
+  const PrintJobRequest request = finish(std::move(*printing)).value.value();
+  EXPECT_NE(state->placements().front().id, placementID) << "the packing landed";
+  EXPECT_EQ(request, finish(drawPrintRequest(*state, worker)).value.value())
+      << "printed as the sheet stands with it";
+  EXPECT_EQ(QImage(png).size(), QSize(1152, 2016));
 }
 
 }  // namespace
