@@ -11,6 +11,9 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 
@@ -136,6 +139,27 @@ void decodeAtStoredSize(const QStringList& files) {
   });
 }
 
+// An empty library on an application state of its own, in a data folder emptied first.
+struct FreshLibrary {
+  FreshLibrary(UserDefaults& defaults, KnownPrinterStore& knownPrinters)
+      : emptied(QDir(applicationDataDirectory()).removeRecursively()),
+        state(AppState::Services{nullptr, &defaults, &knownPrinters, nullptr}) {
+    manager.setState(&state);
+  }
+
+  bool emptied;
+  AppState state;
+  LibraryManager manager;
+};
+
+// Stickers listed with their cut lines.
+std::size_t tracedStickers(const AppState& state) {
+  std::size_t traced = 0;
+  state.library().forEachSticker(
+      [&traced](const Sticker& sticker) { traced += sticker.cutLayers.empty() ? 0 : 1; });
+  return traced;
+}
+
 // Importing a folder of 200 camera pictures until every sticker is listed and traced, beside
 // decoding the same files at their stored size on every core in the same run. Counters:
 // import and decode wall and process CPU seconds, their ratio (goal 1.5), and the time
@@ -157,10 +181,9 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
   std::size_t stickers = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
-    QDir(applicationDataDirectory()).removeRecursively();
-    AppState state(AppState::Services{nullptr, &defaults, &knownPrinters, nullptr});
-    LibraryManager manager;
-    manager.setState(&state);
+    FreshLibrary fresh(defaults, knownPrinters);
+    AppState& state = fresh.state;
+    LibraryManager& manager = fresh.manager;
     const Timing decoded = timingOf([&] { decodeAtStoredSize(files); });
     decode.wall += decoded.wall;
     decode.cpu += decoded.cpu;
@@ -179,9 +202,7 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
     import.wall += imported.wall;
     import.cpu += imported.cpu;
     firstSticker = std::max(firstSticker, firstSeen.value_or(imported.wall));
-    stickers = 0;
-    state.library().forEachSticker(
-        [&stickers](const Sticker& sticker) { stickers += sticker.cutLayers.empty() ? 0 : 1; });
+    stickers = tracedStickers(state);
     bench.ResumeTiming();
   }
   const auto runs = static_cast<double>(bench.iterations());
@@ -201,6 +222,67 @@ void BM_ImportFolderOfPhotos(benchmark::State& bench) {
 }
 BENCHMARK(BM_ImportFolderOfPhotos)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
+// Reads held as a share that never answers holds them, until let go.
+class HangingReads {
+ public:
+  void hold() {
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return open_; });
+  }
+  void letGo() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    answered_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable answered_;
+  bool open_ = false;
+};
+
+// The folder of BM_ImportFolderOfPhotos on a share where every tenth file never answers its
+// read, named among the others: the time until its 180 readable photos are listed and traced
+// (goal: about the import_wall_s of the folder without them), while the import still waits for
+// the 20 others, which are let go once it is measured. Counter: the files it then waits for.
+void BM_ImportFolderPastHangingFiles(benchmark::State& bench) {
+  const QString folder = imageFolder().filePath("Import");
+  QTemporaryDir data;
+  const ScopedDataHome dataHome(data.path());
+  UserDefaults defaults(data.filePath("defaults.json"));
+  KnownPrinterStore knownPrinters(defaults);
+  const auto hangs = [](const QString& path) {
+    return QFileInfo(path).completeBaseName().endsWith(QLatin1Char('9'));
+  };
+  double waitedFor = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    FreshLibrary fresh(defaults, knownPrinters);
+    AppState& state = fresh.state;
+    LibraryManager& manager = fresh.manager;
+    const auto share = std::make_shared<HangingReads>();
+    manager.importReadBegins = [share, hangs](const QString& path) {
+      if (hangs(path)) share->hold();
+    };
+    bench.ResumeTiming();
+
+    QCoro::Task<void> import = manager.importFolder(folder, state);
+    while (tracedStickers(state) < kImageCount - kImageCount / 10)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+
+    bench.PauseTiming();
+    waitedFor = static_cast<double>(manager.importProgress().waitingFor().size());
+    share->letGo();
+    runToEnd(std::move(import));
+    bench.ResumeTiming();
+  }
+  bench.counters["waiting_for"] = waitedFor;
+  QDir(applicationDataDirectory()).removeRecursively();
+}
+BENCHMARK(BM_ImportFolderPastHangingFiles)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
 // A twelve-megapixel photo dropped on the sheet: the time the drop's call holds the main
 // thread before it hands control back (goal under 50 ms). Counter: the longest time the
 // main thread then spent busy between two turns of its event loop until the sticker was
@@ -215,10 +297,9 @@ void BM_DropPhotoOnSheet(benchmark::State& bench) {
 
   double longestBusy = 0;
   for (auto _ : bench) {
-    QDir(applicationDataDirectory()).removeRecursively();
-    AppState state(AppState::Services{nullptr, &defaults, &knownPrinters, nullptr});
-    LibraryManager manager;
-    manager.setState(&state);
+    FreshLibrary fresh(defaults, knownPrinters);
+    AppState& state = fresh.state;
+    LibraryManager& manager = fresh.manager;
     EventLoopGapProbe probe;
 
     QElapsedTimer call;

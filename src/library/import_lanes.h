@@ -2,10 +2,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPromise>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "library/import_store_gate.h"
 #include "model/cut_path.h"
@@ -21,7 +23,9 @@ class SourceReads;
 // files at a time as that pool has threads, so a folder of large photos uses every core while
 // the main thread only takes the results in. Each file's results reach the main thread as soon
 // as they are ready: its sticker when it is stored, its outline when it is traced; files finish
-// in any order. A file read once the import is stopped is neither stored nor traced.
+// in any order. A file whose read stops answering is left to wait for it by itself while the
+// lanes go on with the files after it. A file read once the import is stopped is neither stored
+// nor traced.
 class ImportLanes {
  public:
   struct Handlers {
@@ -36,16 +40,18 @@ class ImportLanes {
     std::function<void(qsizetype index, const QString& why)> refused = {};
     // On the reading thread, as the read of the file at `path` begins: lets a test hold it.
     std::function<void(const QString& path)> readBegins = {};
+    // The read of file `index` has not answered for a while (true), or answered at last (false).
+    std::function<void(qsizetype index, bool waiting)> waitingFor = {};
   };
 
   // `gate`, when given, says whether a file may still be written into the library or an outline
   // traced, and counts the work the quit waits for. `source` is the source the files are read
-  // as, shared with the other imports of the same drop; the files alone are one without it.
+  // as, shared with the other imports of the same drop.
   ImportLanes(QStringList files, bool perfCut, Handlers handlers,
-              std::shared_ptr<ImportStoreGate> gate = nullptr,
-              std::shared_ptr<SourceReads> source = nullptr);
+              std::shared_ptr<ImportStoreGate> gate, std::shared_ptr<SourceReads> source);
 
-  // Runs until every file is stored and traced or `stop` ends it.
+  // Runs until every file is stored and traced or `stop` ends it, and every read that stopped
+  // answering has ended.
   QCoro::Task<void> run();
 
   // Whether a new sticker's image is traced: every raster image, and an SVG file whose
@@ -54,6 +60,9 @@ class ImportLanes {
 
  private:
   QCoro::Task<void> lane();
+  // Reads, stores and traces file `index`; `laneFree` is finished as it ends, or as its read
+  // stops answering.
+  QCoro::Task<void> importFile(qsizetype index, std::shared_ptr<QPromise<void>> laneFree);
 
   QStringList files_;
   bool perfCut_;
@@ -61,6 +70,8 @@ class ImportLanes {
   std::shared_ptr<ImportStoreGate> gate_;
   std::shared_ptr<SourceReads> source_;
   qsizetype next_ = 0;
+  // The files whose reads stopped answering, each waiting for its read by itself.
+  std::vector<QCoro::Task<void>> waitingForReads_;
 };
 
 }  // namespace glimra

@@ -14,6 +14,7 @@ void ImportProgress::cancel() {
   done_ = 0;
   total_ = 0;
   failed_ = 0;
+  waitingFor_.clear();
   emit changed();
   emit cancelled();
 }
@@ -34,6 +35,7 @@ ImportProgress::Share::~Share() {
   // A cancelled import left the count as it was cancelled.
   if (cancelled()) return;
   progress.total_ -= remaining_;
+  for (const QString& file : waitingFor_) progress.waitingFor_.removeOne(file);
   if (--progress.shares_ == 0) {
     progress.done_ = 0;
     progress.total_ = 0;
@@ -57,6 +59,19 @@ void ImportProgress::Share::fileFailed() {
   if (cancelled()) return;
   finishOne();
   ++progress_->failed_;
+  emit progress_->changed();
+}
+
+void ImportProgress::Share::waitingFor(const QString& file) {
+  if (cancelled()) return;
+  waitingFor_ << file;
+  progress_->waitingFor_ << file;
+  emit progress_->changed();
+}
+
+void ImportProgress::Share::answered(const QString& file) {
+  if (cancelled() || !waitingFor_.removeOne(file)) return;
+  progress_->waitingFor_.removeOne(file);
   emit progress_->changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 #include "library/import_store_gate.h"
@@ -10,7 +11,8 @@
 namespace glimra {
 
 // How far the imports in flight have come: the files done (imported, found to be
-// duplicates, or failed) of the files taken on, and the user's request to stop them.
+// duplicates, or failed) of the files taken on, the files whose reads they still wait for, and
+// the user's request to stop them, which gives those reads up.
 // Imports running side by side share one count, which starts again from nothing when the
 // last of them ends.
 class ImportProgress : public QObject {
@@ -28,6 +30,10 @@ class ImportProgress : public QObject {
 
     void fileDone();
     void fileFailed();
+    // The read of `file` has not answered for a while: the import waits for it while it goes on
+    // with the others. Said until `answered`, the import ends or it is cancelled.
+    void waitingFor(const QString& file);
+    void answered(const QString& file);
     // Whether the user asked to stop the imports since this one began.
     bool cancelled() const;
     // This import's gate into the library, which a cancel closes.
@@ -40,6 +46,7 @@ class ImportProgress : public QObject {
     qsizetype remaining_;
     quint64 generation_;
     std::shared_ptr<ImportStoreGate> gate_;
+    QStringList waitingFor_;
   };
 
   explicit ImportProgress(QObject* parent = nullptr);
@@ -48,6 +55,9 @@ class ImportProgress : public QObject {
   qsizetype total() const { return total_; }
   qsizetype failed() const { return failed_; }
   bool isRunning() const { return shares_ > 0; }
+  // The files whose reads the imports in flight wait for, which have not answered for a while,
+  // in the order they were found stalled.
+  const QStringList& waitingFor() const { return waitingFor_; }
 
   // Stops every import in flight: no further file is started, none is written into the library
   // any more, and what was imported stays.
@@ -66,6 +76,7 @@ class ImportProgress : public QObject {
   qsizetype done_ = 0;
   qsizetype total_ = 0;
   qsizetype failed_ = 0;
+  QStringList waitingFor_;
   int shares_ = 0;
   quint64 generation_ = 0;
   ImportStoreGates gates_;

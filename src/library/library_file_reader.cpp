@@ -51,6 +51,17 @@ std::vector<SessionStickerAsset> readableStickers(const json::Value& list, std::
   return stickers;
 }
 
+// A group's name, when it is a text the library takes; nothing otherwise (absent, not a text, or
+// longer than any name).
+std::optional<std::string> readableName(const json::Value* name) {
+  if (name == nullptr) return std::nullopt;
+  try {
+    return json::decode<std::string>(*name);
+  } catch (const json::DecodeError&) {
+    return std::nullopt;
+  }
+}
+
 // Decodes the cut-out image texts of every sticker, leaving out and counting a sticker whose
 // text does not decode, as a sticker that did not decode.
 void restoreImages(LibraryFileReader& result) {
@@ -362,12 +373,13 @@ LibraryFileReader LibraryFileReader::readWithoutImages(const QString& path) {
           entry.is_object() && entry.contains("name") ? &entry["name"] : nullptr;
       const json::Value* stickers =
           entry.is_object() && entry.contains("stickers") ? &entry["stickers"] : nullptr;
-      if (name == nullptr || !name->is_string() || stickers == nullptr || !stickers->is_array()) {
+      std::optional<std::string> groupName = readableName(name);
+      if (!groupName || stickers == nullptr || !stickers->is_array()) {
         if (stickers != nullptr && stickers->is_array()) result.skippedStickers += stickers->size();
         continue;
       }
       result.package.groups.push_back(GlimLibraryGroup{
-          name->get<std::string>(), readableStickers(*stickers, result.skippedStickers)});
+          std::move(*groupName), readableStickers(*stickers, result.skippedStickers)});
     }
   }
   return result;

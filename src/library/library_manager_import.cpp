@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_name_order.h"
 #include "platform/line_logger.h"
+#include "platform/source_reads.h"
 #include "platform/worker_pool.h"
 #include "state/app_state.h"
 #include "state/delayed_busy_cursor.h"
@@ -277,7 +278,9 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
     images.push_back(files[i].path);
     fileOfImage.push_back(i);
   }
-  enum class Step { storing, stored, tracing, finished };
+  // A file whose read stopped answering waits apart: the files after it join without it, and
+  // it joins once it is read at last.
+  enum class Step { storing, waitingForRead, stored, tracing, finished };
   struct FileState {
     Step step = Step::storing;
     std::optional<Sticker> sticker;
@@ -329,10 +332,17 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
       if (step == Step::stored) join(nextToJoin);
     }
   };
+  // A file passed over while it waited for its read joins as soon as it is stored.
+  const auto joinStored = [&](std::size_t index) {
+    if (index < nextToJoin) join(index);
+    joinWhatIsReady();
+  };
   // A stopped import keeps nothing it had not joined: the files stored and waiting for their
   // turn behind one still being read go at once, not when that read ends, which may be never.
   const auto dropWaiting = [&] {
     if (!share.cancelled()) return;
+    // Nor is it shown tracing while it waits for reads that may never answer.
+    tracing.reset();
     for (std::size_t index = nextToJoin; index < steps.size(); ++index) {
       if (steps[index].step == Step::stored) join(index);
     }
@@ -354,7 +364,7 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
         steps[index].sticker = package.sticker;
       }
       steps[index].step = Step::stored;
-      joinWhatIsReady();
+      joinStored(index);
       dropWaiting();
     }
   };
@@ -365,7 +375,7 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                               FileState& file = steps[fileOfImage[image]];
                               file.sticker = std::move(sticker);
                               file.step = Step::stored;
-                              joinWhatIsReady();
+                              joinStored(fileOfImage[image]);
                               dropWaiting();
                             },
                             [&](qsizetype image, CutPath path) {
@@ -375,8 +385,20 @@ QCoro::Task<void> LibraryManager::importInFileOrder(std::vector<ImportedFile> fi
                             },
                             [&] { return !self || !guard || share.cancelled(); },
                             [&](qsizetype image, const QString& why) { refusals[image] = why; },
-                            importReadBegins},
-      share.gate(), std::move(source));
+                            importReadBegins,
+                            [&](qsizetype image, bool waiting) {
+                              const std::size_t index = fileOfImage[image];
+                              FileState& file = steps[index];
+                              if (waiting) {
+                                share.waitingFor(files[index].path);
+                                if (file.step == Step::storing) file.step = Step::waitingForRead;
+                                joinWhatIsReady();
+                                return;
+                              }
+                              share.answered(files[index].path);
+                              if (file.step == Step::waitingForRead) file.step = Step::storing;
+                            }},
+      share.gate(), source ? std::move(source) : SourceReads::make(state.clock()));
   co_await lanes.run();
   co_await std::move(packagesRead);
   if (!self) co_return;
@@ -497,7 +519,7 @@ QCoro::Task<std::optional<Sticker>> LibraryManager::importDroppedImage(
           },
           [&] { return !self || !guard || counted.stopped(); },
           [&](qsizetype, const QString& why) { refusal = why; }, importReadBegins},
-      droppedGates_.open(), std::move(source));
+      droppedGates_.open(), source ? std::move(source) : SourceReads::make(state.clock()));
   co_await lanes.run();
   // Told, not passed over as a file of another kind: the user dropped it for a photo.
   if (refusal && self && guard && !counted.stopped()) showError(*refusal);

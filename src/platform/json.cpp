@@ -297,7 +297,11 @@ int Codec<int>::decode(const Value& value) {
 
 std::string Codec<std::string>::decode(const Value& value) {
   if (!value.is_string()) throw DecodeError({}, "expected a text");
-  return value.get<std::string>();
+  const auto& text = value.get_ref<const std::string&>();
+  if (text.size() > kMaxTextBytes) {
+    throw DecodeError({}, "a text longer than " + std::to_string(kMaxTextBytes) + " bytes");
+  }
+  return text;
 }
 
 Uuid Codec<Uuid>::decode(const Value& value) {

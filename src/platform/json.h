@@ -4,8 +4,9 @@
 //
 // Readers take `json::Value` (parsed input) and never trust it: a key of the wrong JSON
 // type, a fraction where an integer belongs, an enumeration text outside its list, bad
-// base64, a malformed UUID or a non-finite number fails the decode with a DecodeError
-// whose message names the key path ("placements[2].sizeHeight: expected a number").
+// base64, a malformed UUID, a non-finite number or a text longer than kMaxTextBytes fails the
+// decode with a DecodeError whose message names the key path ("placements[2].sizeHeight:
+// expected a number").
 // Absent and null both mean absent; keys a reader does not ask for are ignored.
 //
 // Writers build `json::Ordered` values, so compact output keeps declaration order; files
@@ -30,6 +31,13 @@ namespace glimra::json {
 
 using Value = nlohmann::json;
 using Ordered = nlohmann::ordered_json;
+
+// The longest text a field holds, outside the bytes that travel as base64 (a document's
+// images): a name, a file name, a path. Far more than a line edit takes (32,767 characters of
+// at most three bytes each, with a number added to make a name unique) or a path, so whatever
+// the application writes reads again; a file that holds more is refused before anything shows
+// it, where a name of hundreds of megabytes held the window for as long as it took to lay out.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{128} << 10;
 
 class DecodeError : public std::runtime_error {
  public:

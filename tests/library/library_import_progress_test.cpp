@@ -1,5 +1,7 @@
 #include <QRegularExpression>
+#include <QTest>
 #include <map>
+#include <set>
 
 #include "library_manager_fixture.h"
 #include "platform/app_pools.h"
@@ -147,6 +149,61 @@ TEST_F(ImportProgressFixture, AStoppedImportStillReadingHoldsNoImportAfterIt) {
   finish(std::move(stalled));
   EXPECT_EQ(totalStickers(), 2u);
   EXPECT_EQ(storedFileCount(), 2u) << "a photo read for the stopped import was stored";
+}
+
+// A folder on a share where every third file never answers its read, named among the others,
+// more of them than the import has lanes: once those reads have waited a while (virtual time),
+// every readable photo comes in past them, traced, while the import still runs and says which
+// files it waits for. Its Cancel gives them up: nothing they bring when they answer at last is
+// kept.
+TEST_F(ImportProgressFixture, AFolderGoesPastFilesWhoseReadsDoNotAnswer) {
+  const int lanes = importPool().maxThreadCount() + SourceReads::kReadsAtOnce;
+  const int count = 3 * std::min(lanes + 1, SourceReads::kStalledAtMost);
+  const QString share = writePhotos(count);
+  QStringList hanging;
+  std::set<std::string> readable;
+  for (int i = 0; i < count; ++i) {
+    const QString path = QString("%1/photo-%2.png").arg(share).arg(i);
+    if (i % 3 == 1) {
+      hanging << path;
+    } else {
+      readable.insert("photo-" + std::to_string(i));
+    }
+  }
+  HeldReadsOf reads(*manager, &LibraryManager::importReadBegins,
+                    [hanging](const QString& path) { return hanging.contains(path); });
+  const auto import = start(manager->importFolder(share, *state));
+  const auto names = [this] {
+    std::set<std::string> seen;
+    state->library().forEachSticker([&seen](const Sticker& sticker) {
+      if (!sticker.cutLayers.empty()) seen.insert(sticker.name);
+    });
+    return seen;
+  };
+  // Time passes for the reads, in the clock the import was given.
+  const auto later = [this] {
+    clock.advance(SourceReads::kStalledAfter);
+    return true;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return later() && names() == readable; }, kEventWaitCapMs))
+      << names().size() << " of " << readable.size() << " readable photos came in";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return later() && manager->importProgress().waitingFor().size() == hanging.size(); },
+      kEventWaitCapMs));
+  QStringList waiting = manager->importProgress().waitingFor();
+  waiting.sort();
+  hanging.sort();
+  EXPECT_EQ(waiting, hanging);
+  EXPECT_FALSE(import->finished);
+  EXPECT_TRUE(manager->isScanning()) << "the import still waits for its stalled files";
+
+  manager->importProgress().cancel();
+  EXPECT_TRUE(manager->importProgress().waitingFor().isEmpty());
+  EXPECT_FALSE(manager->isScanning());
+  reads.letAllGo();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return import->finished; }, kEventWaitCapMs));
+  EXPECT_EQ(totalStickers(), readable.size()) << "a file given up was kept";
+  EXPECT_EQ(storedFileCount(), readable.size());
 }
 
 }  // namespace

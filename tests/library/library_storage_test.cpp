@@ -292,6 +292,41 @@ TEST_F(StorageFixture, OneDamagedStickerCostsOnlyThatSticker) {
             "the library.");
 }
 
+// A name longer than any the library writes (a hostile or damaged file) costs only what it
+// names: a sticker's its sticker, a group's that group; one at the longest a name may be reads.
+TEST_F(StorageFixture, ANameLongerThanAnyNameCostsOnlyWhatItNames) {
+  importTwoGroups();
+  manager->saveAutoLibrary(*state);
+  const json::Value saved = readJsonFile(LibraryManager::autoLibraryURL());
+  const std::string longest(json::kMaxTextBytes, 'n');
+  struct Case {
+    std::string where;
+    std::string name;
+    std::vector<std::string> groups;
+    std::vector<std::string> petsStickers;
+    QString told;
+  };
+  const Case cases[] = {
+      {"/groups/0/stickers/0/name", longest + "n", {"Pets", "Shapes"}, {"dog"}, "1 sticker"},
+      {"/groups/1/name", longest + "n", {"Pets"}, {"cat", "dog"}, "1 sticker"},
+      {"/groups/0/stickers/0/name", longest, {"Pets", "Shapes"}, {longest, "dog"}, {}},
+  };
+  for (const Case& c : cases) {
+    json::Value file = saved;
+    file[json::Value::json_pointer(c.where)] = c.name;
+    writeJsonFile(LibraryManager::autoLibraryURL(), file);
+    restart();
+    dialogs.alerts.clear();
+    dialogs.alertAnswers = {{}};
+    finish(manager->loadOnLaunch());
+    EXPECT_EQ(groupNames(), c.groups) << c.where;
+    EXPECT_EQ(stickerNames(0), c.petsStickers) << c.where;
+    if (c.told.isEmpty()) continue;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.empty(); }, kEventWaitCapMs));
+    EXPECT_TRUE(dialogs.alerts[0].message.startsWith(c.told)) << c.where;
+  }
+}
+
 // The images of a library come in after its index: a damaged one costs only that image, as
 // its sticker is in the library by then with its name and cut line.
 TEST_F(StorageFixture, LargeImagesComeBackByteForByteAndABadOneCostsOnlyItsImage) {

@@ -208,5 +208,49 @@ TEST_F(SessionDocumentTest, ReadingFailsWithAMessageNamingTheFault) {
   }
 }
 
+// Every text of a layout outside its images is refused past the longest a name or path may be,
+// naming the field; one at that length reads.
+TEST_F(SessionDocumentTest, ATextLongerThanAnyNameFailsTheReadAndOneAtTheCapReads) {
+  const json::Value base = {
+      {"schemaVersion", 4},
+      {"documentID", "0F8FAD5B-D9CB-469F-A165-70867728950E"},
+      {"placements", json::Value::array()},
+      {"settings", {{"background", json::Value::object()}}},
+      {"stickers",
+       {{{"id", "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"},
+         {"name", "cat"},
+         {"cutLayers", {{{"path", json::Value(json::encode(CutPath::unitRectangle()))}}}}}}},
+      {"previewPNGData", ""}};
+  const std::pair<std::string, std::string> fields[] = {
+      {"/stickers/0/name", "stickers[0].name"},
+      {"/stickers/0/originalFileName", "stickers[0].originalFileName"},
+      {"/stickers/0/sourceFileName", "stickers[0].sourceFileName"},
+      {"/stickers/0/sourceFileHash", "stickers[0].sourceFileHash"},
+      {"/stickers/0/imageFileExtension", "stickers[0].imageFileExtension"},
+      {"/stickers/0/cutLayers/0/name", "stickers[0].cutLayers[0].name"},
+      {"/settings/backgroundOverridePath", "settings.backgroundOverridePath"},
+      {"/settings/backgroundColorHex", "settings.backgroundColorHex"},
+      {"/settings/background/imageFileExtension", "settings.background.imageFileExtension"},
+  };
+  const std::string atTheCap(json::kMaxTextBytes, 'x');
+  for (const auto& [where, named] : fields) {
+    for (const bool over : {true, false}) {
+      json::Value document = base;
+      document[json::Value::json_pointer(where)] = over ? atTheCap + "x" : atTheCap;
+      const QString path =
+          QString::fromStdString(file("long.glimra", QByteArray::fromStdString(document.dump())));
+      std::vector<SessionStickerAsset::Texts> texts;
+      try {
+        const SessionDocument read = SessionDocument::read(path, nullptr, &texts);
+        EXPECT_FALSE(over) << where << " read past the cap";
+        if (where == "/stickers/0/name") EXPECT_EQ(read.stickers.at(0).name, atTheCap);
+      } catch (const json::DecodeError& error) {
+        EXPECT_TRUE(over) << where << ": " << error.what();
+        EXPECT_EQ(error.path(), named);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glimra

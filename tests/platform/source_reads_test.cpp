@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/app_pools.h"
 #include "platform/source_reads.h"
 #include "support/event_wait.h"
 #include "support/virtual_time_runner.h"
@@ -18,7 +19,8 @@ namespace {
 // was given up by its turn reads nothing and hands its turn straight on: a drop stopped while
 // its reads wait behind a stalled share leaves the source no turn short once the share answers.
 TEST(SourceReads, ReadsAFewAtOnceInTurnAndAReadGivenUpHandsItsTurnOn) {
-  const std::shared_ptr<SourceReads> source = SourceReads::make();
+  VirtualClock clock;
+  const std::shared_ptr<SourceReads> source = SourceReads::make(clock);
   QSemaphore began;
   QSemaphore answered;
   std::mutex reading;
@@ -55,6 +57,62 @@ TEST(SourceReads, ReadsAFewAtOnceInTurnAndAReadGivenUpHandsItsTurnOn) {
   EXPECT_EQ(read.size(), reads.size()) << "the read given up was read";
   EXPECT_EQ(source->reading(), 0);
   EXPECT_EQ(source->waiting(), 0);
+}
+
+// Reads that do not answer (a share that stopped) give their turns on once they have waited a
+// while, each said stalled once, and the source's next reads begin meanwhile; a read that
+// answers in time is never said stalled. When the stalled reads answer at last they give back
+// nothing they no longer hold: the source's turns, and the pool's threads, are as before.
+TEST(SourceReads, AReadThatDoesNotAnswerGivesItsTurnOnAndTheNextReadsBegin) {
+  VirtualClock clock;
+  const std::shared_ptr<SourceReads> source = SourceReads::make(clock);
+  const int poolThreads = userFileReadPool().activeThreadCount();
+  QSemaphore began;
+  QSemaphore shareAnswers;
+  QSemaphore localAnswers;
+  // A read of the share, held until it answers, or of a local file.
+  const auto fromShare = [&] {
+    began.release();
+    shareAnswers.acquire();
+    return true;
+  };
+  const auto local = [&] {
+    began.release();
+    localAnswers.acquire();
+    return true;
+  };
+  int saidStalled = 0;
+  const auto stalled = [&saidStalled] { ++saidStalled; };
+  std::vector<std::shared_ptr<Outcome<std::optional<bool>>>> reads;
+  for (int held = 0; held < SourceReads::kReadsAtOnce; ++held)
+    reads.push_back(start(source->read(fromShare, {}, stalled)));
+  ASSERT_TRUE(began.tryAcquire(SourceReads::kReadsAtOnce, kEventWaitCapMs));
+  const auto next = start(source->read(local, {}, stalled));
+  EXPECT_EQ(source->waiting(), 1);
+
+  clock.advance(SourceReads::kStalledAfter - std::chrono::milliseconds(1));
+  EXPECT_EQ(saidStalled, 0) << "said stalled before it had its time";
+  EXPECT_EQ(source->waiting(), 1);
+  clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(saidStalled, SourceReads::kReadsAtOnce);
+  EXPECT_EQ(source->stalled(), SourceReads::kReadsAtOnce);
+  ASSERT_TRUE(began.tryAcquire(1, kEventWaitCapMs)) << "the next read waits for the share";
+  EXPECT_EQ(source->reading(), 1);
+  localAnswers.release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return next->finished; }, kEventWaitCapMs));
+  clock.advance(SourceReads::kStalledAfter);
+  EXPECT_EQ(saidStalled, SourceReads::kReadsAtOnce) << "a read that answered was said stalled";
+
+  shareAnswers.release(SourceReads::kReadsAtOnce);
+  for (const auto& read : reads)
+    ASSERT_TRUE(QTest::qWaitFor([&read] { return read->finished; }, kEventWaitCapMs));
+  EXPECT_EQ(source->reading(), 0);
+  EXPECT_EQ(source->stalled(), 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [poolThreads] { return userFileReadPool().activeThreadCount() == poolThreads; },
+      kEventWaitCapMs))
+      << "the pool counts " << userFileReadPool().activeThreadCount() << " threads, not "
+      << poolThreads;
 }
 
 }  // namespace

@@ -414,6 +414,13 @@ TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
   };
   writeFile("junk.glimra", "{\"schemaVersion\": 4}");
   writeFile("text.glimra", "a shopping list");
+  // A sticker named longer than any name could be typed (a hostile file) is refused whole.
+  writeFile("long.glimra",
+            QByteArray::fromStdString(
+                R"({"schemaVersion":4,"documentID":"0F8FAD5B-D9CB-469F-A165-70867728950E",)"
+                R"("placements":[],"settings":{},"previewPNGData":"","stickers":[{"id":)"
+                R"("1B4E28BA-2FA1-11D2-883F-0016D3CCA427","name":")" +
+                std::string(json::kMaxTextBytes + 1, 'x') + R"("}]})"));
   // A FIFO (or a device) in a layout's name is refused before anything blocks on it.
   ASSERT_EQ(::mkfifo(QFile::encodeName(path("Trip.glimra")).constData(), 0600), 0);
   // The parser's words mean nothing to the user: a file that does not read as a layout is
@@ -422,6 +429,7 @@ TEST_F(DocumentFixture, OpeningSomethingElseLeavesTheDocumentAsItWas) {
   const std::pair<QString, QString> cases[] = {
       {path("junk.glimra"), notALayout},
       {path("text.glimra"), notALayout},
+      {path("long.glimra"), notALayout},
       {path("missing.glimra"), {}},
       {folder.path(), {}},
       {path("Trip.glimra"), "Could not open \u201CTrip.glimra\u201D: it is not a regular file"},

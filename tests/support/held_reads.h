@@ -12,20 +12,25 @@
 namespace glimra::testing {
 
 // Holds reads of the user's files as they begin, as a share that stopped answering holds them,
-// until let go: every read, or only those of the file or folder `only` names. The hold belongs to
+// until let go: every read, only those of the file or folder `only` names, or those `which`
+// picks. The hold belongs to
 // the reads as much as to the test: a read let go as the test ends, or one still to begin then,
 // finds it there rather than in a frame already gone, and passes.
 class HeldReads {
  public:
-  explicit HeldReads(QString only = {}) : only_(std::move(only)) {}
+  explicit HeldReads(QString only = {})
+      : which_([only = std::move(only)](const QString& path) {
+          return only.isEmpty() || path == only || path.startsWith(only + u'/');
+        }) {}
+  explicit HeldReads(std::function<bool(const QString&)> which) : which_(std::move(which)) {}
   ~HeldReads() { hold_->open(); }
   HeldReads(const HeldReads&) = delete;
   HeldReads& operator=(const HeldReads&) = delete;
 
   // What a reader runs as a read of `path` begins.
   std::function<void(const QString&)> hook() const {
-    return [hold = hold_, only = only_](const QString& path) {
-      if (only.isEmpty() || path == only || path.startsWith(only + u'/')) hold->wait();
+    return [hold = hold_, which = which_](const QString& path) {
+      if (which(path)) hold->wait();
     };
   }
 
@@ -67,7 +72,7 @@ class HeldReads {
     }
   };
 
-  const QString only_;
+  const std::function<bool(const QString&)> which_;
   const std::shared_ptr<Hold> hold_ = std::make_shared<Hold>();
 };
 
@@ -82,6 +87,10 @@ class HeldReadsOf : public HeldReads {
 
   HeldReadsOf(Owner& owner, Hook begins, QString only = {})
       : HeldReads(std::move(only)), owner_(&owner), begins_(begins) {
+    owner.*begins_ = hook();
+  }
+  HeldReadsOf(Owner& owner, Hook begins, std::function<bool(const QString&)> which)
+      : HeldReads(std::move(which)), owner_(&owner), begins_(begins) {
     owner.*begins_ = hook();
   }
   ~HeldReadsOf() {

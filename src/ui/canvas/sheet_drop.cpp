@@ -106,7 +106,7 @@ bool SheetDrop::perform(const QMimeData& data, Point location) {
     return false;
   }
   // Files of other kinds are left out quietly; the drop itself was taken.
-  const std::shared_ptr<SourceReads> source = SourceReads::make();
+  const std::shared_ptr<SourceReads> source = SourceReads::make(state_.clock());
   for (const SheetDropItem& item : itemsOf(data)) {
     queue_.push_back({item, location, currentSheetSize(state_),
                       std::make_shared<const DocumentWork::Hold>(state_.holdDocumentWork()),

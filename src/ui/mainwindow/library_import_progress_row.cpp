@@ -18,6 +18,8 @@ LibraryImportProgressRow::LibraryImportProgressRow(ImportProgress& progress, QWi
       label_(new ThemedLabel(QString(), monoFont(11, QFont::Medium), Color::themeTextSecondary(),
                              this)),
       bar_(new QProgressBar(this)),
+      waiting_(new ThemedLabel(QString(), monoFont(11, QFont::Medium), Color::themeTextSecondary(),
+                               this)),
       cancel_(new GlimButton(QStringLiteral("Cancel"), GlimControlWidth::fixed(64),
                              GlimControlStyle::red(), false, this)) {
   auto* row = new QHBoxLayout(this);
@@ -30,6 +32,8 @@ LibraryImportProgressRow::LibraryImportProgressRow(ImportProgress& progress, QWi
   bar_->setTextVisible(false);
   bar_->setFixedHeight(6);
   column->addWidget(bar_);
+  waiting_->setMinimumScale(0.8);
+  column->addWidget(waiting_);
   row->addLayout(column, 1);
   cancel_->setToolTip(QStringLiteral("Stop importing; the stickers imported so far stay"));
   row->addWidget(cancel_);
@@ -44,6 +48,10 @@ void LibraryImportProgressRow::refresh() {
   label_->setText(importProgressText(progress_.done(), progress_.total(), progress_.failed()));
   bar_->setRange(0, static_cast<int>(std::max<qsizetype>(progress_.total(), 1)));
   bar_->setValue(static_cast<int>(progress_.done()));
+  const QStringList& waiting = progress_.waitingFor();
+  waiting_->setText(importWaitingText(waiting));
+  waiting_->setToolTip(waiting.join(u'\n'));
+  waiting_->setVisible(!waiting.isEmpty());
 }
 
 }  // namespace glimra

@@ -111,7 +111,7 @@ bool LibrarySidebarCommands::importFiles(const QStringList& paths, std::optional
   if (library_.state() == nullptr) return false;
   // Each file is an import of its own, but they came together, perhaps from one share: they are
   // read as one source, so that a share that stops answering holds this drop's reads alone.
-  const std::shared_ptr<SourceReads> source = SourceReads::make();
+  const std::shared_ptr<SourceReads> source = SourceReads::make(state_.clock());
   bool started = false;
   for (const QString& path : paths) {
     const QFileInfo info(path);

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QRectF>
 #include <QUrl>
+#include <algorithm>
 
 #include "state/placement_clip.h"
 
@@ -22,6 +23,23 @@ QString importMenuTooltip(bool mediaCuts) {
 QString importProgressText(qsizetype done, qsizetype total, qsizetype failed) {
   QString text = QStringLiteral("Importing %1 of %2").arg(done).arg(total);
   if (failed > 0) text += QStringLiteral(" \u00B7 %1 failed").arg(failed);
+  return text;
+}
+
+QString importWaitingText(const QStringList& files) {
+  if (files.isEmpty()) return {};
+  if (files.size() == 1) {
+    return QStringLiteral("Waiting for %1, which does not answer")
+        .arg(QFileInfo(files.front()).fileName());
+  }
+  constexpr qsizetype kNamed = 3;
+  QStringList named;
+  for (qsizetype i = 0; i < std::min(kNamed, files.size()); ++i)
+    named << QFileInfo(files[i]).fileName();
+  QString text = QStringLiteral("Waiting for %1 files that do not answer: %2")
+                     .arg(files.size())
+                     .arg(named.join(QStringLiteral(", ")));
+  if (files.size() > kNamed) text += QStringLiteral(" and %1 more").arg(files.size() - kNamed);
   return text;
 }
 

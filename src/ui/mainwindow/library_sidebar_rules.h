@@ -32,6 +32,9 @@ QString stickerThumbTooltip(const std::string& name);
 // The line under the library's title while files are imported: "Importing 3 of 200", then
 // " · 2 failed" when files could not be imported.
 QString importProgressText(qsizetype done, qsizetype total, qsizetype failed);
+// The line under it while the imports wait for files whose reads do not answer (a share that
+// stopped answering), named by their file names, a few of them: empty when they wait for none.
+QString importWaitingText(const QStringList& files);
 // The sum of the sticker counts of every group.
 std::size_t totalStickerCount(const StickerLibrary& library);
 

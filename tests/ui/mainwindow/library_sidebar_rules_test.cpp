@@ -139,6 +139,12 @@ TEST(LibrarySidebarRules, WordingAndDoubleClickPositions) {
   EXPECT_EQ(stickerThumbTooltip("Cat"), "Cat - double-click to add");
   EXPECT_EQ(importProgressText(0, 200, 0), "Importing 0 of 200");
   EXPECT_EQ(importProgressText(7, 9, 2), "Importing 7 of 9 \u00B7 2 failed");
+  EXPECT_EQ(importWaitingText({}), "");
+  EXPECT_EQ(importWaitingText({"/share/a.png"}), "Waiting for a.png, which does not answer");
+  EXPECT_EQ(importWaitingText({"/share/a.png", "/share/b.png"}),
+            "Waiting for 2 files that do not answer: a.png, b.png");
+  EXPECT_EQ(importWaitingText({"/s/a.png", "/s/b.png", "/s/c.png", "/s/d.png", "/s/e.png"}),
+            "Waiting for 5 files that do not answer: a.png, b.png, c.png and 2 more");
   EXPECT_EQ(nextPlacementCentre({384, 672}, 0), (Point{192, 336}));
   EXPECT_EQ(nextPlacementCentre({384, 672}, 2), (Point{212, 356}));
 }

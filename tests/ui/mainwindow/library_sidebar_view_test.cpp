@@ -656,9 +656,14 @@ TEST_F(SidebarFixture, ImportShowsHowFarItIsAndCancelStopsIt) {
     EXPECT_EQ(row.bar()->maximum(), 3);
     import.fileFailed();
     EXPECT_EQ(row.label()->text(), "Importing 2 of 3 \u00B7 1 failed");
+    EXPECT_FALSE(row.waitingLabel()->isVisible());
+    import.waitingFor("/share/stalled.png");
+    EXPECT_TRUE(row.waitingLabel()->isVisible()) << "the row names a file that does not answer";
+    EXPECT_EQ(row.waitingLabel()->text(), "Waiting for stalled.png, which does not answer");
 
     QTest::mouseClick(row.cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(import.cancelled());
+    EXPECT_TRUE(manager->importProgress().waitingFor().isEmpty()) << "Cancel gives it up";
   }
   QCoreApplication::processEvents();
   EXPECT_FALSE(row.isVisible()) << "gone when the import ends";
