@@ -15,10 +15,10 @@ constexpr int kMaxSimplificationPasses = 8;
 constexpr double kSafeThinning = 0.02;
 // The first step of an offset taken in steps: about the size of a traced outline's pixels.
 constexpr double kFirstStep = 0.2;
-// A joined ring that loops more often than this (the wobble of a noisy traced outline, a
-// margin larger than the outline's bays or its bumps) is offset exactly instead: each split
-// copies the ring, and the exact offset of such an outline is the cheaper and the sounder.
-constexpr std::size_t kMaxSplits = 64;
+// A grown ring that loops more often than this (the wobble of a noisy traced outline, a
+// margin larger than the outline's bays) is grown exactly instead: each split copies the
+// ring, and the exact growth of such an outline is the cheaper and the sounder.
+constexpr std::size_t kMaxGrowthSplits = 64;
 // How deep a bay of the outline, as a share of the distance and at most in millimetres, is
 // filled in before an exact growth. A growth covers most of such a bay anyway, and the few
 // points left make the exact growth many times cheaper; the cut comes out at most that much
@@ -391,14 +391,11 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance,
   if (distance > 0) {
     const std::vector<Point>& clearOf = artwork.size() < 3 ? ring : artwork;
     const std::optional<std::vector<Point>> split =
-        removingSelfIntersections(std::move(joined), kMaxSplits);
+        removingSelfIntersections(std::move(joined), kMaxGrowthSplits);
     result = split ? grownRing(*split, ring, clearOf, distance, threshold)
                    : exactRing(clearOf, ring, distance);
   } else {
-    const std::optional<std::vector<Point>> split =
-        removingSelfIntersections(std::move(joined), kMaxSplits);
-    result =
-        split ? shrunkRing(*split, ring, distance, threshold) : exactRing(ring, ring, distance);
+    result = shrunkRing(removingSelfIntersections(std::move(joined)), ring, distance, threshold);
   }
   if (result.empty()) return {};
   if (reversed) std::reverse(result.begin(), result.end());
