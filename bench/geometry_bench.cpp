@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <clipper.hpp>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -31,6 +32,29 @@ void offsetOutline(benchmark::State& state, double distance) {
 BENCHMARK_CAPTURE(offsetOutline, grow_1_5mm, 1.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(offsetOutline, shrink_1_5mm, -1.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(offsetOutline, grow_10mm, 10.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(offsetOutline, shrink_10mm, -10.0)->Unit(benchmark::kMillisecond);
+
+// The clipping library's own mitred offset of the same outline, flattened as the offset
+// flattens it: what a shrink that must be exact may cost.
+void clipperOffsetOutline(benchmark::State& state, double distance) {
+  settleHeapAsTheApplicationHas();
+  constexpr double kGrid = 1e5;  // integer steps per millimetre, as the knife path rounds
+  ClipperLib::Path path;
+  for (const Point& p :
+       tracedOutline(2000).subpaths[0].flattened(CutPath::kOutlineFlatteningTolerance)) {
+    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * 60 * kGrid)),
+                      static_cast<ClipperLib::cInt>(std::llround(p.y * 60 * kGrid)));
+  }
+  for (auto _ : state) {
+    ClipperLib::ClipperOffset offsetter(4);
+    offsetter.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths moved;
+    offsetter.Execute(moved, distance * kGrid);
+    benchmark::DoNotOptimize(moved);
+  }
+}
+BENCHMARK_CAPTURE(clipperOffsetOutline, shrink_1_5mm, -1.5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clipperOffsetOutline, shrink_10mm, -10.0)->Unit(benchmark::kMillisecond);
 
 // A traced edge of 2,000 points with pixel noise, notches and spikes, as a photo's subject
 // traces (goal for every outline of that size: under 2 ms).

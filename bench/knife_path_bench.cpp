@@ -119,8 +119,9 @@ void cutOf(benchmark::State& state, const CutPath& (*pieces)(), Size size, doubl
   state.counters["pieces"] = static_cast<double>(pieces().subpaths.size());
 }
 // Every way on both stickers at the default 3 mm margin, named as the way of the sticker
-// (knifeOf200Pieces and so on), and at 1.5 mm, where fewer pieces grow into one another and
-// more come near (knifeOf200PiecesAt1.5mm).
+// (knifeOf200Pieces and so on), at 1.5 mm, where fewer pieces grow into one another and more
+// come near (knifeOf200PiecesAt1.5mm), and shrunk by 1.5 mm, where each piece is cut inside
+// itself (knifeOf200PiecesAtMinus1.5mm).
 const bool cutsRegistered = [] {
   struct Way {
     const char* name;
@@ -140,7 +141,7 @@ const bool cutsRegistered = [] {
                       {"clipperInOneCall", clipperInOneCall}};
   const Pieces stickers[] = {{"200Pieces", twoHundredPieces, {70, 70}},
                              {"200DrawnPieces", twoHundredDrawnPieces, {70, 35}}};
-  const Margin margins[] = {{"", 3}, {"At1.5mm", 1.5}};
+  const Margin margins[] = {{"", 3}, {"At1.5mm", 1.5}, {"AtMinus1.5mm", -1.5}};
   for (const Margin& margin : margins) {
     for (const Pieces& sticker : stickers) {
       for (const Way& way : ways) {

@@ -39,8 +39,9 @@ void resolveLayerOf(benchmark::State& state, const QByteArray& svg, double margi
 }
 
 // One resolution of the layer 50 mm wide at margins of 0.5 and 1.5 mm, in the drawing's
-// proportion and on a box 1.4 times wider (knifeUnionOfBlend40At0.5mmWidened and so on).
-// Each is meant to take well under 300 ms.
+// proportion and on a box 1.4 times wider (knifeUnionOfBlend40At0.5mmWidened and so on), and
+// shrunk by 1.5 mm, where every shape is cut inside itself and nothing is united
+// (knifeUnionOfCakeAtMinus1.5mm). Each is meant to take well under 300 ms.
 const bool registered = [] {
   struct Drawing {
     std::string name;
@@ -62,7 +63,7 @@ const bool registered = [] {
     double widening;
   };
   for (const Drawing& drawing : drawings) {
-    for (const Margin margin : {Margin{"0.5", 0.5}, Margin{"1.5", 1.5}}) {
+    for (const Margin margin : {Margin{"0.5", 0.5}, Margin{"1.5", 1.5}, Margin{"Minus1.5", -1.5}}) {
       for (const Box box : {Box{"", 1}, Box{"Widened", 1.4}}) {
         const std::string name =
             "knifeUnionOf" + drawing.name + "At" + margin.name + "mm" + box.suffix;

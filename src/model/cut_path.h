@@ -131,8 +131,10 @@ struct CutPath {
 
   // The path without what its closed subpaths fill nothing with: every part that runs out
   // along a straight line and straight back over it (a needle, a spur, a line drawn to a
-  // circle's centre) is taken out, and a closed subpath that is nothing else goes. The
-  // region every subpath fills, its curves and its other nodes stay as they are.
+  // circle's centre) is taken out, and so is one whose way back parts from the way out by a
+  // hair (decimals written rounded) where it slits the ink the rest of its subpath fills; a
+  // closed subpath that is nothing else goes. Nothing that holds ink of its own goes, however
+  // thin. The region every subpath fills, its curves and its other nodes stay as they are.
   CutPath withoutNeedles() const;
 
   // Geometry in a length unit of the caller's choosing: the path is scaled by `size`

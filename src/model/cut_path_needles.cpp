@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "model/cut_path.h"
@@ -9,10 +11,51 @@ namespace glimra {
 namespace {
 
 // How far, in the unit box, the way back from a tip may part from the way out and still be
-// taken for running straight back over it: the rounding of coordinates written as decimals
-// and carried through a drawing's transforms. What lies between the two ways is that thin,
-// less than a micrometre on a sticker of 30 cm, and no knife can follow it.
+// taken for running straight back over it, whatever lies between: the rounding of
+// coordinates carried through a drawing's transforms. What lies between the two ways is that
+// thin, less than a micrometre on a sticker of 30 cm, and no knife can follow it.
 constexpr double kRetraceParting = 1e-6;
+// How far it may part when what lies between is a slit into the ink the rest of the subpath
+// fills: coordinates written with rounded decimals miss the way out by a few millionths of
+// the box, and a slit up to a hundredth of a millimetre wide on a sticker of 10 cm is still
+// one no knife can follow. A part that encloses ink of its own (a star's narrow point, a
+// thin spike, a hairline wedge) is no slit, however thin.
+constexpr double kRoundedParting = 1e-4;
+// How deep a curve is split before its crossings are told by its chord, when it passes
+// nearer a point than that leaves room for.
+constexpr int kCurveSplits = 48;
+
+// How often a horizontal ray from `p` to the right is crossed upwards less downwards by the
+// straight edge from a to b; a point on the edge's height counts as below it.
+int edgeCrossings(Point p, Point a, Point b) {
+  const bool aBelow = a.y <= p.y;
+  if (aBelow == (b.y <= p.y)) return 0;
+  const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+  if (!(x > p.x)) return 0;
+  return aBelow ? 1 : -1;
+}
+
+// The same for the cubic from a to b through c1 and c2. A curve whose control points all lie
+// on one side of the ray's height, or left of `p`, cannot cross it; one that lies wholly to
+// the right crosses it as its chord does. Otherwise its halves are told apart.
+int curveCrossings(Point p, Point a, Point c1, Point c2, Point b, int depth) {
+  const std::array<Point, 4> control{a, c1, c2, b};
+  const auto below = [&](Point q) { return q.y <= p.y; };
+  if (std::all_of(control.begin(), control.end(), below) ||
+      std::none_of(control.begin(), control.end(), below)) {
+    return 0;
+  }
+  if (std::all_of(control.begin(), control.end(), [&](Point q) { return q.x <= p.x; })) return 0;
+  if (depth == 0 ||
+      std::all_of(control.begin(), control.end(), [&](Point q) { return q.x > p.x; })) {
+    return below(a) == below(b) ? 0 : (below(a) ? 1 : -1);
+  }
+  const Point ab = (a + c1) * 0.5, bc = (c1 + c2) * 0.5, cd = (c2 + b) * 0.5;
+  const Point abc = (ab + bc) * 0.5, bcd = (bc + cd) * 0.5;
+  const Point middle = (abc + bcd) * 0.5;
+  return curveCrossings(p, a, ab, abc, middle, depth - 1) +
+         curveCrossings(p, middle, bcd, cd, b, depth - 1);
+}
 
 // The nodes of one closed subpath as a ring that nodes can be taken out of where they lie.
 class NodeRing {
@@ -38,7 +81,9 @@ class NodeRing {
     while (!pending.empty() && count_ >= 2) {
       const std::size_t tip = pending.back();
       pending.pop_back();
-      if (!alive_[tip] || !isNeedleTip(tip)) continue;
+      if (!alive_[tip]) continue;
+      const std::optional<double> parting = needleParting(tip);
+      if (!parting) continue;
       removed = true;
       const std::size_t from = previous_[tip];
       const std::size_t to = next_[tip];
@@ -51,7 +96,7 @@ class NodeRing {
       // segment from `from` to `to`, whichever way was the longer.
       takeOut(tip);
       std::size_t joined = from;
-      if (distance(nodes_[from].point, nodes_[to].point) <= kRetraceParting) {
+      if (distance(nodes_[from].point, nodes_[to].point) <= parting) {
         // Back where it set out from: the two ends are one node, which arrives as the way out
         // did and leaves as the way back does, in the place of the one written first.
         joined = std::min(from, to);
@@ -87,19 +132,42 @@ class NodeRing {
     return !nodes_[from].outHandle && !nodes_[to].inHandle;
   }
 
-  // Whether the ring runs into node `tip` along a straight line and straight back out of it.
-  bool isNeedleTip(std::size_t tip) const {
+  // Whether the ring runs into node `tip` along a straight line and straight back out of it,
+  // and if so how far apart the two ends may lie and still be one node: within the parting
+  // of a retrace, or of a rounded one for a slit.
+  std::optional<double> needleParting(std::size_t tip) const {
     const std::size_t from = previous_[tip];
     const std::size_t to = next_[tip];
-    if (!isStraight(from, tip) || !isStraight(tip, to)) return false;
+    if (!isStraight(from, tip) || !isStraight(tip, to)) return std::nullopt;
     const Point in = nodes_[tip].point - nodes_[from].point;
     const Point out = nodes_[to].point - nodes_[tip].point;
-    const double longer = std::max(length(in), length(out));
-    if (!(std::min(length(in), length(out)) > kRetraceParting) || !(dot(in, out) < 0)) {
-      return false;
-    }
+    const double shorter = std::min(length(in), length(out));
+    if (!(shorter > kRetraceParting) || !(dot(in, out) < 0)) return std::nullopt;
     // How far the nearer end lies off the line of the longer way.
-    return std::abs(cross(in, out)) / longer <= kRetraceParting;
+    const double parting = std::abs(cross(in, out)) / std::max(length(in), length(out));
+    if (parting <= kRetraceParting) return kRetraceParting;
+    if (shorter > kRoundedParting && parting <= kRoundedParting && slitsOwnInk(tip))
+      return kRoundedParting;
+    return std::nullopt;
+  }
+
+  // Whether what lies between the way into `tip` and the way back lies in the ink the rest of
+  // the ring fills (non-zero winding), the ring taken straight on from the way out's start to
+  // the way back's end: a slit into that ink, which fills nothing of its own.
+  bool slitsOwnInk(std::size_t tip) const {
+    const std::size_t from = previous_[tip];
+    const std::size_t to = next_[tip];
+    const Point between = (nodes_[from].point + nodes_[tip].point + nodes_[to].point) / 3;
+    int winding = edgeCrossings(between, nodes_[from].point, nodes_[to].point);
+    for (std::size_t i = to; i != from; i = next_[i]) {
+      const CutNode& start = nodes_[i];
+      const CutNode& end = nodes_[next_[i]];
+      winding += isStraight(i, next_[i])
+                     ? edgeCrossings(between, start.point, end.point)
+                     : curveCrossings(between, start.point, start.outHandle.value_or(start.point),
+                                      end.inHandle.value_or(end.point), end.point, kCurveSplits);
+    }
+    return winding != 0;
   }
 
   void takeOut(std::size_t i) {

@@ -13,8 +13,8 @@ namespace {
 constexpr int kMaxSimplificationPasses = 8;
 // Thinning by this much moves no edge further than the clearance allows.
 constexpr double kSafeThinning = 0.02;
-// The first step of a growth taken in steps: about the size of a traced outline's pixels.
-constexpr double kFirstGrowthStep = 0.2;
+// The first step of an offset taken in steps: about the size of a traced outline's pixels.
+constexpr double kFirstStep = 0.2;
 // A grown ring that loops more often than this (the wobble of a noisy traced outline, a
 // margin larger than the outline's bays) is grown exactly instead: each split copies the
 // ring, and the exact growth of such an outline is the cheaper and the sounder.
@@ -25,6 +25,9 @@ constexpr std::size_t kMaxGrowthSplits = 64;
 // further from the artwork there.
 constexpr double kFilledBayShare = 0.2;
 constexpr double kFilledBayLimit = 0.5;
+// How many crossings an exact shrink may work through, about, before it is taken in steps
+// instead: a few milliseconds' worth.
+constexpr double kExactShrinkCrossings = 20000;
 
 struct OffsetEdge {
   Point a;
@@ -194,34 +197,51 @@ std::vector<Point> withBaysFilled(const std::vector<Point>& outline, double dept
   return filled;
 }
 
-// The outline grown by `distance` in steps, each a few times the last, with the ring thinned
-// between them and the next step made up for it. Exact growth works on every corner at
-// once, and on an outline of thousands of fine corners a large distance makes each overlap
-// hundreds of others; a small first step rounds the fine corners away, and what is left
-// overlaps little. Nothing when a step leaves nothing.
-std::vector<Point> steppedGrowth(const std::vector<Point>& outline, double distance) {
+// The outline grown (positive `distance`) or shrunk in steps, each a few times the last, with
+// the ring thinned between them and the next step made up for it. The exact offset works on
+// every corner at once, and on an outline of thousands of fine corners a large distance makes
+// each overlap hundreds of others (a shrink of 10 mm spikes every bump of a traced edge 10 mm
+// inwards); a small first step rounds the fine corners away, and what is left overlaps
+// little. A shrink that parts the outline goes on with its largest piece. Nothing when a step
+// leaves nothing.
+std::vector<Point> steppedOffset(const std::vector<Point>& outline, double distance) {
+  const double sign = distance > 0 ? 1.0 : -1.0;
+  const double total = std::abs(distance);
   std::vector<Point> ring = outline;
   double reached = 0;
-  double step = kFirstGrowthStep;
-  while (reached < distance) {
+  double step = kFirstStep;
+  while (reached < total) {
     // A last step shorter than this one is taken with it.
-    const double target = distance - reached < 2 * step ? distance : reached + step;
+    const double target = total - reached < 2 * step ? total : reached + step;
     const double madeUp = reached > 0 ? kSafeThinning : 0;
     std::vector<std::vector<Point>> outlines =
-        PolygonClipping::offsetOutlines(ring, target - reached + madeUp);
+        PolygonClipping::offsetOutlines(ring, sign * (target - reached + madeUp));
     if (outlines.empty()) return {};
     ring = std::move(outlines.front());
     reached = target;
-    if (reached < distance) ring = simplified(ring, kSafeThinning);
+    if (reached < total) ring = simplified(ring, kSafeThinning);
     step *= 3;
   }
   return ring;
 }
 
+// About how many crossings the exact shrink of the outline by `distance` works through: at
+// each corner that turns outwards it runs back to the corner and out again, a spike as long
+// as the distance, which crosses the spikes of the corners that near on either side.
+double exactShrinkCrossings(const std::vector<Point>& outline, double distance) {
+  double perimeter = 0;
+  for (std::size_t i = 0; i < outline.size(); ++i)
+    perimeter += glimra::distance(outline[i], outline[ringNext(i, outline.size())]);
+  if (!(perimeter > 0)) return 0;
+  const double corners = static_cast<double>(outline.size());
+  return corners * corners * std::abs(distance) / perimeter;
+}
+
 // The exact offset of `outline`, run as `model` runs and starting near its start, as the
 // joined ring does; thinned where that keeps it clear of the outline. A shrink that parts the
-// outline keeps its largest piece, as the splitting does. Nothing when the offset leaves
-// nothing.
+// outline keeps its largest piece, as the splitting does; one that would cross itself at too
+// many spikes is taken in steps, which keep it the distance inside, give or take a thinning.
+// Nothing when the offset leaves nothing.
 std::vector<Point> exactRing(const std::vector<Point>& outline, const std::vector<Point>& model,
                              double distance) {
   if (distance > 0) {
@@ -236,8 +256,16 @@ std::vector<Point> exactRing(const std::vector<Point>& outline, const std::vecto
       if (keepsClearance(grown.front(), outline, distance))
         return alignedTo(std::move(grown.front()), model);
     }
-    std::vector<Point> stepped = steppedGrowth(outline, distance);
+    std::vector<Point> stepped = steppedOffset(outline, distance);
     if (keepsClearance(stepped, outline, distance)) return alignedTo(std::move(stepped), model);
+  } else if (distance < 0 && exactShrinkCrossings(outline, distance) > kExactShrinkCrossings) {
+    // Every step keeps inside the last, so the ring keeps at least the distance inside the
+    // outline, thinned first and the thinning made up: the fine corners of a traced edge
+    // are what makes even the first step costly.
+    std::vector<Point> stepped =
+        steppedOffset(simplified(outline, kSafeThinning), distance - kSafeThinning);
+    if (stepped.size() < 3) return {};
+    return alignedTo(std::move(stepped), model);
   }
   std::vector<std::vector<Point>> outlines = PolygonClipping::offsetOutlines(outline, distance);
   if (outlines.empty()) return {};

@@ -41,9 +41,9 @@ std::vector<Point> offset(const std::vector<Point>& points, double distance);
 std::vector<Point> offset(const std::vector<Point>& points, double distance,
                           const std::vector<Point>& artwork);
 
-// Whether `grown` is a cut that keeps off the polygon `input`: no self-crossing, `input`
-// inside it, and every point of it at least `distance` less kClearanceTolerance from every
-// point of `input`.
+// Whether `grown` is a cut that keeps off the polygon `input`: no self-crossing, no point of
+// it on an edge of its own that does not end there, `input` inside it, and every point of it
+// at least `distance` less kClearanceTolerance from every point of `input`.
 bool keepsClearance(const std::vector<Point>& grown, const std::vector<Point>& input,
                     double distance);
 

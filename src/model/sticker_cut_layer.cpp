@@ -36,10 +36,13 @@ CutPath StickerCutLayer::resolvedPath(Size sizeMM, MarginFinish finish) const {
 }
 
 CutPath StickerCutLayer::resolvedPath(const CutPath& base, Size sizeMM, MarginFinish finish) const {
-  // A needle fills nothing, so a knife run along it would slit the ink, and a shrink would
-  // open it into a notch as deep as the needle is long. A growth keeps it: a stroke or a
-  // traced stem of ink may run along it.
-  const CutPath filled = cutMarginMM > CutPath::kNegligibleLength ? base : base.withoutNeedles();
+  // A needle of a drawing or a trace fills nothing, so a knife run along it would slit the
+  // ink, and a shrink would open it into a notch as deep as the needle is long. A growth keeps
+  // it: a stroke or a traced stem of ink may run along it. A shape of the user's own and a
+  // perforation are cut as drawn.
+  const bool takesNeedles =
+      !(cutMarginMM > CutPath::kNegligibleLength) && outlinesArtwork() && !perfCut;
+  const CutPath filled = takesNeedles ? base.withoutNeedles() : base;
   const bool rounds = std::abs(cornerRadiusMM) > CutPath::kNegligibleLength;
   CutPath rounded = rounds ? filled.roundingCorners(cornerRadiusMM, sizeMM) : filled;
   // A traced or drawn outline is the edge of the ink itself: rounding takes its points

@@ -44,8 +44,9 @@ struct StickerCutLayer {
 
   // The layer's final outline, which the cut, the canvas and every edit of the layer share:
   // the effective path with its corners rounded and its margin applied, for a sticker placed
-  // at `sizeMM`. At no margin or a shrinking one the cut follows what the path fills: no
-  // part of it that runs out and straight back is cut, nor opened into a notch. A shrink
+  // at `sizeMM`. At no margin or a shrinking one the cut of a drawing or a trace follows what
+  // the path fills: no part of it that runs out and straight back is cut, nor opened into a
+  // notch (a shape of the user's own and a perforation are cut as drawn). A shrink
   // cuts every piece that has an inset inside it by the margin, and a piece the margin
   // leaves nothing of is not cut; when the margin leaves nothing of any piece, the rounded
   // path stays. On an outline of the artwork a grown cut

@@ -148,10 +148,36 @@ TEST(KnifeFollowsFill, AtNoMarginAPathThatRunsOutAndStraightBackIsNotCut) {
   }
 }
 
+// A disc written with a line to its centre whose way back to the rim was written with rounded
+// decimals, missing the way out by a millionth to a ten-thousandth of the box, on either side
+// of it: placed 50 mm wide, the knife runs round the rim and not down the slit.
+TEST(KnifeFollowsFill, AtNoMarginANeedleWrittenWithRoundedDecimalsIsNotCut) {
+  const Size size{50, 50};
+  for (const char* rim :
+       {"50.0001", "50.0002", "50.00053", "50.001", "50.004", "50.01", "49.9998", "49.99"}) {
+    const std::string where = std::string("back to ") + rim + ",10";
+    const QByteArray svg = filledDrawing(
+        std::string("M50,10 A40,40 0 0 1 50,90 A40,40 0 0 1 ") + rim + ",10 L50,50 z", 50);
+    const CutPath knife = resolvedKnife(svg, size, 0);
+    ASSERT_EQ(knife.subpaths.size(), 1u) << where;
+    const Print print = printed(svg, size, 20);
+    ASSERT_FALSE(print.image.isNull()) << where;
+    const AlongInk along = measureAlongInk(knife, print, size, 0.2);
+    EXPECT_FALSE(along.knifeInInk) << where;
+    EXPECT_EQ(along.knifeAwayFromInk, 0) << where;
+    EXPECT_FALSE(along.inkOutsideKnife) << where;
+  }
+}
+
 TEST(KnifeFollowsFill, AtNoMarginEveryOtherPathIsCutAsDrawn) {
   // A spike of ink however thin is a part of the shape, and so is a curve that runs back.
+  // So is one a hundredth of a millimetre wide at its base, a star's narrow point and a
+  // hairline wedge of their own.
   const std::vector<std::string> paths{
       "M 10,10 L 90,10 L 90,90 L 50.2,90 L 50,40 L 49.8,90 L 10,90 z",
+      "M 10,10 L 90,10 L 90,80 L 50.004,80 L 50,98 L 49.996,80 L 10,80 z",
+      "M 50,2 L 50.004,60 L 90,90 L 50,70 L 10,90 L 49.996,60 z",
+      "M 10,50 L 90,50 L 10,50.008 z",
       "M 10,50 C 10,10 90,10 90,50 C 90,10 10,10 10,50 z",
       "M 50,10 A 40,40 0 1,1 50,90 A 40,40 0 1,1 50,10 z",
   };

@@ -216,6 +216,34 @@ TEST(KnifeUnion, WhereTwoShapesCrossAtAnOpenAngleTheKnifeTurnsAtTheirCrossing) {
   }
 }
 
+// How a shape is grown alone for the knife to be measured against: as the knife's own offset
+// grows it, or by the clipping library's exact offset, which knows nothing of how the knife's
+// offset joins and thins its edges.
+enum class GrownAlone { asTheKnifeGrowsIt, exactly };
+
+std::vector<Ring> grownAlone(const Subpath& shape, double margin, Size size, GrownAlone growth) {
+  if (growth == GrownAlone::asTheKnifeGrowsIt) {
+    const std::optional<CutPath> alone = CutPath{{shape}}.offset(margin, size);
+    return alone ? testing::detail::ringsInMillimetres(*alone, size) : std::vector<Ring>{};
+  }
+  Ring polygon = shape.flattened(CutPath::kOutlineFlatteningTolerance);
+  for (Point& p : polygon) p = {p.x * size.width, p.y * size.height};
+  return PolygonClipping::offsetOutlines(polygon, margin);
+}
+
+// How far the knife of the drawing at `margin` reaches past what its shapes grown alone and
+// their gaps' fillings cover.
+double farthestBeyondWhatIsJoined(const testing::ImportedDrawing& drawing, double margin,
+                                  GrownAlone growth = GrownAlone::asTheKnifeGrowsIt) {
+  const std::vector<Ring> knife = knifeOf(drawing, margin);
+  std::vector<Ring> grown;
+  for (const Subpath& shape : drawing.shapes.subpaths) {
+    for (Ring& ring : grownAlone(shape, margin, drawing.sizeMM, growth))
+      grown.push_back(std::move(ring));
+  }
+  return farthestBeyondWhatIsJoined(knife, grown);
+}
+
 // The knife of every third drawing installed, at a margin that joins letters and one that
 // joins most pieces: nowhere does it reach past what a shape grown alone or a gap's filling
 // covers.
@@ -232,19 +260,31 @@ TEST(KnifeUnion, InstalledClipArtIsCutNoFurtherThanItsShapesGrownAndTheirGapsFil
     const std::optional<testing::ImportedDrawing> drawing =
         testing::importedDrawing(file.readAll(), 50);
     if (!drawing) continue;
-    const Size size = drawing->sizeMM;
     for (const double margin : {0.5, 1.5}) {
-      const std::vector<Ring> knife = knifeOf(*drawing, margin);
-      std::vector<Ring> grown;
-      for (const Subpath& shape : drawing->shapes.subpaths) {
-        const std::optional<CutPath> alone = CutPath{{shape}}.offset(margin, size);
-        if (!alone) continue;
-        for (Ring& ring : testing::detail::ringsInMillimetres(*alone, size))
-          grown.push_back(std::move(ring));
-      }
-      EXPECT_LE(farthestBeyondWhatIsJoined(knife, grown), kBeyondWhatIsJoined)
+      EXPECT_LE(farthestBeyondWhatIsJoined(*drawing, margin), kBeyondWhatIsJoined)
           << files[i].toStdString() << ", margin " << margin;
     }
+  }
+}
+
+// A button's rounded rectangle with the letters of its caption on it, placed 50 mm tall: the
+// arms of its y stand at one height, and the walls of the narrow notch between them grown past
+// each other made a loop that hung from that height by a touch alone, a tooth of backing on
+// the button's top edge. Measured against each shape grown exactly, for the knife's own growth
+// of the y held the tooth too.
+TEST(KnifeUnion, AButtonWithItsCaptionIsCutNoFurtherThanItsShapesGrown) {
+  QFile file(QStringLiteral(GLIMRA_SOURCE_DIR "/tests/model/fixtures/button_tooth.svg"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  const std::optional<Rect> source = svgSourceRectangle(svg);
+  ASSERT_TRUE(source);
+  const std::optional<testing::ImportedDrawing> drawing =
+      testing::importedDrawing(svg, 50 * source->width / source->height);
+  ASSERT_TRUE(drawing);
+  for (const double margin : {0.5, 1.5}) {
+    EXPECT_LE(farthestBeyondWhatIsJoined(*drawing, margin, GrownAlone::exactly),
+              kBeyondWhatIsJoined)
+        << "margin " << margin;
   }
 }
 

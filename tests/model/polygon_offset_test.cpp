@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
+#include "model/polygon_clipping.h"
 #include "support/geometry_test_support.h"
 
 namespace glimra {
@@ -77,6 +80,48 @@ TEST(PolygonOffset, ShrinkingPastTheOutlineGivesNothing) {
   ASSERT_GE(shrunk.size(), 3u);
   EXPECT_LT(worstRadialError(shrunk, {0, 0}, 2), 0.05);
   EXPECT_TRUE(PolygonOffset::offset(circle, -5.5).empty());
+}
+
+// How far the farthest point of `ring` lies from the outline of `other`.
+double farthestFrom(const Ring& ring, const Ring& other) {
+  double farthest = 0;
+  for (const Point& p : ring) {
+    double away = HUGE_VAL;
+    for (std::size_t i = 0; i < other.size(); ++i)
+      away = std::min(away, pointSegmentDistance(p, other[i], other[(i + 1) % other.size()]));
+    farthest = std::max(farthest, away);
+  }
+  return farthest;
+}
+
+// A traced edge of 2,000 points with pixel-sized wobble round lobes, 60 mm across, shrunk by
+// up to 10 mm: the wobble makes the joined edges loop at nearly every bump, and the inset is
+// worked out exactly or in steps. Either way it never crosses itself, keeps the distance
+// inside the outline and lies where the clipping library's exact inset lies.
+TEST(PolygonOffset, LargeShrinksOfATracedEdgeLieWhereTheExactInsetLies) {
+  Ring outline;
+  for (int i = 0; i < 2000; ++i) {
+    const double a = 2 * std::numbers::pi * i / 2000;
+    const double r =
+        22.8 + 4.8 * std::sin(5 * a) + 1.8 * std::sin(11 * a + 1) + 0.12 * std::sin(173 * a);
+    outline.push_back({30 + r * std::cos(a), 30 + r * std::sin(a)});
+  }
+  for (const double d : {-1.5, -4.0, -10.0}) {
+    const Ring shrunk = PolygonOffset::offset(outline, d);
+    ASSERT_GE(shrunk.size(), 3u) << d;
+    EXPECT_FALSE(PolygonOffset::firstSelfIntersection(shrunk)) << d;
+    const std::vector<Ring> exact = PolygonClipping::offsetOutlines(outline, d);
+    ASSERT_EQ(exact.size(), 1u) << d;
+    // The joins and the thinning move a corner of the wobble by up to a few tenths either way.
+    EXPECT_LE(farthestFrom(shrunk, exact[0]), 0.25) << d;
+    EXPECT_LE(farthestFrom(exact[0], shrunk), 0.25) << d;
+    double nearest = HUGE_VAL;
+    for (const Point& p : shrunk) {
+      for (std::size_t i = 0; i < outline.size(); ++i)
+        nearest = std::min(nearest, pointSegmentDistance(p, outline[i], outline[(i + 1) % 2000]));
+    }
+    EXPECT_GE(nearest, -d - 0.25) << d;
+  }
 }
 
 TEST(PolygonOffset, StarWithSharpTipsKeepsItsRingWhenShrunk) {

@@ -117,6 +117,30 @@ TEST(StickerCutLayer, EffectivePathAndResolution) {
   EXPECT_EQ(layer.resolvedPath({10, 10}, StickerCutLayer::MarginFinish::smoothed), layer.path);
 }
 
+// At no margin a drawing's or a trace's needle is not cut; a shape of the user's own and a
+// perforation are cut as drawn, and so is every path a growing margin goes round.
+TEST(StickerCutLayer, OnlyArtworkLosesItsNeedlesAtNoMargin) {
+  const CutPath spurred{{Subpath::fromPoints(
+      {{0, 0}, {1, 0}, {1, 1}, {0.5, 1}, {0.5, 0.4}, {0.50005, 1}, {0, 1}}, true)}};
+  StickerCutLayer layer;
+  layer.path = spurred;
+  layer.cutMarginMM = 0;
+  for (const StickerCutLayer::Kind kind :
+       {StickerCutLayer::Kind::svg, StickerCutLayer::Kind::imageTrace}) {
+    layer.kind = kind;
+    EXPECT_EQ(layer.resolvedPath({50, 50}), spurred.withoutNeedles());
+  }
+  EXPECT_NE(spurred.withoutNeedles(), spurred);
+  layer.perfCut = true;
+  EXPECT_EQ(layer.resolvedPath({50, 50}), spurred);
+  layer.perfCut = false;
+  for (const StickerCutLayer::Kind kind :
+       {StickerCutLayer::Kind::rectangle, StickerCutLayer::Kind::ellipse}) {
+    layer.kind = kind;
+    EXPECT_EQ(layer.resolvedPath({50, 50}), spurred);
+  }
+}
+
 TEST(StickerGroup, EqualityFollowsOrder) {
   Sticker a, b;
   a.id = Uuid::random();
