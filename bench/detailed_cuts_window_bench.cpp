@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "app_probe.h"
 #include "canvas_mouse.h"
 #include "event_loop_gap.h"
 #include "geometry/deferred_cut_resolver.h"
@@ -42,12 +43,6 @@ const QString kCake =
 // How long a run may wait for every cut and picture to be there before it is called stuck.
 constexpr qint64 kSettleCapMs = 180'000;
 
-double threadCpuMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // The main window showing `count` placements of the cake, `widthMM` wide in its proportion,
 // its cut the drawing's shapes grown by `marginMM`; the first one selected.
 struct CakeWindow {
@@ -69,13 +64,7 @@ struct CakeWindow {
     if (!svg) return;
     const std::optional<testing::ImportedDrawing> drawing = testing::importedDrawing(*svg, widthMM);
     if (!drawing) return;
-    StickerCutLayer layer;
-    layer.id = Uuid::random();
-    layer.name = "Cut 1";
-    layer.kind = StickerCutLayer::Kind::svg;
-    layer.path = drawing->shapes;
-    layer.appliesCutMargin = true;
-    layer.cutMarginMM = marginMM;
+    const StickerCutLayer layer = testing::drawingCutLayer(drawing->shapes, marginMM);
     Sticker sticker;
     sticker.id = Uuid::random();
     sticker.name = "Cake";

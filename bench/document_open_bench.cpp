@@ -2,12 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageWriter>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -16,6 +11,7 @@
 #include "geometry/deferred_cut_resolver.h"
 #include "library/library_manager.h"
 #include "model/session_document.h"
+#include "photo_layouts.h"
 #include "platform/undo_manager.h"
 #include "platform/user_defaults.h"
 #include "process_memory.h"
@@ -28,46 +24,6 @@ namespace {
 
 constexpr int kPhotos = 40;
 constexpr int kPlacements = 200;
-
-// A 1200 x 900 photograph with sensor-like noise, as JPEG bytes.
-QByteArray photoJPEG(int index) {
-  QImage image(1200, 900, QImage::Format_RGB32);
-  image.fill(QColor::fromHsv((index * 37) % 360, 120, 220));
-  {
-    QPainter painter(&image);
-    painter.setBrush(QColor::fromHsv((index * 53) % 360, 220, 200));
-    painter.drawEllipse(QPointF(500, 450), 330, 280);
-  }
-  QRandomGenerator random(static_cast<quint32>(index));
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const int grain = static_cast<int>(random.bounded(13u)) - 6;
-      const QRgb p = line[x];
-      line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
-                     std::clamp(qBlue(p) + grain, 0, 255));
-    }
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 90);
-  return bytes;
-}
-
-// A photo sticker with its image embedded and a round cut.
-SessionStickerAsset photoAsset(int index, const QByteArray& image, const std::string& extension) {
-  SessionStickerAsset asset;
-  asset.id = Uuid::random();
-  asset.name = "Photo " + std::to_string(index);
-  asset.imageFileExtension = extension;
-  asset.imageData = image;
-  StickerCutLayer layer;
-  layer.id = Uuid::random();
-  layer.path = testing::circlePath();
-  asset.cutLayers = std::vector<StickerCutLayer>{layer};
-  return asset;
-}
 
 // A saved layout of 200 placements of 40 photo stickers, each with its image embedded.
 struct PhotoLayout {
@@ -149,23 +105,6 @@ BENCHMARK_CAPTURE(BM_OpenPhotoLayout, in_the_background, Opening::inTheBackgroun
 BENCHMARK_CAPTURE(BM_OpenPhotoLayout, on_a_shown_canvas, Opening::onAShownCanvas)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// A 2300 x 2300 photograph of pure sensor noise as PNG, which barely compresses: about 20 MB,
-// under the width above which an import downsamples, so a layout embeds it as it stands.
-QByteArray noisyPhotoPNG() {
-  QImage image(2300, 2300, QImage::Format_ARGB32);
-  QRandomGenerator random(2300);
-  for (int y = 0; y < image.height(); ++y) {
-    random.fillRange(reinterpret_cast<quint32*>(image.scanLine(y)), image.width());
-  }
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "PNG");
-  writer.setCompression(1);
-  writer.write(image);
-  return bytes;
-}
 
 constexpr int kLargePhotos = 40;
 

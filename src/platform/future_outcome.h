@@ -15,7 +15,14 @@ namespace glimra {
 // the call that started the work. What follows the co_await (taking up a failed save, say)
 // then runs at one kind of moment however fast the worker was, and the caller always
 // returns with the work still under way.
-template <class T>
+//
+// What the awaiting coroutine gets is the future's result copied, since others may hold the
+// same future and read it too; `co_await takenOutcomeOf(future)` moves it out instead, for a
+// future no one else reads (a worker's result handed back: a layout's images are never copied
+// on the thread that awaits them).
+enum class FutureResult { copied, taken };
+
+template <class T, FutureResult kResult = FutureResult::copied>
 class FutureOutcome {
  public:
   explicit FutureOutcome(QFuture<T> future) : future_(std::move(future)) {}
@@ -38,6 +45,12 @@ class FutureOutcome {
   T await_resume() {
     if constexpr (std::is_void_v<T>) {
       future_.waitForFinished();  // throws again what the work threw
+    } else if constexpr (kResult == FutureResult::taken) {
+      // Qt moves the result out only when its move cannot throw, and copies it otherwise.
+      static_assert(std::is_nothrow_move_constructible_v<T>,
+                    "a result taken from a future must move without throwing");
+      future_.waitForFinished();
+      return future_.takeResult();
     } else {
       return future_.result();
     }
@@ -53,6 +66,12 @@ class FutureOutcome {
 template <class T>
 FutureOutcome<T> outcomeOf(QFuture<T> future) {
   return FutureOutcome<T>(std::move(future));
+}
+
+// The future's result is moved to the awaiting coroutine: for a future that only it holds.
+template <class T>
+FutureOutcome<T, FutureResult::taken> takenOutcomeOf(QFuture<T> future) {
+  return FutureOutcome<T, FutureResult::taken>(std::move(future));
 }
 
 }  // namespace glimra

@@ -15,7 +15,8 @@
 namespace glimra {
 
 // Runs `fn` on a thread of `pool`; the awaiting coroutine resumes from its own thread's event
-// loop with fn's result, and an exception thrown by fn is thrown again at the co_await.
+// loop with fn's result, moved there and never copied, and an exception thrown by fn is thrown
+// again at the co_await.
 template <class Fn>
 QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
   using Result = std::invoke_result_t<Fn>;
@@ -31,7 +32,7 @@ QCoro::Task<std::invoke_result_t<Fn>> runOn(QThreadPool& pool, Fn fn) {
         }));
     if (error) std::rethrow_exception(error);
   } else {
-    auto outcome = co_await outcomeOf(QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+    auto outcome = co_await takenOutcomeOf(QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
       std::pair<std::optional<Result>, std::exception_ptr> result;
       try {
         result.first.emplace(fn());

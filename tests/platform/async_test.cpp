@@ -4,6 +4,7 @@
 #include <QThread>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/future_outcome.h"
@@ -74,6 +75,33 @@ TEST(WorkerPool, AnEndedJobIsTakenUpFromTheEventLoop) {
   EXPECT_FALSE(ended);
   runToEnd(std::move(jobTask));
   EXPECT_TRUE(ended);
+}
+
+// A worker's result reaches the awaiting coroutine moved, never copied: an opened layout's
+// image texts would otherwise be copied byte by byte on the window's thread.
+TEST(WorkerPool, HandsItsResultBackWithoutCopyingIt) {
+  struct Counted {
+    std::string text;
+    int* copies = nullptr;
+    Counted(std::string held, int* counter) : text(std::move(held)), copies(counter) {}
+    Counted(const Counted& other) : text(other.text), copies(other.copies) { ++*copies; }
+    Counted(Counted&&) noexcept = default;
+    Counted& operator=(const Counted&) = delete;
+    Counted& operator=(Counted&&) noexcept = default;
+  };
+  int copies = 0;
+  const char* madeAt = nullptr;
+  WorkerPool pool("test");
+  auto task = [&]() -> QCoro::Task<const char*> {
+    Counted handed = co_await pool.run([&] {
+      Counted made(std::string(1 << 20, 'A'), &copies);
+      madeAt = made.text.data();
+      return made;
+    });
+    co_return handed.text.data();
+  };
+  EXPECT_EQ(runToEnd(task()), madeAt);
+  EXPECT_EQ(copies, 0);
 }
 
 TEST(Clock, SleepsInVirtualTime) {

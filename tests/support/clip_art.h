@@ -7,8 +7,10 @@
 #include <string>
 
 #include "model/cut_path.h"
+#include "model/sticker_cut_layer.h"
 #include "model/svg_import.h"
 #include "platform/number_text.h"
+#include "platform/uuid.h"
 
 namespace glimra::testing {
 
@@ -52,6 +54,18 @@ inline std::optional<ImportedDrawing> importedDrawing(const QByteArray& svg, dou
   if (!shapes || !source) return std::nullopt;
   return ImportedDrawing{CutPath{*shapes},
                          {widthMM * widening, widthMM * source->height / source->width}};
+}
+
+// The cut layer an import gives a drawing: its shapes, grown by `marginMM`.
+inline StickerCutLayer drawingCutLayer(const CutPath& shapes, double marginMM) {
+  StickerCutLayer layer;
+  layer.id = Uuid::random();
+  layer.name = "Cut 1";
+  layer.kind = StickerCutLayer::Kind::svg;
+  layer.path = shapes;
+  layer.appliesCutMargin = true;
+  layer.cutMarginMM = marginMM;
+  return layer;
 }
 
 }  // namespace glimra::testing
