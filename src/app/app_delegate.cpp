@@ -1,13 +1,10 @@
 #include "app/app_delegate.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <algorithm>
-#include <chrono>
 
 #include "library/library_manager.h"
 #include "platform/dialogs.h"
@@ -272,13 +269,7 @@ std::optional<LayoutEnding> AppDelegate::beginKeepingLayout() {
   // What a save keeps aside from now on is told at the next start.
   appState->keptAsideTeller().noteForTheNextStart();
   if (!appState->documentModified() || !documentNeedsPrompt(*appState)) return std::nullopt;
-  // The keep has the time the signal's deadline leaves, less what the ending needs after it.
-  QDeadlineTimer keepUntil(QDeadlineTimer::Forever);
-  if (const std::optional<std::chrono::milliseconds> left = TerminationSignals::timeLeft()) {
-    keepUntil =
-        QDeadlineTimer(std::max(*left - LayoutEnding::kAfterKeep, std::chrono::milliseconds(0)));
-  }
-  return std::optional<LayoutEnding>(std::in_place, *appState, keepUntil);
+  return std::optional<LayoutEnding>(std::in_place, *appState);
 }
 
 std::function<void()> AppDelegate::beginSavingLibraryWithoutQuestions() {

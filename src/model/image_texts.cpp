@@ -9,14 +9,13 @@
 namespace glimra {
 
 const ImageTexts::Text* ImageTexts::of(const QString& path, bool withHash) {
-  // Only this thread changes the map: it reads it without the lock.
   const auto found = kept_.find(path);
   // Asked for again by the same layout: as it was the first time, since its file is written
   // from the text kept then.
   if (found != kept_.end() && found->second.used) {
     Text& text = found->second.text;
     if (withHash && !text.hash)
-      text.hash = sha256Hex(base64Decode(*text.base64).value_or(QByteArray()));
+      text.hash = sha256Hex(base64Decode(text.base64).value_or(QByteArray()));
     return &text;
   }
   // Taken before the bytes are read: a file changed in between looks changed next time.
@@ -39,37 +38,21 @@ const ImageTexts::Text* ImageTexts::of(const QString& path, bool withHash) {
     found->second.used = true;
     return &found->second.text;
   }
-  Text text{std::make_shared<const std::string>(base64Encode(bytes)),
-            withHash ? std::optional(sha256Hex(bytes)) : std::nullopt};
-  const std::lock_guard lock(mutex_);
+  Text text{base64Encode(bytes), withHash ? std::optional(sha256Hex(bytes)) : std::nullopt};
   return &kept_.insert_or_assign(path, Kept{*stamp, std::move(text)}).first->second.text;
 }
 
 void ImageTexts::forgetUnused() {
-  const std::lock_guard lock(mutex_);
   std::erase_if(kept_, [](const auto& entry) { return !entry.second.used; });
   for (auto& [path, kept] : kept_) kept.used = false;
 }
 
-std::shared_ptr<const std::string> ImageTexts::current(const QString& path) const {
-  const std::optional<FileStamp> stamp = FileStamp::at(path);
-  if (!stamp) return nullptr;
-  const std::lock_guard lock(mutex_);
-  const auto found = kept_.find(path);
-  if (found == kept_.end() || found->second.stamp != *stamp) return nullptr;
-  return found->second.text.base64;
-}
-
 void ImageTexts::replaceWith(std::vector<Written> files) {
-  const std::lock_guard lock(mutex_);
   kept_.clear();
   for (Written& file : files) {
     // Not yet asked for: the first save still looks whether the file has changed since.
-    kept_.insert_or_assign(
-        std::move(file.path),
-        Kept{file.stamp,
-             Text{std::make_shared<const std::string>(std::move(file.base64)), std::nullopt},
-             false});
+    kept_.insert_or_assign(std::move(file.path),
+                           Kept{file.stamp, Text{std::move(file.base64), std::nullopt}, false});
   }
 }
 

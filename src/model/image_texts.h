@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,13 +15,11 @@ namespace glimra {
 // hashes nor encodes an image that has not changed since, which was most of the save of a
 // layout of photos. Only the files of the last save are kept.
 //
-// Changed only by the thread that writes the layouts; the keep at the ending, which runs beside
-// those writes, takes the texts still current from any thread (`current`).
+// Not for use on two threads at once.
 class ImageTexts {
  public:
   struct Text {
-    // Never changed once kept: the keep may still be writing it when a save lets it go.
-    std::shared_ptr<const std::string> base64;
+    std::string base64;
     std::optional<std::string> hash;  // SHA-256, hexadecimal
   };
 
@@ -34,10 +30,6 @@ class ImageTexts {
   const Text* of(const QString& path, bool withHash);
   // Lets go of the files not asked for since the last time: those no layout holds now.
   void forgetUnused();
-
-  // The text kept for the file at `path` when the file is still as it was when the text was
-  // made; nothing otherwise. From any thread, beside the writes: neither reads nor encodes.
-  std::shared_ptr<const std::string> current(const QString& path) const;
 
   // An image file written from bytes whose base64 text is at hand, and its stamp as written.
   struct Written {
@@ -56,8 +48,6 @@ class ImageTexts {
     Text text;
     bool used = true;
   };
-  // Taken by the writes to change the map, and by `current` to read it.
-  mutable std::mutex mutex_;
   std::unordered_map<QString, Kept> kept_;
 };
 

@@ -44,37 +44,14 @@ void SessionDocument::check(const QString& path) {
   fromJson(readJsonFileImagesLeftOut(path));
 }
 
-namespace {
-
-FileError unreadableLayout(const std::exception& error) {
-  return FileError(
-      "The layout as written could not be read back, so the file already there "
-      "was kept as it was (" +
-      std::string(error.what()) + ").");
-}
-
-}  // namespace
-
 void checkWrittenLayout(const QString& staged) {
   try {
     SessionDocument::check(staged);
   } catch (const std::exception& error) {
-    throw unreadableLayout(error);
-  }
-}
-
-void checkLayoutStructure(json::Ordered coded, const json::Kept& kept) {
-  static const QByteArray kNoBytes;
-  json::Kept leftOut;
-  leftOut.texts.assign(kept.texts.size(), std::string_view());
-  leftOut.bytes.assign(kept.bytes.size(), &kNoBytes);
-  std::string text;
-  json::writePretty(
-      std::move(coded), [&text](std::string_view piece) { text.append(piece); }, leftOut);
-  try {
-    SessionDocument::fromJson(parseAsRead(text));
-  } catch (const std::exception& error) {
-    throw unreadableLayout(error);
+    throw FileError(
+        "The layout as written could not be read back, so the file already there "
+        "was kept as it was (" +
+        std::string(error.what()) + ").");
   }
 }
 

@@ -80,9 +80,5 @@ struct SessionDocument {
 // FileError saying why when it does not read back, so that it never takes the place of a
 // file that does.
 void checkWrittenLayout(const QString& staged);
-// The same for a layout not yet written, coded with its images standing in (see json::standIn):
-// throws a FileError saying why when its text outside the images, parsed as an open parses a
-// file, does not decode as a layout. The images are left out, as empty texts.
-void checkLayoutStructure(json::Ordered coded, const json::Kept& kept);
 
 }  // namespace glimra

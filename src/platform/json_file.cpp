@@ -161,19 +161,8 @@ json::Value readJson(const QString& path, qint64 maxBytes, FileFingerprint* asRe
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp,
                                              const PlaceFile& place, const json::Kept& kept,
-                                             Durability durability, const CheckFile& check,
-                                             DigestCheck digestCheck) {
+                                             Durability durability, const CheckFile& check) {
   FileFingerprint::Digest digest;
-  const CheckFile checkWritten = [&](const QString& staged) {
-    if (digestCheck == DigestCheck::readBack) {
-      const std::optional<FileFingerprint> read = FileFingerprint::of(staged);
-      if (!read || read->digest != digest.value()) {
-        throw FileError("\u201C" + QFileInfo(path).fileName().toStdString() +
-                        "\u201D did not read back as it was written.");
-      }
-    }
-    if (check) check(staged);
-  };
   const FileStamp written = writeFileAtomically(
       path,
       [&path, &value, &digest, &givenUp, &kept](QIODevice& file) {
@@ -183,26 +172,16 @@ std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered 
         json::writePretty(
             std::move(value),
             [&file, &digest, &givenUp, &stopped](std::string_view piece) {
-              // An image's text of tens of megabytes in parts: each is added to the digest
-              // while it is still in the cache, and a write given up stops within one.
-              constexpr std::size_t kPartBytes = std::size_t{1} << 20;
-              for (std::size_t at = 0; at < piece.size() && !stopped; at += kPartBytes) {
-                stopped = givenUp && givenUp();
-                if (stopped) return;
-                const std::string_view part = piece.substr(at, kPartBytes);
-                file.write(part.data(), static_cast<qint64>(part.size()));
-                digest.add(part.data(), part.size());
-              }
+              stopped = stopped || (givenUp && givenUp());
+              if (stopped) return;
+              file.write(piece.data(), static_cast<qint64>(piece.size()));
+              digest.add(piece.data(), piece.size());
             },
             kept);
         if (stopped) throw FileError("The write of " + path.toStdString() + " was given up.");
       },
-      place, durability, checkWritten);
+      place, durability, check);
   return FileFingerprint{written, digest.value()};
-}
-
-json::Value parseAsRead(std::string_view text) {
-  return json::parseFast(text, capped({}));
 }
 
 json::Value readJsonFile(const QString& path, qint64 maxBytes) {

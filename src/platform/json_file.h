@@ -24,28 +24,17 @@ inline constexpr std::size_t kMaxJsonStructureBytes = std::size_t{512} << 20;
 inline constexpr std::size_t kMaxJsonStringBytes =
     (static_cast<std::size_t>(kMaxWholeFileBytes) + 2) / 3 * 4;
 
-// Whether a written file is read through once more before it takes its place, its digest
-// compared with that of the bytes as they were written: a file the disk did not keep as it was
-// given (cut short, a share that lost a piece) never takes the place of another. About the time
-// of a copy from the cache, where a parse of a gigabyte of images takes several.
-enum class DigestCheck { none, readBack };
-
 // The file as written, its digest worked out from the bytes as they are written; nothing when
 // it is gone at once. Throws FileError, also when `givenUp`, asked before each piece, says the
 // file is no longer wanted: a large file then stops at once and leaves nothing of itself.
-// `place` and `check` as for writeFileAtomically; the digest is checked before `check`. The
-// value's stand-ins are written as the texts of `kept` (see json::standIn).
+// `place` and `check` as for writeFileAtomically. The value's stand-ins are written as the texts of
+// `kept` (see json::standIn).
 std::optional<FileFingerprint> writeJsonFile(const QString& path, json::Ordered value,
                                              const std::function<bool()>& givenUp = {},
                                              const PlaceFile& place = {},
                                              const json::Kept& kept = {},
                                              Durability durability = Durability::synced,
-                                             const CheckFile& check = {},
-                                             DigestCheck digestCheck = DigestCheck::none);
-
-// The text a file holds parsed as readJsonFile parses it, with the same caps: what a file
-// holding `text` would read as. Throws json::DecodeError.
-json::Value parseAsRead(std::string_view text);
+                                             const CheckFile& check = {});
 
 // Throws FileError (unreadable, or larger than `maxBytes`; a file that reports no size, as
 // those of /proc do, is read up to kMaxJsonStructureBytes) or json::DecodeError (not JSON, or

@@ -91,16 +91,6 @@ TerminationSignals::~TerminationSignals() {
   ::close(sockets_[1]);
 }
 
-std::optional<std::chrono::milliseconds> TerminationSignals::timeLeft() {
-  if (awaited == 0) return std::nullopt;
-  itimerval timer{};
-  if (::getitimer(ITIMER_REAL, &timer) != 0) return std::nullopt;
-  // Run out already: the alarm is on its way.
-  if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0)
-    return std::chrono::milliseconds(0);
-  return std::chrono::milliseconds(timer.it_value.tv_sec * 1000 + timer.it_value.tv_usec / 1000);
-}
-
 void TerminationSignals::readPending() {
   unsigned char number = 0;
   while (::read(sockets_[1], &number, 1) == 1) emit terminationRequested(number);

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <chrono>
 #include <csignal>
-#include <optional>
 
 class QSocketNotifier;
 
@@ -35,11 +34,6 @@ class TerminationSignals : public QObject {
   // what runs after this object (the application object's wait for its workers, the static
   // objects' teardown) is part of the ending the desktop gave that time to.
   void holdDeadlineUntilTheProcessEnds() { deadlineOutlivesThis_ = true; }
-
-  // How long the process has left once a request to end has come, before its deadline ends
-  // it: what the ending's own steps (the keep of a layout) share out. Nothing while no request
-  // is being carried out.
-  static std::optional<std::chrono::milliseconds> timeLeft();
 
  signals:
   void terminationRequested(int signalNumber);

@@ -36,16 +36,9 @@ std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document
 
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp,
-                                                 const PlaceFile& place, const json::Kept& kept,
-                                                 ReadBack readBack, Durability durability) {
-  if (readBack == ReadBack::parsed) {
-    return requireWritten(writeJsonFile(path, std::move(document), givenUp, place, kept, durability,
-                                        checkWrittenLayout),
-                          path);
-  }
-  checkLayoutStructure(document, kept);
-  return requireWritten(writeJsonFile(path, std::move(document), givenUp, place, kept, durability,
-                                      {}, DigestCheck::readBack),
+                                                 const PlaceFile& place, const json::Kept& kept) {
+  return requireWritten(writeJsonFile(path, std::move(document), givenUp, place, kept,
+                                      Durability::synced, checkWrittenLayout),
                         path);
 }
 

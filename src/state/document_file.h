@@ -27,26 +27,12 @@ std::optional<FileFingerprint> writeDocumentFile(const SessionDocument& document
                                                  const std::function<bool()>& givenUp = {},
                                                  const PlaceFile& place = {},
                                                  Durability durability = Durability::synced);
-// How a layout written is looked at before it takes its place.
-enum class ReadBack {
-  // Read through and parsed as an open parses it (see checkWrittenLayout).
-  parsed,
-  // Its text outside the images decoded as an open decodes it before anything is written
-  // (checkLayoutStructure), and the file read through once and compared with the bytes written
-  // (DigestCheck::readBack): the images are base64 texts made whole from their files, and what
-  // is left to check is that the disk kept them. For the keep at the ending, which has seconds
-  // for a layout of a gigabyte of photos: a parse of their texts took most of them.
-  structureAndDigest,
-};
-
 // The same for a layout or template already coded, its stand-ins written as the texts of
 // `kept` (see json::standIn).
 std::optional<FileFingerprint> writeDocumentFile(json::Ordered document, const QString& path,
                                                  const std::function<bool()>& givenUp = {},
                                                  const PlaceFile& place = {},
-                                                 const json::Kept& kept = {},
-                                                 ReadBack readBack = ReadBack::parsed,
-                                                 Durability durability = Durability::synced);
+                                                 const json::Kept& kept = {});
 
 // The sheet settings with the background image embedded when they name a usable image (read
 // from disk now).

@@ -15,9 +15,7 @@ void logKept(const LayoutRecovery::Kept& kept) {
 
 }  // namespace
 
-LayoutEnding::LayoutEnding(AppState& state, QDeadlineTimer keepUntil,
-                           std::chrono::milliseconds saveAlone)
-    : state_(&state), keepUntil_(keepUntil) {
+LayoutEnding::LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone) : state_(&state) {
   LayoutRecovery& recovery = state.documentFiles().recovery();
   if (const std::optional<QString> saving = state.saveHoldingDocument()) {
     recovery.noteSaving(*saving);
@@ -44,21 +42,12 @@ void LayoutEnding::keep() {
                              std::chrono::milliseconds(saveAloneUntil_->remainingTime()))) {
     keeping_ = recovery.startKeeping();
   }
-  // Noted before the saves are waited for, should the desktop not wait for them.
-  if (keeping_) kept_ = awaitKeep(*keeping_);
+  if (keeping_) {
+    kept_ = keeping_->result();
+    // Noted before the saves are waited for, should the desktop not wait for them.
+    recovery.note(*kept_);
+  }
   if (kept_) logKept(*kept_);
-}
-
-LayoutRecovery::Kept LayoutEnding::awaitKeep(QFuture<LayoutRecovery::Kept>& keeping) {
-  LayoutRecovery& recovery = state_->documentFiles().recovery();
-  // A keep the disk holds up past the desktop's patience would be cut off with the process,
-  // its file half written where the layout is kept: it is given up while there is time to
-  // clear it away and say so.
-  if (!state_->documentFiles().writer().waitApart(keepUntil_))
-    return recovery.giveUpKeeping(keeping);
-  LayoutRecovery::Kept kept = keeping.result();
-  recovery.note(kept);
-  return kept;
 }
 
 void LayoutEnding::finish() {
@@ -74,8 +63,7 @@ void LayoutEnding::finish() {
   }
   if (!kept) {
     // The save that held the layout failed.
-    QFuture<LayoutRecovery::Kept> keeping = recovery.startKeeping();
-    kept = awaitKeep(keeping);
+    kept = recovery.startKeeping().result();
     logKept(*kept);
   }
   // Noted again after a save that wrote the layout's own file meanwhile, with that file as it is

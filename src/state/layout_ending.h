@@ -22,18 +22,12 @@ class LayoutEnding {
   // start: a save of a large layout to a slow stick may take longer than the desktop waits,
   // and the keep then needs the rest of that time.
   static constexpr std::chrono::milliseconds kSaveAlone{3000};
-  // What the ending keeps for itself after the keep, of the time the desktop leaves: a keep
-  // given up is cleared away and noted, the notes reach the disk and the process ends.
-  static constexpr std::chrono::milliseconds kAfterKeep{1000};
 
   // Keeps the layout for the next start, beside any save under way; or, when a save under way
   // holds the layout as it stands, keeps nothing yet and lets that save finish, which a keep
   // beside it would only slow, for `saveAlone`; or, when the file it was kept in before holds
-  // it as it stands, names that file again. Each is noted on a disk first. A keep still
-  // writing at `keepUntil` is given up (see LayoutRecovery::giveUpKeeping).
-  explicit LayoutEnding(AppState& state,
-                        QDeadlineTimer keepUntil = QDeadlineTimer(QDeadlineTimer::Forever),
-                        std::chrono::milliseconds saveAlone = kSaveAlone);
+  // it as it stands, names that file again. Each is noted on a disk first.
+  explicit LayoutEnding(AppState& state, std::chrono::milliseconds saveAlone = kSaveAlone);
 
   // Waits for the keep and notes where the layout was kept, or why it could not be. A save
   // that held the layout and has not ended once its time alone is up (counted from the start,
@@ -46,11 +40,7 @@ class LayoutEnding {
   void finish();
 
  private:
-  // The keep `keeping` once it has ended, or given up at `keepUntil_`; noted either way.
-  LayoutRecovery::Kept awaitKeep(QFuture<LayoutRecovery::Kept>& keeping);
-
   QPointer<AppState> state_;
-  QDeadlineTimer keepUntil_;
   std::optional<QFuture<LayoutRecovery::Kept>> keeping_;
   // Where the layout is kept, once known: at the start when the file it was kept in holds it.
   std::optional<LayoutRecovery::Kept> kept_;

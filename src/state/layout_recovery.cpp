@@ -14,7 +14,6 @@
 #include <functional>
 #include <utility>
 
-#include "model/image_texts.h"
 #include "model/session_document.h"
 #include "platform/app_paths.h"
 #include "platform/app_pools.h"
@@ -143,10 +142,12 @@ json::Value noteOf(const LayoutWriter& writer, const LayoutRecovery::Kept& kept)
   return note;
 }
 
-// Notes in `note` that a keep writes to `targets`, tried in turn, the first of them `previous`
-// when the layout was kept before.
-void addWriting(json::Value& note, const std::optional<QString>& previous,
-                const QStringList& targets) {
+// Where a keep is about to write: `targets`, tried in turn, the first of them `previous` when
+// the layout was kept before.
+void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
+                 const LayoutRecovery::Kept& kept, const std::optional<QString>& previous,
+                 const QStringList& targets) {
+  json::Value note = noteOf(writer, kept);
   json::Value writing = json::Value::array();
   for (const QString& target : targets) writing.push_back(target.toStdString());
   note[kWritingKey] = std::move(writing);
@@ -155,20 +156,7 @@ void addWriting(json::Value& note, const std::optional<QString>& previous,
     if (const std::optional<FileStamp> stamp = FileStamp::at(*previous))
       note[kPreviousStampKey] = stampValue(*stamp);
   }
-}
-
-// Where a keep is about to write (see addWriting).
-void noteKeeping(UserDefaults& defaults, const LayoutWriter& writer,
-                 const LayoutRecovery::Kept& kept, const std::optional<QString>& previous,
-                 const QStringList& targets) {
-  json::Value note = noteOf(writer, kept);
-  addWriting(note, previous, targets);
   setNote(defaults, std::move(note));
-}
-
-// Why a keep the ending could not wait for, or one the process was killed in, kept nothing.
-QString cutShortText() {
-  return QStringLiteral("Glimra was stopped before they were all written.");
 }
 
 // Whether `path` holds a whole layout: a file the process was killed while writing does not.
@@ -295,8 +283,8 @@ struct KeepJob {
 
   // Given up (`cancelled`, a save having ended first), it writes nothing more and leaves no
   // file of its own behind. The names held for it that it did not take are given back.
-  LayoutRecovery::Kept run(const ImageTexts& texts, const std::function<bool()>& cancelled) const {
-    const LayoutRecovery::Kept result = write(texts, cancelled);
+  LayoutRecovery::Kept run(const std::function<bool()>& cancelled) const {
+    const LayoutRecovery::Kept result = write(cancelled);
     for (const QString& path : targets) {
       if (path != result.path && path != previous && isEmptyFile(path)) QFile::remove(path);
     }
@@ -304,10 +292,16 @@ struct KeepJob {
   }
 
  private:
-  LayoutRecovery::Kept write(const ImageTexts& texts,
-                             const std::function<bool()>& cancelled) const {
+  LayoutRecovery::Kept write(const std::function<bool()>& cancelled) const {
     LayoutRecovery::Kept result = kept;
     if (cancelled()) return result;
+    SessionDocument document;
+    try {
+      document = snapshot.document();
+    } catch (const std::exception& error) {
+      result.failure = QString::fromUtf8(error.what());
+      return result;
+    }
     QStringList failures = unreserved;
     const auto tryWrite = [&](const QString& path) {
       if (cancelled()) return false;
@@ -316,8 +310,7 @@ struct KeepJob {
         // nor synced to the disk while the ending waits for it. Put in place without waiting for
         // the disk: the system keeps a file in place however the process ends, and on a disk
         // whose syncs take seconds a sync would hold the keep past the time the desktop leaves.
-        // The images' texts the layout's writes keep are written as they are.
-        snapshot.writeKeep(path, texts, cancelled);
+        writeDocumentFile(document, path, cancelled, {}, Durability::unsynced);
       } catch (const std::exception& error) {
         failures.append(QString::fromUtf8(error.what()));
         return false;
@@ -384,41 +377,17 @@ QFuture<LayoutRecovery::Kept> LayoutRecovery::startKeeping() {
   // step of the keep, and the next start then looks where it was being written (and removes
   // the empty files that hold names it did not write).
   noteKeeping(state_.defaults(), files_.writer(), job.kept, job.previous, job.targets);
-  keepTargets_ = job.targets;
-  keepPrevious_ = job.previous;
-  keepGivenUp_ = false;
   // Not after the saves asked before: one held up by a slow disk would hold the keep up past
   // the time the desktop leaves, and the keep is what stands in for it.
-  const ImageTexts& texts = files_.writer().keptImageTexts();
-  return files_.writer().runApart(
-      [job = std::move(job), &texts, hook = whileKeeping_](QPromise<Kept>& promise) {
-        const Kept kept = job.run(texts, [&promise, &hook] {
-          if (hook) hook();
-          return promise.isCanceled();
-        });
-        // Given up between its last look and now: nobody takes up the file.
-        if (!promise.addResult(kept) && kept.path) QFile::remove(*kept.path);
-      });
-}
-
-LayoutRecovery::Kept LayoutRecovery::giveUpKeeping(QFuture<Kept>& keeping) {
-  keeping.cancel();
-  // Its thread, should the disk hold it, finds its files gone and stops when it wakes; a keep
-  // that placed its file just now removes it itself, as given up.
-  for (const QString& target : std::as_const(keepTargets_)) {
-    for (const QString& staged : stagedFilesOf(target)) QFile::remove(staged);
-    if (target != keepPrevious_ && isEmptyFile(target)) QFile::remove(target);
-  }
-  keepGivenUp_ = true;
-  const Kept kept{state_.documentTitle(), state_.documentURL(), std::nullopt, cutShortText()};
-  note(kept);
-  EndingNotes::keep(state_.defaults());
-  return kept;
+  return files_.writer().runApart([job = std::move(job)](QPromise<Kept>& promise) {
+    const Kept kept = job.run([&promise] { return promise.isCanceled(); });
+    // Given up between its last look and now: nobody takes up the file.
+    if (!promise.addResult(kept) && kept.path) QFile::remove(*kept.path);
+  });
 }
 
 void LayoutRecovery::note(const Kept& kept) {
   json::Value note = noteOf(files_.writer(), kept);
-  if (!kept.path && keepGivenUp_) addWriting(note, keepPrevious_, keepTargets_);
   if (kept.path) {
     note["path"] = kept.path->toStdString();
     // Kept again: the open document's kept file is this one now.
@@ -500,14 +469,13 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(UndoManager* undoManager, QString
       removeStagedFilesOfKeeps();
       co_return false;
     }
-    failure = cutShortText();
+    failure = QStringLiteral("Glimra was stopped before they were all written.");
     if (!previous.isEmpty() && QFileInfo::exists(previous)) {
       path = previous;
       cutShort.earlier = true;
     }
   }
-  // Also when the ending gave it up: whatever it left is looked at again.
-  if (path.isEmpty() && note->contains(kWritingKey)) {
+  if (path.isEmpty() && !note->contains("failure") && note->contains(kWritingKey)) {
     QStringList targets;
     for (const json::Value& target : note->value(kWritingKey, json::Value::array())) {
       if (target.is_string()) targets.append(QString::fromStdString(target.get<std::string>()));
@@ -516,7 +484,7 @@ QCoro::Task<bool> LayoutRecovery::reopenLayout(UndoManager* undoManager, QString
         co_await findCutShortKeep(targets, text(kPreviousKey), stampFrom(*note, kPreviousStampKey));
     if (!guard) co_return false;
     if (cutShort.path) path = *cutShort.path;
-    failure = cutShortText();
+    failure = QStringLiteral("Glimra was stopped before they were all written.");
   }
   // Once what they hold was looked at.
   removeStagedFilesOfKeeps();

@@ -4,8 +4,6 @@
 
 #include <QFuture>
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <optional>
 
 namespace glimra {
@@ -51,16 +49,6 @@ class LayoutRecovery {
   // Where it writes is noted first, so that a process killed at any step of the keep leaves
   // the next start what it needs to find the layout; `note` or `forget` replaces that note.
   QFuture<Kept> startKeeping();
-  // Gives up the keep under way, `keeping` from startKeeping, which the ending has no time left
-  // to wait for: it stops between pieces, and what it wrote or held a name with goes now, also
-  // while the disk holds its thread, so that nothing cut off is left beside the layout or in the
-  // data folder. Noted on a disk as not kept, with where it was writing, which the next start
-  // looks at again (should the keep have ended whole after all).
-  Kept giveUpKeeping(QFuture<Kept>& keeping);
-  // Runs `hook` on the keep's thread whenever a keep started from now on asks whether it was
-  // given up, between the pieces it writes: where a test holds it as a disk that stops
-  // answering would.
-  void whileKeeping(std::function<void()> hook) { whileKeeping_ = std::move(hook); }
   // Notes for the next start where the layout is, or that it could not be kept, and its own
   // file as the writes so far last read or wrote it, to tell another program's version put
   // there meanwhile from the layout's own.
@@ -92,12 +80,6 @@ class LayoutRecovery {
 
   AppState& state_;
   DocumentFiles& files_;
-  // Where the last keep started writes, in order, and the file the layout was kept in before.
-  QStringList keepTargets_;
-  std::optional<QString> keepPrevious_;
-  // That keep was given up: its note names where it was writing.
-  bool keepGivenUp_ = false;
-  std::function<void()> whileKeeping_;
 };
 
 }  // namespace glimra

@@ -3,9 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "model/placement.h"
@@ -14,7 +12,6 @@
 #include "model/sticker_group.h"
 #include "platform/file_fingerprint.h"
 #include "platform/file_io.h"
-#include "platform/json.h"
 #include "platform/uuid.h"
 
 namespace glimra {
@@ -43,26 +40,8 @@ struct LayoutSaveSnapshot {
   // the user's text. `place` as for writeFileAtomically.
   std::optional<FileFingerprint> write(const QString& path, ImageTexts* kept = nullptr,
                                        const PlaceFile& place = {}) const;
-  // The same for the keep at the ending, beside the writes, with the seconds the desktop leaves:
-  // the images' texts are those `kept` holds for files unchanged since (see
-  // ImageTexts::current), the others read and encoded now, and none is hashed (an open hashes
-  // what has no hash). Written without a sync and read back by its digest
-  // (ReadBack::structureAndDigest); stops between pieces once `givenUp` says so, leaving
-  // nothing of itself.
-  std::optional<FileFingerprint> writeKeep(const QString& path, const ImageTexts& kept,
-                                           const std::function<bool()>& givenUp) const;
 
  private:
-  // An embedded file's text, and its hash when known.
-  struct FileText {
-    std::shared_ptr<const std::string> base64;
-    std::optional<std::string> hash;
-  };
-  using TextOf = std::function<std::optional<FileText>(const QString& file, bool withHash)>;
-  // The layout coded with its stickers' files standing in (see json::standIn) for the texts
-  // `textOf` gives, which `texts` lists and `held` keeps while they are written.
-  json::Ordered codedWith(const TextOf& textOf, json::Kept& texts,
-                          std::vector<std::shared_ptr<const std::string>>& held) const;
   SessionDocument build(const SessionDocument::Embed& embed) const;
 };
 

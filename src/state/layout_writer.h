@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QFuture>
 #include <QString>
 #include <QThreadPool>
@@ -70,20 +69,12 @@ class LayoutWriter {
   }
 
   // Runs `job` on a thread of its own, beside the writes rather than after them: for a copy
-  // that must not wait for a write a slow disk holds up. It may take the kept image texts
-  // still current (keptImageTexts), which only the writes change.
+  // that must not wait for a write a slow disk holds up. The kept image texts are the
+  // writes' alone.
   template <class Job>
   auto runApart(Job job) {
     return QtConcurrent::run(&apart_, std::move(job));
   }
-
-  // Blocks until the jobs apart have ended, or `until`; whether they have.
-  bool waitApart(QDeadlineTimer until) {
-    return apart_.waitForDone(static_cast<int>(until.remainingTime()));
-  }
-
-  // The image texts the writes keep, for a job apart.
-  const ImageTexts& keptImageTexts() const { return texts_; }
 
   // Blocks until every write asked so far has ended.
   void waitForWrites() { pool_.waitForDone(); }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
@@ -404,106 +402,6 @@ TEST_F(Ending, TheLayoutIsKeptWithoutWaitingForASaveUnderWay) {
   ASSERT_FALSE(kept.isEmpty()) << noted->dump();
   EXPECT_EQ(SessionDocument::read(kept).placements, placements);
   QDir(LayoutRecovery::folder()).removeRecursively();
-}
-
-// The keep of a layout of photos has seconds: it writes the images' texts its saves keep, and
-// reads no image file that has not changed since. Shown by an image whose bytes change on the
-// disk while its stamp stays: the kept layout holds the image as it was saved, and reopens.
-TEST_F(Ending, TheKeepWritesTheImageTextsTheSavesKept) {
-  start();
-  const QString file = QFileInfo(input("Trip.glimra")).absoluteFilePath();
-  const std::vector<Placement> placements = changedSinceSaved(file);
-  const Sticker cat = stickerNamed("cat");
-  const QString image = QString::fromStdString(*cat.fileURL);
-  const QByteArray saved = readFile(image);
-  struct stat before {};
-  ASSERT_EQ(::stat(QFile::encodeName(image).constData(), &before), 0);
-  QByteArray other = saved;
-  other[other.size() / 2] = static_cast<char>(other[other.size() / 2] ^ 0x55);
-  {
-    QFile rewrite(image);
-    ASSERT_TRUE(rewrite.open(QIODevice::ReadWrite));
-    ASSERT_EQ(rewrite.write(other), other.size());
-  }
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(image).constData(), times, 0), 0);
-
-  endBySignal();
-  const std::optional<json::Value> note = recoveryNote();
-  ASSERT_TRUE(note && note->contains("path")) << (note ? note->dump() : "no note");
-  const SessionDocument kept =
-      SessionDocument::read(QString::fromStdString(note->at("path").get<std::string>()));
-  EXPECT_EQ(kept.placements, placements);
-  ASSERT_EQ(kept.stickers.size(), 1u);
-  EXPECT_EQ(kept.stickers[0].imageData, saved) << "the image file was read again";
-  QDir(LayoutRecovery::folder()).removeRecursively();
-}
-
-// A disk that stops answering while the layout is kept (the keep's write held half way, beside
-// the layout when the data folder does not take it): when the ending's time for it is up, the
-// keep is given up, and nothing of it is left, neither its half-written file nor the dated name
-// it held, while its thread is still held and once it goes on. The next start says the changes
-// could not be kept, and why.
-TEST_F(Ending, AKeepTheEndingCannotWaitForLeavesNothingAndIsToldAtTheNextStart) {
-  for (const bool dataFolderTaken : {false, true}) {
-    SCOPED_TRACE(dataFolderTaken ? "kept beside the layout" : "kept in the data folder");
-    start();
-    const QString file = QFileInfo(input("Trips/Trip.glimra")).absoluteFilePath();
-    const QString trips = QFileInfo(file).absolutePath();
-    changedSinceSaved(file);
-    // A background of noise: a layout of several pieces, held after the first.
-    SheetSettings settings = state->sheetSettings();
-    settings.backgroundOverridePath =
-        writeImage(input("noise.png"), noise(600), "png").toStdString();
-    state->setSheetSettings(settings);
-    QFile blocker(LayoutRecovery::folder());
-    if (dataFolderTaken) {
-      QDir().mkpath(QFileInfo(blocker).absolutePath());
-      ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-      blocker.close();
-    }
-    const QString keptIn = dataFolderTaken ? trips : LayoutRecovery::folder();
-    const auto leftIn = [](const QString& folder) {
-      return QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    };
-    const QStringList before = leftIn(trips);
-
-    // Held once the keep has written part of its file.
-    QSemaphore held;
-    QSemaphore release;
-    std::atomic<bool> holding = false;
-    state->documentFiles().recovery().whileKeeping([&] {
-      const QStringList staged = stagedFilesIn(keptIn);
-      if (holding || staged.isEmpty() || QFileInfo(staged[0]).size() == 0) return;
-      holding = true;
-      held.release();
-      release.acquire();
-    });
-    {
-      // Its time up as soon as it is asked.
-      LayoutEnding ending(*state, QDeadlineTimer(0));
-      ASSERT_TRUE(held.tryAcquire(1, kEventWaitCapMs)) << "the keep wrote nothing";
-      ending.keep();
-      EXPECT_EQ(leftIn(trips), before) << "left beside the layout while the disk holds the keep";
-      if (!dataFolderTaken) EXPECT_TRUE(leftIn(keptIn).isEmpty()) << "left in the data folder";
-      release.release();
-      ASSERT_TRUE(state->documentFiles().writer().waitApart(QDeadlineTimer(kEventWaitCap)));
-    }
-    state->documentFiles().recovery().whileKeeping({});
-    EXPECT_EQ(leftIn(trips), before) << "left beside the layout once the keep went on";
-    if (!dataFolderTaken) EXPECT_TRUE(leftIn(keptIn).isEmpty()) << "left in the data folder";
-
-    reopenAtNextStart();
-    ASSERT_EQ(dialogs.alerts.size(), 1u);
-    EXPECT_EQ(dialogs.alerts[0].informativeText,
-              "Its unsaved changes could not be kept:\nGlimra was stopped before they were all "
-              "written.");
-    EXPECT_FALSE(recoveryNote());
-    EXPECT_EQ(leftIn(trips), before);
-    QFile::remove(LayoutRecovery::folder());
-    QDir(LayoutRecovery::folder()).removeRecursively();
-    QFile::remove(file);
-  }
 }
 
 // A save under way that holds the layout as it stands is let finish, and nothing is kept: a

@@ -16,18 +16,13 @@ namespace {
 
 // The handler is caught once and reported on the event loop; a second signal of the same
 // kind would end the process, so each kind is raised once, in a process of its own per test.
-// From the first on, the ending knows the time the deadline leaves it.
 TEST(TerminationSignals, EachEndingSignalIsReportedOnTheEventLoop) {
   TerminationSignals watch;
-  EXPECT_FALSE(TerminationSignals::timeLeft()) << "a deadline before any request";
   QSignalSpy spy(&watch, &TerminationSignals::terminationRequested);
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
     ASSERT_EQ(std::raise(number), 0);
     ASSERT_TRUE(spy.wait(testing::kEventWaitCapMs)) << "signal " << number << " was not reported";
     EXPECT_EQ(spy.takeFirst().at(0).toInt(), number);
-    const std::optional<std::chrono::milliseconds> left = TerminationSignals::timeLeft();
-    ASSERT_TRUE(left);
-    EXPECT_LE(*left, TerminationSignals::kDeadline);
   }
 }
 
