@@ -547,7 +547,7 @@ class AppState : public QObject {
   void commitCornerRadius(const Uuid& stickerID, double fromMM, UndoManager* undoManager);
 
   // Turns the edited layer's single outline, corner radius and margin into its path.
-  QCoro::Task<void> bakeCutPath(const Uuid& stickerID, double widthMM, double heightMM,
+  QCoro::Task<void> bakeCutPath(Uuid stickerID, double widthMM, double heightMM,
                                 UndoManager* undoManager);
   void smoothCutPaths(const Uuid& stickerID, UndoManager* undoManager);
   // Replaces the visible layers by one holding `path`, their union traced by the caller.

@@ -20,7 +20,7 @@ void registerLayerRestore(AppState& state, UndoManager* undoManager, const Uuid&
 
 }  // namespace
 
-QCoro::Task<void> AppState::bakeCutPath(const Uuid& stickerID, double widthMM, double heightMM,
+QCoro::Task<void> AppState::bakeCutPath(Uuid stickerID, double widthMM, double heightMM,
                                         UndoManager* undoManager) {
   const QPointer<AppState> self(this);
   const auto found = editedCutLayer(*this, stickerID);
